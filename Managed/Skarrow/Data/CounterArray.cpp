@@ -7,7 +7,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Enum.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/CounterArray.usages.h"
 #include "Skarrow/CounterChangedHandler.h"

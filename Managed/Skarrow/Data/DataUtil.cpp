@@ -7,7 +7,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/LooseValues.h"
+#include "Managed/Skarrow/Data/LooseValues.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "Skarrow/DataUtil.h"

@@ -19,7 +19,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/LooseValues.h"
+#include "Managed/Skarrow/Data/LooseValues.h"
 #include "Skarrow/DataUtil.h"
 
 namespace SkarrowData

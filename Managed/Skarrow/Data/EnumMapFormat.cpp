@@ -1,5 +1,5 @@
 // The saved profile's enumeration-keyed map layouts (EnumMapFormat.h).
-#include "Managed/Skarrow/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include <algorithm>
 #include <limits>
 #include <numeric>

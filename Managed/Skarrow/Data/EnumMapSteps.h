@@ -24,7 +24,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
-#include "Managed/Skarrow/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ProfileBinaryReader.h"
 #include "Skarrow/ProfileBinaryWriter.h"

@@ -1,5 +1,5 @@
 // The reader and writer of Skarrow.Json (GameJson.h).
-#include "Managed/Skarrow/GameJson.h"
+#include "Managed/Skarrow/Data/GameJson.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>

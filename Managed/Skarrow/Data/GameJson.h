@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "Managed/Skarrow/JsonText.h"
+#include "Managed/Skarrow/Data/JsonText.h"
 
 namespace SkarrowGameJson
 {

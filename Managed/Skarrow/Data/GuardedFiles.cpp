@@ -18,7 +18,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Managed/mscorlib/GenericCollections.h"

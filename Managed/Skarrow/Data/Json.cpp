@@ -5,7 +5,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/GameJson.h"
+#include "Managed/Skarrow/Data/GameJson.h"
 #include "Runtime/Logging/Check.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Json.h"

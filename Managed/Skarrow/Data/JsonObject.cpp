@@ -9,7 +9,7 @@
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/JsonObject.h"

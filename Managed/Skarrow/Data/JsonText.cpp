@@ -1,5 +1,5 @@
 // The value serializer's JSON reader and writer (JsonText.h).
-#include "Managed/Skarrow/JsonText.h"
+#include "Managed/Skarrow/Data/JsonText.h"
 #include <charconv>
 #include <cmath>
 #include <limits>

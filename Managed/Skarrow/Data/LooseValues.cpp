@@ -1,5 +1,5 @@
 // Conversions of loosely typed values (LooseValues.h).
-#include "Managed/Skarrow/LooseValues.h"
+#include "Managed/Skarrow/Data/LooseValues.h"
 #include <cmath>
 #include <cstring>
 #include <limits>

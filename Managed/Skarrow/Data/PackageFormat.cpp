@@ -1,4 +1,4 @@
-#include "Managed/Skarrow/PackageFormat.h"
+#include "Managed/Skarrow/Data/PackageFormat.h"
 #include <zlib.h>
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/PackageFormat.h"
+#include "Managed/Skarrow/Data/PackageFormat.h"
 #include "Runtime/Utilities/Digest.h"
 #include "Skarrow/CompressionUtil.h"
 #include "Skarrow/DigestUtil.h"

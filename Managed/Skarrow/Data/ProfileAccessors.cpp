@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/ProfileFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Data/ProfileFields.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileAccessors.usages.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"

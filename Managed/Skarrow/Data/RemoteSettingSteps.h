@@ -15,7 +15,7 @@
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/DataUtilSteps.h"
+#include "Managed/Skarrow/Data/DataUtilSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/RemoteSetting.h"
 

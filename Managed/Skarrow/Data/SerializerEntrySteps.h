@@ -14,8 +14,8 @@
 // Main thread only.
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/DataUtilSteps.h"
-#include "Managed/Skarrow/LooseValues.h"
+#include "Managed/Skarrow/Data/DataUtilSteps.h"
+#include "Managed/Skarrow/Data/LooseValues.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/EventSink.h"
 #include "Skarrow/NamedValueRegistry.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BadgeSteps.h"
+#include "Managed/Skarrow/Features/BadgeSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/Badge.h"

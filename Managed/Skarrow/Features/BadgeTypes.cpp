@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BadgeSteps.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/ProfileFields.h"
+#include "Managed/Skarrow/Features/BadgeSteps.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Data/ProfileFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Badge.h"
 #include "Skarrow/BadgeChangedHandler.h"

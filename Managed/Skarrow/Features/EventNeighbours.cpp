@@ -1,7 +1,7 @@
 // The stand-ins of EventNeighbours.decl and ScreenController.ApplicationResumed (Neighbours.decl).
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/PlayerProfile.h"

@@ -6,7 +6,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/MissionSteps.h"
+#include "Managed/Skarrow/Features/MissionSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Achievements.h"
 #include "Skarrow/GameLog.h"

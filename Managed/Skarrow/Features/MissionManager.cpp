@@ -9,7 +9,7 @@
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/MissionSteps.h"
+#include "Managed/Skarrow/Features/MissionSteps.h"
 #include "Skarrow/Achievements.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CoinBooster.h"

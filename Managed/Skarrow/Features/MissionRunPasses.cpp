@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/MissionSteps.h"
+#include "Managed/Skarrow/Features/MissionSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Achievements.h"
 #include "Skarrow/Character.h"

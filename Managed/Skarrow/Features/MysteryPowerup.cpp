@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BoardTables.h"
+#include "Managed/Skarrow/Store/BoardTables.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/BoardRideState.h"
 #include "Skarrow/DebugFlags.h"

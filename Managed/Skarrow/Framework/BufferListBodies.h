@@ -3,7 +3,7 @@
 // BufferListSteps.h; GetEnumerator names the enumerator's class, a usage, so each body file writes
 // it per instance.
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 
 // The bodies of one closed BufferList<E>: S is the instance's name suffix, the struct of the list
 // Skarrow_BufferList_1_<S>_t, of its enumerator Skarrow_BufferList_1_Enumerator_<S>_t. The macro

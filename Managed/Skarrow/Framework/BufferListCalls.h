@@ -11,7 +11,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 
 #define SKARROW_BUFFER_LIST_INLINE_CALLS(S, E)                                                               \
     extern "C"                                                                                               \

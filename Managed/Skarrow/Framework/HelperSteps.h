@@ -14,7 +14,7 @@
 #include <cstring>
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/HelperSteps.h"
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/ListHelperSteps.h"
-#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/Framework/ListHelperSteps.h"
+#include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 
 namespace SkarrowHolders

@@ -12,7 +12,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "mscorlib/Single.h"
 

@@ -5,7 +5,7 @@
 // Main thread only.
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/WeightedTablesSteps.h"
+#include "Managed/Skarrow/Framework/WeightedTablesSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/NamedWeightedObject.h"

@@ -1,7 +1,7 @@
 // Skarrow.RandomGenerator and Skarrow.LoggingRandomGenerator (Random.decl) over the shared steps of
 // RandomSteps.h. Their Shuffle<T> instances are written where a program names them.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Skarrow/LoggingRandomGenerator.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/Random.usages.h"

@@ -10,7 +10,7 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
-#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "mscorlib/Object.h"
 

@@ -14,7 +14,7 @@
 // out-of-line body, which creates, initialises and raises as it always does. The defining body
 // must therefore name the closed Singleton<T> class first; SKARROW_SINGLETON_CHECK_INLINE_FORM in
 // the defining unit checks that at compile time. Main thread only, as get_Instance.
-#include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 
 #define SKARROW_SINGLETON_INLINE_CALLS(S)                                                                    \
     extern "C"                                                                                               \

@@ -1,7 +1,7 @@
 // Skarrow.TimedWait, TimedWaitRun, TimedWaitFactory and TimeConfig (TimedWait.decl).
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/TimeConfig.h"

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RandomSteps.h"
-#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
+#include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 
 namespace SkarrowWeighted

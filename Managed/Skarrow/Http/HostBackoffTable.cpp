@@ -1,5 +1,5 @@
 // The per-host back-off records (HostBackoffTable.h).
-#include "Managed/Skarrow/HostBackoffTable.h"
+#include "Managed/Skarrow/Http/HostBackoffTable.h"
 #include <algorithm>
 #include "Runtime/Utilities/UtcClock.h"
 

@@ -1,5 +1,5 @@
 // The files of the game's HTTP response cache (HttpCacheFiles.h).
-#include "Managed/Skarrow/HttpCacheFiles.h"
+#include "Managed/Skarrow/Http/HttpCacheFiles.h"
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 
 namespace SkarrowHttp
 {

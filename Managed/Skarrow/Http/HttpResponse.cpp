@@ -6,9 +6,9 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/HttpBodies.h"
-#include "Managed/Skarrow/HttpText.h"
-#include "Managed/Skarrow/HttpWireReader.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpText.h"
+#include "Managed/Skarrow/Http/HttpWireReader.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Skarrow/HttpBodyText.h"
 #include "Skarrow/HttpHeaders.h"

@@ -3,9 +3,9 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/HttpBodies.h"
-#include "Managed/Skarrow/HttpSimulation.h"
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpSimulation.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SharedRandom.h"
 #include "Skarrow/SimulatedResult.h"

@@ -1,5 +1,5 @@
 // The choice of a simulated HTTP result (HttpSimulation.h).
-#include "Managed/Skarrow/HttpSimulation.h"
+#include "Managed/Skarrow/Http/HttpSimulation.h"
 #include <cstddef>
 
 namespace SkarrowHttp

@@ -1,5 +1,5 @@
 // The plain-value side of the game's HTTP layer (HttpText.h).
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 #include <curl/curl.h>
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
 // The raw HTTP/1.x response reader (HttpWireReader.h).
-#include "Managed/Skarrow/HttpWireReader.h"
+#include "Managed/Skarrow/Http/HttpWireReader.h"
 #include <openssl/evp.h>
 #include <zlib.h>
 #include <algorithm>
 #include <cstring>
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 
 namespace SkarrowHttp
 {

@@ -5,7 +5,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/CoroutineHost.h"
 #include "VexelEngine/Coroutine.h"

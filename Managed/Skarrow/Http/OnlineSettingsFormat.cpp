@@ -1,7 +1,7 @@
 // The online settings' cache block, signature rule and address encoding (OnlineSettingsFormat.h).
-#include "Managed/Skarrow/OnlineSettingsFormat.h"
+#include "Managed/Skarrow/Http/OnlineSettingsFormat.h"
 
-#include "Managed/Skarrow/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Runtime/Utilities/Digest.h"
 
 namespace settingsformat

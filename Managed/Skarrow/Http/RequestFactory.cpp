@@ -9,7 +9,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/HttpHeaders.h"

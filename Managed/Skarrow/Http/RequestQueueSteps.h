@@ -21,7 +21,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/RequestQueueEntry.h"
 #include "Skarrow/RequestQueueSupport.h"

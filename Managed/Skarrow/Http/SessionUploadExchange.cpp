@@ -1,4 +1,4 @@
-#include "Managed/Skarrow/SessionUploadExchange.h"
+#include "Managed/Skarrow/Http/SessionUploadExchange.h"
 
 SessionUploadExchange* SessionUploadExchange::Create()
 {

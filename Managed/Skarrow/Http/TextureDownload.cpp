@@ -2,7 +2,7 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AndroidPluginChecks.h"
 #include "Skarrow/TextureDownload.h"

@@ -1,7 +1,7 @@
 // Skarrow.AnalyticsClient, AnalyticsClientIos and AnalyticsClientSilent (AnalyticsClient.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Platform/Analytics/AnalyticsBridge.h"
 #include "Skarrow/AnalyticsClient.h"
 #include "Skarrow/AnalyticsClientIos.h"

@@ -5,7 +5,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Object.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceInfo.h"

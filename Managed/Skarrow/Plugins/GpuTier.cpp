@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/GpuTier.h"

@@ -6,7 +6,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CameraBackdrop.h"
 #include "Skarrow/CameraShakeRoutine.h"

@@ -1,5 +1,5 @@
 // The character model's clip choices (CharacterModelRules.h).
-#include "Managed/Skarrow/CharacterModelRules.h"
+#include "Managed/Skarrow/Presentation/CharacterModelRules.h"
 #include <cmath>
 
 namespace modelrules

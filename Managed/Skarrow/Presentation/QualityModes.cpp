@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/RouteSteps.h"
-#include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Character.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"

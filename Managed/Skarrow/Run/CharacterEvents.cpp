@@ -2,9 +2,9 @@
 // helpers, each of which reads its handler field once and does nothing without handlers.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/CharacterEvents.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Run/CharacterEvents.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"

@@ -1,5 +1,5 @@
 // The rules of the character's solid contacts (ContactRules.h).
-#include "Managed/Skarrow/ContactRules.h"
+#include "Managed/Skarrow/Run/ContactRules.h"
 #include <algorithm>
 #include <cmath>
 #include <iterator>

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/GameStatsSteps.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Run/GameStatsSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameSession.h"

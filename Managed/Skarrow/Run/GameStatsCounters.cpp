@@ -1,9 +1,9 @@
 // The run counters of Skarrow.GameStats (GameStats.decl) and the mission goals each one reports.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/GameStatsSteps.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Run/GameStatsSteps.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/PlayerProfile.h"

@@ -2,8 +2,8 @@
 // announcement of new route objects (RouteManager.ObjectAdded).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Skarrow/InteractiveRouteObject.h"
 #include "Skarrow/RouteManager.h"
 #include "Skarrow/RouteObjectAddedEventArgs.h"

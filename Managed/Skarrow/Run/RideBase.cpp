@@ -1,7 +1,7 @@
 // The ride base's virtual answers and the helpers its rides may call (GameSession.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/Character.h"

@@ -1,5 +1,5 @@
 // The rules of the run's rides, follow camera and session states as plain values (RunRules.h).
-#include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 #include <algorithm>
 #include <cmath>
 

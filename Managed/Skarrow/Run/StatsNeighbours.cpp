@@ -4,8 +4,8 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/Callbacks.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/DebugKeys.h"
 #include "Skarrow/GenericInstances.h"

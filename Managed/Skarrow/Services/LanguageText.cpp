@@ -1,4 +1,4 @@
-#include "Managed/Skarrow/LanguageText.h"
+#include "Managed/Skarrow/Services/LanguageText.h"
 #include <cstdint>
 
 namespace SkarrowText

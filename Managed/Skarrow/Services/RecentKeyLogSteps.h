@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/IntPair.h"

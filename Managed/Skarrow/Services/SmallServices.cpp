@@ -3,7 +3,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AvailabilityManager.h"
 #include "Skarrow/EventSink.h"

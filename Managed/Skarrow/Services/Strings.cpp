@@ -9,7 +9,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Enum.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/LanguageText.h"
+#include "Managed/Skarrow/Services/LanguageText.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/Strings.usages.h"

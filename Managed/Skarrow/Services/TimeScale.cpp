@@ -1,7 +1,7 @@
 // Skarrow.TimeScaleUtil (TimeScale.decl) and the closed Singleton<TimeScaleUtil> it derives from,
 // whose bodies take the steps of Singleton.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/TimeScale.usages.h"

@@ -12,7 +12,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/TextUtil.h"
+#include "Managed/Skarrow/Services/TextUtil.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/TimeUtil.h"

@@ -1,9 +1,9 @@
 // Skarrow.UserSettings (UserSettings.decl).
-#include "Managed/Skarrow/UserSettings.h"
+#include "Managed/Skarrow/Services/UserSettings.h"
 #include <atomic>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"

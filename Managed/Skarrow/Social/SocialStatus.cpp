@@ -6,7 +6,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnimationEventRecord.h"
 #include "Skarrow/DebugFlags.h"

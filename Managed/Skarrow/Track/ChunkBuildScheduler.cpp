@@ -5,7 +5,7 @@
 // step and finds its job by identity, never by a saved index.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkBuildJob.h"

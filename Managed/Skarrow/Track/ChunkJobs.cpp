@@ -8,7 +8,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkActivationJob.h"
 #include "Skarrow/ChunkBuildScheduler.h"

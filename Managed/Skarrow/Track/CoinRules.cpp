@@ -1,5 +1,5 @@
 // The rules of the run's coins (CoinRules.h).
-#include "Managed/Skarrow/CoinRules.h"
+#include "Managed/Skarrow/Track/CoinRules.h"
 #include <algorithm>
 #include <cmath>
 

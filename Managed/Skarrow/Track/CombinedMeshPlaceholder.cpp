@@ -7,8 +7,8 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/PlaceholderSteps.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/PlaceholderSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/CombineKey.h"
 #include "Skarrow/CombineScheduler.h"
 #include "Skarrow/CombinedMeshCache.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"

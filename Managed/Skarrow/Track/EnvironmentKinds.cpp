@@ -4,7 +4,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/EnvironmentDefinition.h"
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentSegmentKey.h"

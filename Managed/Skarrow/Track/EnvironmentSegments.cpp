@@ -3,8 +3,8 @@
 // Singleton<LogicAssetsManager> they derive from, whose bodies take the steps of Singleton.h.
 #include <cstdint>
 #include <string>
-#include "Managed/Skarrow/RouteSteps.h"
-#include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AssetPartList.h"
 #include "Skarrow/ComponentExtensions.h"

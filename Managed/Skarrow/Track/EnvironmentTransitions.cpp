@@ -2,7 +2,7 @@
 // EnvironmentTransitionSpawner (FarEnvironment.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"

@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/CoinRules.h"
+#include "Managed/Skarrow/Track/CoinRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Coin.h"
 #include "Skarrow/CoinManager.h"

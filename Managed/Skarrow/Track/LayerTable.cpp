@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/Layers.h"
 #include "VexelEngine/LayerMask.h"
 #include "Skarrow/LayerTable.usages.h"

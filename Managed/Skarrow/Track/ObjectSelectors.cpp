@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/DistanceBucketSelector.h"
 #include "Skarrow/DistanceBucketWeightedSelector.h"

@@ -1,5 +1,5 @@
 // The track's pickup rules as plain values (PickupRules.h).
-#include "Managed/Skarrow/PickupRules.h"
+#include "Managed/Skarrow/Track/PickupRules.h"
 #include <algorithm>
 
 namespace pickuprules

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/PickupRules.h"
+#include "Managed/Skarrow/Track/PickupRules.h"
 #include "Skarrow/PickupData.h"
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupSpawnPoint.h"

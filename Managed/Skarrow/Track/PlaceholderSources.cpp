@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/PlaceholderSteps.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/PlaceholderSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/ExclusivePrefabMarker.h"

@@ -9,7 +9,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/PLIXTools.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BuildDirective.h"

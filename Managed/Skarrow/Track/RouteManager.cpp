@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/RouteSteps.h"
-#include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Character.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BuildDirective.h"
 #include "Skarrow/EnvironmentEntry.h"

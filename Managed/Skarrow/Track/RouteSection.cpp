@@ -2,7 +2,7 @@
 // TrackedBuilderRouteSection and the section events' arguments (RouteSection.decl).
 #include <cstdint>
 #include <string>
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BuilderRouteSection.h"
 #include "Skarrow/BuilderRouteSection2.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Chunk.h"

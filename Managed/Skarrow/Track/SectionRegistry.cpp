@@ -1,7 +1,7 @@
 // Skarrow.SectionRegistry (SectionRegistry.decl).
 #include <cstdint>
 #include <string>
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"

@@ -1,7 +1,7 @@
 // The environment asset lookup of Skarrow.Theme and ThemeManager, and ThemeAssetGroup (Themes.decl).
 #include <cstdint>
 #include <string>
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentType.h"
 #include "Skarrow/EnvironmentVariant.h"

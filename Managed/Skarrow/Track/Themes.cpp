@@ -2,8 +2,8 @@
 // tables and preload counts), ThemeBackdropReceiver and ThemeManager (Themes.decl).
 #include <cstdint>
 #include <string>
-#include "Managed/Skarrow/GameLogCalls.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/AppLifecycle.h"

@@ -3,7 +3,7 @@
 // (TrackComponents.decl).
 #include <cstdint>
 #include <limits>
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/FlaggedObjectLink.h"
 #include "Skarrow/ObstacleLayout.h"
@@ -18,8 +18,8 @@
 #include "Skarrow/TriggerRelay.h"
 #include "Skarrow/TriggerZMarker.h"
 #include "Skarrow/Character.h"
-#include "Managed/Skarrow/GameLogCalls.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Runtime/Math/Vector3f.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/EventDelegate.h"

@@ -5,8 +5,8 @@
 // is called.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Skarrow/TrackMarker.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/TrackObjectRendererToggle.h"

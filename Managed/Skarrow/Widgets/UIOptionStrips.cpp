@@ -8,7 +8,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"

@@ -1,5 +1,5 @@
 // The byte and text layouts of the profile's enumeration-keyed maps without the script runtime
-// (Managed/Skarrow/EnumMapFormat.h): the encodings, the bounds of the readers, the decoder's
+// (Managed/Skarrow/Data/EnumMapFormat.h): the encodings, the bounds of the readers, the decoder's
 // replacement of invalid UTF-8 and the platform's member order.
 #include <gtest/gtest.h>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "Managed/Skarrow/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The enumeration-keyed maps of the saved profile and the enumeration helpers
-// (Managed/Skarrow/EnumMaps.decl), over the tests' enumerations Fruit (Apple 0, Name 2, Pear 3,
+// (Managed/Skarrow/Data/EnumMaps.decl), over the tests' enumerations Fruit (Apple 0, Name 2, Pear 3,
 // Other 7, Last 9; declared out of order), Flags (None 0, A 1, B 2, C 4) and Small (a byte
 // enumeration).
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/EnumMapSteps.h"
+#include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"

@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/PackageFormat.h"
+#include "Managed/Skarrow/Data/PackageFormat.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Utilities/HexText.h"
 #include "Skarrow/CompressionUtil.h"

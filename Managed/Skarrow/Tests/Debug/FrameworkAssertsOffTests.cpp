@@ -2,7 +2,7 @@
 // arguments are never evaluated.
 #undef ASSERTS_ENABLED
 #include <gtest/gtest.h>
-#include "Managed/Skarrow/GameAssertCalls.h"
+#include "Managed/Skarrow/Debug/GameAssertCalls.h"
 
 TEST(FrameworkAssertsOff, ChecksVanishWithTheirArguments)
 {

@@ -14,7 +14,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Managed/Skarrow/GameAssertCalls.h"
+#include "Managed/Skarrow/Debug/GameAssertCalls.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/Bindings/GizmoBindingsTesting.h"
 #include "Runtime/Cil/ScriptingObjects.h"

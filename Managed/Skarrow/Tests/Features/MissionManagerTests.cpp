@@ -9,7 +9,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/MissionSteps.h"
+#include "Managed/Skarrow/Features/MissionSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Achievements.h"

@@ -1,5 +1,5 @@
 // The game's typed searches and hierarchy queries in the running engine, over a hierarchy of the
-// tests' Marker components (Managed/Skarrow/ComponentQueries.decl):
+// tests' Marker components (Managed/Skarrow/Framework/ComponentQueries.decl):
 //
 //   AcceptRoot (Marker)
 //     Child (Marker)

@@ -1,6 +1,6 @@
 // The game's coroutine host in the running engine: one host object made on first use and kept
 // across scene loads, the refusal outside play, the real-time wait and the sequence of routines
-// (Managed/Skarrow/CoroutineHost.decl).
+// (Managed/Skarrow/Framework/CoroutineHost.decl).
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>

@@ -1,4 +1,4 @@
-// The application lifecycle relays in the running engine (Managed/Skarrow/Lifecycle.decl): the
+// The application lifecycle relays in the running engine (Managed/Skarrow/Framework/Lifecycle.decl): the
 // shell's event script drives the headless application, whose engine side here runs the test's
 // engine, so the lifecycle messages arrive as they do in the player.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The tracked managers' base and the registry of the live ones in the running engine
-// (Managed/Skarrow/Registry.decl): found or created once, dead entries dropped, removal with and
+// (Managed/Skarrow/Framework/Registry.decl): found or created once, dead entries dropped, removal with and
 // without destruction, the exact-class lookup, visibility by hide flags, the prefab loader.
 #include <gtest/gtest.h>
 #include <string>

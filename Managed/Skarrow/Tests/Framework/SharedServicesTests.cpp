@@ -1,7 +1,7 @@
 // The shared game services in the running engine: the hierarchy containers, the object pool and
 // its preload, the smoothed vector, the animation player over a legacy Animation, the trigger
 // sensor over real physics, the automated run, and mesh combining with its cache and scheduler
-// (Managed/Skarrow/Hierarchy.decl, ObjectPool.decl, Smoothing.decl, AnimationPlayer.decl,
+// (Managed/Skarrow/Framework/Hierarchy.decl, ObjectPool.decl, Smoothing.decl, AnimationPlayer.decl,
 // Sensors.decl, MeshCombiner.decl).
 #include <gtest/gtest.h>
 #include <cmath>

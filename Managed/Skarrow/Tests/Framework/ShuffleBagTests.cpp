@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/RandomGenerator.h"

@@ -1,4 +1,4 @@
-// The inline form of Singleton<T>.get_Instance for native callers (Managed/Skarrow/SingletonCalls.h)
+// The inline form of Singleton<T>.get_Instance for native callers (Managed/Skarrow/Framework/SingletonCalls.h)
 // in the running engine, over the tests' PlainManager: it answers only for a live, initialised
 // manager and hands every other state to the out-of-line body, which creates, initialises and
 // retries as the body always does.

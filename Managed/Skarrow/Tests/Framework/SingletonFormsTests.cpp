@@ -1,4 +1,4 @@
-// The further singleton forms in the running engine (Managed/Skarrow/SingletonBases.decl): scene,
+// The further singleton forms in the running engine (Managed/Skarrow/Framework/SingletonBases.decl): scene,
 // auto, persistent and asset singletons.
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // The game's singleton base in the running engine: managers placed in a scene, created on first
 // access from a prefab of the resources or on a new game object, kept across scene loads, and
-// destroyed again (Managed/Skarrow/Singleton.decl).
+// destroyed again (Managed/Skarrow/Framework/Singleton.decl).
 #include <gtest/gtest.h>
 #include <string>
 #include "mscorlib/Type.h"

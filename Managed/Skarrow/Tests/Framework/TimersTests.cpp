@@ -1,4 +1,4 @@
-// The update hub and the frame timers (Managed/Skarrow/Timers.decl) over the engine's time
+// The update hub and the frame timers (Managed/Skarrow/Framework/Timers.decl) over the engine's time
 // manager on the test's clock.
 #include <gtest/gtest.h>
 #include <atomic>

@@ -1,4 +1,4 @@
-// The tracked singleton base in the running engine (Managed/Skarrow/TrackedSingleton.decl):
+// The tracked singleton base in the running engine (Managed/Skarrow/Framework/TrackedSingleton.decl):
 // created hidden on demand, replaced by a manager placed in a scene, found visible first, and
 // traced through its levelled log.
 #include <gtest/gtest.h>

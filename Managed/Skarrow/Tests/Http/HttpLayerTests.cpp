@@ -1,4 +1,4 @@
-// The game's HTTP layer in the running engine (Managed/Skarrow/Http.decl): the header collection,
+// The game's HTTP layer in the running engine (Managed/Skarrow/Http/Http.decl): the header collection,
 // the request and response objects with their texts, the back-off rules, and the transport over
 // the engine web request against a loopback server.
 // The date type before the generated prototypes that return it.
@@ -12,7 +12,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/HostBackoffTable.h"
+#include "Managed/Skarrow/Http/HostBackoffTable.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -34,7 +34,7 @@
 #include "Skarrow/SimulatedResult.h"
 #include "Skarrow/HttpResponseCache.h"
 #include "Skarrow/HttpCacheEntry.h"
-#include "Managed/Skarrow/HttpCacheFiles.h"
+#include "Managed/Skarrow/Http/HttpCacheFiles.h"
 #include "Skarrow/StreamedHttpResponse.h"
 #include "SkarrowTests/HttpHandlers.h"
 #include "Skarrow/GenericInstances.h"

@@ -1,13 +1,13 @@
-// The plain rules of the game's HTTP layer (Managed/Skarrow/HttpText.h) and the per-host back-off
-// records (Managed/Skarrow/HostBackoffTable.h), without the script runtime.
+// The plain rules of the game's HTTP layer (Managed/Skarrow/Http/HttpText.h) and the per-host back-off
+// records (Managed/Skarrow/Http/HostBackoffTable.h), without the script runtime.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <string>
 #include <thread>
-#include "Managed/Skarrow/HostBackoffTable.h"
-#include "Managed/Skarrow/HttpCacheFiles.h"
-#include "Managed/Skarrow/HttpSimulation.h"
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HostBackoffTable.h"
+#include "Managed/Skarrow/Http/HttpCacheFiles.h"
+#include "Managed/Skarrow/Http/HttpSimulation.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/TempFolder.h"

@@ -1,8 +1,8 @@
-// The raw HTTP/1.x response reader (Managed/Skarrow/HttpWireReader.h) over bytes in memory.
+// The raw HTTP/1.x response reader (Managed/Skarrow/Http/HttpWireReader.h) over bytes in memory.
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <string>
-#include "Managed/Skarrow/HttpWireReader.h"
+#include "Managed/Skarrow/Http/HttpWireReader.h"
 
 namespace HttpWireTestSupport
 {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EnumMapFormat.h"
-#include "Managed/Skarrow/OnlineSettingsFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
+#include "Managed/Skarrow/Http/OnlineSettingsFormat.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"

@@ -1,4 +1,4 @@
-// The run statistics (Managed/Skarrow/GameStats.decl), the timed power-ups (Powerups.decl) and the
+// The run statistics (Managed/Skarrow/Run/GameStats.decl), the timed power-ups (Powerups.decl) and the
 // score bonus (ScoreBonusPowerup.decl) in the running engine, with the run session in the scene and
 // the mission manager recording every report. The cases call GameStats as the session, the coin
 // manager and the character's hooks call it; the scripted runs feed a file of timed events through the same

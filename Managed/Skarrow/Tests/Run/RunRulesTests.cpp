@@ -1,4 +1,4 @@
-// The rules of the run's rides, follow camera and session states (Managed/Skarrow/RunRules.h): the
+// The rules of the run's rides, follow camera and session states (Managed/Skarrow/Run/RunRules.h): the
 // jetpack's flight plan and charges, the running ride's gestures, hand-over flags and surfaces,
 // the camera's aim, dip, framing and field of view, and the crash, landing and death decisions.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "Managed/Skarrow/CharacterModelRules.h"
-#include "Managed/Skarrow/CoinRules.h"
-#include "Managed/Skarrow/ContactRules.h"
-#include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Presentation/CharacterModelRules.h"
+#include "Managed/Skarrow/Track/CoinRules.h"
+#include "Managed/Skarrow/Run/ContactRules.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 
 namespace
 {

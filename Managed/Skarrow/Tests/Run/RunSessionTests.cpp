@@ -1,5 +1,5 @@
 // The run session in the running engine: the session's speed curve, clock holds, states and gesture
-// dispatch (Managed/Skarrow/GameSession.decl), the touch gestures of the input manager
+// dispatch (Managed/Skarrow/Run/GameSession.decl), the touch gestures of the input manager
 // (InputManager.decl) from touches fed through the platform's touch table, and the character's lane
 // changes, jumps and rolls (Character.decl) with a capsule controller over a flat box. Frames run on
 // a virtual clock of 60 ticks a second, so game time and unscaled time advance 1/60 s per frame.
@@ -44,11 +44,11 @@
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "Managed/Skarrow/RunRules.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Run/RunRules.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "VexelEngine/AnimationCurve.h"
-#include "Managed/Skarrow/BadgeSteps.h"
+#include "Managed/Skarrow/Features/BadgeSteps.h"
 #include "Skarrow/Badge.h"
 #include "Skarrow/BadgeManager.h"
 #include "Skarrow/BadgeRequirement.h"

@@ -2,7 +2,7 @@
 // this file alone by the build): both families write.
 #include <gtest/gtest.h>
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "TestSupport/LogCapture.h"
 

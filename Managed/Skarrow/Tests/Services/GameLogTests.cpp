@@ -7,7 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -16,7 +16,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
-#include "Managed/Skarrow/TextUtil.h"
+#include "Managed/Skarrow/Services/TextUtil.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/Clock.h"

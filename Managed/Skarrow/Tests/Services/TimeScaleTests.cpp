@@ -1,4 +1,4 @@
-// The time-scale manager in the running engine (Managed/Skarrow/TimeScale.decl): created on first
+// The time-scale manager in the running engine (Managed/Skarrow/Services/TimeScale.decl): created on first
 // access like every Singleton<T> manager, the only writer of the engine's time scale.
 #include <gtest/gtest.h>
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
-#include "Managed/Skarrow/UserSettings.h"
+#include "Managed/Skarrow/Services/UserSettings.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"

@@ -1,5 +1,5 @@
 // The board prefab loaders and the board model in the running engine (BoardManager and BoardModel
-// of Managed/Skarrow/Boards.decl): prefabs in the engine's resources under "Boards/", loads that
+// of Managed/Skarrow/Store/Boards.decl): prefabs in the engine's resources under "Boards/", loads that
 // make new objects every time, the one error of a missing prefab, and the pieces a board model
 // builds under itself with and without a render set.
 #include <gtest/gtest.h>

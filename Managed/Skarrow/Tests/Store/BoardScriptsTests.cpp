@@ -1,4 +1,4 @@
-// The boards for scripts (Managed/Skarrow/Boards.decl): the managed catalogue and upgrade table
+// The boards for scripts (Managed/Skarrow/Store/Boards.decl): the managed catalogue and upgrade table
 // against the plain tables (which BoardTablesTests holds against the checked-in CSV), the
 // profile's upgrade-flag store over key 106 with its saves, and the upgrade selection with the
 // UI contexts' boards, its two events and the timed events' board.
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BoardTables.h"
+#include "Managed/Skarrow/Store/BoardTables.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"

@@ -1,4 +1,4 @@
-// The environment kinds, their definitions and the segment keys (Managed/Skarrow/TrackPieces.decl,
+// The environment kinds, their definitions and the segment keys (Managed/Skarrow/Track/TrackPieces.decl,
 // bodies in EnvironmentKinds.cpp) in the running engine, as case tables.
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The layer table (Managed/Skarrow/LayerTable.decl) in the running engine, on the data builder's
+// The layer table (Managed/Skarrow/Track/LayerTable.decl) in the running engine, on the data builder's
 // tag manager, which holds the game's 18 layer names (Tools/DataBuilder/PlayerDataBuilder.h).
 #include <gtest/gtest.h>
 #include <cstdint>

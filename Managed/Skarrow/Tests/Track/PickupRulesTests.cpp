@@ -1,4 +1,4 @@
-// The track's pickup rules (Managed/Skarrow/PickupRules.h): the manager's spawning pass and
+// The track's pickup rules (Managed/Skarrow/Track/PickupRules.h): the manager's spawning pass and
 // cooldowns, the pickers' choice and precedence, the spawn points' checks and events, the run
 // controller's availability switches and collect effects, and the coin magnet.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "Managed/Skarrow/PickupRules.h"
+#include "Managed/Skarrow/Track/PickupRules.h"
 
 namespace
 {

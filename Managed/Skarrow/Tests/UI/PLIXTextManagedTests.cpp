@@ -15,7 +15,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Managed/Skarrow/UI/PLIXEngineFont.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/UIGeometry.h"

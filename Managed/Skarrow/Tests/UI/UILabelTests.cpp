@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"

@@ -1,4 +1,4 @@
-// The game-side option strips and small UI classes (Managed/Skarrow/UI/UIOptionStrips.decl) in the
+// The game-side option strips and small UI classes (Managed/Skarrow/Widgets/UIOptionStrips.decl) in the
 // running engine: a strip's construction and start step, item clicks sent as the event system
 // sends them, the daily word countdown on the profile's times, the popup sound switch on the
 // screen controller's popup notification.
