@@ -1,7 +1,7 @@
 // The profile's progress rules (PlayerProfile.decl): best score, level and multiplier, the daily
 // word and its streak, counters and the prompt scheduler, the player id, the write-once text and
 // the text map, the measured device score, and the characters' availability windows; with the
-// mission manager's stand-in they read (ProgressNeighbours.decl). Main thread only.
+// mission manager's stand-in they read (MissionStreaks.decl). Main thread only.
 #include "mscorlib/DateTime.h"
 #include "mscorlib/TimeSpan.h"
 

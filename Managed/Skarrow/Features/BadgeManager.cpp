@@ -1,7 +1,7 @@
 // The badge manager (BadgeManager in Badges.decl): one live badge per definition, in display
 // order, made once from the profile's badge states and saved back on every change; the badge
 // list's queries. Also the stand-ins of the screen controller's popup queue and the age gate's
-// answer (Neighbours.decl, EventNeighbours.decl). Main thread only.
+// answer (ScreenController.decl, PopupRequest.decl, AgeRestriction.decl). Main thread only.
 #include "mscorlib/DateTime.h"
 
 #include <algorithm>

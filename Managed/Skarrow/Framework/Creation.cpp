@@ -140,32 +140,3 @@ extern "C" VexelEngine_Component_t* Skarrow_HostedCreation_AddChild(VexelEngine_
         return nullptr;
     return reinterpret_cast<VexelEngine_Component_t*>(component);
 }
-
-extern "C" VexelEngine_GameObject_t* Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject(
-    VexelEngine_GameObject_t* parent, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject);
-    return Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean(
-        parent, false, QORV_METHOD("Skarrow.PLIXTools::AddEmptyChild(VexelEngine.GameObject,System.Boolean)"));
-}
-
-extern "C" VexelEngine_GameObject_t* Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean(
-    VexelEngine_GameObject_t* parent, bool, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean);
-    auto* child = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
-    CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor()"), child);
-    if (!Alive(reinterpret_cast<QorvObject*>(parent)))
-        return child;
-    QorvObject* transform = CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), child);
-    QorvObject* parentTransform =
-        CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), parent);
-    CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_parent"), transform, parentTransform);
-    CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localPosition"), transform, Vector3f::zero);
-    CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localRotation"), transform,
-                     Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
-    CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localScale"), transform, Vector3f::one);
-    const int32_t layer = CallMethod<int32_t>(QORV_METHOD("VexelEngine.GameObject::get_layer"), parent);
-    CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::set_layer"), child, layer);
-    return child;
-}

@@ -1,4 +1,4 @@
-// The smoothed values' frame steps (SmoothFloat of GameCamera.decl, SmoothedValues.SmoothVector3)
+// The smoothed values' frame steps (SmoothFloat.decl, SmoothedValues.SmoothVector3)
 // and the motion behaviours of MotionHelpers.decl.
 #include <cmath>
 #include <cstdarg>
@@ -68,6 +68,33 @@ QorvString* FormatText(const char* format, ...)
 } // namespace
 
 // --- SmoothFloat -------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_SmoothFloat_ctor(Skarrow_SmoothFloat_t* self, float target, float smoothTime,
+                                         const QorvMethod*)
+{
+    NullCheck(self);
+    self->target = target;
+    self->smoothTime = smoothTime;
+    self->current = target;
+    self->velocity = 0.0f;
+}
+
+extern "C" void Skarrow_SmoothFloat_Update_Single(Skarrow_SmoothFloat_t* self, float deltaTime, const QorvMethod*)
+{
+    NullCheck(self);
+    if (!(self->smoothTime > 0.0f))
+    {
+        self->current = self->target;
+        return;
+    }
+    float velocity = self->velocity;
+    const float next = VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+        self->current, self->target, &velocity, self->smoothTime, INFINITY, deltaTime, nullptr);
+    if (std::isnan(next) || std::isnan(velocity))
+        return;
+    self->current = next;
+    self->velocity = velocity;
+}
 
 extern "C" float Skarrow_SmoothFloat_get_Target(Skarrow_SmoothFloat_t* self, const QorvMethod*)
 {

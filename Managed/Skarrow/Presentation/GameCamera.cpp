@@ -61,34 +61,6 @@ int32_t CameraUsageOf(Skarrow_CameraData_t* data)
 }
 } // namespace
 
-// --- SmoothFloat ------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_SmoothFloat_ctor(Skarrow_SmoothFloat_t* self, float target, float smoothTime,
-                                         const QorvMethod*)
-{
-    NullCheck(self);
-    self->target = target;
-    self->smoothTime = smoothTime;
-    self->current = target;
-    self->velocity = 0.0f;
-}
-
-extern "C" void Skarrow_SmoothFloat_Update_Single(Skarrow_SmoothFloat_t* self, float deltaTime, const QorvMethod*)
-{
-    NullCheck(self);
-    if (!(self->smoothTime > 0.0f))
-    {
-        self->current = self->target;
-        return;
-    }
-    float velocity = self->velocity;
-    const float next = VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
-        self->current, self->target, &velocity, self->smoothTime, INFINITY, deltaTime, nullptr);
-    if (std::isnan(next) || std::isnan(velocity))
-        return;
-    self->current = next;
-    self->velocity = velocity;
-}
 
 // --- CameraData -------------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The device facts of Skarrow.DeviceUtility (PlayerProfile.decl) that the game's services read:
+// The device facts of Skarrow.DeviceUtility (DeviceUtility.decl) that the game's services read:
 // the application version, the device identifier, the locale and the data folder.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"

@@ -1,4 +1,4 @@
-// Skarrow.EventCountdownLabel and its routine (TimedEvents.decl). The routine runs while the
+// Skarrow.EventCountdownLabel and its routine (EventCountdownLabel.decl). The routine runs while the
 // behaviour is enabled: OnEnable starts it by name and OnDisable stops it.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"

@@ -1,5 +1,6 @@
 // The generic collection, type and random-index helpers and the typed lookups of managers'
-// current objects (Managed/Skarrow/Framework/Helpers.decl, the timed event manager of Neighbours.decl).
+// current objects (Managed/Skarrow/Framework/Helpers.decl, the timed event manager of
+// TimedEvents.decl).
 #include <gtest/gtest.h>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"

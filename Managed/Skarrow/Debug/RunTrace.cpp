@@ -1,6 +1,4 @@
-// The run's neighbouring classes as far as the session and the character call them: the track
-// layout, the continue flow's hold, the test ride and the run trace
-// (SessionNeighbours.decl).
+// Skarrow.RunTrace (RunTrace.decl).
 #include <cstdio>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -8,14 +6,9 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
-#include "Skarrow/ContinueFlow.h"
-#include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
-#include "Skarrow/RunningRide.h"
-#include "Skarrow/TestRide.h"
-#include "Skarrow/TrackLayout.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Debug.h"
@@ -23,7 +16,7 @@
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Skarrow/SessionNeighbours.usages.h"
+#include "Skarrow/RunTrace.usages.h"
 
 using qorv::codegen::NullCheck;
 
@@ -34,53 +27,6 @@ bool NeighbourAlive(const void* target)
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 } // namespace
-
-// --- TrackLayout ------------------------------------------------------------------------------------
-
-extern "C" float Skarrow_TrackLayout_get_SurfaceOffset(const QorvMethod*)
-{
-    return 0.6000004f;
-}
-
-extern "C" float Skarrow_TrackLayout_GetLaneOffset(int32_t lane, const QorvMethod*)
-{
-    return 20.0f * float(lane);
-}
-
-extern "C" Vector3f Skarrow_TrackLayout_GetTrackPoint(float laneOffset, float distance, const QorvMethod*)
-{
-    return Vector3f(laneOffset - 20.0f, 0.0f, distance);
-}
-
-// --- ContinueFlow ----------------------------------------------------------------------------------
-
-extern "C" bool Skarrow_ContinueFlow_get_Hold(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ContinueFlow_get_Hold);
-    return Skarrow_ContinueFlow_Statics(QORV_CLASS("Skarrow.ContinueFlow"))->hold;
-}
-
-extern "C" void Skarrow_ContinueFlow_set_Hold(bool value, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ContinueFlow_set_Hold);
-    Skarrow_ContinueFlow_Statics(QORV_CLASS("Skarrow.ContinueFlow"))->hold = value;
-}
-
-// --- TestRide ---------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_TestRide_OnSwipe(Skarrow_TestRide_t* self, int32_t direction, const QorvMethod*)
-{
-    ++NullCheck(self)->swipes;
-    Skarrow_RunningRide_OnSwipe(reinterpret_cast<Skarrow_RunningRide_t*>(self), direction, nullptr);
-}
-
-extern "C" void Skarrow_TestRide_OnDoubleTap(Skarrow_TestRide_t* self, const QorvMethod*)
-{
-    ++NullCheck(self)->doubleTaps;
-    Skarrow_RunningRide_OnDoubleTap(reinterpret_cast<Skarrow_RunningRide_t*>(self), nullptr);
-}
-
-// --- RunTrace ---------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_RunTrace_ctor(Skarrow_RunTrace_t* self, const QorvMethod*)
 {

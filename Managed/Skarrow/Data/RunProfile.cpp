@@ -1,5 +1,4 @@
-// The run statistics' neighbours (StatsNeighbours.decl): the profile's run inputs, the HUD
-// message, the debug keys' duration and the pickup manager's event.
+// Skarrow.RunProfile (RunProfile.decl).
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -7,15 +6,11 @@
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Skarrow/DebugKeys.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/HudMessage.h"
-#include "Skarrow/PickupDefinition.h"
-#include "Skarrow/PickupPlacedEventArgs.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 #include "VexelEngine/GenericInstances.h"
-#include "Skarrow/StatsNeighbours.usages.h"
+#include "Skarrow/RunProfile.usages.h"
 
 using qorv::codegen::NullCheck;
 
@@ -26,9 +21,6 @@ using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
 using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
 } // namespace
-
-// --- RunProfile -------------------------------------------------------------------------------------
-
 namespace
 {
 Skarrow_RunProfile_StaticFields* ProfileStatics(QorvClass* klass)
@@ -140,51 +132,3 @@ extern "C" void Skarrow_RunProfile_Reset(const QorvMethod* method)
     statics->multiplierChanges = 0;
     statics->durations = nullptr;
 }
-
-// --- HudMessage, DebugKeys --------------------------------------------------------------------------
-
-extern "C" TextList* Skarrow_HudMessage_get_Shown(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_HudMessage_get_Shown);
-    auto* statics = Skarrow_HudMessage_Statics(QORV_CLASS("Skarrow.HudMessage"));
-    if (statics->shown == nullptr)
-        statics->shown = TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-    return statics->shown;
-}
-
-extern "C" void Skarrow_HudMessage_Show(QorvString* text, int32_t a, int32_t b, const QorvMethod*)
-{
-    std::u16string line(text != nullptr ? qorv::codegen::StringView(text) : std::u16string_view());
-    for (char c : "|" + std::to_string(a) + "|" + std::to_string(b))
-        line += char16_t(c);
-    TextListOps::Add(Skarrow_HudMessage_get_Shown(nullptr),
-                     qorv::vm::String::NewUtf16(line.data(), int32_t(line.size())));
-}
-
-extern "C" float Skarrow_DebugKeys_get_PowerupDuration(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DebugKeys_get_PowerupDuration);
-    auto* statics = Skarrow_DebugKeys_Statics(QORV_CLASS("Skarrow.DebugKeys"));
-    return statics->powerupDuration > 0.0f ? statics->powerupDuration : 1.0f;
-}
-
-extern "C" void Skarrow_DebugKeys_set_PowerupDuration(float value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DebugKeys_set_PowerupDuration);
-    Skarrow_DebugKeys_Statics(QORV_CLASS("Skarrow.DebugKeys"))->powerupDuration = value;
-}
-
-// --- Pickups ----------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_PickupDefinition_ctor(Skarrow_PickupDefinition_t* self, int32_t kind,
-                                              const QorvMethod*)
-{
-    NullCheck(self)->kind = kind;
-}
-
-extern "C" void Skarrow_PickupPlacedEventArgs_ctor(Skarrow_PickupPlacedEventArgs_t* self,
-                                                   Skarrow_PickupDefinition_t* definition, const QorvMethod*)
-{
-    NullCheck(self)->definition = definition;
-}
-
