@@ -14,6 +14,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/Skarrow/Run/CharacterEvents.h"
 #include "Managed/Skarrow/Run/CharacterSensor.h"
+#include "Managed/Skarrow/Run/RunRules.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
@@ -368,8 +369,9 @@ extern "C" void Skarrow_Character_ChangeLane(Skarrow_Character_t* self, int32_t 
 {
     NullCheck(self);
     CharacterFindNeighbours(self);
-    const float span = Skarrow_Character_get_QuickLaneChange(self, nullptr) ? 20.0f : 30.0f;
-    Skarrow_Character_StartLaneChange(self, direction, span / SessionSpeed(self), nullptr);
+    const bool quick = Skarrow_Character_get_QuickLaneChange(self, nullptr);
+    Skarrow_Character_StartLaneChange(self, direction, runrules::LaneChangeDuration(SessionSpeed(self), quick),
+                                      nullptr);
 }
 
 extern "C" void Skarrow_Character_StartLaneChange(Skarrow_Character_t* self, int32_t direction,
