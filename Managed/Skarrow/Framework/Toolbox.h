@@ -4,6 +4,18 @@
 namespace SkarrowTools
 {
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+constexpr int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 // Sets a class-wide `current` slot for its own lifetime (the length of a notification that
 // handlers read it in) and clears it afterwards.
 template <class T> class CurrentScope

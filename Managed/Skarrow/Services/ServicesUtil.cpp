@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/MiscUtil.h"
 #include "Skarrow/NumberUtil.h"
 #include "Skarrow/RandomUtil.h"
@@ -39,17 +40,6 @@ std::u16string Fill(std::u16string format, int64_t first, int64_t second = 0)
     return format;
 }
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 bool IsWhiteSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
@@ -70,7 +60,7 @@ uint8_t ParseHexByte(std::u16string_view text)
     int value = 0;
     for (size_t i = begin; i < end; ++i)
     {
-        const int digit = HexValue(text[i]);
+        const int digit = SkarrowTools::HexDigit(text[i]);
         if (digit < 0)
             qorv::vm::Exception::Raise(
                 qorv::vm::Exception::GetFormatException("Input string was not in a correct format."));

@@ -16,6 +16,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/Services/LanguageText.h"
 #include "Managed/Skarrow/Services/TextUtil.h"
@@ -284,13 +285,10 @@ extern "C" void Skarrow_StringUtil_ValidateEnumName(System_Type_t* type, QorvStr
 
 extern "C" int32_t Skarrow_StringUtil_HexDigitValue(char16_t c, const QorvMethod*)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    RaiseArgument("The character is not a hexadecimal digit.");
+    const int digit = SkarrowTools::HexDigit(c);
+    if (digit < 0)
+        RaiseArgument("The character is not a hexadecimal digit.");
+    return digit;
 }
 
 extern "C" QorvArray* Skarrow_StringUtil_HexToBytes(QorvString* text, const QorvMethod* method)
