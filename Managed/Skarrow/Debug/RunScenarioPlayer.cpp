@@ -5,6 +5,7 @@
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AutomatedRunManager.h"
@@ -31,10 +32,7 @@ using StepListOps = qorv::corlib::ListOps<StepList, Skarrow_AutomatedScenarioSte
 constexpr float kDefaultInterval = 1.0f;
 constexpr float kUnitsPerMeter = 8.0f;
 
-bool Alive(const void* target)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 bool IsAction(Skarrow_AutomatedScenarioStep_t* step, std::u16string_view action)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -39,10 +40,7 @@ constexpr int32_t kSwipeRight = 3;
 constexpr int32_t kJetpackPickupKind = 6;
 constexpr int32_t kSecondRideKind = 18;
 
-bool Alive(const void* target)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 } // namespace
 
 extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, char16_t key, const QorvMethod* method)

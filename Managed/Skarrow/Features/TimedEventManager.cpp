@@ -15,6 +15,7 @@
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Services/TextUtil.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AgeRestriction.h"
@@ -57,10 +58,7 @@ namespace SkarrowTimedEventManager
 {
 using Manager = Skarrow_TimedEventManager_t;
 
-bool Alive(const void* target)
-{
-    return target != nullptr && !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 // A whole decimal number, else 0 ("not set").
 int64_t ParseOrZero(QorvString* text)

@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Method.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/HierarchyUtil.h"
@@ -23,10 +24,7 @@ using qorv::codegen::CallMethod;
 
 namespace
 {
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 using ComponentList = qorv::corlib::ListOps<System_Collections_Generic_List_1_VexelEngine_Component_t,
                                             VexelEngine_Component_t*>;

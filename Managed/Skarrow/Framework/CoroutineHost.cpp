@@ -2,6 +2,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/CoroutineHostBehaviour.h"
 #include "Skarrow/RealtimeWait.h"
@@ -20,10 +21,7 @@ namespace
 // CoroutineHost.NotPlayingMessage (the host's name, CoroutineHost.HostName, is the string token of Start).
 constexpr const char* kNotPlayingMessage = "CoroutineHost.Start needs the application to be playing.";
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 QorvObject* TypeObjectOf(QorvClass* klass)
 {

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/HostedCreation.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/SingletonSupport.h"
@@ -24,10 +25,7 @@ using qorv::codegen::CallMethod;
 // Hide flags of hosted objects: the bits 4, 16 and 32.
 constexpr int32_t kHostedHideFlags = 52;
 
-bool Alive(QorvObject* object)
-{
-    return Skarrow_SingletonSupport_IsAlive(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
-}
+using SkarrowTools::Alive;
 } // namespace
 
 extern "C" VexelEngine_Component_t* Skarrow_HostedCreation_CreateHosted(System_Type_t* type, QorvString* name,

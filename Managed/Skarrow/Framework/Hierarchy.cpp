@@ -2,6 +2,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/ComponentExtensions.h"
 #include "Skarrow/HierarchyOrganizer.h"
@@ -20,10 +21,7 @@ namespace
 constexpr int32_t kMaxKind = 31;
 constexpr const char* kContainerPrefix = "Container ";
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 } // namespace
 
 extern "C" VexelEngine_Transform_t* Skarrow_HierarchyOrganizer_GetContainer(int32_t kind, const QorvMethod*)

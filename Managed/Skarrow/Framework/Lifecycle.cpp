@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/AppLifecycle.h"
 #include "Skarrow/ApplicationEvents.h"
 #include "Skarrow/GenericInstances.h"
@@ -24,10 +25,7 @@ constexpr int32_t kHostHideFlags = 52;
 // The hierarchy container the host lives under.
 constexpr int32_t kHostContainerKind = 3;
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 } // namespace
 
 extern "C" void Skarrow_AppLifecycle_ctor(Skarrow_AppLifecycle_t* self, const QorvMethod* method)

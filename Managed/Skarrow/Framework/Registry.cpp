@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SingletonRegistry.h"
@@ -30,10 +31,7 @@ constexpr int32_t kHiddenFlags = 61;
 // The length of TrackedSingleton.PrefabExtension.
 constexpr std::u16string_view kPrefabExtension = u".prefab";
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 QorvObject* TypeObjectOf(QorvClass* klass)
 {

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/SingletonFormSteps.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/SingletonBases.usages.h"
@@ -13,10 +14,7 @@ using qorv::codegen::CallMethod;
 
 namespace
 {
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 QorvClass* ClassOf(System_Type_t* type)
 {

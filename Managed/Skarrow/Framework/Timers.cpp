@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/CountdownTimer.h"
 #include "Skarrow/GameTimer.h"
 #include "Skarrow/GenericInstances.h"
@@ -26,10 +27,7 @@ namespace
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int64_t kTicksPerMillisecond = 10000;
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 Skarrow_UpdateHub_t* Hub(const QorvMethod* getInstance)
 {

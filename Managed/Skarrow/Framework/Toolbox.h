@@ -1,8 +1,16 @@
 // The small tools game bodies share instead of each writing its own copy.
 #pragma once
+#include "Managed/VexelEngine/ObjectLiveness.h"
 
 namespace SkarrowTools
 {
+
+// Whether an engine object (a VexelEngine.Object of any class) is alive: the engine's comparison
+// with null, under which a destroyed object counts as missing. Null is not alive.
+inline bool Alive(const void* object)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(object));
+}
 
 // The value of a hexadecimal digit of either case, or -1 for any other character.
 constexpr int HexDigit(char16_t c)

@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/GamePrefabPathAttribute.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/TrackedSingleton.h"
@@ -19,10 +20,7 @@ using qorv::codegen::CallMethod;
 
 namespace
 {
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 QorvClass* ClassOf(System_Type_t* type)
 {

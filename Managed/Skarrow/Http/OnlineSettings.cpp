@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/Http/OnlineSettingsFormat.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -78,10 +79,7 @@ void LogError(std::u16string_view text)
     GAME_LOG_ERROR(NewText(text), nullptr);
 }
 
-bool Alive(VexelEngine_GameObject_t* object)
-{
-    return !IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 
 // The local time zone's offset from UTC at the current local time, in hours.
 double LocalOffsetHours()

@@ -3,6 +3,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
@@ -30,10 +31,7 @@ constexpr int32_t kCacheCapacity = 10;
 // RequestQueueSupport.LoadTimeLimit: seconds each load may take.
 constexpr float kLoadTimeLimit = 30.0f;
 
-bool Alive(void* object)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 } // namespace
 
 extern "C" void Skarrow_RequestQueueEntry_ctor(Skarrow_RequestQueueEntry_t* self, VexelEngine_Texture2D_t* data,

@@ -2,6 +2,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AnimationHelper.h"
@@ -27,10 +28,7 @@ namespace
 // AnimationPlayer.CrossFade's fade without one given.
 constexpr float kDefaultFade = 0.3f;
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 void LogError(const std::string& message)
 {

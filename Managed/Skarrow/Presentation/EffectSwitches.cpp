@@ -2,6 +2,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Character.h"
@@ -29,10 +30,7 @@ namespace
 // The air time a landing needs to show the children (LandingEffect.MinimumAirTime).
 constexpr float kMinimumAirTime = 0.1f;
 
-bool Alive(const void* target)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 // One slot per direct child of the behaviour's transform, each hidden.
 QorvArray* CollectHiddenChildren(void* behaviour, QorvClass* objectClass)

@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/DebugKeys.h"
@@ -31,10 +32,7 @@ Skarrow_ScoreBonusPowerup_StaticFields* Statics(QorvClass* klass)
     return static_cast<Skarrow_ScoreBonusPowerup_StaticFields*>(qorv::codegen::StaticFields(klass));
 }
 
-bool Alive(const void* target)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 Skarrow_Powerup_t* Base(Skarrow_ScoreBonusPowerup_t* self)
 {

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AutomatedRunMode.h"
 #include "Skarrow/AutomatedScenario.h"
@@ -39,10 +40,7 @@ System_Type_t* TypeObjectOf(QorvClass* klass)
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 int32_t IndexOf(System_Collections_Generic_List_1_VexelEngine_Collider_t* list, VexelEngine_Collider_t* item)
 {

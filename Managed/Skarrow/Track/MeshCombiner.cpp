@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
@@ -50,10 +51,7 @@ using PendingMap = qorv::corlib::DictionaryOps<
     System_Collections_Generic_Dictionary_2_String_System_Action_1_Skarrow_ModelInfo_t, QorvString*,
     ModelCallback*>;
 
-bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 System_Type_t* TypeObjectOf(QorvClass* klass)
 {

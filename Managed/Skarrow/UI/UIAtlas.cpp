@@ -8,6 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
@@ -54,10 +55,7 @@ using NameList = Skarrow_BufferList_1_String_t;
 // A chain longer than this is taken to loop through three or more atlases.
 constexpr int kMaxChain = 64;
 
-bool Alive(void* object)
-{
-    return SkarrowUI::Alive(static_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 
 Atlas* ChainEnd(Atlas* self)
 {

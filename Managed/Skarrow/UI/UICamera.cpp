@@ -13,6 +13,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/Input/TouchTable.h"
@@ -113,10 +114,7 @@ float Now()
     return VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
 }
 
-template <class T> bool Alive(T* object)
-{
-    return object != nullptr && SkarrowUI::Alive(object);
-}
+using SkarrowTools::Alive;
 
 bool ActiveInHierarchy(GO* go)
 {

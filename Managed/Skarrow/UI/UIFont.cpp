@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
@@ -50,10 +51,7 @@ constexpr std::u16string_view kPackedMarker = u"Packed";
 // A chain longer than this is taken to loop through three or more fonts.
 constexpr int kMaxChain = 64;
 
-bool Alive(void* object)
-{
-    return SkarrowUI::Alive(static_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 
 bool Empty(QorvString* s)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
@@ -49,10 +50,7 @@ Rect* AsRect(Label* l)
 {
     return reinterpret_cast<Rect*>(l);
 }
-bool Alive(void* object)
-{
-    return SkarrowUI::Alive(static_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 bool Empty(QorvString* s)
 {
     return s == nullptr || s->length == 0;

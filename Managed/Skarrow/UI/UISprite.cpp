@@ -3,6 +3,7 @@
 // the fill from the sprite's texture rectangles.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
@@ -44,10 +45,7 @@ Basic* AsBasic(Sprite* s)
     return reinterpret_cast<Basic*>(s);
 }
 
-bool Alive(void* object)
-{
-    return SkarrowUI::Alive(static_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 
 bool Empty(QorvString* s)
 {

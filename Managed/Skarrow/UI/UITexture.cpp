@@ -3,6 +3,7 @@
 // aspect and the fill of the texture rectangle.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
@@ -38,10 +39,7 @@ Basic* AsBasic(Tex* t)
     return reinterpret_cast<Basic*>(t);
 }
 
-bool Alive(void* object)
-{
-    return SkarrowUI::Alive(static_cast<VexelEngine_Object_t*>(object));
-}
+using SkarrowTools::Alive;
 
 float LerpClamped(float from, float to, float t)
 {

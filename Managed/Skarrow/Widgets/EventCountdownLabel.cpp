@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/EventCountdownLabel.h"
 #include "Skarrow/EventCountdownRoutine.h"
@@ -26,10 +27,7 @@ using qorv::codegen::NullCheck;
 // in the same batch.
 namespace SkarrowEventCountdown
 {
-bool Alive(const void* target)
-{
-    return target != nullptr && !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 QorvString* Text(int32_t id)
 {

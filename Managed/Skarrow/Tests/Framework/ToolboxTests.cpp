@@ -19,6 +19,16 @@ TEST(GameToolbox, HexDigitReadsBothCasesAndRefusesTheRest)
         EXPECT_EQ(SkarrowTools::HexDigit(c.c), c.value) << int(c.c);
 }
 
+TEST(GameToolbox, AliveIsTheEngineComparisonWithNull)
+{
+    VexelEngine_Object_t live{};
+    live.m_NativePtr = 1;
+    VexelEngine_Object_t destroyed{};
+    EXPECT_TRUE(SkarrowTools::Alive(&live));
+    EXPECT_FALSE(SkarrowTools::Alive(&destroyed));
+    EXPECT_FALSE(SkarrowTools::Alive(nullptr));
+}
+
 TEST(GameToolbox, CurrentScopeHoldsTheSlotForItsLifetimeAndClearsIt)
 {
     int a = 1;
