@@ -24,6 +24,7 @@
 #include "Skarrow/Clock.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/KeyedTextComparer.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/OnlineSettingsFetch.h"
 #include "Skarrow/OnlineSettingsHost.h"
@@ -260,7 +261,8 @@ extern "C" void Skarrow_OnlineSettings_ctor(Settings* self, const QorvMethod* me
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_ctor);
     NullCheck(self)->settings = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
     Skarrow_OnlineSettings_Load(self, nullptr);
 }
 
@@ -362,7 +364,8 @@ extern "C" void Skarrow_OnlineSettings_Clear(Settings* self, const QorvMethod* m
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_Clear);
     NullCheck(self)->settings = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
 }
 
 // --- Cache file ----------------------------------------------------------------------------------
@@ -390,7 +393,8 @@ extern "C" void Skarrow_OnlineSettings_Load(Settings* self, const QorvMethod* me
         return;
     TextMap* loaded =
         TextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                        int32_t(entries.size()), nullptr);
+                        int32_t(entries.size()),
+                        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
     for (const settingsformat::Entry& entry : entries)
         TextMapOps::Set(loaded, NewText(std::u16string_view(entry.first)),
                         NewText(std::u16string_view(entry.second)));
