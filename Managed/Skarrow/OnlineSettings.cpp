@@ -434,11 +434,12 @@ extern "C" QorvString* Skarrow_OnlineSettings_BuildAddress(Settings* self, const
         std::u16string_view(AddressText(TimeZoneText(), Skarrow_DeviceUtility_GetBundleVersion(nullptr))));
 }
 
+// Without a signing key anyone could produce the digest, so nothing verifies.
 extern "C" bool Skarrow_OnlineSettings_VerifySignature(Settings* self, QorvString* text, const QorvMethod*)
 {
     NullCheck(self);
-    return settingsformat::VerifySignedText(View(text),
-                                            Utf8(Skarrow_OnlineSettings_get_SignatureSuffix(nullptr)));
+    const std::string suffix = Utf8(Skarrow_OnlineSettings_get_SignatureSuffix(nullptr));
+    return !suffix.empty() && settingsformat::VerifySignedText(View(text), suffix);
 }
 
 // The failure check and the signature log fixed texts: neither the downloaded body nor the
@@ -458,6 +459,19 @@ extern "C" void Skarrow_OnlineSettings_Accept(Settings* self, QorvString* text, 
     std::u16string signature;
     self->lastSignature =
         settingsformat::SignatureLine(view, signature) ? NewText(std::u16string_view(signature)) : nullptr;
+    QorvString* suffix = Skarrow_OnlineSettings_get_SignatureSuffix(nullptr);
+    if (suffix == nullptr || suffix->length == 0)
+    {
+        auto* statics = Skarrow_OnlineSettings_Statics(QORV_CLASS("Skarrow.OnlineSettings"));
+        if (!statics->noSigningKeyLogged)
+        {
+            statics->noSigningKeyLogged = true;
+            LogError(qorv::corlib::Utf16(
+                "OnlineSettings: no settings signing key is configured, so downloaded settings are not used; "
+                "the cached and bundled ones stay."));
+        }
+        return;
+    }
     if (!Skarrow_OnlineSettings_VerifySignature(self, text, nullptr))
     {
         LogError(qorv::corlib::Utf16(
