@@ -1,7 +1,7 @@
 // One frame's step of 500 live coins through the game's coin manager (Skarrow.CoinManager.Update,
-// Managed/Skarrow/Coins.decl: each coin's pulls, its fall-behind test and its reveal) against a
+// Managed/Skarrow/Track/Coins.decl: each coin's pulls, its fall-behind test and its reveal) against a
 // plain C++ loop over the same coins' engine transforms that reads each position and applies the
-// same rules (coinrules::FallsBehind and coinrules::Reveals, Managed/Skarrow/CoinRules.h), in the
+// same rules (coinrules::FallsBehind and coinrules::Reveals, Managed/Skarrow/Track/CoinRules.h), in the
 // same run. The coins are scene objects with a trigger box, a mesh renderer and the Coin behaviour,
 // 10 to 5000 units ahead of the standing character (distance 0), so none leaves; they are
 // revealed by the warm-up step before the measurement, as they are after their first frame in a
@@ -13,7 +13,7 @@
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/GameBenchmarkSupport.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/CoinRules.h"
+#include "Managed/Skarrow/Track/CoinRules.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"

@@ -1,10 +1,10 @@
-// The game's growable list (Skarrow.BufferList<int>, Managed/Skarrow/BufferListSteps.h): 10^5 adds
+// The game's growable list (Skarrow.BufferList<int>, Managed/Skarrow/Framework/BufferListSteps.h): 10^5 adds
 // after a Clear that keeps the storage, and 10^5 indexed reads, against std::vector<int> clear and
 // push_back and operator[]; and the game's shuffle bag (Skarrow.ShuffleBag<int> of 16 items,
-// Managed/Skarrow/ShuffleBagSteps.h): 10^5 draws with Next against a plain Fisher-Yates loop that
+// Managed/Skarrow/Framework/ShuffleBagSteps.h): 10^5 draws with Next against a plain Fisher-Yates loop that
 // hands out a shuffled std::vector of 16 and reshuffles it when drawn out, on the same xorshift
 // draws. The list's Add and indexer are called as a native caller in another unit calls them, with
-// their inline forms (Managed/Skarrow/BufferListCalls.h); the bag's Next is one call per draw. Both
+// their inline forms (Managed/Skarrow/Framework/BufferListCalls.h); the bag's Next is one call per draw. Both
 // read loops keep the sum in a register per element, so neither is vectorised. In the same run;
 // compare medians of interleaved repetitions:
 // --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
@@ -17,7 +17,7 @@
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/Skarrow/Tests/Managed/ContainerCalls.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"

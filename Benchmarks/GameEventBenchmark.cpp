@@ -1,8 +1,8 @@
-// Raising one of the game's events (Skarrow.GameEvent<int>, Managed/Skarrow/Callbacks.h) with 4
+// Raising one of the game's events (Skarrow.GameEvent<int>, Managed/Skarrow/Framework/Callbacks.h) with 4
 // handlers, 10^6 times, against a loop over a std::vector<std::function<void(int)>> of 4 handlers,
 // and reading a registered manager through Singleton<T>.get_Instance 10^6 times, through its inline
-// form for native callers (Managed/Skarrow/SingletonCalls.h) and through a call of its out-of-line
-// body (Managed/Skarrow/Singleton.h), against reading a plain C++ static pointer, in the same run. Both handlers count their
+// form for native callers (Managed/Skarrow/Framework/SingletonCalls.h) and through a call of its out-of-line
+// body (Managed/Skarrow/Framework/Singleton.h), against reading a plain C++ static pointer, in the same run. Both handlers count their
 // calls. The engine runs as the game tests run it: the data builder's folder in a temporary folder,
 // the script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
 // repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.

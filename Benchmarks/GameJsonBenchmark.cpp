@@ -1,4 +1,4 @@
-// The game's JSON codec (Skarrow.Json, Managed/Skarrow/GameJson.h) through the script runtime
+// The game's JSON codec (Skarrow.Json, Managed/Skarrow/Data/GameJson.h) through the script runtime
 // against RapidJSON's DOM in the same run, on one text of about 200 kB: records of a server reply
 // (texts, whole and fractional numbers, booleans, nulls, nested lists and maps). Parse: ours
 // builds Dictionary<string, object> / List<object> trees from the managed string, RapidJSON its

@@ -1,5 +1,5 @@
 // Fresh cached GETs through the game's HTTP layer (Skarrow.Http.Send with Skarrow.HttpResponseCache,
-// Managed/Skarrow/Http.decl) against reading the same files with plain open/read/close, in the
+// Managed/Skarrow/Http/Http.decl) against reading the same files with plain open/read/close, in the
 // same run: 1,000 URLs whose records (Expires far ahead) and 1 KiB bodies lie in a temporary cache
 // folder. Ours builds each request, looks its record up (SHA-1 file name, record read, headers
 // rebuilt, Vary and Expires checked) and serves the body as a 200 response; the peer reads each
@@ -14,8 +14,8 @@
 #include "Benchmarks/GameBenchmarkSupport.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/HttpCacheFiles.h"
-#include "Managed/Skarrow/TextUtil.h"
+#include "Managed/Skarrow/Http/HttpCacheFiles.h"
+#include "Managed/Skarrow/Services/TextUtil.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/HttpRequest.h"

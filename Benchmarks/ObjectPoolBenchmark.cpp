@@ -1,5 +1,5 @@
 // Spawning and despawning 10,000 instances of one prefab through the game's object pool
-// (Skarrow.ObjectPool, Managed/Skarrow/ObjectPool.decl) against cloning them with
+// (Skarrow.ObjectPool, Managed/Skarrow/Framework/ObjectPool.decl) against cloning them with
 // VexelEngine.Object.Instantiate and destroying them with VexelEngine.Object.Destroy (the delayed
 // destructions run by the delayed-call pass, inside the measurement), in the same run. The prefab
 // is an inactive game object with a mesh filter and a mesh renderer. The engine runs as the game

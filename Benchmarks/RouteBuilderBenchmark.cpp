@@ -1,5 +1,5 @@
 // A fast run of 100,000 frames (20 units a frame, 2,000,000 units) through the game's route
-// builder (Skarrow.RouteBuilder, Managed/Skarrow/RouteBuilder.decl): every frame the builder adds
+// builder (Skarrow.RouteBuilder, Managed/Skarrow/Track/RouteBuilder.decl): every frame the builder adds
 // at most one pooled chunk up to 2000 units ahead, activates chunks within 1200 units and releases
 // those more than 170 units behind, over section pieces of a 180-unit and a 360-unit chunk. The
 // peer is a plain C++ loop doing the same bookkeeping over std::vector (chunk start and length,

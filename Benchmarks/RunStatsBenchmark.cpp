@@ -1,5 +1,5 @@
 // 100,000 frames of the run statistics' per-frame work through the game's classes
-// (Skarrow.GameStats.TickPowerups, then AddDistanceScore, Managed/Skarrow/GameStats.decl) with
+// (Skarrow.GameStats.TickPowerups, then AddDistanceScore, Managed/Skarrow/Run/GameStats.decl) with
 // three active power-up records (kinds 7, 8 and 9, none expiring) and the distance growing 0.9 a
 // frame, the mission manager's stand-in summing the reports per goal kind, against the same
 // arithmetic on plain C++ records and counters in the same run. The scene holds the run session

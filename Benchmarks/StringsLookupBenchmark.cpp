@@ -1,4 +1,4 @@
-// The game's text lookup (Skarrow.Strings.Get, Managed/Skarrow/Strings.cpp) of 1,000 text ids,
+// The game's text lookup (Skarrow.Strings.Get, Managed/Skarrow/Services/Strings.cpp) of 1,000 text ids,
 // called from C++ through the script runtime's invoke path (qorv::vm::Runtime::Invoke: the
 // method's invoker unpacks the argument and calls its code), against a plain
 // std::unordered_map<int, std::string> holding the same texts, in the same run. The ids cycle over

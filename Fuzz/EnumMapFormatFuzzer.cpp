@@ -1,4 +1,4 @@
-// The saved profile's enumeration-keyed maps (Managed/Skarrow/EnumMapFormat.h), as the profile load
+// The saved profile's enumeration-keyed maps (Managed/Skarrow/Data/EnumMapFormat.h), as the profile load
 // reads them: the input's bytes go to the binary map readers, and the same bytes as UTF-16 text to
 // the three packed-text parsers. Checks: no read goes past the input or keeps more entries than
 // the bytes can hold; every decoded key is a member; a map read back from what it decoded writes
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "Managed/Skarrow/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
 
 namespace
 {

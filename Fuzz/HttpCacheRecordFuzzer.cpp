@@ -1,11 +1,11 @@
-// The record files of the game's HTTP response cache (Managed/Skarrow/HttpCacheFiles.h) on
+// The record files of the game's HTTP response cache (Managed/Skarrow/Http/HttpCacheFiles.h) on
 // arbitrary bytes, as a lookup reads a record from disk. Checks: a damaged record is refused, never
 // a crash or an allocation of a forged size; a record that reads, written again, reads back the
 // same and writes the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include "Managed/Skarrow/HttpCacheFiles.h"
+#include "Managed/Skarrow/Http/HttpCacheFiles.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-// The game's HTTP header block and header texts (Managed/Skarrow/HttpText.h), as the header
+// The game's HTTP header block and header texts (Managed/Skarrow/Http/HttpText.h), as the header
 // collection reads stored headers and parses Content-Type: the input's bytes go to the block
 // reader, and the same bytes as UTF-8 text to the Content-Type parser and the name and list rules.
 // Checks: the reader never reads past the input; what it read, written again, reads back the same;
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 
 namespace
 {

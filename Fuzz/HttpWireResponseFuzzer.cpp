@@ -1,11 +1,11 @@
-// The game's raw HTTP/1.x response reader (Managed/Skarrow/HttpWireReader.h) on arbitrary bytes,
+// The game's raw HTTP/1.x response reader (Managed/Skarrow/Http/HttpWireReader.h) on arbitrary bytes,
 // with small bounds so that the limits are reached. Checks: a read that succeeds keeps every bound
 // (header lines, body size, chunk count) and a chunked body is its chunks joined with the empty
 // end marker last; any failure is a WireFailure, never a crash or an allocation of a forged size.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include "Managed/Skarrow/HttpWireReader.h"
+#include "Managed/Skarrow/Http/HttpWireReader.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-// The online settings' cache block and signed text (Managed/Skarrow/OnlineSettingsFormat.h): the
+// The online settings' cache block and signed text (Managed/Skarrow/Http/OnlineSettingsFormat.h): the
 // input's bytes go to the cache reader, and the same bytes as UTF-16 text to the signature check.
 // Checks: no read goes past the input; a block that decodes encodes again to a block that decodes
 // to the same entries; the signature line, when there is one, ends before the first line break.
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "Managed/Skarrow/OnlineSettingsFormat.h"
+#include "Managed/Skarrow/Http/OnlineSettingsFormat.h"
 
 namespace
 {

@@ -6,8 +6,9 @@
 #       docs/ARCHITECTURE.md.
 #   skarrow_library(NAME DIRS dir... [DEPS lib...])
 #       A static library that is not an engine module (platform layers, the script runtime, tools).
-#   skarrow_test(NAME DIRS dir... DEPS lib...)
-#       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest.
+#   skarrow_test(NAME DIRS dir... DEPS lib... [SHARDS n])
+#       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest
+#       (as n entries NAME.0 ... NAME.<n-1> that each run a shard of its tests with SHARDS).
 #   skarrow_executable(NAME SOURCES src... DEPS lib...)
 #       An executable that links the engine's global operator new/delete.
 #   skarrow_benchmark(NAME SOURCES src... DEPS lib... [ENGINE_NEW])
@@ -179,7 +180,7 @@ function(skarrow_test name)
     if(NOT SKARROW_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "" "DIRS;DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(T "" "SHARDS" "DIRS;DEPS;SOURCES" ${ARGN})
     _skarrow_glob(srcs ${T_DIRS})
     if(NOT srcs AND NOT T_SOURCES)
         return()
@@ -195,9 +196,20 @@ function(skarrow_test name)
     skarrow_unity(${name})
     _skarrow_module_table(${name} ${T_DEPS})
     _skarrow_link_new_delete(${name})
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     # The label marks the GoogleTest executables (CI runs them again, repeated and shuffled).
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
+    if(T_SHARDS)
+        # SHARDS n: one executable, n CTest entries "<name>.<i>" that each run every n-th test
+        # (GoogleTest's sharding), so that CTest runs them side by side and none runs long.
+        math(EXPR last "${T_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
+            set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
+    endif()
 endfunction()
 
 function(skarrow_benchmark name)

@@ -43,22 +43,22 @@ set(SKARROW_UNITY_SKIP
     Tools/DataBuilder/PlayerDataBuilder.cpp
     Tools/DataBuilder/ShaderCompileCheck.cpp
     # Test files
-    Managed/Skarrow/Tests/BufferListInstancesTests.cpp
-    Managed/Skarrow/Tests/BufferListTests.cpp
-    Managed/Skarrow/Tests/CountryGroupsTests.cpp
-    Managed/Skarrow/Tests/EventDelegateTests.cpp
-    Managed/Skarrow/Tests/FrameworkAssertsOffTests.cpp
-    Managed/Skarrow/Tests/FrameworkToolsTests.cpp
-    Managed/Skarrow/Tests/HttpTextTests.cpp
-    Managed/Skarrow/Tests/LanguageResourcesTests.cpp
-    Managed/Skarrow/Tests/RequestQueueTests.cpp
-    Managed/Skarrow/Tests/RunScenariosTests.cpp
-    Managed/Skarrow/Tests/SocialStatusTests.cpp
-    Managed/Skarrow/Tests/TimersTests.cpp
-    Managed/Skarrow/Tests/UIPanelGLESTests.cpp
-    Managed/Skarrow/Tests/UIPanelTests.cpp
-    Managed/Skarrow/Tests/UISpriteGLESTests.cpp
-    Managed/Skarrow/Tests/UIToolsFilesTests.cpp
+    Managed/Skarrow/Tests/Framework/BufferListInstancesTests.cpp
+    Managed/Skarrow/Tests/Framework/BufferListTests.cpp
+    Managed/Skarrow/Tests/Social/CountryGroupsTests.cpp
+    Managed/Skarrow/Tests/UI/EventDelegateTests.cpp
+    Managed/Skarrow/Tests/Debug/FrameworkAssertsOffTests.cpp
+    Managed/Skarrow/Tests/Debug/FrameworkToolsTests.cpp
+    Managed/Skarrow/Tests/Http/HttpTextTests.cpp
+    Managed/Skarrow/Tests/Services/LanguageResourcesTests.cpp
+    Managed/Skarrow/Tests/Http/RequestQueueTests.cpp
+    Managed/Skarrow/Tests/Debug/RunScenariosTests.cpp
+    Managed/Skarrow/Tests/Social/SocialStatusTests.cpp
+    Managed/Skarrow/Tests/Framework/TimersTests.cpp
+    Managed/Skarrow/Tests/UI/UIPanelGLESTests.cpp
+    Managed/Skarrow/Tests/UI/UIPanelTests.cpp
+    Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
+    Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
     Managed/VexelEngine/Tests/AudioApiTests.cpp
     Managed/VexelEngine/Tests/MathVectorTests.cpp

@@ -1,7 +1,7 @@
 // qorvgen: reads the declaration files of each assembly and writes "global-metadata.dat", the
 // registration tables as C++ source, and the C++ code that method bodies compile against.
 //
-//   qorvgen --assembly Managed/mscorlib --assembly Managed/Game [--assembly Name=folder]
+//   qorvgen --assembly Managed/mscorlib --assembly Managed/VexelEngine [--assembly Name=folder]
 //           --metadata <out>/global-metadata.dat --registration <out>/Registration.cpp [--dump]
 //           [--body Name=file.cpp ...] [--code <folder> [--headers-of Name] [--expect-headers file]
 //            [--headers-only] [--native-calls file ...] [--linked-bodies file ...]]

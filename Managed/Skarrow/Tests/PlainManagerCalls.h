@@ -1,8 +1,8 @@
 #pragma once
-// The inline form of Singleton<PlainManager>.get_Instance (Managed/Skarrow/SingletonCalls.h) for
+// The inline form of Singleton<PlainManager>.get_Instance (Managed/Skarrow/Framework/SingletonCalls.h) for
 // the tests and benchmarks that read the tests' plain manager; Managers.cpp, which defines the
 // instance's bodies, does not include it.
-#include "Managed/Skarrow/SingletonCalls.h"
+#include "Managed/Skarrow/Framework/SingletonCalls.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/PlainManager.h"
 

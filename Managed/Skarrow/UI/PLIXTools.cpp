@@ -13,6 +13,7 @@
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/SendMessageOptions.h"
 #include "Skarrow/PLIXTools.usages.h"
@@ -293,4 +294,34 @@ extern "C" void Skarrow_PLIXTools_DestroyChildren(TransformRef* t, const QorvMet
 
 extern "C" void Skarrow_PLIXTools_SetDirty(VexelEngine_Object_t*, const QorvMethod*)
 {
+}
+
+// A new empty game object under parent, at its origin with its layer (none: at the scene root).
+extern "C" VexelEngine_GameObject_t* Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject(
+    VexelEngine_GameObject_t* parent, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject);
+    return Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean(
+        parent, false, QORV_METHOD("Skarrow.PLIXTools::AddEmptyChild(VexelEngine.GameObject,System.Boolean)"));
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean(
+    VexelEngine_GameObject_t* parent, bool, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject_Boolean);
+    auto* child = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor()"), child);
+    if (!SkarrowUI::Alive(parent))
+        return child;
+    QorvObject* transform = qorv::codegen::CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), child);
+    QorvObject* parentTransform =
+        qorv::codegen::CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), parent);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_parent"), transform, parentTransform);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localPosition"), transform, Vector3f::zero);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localRotation"), transform,
+                     Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Transform::set_localScale"), transform, Vector3f::one);
+    const int32_t layer = qorv::codegen::CallMethod<int32_t>(QORV_METHOD("VexelEngine.GameObject::get_layer"), parent);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::set_layer"), child, layer);
+    return child;
 }

@@ -15,7 +15,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/PLIXTools.h"

@@ -10,6 +10,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Time.h"
 #include "Skarrow/PLIXToolsSound.usages.h"
 
@@ -97,4 +98,27 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound_VexelEngine_Au
     VexelEngine_AudioSource_set_pitch_Wrapper(source, pitch, nullptr);
     VexelEngine_AudioSource_PlayOneShot_Wrapper(source, clip, volume, nullptr);
     return source;
+}
+
+extern "C" float Skarrow_PLIXTools_get_SoundVolume(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_get_SoundVolume);
+    auto* statics = Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"));
+    if (!statics->soundVolumeLoaded)
+    {
+        statics->soundVolume =
+            VexelEngine_PlayerPrefs_GetFloat_Wrapper(QORV_STRING("PLIXSoundVolume"), 1.0f, nullptr);
+        statics->soundVolumeLoaded = true;
+    }
+    return statics->soundVolume;
+}
+
+extern "C" void Skarrow_PLIXTools_set_SoundVolume(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_set_SoundVolume);
+    if (Skarrow_PLIXTools_get_SoundVolume(QORV_METHOD("Skarrow.PLIXTools::get_SoundVolume")) == value)
+        return;
+    Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"))->soundVolume = value;
+    VexelEngine_PlayerPrefs_SetFloat(QORV_STRING("PLIXSoundVolume"), value,
+                                     QORV_METHOD("VexelEngine.PlayerPrefs::SetFloat"));
 }

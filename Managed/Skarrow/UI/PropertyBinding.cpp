@@ -17,7 +17,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "Skarrow/PropertyBinding.h"

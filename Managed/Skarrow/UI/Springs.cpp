@@ -4,7 +4,8 @@
 // callback raises.
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -38,18 +39,7 @@ template <class T> bool IsEnabled(T* behaviour)
     return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour), nullptr);
 }
 
-// Holds a class-wide `current` slot for the length of a finish notification.
-template <class T> class CurrentScope
-{
-public:
-    CurrentScope(T*& slot, T* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    T*& m_Slot;
-};
+using SkarrowTools::CurrentScope;
 
 Vector3f Step(const Vector3f& from, const Vector3f& to, float strength, float dt)
 {

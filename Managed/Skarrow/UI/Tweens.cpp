@@ -3,7 +3,7 @@
 // code runs inside OnUpdate apart from the panel's own bookkeeping.
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/TweenSupport.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/ColorRGBAf.h"

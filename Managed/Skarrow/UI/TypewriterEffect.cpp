@@ -8,7 +8,7 @@
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
-#include "Managed/Skarrow/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/EventDelegate.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"

@@ -2,7 +2,7 @@
 // widget's virtual members and runs the geometry of UISpriteFillRules.h into the widget's lists.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"

@@ -2,7 +2,7 @@
 // draw calls fill (UIGeometry.decl), of the rectangles' children (UIRect.decl), and of the panels'
 // widgets, draw calls and live panels (UIPanel.decl, UIDrawCall.decl), written with BufferListBodies.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"

@@ -2,6 +2,7 @@
 // interaction state (UICamera) and start tweens; only UIButton.OnClick runs script code (the click
 // list), after which it touches nothing but the class-wide `current`, restored even on a raise.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -107,17 +108,7 @@ void PressVirtual(Color* self, bool pressed)
     qorv::codegen::CallVirtual<void>(self, Skarrow_UIButtonColor_OnPress_Slot, pressed);
 }
 
-template <class T> class CurrentScope
-{
-public:
-    CurrentScope(T*& slot, T* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    T*& m_Slot;
-};
+using SkarrowTools::CurrentScope;
 
 // Every UIButton on the object goes to Normal or Disabled.
 void SetButtonsState(Button* self, bool enabled, QorvClass* buttonClass)

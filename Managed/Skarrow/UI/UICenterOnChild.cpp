@@ -5,7 +5,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UILayoutChildren.h"
 #include "Managed/mscorlib/GenericCollections.h"

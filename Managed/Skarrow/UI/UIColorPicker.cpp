@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -41,17 +42,7 @@ float PickerLerp(float a, float b, float t)
     return a + (b - a) * PickerClamp01(t);
 }
 
-class CurrentScope
-{
-public:
-    CurrentScope(Picker*& slot, Picker* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    Picker*& m_Slot;
-};
+using SkarrowTools::CurrentScope;
 
 // A curve through the eight values at 0, 1/7, ..., 1 with flat tangents.
 VexelEngine_AnimationCurve_t* Curve(QorvClass* curveClass, const float (&values)[8])

@@ -4,8 +4,8 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/BufferListSteps.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Math/ColorRGBA32.h"

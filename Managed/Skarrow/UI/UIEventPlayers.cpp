@@ -1,6 +1,7 @@
 // Skarrow.UIPlayTween and Skarrow.UIPlaySound (UIEventPlayers.decl).
 // Tween plays and the finish callbacks run script code: the player is checked again after each.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/DisableCondition.h"
@@ -53,17 +54,8 @@ bool Empty(QorvString* s)
     return s == nullptr || qorv::codegen::StringView(s).empty();
 }
 
-template <class T> class CurrentScope
-{
-public:
-    CurrentScope(T*& slot, T* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
+using SkarrowTools::CurrentScope;
 
-private:
-    T*& m_Slot;
-};
 } // namespace
 
 // UIPlayTween

@@ -7,8 +7,8 @@
 #endif
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
-#include "Managed/Skarrow/BufferListSteps.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"

@@ -7,7 +7,7 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Runtime.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIWidgetChecks.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"

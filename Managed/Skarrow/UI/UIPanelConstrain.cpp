@@ -2,7 +2,7 @@
 // area. onConstrained is script code; nothing of the panel or target is touched after it.
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector2f.h"

@@ -5,6 +5,7 @@
 // object is still alive, the object's activation.
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ActiveAnimation.h"
@@ -58,17 +59,7 @@ bool SameText(QorvString* a, QorvString* b)
     return qorv::codegen::StringView(a) == qorv::codegen::StringView(b);
 }
 
-template <class T> class CurrentScope
-{
-public:
-    CurrentScope(T*& slot, T* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    T*& m_Slot;
-};
+using SkarrowTools::CurrentScope;
 
 // Calls the visit with every state of the animation, by index (a visit never changes the list).
 template <class F> void ForEachState(VexelEngine_Animation_t* anim, F&& visit)

@@ -2,7 +2,7 @@
 // chain, and the once-per-frame anchor pass.
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/Quaternionf.h"

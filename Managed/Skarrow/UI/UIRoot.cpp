@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRootRules.h"
 #include "Managed/Skarrow/UI/UIRounding.h"

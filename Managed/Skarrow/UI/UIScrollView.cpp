@@ -5,7 +5,7 @@
 #include <cmath>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/AABB.h"

@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ActiveAnimation.h"
@@ -62,17 +63,7 @@ bool Empty(QorvString* s)
     return s == nullptr || qorv::codegen::StringView(s).empty();
 }
 
-class CurrentScope
-{
-public:
-    CurrentScope(Toggle*& slot, Toggle* value) : m_Slot(slot) { m_Slot = value; }
-    ~CurrentScope() { m_Slot = nullptr; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    Toggle*& m_Slot;
-};
+using SkarrowTools::CurrentScope;
 
 int32_t IndexOf(ToggleList* list, Toggle* toggle)
 {

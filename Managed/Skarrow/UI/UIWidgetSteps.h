@@ -2,7 +2,7 @@
 // The body of PLIXTools.AddWidget<T> (ComponentQueries.decl) over the C++ type R of T's objects and
 // T's class.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/CreationSteps.h"
+#include "Managed/Skarrow/Framework/CreationSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIWidget.h"

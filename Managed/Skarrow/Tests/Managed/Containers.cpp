@@ -1,16 +1,16 @@
 // The closed instances of the game's containers that the tests run, written with the steps of
-// Managed/Skarrow/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
+// Managed/Skarrow/Framework/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
 // ordering functions and filters (Containers.decl).
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/BufferListBodies.h"
-#include "Managed/Skarrow/HolderSteps.h"
-#include "Managed/Skarrow/NamedCandidateSteps.h"
-#include "Managed/Skarrow/RecentKeyLogSteps.h"
-#include "Managed/Skarrow/ShuffleBagSteps.h"
-#include "Managed/Skarrow/WeightedTablesSteps.h"
+#include "Managed/Skarrow/Framework/BufferListBodies.h"
+#include "Managed/Skarrow/Framework/HolderSteps.h"
+#include "Managed/Skarrow/Framework/NamedCandidateSteps.h"
+#include "Managed/Skarrow/Services/RecentKeyLogSteps.h"
+#include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
+#include "Managed/Skarrow/Framework/WeightedTablesSteps.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"

@@ -1,8 +1,8 @@
 // The closed instances of the enumeration-keyed maps and enumeration helpers that the tests run,
-// written with the steps of Managed/Skarrow/EnumMapSteps.h (EnumMaps.decl).
+// written with the steps of Managed/Skarrow/Data/EnumMapSteps.h (EnumMaps.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/EnumMapSteps.h"
+#include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Skarrow/EnumMapFormatter.h"
 #include "Skarrow/EnumMapParser.h"
 #include "Skarrow/EnumMapReader.h"

@@ -1,8 +1,8 @@
 // The closed instances of the game's callbacks that the tests run, written with the steps of
-// Managed/Skarrow/Callbacks.h, and the tests' handlers (Instances.decl).
+// Managed/Skarrow/Framework/Callbacks.h, and the tests' handlers (Instances.decl).
 #include <string>
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"

@@ -1,8 +1,8 @@
 // The closed instances of the list helpers and of the generators' choices that the tests run,
-// written with the steps of Managed/Skarrow/ListHelperSteps.h (ListHelpers.decl).
+// written with the steps of Managed/Skarrow/Framework/ListHelperSteps.h (ListHelpers.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/ListHelperSteps.h"
+#include "Managed/Skarrow/Framework/ListHelperSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Logger.h"

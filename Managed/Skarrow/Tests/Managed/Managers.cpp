@@ -1,9 +1,9 @@
 // The closed instances of the game's singleton base that the tests' managers derive from, written
-// with the steps of Managed/Skarrow/Singleton.h, and the managers' own bodies (Managers.decl).
+// with the steps of Managed/Skarrow/Framework/Singleton.h, and the managers' own bodies (Managers.decl).
 #include <string>
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/Singleton.h"
-#include "Managed/Skarrow/SingletonCalls.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
+#include "Managed/Skarrow/Framework/SingletonCalls.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/LatePrefabManager.h"

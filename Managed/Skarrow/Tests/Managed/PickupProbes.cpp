@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/RouteSteps.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PickupData.h"

@@ -1,9 +1,9 @@
 // The closed instances of the game's typed searches and hierarchy queries over the tests' Marker,
-// written with the steps of Managed/Skarrow/ComponentQuerySteps.h, and Marker's own bodies
+// written with the steps of Managed/Skarrow/Framework/ComponentQuerySteps.h, and Marker's own bodies
 // (Queries.decl).
 #include <string>
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/ComponentQuerySteps.h"
+#include "Managed/Skarrow/Framework/ComponentQuerySteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ComponentQueries.h"

@@ -1,11 +1,11 @@
 // The request probe, the recording handlers and the closed RequestQueue<TextureRequestProbe> of the
 // request queue's tests (RequestQueueProbes.decl), the latter written with the steps of
-// Managed/Skarrow/RequestQueueSteps.h.
+// Managed/Skarrow/Http/RequestQueueSteps.h.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/EventFields.h"
-#include "Managed/Skarrow/RequestQueueSteps.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Http/RequestQueueSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
-#include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Skarrow/AnalyticsEvent.h"
 #include "Skarrow/AnalyticsEventHandler.h"
 #include "Skarrow/JsonApiCall.h"

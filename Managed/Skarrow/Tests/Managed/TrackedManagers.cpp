@@ -1,7 +1,7 @@
 // The closed instances of the tracked singleton base that the tests' managers derive from
-// (Services.decl), written with the steps of Managed/Skarrow/TrackedSingleton.h.
+// (Services.decl), written with the steps of Managed/Skarrow/Framework/TrackedSingleton.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/TrackedSingleton.h"
+#include "Managed/Skarrow/Framework/TrackedSingleton.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/QuietTracked.h"
 #include "SkarrowTests/TrackedManager.h"

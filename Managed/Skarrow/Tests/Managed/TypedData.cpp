@@ -1,12 +1,12 @@
 // The closed instances of DataUtil, the value serializer's typed entry points, the named-value
 // registry, the tracking dispatch and the remote-setting reads that the tests run, written with the
-// steps of Managed/Skarrow/DataUtilSteps.h, SerializerEntrySteps.h and RemoteSettingSteps.h
+// steps of Managed/Skarrow/Data/DataUtilSteps.h, SerializerEntrySteps.h and RemoteSettingSteps.h
 // (TypedData.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/DataUtilSteps.h"
-#include "Managed/Skarrow/RemoteSettingSteps.h"
-#include "Managed/Skarrow/SerializerEntrySteps.h"
+#include "Managed/Skarrow/Data/DataUtilSteps.h"
+#include "Managed/Skarrow/Data/RemoteSettingSteps.h"
+#include "Managed/Skarrow/Data/SerializerEntrySteps.h"
 #include "Skarrow/DataUtil.h"
 #include "Skarrow/EventSink.h"
 #include "Skarrow/NamedValueRegistry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIWidgetSteps.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"

@@ -1,0 +1,264 @@
+// The session's developer keys (GameSession.decl): the debug camera, the zigzag routine and the
+// shortcuts that need only the session's own neighbours.
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Run/RunRules.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/CameraData.h"
+#include "Skarrow/CoinManager.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/GameCamera.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/RunningRide.h"
+#include "Skarrow/SecondRide.h"
+#include "Skarrow/ZigzagRoutine.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Input.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Quaternion.h"
+#include "VexelEngine/WaitForSeconds.h"
+#include "Skarrow/SessionDebugKeys.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace
+{
+constexpr int32_t kDebugCameraModeCount = 2;
+constexpr int32_t kRightShift = 303;
+constexpr int32_t kLeftShift = 304;
+constexpr float kZigzagStep = 0.05f;
+constexpr int32_t kSwipeLeft = 2;
+constexpr int32_t kSwipeRight = 3;
+constexpr int32_t kJetpackPickupKind = 6;
+constexpr int32_t kSecondRideKind = 18;
+
+bool Alive(const void* target)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+} // namespace
+
+extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, char16_t key, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_HandleDebugKey);
+    NullCheck(self);
+    if (!Alive(self->currentRide))
+        return;
+    switch (key)
+    {
+    case u'c':
+        if (VexelEngine_Input_GetKey(kLeftShift, nullptr) || VexelEngine_Input_GetKey(kRightShift, nullptr))
+            Skarrow_GameSession_CycleDebugCamera(self, nullptr);
+        else
+            Skarrow_GameSession_CollectCoin(self, nullptr);
+        break;
+    case u'o':
+        Skarrow_GameSession_ToggleZigzag(self, nullptr);
+        break;
+    case u'v':
+        Skarrow_GameSession_DebugSuperJump(self, nullptr);
+        break;
+    case u'w':
+    {
+        Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+        if (Alive(camera))
+            Skarrow_GameCamera_Shake(camera, nullptr);
+        break;
+    }
+    case u'n':
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        if (!Alive(jetpack) || !jetpack->isActive)
+            Skarrow_GameSession_AddJetpackCharge(self, nullptr);
+        break;
+    }
+    case u'j':
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        if (Alive(jetpack) && !jetpack->isActive)
+            Skarrow_GameSession_ActivateJetpack(self, nullptr);
+        break;
+    }
+    case u'q':
+    {
+        Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+        Skarrow_Character_t* character = self->character;
+        if (Alive(running) && running->secondRideValueTaken == 0 && Alive(character) && character->isGrounded)
+            Skarrow_GameSession_CollectSecondRide(self, nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// One coin counted as the scene's coin manager counts a collected coin; its handlers hear of it.
+extern "C" void Skarrow_GameSession_CollectCoin(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectCoin);
+    NullCheck(self);
+    Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr);
+    if (!Alive(coins))
+        return;
+    Skarrow_CoinManager_CountCollectedCoin(coins, nullptr);
+    if (Alive(coins))
+        Skarrow_CoinManager_RaiseCoinCollected(coins, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateJetpack(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateJetpack);
+    NullCheck(self);
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (!Alive(jetpack))
+        return;
+    jetpack->isHeadstart = false;
+    jetpack->powerupKind = kJetpackPickupKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateSecondRide);
+    NullCheck(self);
+    Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
+    if (!Alive(ride))
+        return;
+    ride->powerupKind = kSecondRideKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(ride), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_CollectSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectSecondRide);
+    NullCheck(self);
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    if (Alive(running))
+        running->secondRideValueTaken = self->secondRideValue;
+    Skarrow_GameSession_ActivateSecondRide(self, nullptr);
+}
+
+extern "C" bool Skarrow_GameSession_get_DevelopmentKeys(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_DevelopmentKeys);
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->releaseBehaviour)
+        return false;
+    return qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Debug::get_isDebugBuild")) ||
+           qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isEditor"));
+}
+
+// The frame's typed characters, one key each. A key may run script code that destroys the session:
+// the text is read once and the session is looked at again before each key.
+extern "C" void Skarrow_GameSession_ReadDebugKeys(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ReadDebugKeys);
+    NullCheck(self);
+    if (!Skarrow_GameSession_get_DevelopmentKeys(nullptr))
+        return;
+    QorvString* typed = qorv::codegen::CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Input::get_inputString"));
+    if (typed == nullptr)
+        return;
+    const int32_t length = qorv::vm::String::GetLength(typed);
+    for (int32_t i = 0; i < length && Alive(self); ++i)
+        Skarrow_GameSession_HandleDebugKey(self, qorv::vm::String::GetChars(typed)[i], nullptr);
+}
+
+extern "C" void Skarrow_GameSession_CycleDebugCamera(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CycleDebugCamera);
+    NullCheck(self);
+    if (++self->debugCameraMode >= kDebugCameraModeCount)
+        self->debugCameraMode = 0;
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    if (!Alive(camera))
+        return;
+    if (self->debugCameraMode == 1)
+    {
+        Skarrow_GameCamera_SetCameraState(camera, self->currentRide, nullptr);
+        return;
+    }
+    Skarrow_Character_t* character = self->character;
+    if (!Alive(character))
+        return;
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    const Vector3f offset = Alive(running) ? running->cameraOffset : Vector3f(0.0f, 33.0f, -33.0f);
+    const Vector3f position =
+        Skarrow_Character_get_Position(character, nullptr) + offset + Vector3f(0.0f, runrules::kResetPoseLift, 0.0f);
+    const Quaternionf rotation =
+        VexelEngine_Quaternion_Euler_Single_Single_Single(runrules::kResetPosePitch, 0.0f, 0.0f, nullptr);
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(camera, Skarrow_GameCamera_CreateCameraData(nullptr), position,
+                                                    rotation, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ToggleZigzag(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ToggleZigzag);
+    NullCheck(self);
+    auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(self);
+    if (self->debugRoutine != nullptr)
+    {
+        QorvObject* running = self->debugRoutine;
+        self->debugRoutine = nullptr;
+        VexelEngine_CilBehaviour_StopCoroutine_System_Collections_IEnumerator(behaviour, running, nullptr);
+        return;
+    }
+    auto* routine = qorv::codegen::New<Skarrow_ZigzagRoutine_t>(QORV_CLASS("Skarrow.ZigzagRoutine"));
+    Skarrow_ZigzagRoutine_ctor(routine, self, nullptr);
+    self->debugRoutine = reinterpret_cast<QorvObject*>(routine);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, self->debugRoutine, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_DebugSuperJump(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugSuperJump);
+    NullCheck(self);
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    if (Alive(running) && reinterpret_cast<void*>(self->currentRide) == reinterpret_cast<void*>(running))
+        Skarrow_RunningRide_SuperJump(running, nullptr);
+}
+
+extern "C" void Skarrow_ZigzagRoutine_ctor(Skarrow_ZigzagRoutine_t* self, Skarrow_GameSession_t* session,
+                                           const QorvMethod*)
+{
+    NullCheck(self)->session = session;
+    self->step = 0;
+}
+
+extern "C" QorvObject* Skarrow_ZigzagRoutine_get_Current(Skarrow_ZigzagRoutine_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_ZigzagRoutine_Reset(Skarrow_ZigzagRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" bool Skarrow_ZigzagRoutine_MoveNext(Skarrow_ZigzagRoutine_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ZigzagRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = self->session;
+    if (!Alive(session))
+        return false;
+    if (self->step > 0)
+    {
+        // A swipe may change the ride or destroy the session: both are looked at again next time.
+        Skarrow_Ride_t* ride = session->currentRide;
+        if (Alive(ride))
+            qorv::codegen::CallVirtual<void>(ride, Skarrow_Ride_OnSwipe_Slot,
+                                             int32_t(self->step % 2 == 1 ? kSwipeLeft : kSwipeRight));
+    }
+    ++self->step;
+    auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+    wait->m_Seconds = kZigzagStep;
+    self->current = reinterpret_cast<QorvObject*>(wait);
+    return true;
+}

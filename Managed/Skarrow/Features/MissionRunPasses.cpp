@@ -1,0 +1,378 @@
+// The mission manager's run passes, data upgrade and set navigation (MissionManager.decl): the
+// run counters live from run start to run end; the end of a run completes the at-most missions
+// whose limit held, reports the run time, brings the achievements to the platform and drops the
+// counters; the upgrade repairs saved progress made with older mission tables. Main thread only.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Features/MissionSteps.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/Achievements.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/GameLog.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/MissionNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialManager.h"
+#include "VexelEngine/Time.h"
+#include "mscorlib/String.h"
+#include "Skarrow/MissionRunPasses.usages.h"
+
+using qorv::codegen::ArrayElement;
+using qorv::codegen::ArrayLength;
+using qorv::codegen::NullCheck;
+namespace skm = SkarrowMissions;
+
+namespace
+{
+constexpr int32_t kGoalRunTime = 61;
+constexpr int32_t kGoalSetIndex = 39;
+constexpr int32_t kGoalUpgradeTotal = 41;
+constexpr int32_t kGoalOwnedFlags = 37;
+constexpr int32_t kGoalSocialSession = 55;
+constexpr int32_t kConsumableAchievementType = 52;
+constexpr int32_t kConsumableOfAchievement = 3;
+
+bool MissionTextEquals(QorvString* a, QorvString* b)
+{
+    const int32_t length = qorv::vm::String::GetLength(NullCheck(a));
+    return length == qorv::vm::String::GetLength(NullCheck(b)) &&
+           std::u16string_view(qorv::vm::String::GetChars(a), length) ==
+               std::u16string_view(qorv::vm::String::GetChars(b), length);
+}
+
+bool MissionRunActive(Skarrow_MissionManager_t* self)
+{
+    return self->runCounters != nullptr;
+}
+
+int32_t MissionRunCounter(Skarrow_MissionManager_t* self, int32_t slot)
+{
+    return MissionRunActive(self) ? ArrayElement<int32_t>(self->runCounters, slot) : 0;
+}
+} // namespace
+
+extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_t* self, bool started,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRunStateChanged);
+    NullCheck(self);
+    if (started)
+    {
+        self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, skm::kSlotCount);
+        return;
+    }
+    if (!MissionRunActive(self))
+        return;
+    QorvString* top =
+        Skarrow_MissionNeighbours_get_TopScreen(QORV_METHOD("Skarrow.MissionNeighbours::get_TopScreen"));
+    if (!MissionTextEquals(top, QORV_STRING("TutorialScreen")))
+    {
+        // Missions of a limit that held: the run's total stayed under the target.
+        for (int32_t i = 0; i < skm::kSlotCount && MissionRunActive(self); ++i)
+        {
+            const Skarrow_MissionTypeInfo_t info = ArrayElement<Skarrow_MissionTypeInfo_t>(
+                Skarrow_MissionManager_GetMissionInfos(self, nullptr), i);
+            const int32_t target =
+                ArrayElement<Skarrow_MissionGoal_t>(Skarrow_MissionManager_GetMissions(self, nullptr), i)
+                    .Target;
+            if (!info.SingleRun || !info.AtMost || MissionRunCounter(self, i) >= target ||
+                skm::Progress(self, i) >= target)
+                continue;
+            skm::StoreProgress(self, i, target);
+            Skarrow_MissionManager_OnMissionProgress(self, i, 1.0f, false, nullptr);
+        }
+    }
+    const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
+    const float reference = Skarrow_MissionNeighbours_get_RunReferenceTime(
+        QORV_METHOD("Skarrow.MissionNeighbours::get_RunReferenceTime"));
+    Skarrow_MissionManager_ReportProgress(self, kGoalRunTime, int32_t(now - reference), -1, nullptr);
+    Skarrow_MissionManager_ResetGoal(self, kGoalRunTime, nullptr);
+    Skarrow_MissionManager_ReportAchievementsAtRunEnd(self, nullptr);
+    Skarrow_MissionManager_UpdateAbsoluteAchievements(self, nullptr);
+    Skarrow_GameStats_t* stats =
+        Skarrow_GameStats_get_Instance(QORV_METHOD("Skarrow.GameStats::get_Instance"));
+    if (Skarrow_GameStats_get_RunCoins(stats, QORV_METHOD("Skarrow.GameStats::get_RunCoins")) ==
+        skm::kRunCoinsAchievementCoins)
+        Skarrow_MissionNeighbours_ReportAchievement(
+            QORV_STRING("skarrow.achievement.exact_coins"), 100.0f,
+            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+    self->runCounters = nullptr;
+}
+
+extern "C" void Skarrow_MissionManager_ReportAchievementsAtRunEnd(Skarrow_MissionManager_t* self,
+                                                                  const QorvMethod*)
+{
+    NullCheck(self);
+    for (int32_t s = skm::kSetSlots; s < skm::kSlotCount; ++s)
+    {
+        const Skarrow_MissionTypeInfo_t info =
+            ArrayElement<Skarrow_MissionTypeInfo_t>(Skarrow_MissionManager_GetMissionInfos(self, nullptr), s);
+        const int32_t target =
+            ArrayElement<Skarrow_MissionGoal_t>(Skarrow_MissionManager_GetMissions(self, nullptr), s).Target;
+        if (info.SingleRun && info.AtMost)
+        {
+            if (MissionRunActive(self) && MissionRunCounter(self, s) < target)
+            {
+                skm::StoreProgress(self, s, target);
+                Skarrow_MissionManager_OnMissionProgress(self, s, 1.0f, true, nullptr);
+            }
+            continue;
+        }
+        float fraction = 1.0f;
+        if (target > 0)
+        {
+            fraction = float(skm::Progress(self, s)) / float(target);
+            const float run = float(MissionRunCounter(self, s)) / float(target);
+            if (MissionRunActive(self) && run > fraction)
+                fraction = run;
+        }
+        Skarrow_MissionManager_OnMissionProgress(self, s, fraction, true, nullptr);
+    }
+}
+
+extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_MissionManager_t* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_UpdateAbsoluteAchievements);
+    Skarrow_PlayerProfile_t* profile = NullCheck(NullCheck(self)->profile);
+    Skarrow_MissionManager_SetGoalValue(self, kGoalSetIndex,
+                                        Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr), nullptr);
+    Skarrow_MissionManager_SetGoalValue(
+        self, kGoalUpgradeTotal, Skarrow_PlayerProfile_get_UpgradeLevelTotal(profile, nullptr), nullptr);
+    Skarrow_MissionManager_SetGoalValue(self, kGoalOwnedFlags,
+                                        Skarrow_PlayerProfile_get_OwnedFlagCount(profile, nullptr), nullptr);
+    Skarrow_SocialManager_t* social =
+        Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance"));
+    Skarrow_MissionManager_SetGoalValue(
+        self, kGoalSocialSession,
+        Skarrow_SocialManager_get_IsFacebookSessionOpen(
+            social, QORV_METHOD("Skarrow.SocialManager::get_IsFacebookSessionOpen"))
+            ? 1
+            : 0,
+        nullptr);
+    Skarrow_Achievements_t* achievements =
+        Skarrow_Achievements_get_Instance(QORV_METHOD("Skarrow.Achievements::get_Instance"));
+    const int32_t index = Skarrow_Achievements_IndexOfType(achievements, kConsumableAchievementType, nullptr);
+    if (index >= 0 && Skarrow_PlayerProfile_GetConsumableCount(profile, kConsumableOfAchievement, nullptr) >=
+                          ArrayElement<Skarrow_MissionGoal_t>(NullCheck(achievements->Goals), index).Target)
+        Skarrow_MissionNeighbours_ReportAchievement(
+            ArrayElement<QorvString*>(NullCheck(achievements->Ids), index), 100.0f,
+            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+    QorvArray* goals = Skarrow_MissionNeighbours_get_CharacterGoals(
+        QORV_METHOD("Skarrow.MissionNeighbours::get_CharacterGoals"));
+    QorvArray* tokens = profile->key9;
+    for (int32_t character = 0; goals != nullptr && character < ArrayLength(goals); ++character)
+    {
+        const int32_t goal = ArrayElement<int32_t>(goals, character);
+        // A character the token store does not hold has collected none.
+        if (goal != 0)
+            Skarrow_MissionManager_SetGoalValue(
+                self, goal,
+                tokens != nullptr && character < ArrayLength(tokens)
+                    ? Skarrow_PlayerProfile_GetCharacterTokens(profile, character, nullptr)
+                    : 0,
+                nullptr);
+    }
+}
+
+extern "C" void Skarrow_MissionManager_UpgradeMissionData(Skarrow_MissionManager_t* self, const QorvMethod*)
+{
+    Skarrow_PlayerProfile_t* profile = NullCheck(NullCheck(self)->profile);
+    const int32_t version = Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr);
+    for (int32_t v = version + 1; v <= skm::kDataVersion; ++v)
+        Skarrow_MissionManager_ApplyDataFix(self, v, nullptr);
+    if (Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr) != skm::kDataVersion)
+        Skarrow_PlayerProfile_set_MissionDataVersion(profile, skm::kDataVersion, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_ApplyDataFix(Skarrow_MissionManager_t* self, int32_t version,
+                                                    const QorvMethod*)
+{
+    NullCheck(self);
+    const int32_t starterLength = Skarrow_MissionManager_get_StarterTableLength(nullptr);
+    const int32_t setCount = Skarrow_MissionManager_get_SetCount(self, nullptr);
+    const int32_t current = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
+    if (current < 0)
+        return;
+    if (current < setCount)
+    {
+        const bool starter = current < starterLength;
+        skm::FixList* fixes = starter ? Skarrow_MissionManager_get_StarterFixes(nullptr)
+                                      : Skarrow_MissionManager_get_MainFixes(nullptr);
+        const int32_t base = starter ? -1 : starterLength - 1;
+        for (int32_t i = 0; i < skm::FixListOps::Count(fixes); ++i)
+        {
+            const Skarrow_MissionDataFix_t fix = skm::FixListOps::Get(fixes, i);
+            if (fix.DataVersion != version || base + fix.SetNumber != current || fix.Slot < 0 ||
+                fix.Slot >= skm::kSetSlots)
+                continue;
+            // skm::Progress that is already 0 (or was never saved) needs no store.
+            if (skm::Progress(self, fix.Slot) != 0)
+                skm::StoreProgress(self, fix.Slot, 0);
+            if (MissionRunActive(self))
+                ArrayElement<int32_t>(self->runCounters, fix.Slot) = 0;
+        }
+    }
+    if (current < starterLength)
+        return;
+    QorvArray* positions = nullptr;
+    if (!skm::InsertedMapOps::TryGetValue(Skarrow_MissionManager_get_InsertedSets(nullptr), version,
+                                          &positions) ||
+        positions == nullptr)
+        return;
+    int32_t j = current - starterLength;
+    for (int32_t i = 0; i < ArrayLength(positions); ++i)
+        if (j >= ArrayElement<int32_t>(positions, i) - 1)
+            ++j;
+    int32_t moved = j + starterLength;
+    if (moved < 0)
+        moved = 0;
+    if (moved > setCount)
+        moved = setCount;
+    if (moved < setCount)
+        Skarrow_PlayerProfile_SetMissionSet(self->profile, moved, skm::SetLength(self, moved), false,
+                                            nullptr);
+}
+
+// A negative index, or a move past the last set that would leave the main sets, names no set:
+// it is logged and refused.
+extern "C" void Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_t* self, int32_t index,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_SetCurrentSet);
+    NullCheck(self);
+    const int32_t current = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
+    if (index == current)
+        return;
+    int32_t target = index;
+    if (index >= Skarrow_MissionManager_get_SetCount(self, nullptr))
+        target = current - Skarrow_MissionManager_get_MainTableLength(nullptr) + 1;
+    if (index < 0 || target < 0)
+    {
+        Skarrow_GameLog_Error(
+            reinterpret_cast<QorvObject*>(qorv::codegen::NewString("MissionManager: no such mission set")),
+            nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
+        return;
+    }
+    Skarrow_PlayerProfile_SetMissionSet(self->profile, target, skm::SetLength(self, target), true, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_SetSetNumber(Skarrow_MissionManager_t* self, int32_t number,
+                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_SetSetNumber);
+    NullCheck(self);
+    if (number < 1)
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                  qorv::codegen::NewString("MissionManager: set numbers count from 1")),
+                              nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
+        return;
+    }
+    const int32_t setCount = Skarrow_MissionManager_get_SetCount(self, nullptr);
+    const int32_t starterCount = Skarrow_MissionManager_get_StarterSetCount(self, nullptr);
+    const int32_t mainCount = setCount - starterCount;
+    int32_t index = number - 1;
+    if (index >= setCount)
+        index = starterCount + (index - starterCount) % mainCount;
+    Skarrow_PlayerProfile_SetMissionSet(self->profile, index, skm::SetLength(self, index), true, nullptr);
+}
+
+// --- MissionNeighbours ----------------------------------------------------------------------------
+
+extern "C" skm::TextList* Skarrow_MissionNeighbours_get_AchievementReports(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_AchievementReports);
+    auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
+    if (statics->achievementReports == nullptr)
+        statics->achievementReports =
+            skm::TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    return statics->achievementReports;
+}
+
+namespace
+{
+constexpr int32_t kAchievementReportsKept = 1024;
+} // namespace
+
+extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, float percent,
+                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_ReportAchievement);
+    if (!(percent >= 0.0f && percent <= 100.0f))
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                  "SocialManager: achievement percent outside 0..100")),
+                              nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "=%g", double(percent));
+    QorvString* line =
+        System_String_Concat_String_String(id, qorv::codegen::NewString(text),
+                                           QORV_METHOD("System.String::Concat(System.String,System.String)"));
+    // A bounded record: a game that reports for hours outside a run would otherwise grow it forever.
+    auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
+    if (statics->achievementReports != nullptr &&
+        skm::TextListOps::Count(statics->achievementReports) >= kAchievementReportsKept)
+        statics->achievementReports = nullptr;
+    skm::TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
+}
+
+// The scene's character holds the time of its last lane change; without one the stored time counts.
+extern "C" float Skarrow_MissionNeighbours_get_RunReferenceTime(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_RunReferenceTime);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        return character->lastLaneChangeTime;
+    return Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->runReferenceTime;
+}
+
+extern "C" void Skarrow_MissionNeighbours_set_RunReferenceTime(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_set_RunReferenceTime);
+    Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->runReferenceTime = value;
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        character->lastLaneChangeTime = value;
+}
+
+extern "C" QorvArray* Skarrow_MissionNeighbours_get_CharacterGoals(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_CharacterGoals);
+    return Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->characterGoals;
+}
+
+extern "C" void Skarrow_MissionNeighbours_set_CharacterGoals(QorvArray* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_set_CharacterGoals);
+    Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->characterGoals = value;
+}
+
+// The screen the screen controller showed last is the one on top.
+extern "C" QorvString* Skarrow_MissionNeighbours_get_TopScreen(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_TopScreen);
+    QorvString* top =
+        Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
+    return top != nullptr ? top : QORV_STRING("");
+}
+
+extern "C" void Skarrow_MissionNeighbours_ShowRewardPopup(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_ShowRewardPopup);
+    ++Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->rewardPopups;
+}
+
+extern "C" int32_t Skarrow_MissionNeighbours_get_RewardPopups(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_RewardPopups);
+    return Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->rewardPopups;
+}

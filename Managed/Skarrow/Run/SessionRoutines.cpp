@@ -1,0 +1,459 @@
+// The session's run-flow coroutines and members (SessionRoutines.decl, GameSession.decl): the
+// tutorial recovery, the stumble sequence, leaving a run, the return to the menu, the run prefabs,
+// the camera's reset pose and the stumble handler.
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Run/RunRules.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/CameraData.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/GameCamera.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/HierarchyOrganizer.h"
+#include "Skarrow/Jetpack.h"
+#include "Skarrow/LeaveRunRoutine.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/ReturnToMenuRoutine.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/RunningRide.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/SessionState.h"
+#include "Skarrow/SpeedCurve.h"
+#include "Skarrow/StumbleRoutine.h"
+#include "Skarrow/TutorialRecoveryRoutine.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Quaternion.h"
+#include "VexelEngine/WaitForSeconds.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "mscorlib/Action.h"
+#include "Skarrow/SessionRoutines.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace
+{
+// The mission goal of a finished run's whole seconds.
+constexpr int32_t kGoalRunSeconds = 29;
+
+bool FlowAlive(const void* target)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+QorvObject* FlowWait(float seconds, QorvClass* waitClass)
+{
+    auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(waitClass);
+    wait->m_Seconds = seconds;
+    return reinterpret_cast<QorvObject*>(wait);
+}
+
+void FlowStartCoroutine(Skarrow_GameSession_t* session, void* routine)
+{
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(session), static_cast<QorvObject*>(routine), nullptr);
+}
+
+// The scene's character through the session, looked up again after every call into script code.
+Skarrow_Character_t* FlowCharacter(Skarrow_GameSession_t* session)
+{
+    if (!FlowAlive(session))
+        return nullptr;
+    Skarrow_Character_t* character = session->character;
+    return FlowAlive(character) ? character : nullptr;
+}
+
+[[noreturn]] void FlowResetUnsupported()
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+    __builtin_unreachable();
+}
+} // namespace
+
+// --- GameSession: run prefabs, camera pose, reset, leaving, stumbles --------------------------------
+
+extern "C" void Skarrow_GameSession_InstantiateRunPrefabs(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_InstantiateRunPrefabs);
+    NullCheck(self);
+    QorvClass* objectClass = QORV_CLASS("VexelEngine.GameObject");
+    if (self->runObjects == nullptr || qorv::codegen::ArrayLength(self->runObjects) < 2)
+        self->runObjects = qorv::codegen::NewArray(objectClass, 2);
+    QorvArray* objects = self->runObjects;
+    if (FlowAlive(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, 0)))
+        return;
+    VexelEngine_GameObject_t* prefabs[2] = {self->runPrefabA, self->runPrefabB};
+    for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        VexelEngine_GameObject_t* clone = nullptr;
+        if (FlowAlive(prefabs[slot]))
+            clone = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+                VexelEngine_Object_Instantiate_VexelEngine_Object(
+                    reinterpret_cast<VexelEngine_Object_t*>(prefabs[slot]), nullptr),
+                objectClass);
+        // The clone's awake is script code: the session is looked up again.
+        if (!FlowAlive(self))
+            return;
+        qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, slot) = clone;
+        if (FlowAlive(clone))
+            Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(
+                VexelEngine_GameObject_get_transform_Wrapper(clone, nullptr), 3, nullptr);
+    }
+}
+
+extern "C" void Skarrow_GameSession_ResetCameraPose(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ResetCameraPose);
+    NullCheck(self);
+    // A scene without a follow camera has no pose to reset.
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    Skarrow_Character_t* character = FlowCharacter(self);
+    if (!FlowAlive(camera) || character == nullptr)
+        return;
+    Skarrow_GameCamera_SetCameraState(camera, nullptr, nullptr);
+    if (!FlowAlive(camera) || (character = FlowCharacter(self)) == nullptr)
+        return;
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    const Vector3f offset = FlowAlive(running) ? running->cameraOffset : Vector3f(0.0f, 33.0f, -33.0f);
+    const Vector3f position = Skarrow_Character_get_Position(character, nullptr) + offset +
+                              Vector3f(0.0f, runrules::kResetPoseLift, 0.0f);
+    const Quaternionf rotation =
+        VexelEngine_Quaternion_Euler_Single_Single_Single(runrules::kResetPosePitch, 0.0f, 0.0f, nullptr);
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(camera, Skarrow_GameCamera_CreateDefaultCameraData(nullptr),
+                                                    position, rotation, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_GoToReset(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    Skarrow_GameSession_ChangeRide(NullCheck(self), nullptr, Skarrow_SessionState_Reset, nullptr);
+}
+
+extern "C" QorvObject* Skarrow_GameSession_LeaveRun(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_LeaveRun);
+    auto* routine = qorv::codegen::New<Skarrow_LeaveRunRoutine_t>(QORV_CLASS("Skarrow.LeaveRunRoutine"));
+    Skarrow_LeaveRunRoutine_ctor(routine, NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+extern "C" void Skarrow_GameSession_OnStumbled(Skarrow_GameSession_t* self, bool noChase, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnStumbled);
+    NullCheck(self);
+    if (noChase || !FlowAlive(self->currentRide))
+        return;
+    auto* routine = qorv::codegen::New<Skarrow_StumbleRoutine_t>(QORV_CLASS("Skarrow.StumbleRoutine"));
+    Skarrow_StumbleRoutine_ctor(routine, self, nullptr);
+    FlowStartCoroutine(self, routine);
+}
+
+extern "C" void Skarrow_GameSession_OnCharacterStumbled(Skarrow_GameSession_t* self, int32_t, int32_t, int32_t,
+                                                        QorvString*, bool noChase, const QorvMethod*)
+{
+    Skarrow_GameSession_OnStumbled(NullCheck(self), noChase, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_OnCharacterCrashed(Skarrow_GameSession_t* self, int32_t, const QorvMethod*)
+{
+    Skarrow_GameSession_OnCrash(NullCheck(self), nullptr);
+}
+
+// --- TutorialRecoveryRoutine ------------------------------------------------------------------------
+
+extern "C" void Skarrow_TutorialRecoveryRoutine_ctor(Skarrow_TutorialRecoveryRoutine_t* self,
+                                                     Skarrow_GameSession_t* session, const QorvMethod*)
+{
+    NullCheck(self)->session = session;
+}
+
+extern "C" QorvObject* Skarrow_TutorialRecoveryRoutine_get_Current(Skarrow_TutorialRecoveryRoutine_t* self,
+                                                                   const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_TutorialRecoveryRoutine_Reset(Skarrow_TutorialRecoveryRoutine_t*, const QorvMethod*)
+{
+    FlowResetUnsupported();
+}
+
+extern "C" void Skarrow_TutorialRecoveryRoutine_Dispose(Skarrow_TutorialRecoveryRoutine_t* self,
+                                                        const QorvMethod*)
+{
+    NullCheck(self)->disposed = true;
+}
+
+namespace
+{
+void RecoveryEnd(Skarrow_GameSession_t* session)
+{
+    if (!FlowAlive(session))
+        return;
+    session->tutorialRecovering = false;
+    if (Skarrow_Character_t* character = FlowCharacter(session))
+        character->stuckCheckEnabled = true;
+}
+} // namespace
+
+extern "C" bool Skarrow_TutorialRecoveryRoutine_MoveNext(Skarrow_TutorialRecoveryRoutine_t* self,
+                                                         const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TutorialRecoveryRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = self->session;
+    self->current = nullptr;
+    if (self->disposed || !FlowAlive(session))
+        return false;
+    switch (self->step)
+    {
+    case 0:
+    {
+        self->step = 1;
+        if (Skarrow_Character_t* character = FlowCharacter(session))
+            character->stuckCheckEnabled = false;
+        session->tutorialRecovering = true;
+        Skarrow_GameSession_SetRide(session, nullptr, nullptr);
+        if (!FlowAlive(session))
+            return false;
+        self->current = FlowWait(session->recoveryDelay, QORV_CLASS("VexelEngine.WaitForSeconds"));
+        return true;
+    }
+    case 1:
+    {
+        self->step = 2;
+        Skarrow_Character_t* character = FlowCharacter(session);
+        if (!session->isRunning || character == nullptr)
+        {
+            RecoveryEnd(session);
+            self->step = 3;
+            return false;
+        }
+        Skarrow_Character_ReturnToStartLane(character, session->recoveryReturnTime, nullptr);
+        if (!FlowAlive(session))
+            return false;
+        self->current = FlowWait(session->recoveryReturnTime, QORV_CLASS("VexelEngine.WaitForSeconds"));
+        return true;
+    }
+    case 2:
+        self->step = 3;
+        RecoveryEnd(session);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- StumbleRoutine ---------------------------------------------------------------------------------
+
+extern "C" void Skarrow_StumbleRoutine_ctor(Skarrow_StumbleRoutine_t* self, Skarrow_GameSession_t* session,
+                                            const QorvMethod*)
+{
+    NullCheck(self)->session = session;
+}
+
+extern "C" void Skarrow_StumbleRoutine_add_CaughtAfterStumble(System_Action_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StumbleRoutine_add_CaughtAfterStumble);
+    SkarrowEvents::Add(Skarrow_StumbleRoutine_Statics(QORV_CLASS("Skarrow.StumbleRoutine"))->caughtAfterStumble,
+                       handler);
+}
+
+extern "C" void Skarrow_StumbleRoutine_remove_CaughtAfterStumble(System_Action_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StumbleRoutine_remove_CaughtAfterStumble);
+    SkarrowEvents::Remove(
+        Skarrow_StumbleRoutine_Statics(QORV_CLASS("Skarrow.StumbleRoutine"))->caughtAfterStumble, handler);
+}
+
+extern "C" QorvObject* Skarrow_StumbleRoutine_get_Current(Skarrow_StumbleRoutine_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_StumbleRoutine_Reset(Skarrow_StumbleRoutine_t*, const QorvMethod*)
+{
+    FlowResetUnsupported();
+}
+
+extern "C" void Skarrow_StumbleRoutine_Dispose(Skarrow_StumbleRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self)->disposed = true;
+}
+
+// The raise and the ride's crash are script code: the session and its ride are looked up again
+// after the raise.
+extern "C" bool Skarrow_StumbleRoutine_MoveNext(Skarrow_StumbleRoutine_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StumbleRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = self->session;
+    self->current = nullptr;
+    if (self->disposed || !FlowAlive(session))
+        return false;
+    if (self->step == 0)
+    {
+        self->step = 1;
+        session->stumbling = true;
+        if (session->speedSettings != nullptr)
+            session->speed = session->speedSettings->minSpeed;
+        self->current = FlowWait(0.2f, QORV_CLASS("VexelEngine.WaitForSeconds"));
+        return true;
+    }
+    if (self->step != 1)
+        return false;
+    self->step = 2;
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    const bool jetpackCurrent = FlowAlive(jetpack) && reinterpret_cast<void*>(session->currentRide) ==
+                                                          reinterpret_cast<void*>(jetpack);
+    if (runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
+    {
+        if (Skarrow_Character_t* character = FlowCharacter(session))
+            character->crashCause = 1;
+        auto* statics = Skarrow_StumbleRoutine_Statics(QORV_CLASS("Skarrow.StumbleRoutine"));
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->caughtAfterStumble));
+        if (FlowAlive(session) && FlowAlive(session->currentRide))
+            qorv::codegen::CallVirtual<void>(session->currentRide, Skarrow_Ride_OnCrashed_Slot);
+    }
+    if (FlowAlive(session))
+        session->stumbling = false;
+    return false;
+}
+
+// --- LeaveRunRoutine --------------------------------------------------------------------------------
+
+extern "C" void Skarrow_LeaveRunRoutine_ctor(Skarrow_LeaveRunRoutine_t* self, Skarrow_GameSession_t* session,
+                                             const QorvMethod*)
+{
+    NullCheck(self)->session = session;
+}
+
+extern "C" QorvObject* Skarrow_LeaveRunRoutine_get_Current(Skarrow_LeaveRunRoutine_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_LeaveRunRoutine_Reset(Skarrow_LeaveRunRoutine_t*, const QorvMethod*)
+{
+    FlowResetUnsupported();
+}
+
+extern "C" void Skarrow_LeaveRunRoutine_Dispose(Skarrow_LeaveRunRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self)->disposed = true;
+}
+
+extern "C" bool Skarrow_LeaveRunRoutine_MoveNext(Skarrow_LeaveRunRoutine_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_LeaveRunRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = self->session;
+    self->current = nullptr;
+    if (self->disposed || !FlowAlive(session))
+        return false;
+    if (self->step == 0)
+    {
+        self->step = 1;
+        session->timeFlowing = false;
+        session->crashPending = false;
+        self->current = FlowWait(0.1f, QORV_CLASS("VexelEngine.WaitForSeconds"));
+        return true;
+    }
+    if (self->step != 1)
+        return false;
+    self->step = 2;
+    Skarrow_GameSession_ChangeRide(session, nullptr, Skarrow_SessionState_Reset, nullptr);
+    if (!FlowAlive(session))
+        return false;
+    auto* menu = qorv::codegen::New<Skarrow_ReturnToMenuRoutine_t>(QORV_CLASS("Skarrow.ReturnToMenuRoutine"));
+    Skarrow_ReturnToMenuRoutine_ctor(menu, session, nullptr);
+    FlowStartCoroutine(session, menu);
+    return false;
+}
+
+// --- ReturnToMenuRoutine ----------------------------------------------------------------------------
+
+extern "C" void Skarrow_ReturnToMenuRoutine_ctor(Skarrow_ReturnToMenuRoutine_t* self,
+                                                 Skarrow_GameSession_t* session, const QorvMethod*)
+{
+    NullCheck(self)->session = session;
+}
+
+extern "C" QorvObject* Skarrow_ReturnToMenuRoutine_get_Current(Skarrow_ReturnToMenuRoutine_t* self,
+                                                               const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_ReturnToMenuRoutine_Reset(Skarrow_ReturnToMenuRoutine_t*, const QorvMethod*)
+{
+    FlowResetUnsupported();
+}
+
+extern "C" void Skarrow_ReturnToMenuRoutine_Dispose(Skarrow_ReturnToMenuRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self)->disposed = true;
+}
+
+extern "C" bool Skarrow_ReturnToMenuRoutine_MoveNext(Skarrow_ReturnToMenuRoutine_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ReturnToMenuRoutine_MoveNext);
+    NullCheck(self);
+    self->current = nullptr;
+    if (self->disposed)
+        return false;
+    if (self->step == 0)
+    {
+        self->step = 1;
+        return true;
+    }
+    if (self->step != 1)
+        return false;
+    self->step = 2;
+    Skarrow_GameSession_t* session = self->session;
+    // The run is over for the missions: its whole seconds (goal 29), then the run-end pass. Both
+    // may run script handlers, so the session is checked again below.
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    if (FlowAlive(session))
+        Skarrow_MissionManager_ReportProgress(missions, kGoalRunSeconds, int32_t(session->runTime), -1, nullptr);
+    Skarrow_MissionManager_OnRunStateChanged(missions, false, nullptr);
+    QorvString* screen = FlowAlive(session) && session->runEndScreen != nullptr ? session->runEndScreen
+                                                                                : QORV_STRING("RunEnd");
+    Skarrow_ScreenController_ShowScreen(screen, nullptr);
+    return false;
+}
+
+// --- The character's reload -------------------------------------------------------------------------
+
+extern "C" void Skarrow_GameSession_add_CharacterReloaded(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                         const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->characterReloaded, handler);
+}
+
+extern "C" void Skarrow_GameSession_remove_CharacterReloaded(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                            const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->characterReloaded, handler);
+}
+
+// The reload runs script code (the new model's wake-up): the session is compared with the engine's
+// null before the event is raised.
+extern "C" void Skarrow_GameSession_ReloadCharacter(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_Character_t* character = self->character;
+    if (!FlowAlive(character))
+        return;
+    Skarrow_Character_ReloadModel(character, nullptr);
+    if (!FlowAlive(self))
+        return;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterReloaded));
+}

@@ -1,0 +1,664 @@
+// The player profile (PlayerProfile.decl) in the temporary user data folder of the game services'
+// fixture, with the tests' own checksum key: first start and lost profiles, the ring of copies,
+// damaged and unusable copies, the record's keys and arrays, the golden file, the accessor rules
+// and the operations on what the player owns.
+#include "mscorlib/DateTime.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
+#include "Managed/Skarrow/Data/ProfileFields.h"
+#include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Files/GuardedFile.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RewardRecord.h"
+#include "SkarrowTests/Handlers.h"
+#include "TestSupport/LogCapture.h"
+#include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/PlayerPrefs.h"
+
+namespace
+{
+using ProfileRewardList = std::remove_pointer_t<decltype(Skarrow_PlayerProfile_t::key82)>;
+using ProfileRewardOps = qorv::corlib::ListOps<ProfileRewardList, Skarrow_RewardRecord_t*>;
+using ProfileItemMap = std::remove_pointer_t<decltype(Skarrow_PlayerProfile_t::itemCounts)>;
+using ProfileItemOps = qorv::corlib::DictionaryOps<ProfileItemMap, int32_t, int32_t>;
+
+constexpr char kProfileTestKey[] = "checksum key of the profile tests";
+
+// A data block of the profile file, written the way the profile writes it.
+struct ProfileBlock
+{
+    std::vector<std::pair<std::u16string, std::u16string>> record;
+    std::vector<std::pair<std::u16string, int32_t>> counts;
+    std::vector<std::pair<std::u16string, int32_t>> levels;
+
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> out;
+        enummaps::AppendInt32(out, 1);
+        enummaps::AppendInt32(out, int32_t(record.size()));
+        for (const auto& [name, value] : record)
+        {
+            enummaps::AppendString(out, name);
+            enummaps::AppendString(out, value);
+        }
+        for (const auto* map : {&counts, &levels})
+        {
+            enummaps::AppendInt32(out, int32_t(map->size()));
+            for (const auto& [name, value] : *map)
+            {
+                enummaps::AppendString(out, name);
+                enummaps::AppendInt32(out, value);
+            }
+        }
+        return out;
+    }
+    // Parses a data block; false when it is cut.
+    bool Parse(const std::vector<uint8_t>& bytes)
+    {
+        enummaps::ByteReader reader(bytes.data(), bytes.size());
+        int32_t version = 0, count = 0;
+        if (reader.ReadInt32(version) != enummaps::ReadResult::kOk ||
+            reader.ReadInt32(count) != enummaps::ReadResult::kOk)
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            std::u16string name, value;
+            if (reader.ReadString(name) != enummaps::ReadResult::kOk ||
+                reader.ReadString(value) != enummaps::ReadResult::kOk)
+                return false;
+            record.emplace_back(name, value);
+        }
+        for (auto* map : {&counts, &levels})
+        {
+            if (reader.ReadInt32(count) != enummaps::ReadResult::kOk)
+                return false;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                std::u16string name;
+                int32_t value = 0;
+                if (reader.ReadString(name) != enummaps::ReadResult::kOk ||
+                    reader.ReadInt32(value) != enummaps::ReadResult::kOk)
+                    return false;
+                map->emplace_back(name, value);
+            }
+        }
+        return reader.Remaining() == 0;
+    }
+    const std::u16string* Find(std::u16string_view name) const
+    {
+        for (const auto& entry : record)
+            if (entry.first == name)
+                return &entry.second;
+        return nullptr;
+    }
+};
+
+class PlayerProfileTest : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        Skarrow_PlayerProfile_set_ChecksumKey(Text(kProfileTestKey), nullptr);
+        SkarrowAnalyticsRecording::Start();
+    }
+
+    static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
+    // A new start of the game: the next use makes and loads a new profile.
+    static Skarrow_PlayerProfile_t* Restart()
+    {
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        return Profile();
+    }
+    static std::string Path() { return Utf8(Skarrow_PlayerProfile_GetSavePath(nullptr)); }
+    static std::string SlotPath(int32_t slot) { return Path() + "." + std::to_string(slot); }
+    static void WriteCopy(int32_t slot, const std::vector<uint8_t>& data)
+    {
+        std::filesystem::create_directories(std::filesystem::path(Path()).parent_path());
+        uint8_t digest[guarded::kDigestSize];
+        guarded::ComputeDigest(reinterpret_cast<const uint8_t*>(kProfileTestKey), sizeof(kProfileTestKey) - 1,
+                               data.data(), data.size(), digest);
+        std::string error;
+        ASSERT_TRUE(guarded::WriteGuardedFile(SlotPath(slot), digest, data.data(), data.size(), error))
+            << error;
+    }
+    static std::vector<uint8_t> FileBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The data block of a slot's copy, verified with the tests' key.
+    static ProfileBlock ReadBlock(int32_t slot)
+    {
+        std::vector<uint8_t> payload;
+        std::string error;
+        EXPECT_EQ(guarded::ReadGuardedFile(SlotPath(slot), reinterpret_cast<const uint8_t*>(kProfileTestKey),
+                                           sizeof(kProfileTestKey) - 1, payload, error),
+                  guarded::ReadStatus::kVerified)
+            << slot << " " << error;
+        ProfileBlock block;
+        EXPECT_TRUE(block.Parse(payload));
+        return block;
+    }
+    // The analytics events the profile sent.
+    static std::vector<std::string> Sent() { return SkarrowAnalyticsRecording::Events(); }
+    static int32_t ItemCount(Skarrow_PlayerProfile_t* profile, int32_t kind)
+    {
+        int32_t count = 0;
+        return ProfileItemOps::TryGetValue(profile->itemCounts, kind, &count) ? count : -1;
+    }
+    static void Save(Skarrow_PlayerProfile_t* profile) { Skarrow_PlayerProfile_Save(profile, nullptr); }
+    // The slots whose copy holds exactly these bytes.
+    static std::vector<int32_t> SlotsHolding(const std::vector<uint8_t>& bytes)
+    {
+        std::vector<int32_t> slots;
+        for (int32_t slot = 0; slot < 8; ++slot)
+            if (std::filesystem::exists(SlotPath(slot)) && FileBytes(SlotPath(slot)) == bytes)
+                slots.push_back(slot);
+        return slots;
+    }
+    Skarrow_RewardRecord_t* Reward(int32_t kind, int64_t id)
+    {
+        auto* record = qorv::codegen::New<Skarrow_RewardRecord_t>(GameClass("RewardRecord"));
+        Skarrow_RewardRecord_ctor(record, nullptr);
+        record->kind = kind;
+        record->rewardType = 1;
+        record->id = id;
+        return record;
+    }
+    static std::vector<int32_t> Kinds(ProfileRewardList* list)
+    {
+        std::vector<int32_t> kinds;
+        for (int32_t i = 0; i < ProfileRewardOps::Count(list); ++i)
+            kinds.push_back(ProfileRewardOps::Get(list, i)->kind);
+        return kinds;
+    }
+    static std::vector<int32_t> IntsOf(QorvArray* array)
+    {
+        std::vector<int32_t> values;
+        for (int32_t i = 0; array != nullptr && i < qorv::codegen::ArrayLength(array); ++i)
+            values.push_back(qorv::codegen::ArrayElement<int32_t>(array, i));
+        return values;
+    }
+};
+
+// --- Start-up ----------------------------------------------------------------------------------------
+
+TEST_F(PlayerProfileTest, FirstStartStoresTheMarkerReportsNothingAndHasTheDefaults)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(VexelEngine_PlayerPrefs_HasKey_Wrapper(Text("ProfileFirstStart"), nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), 5);
+    EXPECT_EQ(ItemCount(profile, 1), 3);
+    EXPECT_EQ(ItemCount(profile, 3), 0);
+    EXPECT_EQ(ItemCount(profile, 15), 0);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_Key37(profile, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_Key38(profile, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_Key83(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_MissionSet(profile, nullptr), -1);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Key139(profile, nullptr), -1);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Key129(profile, nullptr), -1);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(0)));
+}
+
+TEST_F(PlayerProfileTest, AStartWithTheMarkerAndNoFileReportsTheLostProfile)
+{
+    VexelEngine_PlayerPrefs_SetInt(Text("ProfileFirstStart"), 1, nullptr);
+    Profile();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"LogEvent(ProfileLost, {\"error\":\"no copy of the profile was found\"})"});
+}
+
+// A saved profile loads back on the next start; nothing is reported, the changed flag is clear.
+TEST_F(PlayerProfileTest, ASavedProfileLoadsOnTheNextStart)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_set_Coins(profile, 1234, nullptr);
+    Skarrow_PlayerProfile_set_Key17(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_Key60(profile, Text("a, text; with separators"), nullptr);
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    profile = Restart();
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 1234);
+    EXPECT_NE(profile->key0, 1234) << "held masked";
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_Key17(profile, nullptr));
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_Key60(profile, nullptr)), "a, text; with separators");
+    EXPECT_TRUE(Sent().empty());
+    const ProfileBlock block = ReadBlock(1);
+    ASSERT_NE(block.Find(u"Coins"), nullptr);
+    EXPECT_EQ(*block.Find(u"Coins"), u"1234") << "plain in the file";
+}
+
+// --- The ring of copies ---------------------------------------------------------------------------------
+
+TEST_F(PlayerProfileTest, SavesFromAnEmptyFolderRotateThroughTheRingOfFive)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    const std::vector<std::vector<int32_t>> expected = {{0, 1}, {2, 3}, {0, 4}, {1, 2}};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        Skarrow_PlayerProfile_set_Coins(profile, int32_t(100 + i), nullptr);
+        Save(profile);
+        std::vector<uint8_t> written;
+        for (int32_t slot : expected[i])
+            written = FileBytes(SlotPath(slot));
+        EXPECT_EQ(SlotsHolding(written), expected[i]) << "save " << i + 1;
+        // A coarse file-system clock gives both copies of one save the same write time.
+        int64_t time = 0;
+        ASSERT_TRUE(guarded::GetWriteTimeNs(SlotPath(expected[i][0]), time));
+        for (int32_t slot : expected[i])
+            ASSERT_TRUE(guarded::SetWriteTimeNs(SlotPath(slot), time));
+    }
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(Restart(), nullptr), 103);
+}
+
+// Copies dated in the future (a clock set back) are moved back, so the last write is the newest.
+TEST_F(PlayerProfileTest, AClockSetBackStillMakesTheLastWriteTheNewest)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_set_Coins(profile, 1, nullptr);
+    Save(profile);
+    int64_t now = 0;
+    ASSERT_TRUE(guarded::GetWriteTimeNs(SlotPath(0), now));
+    for (int32_t slot : {0, 1})
+        ASSERT_TRUE(guarded::SetWriteTimeNs(SlotPath(slot), now + int64_t(3600) * 1000000000));
+    Skarrow_PlayerProfile_set_Coins(profile, 2, nullptr);
+    Save(profile);
+    EXPECT_EQ(SlotsHolding(FileBytes(SlotPath(2))), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(Restart(), nullptr), 2);
+}
+
+// A newest copy cut short, or claiming more data than the file holds, is skipped: the previous
+// copy loads.
+TEST_F(PlayerProfileTest, DamagedNewestCopiesAreSkipped)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_set_Coins(profile, 10, nullptr);
+    Save(profile);
+    Skarrow_PlayerProfile_set_Coins(profile, 20, nullptr);
+    Save(profile);
+    std::vector<uint8_t> cut = FileBytes(SlotPath(3));
+    cut.resize(cut.size() / 2);
+    std::ofstream(SlotPath(3), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(Restart(), nullptr), 20) << "slot 2 holds the same save";
+    std::vector<uint8_t> huge = FileBytes(SlotPath(2));
+    huge[24] = 0xFF;
+    huge[25] = 0xFF;
+    huge[26] = 0xFF;
+    huge[27] = 0x7F;
+    std::ofstream(SlotPath(2), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
+    LogCapture log;
+    profile = Restart();
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 10);
+    EXPECT_TRUE(log.Contains("skipped the copy profile.dat.3"));
+    EXPECT_TRUE(log.Contains("skipped the copy profile.dat.2"));
+}
+
+// A verified copy whose data block is cut cannot be used: the older copy loads instead of a reset.
+TEST_F(PlayerProfileTest, AnUnusableNewestCopyFallsBackToAnOlderOne)
+{
+    ProfileBlock older;
+    older.record = {{u"Coins", u"77"}};
+    WriteCopy(0, older.Bytes());
+    std::vector<uint8_t> cut = older.Bytes();
+    cut.resize(cut.size() - 3);
+    WriteCopy(1, cut);
+    int64_t time = 0;
+    ASSERT_TRUE(guarded::GetWriteTimeNs(SlotPath(1), time));
+    ASSERT_TRUE(guarded::SetWriteTimeNs(SlotPath(0), time - 1000000000));
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 77);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// When no copy can be used the profile is reset and reported by key name and error only; its saves
+// never replace the verified copies that could not be used.
+TEST_F(PlayerProfileTest, AResetProfileNeverOverwritesTheVerifiedCopies)
+{
+    ProfileBlock block;
+    block.record = {{u"Coins", u"55"}, {u"Key60", u"private text"}};
+    std::vector<uint8_t> cut = block.Bytes();
+    cut.resize(cut.size() - 2);
+    for (int32_t slot : {0, 1, 3})
+        WriteCopy(slot, cut);
+    const std::vector<uint8_t> kept = FileBytes(SlotPath(0));
+    LogCapture log;
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 0);
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("LogEvent(ProfileLoadFailed, {\"error\":\"key ", 0), 0u) << sent[0];
+    EXPECT_NE(sent[0].find("no valid copy of the profile was found"), std::string::npos);
+    for (int round = 0; round < 4; ++round)
+    {
+        Skarrow_PlayerProfile_set_Coins(profile, 1 + round, nullptr);
+        Save(profile);
+    }
+    EXPECT_EQ(SlotsHolding(kept), (std::vector<int32_t>{0, 1, 3}));
+    for (const CapturedLog& entry : log.Messages())
+    {
+        EXPECT_EQ(entry.message.find(kProfileTestKey), std::string::npos);
+        EXPECT_EQ(entry.message.find("private text"), std::string::npos);
+    }
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(Restart(), nullptr), 4);
+}
+
+// --- The record ------------------------------------------------------------------------------------------
+
+TEST_F(PlayerProfileTest, ConditionalKeysAreWrittenOnlyWhenTheyApply)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    ASSERT_EQ(Skarrow_PlayerProfile_get_MissionSet(profile, nullptr), -1);
+    Skarrow_PlayerProfile_set_MissionProgress(profile, qorv::codegen::NewArray(qorv_defaults.int32Class, 2),
+                                              nullptr);
+    Save(profile);
+    ProfileBlock block = ReadBlock(0);
+    EXPECT_EQ(block.Find(u"MissionProgress"), nullptr) << "key 8 without a mission set";
+    EXPECT_EQ(block.Find(u"PlayerId"), nullptr) << "key 113 while empty";
+    ASSERT_NE(block.Find(u"MissionSet"), nullptr);
+    Skarrow_PlayerProfile_set_MissionSet(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_PlayerId(profile, Text("player-7"), nullptr);
+    Save(profile);
+    block = ReadBlock(2);
+    ASSERT_NE(block.Find(u"MissionProgress"), nullptr);
+    EXPECT_EQ(*block.Find(u"MissionProgress"), u"0,0");
+    ASSERT_NE(block.Find(u"PlayerId"), nullptr);
+    EXPECT_EQ(*block.Find(u"PlayerId"), u"player-7");
+}
+
+// Fixed arrays take as many stored items as they hold; a malformed item is skipped (0) and logged
+// by key name; unknown record keys and item kinds are skipped; kinds 2 and 4 are dropped.
+TEST_F(PlayerProfileTest, StoredArraysAndItemMapsAreFittedAndBadEntriesSkipped)
+{
+    ProfileBlock block;
+    block.record = {{u"CollectedTokens", u"1,2,3,4,5,6,7,8,9,10"},
+                    {u"Key22", u"4,x,6"},
+                    {u"NoSuchKey", u"1"},
+                    {u"Coins", u"9"}};
+    block.counts = {{u"RetiredBoost", 7}, {u"QuickStart", 9}, {u"NoSuchKind", 4}, {u"RetiredShield", 2}};
+    block.levels = {{u"Magnet", 2}, {u"Rocket", 1}};
+    WriteCopy(0, block.Bytes());
+    LogCapture log;
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(IntsOf(profile->key9), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    std::vector<int32_t> key22 = IntsOf(profile->key22);
+    ASSERT_EQ(key22.size(), 41u);
+    EXPECT_EQ((std::vector<int32_t>(key22.begin(), key22.begin() + 4)), (std::vector<int32_t>{4, 0, 6, 0}));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+    EXPECT_EQ(ItemCount(profile, 3), 9);
+    EXPECT_EQ(ItemCount(profile, 2), -1);
+    EXPECT_EQ(ItemCount(profile, 4), -1);
+    EXPECT_EQ(ItemCount(profile, 1), 0) << "a kind absent from the file keeps its value";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 6, nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 9, nullptr), 1);
+    EXPECT_TRUE(log.Contains("skipped 1 malformed item(s) of Key22."));
+    EXPECT_TRUE(log.Contains("skipped 1 item map entry whose kind is no ItemKind member."));
+
+    ProfileBlock shorter;
+    shorter.record = {{u"CollectedTokens", u"4,5"}};
+    WriteCopy(1, shorter.Bytes());
+    EXPECT_EQ(IntsOf(Restart()->key9), (std::vector<int32_t>{4, 5, 0, 0, 0, 0, 0, 0}));
+}
+
+// A fixed profile written with the tests' key is the checked-in file, and reads back field for field.
+TEST_F(PlayerProfileTest, TheGoldenProfileFile)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    System_DateTime_t date{};
+    System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32(&date, 2026, 12, 30, 7, 5, 9, nullptr);
+    Skarrow_PlayerProfile_set_DailyWordDate(profile, date, nullptr);
+    Skarrow_PlayerProfile_set_Key90(profile, date, nullptr);
+    Skarrow_PlayerProfile_set_Key93(profile, date, nullptr);
+    Skarrow_PlayerProfile_set_Key103(profile, date, nullptr);
+    Skarrow_PlayerProfile_set_Coins(profile, 4321, nullptr);
+    Skarrow_PlayerProfile_set_Keys(profile, 17, nullptr);
+    Skarrow_PlayerProfile_set_Key60(profile, Text("caf\xc3\xa9"), nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(profile, 20, nullptr);
+    Skarrow_PlayerProfile_set_Key85(profile, int64_t(1) << 40, nullptr);
+    Skarrow_PlayerProfile_set_MissionSet(profile, 3, nullptr);
+    Skarrow_PlayerProfile_AddCollectedTokens(profile, 2, 30, nullptr);
+    Skarrow_PlayerProfile_UnlockBoard(profile, 20, nullptr);
+    Skarrow_PlayerProfile_UnlockOutfit(profile, 1, 2, nullptr);
+    Skarrow_PlayerProfile_SetSelectedOutfit(profile, 1, 2, nullptr);
+    Skarrow_PlayerProfile_AddConsumables(profile, 3, 4, nullptr);
+    Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 7, nullptr);
+    Skarrow_PlayerProfile_AddPendingReward(profile, Reward(5, 99), nullptr);
+    // A fixed device score: the save measures one that was not taken yet.
+    Skarrow_PlayerProfile_set_Key119(profile, 2.5f, nullptr);
+    Save(profile);
+    const std::vector<uint8_t> written = FileBytes(SlotPath(0));
+    const std::vector<uint8_t> golden = FixtureBytes("ProfileGolden.bin").empty() ? std::vector<uint8_t>()
+                                                                                  : []
+    {
+        const std::string bytes = FixtureBytes("ProfileGolden.bin");
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }();
+    if (written != golden)
+        std::ofstream(std::filesystem::temp_directory_path() / "ProfileGolden.actual", std::ios::binary)
+            .write(reinterpret_cast<const char*>(written.data()), std::streamsize(written.size()));
+    EXPECT_EQ(written, golden);
+
+    std::filesystem::remove(SlotPath(1));
+    profile = Restart();
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 4321);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), 17);
+    EXPECT_EQ(profile->key119, 2.5f);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_Key60(profile, nullptr)), "caf\xc3\xa9");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr), 20);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Key85(profile, nullptr), int64_t(1) << 40);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordDate(profile, nullptr).ticks, date.ticks);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(profile, 2, nullptr), 30);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 20, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitUnlocked(profile, 1, 2, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_GetSelectedOutfit(profile, 1, nullptr), 2);
+    EXPECT_EQ(ItemCount(profile, 3), 4);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 7, nullptr), 1);
+    ASSERT_EQ(ProfileRewardOps::Count(profile->key82), 1);
+    EXPECT_EQ(ProfileRewardOps::Get(profile->key82, 0)->id, 99);
+    EXPECT_EQ(Utf8(ProfileRewardOps::Get(profile->key82, 0)->textB), "");
+    // Written again, the loaded profile gives the same bytes.
+    Save(profile);
+    EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);
+}
+
+// --- Accessors ---------------------------------------------------------------------------------------------
+
+TEST_F(PlayerProfileTest, SettersMarkTheProfileByTheirRules)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Save(profile);
+    ASSERT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    Skarrow_PlayerProfile_set_Key17(profile, false, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "set-if-changed bool, same value";
+    Skarrow_PlayerProfile_set_Key12(profile, 0, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "set-always int, same value";
+    Save(profile);
+    Skarrow_PlayerProfile_set_Key60(profile, Text("same"), nullptr);
+    Save(profile);
+    Skarrow_PlayerProfile_set_Key60(profile, Text("same"), nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "texts compare by value";
+    Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr), nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "coins at the current balance";
+    Skarrow_PlayerProfile_IncrementKey54(profile, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Key54(profile, nullptr), 1);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    const int32_t saves = Skarrow_PlayerProfile_get_Saves(profile, nullptr);
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(profile, nullptr), saves) << "nothing changed";
+}
+
+// The coins action is raised only by a change; key 99's action on every call.
+TEST_F(PlayerProfileTest, ChangeActionsFollowTheirRules)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    SkarrowTestRecord::Calls().clear();
+    profile->CoinsChanged = SkarrowTests_Handlers_PlainHandler(nullptr);
+    Skarrow_PlayerProfile_set_Coins(profile, 0, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "the current balance raises nothing";
+    Skarrow_PlayerProfile_set_Coins(profile, 5, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;");
+    profile->CoinsChanged = nullptr;
+    profile->Key99Changed = SkarrowTests_Handlers_PlainHandler(nullptr);
+    const System_DateTime_t same = Skarrow_PlayerProfile_get_Key99(profile, nullptr);
+    Skarrow_PlayerProfile_set_Key99(profile, same, nullptr);
+    Skarrow_PlayerProfile_set_Key99(profile, same, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;plain;plain;");
+    profile->Key99Changed = nullptr;
+}
+
+TEST_F(PlayerProfileTest, ItemsAreRefusedForKindsTheProfileDoesNotCount)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    LogCapture log;
+    EXPECT_TRUE(Skarrow_PlayerProfile_UseConsumable(profile, 1, nullptr));
+    EXPECT_EQ(ItemCount(profile, 1), 2);
+    EXPECT_FALSE(Skarrow_PlayerProfile_UseConsumable(profile, 3, nullptr)) << "count 0";
+    EXPECT_FALSE(Skarrow_PlayerProfile_UseConsumable(profile, 5, nullptr)) << "a kind not counted";
+    Skarrow_PlayerProfile_AddConsumables(profile, 5, 2, nullptr);
+    EXPECT_EQ(ItemCount(profile, 5), -1) << "never added by these operations";
+    Skarrow_PlayerProfile_AddConsumables(profile, 3, -2, nullptr);
+    EXPECT_EQ(ItemCount(profile, 3), -2);
+    EXPECT_EQ(std::count_if(log.Messages().begin(), log.Messages().end(),
+                            [](const CapturedLog& entry)
+                            { return entry.message.find("PlayerProfile: cannot") == 0; }),
+              3);
+    Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 6, nullptr);
+    Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 1, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 6, nullptr), 1);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 1, nullptr), 0);
+    Skarrow_PlayerProfile_ResetUpgradeLevel(profile, 6, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 6, nullptr), 0);
+    Skarrow_PlayerProfile_AddKeys(profile, 3, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), 8);
+    EXPECT_NE(RaisedBy([&] { Skarrow_PlayerProfile_AddCollectedTokens(profile, 8, 1, nullptr); }), "");
+}
+
+TEST_F(PlayerProfileTest, PendingRewardsStayInKindOrder)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    ProfileRewardList* list = Skarrow_PlayerProfile_get_PendingRewards(profile, nullptr);
+    for (auto [kind, id] : {std::pair{5, 1}, {9, 2}, {13, 3}})
+        Skarrow_PlayerProfile_AddPendingReward(profile, Reward(kind, id), nullptr);
+    Skarrow_PlayerProfile_AddPendingReward(profile, Reward(7, 4), nullptr);
+    EXPECT_EQ(Kinds(list), (std::vector<int32_t>{5, 7, 9, 13}));
+    Skarrow_PlayerProfile_AddPendingReward(profile, Reward(13, 5), nullptr);
+    Skarrow_PlayerProfile_AddPendingReward(profile, Reward(2, 6), nullptr);
+    Skarrow_PlayerProfile_AddPendingReward(profile, Reward(2, 7), nullptr);
+    EXPECT_EQ(Kinds(list), (std::vector<int32_t>{5, 7, 2, 2, 9, 13, 13}));
+    Save(profile);
+    Skarrow_RewardRecord_t* twin = Reward(1, 4);
+    Skarrow_PlayerProfile_AddPendingReward(profile, twin, nullptr);
+    EXPECT_EQ(ProfileRewardOps::Count(list), 7) << "an id already listed";
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_LastAddedReward(profile, nullptr), twin);
+    EXPECT_TRUE(Skarrow_PlayerProfile_RemovePendingReward(profile, Reward(2, 12345), nullptr));
+    EXPECT_EQ(ProfileRewardOps::Get(list, 2)->id, 7) << "the first kind-2 record went";
+    EXPECT_FALSE(Skarrow_PlayerProfile_RemovePendingReward(profile, Reward(3, 12345), nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_RemovePendingReward(profile, Reward(0, 4), nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_LastAddedReward(profile, nullptr), nullptr);
+}
+
+TEST_F(PlayerProfileTest, OutfitsBoardsAndCharacters)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_TRUE(Skarrow_PlayerProfile_SetSelectedOutfit(profile, 1, 2, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_GetSelectedOutfit(profile, 1, nullptr), 2)
+        << "the list's length is accepted";
+    EXPECT_TRUE(Skarrow_PlayerProfile_SetSelectedOutfit(profile, 1, 0, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_GetSelectedOutfit(profile, 1, nullptr), 0);
+    auto* selected = Skarrow_PlayerProfile_get_SelectedOutfits(profile, nullptr);
+    EXPECT_FALSE((
+        qorv::corlib::DictionaryOps<std::remove_pointer_t<decltype(selected)>, int32_t, int32_t>::ContainsKey(
+            selected, 1)))
+        << "outfit 0 is not stored";
+    Skarrow_PlayerProfile_SetSelectedOutfit(profile, 1, 3, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetSelectedOutfit(profile, 1, nullptr), 0) << "past the outfit list";
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitUnlocked(profile, 1, 0, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsOutfitUnlocked(profile, 1, 1, nullptr));
+    Skarrow_PlayerProfile_UnlockOutfit(profile, 1, 1, nullptr);
+    Skarrow_PlayerProfile_UnlockOutfit(profile, 1, 1, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitUnlocked(profile, 1, 1, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsOutfitSeen(profile, 1, 0, nullptr));
+    Skarrow_PlayerProfile_MarkOutfitSeen(profile, 1, 1, nullptr);
+    Skarrow_PlayerProfile_MarkOutfitSeen(profile, 1, 1, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitSeen(profile, 1, 1, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardSeen(profile, 56, nullptr)) << "new in the catalogue";
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 3, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 20, nullptr));
+    Skarrow_PlayerProfile_MarkBoardSeen(profile, 56, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 56, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
+    Skarrow_PlayerProfile_UnlockBoard(profile, 4, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
+    Skarrow_PlayerProfile_RevokeBoard(profile, 4, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, 2, nullptr));
+    Skarrow_PlayerProfile_AddCollectedTokens(profile, 2, 30, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, 2, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterSeen(profile, 6, nullptr));
+    Skarrow_PlayerProfile_MarkCharacterSeen(profile, 6, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterSeen(profile, 6, nullptr));
+}
+
+// Owned boards stored under the former names of members 20 and 22 load as the current members.
+TEST_F(PlayerProfileTest, FormerBoardNamesLoadAsTheCurrentMembers)
+{
+    ProfileBlock block;
+    block.record = {{u"OwnedBoards", u"Meteor,True,Breeze,True,Board3,False"}};
+    WriteCopy(0, block.Bytes());
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 20, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 22, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 3, nullptr));
+}
+
+// The enumeration values of the record by member name; a text that names no member gives the default.
+TEST_F(PlayerProfileTest, EnumValuesOfTheRecordByMemberName)
+{
+    using Record = System_Collections_Generic_Dictionary_2_Skarrow_ProfileKey_String_t;
+    using RecordOps = qorv::corlib::DictionaryOps<Record, int32_t, QorvString*>;
+    Skarrow_PlayerProfile_t* profile = Profile();
+    SkarrowProfile::Bind();
+    Record* record = RecordOps::New(SkarrowProfile::Bound().record, 0, nullptr);
+    Skarrow_PlayerProfile_SetEnumValue__Skarrow_BoardId(record, 51, 22, nullptr);
+    EXPECT_EQ(Utf8(RecordOps::Get(record, 51)), "Zephyr");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetEnumValue__Skarrow_BoardId(profile, record, 51, 0, nullptr), 22);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_LastKeyRead(profile, nullptr), 51);
+    RecordOps::Set(record, 102, Text("night"));
+    EXPECT_EQ(Skarrow_PlayerProfile_GetEnumValue__Skarrow_ProfileTheme(profile, record, 102, 1, nullptr), 1)
+        << "exact letter case only";
+    RecordOps::Set(record, 102, Text("Night"));
+    EXPECT_EQ(Skarrow_PlayerProfile_GetEnumValue__Skarrow_ProfileTheme(profile, record, 102, 1, nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetEnumValue__Skarrow_AccountTier(profile, record, 138, 3, nullptr), 3)
+        << "absent";
+}
+} // namespace
