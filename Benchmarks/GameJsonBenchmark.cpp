@@ -98,6 +98,54 @@ void BM_RapidJsonWrite(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Reply().size()));
 }
 
+// One object of 4,096 keys that all share the runtime's fixed string hash (every mix of the
+// blocks "Aa" and "BB"), and one of 4,096 distinct keys of the same length: a reader whose map
+// an input can aim at walks every earlier key on each insert of the first.
+std::string MakeKeyObject(bool colliding)
+{
+    std::string text = "{";
+    for (int key = 0; key < 4096; ++key)
+    {
+        text += key == 0 ? "\"" : ",\"";
+        for (int block = 0; block < 12; ++block)
+        {
+            const bool bit = (key >> block & 1) != 0;
+            text += colliding ? (bit ? "BB" : "Aa") : (bit ? "Ab" : "Ba");
+            if (!colliding && block == 11)
+                text += char('a' + key % 26);
+        }
+        text += "\":" + std::to_string(key);
+    }
+    return text + "}";
+}
+
+QorvString* Managed(const std::string& text)
+{
+    const std::u16string units(text.begin(), text.end());
+    return qorv::vm::String::NewUtf16(units.data(), int32_t(units.size()));
+}
+
+void BM_GameJsonParseKeys(benchmark::State& state)
+{
+    const std::string text = MakeKeyObject(state.range(0) != 0);
+    QorvString* managed = Managed(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Skarrow_Json_Deserialize(managed, nullptr));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_RapidJsonParseKeys(benchmark::State& state)
+{
+    const std::string text = MakeKeyObject(state.range(0) != 0);
+    for (auto _ : state)
+    {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 void StartGame()
 {
     StartGameBenchmarkEngine("GameJsonBenchmark");
@@ -108,5 +156,8 @@ BENCHMARK(BM_GameJsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameJsonWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMicrosecond);
+// Argument 1: colliding keys, 0: distinct keys.
+BENCHMARK(BM_GameJsonParseKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RapidJsonParseKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &StartGame)

@@ -311,9 +311,32 @@ ReadStatus ReadGuardedFile(const std::string& path, const uint8_t* prefix, size_
     return status2;
 }
 
+// Temporary files of this target that a write cut off (a kill or a power loss before the
+// rename) left beside it: "<name>.tmp-" and six characters. Every write removes them first, so at
+// most one lies beside a target whatever number of writes were cut off.
+void RemoveLeftoverTemporaries(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string lead = FileNameOf(path) + ".tmp-";
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    std::vector<std::string> leftovers;
+    while (const struct dirent* entry = readdir(listing))
+    {
+        const std::string_view name(entry->d_name);
+        if (name.size() == lead.size() + 6 && name.substr(0, lead.size()) == lead)
+            leftovers.emplace_back(name);
+    }
+    closedir(listing);
+    for (const std::string& name : leftovers)
+        unlink((folder + "/" + name).c_str());
+}
+
 bool WriteGuardedFile(const std::string& path, const uint8_t digest[kDigestSize], const uint8_t* data,
                       size_t size, std::string& error)
 {
+    RemoveLeftoverTemporaries(path);
     if (size > size_t(std::numeric_limits<int32_t>::max()))
     {
         error = "payload of " + std::to_string(size) + " bytes is too large for '" + path + "'";

@@ -19,7 +19,8 @@
 //
 // Every file is written to a temporary file beside the target ("<target>.tmp-XXXXXX", whose
 // extension never parses as a copy index), flushed to the disk and renamed over the target; the
-// folder is flushed after the rename.
+// folder is flushed after the rename. A write first removes the temporary files of its target that
+// earlier cut-off writes left, so at most one lies beside each target.
 //
 // Lengths read back are bounded by the file's size before anything is allocated: a torn or forged
 // header gives kTorn, never a large allocation or a read past the end.
@@ -94,6 +95,8 @@ ReadStatus ParseGuarded(const uint8_t* bytes, size_t size, const uint8_t* prefix
 ReadStatus ReadGuardedFile(const std::string& path, const uint8_t* prefix, size_t prefixSize,
                            std::vector<uint8_t>& payload, std::string& error);
 
+// Removes "<path>.tmp-XXXXXX" files that cut-off writes of the path left beside it.
+void RemoveLeftoverTemporaries(const std::string& path);
 // Writes one guarded file through a flushed temporary file renamed over it. False with the
 // reason in error; the old file is then as it was.
 bool WriteGuardedFile(const std::string& path, const uint8_t digest[kDigestSize], const uint8_t* data,

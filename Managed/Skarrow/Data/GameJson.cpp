@@ -13,7 +13,9 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include "Managed/Skarrow/Framework/KeyedTextHash.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/KeyedTextComparer.h"
 
 namespace SkarrowGameJson
 {
@@ -102,9 +104,10 @@ bool ParseWholeNumber(std::u16string_view word, int64_t& value)
 
 // Makes the reader's lists and maps in the layout of the core library's List<object> and
 // Dictionary<string, object> (GenericCollections.h) with the array classes resolved once per read,
-// and inserts members by comparing key texts directly: a map made here has no comparer, so its
-// keys compare as the strings' own Equals does. Hashes are the strings' own GetHashCode, so later
-// lookups through the collection's operations find every member.
+// and inserts members by comparing key texts directly. A map made here takes the keyed text
+// comparer, since its keys come from outside: its hash is the comparer's, computed here without
+// the interface call, so later lookups through the collection's operations find every member, and
+// no choice of keys makes them share a bucket.
 class TreeBuilder
 {
 public:
@@ -132,7 +135,7 @@ public:
     ObjectMap* MakeMap(QorvObject* const* pairs, int32_t count)
     {
         ObjectMap* map = qorv::codegen::New<ObjectMap>(m_MapClass);
-        map->_comparer = nullptr;
+        map->_comparer = reinterpret_cast<decltype(map->_comparer)>(Skarrow_KeyedTextComparer_get_Shared(nullptr));
         Allocate(map, count < 3 ? 3 : count);
         for (int32_t i = 0; i < count; ++i)
             Set(map, reinterpret_cast<QorvString*>(pairs[2 * i]), pairs[2 * i + 1]);
@@ -142,8 +145,8 @@ public:
     // A key already there keeps its place and takes the new value.
     void Set(ObjectMap* map, QorvString* key, QorvObject* value)
     {
-        const int32_t hash = qorv::corlib::HashKey(nullptr, nullptr, reinterpret_cast<QorvObject*>(key));
         const std::u16string_view text = qorv::codegen::StringView(key);
+        const int32_t hash = SkarrowKeyedText::Hash(text);
         const int32_t buckets = qorv::vm::Array::GetLength(map->_buckets);
         for (int32_t entry = Int(map->_buckets, hash % buckets) - 1; entry >= 0;
              entry = Int(map->_next, entry) - 1)

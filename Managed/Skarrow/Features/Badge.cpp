@@ -195,6 +195,19 @@ void ParseStateText(Skarrow_Badge_t* badge, QorvString* text)
 {
     qorv::codegen::CallVirtual<void>(badge, Skarrow_Badge_ParseStateText_Slot, text);
 }
+// The tier fields and their keys move together, so that the keys always name the tiers the
+// badge holds, not only the ones a saved state restored.
+void SetGoalTier(Skarrow_Badge_t* badge, Skarrow_BadgeTier_t* tier)
+{
+    badge->GoalTier = tier;
+    badge->GoalTierKey = tier != nullptr ? tier->Key : 0;
+}
+
+void SetCurrentTier(Skarrow_Badge_t* badge, Skarrow_BadgeTier_t* tier)
+{
+    badge->CurrentTier = tier;
+    badge->CurrentTierKey = tier != nullptr ? tier->Key : 0;
+}
 } // namespace SkarrowBadges
 
 namespace BadgeRules
@@ -265,20 +278,20 @@ extern "C" void Skarrow_Badge_Initialize(Skarrow_Badge_t* self, const QorvMethod
         for (int32_t key = 3; key >= 1; --key)
             if (Skarrow_BadgeTier_t* tier = SkarrowBadges::FindTier(definition, key))
             {
-                self->CurrentTier = tier;
-                self->GoalTier = tier;
+                SkarrowBadges::SetCurrentTier(self, tier);
+                SkarrowBadges::SetGoalTier(self, tier);
                 return;
             }
         return;
     }
     if (self->GoalTierKey != 0 && SkarrowBadges::FindTier(definition, self->GoalTierKey) != nullptr)
     {
-        self->GoalTier = SkarrowBadges::FindTier(definition, self->GoalTierKey);
+        SkarrowBadges::SetGoalTier(self, SkarrowBadges::FindTier(definition, self->GoalTierKey));
         if (self->CurrentTierKey != 0 && SkarrowBadges::FindTier(definition, self->CurrentTierKey) != nullptr)
-            self->CurrentTier = SkarrowBadges::FindTier(definition, self->CurrentTierKey);
+            SkarrowBadges::SetCurrentTier(self, SkarrowBadges::FindTier(definition, self->CurrentTierKey));
         if (self->CurrentTier != nullptr && self->CurrentTier->Key > self->GoalTier->Key)
         {
-            self->CurrentTier = SkarrowBadges::FindTier(definition, self->GoalTier->Key);
+            SkarrowBadges::SetCurrentTier(self, SkarrowBadges::FindTier(definition, self->GoalTier->Key));
             self->status = self->GoalStatus;
         }
     }
@@ -287,8 +300,8 @@ extern "C" void Skarrow_Badge_Initialize(Skarrow_Badge_t* self, const QorvMethod
         for (int32_t key = 0; key < SkarrowBadges::kTierKeyCount; ++key)
             if (Skarrow_BadgeTier_t* tier = SkarrowBadges::FindTier(definition, key))
             {
-                self->GoalTier = tier;
-                self->CurrentTier = tier;
+                SkarrowBadges::SetGoalTier(self, tier);
+                SkarrowBadges::SetCurrentTier(self, tier);
                 self->status = 1;
                 self->GoalStatus = 1;
                 SkarrowBadges::OnGoalTierChanged(self);
@@ -381,7 +394,7 @@ extern "C" void Skarrow_Badge_StartNextGoal(Skarrow_Badge_t* self, const QorvMet
         }
         if (Skarrow_BadgeTier_t* tier = SkarrowBadges::FindTier(self->definition, key))
         {
-            self->GoalTier = tier;
+            SkarrowBadges::SetGoalTier(self, tier);
             SkarrowBadges::OnGoalTierChanged(self);
             Skarrow_Badge_SetGoalStatus(self, 1, nullptr);
             return;
@@ -405,7 +418,7 @@ extern "C" void Skarrow_Badge_AdvanceCurrentTier(Skarrow_Badge_t* self, const Qo
     if (NullCheck(self->CurrentTier)->Key < goal->Key)
     {
         if (Skarrow_BadgeTier_t* next = SkarrowBadges::FindTier(self->definition, self->CurrentTier->Key + 1))
-            self->CurrentTier = next;
+            SkarrowBadges::SetCurrentTier(self, next);
         if (self->CurrentTier->Key == goal->Key)
         {
             if (self->GoalStatus == 2 || self->GoalStatus == 3)

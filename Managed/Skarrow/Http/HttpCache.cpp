@@ -93,6 +93,9 @@ void WriteRecord(Skarrow_HttpCacheEntry_t* entry, Skarrow_HttpHeaders_t* respons
     record.storedSeconds = NowSeconds();
     record.response = EntriesOf(response);
     record.request = EntriesOf(request);
+    // The body stays as it is; the record names it by its digest again.
+    const std::optional<std::string> body = SkarrowHttp::CacheFiles::Read(Utf8(entry->BodyPath));
+    record.bodyDigest = SkarrowHttp::BodyDigest(body.value_or(std::string()));
     if (!SkarrowHttp::CacheFiles::Write(Utf8(entry->RecordPath), SkarrowHttp::WriteCacheRecord(record)))
         Skarrow_EngineHttpRequest_LogError(
             NewText("The cache record " + Utf8(entry->RecordPath) + " cannot be written."), nullptr);
@@ -179,6 +182,15 @@ extern "C" Skarrow_HttpCacheEntry_t* Skarrow_HttpResponseCache_Lookup(Skarrow_Ht
         DeleteEntry(recordPath);
         return entry;
     }
+    if (!SkarrowHttp::CacheFiles::BodyMatches(stored, SkarrowHttp::CacheFiles::Read(bodyPath)))
+    {
+        // A replacement cut off between its two renames: the body is not the one the record
+        // describes, so neither is used.
+        Skarrow_EngineHttpRequest_LogError(
+            NewText("The cache body of " + recordPath + " does not match its record; the entry is deleted."), nullptr);
+        DeleteEntry(recordPath);
+        return entry;
+    }
     QorvClass* headersClass = QORV_CLASS("Skarrow.HttpHeaders");
     auto* record = qorv::codegen::New<Skarrow_HttpCacheRecord_t>(QORV_CLASS("Skarrow.HttpCacheRecord"));
     record->StoredTime.ticks = SkarrowTimeText::kEpochTicks + stored.storedSeconds * SkarrowTimeText::kTicksPerSecond;
@@ -262,13 +274,13 @@ extern "C" void Skarrow_HttpResponseCache_Update(Skarrow_HttpRequest_t* request,
     if (response->body != nullptr && qorv::codegen::ArrayLength(response->body) > 0)
         body.assign(reinterpret_cast<const char*>(&qorv::codegen::ArrayElement<uint8_t>(response->body, 0)),
                     size_t(qorv::codegen::ArrayLength(response->body)));
-    if (!SkarrowHttp::CacheFiles::Write(Utf8(entry->BodyPath), body))
-    {
-        Skarrow_EngineHttpRequest_LogError(NewText("The cache body " + Utf8(entry->BodyPath) + " cannot be written."),
-                                           nullptr);
-        return;
-    }
-    WriteRecord(entry, headers, request->headers);
+    SkarrowHttp::CacheRecord record;
+    record.storedSeconds = NowSeconds();
+    record.response = EntriesOf(headers);
+    record.request = EntriesOf(request->headers);
+    if (!SkarrowHttp::CacheFiles::StoreEntry(Utf8(entry->BodyPath), Utf8(entry->RecordPath), body, std::move(record)))
+        Skarrow_EngineHttpRequest_LogError(
+            NewText("The cache entry " + Utf8(entry->BodyPath) + " cannot be written."), nullptr);
 }
 
 extern "C" bool Skarrow_HttpResponseCache_Serve(Skarrow_HttpRequest_t* request, Skarrow_HttpCacheEntry_t* entry,

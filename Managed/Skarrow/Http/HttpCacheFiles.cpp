@@ -24,6 +24,44 @@ std::mutex& CacheMutex()
 
 std::atomic<CacheFiles::WriteHook> gWriteHook{nullptr};
 
+const std::string kDigestMark = "BSHA";
+constexpr size_t kDigestBytes = 20;
+
+// Flushes what the descriptor wrote to the disk; false on a write or flush error.
+bool WriteAllAndFlush(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// The temporary files that cut-off writes of the path left: "<name>.tmp-XXXXXX", and the one
+// fixed "<name>.tmp" that earlier versions wrote.
+void RemoveLeftovers(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string lead = target.filename().string() + ".tmp";
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (auto it = std::filesystem::directory_iterator(target.parent_path(), error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (name == lead || (name.size() == lead.size() + 7 && name.compare(0, lead.size() + 1, lead + "-") == 0))
+            leftovers.push_back(it->path());
+    }
+    for (const auto& leftover : leftovers)
+        std::filesystem::remove(leftover, error);
+}
+
 // The reader of one header block whose values are kept per entry.
 HeaderEntries ReadEntries(HeaderBlockBytes& bytes)
 {
@@ -57,6 +95,14 @@ std::string CacheFileName(std::string_view url)
     return name;
 }
 
+std::string BodyDigest(std::string_view body)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(body.data(), body.size(), digest, &length, EVP_sha1(), nullptr);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
 std::string WriteCacheRecord(const CacheRecord& record)
 {
     std::string out;
@@ -64,6 +110,8 @@ std::string WriteCacheRecord(const CacheRecord& record)
         out += char((uint64_t(record.storedSeconds) >> (8 * i)) & 0xFF);
     out += WriteHeaderBlock(record.response);
     out += WriteHeaderBlock(record.request);
+    if (!record.bodyDigest.empty())
+        out += kDigestMark + record.bodyDigest;
     return out;
 }
 
@@ -84,6 +132,15 @@ bool ReadCacheRecord(const std::string& bytes, CacheRecord& record, std::string&
         read.storedSeconds = int64_t(seconds);
         read.response = ReadEntries(reader);
         read.request = ReadEntries(reader);
+        const size_t rest = bytes.size() - 8 - reader.Position();
+        if (rest == kDigestMark.size() + kDigestBytes &&
+            bytes.compare(bytes.size() - rest, kDigestMark.size(), kDigestMark) == 0)
+            read.bodyDigest = bytes.substr(bytes.size() - kDigestBytes);
+        else if (rest != 0)
+        {
+            error = "the record has " + std::to_string(rest) + " bytes after its headers that are no body digest";
+            return false;
+        }
         record = std::move(read);
     }
     catch (const HeaderBlockEnd& end)
@@ -126,17 +183,46 @@ std::optional<std::string> Read(const std::string& path)
 bool Write(const std::string& path, const std::string& bytes)
 {
     std::lock_guard lock(CacheMutex());
-    const std::string temporary = path + ".tmp";
+    RemoveLeftovers(path);
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd;
+    do
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644) == 0 && WriteAllAndFlush(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        if (const WriteHook hook = gWriteHook.load())
+            hook(path);
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(bytes.data(), std::streamsize(bytes.size())))
-            return false;
+        ::unlink(temporary.c_str());
+        return false;
     }
-    if (const WriteHook hook = gWriteHook.load())
-        hook(path);
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    // The rename itself made durable.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+bool StoreEntry(const std::string& bodyPath, const std::string& recordPath, const std::string& body,
+                CacheRecord record)
+{
+    record.bodyDigest = BodyDigest(body);
+    return Write(bodyPath, body) && Write(recordPath, WriteCacheRecord(record));
+}
+
+bool BodyMatches(const CacheRecord& record, const std::optional<std::string>& body)
+{
+    return record.bodyDigest.empty() || (body && BodyDigest(*body) == record.bodyDigest);
 }
 
 void Remove(const std::string& path)

@@ -39,8 +39,9 @@ bool EqualsNoCase(const std::string& a, const char* b)
 }
 
 // The values of every line of the name, split at commas and joined as the header collection joins
-// them; nullopt when no line has the name.
-std::optional<std::string> Joined(const WireResponse& response, const char* name)
+// them; nullopt when no line has the name. The joined text grows in place (linear in the header's
+// bytes) and is held to the line limit, since it stands for one logical header line.
+std::optional<std::string> Joined(const WireResponse& response, const char* name, const WireLimits& limits)
 {
     std::optional<std::string> joined;
     for (const auto& [key, value] : response.headers)
@@ -51,9 +52,19 @@ std::optional<std::string> Joined(const WireResponse& response, const char* name
         for (;;)
         {
             const size_t comma = value.find(',', start);
-            const std::string piece = TrimLatin1(value.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                                 : comma - start));
-            joined = joined ? *joined + ", " + piece : piece;
+            size_t pieceStart = start, pieceEnd = comma == std::string::npos ? value.size() : comma;
+            while (pieceStart < pieceEnd && IsSpace(value[pieceStart]))
+                ++pieceStart;
+            while (pieceEnd > pieceStart && IsSpace(value[pieceEnd - 1]))
+                --pieceEnd;
+            if (!joined)
+                joined.emplace();
+            else
+                joined->append(", ");
+            joined->append(value, pieceStart, pieceEnd - pieceStart);
+            if (joined->size() > limits.maxLineBytes)
+                throw WireFailure(WireFailureKind::Limit, std::string("The joined values of the ") + name +
+                                                              " header are longer than the reader allows.");
             if (comma == std::string::npos)
                 break;
             start = comma + 1;
@@ -262,13 +273,13 @@ void ReadWireResponse(WireSource& source, const WireLimits& limits, bool ignoreC
 
     response.headers.clear();
     ReadHeaderLines(source, limits, response);
-    const std::optional<std::string> encoding = Joined(response, "Content-Encoding");
+    const std::optional<std::string> encoding = Joined(response, "Content-Encoding", limits);
     response.gzip = encoding && encoding->find("gzip") != std::string::npos;
-    const std::optional<std::string> transfer = Joined(response, "Transfer-Encoding");
+    const std::optional<std::string> transfer = Joined(response, "Transfer-Encoding", limits);
     if (!transfer || *transfer != "chunked")
     {
         int64_t length = 0;
-        if (const auto text = Joined(response, "Content-Length"); !text || !ParseLength(*text, length))
+        if (const auto text = Joined(response, "Content-Length", limits); !text || !ParseLength(*text, length))
             length = 0;
         if (length <= 0)
             return;
@@ -277,7 +288,7 @@ void ReadWireResponse(WireSource& source, const WireLimits& limits, bool ignoreC
         if (length > limits.maxBodyBytes)
             throw WireFailure(WireFailureKind::Limit, "The response body is larger than the reader allows.");
         std::string body = ReadExactly(source, length);
-        if (const auto md5 = Joined(response, "Content-MD5"); md5 && !md5->empty() && ContentMd5(body) != *md5)
+        if (const auto md5 = Joined(response, "Content-MD5", limits); md5 && !md5->empty() && ContentMd5(body) != *md5)
         {
             if (!ignoreChecksum)
                 throw WireFailure(WireFailureKind::Checksum, "The response body does not match its Content-MD5.");

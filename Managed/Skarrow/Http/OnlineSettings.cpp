@@ -25,6 +25,7 @@
 #include "Skarrow/Clock.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/KeyedTextComparer.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/OnlineSettingsFetch.h"
 #include "Skarrow/OnlineSettingsHost.h"
@@ -258,7 +259,8 @@ extern "C" void Skarrow_OnlineSettings_ctor(Settings* self, const QorvMethod* me
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_ctor);
     NullCheck(self)->settings = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
     Skarrow_OnlineSettings_Load(self, nullptr);
 }
 
@@ -360,7 +362,8 @@ extern "C" void Skarrow_OnlineSettings_Clear(Settings* self, const QorvMethod* m
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_Clear);
     NullCheck(self)->settings = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
 }
 
 // --- Cache file ----------------------------------------------------------------------------------
@@ -388,7 +391,8 @@ extern "C" void Skarrow_OnlineSettings_Load(Settings* self, const QorvMethod* me
         return;
     TextMap* loaded =
         TextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                        int32_t(entries.size()), nullptr);
+                        int32_t(entries.size()),
+                        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
     for (const settingsformat::Entry& entry : entries)
         TextMapOps::Set(loaded, NewText(std::u16string_view(entry.first)),
                         NewText(std::u16string_view(entry.second)));
@@ -428,11 +432,12 @@ extern "C" QorvString* Skarrow_OnlineSettings_BuildAddress(Settings* self, const
         std::u16string_view(AddressText(TimeZoneText(), Skarrow_DeviceUtility_GetBundleVersion(nullptr))));
 }
 
+// Without a signing key anyone could produce the digest, so nothing verifies.
 extern "C" bool Skarrow_OnlineSettings_VerifySignature(Settings* self, QorvString* text, const QorvMethod*)
 {
     NullCheck(self);
-    return settingsformat::VerifySignedText(View(text),
-                                            Utf8(Skarrow_OnlineSettings_get_SignatureSuffix(nullptr)));
+    const std::string suffix = Utf8(Skarrow_OnlineSettings_get_SignatureSuffix(nullptr));
+    return !suffix.empty() && settingsformat::VerifySignedText(View(text), suffix);
 }
 
 // The failure check and the signature log fixed texts: neither the downloaded body nor the
@@ -452,6 +457,19 @@ extern "C" void Skarrow_OnlineSettings_Accept(Settings* self, QorvString* text, 
     std::u16string signature;
     self->lastSignature =
         settingsformat::SignatureLine(view, signature) ? NewText(std::u16string_view(signature)) : nullptr;
+    QorvString* suffix = Skarrow_OnlineSettings_get_SignatureSuffix(nullptr);
+    if (suffix == nullptr || suffix->length == 0)
+    {
+        auto* statics = Skarrow_OnlineSettings_Statics(QORV_CLASS("Skarrow.OnlineSettings"));
+        if (!statics->noSigningKeyLogged)
+        {
+            statics->noSigningKeyLogged = true;
+            LogError(qorv::corlib::Utf16(
+                "OnlineSettings: no settings signing key is configured, so downloaded settings are not used; "
+                "the cached and bundled ones stay."));
+        }
+        return;
+    }
     if (!Skarrow_OnlineSettings_VerifySignature(self, text, nullptr))
     {
         LogError(qorv::corlib::Utf16(

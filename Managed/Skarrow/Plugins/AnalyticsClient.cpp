@@ -257,6 +257,8 @@ extern "C" void Skarrow_AnalyticsClient_EndSession(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_EndSession);
     SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
                                     SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_EndSession_Slot);
+    // An ended session takes no more events until the next start.
+    SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted = false;
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogEvent(QorvString* eventName, const QorvMethod* method)

@@ -104,7 +104,9 @@ extern "C" bool Skarrow_GpuTier_IsTablePlatform(const QorvMethod*)
 
 extern "C" int32_t Skarrow_GpuTier_TierFromScore(int32_t score, float threshold, const QorvMethod*)
 {
-    return float(score) < threshold ? Skarrow_GpuTierRating_Low : Skarrow_GpuTierRating_High;
+    // Compared exactly: a float holds no integer above 2^24 exactly, so float(2,147,483,647) would
+    // round up to 2^31 and rate the highest score as at the threshold. A double holds both exactly.
+    return double(score) < double(threshold) ? Skarrow_GpuTierRating_Low : Skarrow_GpuTierRating_High;
 }
 
 extern "C" QorvString* Skarrow_GpuTier_GetNormalizedDeviceName(const QorvMethod*)

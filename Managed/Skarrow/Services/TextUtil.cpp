@@ -22,6 +22,7 @@
 #include "Managed/Skarrow/Services/TextUtil.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Skarrow/KeyedTextComparer.h"
 #include "Skarrow/PathUtil.h"
 #include "Skarrow/RandomUtil.h"
 #include "Skarrow/SharedRandom.h"
@@ -152,7 +153,8 @@ extern "C" StringMap* Skarrow_StringUtil_ParseEntries(QorvString* text, const Qo
     QORV_METHOD_PROLOGUE(Skarrow_StringUtil_ParseEntries);
     const int32_t length = int32_t(StringView(qorv::codegen::NullCheck(text)).size());
     StringMap* entries = StringMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+        &Skarrow_KeyedTextComparer_get_Shared(nullptr)->object);
     int32_t position = 0;
     while (true)
     {

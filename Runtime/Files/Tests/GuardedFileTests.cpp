@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <random>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 #include "Runtime/Files/GuardedFile.h"
+#include "TestSupport/CrashChild.h"
 #include "TestSupport/TempFolder.h"
 
 namespace guarded_file_tests
@@ -293,6 +296,55 @@ TEST_F(GuardedFiles, AWriteLeavesNoTemporaryFileAndAFailedTargetIsReported)
     closedir(folder);
     EXPECT_EQ(all, std::vector<std::string>{"profile"});
 }
+
+// A child saving in rotation in a loop is killed at random moments, forty times: the newest copy
+// always reads as one whole save, and the temporary files of cut-off writes never pile up (each
+// write clears its target's), so at most one lies beside each target.
+TEST_F(GuardedFiles, SavesKilledAtRandomMomentsLoseNothingAndLeaveAtMostOneTemporaryPerTarget)
+{
+    const std::string big(200 * 1024, 'x');
+    Save("first" + big, 1, 5, kNow);
+    std::mt19937 draw(20270101);
+    std::uniform_int_distribution<int64_t> moment(0, 6000);
+    for (int kill = 0; kill < 40; ++kill)
+    {
+        const ChildEnd end = RunInChild(
+            [&]
+            {
+                for (int save = 0; save < 100000; ++save)
+                {
+                    const std::vector<std::string> targets =
+                        guarded::RotationTargets(Base(), 1, 5, kNow + save * kHour, guarded::kOneMinuteNs);
+                    const std::string text = "save " + std::to_string(kill) + " " + std::to_string(save) + big;
+                    std::vector<std::string> errors;
+                    guarded::WriteTargets(targets, reinterpret_cast<const uint8_t*>(kKey.data()), kKey.size(),
+                                          reinterpret_cast<const uint8_t*>(text.data()), text.size(), errors);
+                }
+            },
+            moment(draw));
+        ASSERT_NE(end, ChildEnd::Failed);
+        const std::string loaded = Load();
+        ASSERT_NE(loaded, "<none>") << "kill " << kill;
+        EXPECT_TRUE(loaded.size() > big.size() && loaded.compare(loaded.size() - big.size(), big.size(), big) == 0 &&
+                    (loaded.rfind("save ", 0) == 0 || loaded.rfind("first", 0) == 0))
+            << "kill " << kill << ": a whole save";
+        std::map<std::string, int> leftovers;
+        DIR* folder = opendir(m_Temp.Path().c_str());
+        ASSERT_NE(folder, nullptr);
+        while (const struct dirent* entry = readdir(folder))
+        {
+            const std::string name = entry->d_name;
+            const size_t mark = name.find(".tmp-");
+            if (mark != std::string::npos)
+                ++leftovers[name.substr(0, mark)];
+        }
+        closedir(folder);
+        EXPECT_LE(leftovers.size(), 6u) << "kill " << kill;
+        for (const auto& [target, count] : leftovers)
+            EXPECT_LE(count, 1) << target << " after kill " << kill;
+    }
+}
+
 // A write never changes the old file in place: it replaces the name with a new, complete file. A
 // second name for the old file (a hard link) still reads the old bytes, which an in-place
 // truncate-and-write would have destroyed halfway.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -273,5 +275,48 @@ TEST_F(GameJsonTest, WritingPastTheNestingBoundRaises)
     auto* deeper = reinterpret_cast<JsonObjectList*>(Read("[]"));
     JsonObjectListOps::Add(deeper, bounded);
     EXPECT_NE(RaisedBy([&] { Skarrow_Json_Serialize(reinterpret_cast<QorvObject*>(deeper), nullptr); }), "");
+}
+// Keys chosen to share one value of the runtime's fixed string hash (every mix of the blocks "Aa"
+// and "BB" hashes alike under h * 31 + c): the reader's map hashes them apart, so no input makes
+// its inserts walk all earlier keys, and every key is still found through the map's operations.
+TEST_F(GameJsonTest, KeysThatShareTheFixedStringHashAreHashedApart)
+{
+    std::vector<std::string> keys{""};
+    for (int block = 0; block < 10; ++block)
+    {
+        std::vector<std::string> longer;
+        for (const std::string& key : keys)
+        {
+            longer.push_back(key + "Aa");
+            longer.push_back(key + "BB");
+        }
+        keys.swap(longer);
+    }
+    ASSERT_EQ(keys.size(), 1024u);
+    EXPECT_EQ(qorv::vm::String::GetHash(Text(keys.front().c_str())),
+              qorv::vm::String::GetHash(Text(keys.back().c_str())))
+        << "the keys collide under the runtime's string hash";
+    std::string text = "{";
+    for (size_t i = 0; i < keys.size(); ++i)
+        text += (i == 0 ? "\"" : ",\"") + keys[i] + "\":" + std::to_string(i);
+    text += ",\"" + keys[7] + "\":-1}";
+    auto* map = reinterpret_cast<JsonObjectMap*>(Read(text.c_str()));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(JsonObjectMapOps::Count(map), int32_t(keys.size())) << "the repeated key keeps one entry";
+    std::set<int32_t> hashes;
+    for (int32_t entry = 0; entry < map->_count; ++entry)
+        hashes.insert(qorv::vm::Array::Element<int32_t>(map->_hashes, size_t(entry)));
+    EXPECT_GT(hashes.size(), keys.size() * 9 / 10) << "the keys spread over the hash values";
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        QorvObject* value = nullptr;
+        ASSERT_TRUE(JsonObjectMapOps::TryGetValue(map, Text(keys[i].c_str()), &value)) << keys[i];
+        EXPECT_EQ(Describe(value), i == 7 ? "i-1" : "i" + std::to_string(i)) << keys[i];
+    }
+    QorvObject* missing = nullptr;
+    EXPECT_FALSE(JsonObjectMapOps::TryGetValue(map, Text("AaAa"), &missing));
+    // The writer sees the same members in the same order.
+    EXPECT_EQ(Describe(Skarrow_Json_Deserialize(Skarrow_Json_Serialize(&map->object, nullptr), nullptr)),
+              Describe(&map->object));
 }
 } // namespace

@@ -352,6 +352,7 @@ TEST_F(BadgeTest, ClaimsWalkTheCurrentTierUpToTheGoal)
     Skarrow_Badge_Evaluate(badge, nullptr);
     Skarrow_Badge_Evaluate(badge, nullptr);
     EXPECT_EQ(badge->GoalTier->Key, 3);
+    EXPECT_EQ(badge->GoalTierKey, 3) << "the key follows the goal tier as it advances";
     EXPECT_EQ(badge->GoalStatus, 1);
     EXPECT_EQ(badge->status, 2);
     EXPECT_TRUE(Skarrow_Badge_HasReachedTier(badge, 2, nullptr));
@@ -365,6 +366,7 @@ TEST_F(BadgeTest, ClaimsWalkTheCurrentTierUpToTheGoal)
     {
         Skarrow_Badge_Claim(badge, nullptr);
         EXPECT_EQ(badge->CurrentTier->Key, step.current);
+        EXPECT_EQ(badge->CurrentTierKey, step.current);
         EXPECT_EQ(badge->status, step.status);
     }
     EXPECT_TRUE(VexelEngine_PlayerPrefs_HasKey_Wrapper(Text("BadgeAchieved_BoardRider"), nullptr));

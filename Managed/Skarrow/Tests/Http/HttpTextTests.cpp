@@ -2,6 +2,8 @@
 // records (Managed/Skarrow/Http/HostBackoffTable.h), without the script runtime.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include "Managed/Skarrow/Http/HostBackoffTable.h"
@@ -9,6 +11,7 @@
 #include "Managed/Skarrow/Http/HttpSimulation.h"
 #include "Managed/Skarrow/Http/HttpText.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "TestSupport/CrashChild.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/TempFolder.h"
 
@@ -279,6 +282,79 @@ TEST(HttpCacheFiles, RecordsRoundTripAndRefuseTruncation)
     EXPECT_EQ(read.request, record.request);
     for (size_t cut : {size_t(0), size_t(7), size_t(12), bytes.size() - 1})
         EXPECT_FALSE(SkarrowHttp::ReadCacheRecord(bytes.substr(0, cut), read, error)) << cut;
+    // With the body's digest: read back; a digest cut short, or other bytes after the headers, refused.
+    record.bodyDigest = SkarrowHttp::BodyDigest("body");
+    const std::string withDigest = SkarrowHttp::WriteCacheRecord(record);
+    ASSERT_TRUE(SkarrowHttp::ReadCacheRecord(withDigest, read, error)) << error;
+    EXPECT_EQ(read.bodyDigest, record.bodyDigest);
+    EXPECT_TRUE(SkarrowHttp::CacheFiles::BodyMatches(read, std::string("body")));
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::BodyMatches(read, std::string("bodY")));
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::BodyMatches(read, std::nullopt));
+    for (size_t cut : {withDigest.size() - 1, withDigest.size() - 20, bytes.size() + 1})
+        EXPECT_FALSE(SkarrowHttp::ReadCacheRecord(withDigest.substr(0, cut), read, error)) << cut;
+    EXPECT_FALSE(SkarrowHttp::ReadCacheRecord(bytes + "junk", read, error));
+}
+
+// A child replacing one URL's entry in a loop (body first, record last) is killed at random
+// moments, forty times: whatever it left, an entry whose body matches its record serves the body
+// of that record's ETag, never a new body under the old validators; and cut-off writes leave at
+// most one temporary file per target.
+TEST(HttpCacheFiles, EntriesReplacedUnderRandomKillsNeverPairABodyWithAnotherRecord)
+{
+    const TempFolder temp;
+    const std::string folder = temp / "HttpCacheKills";
+    ASSERT_TRUE(SkarrowHttp::CacheFiles::MakeFolder(folder));
+    const std::string bodyPath = folder + "/" + SkarrowHttp::CacheFileName("http://127.0.0.1/a");
+    const std::string recordPath = bodyPath + SkarrowHttp::kCacheRecordSuffix;
+    const std::string padding(64 * 1024, 'p');
+    const auto store = [&](int version)
+    {
+        SkarrowHttp::CacheRecord record;
+        record.storedSeconds = 1700000000 + version;
+        const std::string number = std::to_string(version);
+        record.response = {{u"ETag", {u"\"" + std::u16string(number.begin(), number.end()) + u"\""}}};
+        return SkarrowHttp::CacheFiles::StoreEntry(bodyPath, recordPath, std::to_string(version) + ":" + padding,
+                                                   record);
+    };
+    ASSERT_TRUE(store(0));
+    std::mt19937 draw(7);
+    std::uniform_int_distribution<int64_t> moment(0, 30000);
+    int mismatched = 0;
+    for (int kill = 0; kill < 40; ++kill)
+    {
+        const int first = 1 + kill * 100000;
+        const ChildEnd end = RunInChild(
+            [&]
+            {
+                for (int version = first; version < first + 100000; ++version)
+                    store(version);
+            },
+            moment(draw));
+        ASSERT_NE(end, ChildEnd::Failed);
+        const std::optional<std::string> recordBytes = SkarrowHttp::CacheFiles::Read(recordPath);
+        const std::optional<std::string> body = SkarrowHttp::CacheFiles::Read(bodyPath);
+        ASSERT_TRUE(recordBytes && body) << "kill " << kill << ": both files are whole old or new ones";
+        SkarrowHttp::CacheRecord record;
+        std::string error;
+        ASSERT_TRUE(SkarrowHttp::ReadCacheRecord(*recordBytes, record, error)) << error;
+        ASSERT_EQ(record.response.size(), 1u);
+        const std::u16string& etag = record.response[0].second[0];
+        const std::string version(etag.begin() + 1, etag.end() - 1);
+        if (SkarrowHttp::CacheFiles::BodyMatches(record, body))
+            EXPECT_EQ(body->substr(0, body->find(':')), version) << "kill " << kill;
+        else
+            ++mismatched;
+        std::map<std::string, int> leftovers;
+        for (const std::string& name : SkarrowHttp::CacheFiles::List(folder))
+            if (const size_t mark = name.find(".tmp"); mark != std::string::npos)
+                ++leftovers[name.substr(0, mark)];
+        for (const auto& [target, count] : leftovers)
+            EXPECT_LE(count, 1) << target << " after kill " << kill;
+    }
+    // A record of the form written before the digest was kept matches any body, as it did.
+    SkarrowHttp::CacheRecord old;
+    EXPECT_TRUE(SkarrowHttp::CacheFiles::BodyMatches(old, std::string("anything")));
+    RecordProperty("mismatched", mismatched);
 }
 
 TEST(HttpSimulationPlan, WeightedChoicesDelaysAndActions)

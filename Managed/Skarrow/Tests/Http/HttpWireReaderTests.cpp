@@ -129,9 +129,19 @@ TEST(HttpWireReader, MalformedAndOversizedResponsesAreRefused)
         {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nnope", Kind::Compression},
         {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nno", Kind::EndOfStream},
         {"HTTP/1.1 200 OK\r\nA: 1\r\n\r\n", std::nullopt},
+        // Forty commas fit a line but join to more than the line limit ("" pieces with ", ").
+        {"HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(40, ',') + "\r\n\r\n", Kind::Limit},
+        {"HTTP/1.1 200 OK\r\nContent-Length: " + std::string(40, ',') + "\r\n\r\n", Kind::Limit},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FailureOf(c.wire, small), c.kind) << c.wire;
+
+    // 600 kB of commas within a generous line limit: the joined text stops at the limit
+    // (joining grew a copy per piece, so this took seconds before).
+    SkarrowHttp::WireLimits wide;
+    wide.maxLineBytes = 1024 * 1024;
+    EXPECT_EQ(FailureOf("HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(600 * 1024, ',') + "\r\n\r\n", wide),
+              Kind::Limit);
 
     // A gzip body that inflates beyond the bound is refused while it inflates.
     const std::string bomb = Gzip(std::string(1000, 'a'));

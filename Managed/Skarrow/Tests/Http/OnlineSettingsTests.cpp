@@ -348,6 +348,35 @@ TEST_F(OnlineSettingsTest, AcceptedTextsReplaceTheSetAndFailedOnesKeepIt)
     }
 }
 
+// With no signing key (the build's default) the body's digest alone is no proof: no download is
+// taken, signed or not, the cached set stays, and the reason is logged once.
+TEST_F(OnlineSettingsTest, WithoutASigningKeyNoDownloadedTextIsTakenAndTheReasonIsLoggedOnce)
+{
+    Settings* settings = Fresh();
+    Set(settings, "speed", "3");
+    Skarrow_OnlineSettings_Save(settings, nullptr);
+    Skarrow_OnlineSettings_set_SignatureSuffix(qorv::codegen::NewString(""), nullptr);
+    Skarrow_OnlineSettings_Statics(GameClass("OnlineSettings"))->noSigningKeyLogged = false;
+    LogCapture log;
+    const auto unkeyed = [](const std::string& body)
+    {
+        const std::string digest = ComputeSHA1Hex(body.data(), body.size()).c_str();
+        return digest + "\n" + body;
+    };
+    for (const std::string& text : {unkeyed("[speed] 9"), Signed("[speed] 8"), Signed("[speed] 7", "\r\n")})
+    {
+        Skarrow_OnlineSettings_Accept(settings, qorv::codegen::NewString(text.c_str()), nullptr);
+        EXPECT_FALSE(Skarrow_OnlineSettings_VerifySignature(settings, qorv::codegen::NewString(text.c_str()), nullptr));
+        EXPECT_EQ(Value(settings, "speed"), "3") << text;
+    }
+    EXPECT_EQ(Value(Fresh(), "speed"), "3") << "the cache is kept";
+    ASSERT_EQ(log.Count(kLogTypeError), 1u);
+    EXPECT_NE(log.Messages().front().message.find("no settings signing key"), std::string::npos);
+    UseTestSettings();
+    Skarrow_OnlineSettings_Accept(settings, qorv::codegen::NewString(Signed("[speed] 6").c_str()), nullptr);
+    EXPECT_EQ(Value(settings, "speed"), "6") << "a configured key takes signed downloads again";
+}
+
 // --- Address -------------------------------------------------------------------------------------
 
 TEST_F(OnlineSettingsTest, QueryValuesArePercentEncoded)

@@ -469,6 +469,10 @@ TEST_F(ServicesPlumbing, AnalyticsFacadeGuardsTheSessionAndCallsTheBridgeInOrder
     Skarrow_AnalyticsClient_SetDebugLogEnabled(true, nullptr);
     Skarrow_AnalyticsClient_LogError(Text("E1"), Text("broken"), nullptr, nullptr);
     Skarrow_AnalyticsClient_EndSession(nullptr);
+    EXPECT_FALSE(Skarrow_AnalyticsClient_get_SessionStarted(nullptr));
+    Skarrow_AnalyticsClient_LogEvent(Text("AfterEnd"), nullptr);
+    Skarrow_AnalyticsClient_LogTimedEvent(Text("AfterEndTimed"), nullptr);
+    Skarrow_AnalyticsClient_EndSession(nullptr);
     const std::vector<std::string> expected = {"SetUserId(player-1)",
                                                "SetGender(f)",
                                                "InstallCrashHandler(Uncaught, Crash!)",

@@ -170,6 +170,12 @@ TEST_F(DeviceInfoTest, TheIphoneRatesAgainstTwoToTheThirtyFirstAndReportsNoUnkno
     EXPECT_EQ(Skarrow_DeviceInfo_get_GpuScore(info, nullptr), Skarrow_GpuTier_get_Score(nullptr));
     EXPECT_EQ(Skarrow_GpuTier_TierFromScore(2000000000, 2147483648.0f, nullptr), 2)
         << "the iPhone threshold is above every score the table gives";
+    struct Case { int32_t score; float threshold; int32_t tier; };
+    for (const Case& c : {Case{2147483647, 2147483648.0f, 2}, Case{16777217, 16777216.0f, 4},
+                          Case{16777216, 16777216.0f, 4}, Case{-2147483647 - 1, -2147483648.0f, 4},
+                          Case{2147483520, 2147483520.0f, 4}, Case{2147483519, 2147483520.0f, 2}})
+        EXPECT_EQ(Skarrow_GpuTier_TierFromScore(c.score, c.threshold, nullptr), c.tier)
+            << c.score << " against " << c.threshold << ": compared exactly, not rounded to float";
     Skarrow_DeviceInfo_OnUnknownGpu(info, Text("Some GPU"), nullptr);
     EXPECT_TRUE(SkarrowAnalyticsRecording::Events().empty());
     // On the rating table's platforms an unlisted device is reported.

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,30 @@ TEST_F(TextUtilTest, ParseEntriesKeepsTheLastValueAndFormatEntriesReadsBack)
     TextMapOps::Set(entries, Text("bad[key"), Text("v"));
     Skarrow_StringUtil_FormatEntries(entries, nullptr);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
+
+// The settings entries come from a download: keys that share the runtime's fixed string hash
+// ("Aa" and "BB" blocks) still spread over the map's buckets, and each is found.
+TEST_F(TextUtilTest, ParseEntriesHashesKeysThatShareTheFixedStringHashApart)
+{
+    std::string text;
+    std::vector<std::string> keys;
+    for (int bits = 0; bits < 256; ++bits)
+    {
+        std::string key;
+        for (int block = 0; block < 8; ++block)
+            key += (bits >> block & 1) != 0 ? "BB" : "Aa";
+        keys.push_back(key);
+        text += "[" + key + "] " + std::to_string(bits) + " ";
+    }
+    TextMap* entries = Skarrow_StringUtil_ParseEntries(Text(text.c_str()), nullptr);
+    ASSERT_EQ(TextMapOps::Count(entries), 256);
+    std::set<int32_t> hashes;
+    for (int32_t entry = 0; entry < entries->_count; ++entry)
+        hashes.insert(qorv::vm::Array::Element<int32_t>(entries->_hashes, size_t(entry)));
+    EXPECT_GT(hashes.size(), 230u);
+    for (int bits = 0; bits < 256; ++bits)
+        EXPECT_EQ(Utf8(TextMapOps::Get(entries, Text(keys[size_t(bits)].c_str()))), std::to_string(bits));
 }
 
 TEST_F(TextUtilTest, HexTextsAndGroupsAndMatches)
