@@ -65,6 +65,19 @@ ChannelGroup::Node* NewGroup(System::State& state, const char* name)
     return node;
 }
 
+void FreeVoice(Channel::Voice& voice)
+{
+    for (DSP::Unit* unit : voice.chain)
+        unit->ownerVoice = nullptr;
+    voice.chain.clear();
+    voice.inUse = false;
+    voice.ending = false;
+    voice.sound = nullptr;
+    voice.callback = nullptr;
+    voice.userData = nullptr;
+}
+} // namespace
+
 void DeleteUnit(DSP::Unit* unit)
 {
     if (unit->type == kDSPTypeCustom && unit->description.release != nullptr)
@@ -80,19 +93,6 @@ void DeleteGroup(ChannelGroup::Node* node)
     delete node->self;
     delete node;
 }
-
-void FreeVoice(Channel::Voice& voice)
-{
-    for (DSP::Unit* unit : voice.chain)
-        unit->ownerVoice = nullptr;
-    voice.chain.clear();
-    voice.inUse = false;
-    voice.ending = false;
-    voice.sound = nullptr;
-    voice.callback = nullptr;
-    voice.userData = nullptr;
-}
-} // namespace
 
 void DeleteSoundData(Sound::Data* data)
 {
@@ -185,7 +185,9 @@ System::~System()
 
 Result System::release()
 {
-    close();
+    // From inside a callback of the mix step the system stays (close refuses).
+    if (close() != kOK)
+        return kErrUnsupported;
     delete this;
     return kOK;
 }
@@ -472,6 +474,9 @@ Result System::close()
     std::unique_lock<std::mutex> lock(state.mix);
     if (!state.initialized)
         return kOK;
+    // From inside a callback of the mix step the block in progress still uses everything.
+    if (InsideMixStep(state, lock))
+        return kErrUnsupported;
     StopOutputThread(state, lock);
     for (Channel::Voice* voice : state.voices)
     {
@@ -528,12 +533,13 @@ Result System::update()
     const uint64_t closeCount = state.closeCount;
     {
         std::unique_lock<std::mutex> lock(state.mix);
+        // From inside a callback of the mix step: the step goes on when the callback returns.
+        if (state.mixingThread == std::this_thread::get_id())
+            return kOK;
         if (!IsRealTime(state.activeOutput))
         {
-            FillUserStreams(state, lock);
-            if (state.closeCount != closeCount)
+            if (!MixStep(state, lock, state.outputBlock.data()) || state.closeCount != closeCount)
                 return kOK;
-            MixBlock(state, state.outputBlock.data(), state.bufferLength);
             WriteWavOutput(state, state.outputBlock.data(), state.bufferLength);
         }
         events.swap(state.events);

@@ -33,10 +33,15 @@ void ScriptAudioBuffers::Reallocate(int32_t filterLength)
     m_ClipHandle = NewPinnedArray(kClipBufferLength);
     m_FilterLength = std::max(filterLength, 0);
     m_FilterHandle = NewPinnedArray(m_FilterLength);
+    m_ReadyFilterLength.store(m_FilterLength, std::memory_order_release);
 }
 
 void ScriptAudioBuffers::ReallocateForFilters(int32_t filterLength)
 {
+    // Without the mutexes when nothing changes: a script filter's read holds the filter mutex
+    // while its script runs, and that script may add another filter on the same thread.
+    if (m_ReadyFilterLength.load(std::memory_order_acquire) == std::max(filterLength, 0))
+        return;
     {
         std::scoped_lock lock(m_FilterMutex, m_ClipMutex);
         if (m_FilterHandle != Scripting::kNoGCHandle && m_FilterLength == std::max(filterLength, 0))

@@ -10,6 +10,7 @@
 // Invariant: the arrays are made and replaced only under both mutexes, and a clip read holds the
 // clip mutex from LockClipBuffer to UnlockClipBuffer, so the array it fills is never replaced or
 // handed to a second read meanwhile. Callers run on a thread attached to the script runtime.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include "Runtime/Cil/Bindings/AudioBindings.h"
@@ -48,4 +49,5 @@ private:
     int32_t m_ClipHandle = Scripting::kNoGCHandle;
     int32_t m_FilterHandle = Scripting::kNoGCHandle;
     int32_t m_FilterLength = 0;
+    std::atomic<int32_t> m_ReadyFilterLength{-1}; // the filter array's length once made
 };

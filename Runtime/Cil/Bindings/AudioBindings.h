@@ -27,6 +27,8 @@ constexpr const char* kNaNPitchWarning = "Attempt to set pitch to NaN value from
 constexpr const char* kDelayedPlayWarning =
     "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
 constexpr const char* kNonLegacyClipError = "Trying to call %s on non-legacy AudioClip!";
+// Raised (VexelEngine.VexelException) by a body called off the main thread, with its member name.
+constexpr const char* kMainThreadOnlyError = "%s can only be called from the main thread";
 } // namespace AudioBindingTexts
 
 class IAudioScripting
