@@ -109,6 +109,10 @@ enum Resampler : int32_t
     kResamplerLinear = 1,
 };
 
+// The most samples (frames x channels, 4 bytes each) one decoded sound holds: a file or container
+// whose header frame count, or whose decoded frames, pass it is refused with kErrMemory.
+constexpr uint64_t kMaxDecodedSamples = uint64_t(1) << 26;
+
 // Sound and channel modes (bits).
 enum Mode : uint32_t
 {
@@ -327,6 +331,12 @@ public:
                          FileSeekCallback seek, int32_t blockAlign);
     Result getVersion(uint32_t* version);
     Result setStreamBufferSize(uint32_t size, uint32_t unit);
+    // The most bytes of decoded samples the system's sounds hold together (0 = no budget beyond
+    // the per-sound limit kMaxDecodedSamples): a sound whose decoded samples would pass it is
+    // refused with kErrMemory. Any thread; checked when a sound is made.
+    Result setSampleMemoryBudget(uint64_t bytes);
+    // The bytes of decoded samples the system's sounds hold now.
+    Result getSampleMemoryUsed(uint64_t* bytes);
     Result setCallback(SystemCallback callback);
     Result set3DRolloffCallback(RolloffCallback callback);
 

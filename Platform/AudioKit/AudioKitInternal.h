@@ -72,6 +72,7 @@ struct Sound::Data
     std::vector<Data*> subsounds; // owned
     void* userData = nullptr;
     int32_t openState = kOpenStateReady; // mix (set by tests)
+    uint64_t countedBytes = 0;           // decoded sample bytes counted in the system's budget
     UserSource* user = nullptr;          // owned; user sounds only
 };
 
@@ -181,6 +182,8 @@ struct System::State
     int32_t softwareChannels = 64;
     int32_t outputChannels = 2; // mix
     uint32_t streamBufferSize = 16384;
+    std::atomic<uint64_t> sampleBudget{0};    // bytes; 0 = none
+    std::atomic<uint64_t> sampleBytesUsed{0}; // decoded sample bytes of live sounds
 
     FileOpenCallback fileOpen = nullptr;
     FileCloseCallback fileClose = nullptr;

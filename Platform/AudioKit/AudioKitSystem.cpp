@@ -98,6 +98,8 @@ void DeleteSoundData(Sound::Data* data)
 {
     for (Sound::Data* sub : data->subsounds)
         DeleteSoundData(sub);
+    if (data->countedBytes != 0)
+        data->system->state()->sampleBytesUsed.fetch_sub(data->countedBytes, std::memory_order_relaxed);
     KitFree(data->pcm, data->memoryType);
     delete data->user;
     delete data->self;
@@ -217,6 +219,20 @@ Result System::setStreamBufferSize(uint32_t size, uint32_t unit)
     if (size == 0 || unit == 0)
         return kErrInvalidParam;
     m_State->streamBufferSize = size;
+    return kOK;
+}
+
+Result System::setSampleMemoryBudget(uint64_t bytes)
+{
+    m_State->sampleBudget.store(bytes, std::memory_order_relaxed);
+    return kOK;
+}
+
+Result System::getSampleMemoryUsed(uint64_t* bytes)
+{
+    if (bytes == nullptr)
+        return kErrInvalidParam;
+    *bytes = m_State->sampleBytesUsed.load(std::memory_order_relaxed);
     return kOK;
 }
 

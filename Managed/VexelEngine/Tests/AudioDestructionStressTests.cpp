@@ -25,6 +25,7 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -156,8 +157,10 @@ protected:
     void BuildScene()
     {
         m_Building = true;
-        GameObject* listener = Make("Listener", nullptr, "AudioListener");
+        // The listener takes the filters its game object has when it is added.
+        GameObject* listener = Make("Listener", nullptr, nullptr);
         m_ListenerFilterID = AddFilter(*listener);
+        EXPECT_NE(AddComponentByName(*listener, "AudioListener"), nullptr);
         GameObject* parent = Make("Parent", nullptr, nullptr);
         GameObject* speaker = Make("Speaker", parent, "AudioSource");
         m_SourceID = speaker->QueryComponent<AudioSource>()->GetInstanceID();

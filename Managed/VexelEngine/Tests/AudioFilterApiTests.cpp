@@ -37,10 +37,11 @@
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/Watchdog.h"
 
+// Named, with the kit's names inside it only: the unity build puts these beside other tests.
+namespace audio_filter_api
+{
 using namespace audiokit;
 
-namespace
-{
 constexpr int32_t kRate = 48000;
 
 // An IEEE-float WAV (the kit decodes it with libsndfile).
@@ -468,4 +469,4 @@ TEST_F(AudioFilterApi, AHalvingScriptFilterAndALowPassOnWhiteNoiseMixToTheStored
     EXPECT_GT(peak, 0.01f);
     EXPECT_LT(peak, 0.5f) << "halved and low-passed";
 }
-} // namespace
+} // namespace audio_filter_api
