@@ -9,6 +9,7 @@
 // game object. Each (mode, call) pair runs the scene for a few frames and tears it down; it runs
 // clean under the address sanitizer.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -35,6 +36,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/Watchdog.h"
 #include "VexelEngine/AudioClip.h"
 
 // Named: the unity build puts these beside other tests' unnamed namespaces.
@@ -321,14 +323,17 @@ protected:
 // Without an action the scene makes every audio call, so each case below reaches the call it names.
 TEST_F(AudioDestructionStress, TheSceneMakesEveryAudioCall)
 {
+    Watchdog watchdog("the audio scene", std::chrono::seconds(120));
     LogCapture log;
     RunScene(nullptr, "");
     for (const char* call : kCalls)
         EXPECT_GT(m_Seen[call], 0) << call;
 }
 
+// A callback that waited for a lock its own thread holds would hang: the watchdog ends the run.
 TEST_F(AudioDestructionStress, EveryAudioCallInEveryModeRunsTheSceneAndTearsItDown)
 {
+    Watchdog watchdog("the audio callbacks' destruction cases", std::chrono::seconds(300));
     {
         LogCapture log;
         RunScene(nullptr, "");
