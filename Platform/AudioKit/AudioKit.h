@@ -126,8 +126,9 @@ enum Mode : uint32_t
     kModeOpenUser = 0x400,      // no name: CreateSoundInfo::pcmRead gives the samples (a user sound)
     kModeOpenMemory = 0x800,    // the name is a pointer to the bytes; CreateSoundInfo::length is their size
     kModeOpenRaw = 0x1000,      // headerless PCM in CreateSoundInfo's format, channels and frequency
-    kModeOpenOnly = 0x4000,     // open without decoding the PCM data (length and format answer)
+    kModeAccurateTime = 0x4000, // accepted: every decoded sound's length is exact
     kModeNonBlocking = 0x10000, // accepted; sounds open at once
+    kModeOpenOnly = 0x100000,   // open without decoding: length and format answer, playSound refuses
     kMode3DLinearRolloff = 0x200000,
 };
 

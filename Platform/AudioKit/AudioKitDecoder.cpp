@@ -175,6 +175,20 @@ Result DecodePCM(ByteSource& source, Sound::Data& data, uint64_t& room)
     }
     const uint64_t channels = uint64_t(info.channels);
     const bool counted = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    if ((data.mode & kModeOpenOnly) != 0)
+    {
+        // The header's length and format, no samples (playSound refuses the sound).
+        sf_close(file);
+        if (source.failed)
+            return kErrFileBad;
+        data.frames = counted ? uint32_t(std::min<uint64_t>(uint64_t(info.frames), 0xFFFFFFF0u)) : 0;
+        data.channels = info.channels;
+        data.rate = info.samplerate;
+        data.defaultFrequency = float(info.samplerate);
+        data.loopStart = 0;
+        data.loopEnd = data.frames > 0 ? data.frames - 1 : 0;
+        return kOK;
+    }
     if (counted && uint64_t(info.frames) > (room / channels))
     {
         sf_close(file);

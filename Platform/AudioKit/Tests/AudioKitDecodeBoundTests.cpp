@@ -119,6 +119,36 @@ TEST_F(AudioKitDecodeBound, AContainersSubsoundsShareOneBound)
     ASSERT_EQ(sound->release(), kOK);
 }
 
+// The accurate-time bit and the open-only bit are two modes: a sound made with the first decodes
+// and plays; one made with the second answers its header's length and format, holds no samples
+// and does not play.
+TEST_F(AudioKitDecodeBound, AnAccurateTimeSoundDecodesAndAnOpenOnlyOneAnswersItsHeaderOnly)
+{
+    EXPECT_EQ(uint32_t(kModeAccurateTime) & uint32_t(kModeOpenOnly), 0u);
+    const std::vector<uint8_t> bytes = Flac("half.flac", 0.5);
+    CreateSoundInfo info;
+    info.length = uint32_t(bytes.size());
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    Sound* accurate = nullptr;
+    ASSERT_EQ(m_System->createSound(data, kModeOpenMemory | kModeAccurateTime, &info, &accurate), kOK);
+    EXPECT_GT(Used(), 0u) << "decoded";
+    Channel* channel = nullptr;
+    EXPECT_EQ(m_System->playSound(0, accurate, false, &channel), kOK);
+    ASSERT_EQ(accurate->release(), kOK);
+
+    Sound* opened = nullptr;
+    ASSERT_EQ(m_System->createSound(data, kModeOpenMemory | kModeOpenOnly, &info, &opened), kOK);
+    EXPECT_EQ(Used(), 0u) << "nothing decoded";
+    uint32_t frames = 0;
+    ASSERT_EQ(opened->getLength(&frames, kTimeUnitPCM), kOK);
+    EXPECT_EQ(frames, uint32_t(kRate / 2));
+    int32_t channels = 0;
+    ASSERT_EQ(opened->getFormat(nullptr, &channels, nullptr), kOK);
+    EXPECT_EQ(channels, 1);
+    EXPECT_NE(m_System->playSound(0, opened, false, &channel), kOK);
+    ASSERT_EQ(opened->release(), kOK);
+}
+
 // Entries that share bytes are refused, whether they name one payload or overlap in part; entries
 // that only touch are accepted.
 TEST_F(AudioKitDecodeBound, AContainerWhoseEntriesShareBytesIsRefused)
