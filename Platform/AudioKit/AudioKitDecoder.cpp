@@ -22,8 +22,10 @@ void WriteU32(std::vector<uint8_t>& out, uint32_t value)
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
 }
+} // namespace
 
-// A range of bytes of a file, of memory, or of a file behind the system's callbacks.
+// A range of bytes of a file, of memory, or of a file behind the system's callbacks (with external
+// linkage: a decoded stream keeps one).
 struct ByteSource
 {
     const uint8_t* memory = nullptr;
@@ -69,6 +71,9 @@ struct ByteSource
         return got;
     }
 };
+
+namespace
+{
 
 sf_count_t VioLength(void* user)
 {
@@ -232,6 +237,113 @@ Result DecodePCM(ByteSource& source, Sound::Data& data, uint64_t& room)
     data.loopStart = 0;
     data.loopEnd = data.frames > 0 ? data.frames - 1 : 0;
     return kOK;
+}
+
+// Frames a stream reads per call of its decoder.
+constexpr uint32_t kStreamChunkFrames = 1024;
+
+Result DecodedStreamRead(Sound* sound, void* out, uint32_t length);
+Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t);
+} // namespace
+
+// A file or memory sound made with kModeCreateStream: its decoder stays open and fills a user
+// stream's window on the mixing side (FillUserStreams, one read in flight at a time) instead of
+// decoding every frame when the sound is made. It owns its bytes' source: a copy of a memory
+// sound's bytes, or the open file or file handle.
+struct DecodedStream
+{
+    ByteSource source;
+    std::vector<uint8_t> memory;
+    FileCloseCallback close = nullptr;
+    SNDFILE* file = nullptr;
+    int32_t channels = 0;
+};
+
+void DeleteDecodedStream(DecodedStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    if (stream->file != nullptr)
+        sf_close(stream->file);
+    if (stream->source.file != nullptr)
+        std::fclose(stream->source.file);
+    if (stream->source.read != nullptr && stream->close != nullptr)
+        stream->close(stream->source.handle, stream->source.handleUserData);
+    delete stream;
+}
+
+namespace
+{
+Result DecodedStreamRead(Sound* sound, void* out, uint32_t length)
+{
+    DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
+    if (stream == nullptr || stream->file == nullptr)
+        return kErrInvalidHandle;
+    const uint32_t frames = length / uint32_t(sizeof(float) * size_t(stream->channels));
+    const sf_count_t got = sf_readf_float(stream->file, static_cast<float*>(out), frames);
+    const size_t filled = got > 0 ? size_t(got) * size_t(stream->channels) * sizeof(float) : 0;
+    std::memset(static_cast<uint8_t*>(out) + filled, 0, length - filled);
+    return kOK;
+}
+
+Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t)
+{
+    DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
+    if (stream == nullptr || stream->file == nullptr)
+        return kErrInvalidHandle;
+    return sf_seek(stream->file, sf_count_t(position), SEEK_SET) >= 0 ? kOK : kErrInvalidPosition;
+}
+
+// A stream of an encoded sound whose header gives its frame count: the decoder takes over the
+// source (its file or handle, or a copy of its bytes) and reads the first window now. Answers
+// kErrFormat without touching the source when the header gives no frame count (the caller decodes
+// the whole sound instead).
+Result OpenDecodedStream(System::State& state, ByteSource& source, FileCloseCallback close, Sound::Data& data)
+{
+    SF_VIRTUAL_IO io = {&VioLength, &VioSeek, &VioRead, &VioWrite, &VioTell};
+    SF_INFO info = {};
+    source.position = 0;
+    SNDFILE* probe = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (probe == nullptr)
+        return source.failed ? kErrFileBad : kErrFormat;
+    sf_close(probe);
+    if (info.channels <= 0 || info.channels > 16 || info.samplerate <= 0 || info.frames <= 0 ||
+        info.frames == SF_COUNT_MAX)
+        return kErrFormat;
+    auto* stream = new DecodedStream;
+    stream->source = source;
+    stream->close = close;
+    stream->channels = info.channels;
+    if (source.memory != nullptr)
+    {
+        // The caller's bytes may go once the sound is made.
+        stream->memory.assign(source.memory + source.base, source.memory + source.base + source.size);
+        stream->source.memory = stream->memory.data();
+        stream->source.base = 0;
+    }
+    // The stream owns the file or handle now.
+    source.file = nullptr;
+    source.read = nullptr;
+    data.decoded = stream;
+    stream->source.position = 0;
+    SF_INFO again = {};
+    stream->file = sf_open_virtual(&io, SFM_READ, &again, &stream->source);
+    if (stream->file == nullptr)
+        return kErrFileBad;
+    auto* user = new UserSource;
+    data.user = user;
+    user->read = &DecodedStreamRead;
+    user->setPosition = &DecodedStreamSetPosition;
+    user->format = kSoundFormatPCMFloat;
+    user->bytesPerFrame = uint32_t(info.channels) * uint32_t(sizeof(float));
+    user->chunkFrames = kStreamChunkFrames;
+    user->totalFrames = uint64_t(info.frames);
+    user->stream = true;
+    data.channels = info.channels;
+    data.rate = info.samplerate;
+    data.defaultFrequency = float(info.samplerate);
+    data.self = new Sound(&data);
+    return ReadFirstFrames(state, data);
 }
 
 Result DecodeContainer(System::State& state, ByteSource& source, Sound::Data& data)
@@ -455,8 +567,15 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
         result = DecodeContainer(state, source, data);
     else
     {
-        uint64_t room = DecodeRoom(state);
-        result = DecodePCM(source, data, room);
+        // A stream decodes as it plays; one whose header gives no length decodes whole.
+        result = (mode & kModeCreateStream) != 0 && (mode & kModeOpenOnly) == 0
+                     ? OpenDecodedStream(state, source, close, data)
+                     : kErrFormat;
+        if (result == kErrFormat && data.decoded == nullptr)
+        {
+            uint64_t room = DecodeRoom(state);
+            result = DecodePCM(source, data, room);
+        }
     }
 
     if (source.file != nullptr)

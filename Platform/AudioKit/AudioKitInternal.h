@@ -50,6 +50,10 @@ struct UserSource
     std::thread::id readingThread; // mix
 };
 
+struct DecodedStream;
+// Closes a decoded stream's file (AudioKitDecoder.cpp).
+void DeleteDecodedStream(DecodedStream* stream);
+
 struct Sound::Data
 {
     System* system = nullptr;
@@ -73,7 +77,8 @@ struct Sound::Data
     void* userData = nullptr;
     int32_t openState = kOpenStateReady; // mix (set by tests)
     uint64_t countedBytes = 0;           // decoded sample bytes counted in the system's budget
-    UserSource* user = nullptr;          // owned; user sounds only
+    UserSource* user = nullptr;          // owned; user sounds and decoded streams
+    DecodedStream* decoded = nullptr;    // owned; a decoded stream's open file (DeleteDecodedStream)
 };
 
 struct DSP::Unit
@@ -251,6 +256,9 @@ void SetupGroupBuffers(System::State& state);
 // stream's first window, on the calling thread. FillUserStreams runs in the mix step before the
 // block with the mix lock held on entry and exit; it releases the lock around the callbacks.
 Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInfo* info, Sound::Data& data);
+// Allocates the sound's samples (a stream's window) and reads its first frames through data.user,
+// whose callbacks, format, chunk and total frames are set.
+Result ReadFirstFrames(System::State& state, Sound::Data& data);
 void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock);
 // Frees a sound's data, its subsounds and its Sound objects.
 void DeleteSoundData(Sound::Data* data);

@@ -101,6 +101,7 @@ void DeleteSoundData(Sound::Data* data)
     if (data->countedBytes != 0)
         data->system->state()->sampleBytesUsed.fetch_sub(data->countedBytes, std::memory_order_relaxed);
     KitFree(data->pcm, data->memoryType);
+    DeleteDecodedStream(data->decoded);
     delete data->user;
     delete data->self;
     delete data;

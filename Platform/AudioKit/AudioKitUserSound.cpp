@@ -78,6 +78,14 @@ Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInf
     if (user->totalFrames == 0)
         return kErrInvalidParam;
 
+    if (!user->stream && user->totalFrames * uint64_t(info->numChannels) > kMaxUserSampleFloats)
+        return kErrMemory;
+    return ReadFirstFrames(state, data);
+}
+
+Result ReadFirstFrames(System::State& state, Sound::Data& data)
+{
+    UserSource* user = data.user;
     uint64_t frames = user->totalFrames;
     if (user->stream)
     {
@@ -86,8 +94,6 @@ Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInf
         user->capacity = (wanted + user->chunkFrames - 1) / user->chunkFrames * user->chunkFrames;
         frames = std::min<uint64_t>(frames, user->capacity);
     }
-    else if (frames * uint64_t(info->numChannels) > kMaxUserSampleFloats)
-        return kErrMemory;
     const uint32_t allocation = user->stream ? user->capacity : uint32_t(frames);
     data.pcm = static_cast<float*>(
         KitAlloc((size_t(allocation) + 1) * size_t(data.channels) * sizeof(float), data.memoryType));

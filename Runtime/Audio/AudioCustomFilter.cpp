@@ -258,14 +258,20 @@ Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, u
         if (attachment.CanCallScripts())
         {
             QorvObject* target = Scripting::GetGCHandleTarget(filter->m_ObjectHandle);
-            std::lock_guard<std::mutex> lock(buffers.FilterMutex());
             const int32_t count = int32_t(length) * inChannels;
-            QorvArray* data = buffers.GetFilterBuffer(count);
-            float* samples =
-                count > 0 ? static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)))
-                          : nullptr;
-            if (count > 0)
-                std::memcpy(samples, in, size_t(count) * sizeof(float));
+            QorvArray* data = nullptr;
+            float* samples = nullptr;
+            {
+                // Only while the array is taken and filled: the script may take other locks (the
+                // object lock among them) that a thread holding those may want this one after.
+                std::lock_guard<std::mutex> lock(buffers.FilterMutex());
+                data = buffers.GetFilterBuffer(count);
+                if (count > 0)
+                {
+                    samples = static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)));
+                    std::memcpy(samples, in, size_t(count) * sizeof(float));
+                }
+            }
             if (target != nullptr && !method.IsNull())
             {
                 ScriptingInvocation invocation(target, ScriptingMethodHandle{method.method, method.tag});

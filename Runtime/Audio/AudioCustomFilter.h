@@ -15,10 +15,11 @@
 //
 // Invariant: the read touches only the record's atomic enabled flag and in-callback flag, its
 // script handle and method (fixed before the DSP exists) and the filter array of the script
-// audio-buffer cache (under the cache's filter mutex); Release from another thread returns only
-// after the kit's block with the read in it ended (DSP::release waits for it), and after a script
-// call on the main thread, which may release the record itself, the read finds the record again by
-// its behaviour's instance id before it touches it.
+// audio-buffer cache (taken and filled under the cache's filter mutex, which is not held while the
+// script runs); Release from another thread returns only after the kit's block with the read in it
+// ended (DSP::release waits for it), and after a script call on the main thread, which may release
+// the record itself, the read finds the record again by its behaviour's instance id before it
+// touches it.
 #include <atomic>
 #include <cstdint>
 #include "Platform/AudioKit/AudioKit.h"

@@ -2,6 +2,8 @@
 // before anything is decoded, the system's sample budget bounds what its sounds hold together
 // (containers counted as one sound), and a container whose entries share bytes is refused.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -147,6 +149,76 @@ TEST_F(AudioKitDecodeBound, AnAccurateTimeSoundDecodesAndAnOpenOnlyOneAnswersIts
     EXPECT_EQ(channels, 1);
     EXPECT_NE(m_System->playSound(0, opened, false, &channel), kOK);
     ASSERT_EQ(opened->release(), kOK);
+}
+
+// Mixes `blocks` blocks of `bytes` opened in `mode` on a non-real-time WAV writer, starting at
+// frame `from`; the bytes go before the first block (a stream keeps its own copy).
+WavData MixOf(const std::string& out, std::vector<uint8_t> bytes, uint32_t mode, uint32_t from, int blocks,
+              uint64_t* usedAfterCreation)
+{
+    WavData mixed;
+    System* system = nullptr;
+    if (System_Create(&system) != kOK)
+        return mixed;
+    system->setOutput(kOutputWavWriterNRT);
+    system->setOutputFile(out.c_str());
+    system->setSoftwareFormat(kRate, kSoundFormatPCMFloat, 0, 8, kResamplerLinear);
+    EXPECT_EQ(system->init(8, 0, nullptr), kOK);
+    CreateSoundInfo info;
+    info.length = uint32_t(bytes.size());
+    Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), kModeOpenMemory | mode, &info,
+                                  &sound),
+              kOK);
+    bytes = std::vector<uint8_t>(bytes.size(), 0xCD);
+    system->getSampleMemoryUsed(usedAfterCreation);
+    Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(0, sound, true, &channel), kOK);
+    EXPECT_EQ(channel->setPosition(from, kTimeUnitPCM), kOK);
+    channel->setPaused(false);
+    for (int i = 0; i < blocks; ++i)
+        system->update();
+    system->release();
+    return ReadWav(out);
+}
+
+// A sound made as a stream decodes as it plays: it holds no decoded samples beyond its window,
+// answers its header's length, keeps its own copy of the bytes, and mixes (from a seek too) as the
+// same file decoded whole.
+TEST_F(AudioKitDecodeBound, AStreamDecodesAsItPlaysAndMixesAsTheWholeSound)
+{
+    const std::vector<uint8_t> bytes = Flac("long.flac", 20.0);
+    Sound* sound = nullptr;
+    CreateSoundInfo info;
+    info.length = uint32_t(bytes.size());
+    ASSERT_EQ(m_System->createSound(reinterpret_cast<const char*>(bytes.data()),
+                                    kModeOpenMemory | kModeCreateStream, &info, &sound),
+              kOK);
+    uint32_t frames = 0;
+    ASSERT_EQ(sound->getLength(&frames, kTimeUnitPCM), kOK);
+    EXPECT_EQ(frames, uint32_t(20 * kRate));
+    EXPECT_EQ(Used(), 0u) << "no whole decode";
+    ASSERT_EQ(sound->release(), kOK);
+
+    for (const uint32_t from : {0u, uint32_t(12 * kRate)})
+    {
+        SCOPED_TRACE(from);
+        uint64_t streamUsed = 1, wholeUsed = 0;
+        const WavData streamed = MixOf(m_Temp / "streamed.wav", bytes, kModeCreateStream, from, 60, &streamUsed);
+        const WavData whole = MixOf(m_Temp / "whole.wav", bytes, kModeCreateSample, from, 60, &wholeUsed);
+        EXPECT_EQ(streamUsed, 0u);
+        EXPECT_GE(wholeUsed, uint64_t(20 * kRate) * sizeof(float));
+        ASSERT_GT(whole.samples.size(), size_t(40000));
+        ASSERT_EQ(streamed.samples.size(), whole.samples.size());
+        size_t differences = 0;
+        for (size_t i = 0; i < whole.samples.size(); ++i)
+            if (streamed.samples[i] != whole.samples[i] && ++differences <= 3)
+                ADD_FAILURE() << "sample " << i << ": " << streamed.samples[i] << " vs " << whole.samples[i];
+        float peak = 0.0f;
+        for (float v : whole.samples)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.001f);
+    }
 }
 
 // Entries that share bytes are refused, whether they name one payload or overlap in part; entries

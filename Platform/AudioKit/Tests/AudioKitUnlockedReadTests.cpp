@@ -89,7 +89,9 @@ protected:
     void TearDown() override
     {
         if (m_System != nullptr)
+        {
             EXPECT_EQ(m_System->release(), kOK);
+        }
     }
     void Start(OutputType output)
     {

@@ -159,7 +159,7 @@ int32_t ScriptPCMReadCallback(const ScriptPCMSound& sound, void* out, uint32_t b
         return kPCMCallbackOk;
     }
     const int32_t samples = int32_t(bytes / sizeof(float));
-    QorvArray* data = sound.buffers != nullptr ? sound.buffers->LockClipBuffer(samples)
+    QorvArray* data = sound.buffers != nullptr ? sound.buffers->TakeClipBuffer(samples)
                                                : Scripting::NewArray(qorv_defaults.singleClass, samples);
     ScriptingInvocation invocation(Scripting::GetOrCreateManagedObject(clip),
                                    "InvokePCMReaderCallback_Internal");
@@ -172,7 +172,7 @@ int32_t ScriptPCMReadCallback(const ScriptPCMSound& sound, void* out, uint32_t b
         std::memcpy(out, Scripting::GetArrayElementAddress(data, 0, sizeof(float)),
                     size_t(samples) * sizeof(float));
     if (sound.buffers != nullptr)
-        sound.buffers->UnlockClipBuffer();
+        sound.buffers->GiveBackClipBuffer(data);
     return kPCMCallbackOk;
 }
 

@@ -98,14 +98,15 @@ AudioScriptingClasses GetAudioScriptingClasses();
 // without the method. The scripting bridge puts it in EngineServices::audioConfigurationChangedScript.
 void InvokeAudioConfigurationChangedInScripts(bool deviceWasChanged);
 
-// The arrays a read hands the script: the audio manager's pool. Lock gives an array of `samples`
-// floats and holds the pool's lock until Unlock; the read calls them on its attached thread.
+// The arrays a read hands the script: the audio manager's pool. Take gives an array of `samples`
+// floats that is the read's alone until it gives it back; no lock is held meanwhile, so the script
+// may call anything. The read calls them on its attached thread.
 class IScriptPCMBuffers
 {
 public:
     virtual ~IScriptPCMBuffers() = default;
-    virtual QorvArray* LockClipBuffer(int32_t samples) = 0;
-    virtual void UnlockClipBuffer() = 0;
+    virtual QorvArray* TakeClipBuffer(int32_t samples) = 0;
+    virtual void GiveBackClipBuffer(QorvArray* array) = 0;
 };
 
 // A sound record of the audio kit that a script-fed clip made: it carries the engine's user-data
