@@ -406,6 +406,51 @@ TEST_F(AudioFilterApi, AScriptFiltersAudioCallAnswersOnTheMainThreadAndRaisesOnT
     }
 }
 
+// A script filter on the mixer thread that destroys its behaviour (later or at once): the call
+// raises the main-thread error and the behaviour and its record live on; the main thread's
+// destruction afterwards goes through.
+TEST_F(AudioFilterApi, AScriptFilterDestroyingItselfOnTheMixerThreadRaisesAndDestroysNothing)
+{
+    Watchdog watchdog("a script filter destroying itself on the mixer thread", std::chrono::seconds(60));
+    const QorvMethod* destroy = Member("VexelEngine.Object", "Destroy", {"VexelEngine.Object"});
+    const QorvMethod* destroyImmediate =
+        Member("VexelEngine.Object", "DestroyImmediate", {"VexelEngine.Object"});
+    StartAudio(kOutputNoSound);
+    GameObject& object = NewObject("Ears");
+    CilBehaviour& behaviour = AddFilter(object, "HookedFilter");
+    ASSERT_NE(AddComponentByName(object, "AudioListener"), nullptr);
+    const int32_t behaviourID = behaviour.GetInstanceID();
+    FilterCalls calls;
+    AudioFilterHook() = [&](QorvObject* filter, QorvArray*, int32_t)
+    {
+        std::string raised = RaisedBy([&] { Call<void>(destroy, filter); });
+        raised += " / " + RaisedBy([&] { Call<void>(destroyImmediate, filter); });
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        calls.raised.push_back(raised);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;)
+    {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        if (calls.raised.size() >= 3 || std::chrono::steady_clock::now() > deadline)
+            break;
+    }
+    EXPECT_EQ(Object::IDToPointer(behaviourID), &behaviour) << "nothing destroyed";
+    EXPECT_NE(FilterOf(behaviour), nullptr);
+    DestroyObjectImmediate(&behaviour); // the main thread's destruction waits for a read in flight
+    EXPECT_EQ(Object::IDToPointer(behaviourID), nullptr);
+    StopAudio();
+    AudioFilterHook() = nullptr;
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    ASSERT_GE(calls.raised.size(), 3u);
+    for (const std::string& raised : calls.raised)
+        EXPECT_EQ(raised, "VexelEngine.VexelException: Object.Destroy can only be called from the main thread / "
+                          "VexelEngine.VexelException: Object.DestroyImmediate can only be called from the main "
+                          "thread");
+}
+
 // One second of white noise through a 1 kHz low-pass and a script filter that halves the samples,
 // mixed by the non-real-time WAV writer, matches the stored reference within 1e-4.
 TEST_F(AudioFilterApi, AHalvingScriptFilterAndALowPassOnWhiteNoiseMixToTheStoredReference)
