@@ -11,6 +11,8 @@
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "Skarrow/RunningRide.h"
@@ -122,9 +124,17 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     if (!NeighbourAlive(session) || !NeighbourAlive(character) || !session->isRunning)
         return;
     const Vector3f position = Skarrow_Character_get_Position(character, nullptr);
-    char line[160];
-    std::snprintf(line, sizeof(line), "RunTrace: frame %d lane %d distance %.2f height %.2f speed %.2f",
-                  VexelEngine_Time_get_frameCount_Wrapper(nullptr), character->lane,
-                  double(character->distance), double(position.y), double(session->speed));
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t coins = stats != nullptr ? Skarrow_GameStats_get_RunCoins(stats, nullptr) : 0;
+    const int32_t score = stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0;
+    const int32_t multiplier = profile != nullptr ? Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr) : 0;
+    char line[224];
+    std::snprintf(line, sizeof(line),
+                  "RunTrace: frame %d time %.3f lane %d distance %.2f height %.2f speed %.2f coins %d score %d "
+                  "multiplier %d",
+                  VexelEngine_Time_get_frameCount_Wrapper(nullptr), double(session->runTime), character->lane,
+                  double(character->distance), double(position.y), double(session->speed), int(coins), int(score),
+                  int(multiplier));
     VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
 }

@@ -5,6 +5,7 @@
 // the same on every run: it is compared line by line with the checked-in trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -133,6 +134,78 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     const std::string last = lane(traced.back());
     for (size_t i = traced.size() - 30; i < traced.size(); ++i)
         EXPECT_EQ(lane(traced[i]), last) << traced[i];
+}
+
+// One traced frame of a run: "RunTrace: frame <n> time <t> lane <l> distance <d> height <y> speed <s> ...".
+struct TracedFrame
+{
+    int frame = 0;
+    double time = 0.0;
+    double distance = 0.0;
+    double height = 0.0;
+    double speed = 0.0;
+};
+
+double TracedNumber(const std::string& line, const std::string& name)
+{
+    const size_t at = line.find(" " + name + " ");
+    return at == std::string::npos ? -1e30 : std::stod(line.substr(at + name.size() + 2));
+}
+
+std::vector<TracedFrame> TracedFrames(const std::vector<std::string>& lines)
+{
+    std::vector<TracedFrame> frames;
+    for (const std::string& line : lines)
+        frames.push_back({int(TracedNumber(line, "frame")), TracedNumber(line, "time"), TracedNumber(line, "distance"),
+                          TracedNumber(line, "height"), TracedNumber(line, "speed")});
+    return frames;
+}
+
+// The automated run scenario over the track's generated main route, 20,000 frames in batch mode:
+// the route is laid ahead for the whole run (the scene's own ground ends at 7,900 units, the
+// character stays on the route's floors beyond it), and in every traced frame in which run time
+// passed the character moved on by at least half of its speed over the frame, unless an event line
+// of that frame (a stumble, a crash) says why. The final distance is printed.
+TEST(PlayerRunSession, TheAutomatedRunOverTheGeneratedTrackNeverStalls)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--automated-run"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH,
+        {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "20000"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos);
+    EXPECT_EQ(run.output.find(" error"), std::string::npos);
+    const std::vector<TracedFrame> frames =
+        TracedFrames(PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: "));
+    ASSERT_GT(frames.size(), 19990u);
+    std::vector<int> explained;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: "))
+        explained.push_back(int(TracedNumber(line, "frame")));
+    int timeless = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        const TracedFrame& before = frames[i - 1];
+        const TracedFrame& now = frames[i];
+        ASSERT_GT(now.height, -1.0) << "the character left the route at frame " << now.frame;
+        if (now.frame != before.frame + 1 || now.time < before.time)
+            continue; // a new run
+        if (now.time == before.time)
+        {
+            ++timeless;
+            continue;
+        }
+        const bool told = std::find(explained.begin(), explained.end(), now.frame) != explained.end();
+        EXPECT_TRUE(told || now.distance - before.distance >= 0.5 * now.speed / 30.0)
+            << "frame " << now.frame << " moved " << now.distance - before.distance << " at speed " << now.speed;
+    }
+    // Only the first frames of the player pass no time.
+    EXPECT_LE(timeless, 2);
+    EXPECT_GT(frames.back().distance, 100000.0);
+    std::printf("The automated run's distance at frame %d: %.2f\n", frames.back().frame, frames.back().distance);
 }
 
 // The ten-minute timed soak scenario played by the automated run manager of the game scene, in the

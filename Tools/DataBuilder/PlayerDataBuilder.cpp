@@ -1029,18 +1029,6 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
-    // An automated run goes on for minutes at up to 220 units a second: the ground goes on in
-    // boxes of kAutomatedRunGroundLength (one very long box loses the controller's contacts).
-    for (int32_t i = 0; automatedRun && i < kAutomatedRunGroundBoxes; ++i)
-    {
-        const std::string name = "Ground " + std::to_string(i + 2);
-        const float centre = 7900.0f + (float(i) + 0.5f) * kAutomatedRunGroundLength;
-        GameObject* box =
-            AddGameSceneObject(name.c_str(), Vector3f(0, -0.5f, centre), {"BoxCollider"}, objects, pathID);
-        if (box == nullptr)
-            return false;
-        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, kAutomatedRunGroundLength));
-    }
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);

@@ -376,11 +376,8 @@ constexpr const char* kGameSceneCamera = "Main Camera";
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
-// the current automated run scenario once the scene starts, and the ground goes on beyond its first
-// box in kAutomatedRunGroundBoxes boxes "Ground 2", "Ground 3", ... of kAutomatedRunGroundLength
-// (colliders only, as wide and high as the first).
-constexpr int32_t kAutomatedRunGroundBoxes = 75;
-constexpr float kAutomatedRunGroundLength = 4000.0f;
+// the current automated run scenario once the scene starts over the track's main route (the route
+// manager's override section), which is all the ground beyond the scene's own.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
