@@ -413,9 +413,18 @@ bool IsBodyOrTrigger(const btCollisionObject* object)
     return object->getUserIndex() == kBodyLink || object->getUserIndex() == kTriggerLink;
 }
 
-bool ActorsMayPair(const ActorImpl* a, const ActorImpl* b)
+// Two actors' objects pair when one of them is simulated, or when one object is a trigger and
+// either actor is kinematic: a kinematic trigger moved by its transform (a character's sensor)
+// hears the static shapes it passes, and a static trigger the kinematic bodies passing it.
+bool ActorsMayPair(const ActorImpl* a, const ActorImpl* b, bool trigger)
 {
-    return a != nullptr && b != nullptr && a != b && (a->IsSimulatedDynamic() || b->IsSimulatedDynamic());
+    return a != nullptr && b != nullptr && a != b &&
+           (a->IsSimulatedDynamic() || b->IsSimulatedDynamic() || (trigger && (a->IsKinematic() || b->IsKinematic())));
+}
+
+bool EitherIsTrigger(const btCollisionObject* o0, const btCollisionObject* o1)
+{
+    return o0->getUserIndex() == kTriggerLink || o1->getUserIndex() == kTriggerLink;
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
@@ -428,7 +437,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             return;
         ActorImpl* a0 = ActorOfObject(o0);
         ActorImpl* a1 = ActorOfObject(o1);
-        if (!ActorsMayPair(a0, a1))
+        if (!ActorsMayPair(a0, a1, EitherIsTrigger(o0, o1)))
             return;
         // Compound pairs are filtered child by child (ChildPairFilter).
         const ShapeImpl* s0 = SingleShapeOf(o0);
@@ -482,7 +491,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
         return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
-    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1));
+    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1), EitherIsTrigger(o0, o1));
 }
 
 // --- Foundation ----------------------------------------------------------------------------------

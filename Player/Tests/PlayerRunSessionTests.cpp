@@ -26,6 +26,16 @@ RunSessionRun RunSessionProgram(const std::string& program, const std::vector<st
     return RunProgramCapturingOutput(program, arguments);
 }
 
+// The run trace's lines and its event lines, in the order logged.
+std::vector<std::string> TraceAndEventLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(text, "Run"))
+        if (line.rfind("RunTrace: ", 0) == 0 || line.rfind("RunEvent: ", 0) == 0)
+            lines.push_back(line.substr(0, line.find(" (Filename:")));
+    return lines;
+}
+
 TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
 {
     TempFolder data;
@@ -40,14 +50,15 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
                               "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
+    const std::vector<std::string> traced = TraceAndEventLines(run.output);
     const std::vector<std::string> golden =
-        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_RUN_SESSION_GOLDEN), "RunTrace: ");
+        TraceAndEventLines(PlayerDataFolders::ReadTextFile(SKARROW_RUN_SESSION_GOLDEN));
     ASSERT_FALSE(golden.empty());
     for (size_t i = 0; i < traced.size() && i < golden.size(); ++i)
         ASSERT_EQ(traced[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(traced.size(), golden.size());
-    // The swipes did what the trace shows: lane 2, a jump, back to lane 1.
+    // The swipes did what the trace shows: lane 2, a jump; then the body sensor met the obstacle
+    // of lane 2 at body height and the run ended in a crash there.
     auto seen = [&](const std::string& part)
     {
         for (const std::string& line : traced)
@@ -57,13 +68,16 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_NE(traced.back().find(" lane 1 "), std::string::npos);
+    EXPECT_TRUE(seen("RunEvent: frame 100 crash cause 2 "));
+    EXPECT_EQ(traced.back().rfind("RunEvent: ", 0), 0u) << traced.back();
+    EXPECT_NE(traced.back().find(" run end "), std::string::npos) << traced.back();
 }
 
 // The same run on the scene with the character model: the model's trace names the clip the model
 // chose each frame and whether the rig's legacy Animation component plays it. The run starts on the
-// run clip; the swipes bring the lane change up, the jump and its landing, the roll and the lane
-// change down, in that order, each played by the component.
+// run clip; the swipes bring the lane change up, the jump and its landing and the roll, in that
+// order, each played by the component (the run crashes into the obstacle of lane 2 before the
+// last swipe).
 TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
 {
     TempFolder data;
@@ -90,7 +104,7 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     };
     EXPECT_EQ(first("run"), 0) << traced.front();
     int previous = 0;
-    for (const char* clip : {"laneHigher", "jump", "landing", "roll", "laneLower"})
+    for (const char* clip : {"laneHigher", "jump", "landing", "roll"})
     {
         const int at = first(clip);
         EXPECT_GT(at, previous) << clip;
