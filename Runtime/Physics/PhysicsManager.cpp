@@ -542,7 +542,8 @@ void PhysicsManager::SimulateStep()
         });
     physkit::SimulationStatistics statistics;
     s_Scene->getSimulationStatistics(statistics);
-    if (statistics.nbDynamicBodies == 0)
+    // Kinematic bodies step too: their triggers hear the shapes they are moved through.
+    if (statistics.nbDynamicBodies == 0 && statistics.nbKinematicBodies == 0)
         return;
     ++m_SimulatedSteps;
     CompletionTask& completion = GetPhysicsKitGlue().completionTask;
