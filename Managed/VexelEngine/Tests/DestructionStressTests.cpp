@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
-#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/GUITestFixture.h"
 #include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -190,15 +190,16 @@ Mesh* NewBox()
     return mesh;
 }
 
-class DestructionStress : public EngineScriptsTest
+// On the GUI tests' fixture: the services level, where the immediate-mode GUI module runs, and the
+// GUI's managed objects (the layout caches of every OnGUI) finalised at the end.
+class DestructionStress : public GUITest
 {
 protected:
-    // The immediate-mode GUI module runs at the services level.
-    DestructionStress() : EngineScriptsTest(&RegisterClass_Animator) { m_Level = kEngineLevelServices; }
+    DestructionStress() { m_ExtraClasses = &RegisterClass_Animator; }
 
     void SetUp() override
     {
-        EngineScriptsTest::SetUp();
+        GUITest::SetUp();
         if (HasFatalFailure())
             return;
         GetEngineServices().timeClocks = &m_Clocks;
@@ -226,6 +227,7 @@ protected:
         m_AddComponent = Member("VexelEngine.GameObject", "AddComponent", {"System.Type"});
         m_Steps = Member("EngineTests.Wrecker", "Steps", {});
         m_FinalizeCoroutine = Member("VexelEngine.Coroutine", "Finalize", {});
+        m_SetUseGUILayout = Member("VexelEngine.CilBehaviour", "set_useGUILayout", {"System.Boolean"});
         m_GetControlID = Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"});
         WreckerHook() = [this](const char* call, QorvObject* wrecker)
         {
@@ -259,7 +261,7 @@ protected:
             GetGraphicsCaps() = *m_SavedCaps;
             ReleaseScreenManager();
         }
-        EngineScriptsTest::TearDown();
+        GUITest::TearDown();
     }
 
     // --- The scene ----------------------------------------------------------------------------
@@ -365,6 +367,15 @@ protected:
         m_AnimatorID = animator->GetInstanceID();
     }
 
+    // A Wrecker through the script API. Its OnGUI runs without the layout pass: each layout pass
+    // replaces the behaviour's layout groups, which only a collection would finalise.
+    void AddWrecker(Object& gameObject)
+    {
+        if (QorvObject* wrecker =
+                Call<QorvObject*>(m_AddComponent, Wrap(&gameObject), TypeOf(TestClass("Wrecker"))))
+            Call<void>(m_SetUseGUILayout, wrecker, false);
+    }
+
     // The scene, with a Wrecker added on every game object through the script API.
     void BuildScene()
     {
@@ -408,10 +419,10 @@ protected:
         const std::vector<int32_t> made = m_Scene;
         for (int32_t id : made)
             if (Object* gameObject = Object::IDToPointer(id))
-                Call<QorvObject*>(m_AddComponent, Wrap(gameObject), TypeOf(TestClass("Wrecker")));
+                AddWrecker(*gameObject);
         // A second filter on the camera: the chain then has a filter after the first one.
         if (Object* cameraObject = Object::IDToPointer(m_Scene.front()))
-            Call<QorvObject*>(m_AddComponent, Wrap(cameraObject), TypeOf(TestClass("Wrecker")));
+            AddWrecker(*cameraObject);
         // The scripts' Awake may have destroyed the parent.
         if (GameObject* live = LiveObjectOfID<GameObject>(parentID))
             AddParentAnimation(*live);
@@ -674,6 +685,7 @@ protected:
     const QorvMethod* m_Steps = nullptr;
     const QorvMethod* m_FinalizeCoroutine = nullptr;
     const QorvMethod* m_GetControlID = nullptr;
+    const QorvMethod* m_SetUseGUILayout = nullptr;
 
     std::vector<int32_t> m_Scene;
     int32_t m_CameraID = 0;
