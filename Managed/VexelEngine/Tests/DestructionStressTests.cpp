@@ -48,6 +48,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
@@ -202,6 +203,11 @@ protected:
         GUITest::SetUp();
         if (HasFatalFailure())
             return;
+        // Destroyed objects are freed at once on the destroying thread: a use of one after the
+        // script call that destroyed it then meets freed memory every time, where the deletion
+        // thread would free it at some later point.
+        m_DeletionThreadRan = IsBatchDeleteThreadRunning();
+        StopBatchDeleteThread();
         GetEngineServices().timeClocks = &m_Clocks;
         SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(64, 64));
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -261,6 +267,8 @@ protected:
             GetGraphicsCaps() = *m_SavedCaps;
             ReleaseScreenManager();
         }
+        if (m_DeletionThreadRan)
+            StartBatchDeleteThread();
         GUITest::TearDown();
     }
 
@@ -670,6 +678,7 @@ protected:
         m_Acting = false;
     }
 
+    bool m_DeletionThreadRan = false;
     FrameClocks m_Clocks;
     RecordingGfxDevice m_Recording;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Device;
