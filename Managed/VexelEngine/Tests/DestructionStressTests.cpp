@@ -242,6 +242,8 @@ protected:
                                                WreckerFilterArguments().destination});
             const int actions = m_Actions;
             OnCall(call, wrecker);
+            if (m_Actions != actions)
+                m_AnimatorAfterActions.push_back(LiveObjectOfID<Animator>(m_AnimatorID) != nullptr);
             // The GUI's next control, after the action, takes its id from the behaviour's list.
             if (std::strcmp(call, "OnGUI") == 0)
             {
@@ -727,6 +729,8 @@ protected:
         QorvObject* destination;
     };
     std::vector<FilterCall> m_Filters;
+    // Whether the actor's animator was there after each action.
+    std::vector<bool> m_AnimatorAfterActions;
     // The control ids OnGUI got after its action.
     std::vector<int32_t> m_IDsAfterActions;
 };
@@ -805,6 +809,22 @@ TEST_F(DestructionStress, AFilterDestroyingTheTargetTextureLeavesTheRestOfTheCha
         }
         EXPECT_TRUE(gone);
         EXPECT_GT(toTheDisplay, 0u) << "the last filter of a frame after the destruction";
+    }
+}
+
+// The animator's own callbacks run with immediate destruction disabled: a DestroyImmediate of its
+// game object from them is refused with its error, and the animator goes on.
+TEST_F(DestructionStress, OnAnimatorMoveAndOnAnimatorIKMayNotDestroyTheAnimatorImmediately)
+{
+    for (const char* call : {"OnAnimatorMove", "OnAnimatorIK"})
+    {
+        SCOPED_TRACE(call);
+        LogCapture log;
+        m_AnimatorAfterActions.clear();
+        RunScene(ModeNamed("DestroyImmediate(gameObject)"), call);
+        EXPECT_EQ(m_Actions, 3) << "a call in each of three frames";
+        EXPECT_EQ(m_AnimatorAfterActions, std::vector<bool>(size_t(m_Actions), true));
+        EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted"));
     }
 }
 
