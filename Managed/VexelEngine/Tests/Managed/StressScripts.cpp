@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/Collider2D.h"
 #include "VexelEngine/Collision2D.h"
+#include "VexelEngine/NetworkPlayer.h"
 #include "VexelEngine/RenderTexture.h"
 
 std::function<void(const char* call, QorvObject* wrecker)>& WreckerHook()
@@ -236,6 +237,28 @@ extern "C" void EngineTests_Wrecker_OnTriggerStay2D(EngineTests_Wrecker_t* self,
 extern "C" void EngineTests_Wrecker_OnTriggerExit2D(EngineTests_Wrecker_t* self, VexelEngine_Collider2D_t*, const QorvMethod*)
 {
     Run("OnTriggerExit2D", &self->object);
+}
+
+extern "C" void EngineTests_Wrecker_OnPlayerConnected(EngineTests_Wrecker_t* self, VexelEngine_NetworkPlayer_t,
+                                                      const QorvMethod*)
+{
+    Run("OnPlayerConnected", &self->object);
+}
+
+extern "C" void EngineTests_Wrecker_OnConnectedToServer(EngineTests_Wrecker_t* self, const QorvMethod*)
+{
+    Run("OnConnectedToServer", &self->object);
+}
+
+extern "C" void EngineTests_Wrecker_OnPlayerDisconnected(EngineTests_Wrecker_t* self, VexelEngine_NetworkPlayer_t,
+                                                         const QorvMethod*)
+{
+    Run("OnPlayerDisconnected", &self->object);
+}
+
+extern "C" void EngineTests_Wrecker_OnDisconnectedFromServer(EngineTests_Wrecker_t* self, int32_t, const QorvMethod*)
+{
+    Run("OnDisconnectedFromServer", &self->object);
 }
 
 extern "C" void EngineTests_Wrecker_Receive(EngineTests_Wrecker_t* self, const QorvMethod*)
