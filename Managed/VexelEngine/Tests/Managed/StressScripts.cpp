@@ -2,6 +2,7 @@
 #include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
 #include "EngineTests/StressScripts.usages.h"
 #include "EngineTests/Wrecker.h"
+#include "EngineTests/WreckerAwait.h"
 #include "EngineTests/WreckerState.h"
 #include "EngineTests/WreckerSteps.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -280,6 +281,33 @@ extern "C" QorvObject* EngineTests_Wrecker_Steps(EngineTests_Wrecker_t* self, co
     auto* steps = qorv::codegen::New<EngineTests_WreckerSteps_t>(QORV_CLASS("EngineTests.WreckerSteps"));
     steps->owner = self;
     return &steps->object;
+}
+
+extern "C" QorvObject* EngineTests_Wrecker_Await(EngineTests_Wrecker_t* self, QorvObject* awaited,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_Wrecker_Await);
+    auto* await = qorv::codegen::New<EngineTests_WreckerAwait_t>(QORV_CLASS("EngineTests.WreckerAwait"));
+    await->owner = self;
+    await->awaited = awaited;
+    return &await->object;
+}
+
+extern "C" QorvObject* EngineTests_WreckerAwait_get_Current(EngineTests_WreckerAwait_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->moves == 1 ? self->awaited : nullptr;
+}
+
+extern "C" bool EngineTests_WreckerAwait_MoveNext(EngineTests_WreckerAwait_t* self, const QorvMethod*)
+{
+    if (++qorv::codegen::NullCheck(self)->moves == 2 && self->owner != nullptr)
+        Run("Resumed", &self->owner->object);
+    return self->moves == 1;
+}
+
+extern "C" void EngineTests_WreckerAwait_Reset(EngineTests_WreckerAwait_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->moves = 0;
 }
 
 extern "C" QorvObject* EngineTests_WreckerSteps_get_Current(EngineTests_WreckerSteps_t*, const QorvMethod*)
