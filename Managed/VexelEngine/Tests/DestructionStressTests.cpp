@@ -1,13 +1,15 @@
 // The destruction stress test: a small scene (a camera rendering into a target texture through
-// two image filters, a light, a parent with two mesh renderers below it, one of them nested a
-// level deeper, a legacy animation on the parent moving its children and firing events, and a
-// user-interface panel with a child element) with a script on every game object
+// two image filters and one of the after-opaque stage, a light, a parent with two mesh renderers
+// below it, one of them nested a level deeper, a legacy animation on the parent moving its
+// children and firing events, a user-interface panel with a child element, an actor whose Animator
+// plays a controller with state machine behaviours, clip events and an IK pass on a human avatar,
+// and 2D bodies touching each other and a trigger) with a script on every game object
 // (EngineTests.Wrecker, Managed/StressScripts.decl). Every engine message handler, every step of
-// the script's coroutine, its message receiver and its animation event method hand their call to
-// the test, which does what the case's mode says through the script API: destroy (later or at
-// once) the behaviour, its game object, its parent, the camera, the camera's target texture, a
-// renderer or another scene object, start a coroutine, disable the behaviour or deactivate its
-// game object. Each (mode, call) pair runs the scene for a few frames of the engine's frame steps
+// the script's coroutine, its message receiver, its animation event methods and the state machine
+// behaviours' messages hand their call to the test, which does what the case's mode says through
+// the script API: destroy (later or at once) the behaviour, its game object, its parent, the
+// camera, the camera's target texture, the texture an image filter reads, a renderer or another
+// scene object, start a coroutine, disable the behaviour or deactivate its game object. Each (mode, call) pair runs the scene for a few frames of the engine's frame steps
 // (updates, delayed calls, messages by name, hierarchy and rectangle changes, the application's
 // pause, focus, level-loaded and quit messages, the GUI's repaint with a control asked for after
 // the script's action, the renderer scene's visibility, culling and rendering) and tears it down;
@@ -135,6 +137,7 @@ enum class Target
     kRenderer,
     kOther,
     kTargetTexture,
+    kFilterSource,
 };
 struct Mode
 {
@@ -150,6 +153,7 @@ const Mode kModes[] = {
     {"Destroy(renderer)", Action::kDestroy, Target::kRenderer},
     {"Destroy(other)", Action::kDestroy, Target::kOther},
     {"Destroy(targetTexture)", Action::kDestroy, Target::kTargetTexture},
+    {"Destroy(source)", Action::kDestroy, Target::kFilterSource},
     {"DestroyImmediate(this)", Action::kDestroyImmediate, Target::kSelf},
     {"DestroyImmediate(gameObject)", Action::kDestroyImmediate, Target::kGameObject},
     {"DestroyImmediate(parent)", Action::kDestroyImmediate, Target::kParent},
@@ -157,6 +161,7 @@ const Mode kModes[] = {
     {"DestroyImmediate(renderer)", Action::kDestroyImmediate, Target::kRenderer},
     {"DestroyImmediate(other)", Action::kDestroyImmediate, Target::kOther},
     {"DestroyImmediate(targetTexture)", Action::kDestroyImmediate, Target::kTargetTexture},
+    {"DestroyImmediate(source)", Action::kDestroyImmediate, Target::kFilterSource},
     {"StartCoroutine", Action::kStartCoroutine, Target::kSelf},
     {"enabled = false", Action::kDisable, Target::kSelf},
     {"gameObject.SetActive(false)", Action::kDeactivate, Target::kGameObject},
@@ -430,9 +435,13 @@ protected:
         for (int32_t id : made)
             if (Object* gameObject = Object::IDToPointer(id))
                 AddWrecker(*gameObject);
-        // A second filter on the camera: the chain then has a filter after the first one.
+        // A second filter on the camera: the chain then has a filter after the first one; and a
+        // filter of the after-opaque stage.
         if (Object* cameraObject = Object::IDToPointer(m_Scene.front()))
+        {
             AddWrecker(*cameraObject);
+            Call<QorvObject*>(m_AddComponent, Wrap(cameraObject), TypeOf(TestClass("OpaqueWrecker")));
+        }
         // The scripts' Awake may have destroyed the parent.
         if (GameObject* live = LiveObjectOfID<GameObject>(parentID))
             AddParentAnimation(*live);
@@ -610,6 +619,11 @@ protected:
                                                                                         : m_LightObjectID);
         case Target::kTargetTexture:
             return LiveObjectOfID<RenderTexture>(m_TargetTextureID);
+        case Target::kFilterSource:
+            // Inside an image filter: the texture it reads.
+            return WreckerFilterArguments().source != nullptr
+                       ? ScriptingWrapper::GetCachedPointer(WreckerFilterArguments().source)
+                       : nullptr;
         }
         return nullptr;
     }
@@ -648,9 +662,10 @@ protected:
         if (stateMachine)
         {
             ASSERT_NE(animator, nullptr) << call << ": a state message for an animator that is gone";
-            if (m_Mode->action == Action::kStartCoroutine)
-                return;
         }
+        // Only a Wrecker has the coroutine.
+        if (m_Mode->action == Action::kStartCoroutine && wrecker->klass != TestClass("Wrecker"))
+            return;
         Object* target = stateMachine && m_Mode->target != Target::kSelf ? TargetOf(*animator, m_Mode->target)
                                                                         : TargetOf(*self, m_Mode->target);
         if (target == nullptr)
@@ -831,7 +846,7 @@ TEST_F(DestructionStress, OnAnimatorMoveAndOnAnimatorIKMayNotDestroyTheAnimatorI
 // A script whose Awake destroys it: adding it answers null, and nothing of it is left.
 TEST_F(DestructionStress, AddingAScriptWhoseAwakeDestroysItAnswersNull)
 {
-    for (const Mode* mode : {&kModes[7], &kModes[8]})
+    for (const Mode* mode : {ModeNamed("DestroyImmediate(this)"), ModeNamed("DestroyImmediate(gameObject)")})
     {
         SCOPED_TRACE(mode->name);
         LogCapture log;

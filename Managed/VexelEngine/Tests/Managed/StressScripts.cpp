@@ -2,6 +2,7 @@
 #include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
 #include "EngineTests/StressScripts.usages.h"
 #include "EngineTests/Wrecker.h"
+#include "EngineTests/OpaqueWrecker.h"
 #include "EngineTests/WreckerAwait.h"
 #include "EngineTests/WreckerState.h"
 #include "EngineTests/WreckerSteps.h"
@@ -269,6 +270,15 @@ extern "C" void EngineTests_Wrecker_Receive(EngineTests_Wrecker_t* self, const Q
 
 extern "C" void EngineTests_Wrecker_OnRenderImage(EngineTests_Wrecker_t* self, VexelEngine_RenderTexture_t* source,
                                                   VexelEngine_RenderTexture_t* destination, const QorvMethod*)
+{
+    WreckerFilterArguments() = {reinterpret_cast<QorvObject*>(source), reinterpret_cast<QorvObject*>(destination)};
+    Run("OnRenderImage", &self->object);
+    WreckerFilterArguments() = {};
+}
+
+extern "C" void EngineTests_OpaqueWrecker_OnRenderImage(EngineTests_OpaqueWrecker_t* self,
+                                                        VexelEngine_RenderTexture_t* source,
+                                                        VexelEngine_RenderTexture_t* destination, const QorvMethod*)
 {
     WreckerFilterArguments() = {reinterpret_cast<QorvObject*>(source), reinterpret_cast<QorvObject*>(destination)};
     Run("OnRenderImage", &self->object);
