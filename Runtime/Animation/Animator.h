@@ -221,7 +221,7 @@ public:
     // One of its controller playables has a layer `layer` whose IK pass flag is set.
     bool HasIKInPass(int32_t layer);
     // "OnAnimatorIK" with the layer index to the game object when one of its scripts implements
-    // it (no destruction guard), then the behaviours' OnStateIK messages (with the guard).
+    // it, then the behaviours' OnStateIK messages, both with immediate destruction disabled.
     void RunIKCallbacks(int32_t layer);
     // The motion pass over a list of animators: each reads its game object's world pose, evaluates
     // (on the job workers when the job system runs and its controller playables may evaluate off

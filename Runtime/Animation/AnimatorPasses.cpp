@@ -956,13 +956,16 @@ void Animator::ApplyMotionStep()
     const int32_t selfID = GetInstanceID();
     m_StateFlags |= kStateInMotionStep;
     bool handled = false;
-    if ((gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0)
     {
-        MessageData data;
-        gameObject->SendMessageAny(kOnAnimatorMove, data);
-        handled = true;
+        // Like every script call of the passes, "OnAnimatorMove" may destroy objects only later.
+        ImmediateDestructionOff guard;
+        if ((gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0)
+        {
+            MessageData data;
+            gameObject->SendMessageAny(kOnAnimatorMove, data);
+            handled = true;
+        }
     }
-    // "OnAnimatorMove" runs without the destruction guard.
     Animator* self = LookUpAnimator(selfID);
     if (self == nullptr)
         return;
@@ -1018,10 +1021,11 @@ void Animator::RunIKCallbacks(int32_t layer)
     m_StateFlags |= kStateInIKCallbacks;
     if ((gameObject->GetSupportedMessages() & kOnAnimatorIKSupportBit) != 0)
     {
+        // Like every script call of the passes, "OnAnimatorIK" may destroy objects only later.
+        ImmediateDestructionOff guard;
         MessageData data(layer, kOnAnimatorIK.parameterType);
         gameObject->SendMessageAny(kOnAnimatorIK, data);
     }
-    // "OnAnimatorIK" runs without the destruction guard.
     Animator* self = LookUpAnimator(selfID);
     if (self == nullptr)
         return;

@@ -160,13 +160,18 @@ void Camera::AwakeFromLoad(int32_t mode)
         ResetAspect();
 }
 
+RenderTexture* Camera::GetCurrentTargetTexture() const
+{
+    return m_CurrentTargetTexture.Get();
+}
+
 void Camera::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
     // A camera destroyed by a script call during its own render gives back what the render held.
     if (TempBufferManager* pool = GetTempBufferManager())
-        pool->ReleaseTempBuffer(m_ImageFilterSource);
-    m_ImageFilterSource = nullptr;
+        pool->ReleaseTempBuffer(m_ImageFilterSource.Get());
+    m_ImageFilterSource = LiveObject<RenderTexture>();
     ReleaseDepthTextures();
     m_OpaqueImageFilters.clear();
     m_ImageFilters.clear();

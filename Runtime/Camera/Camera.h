@@ -31,6 +31,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
@@ -335,7 +336,7 @@ public:
     bool CalculateUsingHDR() const;
     bool IsUsingHDR() const { return m_UsingHDR; }
     // The target the camera draws into while it renders (null: the back buffer).
-    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    RenderTexture* GetCurrentTargetTexture() const;
     // Called with (camera, user data) after each render, in registration order.
     using PostRenderCallback = void (*)(Camera& camera, void* userData);
     void AddPostRenderCallback(PostRenderCallback callback, void* userData);
@@ -423,9 +424,10 @@ private:
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
-    RenderTexture* m_CurrentTargetTexture = nullptr;
+    // Both are looked up on use: an image filter (a script call) may destroy either.
+    LiveObject<RenderTexture> m_CurrentTargetTexture;
     // While the camera has image filters: the temporary it renders into.
-    RenderTexture* m_ImageFilterSource = nullptr;
+    LiveObject<RenderTexture> m_ImageFilterSource;
     // The frame's depth textures, from the temporary pool.
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;

@@ -147,7 +147,7 @@ void Camera::PrepareDepthTextures(CullResults& results, GlobalShaderState& conte
         RenderDepthNormalsTexture(results, context);
     // The passes drew into their own targets: the camera's target is active again.
     if (decision.textures != 0)
-        RenderTexture::SetActive(m_CurrentTargetTexture);
+        RenderTexture::SetActive(m_CurrentTargetTexture.Get());
 }
 
 void Camera::RenderDepthTexture(CullResults& results, GlobalShaderState& context)

@@ -165,18 +165,20 @@ void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams
         context.keywords.Enable(kKeywordHDROn);
     else
         context.keywords.Disable(kKeywordHDROn);
-    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
+    RenderTexture* filterSource = m_ImageFilterSource.Get();
+    m_CurrentTargetTexture = LiveObject<RenderTexture>(filterSource != nullptr ? filterSource : GetTargetTexture());
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
     if ((renderFlags & kRenderFlagSetTargets) != 0)
     {
-        if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated())
-            m_CurrentTargetTexture->Create();
-        RenderTexture::SetActive(m_CurrentTargetTexture);
+        RenderTexture* target = m_CurrentTargetTexture.Get();
+        if (target != nullptr && !target->IsCreated())
+            target->Create();
+        RenderTexture::SetActive(target);
         RectInt viewport = GetScreenViewportRectInt();
         // The filters' source holds the camera's rectangle alone.
-        if (m_ImageFilterSource != nullptr)
+        if (filterSource != nullptr)
             viewport.x = viewport.y = 0;
         device->SetViewport(viewport);
     }
@@ -302,14 +304,17 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     if ((!m_ImageFilters.empty() || !m_OpaqueImageFilters.empty()) && pool != nullptr && device != nullptr)
     {
         const RectInt rect = GetScreenViewportRectInt();
-        m_ImageFilterSource =
+        RenderTexture* temporary =
             pool->GetTempBuffer(rect.width, rect.height, kDepthFormat24Stencil,
                                 CalculateUsingHDR() ? kRTFormatDefaultHDR : kRTFormatDefault);
-        if (m_ImageFilterSource != nullptr)
-            m_ImageFilterSource->SetName(kImageEffectTemporaryName);
+        if (temporary != nullptr)
+            temporary->SetName(kImageEffectTemporaryName);
+        m_ImageFilterSource = LiveObject<RenderTexture>(temporary);
     }
+    const LiveObject<RenderTexture> filterSource = m_ImageFilterSource;
     // The depth textures the frame needs are drawn before the camera's own target is set up.
-    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
+    m_CurrentTargetTexture =
+        filterSource.IsAlive() ? filterSource : LiveObject<RenderTexture>(GetTargetTexture());
     PrepareDepthTextures(results, context);
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
     // The render loop of the camera's path; its after-opaque image filters are script calls.
@@ -333,22 +338,26 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         results.WaitForJobs();
         return;
     }
-    if (RenderTexture* source = m_ImageFilterSource)
+    // The after-opaque filters may have destroyed the temporary the camera renders into.
+    m_ImageFilterSource = LiveObject<RenderTexture>();
+    if (RenderTexture* source = filterSource.Get())
     {
-        m_ImageFilterSource = nullptr;
         // With after-opaque filters alone the image is copied into the target as it is.
         if (m_ImageFilters.empty())
             Graphics::Blit(context, source, GetTargetTexture());
         else
             RunImageFilters(m_ImageFilters, source, GetTargetTexture());
-        pool->ReleaseTempBuffer(source);
+        // The filters may have destroyed it (or the camera's target texture, which then reads as
+        // none).
+        if ((source = filterSource.Get()) != nullptr)
+            pool->ReleaseTempBuffer(source);
         if (!self.IsAlive())
         {
             ReleaseGrabTextures();
             results.WaitForJobs();
             return;
         }
-        m_CurrentTargetTexture = GetTargetTexture();
+        m_CurrentTargetTexture = LiveObject<RenderTexture>(GetTargetTexture());
     }
     RunCommandBuffers(kCameraEventAfterEverything);
     FinishRendering(renderFlags);
@@ -364,7 +373,7 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();
     ReleaseDepthTextures();
-    m_CurrentTargetTexture = GetTargetTexture();
+    m_CurrentTargetTexture = LiveObject<RenderTexture>(GetTargetTexture());
     m_IsRendering = false;
     results.WaitForJobs();
 }

@@ -189,11 +189,14 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
         return 0;
     int32_t taken = 0;
     bool hdr = IsHDRColorFormat(source->GetColorFormat());
-    RenderTexture* current = source;
-    RenderTexture* owned = nullptr;
-    // A filter is a script call: it may disable or destroy its own behaviour, another filter's or
-    // the camera that owns the list. The chain walks a copy; a filter whose behaviour is gone by
-    // its turn passes its source on unchanged.
+    const int32_t width = source->GetWidth();
+    const int32_t height = source->GetHeight();
+    // A filter is a script call: it may disable or destroy its own behaviour, another filter's,
+    // the camera that owns the list, or any texture of the chain (its source, its target, the
+    // camera's target texture). The chain walks a copy; a filter whose behaviour is gone by its
+    // turn passes its source on unchanged; every texture is looked up again after each call. A
+    // destination destroyed meanwhile leaves the display as the chain's end, a source destroyed
+    // meanwhile reaches the next filter as none.
     struct Step
     {
         ImageFilter filter;
@@ -203,15 +206,19 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
     steps.reserve(filters.size());
     for (const ImageFilter& filter : filters)
         steps.push_back(Step{filter, LiveObject<Behaviour>(filter.behaviour)});
+    const LiveObject<RenderTexture> end(destination);
+    LiveObject<RenderTexture> current(source);
+    // The temporary the chain took last, released once the filter after it ran.
+    LiveObject<RenderTexture> owned;
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const ImageFilter& filter = steps[i].filter;
         hdr = hdr && !filter.transformsToLDR;
-        RenderTexture* target = destination;
-        if (i + 1 < steps.size())
+        RenderTexture* target = end.Get();
+        const bool last = i + 1 == steps.size();
+        if (!last)
         {
-            target = pool->GetTempBuffer(source->GetWidth(), source->GetHeight(), 0,
-                                         hdr ? kRTFormatDefaultHDR : kRTFormatDefault);
+            target = pool->GetTempBuffer(width, height, 0, hdr ? kRTFormatDefaultHDR : kRTFormatDefault);
             if (target == nullptr)
                 break;
             target->SetName(kImageEffectTemporaryName);
@@ -220,18 +227,19 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
         if (target != nullptr && !target->IsCreated())
             target->Create();
         RenderTexture::SetActive(target);
+        const LiveObject<RenderTexture> written(target);
         if (filter.behaviour != nullptr && !steps[i].behaviour.IsAlive())
-            Graphics::Blit(GetGlobalShaderState(), current, target);
+            Graphics::Blit(GetGlobalShaderState(), current.Get(), target);
         else if (filter.function != nullptr)
-            filter.function(filter.behaviour, current, target);
+            filter.function(filter.behaviour, current.Get(), target);
         // The source of this filter is free once it ran, unless it is the chain's own source.
-        if (owned != nullptr)
-            pool->ReleaseTempBuffer(owned);
-        owned = target != destination ? target : nullptr;
-        current = target;
+        if (RenderTexture* free = owned.Get())
+            pool->ReleaseTempBuffer(free);
+        owned = !last ? written : LiveObject<RenderTexture>();
+        current = written;
     }
-    if (owned != nullptr)
-        pool->ReleaseTempBuffer(owned);
+    if (RenderTexture* free = owned.Get())
+        pool->ReleaseTempBuffer(free);
     return taken;
 }
 
@@ -247,11 +255,18 @@ bool RunOpaqueImageFilters(Camera& camera)
     if (filtered == nullptr)
         return false;
     filtered->SetName(kImageEffectTemporaryName);
+    // The filters may destroy the camera's current target or the temporary.
+    const LiveObject<RenderTexture> current(target);
+    const LiveObject<RenderTexture> copy(filtered);
     RunImageFilters(filters, target, filtered);
-    Graphics::Blit(GetGlobalShaderState(), filtered, target);
-    pool->ReleaseTempBuffer(filtered);
+    target = current.Get();
+    filtered = copy.Get();
+    if (target != nullptr && filtered != nullptr)
+        Graphics::Blit(GetGlobalShaderState(), filtered, target);
+    if (filtered != nullptr)
+        pool->ReleaseTempBuffer(filtered);
     RenderTexture::SetActive(target);
-    if (GfxDevice* device = GetGfxDevice())
+    if (GfxDevice* device = GetGfxDevice(); device != nullptr && target != nullptr)
         device->SetViewport(RectInt{0, 0, target->GetWidth(), target->GetHeight()});
     return true;
 }

@@ -333,7 +333,11 @@ CilBehaviour::~CilBehaviour()
     DiscardPendingScriptReferences(GetInstanceID());
     if (m_GUIState != nullptr)
     {
-        SK_DELETE(m_GUIState, kMemCil);
+        // Destroyed from its own OnGUI: the running call still writes the id list.
+        if (m_GUIState->calls > 0)
+            m_GUIState->orphaned = true;
+        else
+            SK_DELETE(m_GUIState, kMemCil);
         m_GUIState = nullptr;
     }
 }
@@ -742,7 +746,13 @@ bool CilBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t display)
     if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
         return false;
     GetGUIIDList();
-    return imgui->DoGUI(*this, onGUI, *m_GUIState, instanceID, display, useLayout, skinMode);
+    // OnGUI may destroy this behaviour; the state outlives it until the call is over.
+    CilBehaviourGUIState* state = m_GUIState;
+    ++state->calls;
+    const bool used = imgui->DoGUI(*this, onGUI, *state, instanceID, display, useLayout, skinMode);
+    if (--state->calls == 0 && state->orphaned)
+        SK_DELETE(state, kMemCil);
+    return used;
 }
 
 GUIIDList& CilBehaviour::GetGUIIDList()

@@ -20,10 +20,15 @@ class Object;
 class ScriptEngineValueType;
 
 // The per-behaviour state of its OnGUI calls: the id list of its controls, read and written by the
-// GUI module only.
+// GUI module only. While an OnGUI call runs the display state points at the list, so a behaviour
+// destroyed from its own OnGUI leaves the state to the call, which frees it when it ends.
 struct CilBehaviourGUIState
 {
     GUIIDList idList;
+    // OnGUI calls of the behaviour under way (nested events may run one inside another).
+    int32_t calls = 0;
+    // The behaviour is gone; the outermost call frees the state.
+    bool orphaned = false;
 };
 
 class IIMGUIBehaviours

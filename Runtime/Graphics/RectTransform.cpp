@@ -7,6 +7,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -56,11 +57,29 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
     transform.SendMessageAny(message, data);
 }
 
+// The instance ids of the transform's children: the walks below look each up again, since a
+// message handler may destroy or re-parent any of them.
+dynamic_array<int32_t> ChildIDs(const Transform& transform)
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Transform* child : transform.GetChildren())
+        ids.push_back(child->GetInstanceID());
+    return ids;
+}
+
 void SendRemovedDeep(Transform& transform)
 {
+    const LiveObject<Transform> self(transform);
     SendToGameObject(transform, kOnRectTransformRemoved);
-    for (Transform* child : transform.GetChildren())
-        SendRemovedDeep(*child);
+    if (!self.IsAlive())
+        return;
+    for (int32_t id : ChildIDs(transform))
+    {
+        if (Transform* child = LiveObjectOfID<Transform>(id))
+            SendRemovedDeep(*child);
+        if (!self.IsAlive())
+            return;
+    }
 }
 } // namespace
 
@@ -94,9 +113,12 @@ void RectTransform::Reset()
 void RectTransform::AwakeFromLoad(int32_t mode)
 {
     Transform::AwakeFromLoad(mode);
+    const LiveObject<RectTransform> self(*this);
     if ((mode & kQuietAwakeModes) == 0)
         UpdateRecursive(true);
-    m_PositionFromAnchors = false;
+    // A handler of the dimensions message may have destroyed the transform.
+    if (self.IsAlive())
+        m_PositionFromAnchors = false;
 }
 
 void RectTransform::Deactivate(int32_t mode)
@@ -198,11 +220,18 @@ uint32_t RectTransform::Recompute()
 
 void RectTransform::UpdateRecursive(bool sendMessages, const Rectf* rectOverride)
 {
+    // The messages' handlers (scripts among them) may destroy this transform, its children or any
+    // other object: after each, the walk looks itself and the next child up again.
+    const LiveObject<RectTransform> self(*this);
     if (rectOverride == nullptr)
     {
         const uint32_t changed = Recompute();
         if ((changed & kLocalPositionChanged) != 0 && sendMessages)
+        {
             SendTransformChanged(*this, kAnchorsChangedMask);
+            if (!self.IsAlive())
+                return;
+        }
         if ((changed & kRectChanged) == 0)
             return;
     }
@@ -212,11 +241,13 @@ void RectTransform::UpdateRecursive(bool sendMessages, const Rectf* rectOverride
             return;
         m_Rect = *rectOverride;
     }
-    // A handler may re-parent the children: walk a copy.
-    dynamic_array<Transform*> children(GetChildren());
-    for (Transform* child : children)
-        if (RectTransform* rect = AsRectTransform(child))
+    for (int32_t id : ChildIDs(*this))
+    {
+        if (RectTransform* rect = LiveObjectOfID<RectTransform>(id))
             rect->UpdateRecursive(sendMessages);
+        if (!self.IsAlive())
+            return;
+    }
     if (sendMessages)
         SendToGameObject(*this, kOnRectTransformDimensionsChange);
 }

@@ -4,9 +4,11 @@
 // over from the built-in root motion.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -18,10 +20,12 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/AnimationClips/BakedClipTestSupport.h"
+#include "TestSupport/LogCapture.h"
 
 namespace AnimatorBehaviourFrameTest
 {
@@ -247,5 +251,39 @@ TEST_F(AnimatorBehaviourFrames, AFramesAnimationEventsComeBeforeItsStateMessages
     for (const char* message : {"OnStateEnter 0", "OnStateUpdate 0", "OnStateExit 0"})
         EXPECT_NE(std::find(stateMessages.begin(), stateMessages.end(), message), stateMessages.end())
             << message;
+}
+// "OnAnimatorMove" runs with immediate destruction disabled, as the animator's other script calls
+// do: a DestroyImmediate of the animator's game object from it is refused with its error, and the
+// animator and its game object outlive the frame.
+TEST_F(AnimatorBehaviourFrames, OnAnimatorMoveMayNotDestroyTheAnimatorImmediately)
+{
+    PlayAMovingClip();
+    Animator& made = MakeAnimator();
+    const int32_t characterID = character->GetInstanceID();
+    const int32_t animatorID = made.GetInstanceID();
+    ASSERT_TRUE(AddScript("Wrecker"));
+    const QorvMethod* destroy = Member("VexelEngine.Object", "DestroyImmediate", {"VexelEngine.Object"});
+    int moves = 0;
+    bool aliveAfterTheCall = true;
+    WreckerHook() = [&](const char* call, QorvObject*)
+    {
+        if (std::strcmp(call, "OnAnimatorMove") != 0)
+            return;
+        ++moves;
+        if (GameObject* gameObject = LiveObjectOfID<GameObject>(characterID))
+            Call<void>(destroy, Wrap(gameObject));
+        aliveAfterTheCall = aliveAfterTheCall && LiveObjectOfID<Animator>(animatorID) != nullptr;
+    };
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+        if (Animator* animator = LiveObjectOfID<Animator>(animatorID))
+            animator->Update(0.1f);
+    WreckerHook() = nullptr;
+    if (LiveObjectOfID<GameObject>(characterID) == nullptr)
+        character = nullptr;
+    EXPECT_EQ(moves, 2);
+    EXPECT_TRUE(aliveAfterTheCall);
+    EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted"));
+    EXPECT_NE(character, nullptr);
 }
 } // namespace AnimatorBehaviourFrameTest

@@ -4,9 +4,11 @@
 // "OnNetworkInstantiate" on a network-instantiated prefab, the connection messages, scripts that
 // destroy what called them, and legacy Animation states synchronized through the animation module's provider.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,11 +17,13 @@
 #include "EngineTests/YieldsOnce.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/NetworkScripts.h"
+#include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
 #include "Platform/NetworkKit/KitBitStream.h"
 #include "Platform/NetworkKit/KitPeer.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/NetworkScriptBridge.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -515,6 +519,88 @@ TEST_F(NetScriptGlue, ConnectionMessagesReachScripts)
     Pump();
     EXPECT_TRUE(Recorded("OnDisconnectedFromServer 19"));
     EXPECT_TRUE(Recorded("OnPlayerDisconnected 2"));
+}
+
+// The connection messages go to every game object; a script that destroys (later or at once)
+// itself, its game object or the other listener from one of them leaves the delivery to the
+// listeners still there, and each message reaches a listener. Listeners are EngineTests.Wrecker
+// scripts (the destruction stress test's), acting on the first call of each message.
+TEST_F(NetScriptGlue, ConnectionMessagesReachScriptsThatDestroyThemselvesOrOthers)
+{
+    enum class Target
+    {
+        kSelf,
+        kGameObject,
+        kOther,
+    };
+    struct Case
+    {
+        const char* name;
+        const char* method;
+        Target target;
+    };
+    const Case cases[] = {
+        {"Destroy(this)", "Destroy", Target::kSelf},
+        {"Destroy(gameObject)", "Destroy", Target::kGameObject},
+        {"Destroy(other)", "Destroy", Target::kOther},
+        {"DestroyImmediate(this)", "DestroyImmediate", Target::kSelf},
+        {"DestroyImmediate(gameObject)", "DestroyImmediate", Target::kGameObject},
+        {"DestroyImmediate(other)", "DestroyImmediate", Target::kOther},
+    };
+    const char* const messages[] = {"OnPlayerConnected", "OnConnectedToServer", "OnPlayerDisconnected",
+                                    "OnDisconnectedFromServer"};
+    for (const char* message : messages)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " in " + message);
+            LogCapture log;
+            int32_t listeners[2] = {};
+            for (int32_t& id : listeners)
+            {
+                GameObject* listener = CreateGameObject("Listener", "Transform", nullptr);
+                AddScript(*listener, "Wrecker");
+                id = listener->GetInstanceID();
+            }
+            const QorvMethod* destroy = Member("VexelEngine.Object", c.method, {"VexelEngine.Object"});
+            std::map<std::string, int> heard;
+            bool acted = false;
+            WreckerHook() = [&](const char* call, QorvObject* wrecker)
+            {
+                if (std::find_if(std::begin(messages), std::end(messages), [call](const char* m)
+                                 { return std::strcmp(m, call) == 0; }) == std::end(messages))
+                    return;
+                ++heard[call];
+                if (acted || std::strcmp(call, message) != 0)
+                    return;
+                acted = true;
+                Object* self = ScriptingWrapper::GetCachedPointer(wrecker);
+                ASSERT_NE(self, nullptr) << "a script runs on a behaviour that is gone";
+                auto* behaviour = static_cast<CilBehaviour*>(self);
+                const int32_t own = behaviour->GetGameObjectInstanceID();
+                Object* target = c.target == Target::kSelf         ? self
+                                 : c.target == Target::kGameObject ? Object::IDToPointer(own)
+                                                                   : Object::IDToPointer(
+                                                                         listeners[0] == own ? listeners[1] : listeners[0]);
+                if (target != nullptr)
+                    Call<void>(destroy, Wrap(target));
+            };
+            extra = Make();
+            Use(extra);
+            ASSERT_EQ(extra->Connect("127.0.0.1", kGlueServerPort, ""), 0);
+            Pump();
+            Use(extra);
+            extra->Disconnect(200, true);
+            Pump();
+            WreckerHook() = nullptr;
+            extra->Disconnect(0, true);
+            DestroyObjectImmediate(extra);
+            extra = nullptr;
+            EXPECT_TRUE(acted);
+            for (const char* each : messages)
+                EXPECT_GT(heard[each], 0) << each;
+            for (int32_t id : listeners)
+                DestroyObjectImmediate(Object::IDToPointer(id));
+        }
 }
 
 // A view that observes a legacy Animation sends each state's enabled flag, weight and time

@@ -2,12 +2,22 @@
 // through their managed members and the engine's bindings, against a loopback HTTP server.
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
+#include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Cil/Coroutine.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/Gate.h"
@@ -143,6 +153,18 @@ void Dispose(Request* request)
     VexelEngine_Networking_VexelWebRequest_Dispose(request, nullptr);
 }
 
+// Frame clocks that a test moves: every clock reads `time`, the frame count is `frame`.
+class FrameClocks : public ITimeClocks
+{
+public:
+    double GetFixedStepTime() const override { return time; }
+    double GetFrameTime() const override { return time; }
+    double GetActiveTime() const override { return time; }
+    int32_t GetFrameCount() const override { return frame; }
+    double time = 0.0;
+    int32_t frame = 0;
+};
+
 class WebRequestApi : public EngineScriptsTest
 {
 protected:
@@ -185,6 +207,118 @@ protected:
     LoopbackHttpServer m_Server;
     Gate m_SilentReached, m_SilentRelease;
 };
+
+// A coroutine waiting on a request's operation goes on once the request is done; its script may
+// then destroy (later or at once) itself, its game object or another script's game object. A
+// coroutine whose behaviour was destroyed while the request ran never goes on. The coroutines
+// are EngineTests.Wrecker's (the destruction stress test's).
+TEST_F(WebRequestApi, ACoroutineWaitingOnARequestGoesOnWhenItEndsAndMayDestroyAnything)
+{
+    enum class Target
+    {
+        kSelf,
+        kGameObject,
+        kOther,
+    };
+    struct Case
+    {
+        const char* name;
+        const char* method;
+        Target target;
+        bool destroyedWhileWaiting;
+    };
+    const Case cases[] = {
+        {"Destroy(this)", "Destroy", Target::kSelf, false},
+        {"Destroy(gameObject)", "Destroy", Target::kGameObject, false},
+        {"Destroy(other)", "Destroy", Target::kOther, false},
+        {"DestroyImmediate(this)", "DestroyImmediate", Target::kSelf, false},
+        {"DestroyImmediate(gameObject)", "DestroyImmediate", Target::kGameObject, false},
+        {"DestroyImmediate(other)", "DestroyImmediate", Target::kOther, false},
+        {"the behaviour destroyed while the request runs", "DestroyImmediate", Target::kSelf, true},
+    };
+    const QorvMethod* startCoroutine =
+        Member("VexelEngine.CilBehaviour", "StartCoroutine", {"System.Collections.IEnumerator"});
+    const QorvMethod* await = Member("EngineTests.Wrecker", "Await", {"System.Object"});
+    const QorvMethod* finalizeCoroutine = Member("VexelEngine.Coroutine", "Finalize", {});
+    const QorvMethod* addComponent = Member("VexelEngine.GameObject", "AddComponent", {"System.Type"});
+    FrameClocks clocks;
+    ScopedEngineService<ITimeClocks*> usingClocks(&EngineServices::timeClocks, &clocks);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        int32_t owners[2] = {};
+        QorvObject* wrecker = nullptr;
+        for (int32_t& id : owners)
+        {
+            GameObject* owner = CreateGameObject("Waiter", "Transform", nullptr);
+            wrecker = Call<QorvObject*>(addComponent, Wrap(owner), TypeOf(TestClass("Wrecker")));
+            ASSERT_NE(wrecker, nullptr);
+            id = owner->GetInstanceID();
+        }
+        // The second owner's script waits.
+        Object* waiting = ScriptingWrapper::GetCachedPointer(wrecker);
+        ASSERT_NE(waiting, nullptr);
+        const int32_t waitingID = waiting->GetInstanceID();
+        const QorvMethod* destroy = Member("VexelEngine.Object", c.method, {"VexelEngine.Object"});
+        int resumed = 0;
+        WreckerHook() = [&](const char* call, QorvObject* self)
+        {
+            if (std::strcmp(call, "Resumed") != 0)
+                return;
+            ++resumed;
+            Object* native = ScriptingWrapper::GetCachedPointer(self);
+            ASSERT_NE(native, nullptr) << "a coroutine goes on for a behaviour that is gone";
+            Object* target = c.target == Target::kSelf         ? native
+                             : c.target == Target::kGameObject ? Object::IDToPointer(owners[1])
+                                                               : Object::IDToPointer(owners[0]);
+            if (target != nullptr)
+                Call<void>(destroy, Wrap(target));
+        };
+        Request* request = KeptGet(Text(Url("/hello")), nullptr);
+        VexelEngine_AsyncOperation_t* operation = VexelEngine_Networking_VexelWebRequest_Send(request, nullptr);
+        ASSERT_NE(operation, nullptr);
+        Keep(operation);
+        if (QorvObject* handle = Call<QorvObject*>(startCoroutine, wrecker,
+                                                   Call<QorvObject*>(await, wrecker, &operation->object)))
+        {
+            Call<void>(finalizeCoroutine, handle);
+            qorv::gc::GarbageCollector::SuppressFinalize(handle);
+        }
+        if (c.destroyedWhileWaiting)
+            DestroyObjectImmediate(Object::IDToPointer(waitingID));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!VexelEngine_AsyncOperation_get_isDone_Wrapper(operation, nullptr) &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (ExecuteMainThreadJobs())
+        {
+        }
+        ASSERT_TRUE(VexelEngine_AsyncOperation_get_isDone_Wrapper(operation, nullptr));
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            clocks.time += 0.02;
+            ++clocks.frame;
+            m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+            m_Delayed->Update(DelayedCallManager::kEndOfFrame);
+        }
+        WreckerHook() = nullptr;
+        EXPECT_EQ(resumed, c.destroyedWhileWaiting ? 0 : 1);
+        if (!c.destroyedWhileWaiting && c.target != Target::kSelf)
+        {
+            EXPECT_EQ(Object::IDToPointer(c.target == Target::kGameObject ? owners[1] : owners[0]), nullptr)
+                << "destroyed";
+        }
+        EXPECT_EQ(Coroutine::GetLiveCount(), 0) << "no coroutine outlives its run";
+        VexelEngine_AsyncOperation_InternalDestroy_Wrapper(operation, nullptr);
+        Dispose(request);
+        for (int32_t id : owners)
+            DestroyObjectImmediate(Object::IDToPointer(id));
+    }
+}
 
 TEST_F(WebRequestApi, GetSendsAndTheBufferGivesTheBodyAsTextAndAsNewBytesEachTime)
 {

@@ -828,9 +828,10 @@ TEST_F(AnimatorMotionStep, ZeroRootVelocitiesLeaveTheTransformUntouched)
     EXPECT_EQ(character->GetTransform()->GetPosition(), Vector3f(7.0f, 0.0f, 0.0f));
 }
 
-// "OnAnimatorMove" runs without the destruction guard: it may destroy its animator, the animator's
-// game object or the shared controller at once. A second character of the same pass is written on
-// (or, with the controller gone, released too), and the next frames run clean.
+// "OnAnimatorMove" runs with immediate destruction disabled: destroying its animator or the
+// animator's game object at once is refused with its error. An asset is no component: it may
+// destroy the shared controller at once. A second character of the same pass is written on (or,
+// with the controller gone, released too), and the next frames run clean.
 TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheController)
 {
     enum class Target
@@ -861,6 +862,7 @@ TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheCont
         ASSERT_TRUE(otherAnimator->EnsureReady());
         Frame(0.25f);
         const int32_t otherID = otherAnimator->GetInstanceID();
+        const int32_t animatorID = animator->GetInstanceID();
         MoveHandler() = [&]
         {
             MoveHandler() = nullptr;
@@ -868,12 +870,9 @@ TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheCont
             {
             case Target::Animator:
                 DestroyObjectImmediate(animator);
-                animator = nullptr;
                 break;
             case Target::GameObject:
                 DestroyObjectImmediate(character);
-                character = nullptr;
-                animator = nullptr;
                 break;
             case Target::Controller:
                 DestroyObjectImmediate(controller);
@@ -888,11 +887,11 @@ TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheCont
                                               target == Target::Controller ? 0.25f : 0.5f);
         EXPECT_NEAR(otherBone->GetTransform()->GetLocalPosition().x, expected, 1e-4f);
         EXPECT_EQ(otherAnimator->IsReady(), target != Target::Controller);
-        if (animator != nullptr)
-            EXPECT_FALSE(animator->IsReady()) << "its controller is gone";
+        ASSERT_EQ(Object::IDToPointer(animatorID), animator) << "refused or not asked";
+        EXPECT_EQ(animator->IsReady(), target != Target::Controller) << "ready unless its controller is gone";
         Frame(0.25f);
         Frame(0.25f);
-        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        EXPECT_EQ(log.Count(kLogTypeError), target == Target::Controller ? 0u : 1u);
         DestroyObjectImmediate(other);
         GetDirectorManager()->DrainRemoveAndDestroyQueues();
         if (character != nullptr)

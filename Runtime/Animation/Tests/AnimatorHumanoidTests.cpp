@@ -651,8 +651,8 @@ TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
     DestroyObjectImmediate(clip);
 }
 
-// "OnAnimatorIK" may release the animator's bindings or destroy its game object; the pass goes on
-// with whatever is left.
+// "OnAnimatorIK" may release the animator's bindings; destroying its game object at once is refused
+// (it runs with immediate destruction disabled). The pass goes on with whatever is left.
 TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
 {
     AnimationClip* clip = MuscleClip({});
@@ -682,6 +682,7 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
         ASSERT_TRUE(other.animator->EnsureReady());
         Frame(0.1f);
         GameObject* doomed = scene.character;
+        const int32_t doomedID = doomed->GetInstanceID();
         const Vector3f target =
             other.Bone(motrix::kHumanLeftUpperArm).GetPosition() + Vector3f(0.1f, -0.1f, 0.3f);
         IKHandler() = [&](Animator& animator, int32_t)
@@ -694,16 +695,19 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
             animator.SetIKPosition(kIKGoalLeftHand, target);
             animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
         };
+        LogCapture log;
         Frame(0.1f);
         EXPECT_LT(AnimatorHumanoidTest::Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target),
                   1e-4f);
-        scene.character = nullptr;
+        EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted"));
+        EXPECT_EQ(Object::IDToPointer(doomedID), doomed) << "refused";
+        IKHandler() = nullptr;
     }
     DestroyObjectImmediate(clip);
 }
 
-// "OnAnimatorIK" runs without the destruction guard: it may destroy its animator's avatar or
-// controller in the middle of the output pass. That animator drops out, the other character of the
+// An asset is no component: "OnAnimatorIK" may destroy its animator's avatar or controller at once,
+// in the middle of the output pass. That animator drops out, the other character of the
 // pass still reaches its goal, and the next frames run clean.
 TEST_F(AnimatorHumanoid, AnIKCallbackMayDestroyTheAvatarOrTheControllerMidPass)
 {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -23,13 +27,18 @@ public:
     static void InitializeClass();
     int32_t dimensionChanges = 0;
     int32_t removals = 0;
+    // Runs after a dimensions change was counted, as a script's handler would.
+    std::function<void()> onDimensionsChange;
 };
 
 namespace
 {
 void CountDimensionChange(Object* receiver, int32_t, MessageData&)
 {
-    ++static_cast<DimensionsRecorder*>(receiver)->dimensionChanges;
+    auto* recorder = static_cast<DimensionsRecorder*>(receiver);
+    ++recorder->dimensionChanges;
+    if (recorder->onDimensionsChange)
+        recorder->onDimensionsChange();
 }
 void CountRemoval(Object* receiver, int32_t, MessageData&)
 {
@@ -230,4 +239,49 @@ TEST_F(RectTransformFixture, ReParentingKeepsTheWorldPositionAndSize)
     EXPECT_NEAR(after.y, position.y, 1e-4f);
     EXPECT_FLOAT_EQ(afterSize.x, size.x);
     EXPECT_FLOAT_EQ(afterSize.y, size.y);
+}
+
+// A dimensions handler may destroy anything at once: the walk over the children goes on with those
+// still there and ends when the transform it is in is gone.
+TEST_F(RectTransformFixture, ADimensionsHandlerMayDestroyItsParentASiblingOrItself)
+{
+    enum class Target
+    {
+        kParent,
+        kSibling,
+        kItself,
+    };
+    for (Target target : {Target::kParent, Target::kSibling, Target::kItself})
+    {
+        SCOPED_TRACE(int(target));
+        RectTransform& parent = NewParent200x100();
+        RectTransform& first = NewElement("First", &parent);
+        RectTransform& second = NewElement("Second", &parent);
+        for (RectTransform* child : {&first, &second})
+            child->SetAnchorMax(Vector2f(1, 1));
+        const int32_t ids[3] = {parent.GetGameObject().GetInstanceID(), first.GetGameObject().GetInstanceID(),
+                                second.GetGameObject().GetInstanceID()};
+        Recorder(first).onDimensionsChange = [&, target]
+        {
+            const int32_t doomed = ids[target == Target::kParent ? 0 : target == Target::kSibling ? 2 : 1];
+            DestroyObjectImmediate(Object::IDToPointer(doomed));
+        };
+        const int32_t parentChanges = Recorder(parent).dimensionChanges;
+        const int32_t secondChanges = Recorder(second).dimensionChanges;
+        parent.SetSizeDelta(Vector2f(300, 100));
+        GameObject* parentLeft = LiveObjectOfID<GameObject>(ids[0]);
+        GameObject* secondLeft = LiveObjectOfID<GameObject>(ids[2]);
+        EXPECT_EQ(parentLeft == nullptr, target == Target::kParent);
+        EXPECT_EQ(secondLeft == nullptr, target != Target::kItself);
+        if (parentLeft != nullptr)
+        {
+            EXPECT_EQ(Recorder(parent).dimensionChanges, parentChanges + 1) << "the parent hears of it last";
+        }
+        if (secondLeft != nullptr)
+        {
+            EXPECT_EQ(Recorder(second).dimensionChanges, secondChanges + 1);
+        }
+        if (parentLeft != nullptr)
+            DestroyObjectImmediate(parentLeft);
+    }
 }

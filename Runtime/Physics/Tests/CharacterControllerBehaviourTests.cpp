@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -18,6 +22,7 @@
 #include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/LogCapture.h"
 
 namespace ControllerBehaviourTest
 {
@@ -259,5 +264,104 @@ TEST_F(ControllerWalkFixture, WithoutASenderOfItsOwnAMoveHandsItsHitsToTheScript
     EXPECT_EQ(BridgeHits()[0].collider, &east);
     EXPECT_EQ(BridgeHits()[1].collider, &west);
     BridgeHits().clear();
+}
+// A receiver of "OnControllerColliderHit" that destroys (later or at once) the controller, its
+// game object, the hit collider's game object or every object of the scene from the first hit of a
+// move that hits the ground and a wall: nothing is destroyed while the move hands out its hits
+// (immediate destruction is refused there), both hits arrive, and a deferred destruction happens
+// with the frame's delayed calls; the controller left moves again.
+TEST_F(ControllerWalkFixture, AHitReceiverDestroyingAnythingLeavesTheMoveSafe)
+{
+    enum class Target
+    {
+        kSelf,
+        kGameObject,
+        kOther,
+        kScene,
+    };
+    struct Mode
+    {
+        const char* name;
+        bool immediate;
+        Target target;
+    };
+    const Mode modes[] = {
+        {"Destroy(this)", false, Target::kSelf},         {"Destroy(gameObject)", false, Target::kGameObject},
+        {"Destroy(other)", false, Target::kOther},       {"Destroy(scene)", false, Target::kScene},
+        {"DestroyImmediate(this)", true, Target::kSelf}, {"DestroyImmediate(gameObject)", true, Target::kGameObject},
+        {"DestroyImmediate(other)", true, Target::kOther}, {"DestroyImmediate(scene)", true, Target::kScene},
+    };
+    ScopedEngineService<void (*)(const PhysicsControllerHit&)> bridge(
+        &EngineServices::sendControllerColliderHit, &RecordBridgeHit);
+    for (const Mode& mode : modes)
+    {
+        SCOPED_TRACE(mode.name);
+        BridgeHits().clear();
+        MakeBlock("East", Vector3f(1.3f, 2.0f, 0.0f), Vector3f(0.2f, 4.0f, 4.0f));
+        CharacterController& controller = MakeWalker();
+        AddRecorder(*walker, 0);
+        const int32_t controllerID = controller.GetInstanceID();
+        const int32_t walkerID = walker->GetInstanceID();
+        const std::vector<int32_t> scene = objects;
+        int32_t otherID = 0;
+        BridgeAction() = [&]
+        {
+            const PhysicsControllerHit& hit = BridgeHits().back();
+            auto* collider = static_cast<Vexel::Component*>(hit.collider);
+            otherID = collider->GetGameObjectInstanceID();
+            std::vector<int32_t> targets;
+            switch (mode.target)
+            {
+            case Target::kSelf:
+                targets = {controllerID};
+                break;
+            case Target::kGameObject:
+                targets = {walkerID};
+                break;
+            case Target::kOther:
+                targets = {otherID};
+                break;
+            case Target::kScene:
+                targets = scene;
+                break;
+            }
+            for (int32_t id : targets)
+                if (Object* target = Object::IDToPointer(id))
+                {
+                    if (mode.immediate)
+                        DestroyObjectImmediate(target);
+                    else
+                        DestroyObjectDelayed(target, 0.0f);
+                }
+            EXPECT_NE(LiveObjectOfID<CharacterController>(controllerID), nullptr) << "destroyed during the move";
+        };
+        LogCapture log;
+        controller.Move(Vector3f(1.0f, -0.05f, 0.0f));
+        BridgeAction() = nullptr;
+        EXPECT_EQ(BridgeHits().size(), 2u) << "the ground and the wall";
+        EXPECT_NE(otherID, 0);
+        if (mode.immediate)
+        {
+            EXPECT_TRUE(log.Contains("is not permitted during physics trigger/contact"));
+        }
+        RunDelayedCalls();
+        const bool gone = !mode.immediate && mode.target != Target::kOther;
+        EXPECT_EQ(LiveObjectOfID<CharacterController>(controllerID) == nullptr, gone);
+        if (CharacterController* left = LiveObjectOfID<CharacterController>(controllerID))
+            left->Move(Vector3f(-1.0f, -0.05f, 0.0f));
+        // The ground stays for the next mode.
+        for (int32_t id : scene)
+            if (id != scene.front())
+                if (GameObject* left = LiveObjectOfID<GameObject>(id))
+                    DestroyGameObjectHierarchy(*left);
+        objects.resize(1);
+        if (LiveObjectOfID<GameObject>(scene.front()) == nullptr)
+        {
+            objects.clear();
+            GameObject& ground = MakeObject("Ground", Vector3f(0.0f, -0.5f, 0.0f));
+            Add<BoxCollider>(ground).SetSize(Vector3f(60.0f, 1.0f, 60.0f));
+        }
+        BridgeHits().clear();
+    }
 }
 } // namespace ControllerBehaviourTest

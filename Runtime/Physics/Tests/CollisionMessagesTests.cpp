@@ -314,6 +314,120 @@ TEST_F(CollisionMessagesTest, HandlerDestroyingTheOtherColliderInsideEnterIsSafe
     }
 }
 
+// Every collision and trigger message, with a handler on both sides that destroys (later or at
+// once) its own recorder, its game object, the other party's game object or every object of the
+// scene on the first call of the message: nothing is destroyed while the step's messages go out
+// (immediate destruction is refused there), the message reaches both sides, a deferred
+// destruction happens with the frame's delayed calls, and the next steps go on without the
+// destroyed objects.
+TEST_F(CollisionMessagesTest, HandlersDestroyingAnythingInsideEveryMessageAreSafe)
+{
+    enum class Target
+    {
+        kSelf,
+        kGameObject,
+        kOther,
+        kScene,
+    };
+    struct Mode
+    {
+        const char* name;
+        bool immediate;
+        Target target;
+    };
+    const Mode modes[] = {
+        {"Destroy(this)", false, Target::kSelf},         {"Destroy(gameObject)", false, Target::kGameObject},
+        {"Destroy(other)", false, Target::kOther},       {"Destroy(scene)", false, Target::kScene},
+        {"DestroyImmediate(this)", true, Target::kSelf}, {"DestroyImmediate(gameObject)", true, Target::kGameObject},
+        {"DestroyImmediate(other)", true, Target::kOther}, {"DestroyImmediate(scene)", true, Target::kScene},
+    };
+    const char* const messages[] = {"OnTriggerEnter",   "OnTriggerStay",   "OnTriggerExit",
+                                    "OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    for (const char* message : messages)
+        for (const Mode& mode : modes)
+        {
+            SCOPED_TRACE(std::string(mode.name) + " in " + message);
+            const bool trigger = std::string(message).find("Trigger") != std::string::npos;
+            const uint32_t supported = trigger ? kSupportsTriggerStay : kSupportsCollisionStay | kSupportsCollisionEnterExit;
+            // A trigger zone with a floating body inside, or the ground with a body resting on it.
+            GameObject& still = MakeObject(trigger ? "Zone" : "Ground", Vector3f(0, trigger ? 0.0f : -0.5f, 0));
+            if (!trigger)
+                SetLocalScale(*still.GetTransform(), Vector3f(20, 1, 20));
+            BoxCollider& box = Add<BoxCollider>(still);
+            box.SetIsTrigger(trigger);
+            if (trigger)
+                box.SetSize(Vector3f(4, 4, 4));
+            MessageRecorder& stillRecorder = AddRecorder(still, supported);
+            GameObject& mover = MakeObject("Mover", Vector3f(0, trigger ? 0.0f : 0.6f, 0));
+            Add<BoxCollider>(mover);
+            Rigidbody& body = Add<Rigidbody>(mover);
+            body.SetUseGravity(!trigger);
+            MessageRecorder& moverRecorder = AddRecorder(mover, supported);
+            const int32_t bodyID = body.GetInstanceID();
+            const std::vector<int32_t> scene = objects;
+            const int32_t ids[2] = {still.GetInstanceID(), mover.GetInstanceID()};
+            const int32_t recorders[2] = {stillRecorder.GetInstanceID(), moverRecorder.GetInstanceID()};
+            bool acted = false;
+            auto act = [&](int side, const std::string& heard)
+            {
+                if (heard != message || acted)
+                    return;
+                acted = true;
+                std::vector<int32_t> targets;
+                switch (mode.target)
+                {
+                case Target::kSelf:
+                    targets = {recorders[side]};
+                    break;
+                case Target::kGameObject:
+                    targets = {ids[side]};
+                    break;
+                case Target::kOther:
+                    targets = {ids[1 - side]};
+                    break;
+                case Target::kScene:
+                    targets = scene;
+                    break;
+                }
+                for (int32_t id : targets)
+                    if (Object* target = Object::IDToPointer(id))
+                    {
+                        if (mode.immediate)
+                            DestroyObjectImmediate(target);
+                        else
+                            DestroyObjectDelayed(target, 0.0f);
+                    }
+                for (int32_t id : ids)
+                    EXPECT_NE(LiveObjectOfID<GameObject>(id), nullptr) << "destroyed during the messages";
+            };
+            stillRecorder.onMessage = [&](const std::string& heard) { act(0, heard); };
+            moverRecorder.onMessage = [&](const std::string& heard) { act(1, heard); };
+            LogCapture log;
+            for (int step = 0; step < 40 && !acted; ++step)
+            {
+                // The body leaves once the contact has lasted a few steps.
+                if (step == 20 && std::string(message).find("Exit") != std::string::npos)
+                    if (Rigidbody* moving = LiveObjectOfID<Rigidbody>(bodyID))
+                        moving->SetPosition(Vector3f(0, 10, 0));
+                Step();
+            }
+            EXPECT_TRUE(acted);
+            EXPECT_EQ(Count(still.GetName(), message), 1u) << "both sides hear it in the step";
+            EXPECT_EQ(Count("Mover", message), 1u);
+            if (mode.immediate)
+            {
+                EXPECT_TRUE(log.Contains("is not permitted during physics trigger/contact"));
+            }
+            RunDelayedCalls();
+            Step(3);
+            for (int32_t id : scene)
+                if (GameObject* left = LiveObjectOfID<GameObject>(id))
+                    DestroyGameObjectHierarchy(*left);
+            objects.clear();
+            Received().clear();
+        }
+}
+
 // Trigger pairs are keyed by shape ids: a collider whose shape is made anew while it overlaps ends
 // the old pair (exit, answered from the pair maps for the removed shape) and starts a new one.
 TEST_F(CollisionMessagesTest, RecreatedShapeStartsANewTriggerPair)
