@@ -1,4 +1,5 @@
 #include "TestSupport/Animation/ControllerFixtures.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include "Runtime/Animation/AnimationClip.h"
@@ -13,16 +14,17 @@ namespace AnimationTest
 {
 namespace
 {
+// Every allocation at least at its type's alignment (offset pointers are pointer-wide).
 template <class T> T* New(memory::Allocator& allocator, size_t alignment = 4)
 {
-    return new (allocator.Allocate(sizeof(T), alignment)) T();
+    return new (allocator.Allocate(sizeof(T), std::max(alignment, alignof(T)))) T();
 }
 
 template <class T> T* NewArray(memory::Allocator& allocator, size_t count, size_t alignment = 4)
 {
     if (count == 0)
         return nullptr;
-    T* elements = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignment));
+    T* elements = static_cast<T*>(allocator.Allocate(sizeof(T) * count, std::max(alignment, alignof(T))));
     for (size_t i = 0; i < count; ++i)
         new (elements + i) T();
     return elements;
