@@ -64,6 +64,13 @@ AnimatorController* MakeController(AnimationClip& idle, AnimationClip& run)
     controller->GetClipList().push_back(PPtr<AnimationClip>(idle.GetInstanceID()));
     controller->GetClipList().push_back(PPtr<AnimationClip>(run.GetInstanceID()));
     controller->SetControllerConstant(AnimationTest::BuildController(PanelControllerDesc(), controller->GetAllocator()));
+    if (controller->GetControllerConstant() == nullptr)
+    {
+        Fail("the UI animator's controller constant cannot be built");
+        return nullptr;
+    }
+    // The stored size a read reserves: the constant reads back into one block.
+    controller->SetControllerSize(uint32_t(controller->GetAllocator().GetUsedSize()));
     // The names of the hashes the constant holds, for messages that name a state or parameter.
     AnimatorController::StringTable& names = controller->GetTOS();
     for (const char* name : {kUIAnimatorRunParameter, kUIAnimatorIdleState, kUIAnimatorRunState, "Base Layer"})
