@@ -136,6 +136,11 @@ struct TurnCase
     double endTime;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AnimationEventTurnTest : public AnimationEventTest, public ::testing::WithParamInterface<TurnCase>
 {
 };
