@@ -445,6 +445,7 @@ TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
             EXPECT_TRUE(animator.SetIKRotationWeight(kIKGoalRightHand, 1.0f));
         };
         Frame(0.1f);
+        IKHandler() = nullptr;
         EXPECT_LT(AnimatorHumanoidTest::AngleBetween(scene.Bone(motrix::kHumanRightHand).GetRotation(), goal),
                   1e-3f);
         EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), rest),
@@ -642,6 +643,8 @@ TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
             animator.SetIKPositionWeight(kIKGoalRightHand, 1.0f);
         };
         Frame(0.1f);
+        // The handler holds this case's locals: the next case's first frame must not reach it.
+        IKHandler() = nullptr;
         EXPECT_EQ(calls, c.calls);
         EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), target),
                   1e-4f);
