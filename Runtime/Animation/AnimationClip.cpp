@@ -186,8 +186,9 @@ void AnimationClip::DropCurves(bool dropMuscleClip)
 void AnimationClip::AddEvent(const AnimationEvent& event)
 {
     const float oldStop = GetRange().second;
-    auto position = std::upper_bound(m_Events.begin(), m_Events.end(), event.time,
-                                     [](float time, const AnimationEvent& e) { return time < e.time; });
+    // Before the first event whose time is not smaller: a new event goes ahead of equal times.
+    auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event.time,
+                                     [](const AnimationEvent& e, float time) { return e.time < time; });
     m_Events.insert(position, event);
     InvalidateRange();
     if (std::fabs(GetRange().second - oldStop) > 1e-5f)

@@ -303,13 +303,16 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
                FireResult::kOwnerGone;
     case 2:
     {
+        // The unwrapped time at which the old cycle began: a handler that turns the state on an
+        // event puts it back into this cycle.
+        const double cycleBase = oldTime - (from - m_RangeStart);
         const float moved = from + static_cast<float>(time - oldTime);
         if (moved >= m_RangeStart && moved < m_RangeStop)
-            return FireEvents(newWrapped, forward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
+            return FireEvents(newWrapped, forward, owner, m_RangeStart, cycleBase, false) !=
+                   FireResult::kOwnerGone;
         const int32_t eventCount = m_Clip != nullptr ? static_cast<int32_t>(m_Clip->m_Events.size()) : 0;
         if (forward)
         {
-            const double cycleBase = oldTime - (from - m_RangeStart);
             const FireResult first = FireEvents(m_RangeStop, true, owner, m_RangeStart, cycleBase, false);
             if (first == FireResult::kOwnerGone)
                 return false;
@@ -328,7 +331,6 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
                 m_WrappedTime = from;
             return true;
         }
-        const double cycleBase = oldTime - (from - m_RangeStart);
         const FireResult first = FireEvents(m_RangeStart, false, owner, m_RangeStart, cycleBase, false);
         if (first == FireResult::kOwnerGone)
             return false;
@@ -352,10 +354,19 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
         const int64_t oldCycle = PingPongCycle(oldTime, m_RangeStart, length);
         const int64_t newCycle = PingPongCycle(time, m_RangeStart, length);
         const bool oldForward = ((oldCycle & 1) == 0) == forward;
+        // An even cycle runs from the range start upwards, an odd one from the stop downwards: its
+        // events carry the unwrapped time of its range start (even) or range stop (odd), mirrored
+        // when odd, so a handler that turns the state leaves it in the half it was in.
+        const auto fire = [&](float toTime, bool direction, int64_t cycle)
+        {
+            const bool odd = (cycle & 1) != 0;
+            const double base = double(m_RangeStart) + double(cycle + (odd ? 1 : 0)) * double(length);
+            return FireEvents(toTime, direction, owner, m_RangeStart, base, odd);
+        };
         if (oldCycle == newCycle)
-            return FireEvents(newWrapped, oldForward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
+            return fire(newWrapped, oldForward, oldCycle) != FireResult::kOwnerGone;
         const float turn = oldForward ? m_RangeStop : m_RangeStart;
-        const FireResult first = FireEvents(turn, oldForward, owner, 0.0f, 0.0, false);
+        const FireResult first = fire(turn, oldForward, oldCycle);
         if (first == FireResult::kOwnerGone)
             return false;
         const int32_t eventCount = m_Clip != nullptr ? static_cast<int32_t>(m_Clip->m_Events.size()) : 0;
@@ -373,7 +384,7 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
         SetSeek(0);
         const float saved = m_WrappedTime;
         m_WrappedTime = turn;
-        const FireResult second = FireEvents(newWrapped, newForward, owner, 0.0f, 0.0, false);
+        const FireResult second = fire(newWrapped, newForward, newCycle);
         if (second == FireResult::kOwnerGone)
             return false;
         if (m_WrappedTime == turn)

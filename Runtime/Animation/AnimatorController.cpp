@@ -135,7 +135,7 @@ void AnimatorController::CreateEmptyConstant(uint32_t reserve)
 {
     if (reserve != 0)
         m_Allocator.Reserve(std::min(reserve, kMaxControllerReservation));
-    void* memory = m_Allocator.Allocate(sizeof(motrix::ControllerConstant), 4);
+    void* memory = m_Allocator.Allocate(sizeof(motrix::ControllerConstant), alignof(motrix::ControllerConstant));
     if (memory == nullptr)
         return;
     std::memset(memory, 0, sizeof(motrix::ControllerConstant));

@@ -402,9 +402,12 @@ bool Animator::EnsureReady()
         ReleaseEvaluation();
         return false;
     }
-    // Exposed mode: the skeleton's values start at the avatar's skeleton pose.
-    if (const motrix::SkeletonPose* pose = ExposedDefaultPose(*avatarConstant, nodeCount); pose != nullptr)
-        motrix::SkeletonPoseToValues(nodeCount, *pose, bindings->skeletonMap.data(), *evaluation->defaults);
+    // Exposed mode (an avatar skeleton of nodeCount nodes): the skeleton's values start at the
+    // avatar's skeleton pose. A hierarchy animator may have no avatar at all.
+    const motrix::SkeletonPose* exposedPose =
+        nodeCount != 0 ? ExposedDefaultPose(*avatarConstant, nodeCount) : nullptr;
+    if (exposedPose != nullptr)
+        motrix::SkeletonPoseToValues(nodeCount, *exposedPose, bindings->skeletonMap.data(), *evaluation->defaults);
     FillAnimatorDefaults(*set, evaluation->values, *evaluation->defaults);
     motrix::EvaluationContext& context = evaluation->context;
     context.m_ClipBindings = set->clipBindings.data();

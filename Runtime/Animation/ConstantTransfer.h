@@ -19,9 +19,8 @@
 // type-tree generator describes a value-initialised temporary and allocates nothing. An array read
 // allocates a new element run of the stored count (none for 0). A static vector is written at its
 // full capacity; a reader keeps at most the capacity and reads past the stored elements beyond it.
-// When an allocation fails (or a target lies out of an offset's reach) the context records it, the
-// stored data is read into a temporary so that the stream position stays right, and nothing is
-// written through null.
+// When an allocation fails the context records it, the stored data is read into a temporary so
+// that the stream position stays right, and nothing is written through null.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +37,7 @@ namespace motrix
 struct BlobTransferContext
 {
     memory::Allocator* allocator = nullptr;
-    // An allocation failed or a target was out of reach: the blob is incomplete.
+    // An allocation failed: the blob is incomplete.
     bool allocationFailed = false;
 };
 
@@ -74,7 +73,7 @@ template <class T> T* NewConstants(BlobTransferContext* context, size_t count, s
     void* memory = nullptr;
     if (context != nullptr && context->allocator != nullptr &&
         count <= memory::ChainedAllocator::kMaxBlockSize / sizeof(T))
-        memory = context->allocator->Allocate(count * sizeof(T), alignment);
+        memory = context->allocator->Allocate(count * sizeof(T), std::max(alignment, alignof(T)));
     if (memory == nullptr)
     {
         if (context != nullptr)
@@ -109,11 +108,7 @@ template <class T> struct OffsetPtrField
             {
                 BlobTransferContext* context = GetBlobContext(transfer);
                 target = NewConstants<T>(context, 1, alignment);
-                if (target != nullptr && !pointer.Set(target))
-                {
-                    context->allocationFailed = true;
-                    target = nullptr;
-                }
+                pointer.Set(target);
             }
             if (target != nullptr)
             {
@@ -162,12 +157,13 @@ public:
             return false;
         }
         T* elements = NewConstants<T>(m_Context, count, m_Alignment);
-        if (elements == nullptr || !m_Data.Set(elements))
+        if (elements == nullptr)
         {
             if (m_Context != nullptr)
                 m_Context->allocationFailed = true;
             return false;
         }
+        m_Data.Set(elements);
         m_Count = uint32_t(count);
         return true;
     }

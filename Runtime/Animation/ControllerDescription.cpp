@@ -1,4 +1,5 @@
 #include "Runtime/Animation/ControllerDescription.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
@@ -8,16 +9,17 @@ namespace motrix::description
 {
 namespace
 {
+// Every allocation at least at its type's alignment (offset pointers are pointer-wide).
 template <class T> T* New(memory::Allocator& allocator, size_t alignment = 4)
 {
-    return new (allocator.Allocate(sizeof(T), alignment)) T();
+    return new (allocator.Allocate(sizeof(T), std::max(alignment, alignof(T)))) T();
 }
 
 template <class T> T* NewArray(memory::Allocator& allocator, size_t count, size_t alignment = 4)
 {
     if (count == 0)
         return nullptr;
-    T* elements = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignment));
+    T* elements = static_cast<T*>(allocator.Allocate(sizeof(T) * count, std::max(alignment, alignof(T))));
     for (size_t i = 0; i < count; ++i)
         new (elements + i) T();
     return elements;

@@ -105,4 +105,14 @@ size_t ChainedAllocator::GetBlockCount() const
         ++count;
     return count;
 }
+
+size_t ChainedAllocator::GetUsedSize() const
+{
+    size_t used = 0;
+    for (const BlockHeader* block = m_FirstBlock; block != nullptr && block != m_CurrentBlock; block = block->next)
+        used += block->capacity;
+    if (m_CurrentBlock != nullptr)
+        used += size_t(m_Position - m_CurrentBlock->dataStart);
+    return used;
+}
 } // namespace motrix::memory

@@ -78,7 +78,7 @@ public:
     static constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) & ~size_t(15);
     static_assert(kHeaderSize == 32, "64-bit block header");
     static constexpr uint32_t kDefaultBlockSize = 4096;
-    // The largest block data area (capacities are 32-bit, offsets inside a blob signed 32-bit).
+    // The largest block data area (capacities are 32-bit; a stored blob's offsets are signed 32-bit).
     static constexpr size_t kMaxBlockSize = size_t(INT32_MAX) - 64;
 
     explicit ChainedAllocator(uint32_t blockSize = kDefaultBlockSize) : m_BlockSize(blockSize) {}
@@ -102,6 +102,10 @@ public:
     const BlockHeader* GetCurrentBlock() const { return m_CurrentBlock; }
     const uint8_t* GetPosition() const { return m_Position; }
     size_t GetBlockCount() const;
+    // The bytes the blocks hold up to the position: every earlier block's capacity and the current
+    // block's data up to the position; a first block reserved at this size holds the same
+    // allocations made in the same order.
+    size_t GetUsedSize() const;
 
 private:
     // A block with `capacity` bytes of data at `alignment`, appended and made current.

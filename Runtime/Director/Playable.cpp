@@ -380,9 +380,13 @@ void VisitGraph(PlayableGraphVisitor& visitor, const FrameData& frame, Playable*
 void DeleteNode(Playable* node)
 {
     node->ReleaseScriptObject();
-    // The slot stays for stale handles (their version no longer matches) but no longer names the node.
+    // The slot stays for stale handles but no longer names the node; its new version makes every
+    // handle taken before invalid, however the node was destroyed.
     if (node->node != nullptr)
+    {
         node->node->playable = nullptr;
+        node->node->version += 1;
+    }
     SK_DELETE(node, kMemDirector);
 }
 

@@ -64,7 +64,8 @@ void SetHandle(QorvObject* object, const PlayableHandle& handle);
 // The walk from `node` (parent null for the root) with weight `weight`.
 void VisitGraph(PlayableGraphVisitor& visitor, const FrameData& frame, Playable* node, Playable* parent,
                 intptr_t a, intptr_t b, intptr_t c, float weight);
-// A node's destruction as the director's update does it: "OnDestroy", the destructor, the free.
+// A node's destruction as the director's update does it: "OnDestroy", the destructor, the free;
+// the handle slot's version grows by one, so no handle to the deleted node stays valid.
 void DeleteNode(Playable* node);
 // A node made by script: the generic mixer (kind 3) or another kind, with its handle.
 PlayableHandle CreateFromScript(int32_t kind);

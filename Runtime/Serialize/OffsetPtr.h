@@ -6,12 +6,12 @@
 // Structures that hold offset pointers describe themselves with a transfer function like any
 // other; a pointer field is transferred with TransferOffsetPtr (one pointee) or
 // TransferOffsetPtrArray (a count and that many pointees), which BlobWrite and BlobSize follow.
-// An offset pointer is tied to its address: it cannot be copied. The distance is a signed 32-bit
-// value, so the pointee lies within 2 GB of the pointer: a structure tree is laid out in one block,
-// and Set refuses a target out of that reach (logged, the pointer stays null) instead of wrapping.
+// An offset pointer is tied to its address: it cannot be copied. The distance is pointer-wide,
+// so a pointee may lie anywhere: the structures of one constant may come from separate
+// allocations however far apart an allocator places them. (A blob written by BlobWrite holds
+// 4-byte or 8-byte offsets by its target, whatever the width in memory.)
 #include <cstddef>
 #include <cstdint>
-#include "Runtime/Logging/Check.h"
 
 template <class T> class OffsetPtr
 {
@@ -20,32 +20,25 @@ public:
     OffsetPtr(const OffsetPtr&) = delete;
     OffsetPtr& operator=(const OffsetPtr&) = delete;
 
+    // Address arithmetic in integers: the pointee need not share an allocation with the pointer.
     T* Get() const
     {
-        return m_Offset == 0
-                   ? nullptr
-                   : reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
+        return m_Offset == 0 ? nullptr
+                             : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + uintptr_t(m_Offset));
     }
-    // False (with a logged error, the pointer null) when the pointee is out of 32-bit reach.
-    bool Set(T* pointee)
+    void Set(T* pointee)
     {
-        m_Offset = 0;
-        if (pointee == nullptr)
-            return true;
-        const ptrdiff_t distance = reinterpret_cast<char*>(pointee) - reinterpret_cast<char*>(this);
-        SK_REFUSE_IF(distance < INT32_MIN || distance > INT32_MAX, false,
-                     "Offset pointer target lies %td bytes away, beyond the 32-bit reach of an offset",
-                     distance);
-        m_Offset = int32_t(distance);
-        return true;
+        m_Offset = pointee == nullptr
+                       ? 0
+                       : ptrdiff_t(reinterpret_cast<uintptr_t>(pointee) - reinterpret_cast<uintptr_t>(this));
     }
-    int32_t GetOffset() const { return m_Offset; }
+    ptrdiff_t GetOffset() const { return m_Offset; }
     bool IsNull() const { return m_Offset == 0; }
     T* operator->() const { return Get(); }
     T& operator[](size_t index) const { return Get()[index]; }
 
 private:
-    int32_t m_Offset = 0;
+    ptrdiff_t m_Offset = 0;
 };
 
 // In a transfer function of a blob structure:

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
@@ -217,7 +218,10 @@ std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType, bool fingers)
     human->m_RightHand.Set(hands[1]);
     human->m_HasLeftHand = human->m_HasRightHand = fingers;
 
-    RebuildHumanSkeletonIndexArray(*avatar, allocator);
+    // A refused index array leaves the avatar without one: no humanoid then.
+    SK_REFUSE_IF(!RebuildHumanSkeletonIndexArray(*avatar, allocator) || avatar->m_HumanSkeletonIndexArray.IsNull(),
+                 nullptr, "Test humanoid: the human skeleton index array of %u nodes cannot be built",
+                 humanNodeCount);
     auto* reverse = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t) * count, 4));
     BuildReverseIndexMap(reverse, avatar->m_HumanSkeletonIndexArray.Get(), *humanSkeleton, *avatarSkeleton);
     avatar->m_HumanSkeletonReverseIndexCount = count;

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -65,6 +66,16 @@ AnimatorController* MakeController(AnimationClip& idle, AnimationClip& run)
     controller->GetClipList().push_back(PPtr<AnimationClip>(idle.GetInstanceID()));
     controller->GetClipList().push_back(PPtr<AnimationClip>(run.GetInstanceID()));
     controller->SetControllerConstant(description::BuildController(PanelControllerDesc(), controller->GetAllocator()));
+    if (controller->GetControllerConstant() == nullptr)
+    {
+        Fail("the UI animator's controller constant cannot be built");
+        return nullptr;
+    }
+    // The stored size a read reserves, so that the constant reads back into one block: measured
+    // after a first write, which gives the constant's null pointers their default targets.
+    dynamic_array<uint8_t> scratch(kMemTempAlloc);
+    WriteObjectToMemory(*controller, scratch);
+    controller->SetControllerSize(uint32_t(controller->GetAllocator().GetUsedSize()));
     // The names of the hashes the constant holds, for messages that name a state or parameter.
     AnimatorController::StringTable& names = controller->GetTOS();
     for (const char* name : {kUIAnimatorRunParameter, kUIAnimatorIdleState, kUIAnimatorRunState, "Base Layer"})

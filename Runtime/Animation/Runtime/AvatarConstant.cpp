@@ -104,15 +104,11 @@ bool AddRootMotionSkeleton(AvatarConstant& avatar, memory::Allocator& allocator)
     Skeleton* rootSkeleton = AllocateSkeleton(count, skeleton->m_AxesCount, allocator);
     SkeletonPose* rootPose = CreateSkeletonPose(count, allocator);
     int32_t* indices = count != 0 ? NewElements<int32_t>(allocator, count) : nullptr;
-    if (rootSkeleton == nullptr || rootPose == nullptr || (count != 0 && indices == nullptr) ||
-        !avatar.m_RootMotionSkeleton.Set(rootSkeleton) || !avatar.m_RootMotionSkeletonPose.Set(rootPose) ||
-        !avatar.m_RootMotionSkeletonIndexArray.Set(indices))
-    {
-        avatar.m_RootMotionSkeleton.Set(nullptr);
-        avatar.m_RootMotionSkeletonPose.Set(nullptr);
-        avatar.m_RootMotionSkeletonIndexArray.Set(nullptr);
-        SK_REFUSE(false, "Avatar constant: no memory for the root-motion skeleton of %u nodes", count);
-    }
+    SK_REFUSE_IF(rootSkeleton == nullptr || rootPose == nullptr || (count != 0 && indices == nullptr), false,
+                 "Avatar constant: no memory for the root-motion skeleton of %u nodes", count);
+    avatar.m_RootMotionSkeleton.Set(rootSkeleton);
+    avatar.m_RootMotionSkeletonPose.Set(rootPose);
+    avatar.m_RootMotionSkeletonIndexArray.Set(indices);
     CopySkeletonData(*skeleton, *rootSkeleton);
     if (pose != nullptr)
         CopySkeletonPose(*pose, *rootPose);
@@ -138,11 +134,9 @@ bool AddHumanReverseIndexArray(AvatarConstant& avatar, memory::Allocator& alloca
     const int32_t* indices = avatar.m_HumanSkeletonIndexArray.Get();
     const uint32_t count = avatarSkeleton->m_Count;
     int32_t* reverse = count != 0 ? NewElements<int32_t>(allocator, count) : nullptr;
-    if ((count != 0 && reverse == nullptr) || !avatar.m_HumanSkeletonReverseIndexArray.Set(reverse))
-    {
-        avatar.m_HumanSkeletonReverseIndexArray.Set(nullptr);
-        SK_REFUSE(false, "Avatar constant: no memory for the reverse human index array of %u nodes", count);
-    }
+    SK_REFUSE_IF(count != 0 && reverse == nullptr, false,
+                 "Avatar constant: no memory for the reverse human index array of %u nodes", count);
+    avatar.m_HumanSkeletonReverseIndexArray.Set(reverse);
     BuildReverseIndexMap(reverse, indices, *humanSkeleton, *avatarSkeleton);
     avatar.m_HumanSkeletonReverseIndexCount = count;
     return true;
@@ -253,8 +247,9 @@ bool RebuildHumanSkeletonIndexArray(AvatarConstant& avatar, memory::Allocator& a
         return true;
     const uint32_t count = humanSkeleton->m_Count;
     int32_t* indices = NewElements<int32_t>(allocator, count);
-    SK_REFUSE_IF(indices == nullptr || !avatar.m_HumanSkeletonIndexArray.Set(indices), false,
-                 "Avatar constant: no memory for the human index array of %u nodes", count);
+    SK_REFUSE_IF(indices == nullptr, false, "Avatar constant: no memory for the human index array of %u nodes",
+                 count);
+    avatar.m_HumanSkeletonIndexArray.Set(indices);
     avatar.m_HumanSkeletonIndexCount = count;
     if (avatarSkeleton != nullptr)
         BuildSkeletonIndexMap(indices, *humanSkeleton, *avatarSkeleton);

@@ -56,12 +56,13 @@ template <class TransferFunction> void BlendTreeNodeConstant::Transfer(TransferF
             {
                 BlobTransferContext* context = GetBlobContext(transfer);
                 Blend1dDataConstant* data = NewConstants<Blend1dDataConstant>(context, 1, 4);
-                if (data == nullptr || !m_Blend1dData.Set(data))
+                if (data == nullptr)
                 {
                     if (context != nullptr)
                         context->allocationFailed = true;
                     return;
                 }
+                m_Blend1dData.Set(data);
             }
             Blend1dDataConstant& data = *m_Blend1dData.Get();
             TransferConstantArray(transfer, data.m_ChildThresholdCount, data.m_ChildThresholdArray,

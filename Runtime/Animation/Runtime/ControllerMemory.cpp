@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
@@ -557,21 +558,38 @@ void SwapWords(void* at, size_t words)
     }
 }
 
-constexpr size_t WordsBefore(size_t offset)
+// The 32-bit words from field `first` up to (not including) the field at byte `end` of `record`.
+template <class Record> void SwapWordsBetween(Record& record, size_t first, size_t end)
 {
-    return offset / 4;
+    SwapWords(reinterpret_cast<uint8_t*>(&record) + first, (end - first) / 4);
 }
 
-// Every 32-bit value of a laid-out value array; the targets before the head that points to them.
+// An offset is byte-reversed at its own width.
+template <class T> void SwapOffset(OffsetPtr<T>& pointer)
+{
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&pointer);
+    for (size_t i = 0; i < sizeof(pointer) / 2; ++i)
+        std::swap(bytes[i], bytes[sizeof(pointer) - 1 - i]);
+}
+
+template <class T> void SwapCountedArray(uint32_t& count, OffsetPtr<T>& data, size_t wordsPerElement)
+{
+    SwapWords(data.Get(), data.IsNull() ? 0 : size_t(count) * wordsPerElement);
+    SwapOffset(data);
+    SwapWords(&count, 1);
+}
+
+// Every 32-bit value of a laid-out value array; the targets before the offsets that lead to them.
 void SwapValues(ValueArray& values)
 {
-    SwapWords(values.m_PositionValues.Get(), size_t(values.m_PositionCount) * 4);
-    SwapWords(values.m_QuaternionValues.Get(), size_t(values.m_QuaternionCount) * 4);
-    SwapWords(values.m_ScaleValues.Get(), size_t(values.m_ScaleCount) * 4);
-    SwapWords(values.m_FloatValues.Get(), values.m_FloatCount);
-    SwapWords(values.m_IntValues.Get(), values.m_IntCount);
-    static_assert(sizeof(ValueArray) == 48, "six counts and six offsets");
-    SwapWords(&values, 12);
+    SwapCountedArray(values.m_PositionCount, values.m_PositionValues, 4);
+    SwapCountedArray(values.m_QuaternionCount, values.m_QuaternionValues, 4);
+    SwapCountedArray(values.m_ScaleCount, values.m_ScaleValues, 4);
+    SwapCountedArray(values.m_FloatCount, values.m_FloatValues, 1);
+    SwapCountedArray(values.m_IntCount, values.m_IntValues, 1);
+    // The bools keep their bytes; only the count and the offset are reversed.
+    SwapOffset(values.m_BoolValues);
+    SwapWords(&values.m_BoolCount, 1);
 }
 } // namespace
 
@@ -585,17 +603,21 @@ bool WriteSwappedControllerMemoryBlob(const ControllerMemory& memory, void* bloc
     for (uint32_t i = 0; slots != nullptr && i < blob->m_StateMachineCount; ++i)
     {
         StateMachineMemory* machine = slots[i].Get();
-        if (machine == nullptr)
-            continue;
-        SwapWords(machine->m_MotionSetAutoWeightArray.Get(),
-                  machine->m_MotionSetAutoWeightArray.IsNull() ? 0 : machine->m_MotionSetCount);
-        SwapWords(machine, WordsBefore(offsetof(StateMachineMemory, m_InInterruptedTransition)));
+        if (machine != nullptr)
+        {
+            SwapCountedArray(machine->m_MotionSetCount, machine->m_MotionSetAutoWeightArray, 1);
+            SwapWordsBetween(*machine, offsetof(StateMachineMemory, m_CurrentStateIndex),
+                             offsetof(StateMachineMemory, m_InInterruptedTransition));
+        }
+        SwapOffset(slots[i]);
     }
-    SwapWords(slots, slots != nullptr ? blob->m_StateMachineCount : 0);
-    SwapWords(blob->m_LayerWeights.Get(), blob->m_LayerWeights.IsNull() ? 0 : blob->m_LayerCount);
+    SwapOffset(blob->m_StateMachineMemory);
+    SwapWords(&blob->m_StateMachineCount, 1);
+    SwapCountedArray(blob->m_LayerCount, blob->m_LayerWeights, 1);
     if (ValueArray* values = blob->m_Values.Get())
         SwapValues(*values);
-    SwapWords(blob, WordsBefore(offsetof(ControllerMemory, m_InPlayback)));
+    SwapOffset(blob->m_Values);
+    SwapWords(&blob->m_FirstEval, 1);
     return true;
 }
 } // namespace motrix

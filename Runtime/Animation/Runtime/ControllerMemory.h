@@ -233,7 +233,8 @@ ControllerMemory* WriteControllerMemoryBlob(const ControllerMemory& memory, void
 // A packed copy in one new block (alignment 16) of `allocator`; free it with a single Deallocate.
 ControllerMemory* PackControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator);
 // The blob for a target of the other byte order: the same layout with every 32-bit value (counts,
-// indices, floats, offsets) byte-reversed and the bools as they are; not usable as a memory here.
+// indices, floats) and every offset (at its own width) byte-reversed, the bools and the padding as
+// they are; not usable as a memory here.
 // False when the block is too small or not 16-aligned.
 bool WriteSwappedControllerMemoryBlob(const ControllerMemory& memory, void* block, size_t blockSize);
 } // namespace motrix

@@ -49,7 +49,8 @@ namespace
 // One block: the head, then the entries.
 ValueArrayConstant* NewConstant(uint32_t count, memory::Allocator& allocator)
 {
-    void* memory = allocator.Allocate(sizeof(ValueArrayConstant) + sizeof(ValueConstant) * size_t(count), 4);
+    void* memory = allocator.Allocate(sizeof(ValueArrayConstant) + sizeof(ValueConstant) * size_t(count),
+                                      alignof(ValueArrayConstant));
     if (memory == nullptr)
         return nullptr;
     ValueArrayConstant* constant = new (memory) ValueArrayConstant();

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include "Runtime/Animation/MotrixMemory.h"
@@ -193,7 +194,8 @@ Record* CreateGroups(const ValueArrayConstant& constant, memory::Allocator& allo
     const ValueCounts counts = CountValues(constant);
     const size_t headSize = RoundUp(sizeof(Record), alignof(Element));
     const uint32_t total = counts.WithoutBools();
-    void* memory = allocator.Allocate(headSize + size_t(total) * sizeof(Element), 4);
+    void* memory =
+        allocator.Allocate(headSize + size_t(total) * sizeof(Element), std::max(alignof(Record), alignof(Element)));
     if (memory == nullptr)
         return nullptr;
     Record* record = new (memory) Record();

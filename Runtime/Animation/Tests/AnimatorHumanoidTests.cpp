@@ -445,6 +445,7 @@ TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
             EXPECT_TRUE(animator.SetIKRotationWeight(kIKGoalRightHand, 1.0f));
         };
         Frame(0.1f);
+        IKHandler() = nullptr;
         EXPECT_LT(AnimatorHumanoidTest::AngleBetween(scene.Bone(motrix::kHumanRightHand).GetRotation(), goal),
                   1e-3f);
         EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), rest),

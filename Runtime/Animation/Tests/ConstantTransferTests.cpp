@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <cstring>
 #include "Runtime/Animation/ConstantTransfer.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
+#include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -34,10 +37,61 @@ struct TestRoot
     }
 };
 
-TestRoot* NewRoot(motrix::memory::ChainedAllocator& allocator)
+TestRoot* NewRoot(motrix::memory::Allocator& allocator)
 {
     return new (allocator.Allocate(sizeof(TestRoot), 16)) TestRoot();
 }
+
+// Hands out its allocations alternately from two arenas 8 GB apart (one reserved mapping, only the
+// arenas' first pages usable): the parts of one constant lie as far apart as a sanitizer's or a
+// large-block allocator's regions may place them.
+class FarApartAllocator final : public motrix::memory::Allocator
+{
+public:
+    static constexpr size_t kArenaSize = size_t(1) << 20;
+    static constexpr size_t kDistance = size_t(8) << 30;
+
+    FarApartAllocator()
+    {
+        void* base = mmap(nullptr, kDistance + kArenaSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                          -1, 0);
+        if (base == MAP_FAILED)
+            return;
+        m_Base = static_cast<uint8_t*>(base);
+        for (int arena = 0; arena < 2; ++arena)
+        {
+            if (mprotect(m_Base + arena * kDistance, kArenaSize, PROT_READ | PROT_WRITE) != 0)
+                return;
+            m_Used[arena] = 0;
+        }
+        m_Ready = true;
+    }
+    ~FarApartAllocator()
+    {
+        if (m_Base != nullptr)
+            munmap(m_Base, kDistance + kArenaSize);
+    }
+    FarApartAllocator(const FarApartAllocator&) = delete;
+    FarApartAllocator& operator=(const FarApartAllocator&) = delete;
+
+    bool IsReady() const { return m_Ready; }
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        const int arena = int(m_Count++ & 1);
+        const size_t start = (m_Used[arena] + alignment - 1) & ~(alignment - 1);
+        if (!m_Ready || start > kArenaSize || size > kArenaSize - start)
+            return nullptr;
+        m_Used[arena] = start + size;
+        return m_Base + arena * kDistance + start;
+    }
+    void Deallocate(void*) override {}
+
+private:
+    uint8_t* m_Base = nullptr;
+    size_t m_Used[2] = {0, 0};
+    size_t m_Count = 0;
+    bool m_Ready = false;
+};
 
 void AppendInt(dynamic_array<uint8_t>& bytes, int32_t value)
 {
@@ -54,8 +108,8 @@ TEST(OffsetPtr, HoldsTheDistanceToItsTarget)
         OffsetPtr<int32_t> pointer;
         int32_t target;
     } forward;
-    ASSERT_TRUE(forward.pointer.Set(&forward.target));
-    EXPECT_EQ(forward.pointer.GetOffset(), 4);
+    forward.pointer.Set(&forward.target);
+    EXPECT_EQ(forward.pointer.GetOffset(), ptrdiff_t(sizeof(forward.pointer)));
     EXPECT_EQ(forward.pointer.Get(), &forward.target);
 
     struct Backward
@@ -63,21 +117,75 @@ TEST(OffsetPtr, HoldsTheDistanceToItsTarget)
         int32_t target;
         OffsetPtr<int32_t> pointer;
     } backward;
-    ASSERT_TRUE(backward.pointer.Set(&backward.target));
-    EXPECT_EQ(backward.pointer.GetOffset(), -4);
+    backward.pointer.Set(&backward.target);
+    EXPECT_EQ(backward.pointer.GetOffset(),
+              reinterpret_cast<char*>(&backward.target) - reinterpret_cast<char*>(&backward.pointer));
+    EXPECT_LT(backward.pointer.GetOffset(), 0);
     backward.pointer.Set(nullptr);
     EXPECT_EQ(backward.pointer.GetOffset(), 0);
     EXPECT_EQ(backward.pointer.Get(), nullptr);
 }
 
-TEST(OffsetPtr, RefusesATargetOutOfReach)
+TEST(OffsetPtr, ReachesATargetAtAnyDistance)
 {
     OffsetPtr<int32_t> pointer;
-    int32_t* far = reinterpret_cast<int32_t*>(reinterpret_cast<uintptr_t>(&pointer) + (uintptr_t(1) << 33));
-    LogCapture log;
-    EXPECT_FALSE(pointer.Set(far));
-    EXPECT_TRUE(pointer.IsNull());
-    EXPECT_TRUE(log.Contains("beyond the 32-bit reach"));
+    for (const intptr_t distance : {intptr_t(1) << 33, -(intptr_t(1) << 40), intptr_t(INT32_MAX) + 4})
+    {
+        int32_t* target = reinterpret_cast<int32_t*>(reinterpret_cast<uintptr_t>(&pointer) + uintptr_t(distance));
+        pointer.Set(target);
+        EXPECT_EQ(pointer.GetOffset(), distance);
+        EXPECT_EQ(pointer.Get(), target);
+    }
+}
+
+// The parts of a constant may come from allocations any distance apart: a read through such an
+// allocator keeps every part, and the constant reads and writes as one laid out in one block.
+TEST(ConstantBlob, PartsFarApartReadBackWhole)
+{
+    FarApartAllocator far;
+    ASSERT_TRUE(far.IsReady());
+
+    motrix::memory::ChainedAllocator allocator;
+    motrix::BlobTransferContext context{&allocator};
+    TestRoot* root = NewRoot(allocator);
+    root->m_Leaf.Set(new (allocator.Allocate(sizeof(TestLeaf), 4)) TestLeaf());
+    root->m_Leaf->m_Value = 42;
+    float* values = static_cast<float*>(allocator.Allocate(2 * sizeof(float), 4));
+    values[0] = 0.5f;
+    values[1] = -8.0f;
+    root->m_Count = 2;
+    root->m_Values.Set(values);
+    const dynamic_array<uint8_t> bytes = BlobTest::Write(*root, context);
+
+    motrix::BlobTransferContext farContext{&far};
+    TestRoot* copy = NewRoot(far);
+    BlobTest::Read(*copy, bytes, farContext, false);
+    EXPECT_FALSE(farContext.allocationFailed);
+    ASSERT_NE(copy->m_Leaf.Get(), nullptr);
+    ASSERT_NE(copy->m_Values.Get(), nullptr);
+    EXPECT_GT(size_t(reinterpret_cast<uint8_t*>(copy->m_Leaf.Get()) - reinterpret_cast<uint8_t*>(copy)),
+              size_t(INT32_MAX));
+    EXPECT_EQ(copy->m_Leaf->m_Value, 42);
+    EXPECT_EQ(copy->m_Values[1], -8.0f);
+    const dynamic_array<uint8_t> again = BlobTest::Write(*copy, farContext);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0);
+
+    // A skeleton: its node, identifier and axes arrays each in the other arena from the record.
+    auto rig = AnimationTest::MakeGenericRig(40, 3);
+    motrix::BlobTransferContext rigContext{&rig->allocator};
+    const dynamic_array<uint8_t> skeletonBytes = BlobTest::Write(*rig->skeleton, rigContext);
+    motrix::Skeleton* skeleton = new (far.Allocate(sizeof(motrix::Skeleton), 16)) motrix::Skeleton();
+    BlobTest::Read(*skeleton, skeletonBytes, farContext, false);
+    EXPECT_FALSE(farContext.allocationFailed);
+    ASSERT_EQ(skeleton->m_Count, 40u);
+    ASSERT_NE(skeleton->m_Node.Get(), nullptr);
+    ASSERT_NE(skeleton->m_ID.Get(), nullptr);
+    for (uint32_t i = 0; i < skeleton->m_Count; ++i)
+    {
+        EXPECT_EQ(skeleton->m_Node[i].m_ParentId, rig->skeleton->m_Node[i].m_ParentId);
+        EXPECT_EQ(skeleton->m_ID[i], rig->skeleton->m_ID[i]);
+    }
 }
 
 TEST(ConstantBlob, CopiedBlobResolvesToTheCopy)

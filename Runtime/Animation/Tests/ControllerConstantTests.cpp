@@ -142,7 +142,8 @@ TEST(ControllerConstant, NullSlotsAreWrittenAsDefaultConstants)
     memory::ChainedAllocator allocator;
     BlobTransferContext context{&allocator};
     StateMachineConstant* machine = NewIn<StateMachineConstant>(allocator);
-    auto* slots = static_cast<OffsetPtr<TransitionConstant>*>(allocator.Allocate(4, 4));
+    auto* slots = static_cast<OffsetPtr<TransitionConstant>*>(
+        allocator.Allocate(sizeof(OffsetPtr<TransitionConstant>), alignof(OffsetPtr<TransitionConstant>)));
     new (slots) OffsetPtr<TransitionConstant>();
     machine->m_AnyStateTransitionConstantCount = 1;
     machine->m_AnyStateTransitionConstantArray.Set(slots);
@@ -289,7 +290,8 @@ TEST(ControllerConstant, LeafInfosOfVersionTwoTurnClipIdsIntoClipIndices)
     desc.nodes[3].clip = 5;
     StoredStateWithLeafInfos stored;
     stored.state = NewIn<StateConstant>(allocator);
-    auto* slot = static_cast<OffsetPtr<BlendTreeConstant>*>(allocator.Allocate(4, 4));
+    auto* slot = static_cast<OffsetPtr<BlendTreeConstant>*>(
+        allocator.Allocate(sizeof(OffsetPtr<BlendTreeConstant>), alignof(OffsetPtr<BlendTreeConstant>)));
     new (slot) OffsetPtr<BlendTreeConstant>();
     slot->Set(AnimationTest::BuildBlendTree(desc, {}, allocator));
     stored.state->m_BlendTreeCount = 1;

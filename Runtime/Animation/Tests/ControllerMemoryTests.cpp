@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -287,16 +288,37 @@ TEST(ControllerMemory, SwappedBlobReversesEveryWordButTheBools)
     ASSERT_TRUE(WriteSwappedControllerMemoryBlob(*memory, swapped.Get(), size));
     EXPECT_FALSE(WriteSwappedControllerMemoryBlob(*memory, swapped.Get(), size - 16));
 
-    // The words that hold bools, in the native blob.
+    // The words that hold bools, and the offsets, in the native blob.
     std::vector<std::pair<size_t, size_t>> bools;
+    std::vector<size_t> offsets;
     auto offsetOf = [&](const void* at) { return size_t(static_cast<const uint8_t*>(at) - native.Get()); };
     bools.push_back({offsetOf(&blob->m_InPlayback), 4});
     const StateMachineMemory& blobMachine = *blob->m_StateMachineMemory[0].Get();
     bools.push_back({offsetOf(&blobMachine.m_InInterruptedTransition), 8});
     const ValueArray& values = *blob->m_Values.Get();
     bools.push_back({offsetOf(values.m_BoolValues.Get()), (values.m_BoolCount + 3) & ~3u});
-    for (size_t at = 0; at < size; at += 4)
+    for (const void* at : {static_cast<const void*>(&blob->m_StateMachineMemory),
+                           static_cast<const void*>(&blob->m_LayerWeights), static_cast<const void*>(&blob->m_Values),
+                           static_cast<const void*>(&blob->m_StateMachineMemory[0]),
+                           static_cast<const void*>(&blobMachine.m_MotionSetAutoWeightArray),
+                           static_cast<const void*>(&values.m_PositionValues),
+                           static_cast<const void*>(&values.m_QuaternionValues),
+                           static_cast<const void*>(&values.m_ScaleValues),
+                           static_cast<const void*>(&values.m_FloatValues),
+                           static_cast<const void*>(&values.m_IntValues),
+                           static_cast<const void*>(&values.m_BoolValues)})
+        offsets.push_back(offsetOf(at));
+    constexpr size_t kOffsetSize = sizeof(OffsetPtr<float>);
+    for (size_t at = 0; at < size;)
     {
+        if (std::find(offsets.begin(), offsets.end(), at) != offsets.end())
+        {
+            // An offset is reversed at its own width.
+            for (size_t i = 0; i < kOffsetSize; ++i)
+                EXPECT_EQ(swapped.Get()[at + i], native.Get()[at + kOffsetSize - 1 - i]) << "offset at " << at;
+            at += kOffsetSize;
+            continue;
+        }
         bool isBool = false;
         for (const auto& [start, length] : bools)
             isBool = isBool || (at >= start && at < start + length);
@@ -304,6 +326,7 @@ TEST(ControllerMemory, SwappedBlobReversesEveryWordButTheBools)
         std::memcpy(&a, native.Get() + at, 4);
         std::memcpy(&b, swapped.Get() + at, 4);
         EXPECT_EQ(b, isBool ? a : __builtin_bswap32(a)) << "byte " << at;
+        at += 4;
     }
     DestroyControllerMemory(memory, allocator);
     DestroyRuntimeControllerConstant(constant, allocator);

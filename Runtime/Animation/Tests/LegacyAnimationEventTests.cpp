@@ -120,6 +120,84 @@ TEST_F(AnimationEventTest, AHandlerStoppingTheSpeedRestsOnTheEvent)
     EXPECT_EQ(Delivered(), (std::vector<float>{0.5f, 0.7f}));
 }
 
+// A handler that stops or reverses the state on an event at 0.625 (events at 0.375, 0.625 and
+// 0.875): the state rests on the event in the cycle and half the step was in, so its unwrapped
+// time keeps the cycle and a ping-pong state keeps its direction when it resumes.
+struct TurnCase
+{
+    const char* name;
+    int32_t wrapMode;
+    double start;
+    double firstUpdate;
+    float handlerSpeed;
+    double restTime;
+    double secondUpdate;
+    std::vector<float> delivered;
+    double endTime;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AnimationEventTurnTest : public AnimationEventTest, public ::testing::WithParamInterface<TurnCase>
+{
+};
+
+TEST_P(AnimationEventTurnTest, AHandlerTurningTheStateKeepsItsCycleAndHalf)
+{
+    const TurnCase& c = GetParam();
+    AddEvent(*clip, 0.375f, "Step", 0.375f);
+    AddEvent(*clip, 0.625f, "Step", 0.625f);
+    AddEvent(*clip, 0.875f, "Step", 0.875f);
+    Start(c.wrapMode);
+    AnimationState* state = animation->GetState("walk");
+    bool turned = false;
+    script->methods["Step"].handler = [this, &c, &turned](const AnimationEventArgument& argument)
+    {
+        if (argument.floatValue == 0.625f && !turned)
+        {
+            turned = true;
+            animation->GetState("walk")->SetSpeed(c.handlerSpeed);
+        }
+    };
+    state->SetTime(c.start);
+    animation->UpdateAnimation(c.firstUpdate);
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(state->GetTime(), c.restTime, 1e-5);
+    EXPECT_FLOAT_EQ(state->GetWrappedTime(), 0.625f);
+    if (c.handlerSpeed == 0.0f)
+        state->SetSpeed(1.0f);
+    animation->UpdateAnimation(c.secondUpdate);
+    EXPECT_EQ(Delivered(), c.delivered);
+    EXPECT_NEAR(state->GetTime(), c.endTime, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrapModes, AnimationEventTurnTest,
+    ::testing::Values(
+        // Down the second half (cycle 1): resting at 1.375, it resumes downwards to 0.375.
+        TurnCase{"PingPongStoppedOnTheWayDown", 4, 1.1, 0.5, 0.0f, 1.375, 0.8, {0.875f, 0.625f, 0.375f}, 1.675},
+        // Reversed on the way down it climbs back and meets 0.875 once.
+        TurnCase{"PingPongReversedOnTheWayDown", 4, 1.1, 0.5, -1.0f, 1.375, 0.8, {0.875f, 0.625f, 0.875f}, 1.075},
+        // Up through the turn at the stop, then down onto 0.625 in cycle 1.
+        TurnCase{"PingPongStoppedAfterTheTurn",
+                 4,
+                 0.8,
+                 0.6,
+                 0.0f,
+                 1.375,
+                 0.9,
+                 {0.875f, 0.875f, 0.625f, 0.375f},
+                 1.675},
+        // Up the third half (cycle 2).
+        TurnCase{"PingPongStoppedOnTheWayUp", 4, 2.5, 0.2, 0.0f, 2.625, 0.5, {0.625f, 0.875f}, 2.925},
+        // A loop step that does not wrap, in the third cycle.
+        TurnCase{"LoopReversedInItsThirdCycle", 2, 2.4, 0.3, -1.0f, 2.625, 0.6, {0.625f, 0.375f}, 2.325},
+        TurnCase{"LoopStoppedInItsThirdCycle", 2, 2.4, 0.3, 0.0f, 2.625, 0.6, {0.625f, 0.875f}, 2.925}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+
 TEST_F(AnimationEventTest, ArgumentsFollowTheMethodAndUnfitMethodsAreRefused)
 {
     AnimationEvent event;
@@ -226,19 +304,20 @@ TEST_F(AnimationEventTest, AHandlerRemovingBehavioursIsWalkedByIndex)
     EXPECT_EQ(scripting->calls[1].behaviour, secondID);
 }
 
-TEST_F(AnimationEventTest, AddEventInsertsAfterEqualTimesAndTellsTheStatesOfANewStop)
+TEST_F(AnimationEventTest, AddEventInsertsBeforeEqualTimesAndTellsTheStatesOfANewStop)
 {
     AddEvent(*clip, 0.5f, "A");
-    AddEvent(*clip, 0.2f, "B");
+    AddEvent(*clip, 0.25f, "B");
     AddEvent(*clip, 0.5f, "C");
-    ASSERT_EQ(clip->m_Events.size(), 3u);
-    EXPECT_EQ(clip->m_Events[0].functionName, "B");
-    EXPECT_EQ(clip->m_Events[1].functionName, "A");
-    EXPECT_EQ(clip->m_Events[2].functionName, "C");
+    AddEvent(*clip, 0.75f, "D");
+    std::vector<std::string> order;
+    for (const AnimationEvent& event : clip->m_Events)
+        order.push_back(event.functionName);
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "D"}));
     Start(2);
     AnimationState* state = animation->GetState("walk");
     EXPECT_FLOAT_EQ(state->GetLength(), 1.0f);
-    AddEvent(*clip, 1.5f, "D");
+    AddEvent(*clip, 1.5f, "E");
     EXPECT_FLOAT_EQ(state->GetLength(), 1.5f);
 }
 } // namespace

@@ -241,7 +241,7 @@ TEST(Skeleton, NodeAndIdentifierArraysOfDifferentSizesKeepTheShorter)
     bytes.assign(threeBytes.begin(), threeBytes.begin() + 4 + 3 * 8);
     bytes.insert(bytes.end(), twoBytes.begin() + 4 + 2 * 8, twoBytes.end());
     LogCapture log;
-    Skeleton* read = new (allocator.Allocate(sizeof(Skeleton), 4)) Skeleton();
+    Skeleton* read = new (allocator.Allocate(sizeof(Skeleton), alignof(Skeleton))) Skeleton();
     BlobTest::Read(*read, bytes, context, false);
     EXPECT_EQ(read->m_Count, 2u);
     EXPECT_TRUE(log.Contains("Skeleton: 3 nodes but 2 identifiers; keeping 2 nodes"));

@@ -27,7 +27,7 @@ struct QorvObject;
 
 // A handle slot: the free-stack link, the version, the node it points at. Slots are never freed
 // while the director lives; a node destroyed from script bumps its slot's version, and a deleted
-// node's slot points at no node.
+// node's slot points at no node and bumps its version again.
 struct PlayableHandleNode
 {
     AtomicNode link{};

@@ -154,10 +154,13 @@ TEST_F(PlayableGraphTest, DestroyingTwiceDoesNothingAndTakesTheSubtree)
     EXPECT_EQ(rootHandle.m_Handle->version, rootHandle.m_Version + 1);
     PlayableGraph::Destroy(root); // a second request does nothing: it queues nothing more
 
+    EXPECT_TRUE(IsValid(leafHandle)) << "a node queued with its parent lives until the deletion";
     GetDirectorManager()->DrainRemoveAndDestroyQueues(); // the three nodes go, once each
     m_Nodes.clear();
-    EXPECT_TRUE(IsValid(leafHandle)) << "only the destroyed-from-script node's slot was bumped";
+    EXPECT_FALSE(IsValid(leafHandle)) << "a deleted node's handles are invalid, however it was destroyed";
     EXPECT_EQ(leafHandle.m_Handle->playable, nullptr) << "a deleted node's slot names no node";
+    EXPECT_EQ(leafHandle.m_Handle->version, leafHandle.m_Version + 1);
+    EXPECT_FALSE(IsValid(rootHandle));
     EXPECT_FALSE(IsValid(kNullPlayableHandle));
     EXPECT_EQ(kNullPlayableHandle.m_Version, 10);
 }

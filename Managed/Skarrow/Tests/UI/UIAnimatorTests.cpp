@@ -8,6 +8,7 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -228,6 +229,21 @@ TEST_F(UIAnimatorPanel, AnAnimationPlayerWithoutATargetPlaysTheAnimatorBelowIt)
         Step(0.1);
     EXPECT_FALSE(Enabled(tracker));
     EXPECT_GE(StateOf(animator).normalizedTime, 1.0f);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The controller the builder stores carries its constant's size, so a load reserves it at once and
+// the constant reads back into one block.
+TEST_F(UIAnimatorPanel, TheStoredControllerReadsBackIntoOneBlock)
+{
+    ASSERT_NE(InstantiatePanel(), nullptr);
+    auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(m_AnimatorID));
+    ASSERT_NE(animator, nullptr);
+    auto* controller = dynamic_cast<AnimatorController*>(animator->m_Controller.Dereference());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetControllerConstant(), nullptr);
+    EXPECT_GT(controller->GetControllerSize(), 0u);
+    EXPECT_EQ(controller->GetAllocator().GetBlockCount(), 1u);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace UIAnimatorTests
