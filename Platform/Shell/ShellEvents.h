@@ -176,5 +176,7 @@ const char* GetShellEventName(ShellEventKind kind);
 // event as above (unknown event, missing or extra arguments, a frame that is not a whole number or
 // goes down); `events` then holds nothing.
 bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events);
+// As above; `line` is the number of the line read last (on a refusal, the refused line).
+bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events, int& line);
 // Reads and parses the file; false (logged) when it cannot be read or does not parse.
 bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events);
