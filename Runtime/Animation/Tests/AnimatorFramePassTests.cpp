@@ -659,7 +659,9 @@ GameObject* NewWalker(AnimatorController* controller, const RootPose& pose, bool
     SetLocalRotation(*walker->GetTransform(), pose.rotation);
     SetLocalScale(*walker->GetTransform(), Vector3f(pose.scale, pose.scale, pose.scale));
     if (extraComponent != 0)
+    {
         EXPECT_NE(AddComponentUnchecked(*walker, extraComponent), nullptr);
+    }
     auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
     walking->m_Controller = controller;
     walking->m_ApplyRootMotion = applyRootMotion;
@@ -889,7 +891,9 @@ TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheCont
         EXPECT_NEAR(otherBone->GetTransform()->GetLocalPosition().x, expected, 1e-4f);
         EXPECT_EQ(otherAnimator->IsReady(), target != Target::Controller);
         if (animator != nullptr)
+        {
             EXPECT_FALSE(animator->IsReady()) << "its controller is gone";
+        }
         Frame(0.25f);
         Frame(0.25f);
         EXPECT_EQ(log.Count(kLogTypeError), 0u);
