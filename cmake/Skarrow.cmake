@@ -7,7 +7,8 @@
 #   skarrow_library(NAME DIRS dir... [DEPS lib...])
 #       A static library that is not an engine module (platform layers, the script runtime, tools).
 #   skarrow_test(NAME DIRS dir... DEPS lib...)
-#       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest.
+#       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest
+#       (as SKARROW_TEST_SHARDS_<NAME> shards when that is set above 1).
 #   skarrow_executable(NAME SOURCES src... DEPS lib...)
 #       An executable that links the engine's global operator new/delete.
 #   skarrow_benchmark(NAME SOURCES src... DEPS lib... [ENGINE_NEW])
@@ -16,6 +17,11 @@
 #       through its labelled functions); ENGINE_NEW links the engine's operator new instead.
 
 set(SKARROW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The generated script bodies are C++ functions with C linkage (plain symbol names) that return
+    # C++ value types; only C++ calls them, so clang's warning about C callers does not apply.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-return-type-c-linkage>)
+endif()
 
 if(SKARROW_SANITIZE)
     list(JOIN SKARROW_SANITIZE "," _skarrow_san)
@@ -195,6 +201,19 @@ function(skarrow_test name)
     skarrow_unity(${name})
     _skarrow_module_table(${name} ${T_DEPS})
     _skarrow_link_new_delete(${name})
+    # A long executable may be split into shards (SKARROW_TEST_SHARDS_<name>, set before the call):
+    # CTest runs them side by side, each process a share of the tests (GoogleTest's sharding).
+    set(shards "${SKARROW_TEST_SHARDS_${name}}")
+    if(shards GREATER 1)
+        math(EXPR last "${shards} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR number "${index} + 1")
+            add_test(NAME ${name}-${number}of${shards} COMMAND ${name} --gtest_brief=1)
+            set_tests_properties(${name}-${number}of${shards} PROPERTIES TIMEOUT 600 LABELS gtest
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        endforeach()
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     # The label marks the GoogleTest executables (CI runs them again, repeated and shuffled).
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
