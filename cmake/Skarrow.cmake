@@ -209,7 +209,8 @@ function(skarrow_test name)
         foreach(index RANGE ${last})
             math(EXPR number "${index} + 1")
             add_test(NAME ${name}-${number}of${shards} COMMAND ${name} --gtest_brief=1)
-            set_tests_properties(${name}-${number}of${shards} PROPERTIES TIMEOUT 600 LABELS gtest
+            # A high cost starts the shards first when CTest has no timings yet (a fresh build).
+            set_tests_properties(${name}-${number}of${shards} PROPERTIES TIMEOUT 600 LABELS gtest COST 1000
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
         endforeach()
         return()

@@ -2,7 +2,8 @@
 # `./skarrow run` as the README shows it, on a short touch script: the frames, a 4 x 4 contact sheet
 # of four frame widths by four frame heights, the paths printed last, byte-identical output from two
 # runs, and the refusals of a missing or malformed events file and of a frame count below 1.
-# Run by CTest from the build folder of SKARROW_PRESET; SKARROW_RUN_DIR is set per run.
+# Run by CTest on the build folder of SKARROW_PRESET, on what the build made (SKARROW_RUN_PREBUILT);
+# SKARROW_RUN_DIR is set per run.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
