@@ -14,7 +14,7 @@ void* FakeString(const char* utf8, uint32_t length)
     // Touch every byte the reader claims is there, so an out-of-range length is caught.
     volatile uint32_t sum = 0;
     for (uint32_t i = 0; i < length; ++i)
-        sum += static_cast<uint8_t>(utf8[i]);
+        sum = sum + static_cast<uint8_t>(utf8[i]);
     return reinterpret_cast<void*>(uintptr_t(1));
 }
 } // namespace

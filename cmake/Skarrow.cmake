@@ -17,6 +17,11 @@
 #       through its labelled functions); ENGINE_NEW links the engine's operator new instead.
 
 set(SKARROW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The generated script bodies are C++ functions with C linkage (plain symbol names) that return
+    # C++ value types; only C++ calls them, so clang's warning about C callers does not apply.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-return-type-c-linkage>)
+endif()
 
 if(SKARROW_SANITIZE)
     list(JOIN SKARROW_SANITIZE "," _skarrow_san)
@@ -213,7 +218,8 @@ function(skarrow_test name)
         math(EXPR last "${T_SHARDS} - 1")
         foreach(shard RANGE ${last})
             add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
-            set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest
+            # A high cost starts the shards first when CTest has no timings yet (a fresh build).
+            set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest COST 1000
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()

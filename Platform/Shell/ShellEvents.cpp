@@ -382,11 +382,17 @@ const char* GetShellEventName(ShellEventKind kind)
 
 bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
 {
+    int number = 0;
+    return ParseShellEvents(text, events, number);
+}
+
+bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events, int& number)
+{
     events.clear();
     std::vector<ShellEvent> parsed;
     std::istringstream lines(text);
     std::string line;
-    int number = 0;
+    number = 0;
     while (std::getline(lines, line))
     {
         ++number;
@@ -504,5 +510,8 @@ bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events)
     close(fd);
     SK_REFUSE_IF(failed, false, "The events file '%s' cannot be read", path);
     SK_REFUSE_IF(tooLarge, false, "The events file '%s' is larger than %zu bytes", path, kMaxShellEventFileBytes);
-    return ParseShellEvents(text, events);
+    int line = 0;
+    SK_REFUSE_IF(!ParseShellEvents(text, events, line), false,
+                 "The events file '%s' is refused at line %d (the reason is above)", path, line);
+    return true;
 }

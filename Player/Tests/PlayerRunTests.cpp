@@ -447,7 +447,9 @@ TEST_F(PlayerRun, AFailedStartUpStepPrintsItsLineAndExitsWithOne)
         SCOPED_TRACE(c.what);
         const std::string folder = WriteDataFolder();
         if (c.removed != nullptr)
+        {
             ASSERT_EQ(std::remove((folder + "/" + c.removed).c_str()), 0);
+        }
         std::vector<std::string> arguments{"-frames", "1", "-data-folder", folder};
         if (c.option != nullptr)
             arguments.push_back(c.option);

@@ -212,11 +212,6 @@ Quaternionf SampleRotation(AnimationClip& clip, const CurveRef& ref, float time,
     return firstKey ? curve.GetKey(0).value : curve.EvaluateClamp(time);
 }
 
-float SampleFloat(AnimationClip& clip, const CurveRef& ref, float time)
-{
-    return clip.m_FloatCurves[ref.index].curve.EvaluateClamp(time);
-}
-
 // Transforms below the root in depth-first order (a transform before its children).
 void CollectDepthFirst(Transform& transform, const std::vector<char>& marked,
                        const std::unordered_map<Transform*, size_t>& markIndex, std::vector<Transform*>& out)

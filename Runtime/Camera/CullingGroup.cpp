@@ -191,7 +191,7 @@ int CullCullingGroups(const SceneCullingParameters& params, Camera* camera, Cull
             CullingGroupRecord record{};
             record.spheres = group->GetSpheres();
             record.states = group->GetStates();
-            record.mode = group->GetBandCount() == 0 ? kCullGroupVisibility
+            record.mode = group->GetBandCount() == 0 ? uint8_t(kCullGroupVisibility)
                                                      : uint8_t(kCullGroupVisibility | kCullGroupDistance);
             if (group->GetTargetCamera() != camera)
                 record.mode &= kCullGroupDistance;

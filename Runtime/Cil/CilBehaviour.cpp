@@ -988,7 +988,10 @@ void CilBehaviour::AwakeFromLoad(int32_t mode)
 
 void CilBehaviour::WarnMissingScript() const
 {
-    if ((m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr) || !IsWorldPlaying())
+    // Without a scripting manager no script class is looked up (a tool writing data files names
+    // scripts it does not run), so nothing is missing.
+    if ((m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr) || !IsWorldPlaying() ||
+        GetCilManagerPtr() == nullptr)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     const std::string text =

@@ -44,10 +44,6 @@ inline int Ffs(uint32_t w)
 {
     return w ? __builtin_ctz(w) : -1;
 }
-inline int Fls(uint32_t w)
-{
-    return w ? 31 - __builtin_clz(w) : -1;
-}
 inline int FlsSize(size_t s)
 {
     return s ? 63 - __builtin_clzll(s) : -1;

@@ -192,7 +192,7 @@ void PhysicsRaycast::BatchSweepParticles(const ParticleBatchRecord* records, int
     const Vector3f centre = (batch.minimum + batch.maximum) * 0.5f;
     const Vector3f half = (batch.maximum - batch.minimum) * 0.5f;
     const uint16_t flags = physkit::eQUERY_STATIC | physkit::eQUERY_PREFILTER |
-                           (includeDynamic ? physkit::eQUERY_DYNAMIC : uint16_t(0));
+                           (includeDynamic ? uint16_t(physkit::eQUERY_DYNAMIC) : uint16_t(0));
     scene->overlap(physkit::BoxGeometry(ParticleToKit(half)), physkit::Transform(ParticleToKit(centre)),
                    nullptr, 0, physkit::FilterData(), flags, &collect);
     const int32_t found = collect.Finish();

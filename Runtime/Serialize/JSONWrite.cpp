@@ -37,13 +37,13 @@ struct EscapeTable
     {
         for (int c = 0; c < 0x20; ++c)
             escape[c] = 'u';
-        escape['\b'] = 'b';
-        escape['\t'] = 't';
-        escape['\n'] = 'n';
-        escape['\f'] = 'f';
-        escape['\r'] = 'r';
-        escape['"'] = '"';
-        escape['\\'] = '\\';
+        escape[uint8_t('\b')] = 'b';
+        escape[uint8_t('\t')] = 't';
+        escape[uint8_t('\n')] = 'n';
+        escape[uint8_t('\f')] = 'f';
+        escape[uint8_t('\r')] = 'r';
+        escape[uint8_t('"')] = '"';
+        escape[uint8_t('\\')] = '\\';
         for (int c = 0x80; c < 0x100; ++c)
             escape[c] = kMultiByte;
     }

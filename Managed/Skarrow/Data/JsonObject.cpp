@@ -103,7 +103,7 @@ std::string FormatUtc(int64_t ticks)
     const int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     const int64_t inDay = ticks % 864000000000LL;
-    char text[40];
+    char text[160];  // room for any 64-bit fields, so the text is never cut
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", (long long)year,
                   (long long)month, (long long)day, (long long)(inDay / 36000000000LL),
                   (long long)(inDay / 600000000LL % 60), (long long)(inDay / 10000000LL % 60),

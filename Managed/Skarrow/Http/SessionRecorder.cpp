@@ -196,7 +196,7 @@ extern "C" QorvString* Skarrow_SessionRecorder_JournalName(QorvString* folder, S
     std::error_code error;
     for (int copy = 1; std::filesystem::exists(directory / name, error) && copy < 1000; ++copy)
     {
-        char suffix[8];
+        char suffix[16];
         std::snprintf(suffix, sizeof suffix, "_%03d", copy);
         name = base + suffix;
     }

@@ -105,11 +105,6 @@ std::u16string LowerText(std::u16string_view s)
     return out;
 }
 
-QorvString* NewText(std::u16string_view s)
-{
-    return qorv::vm::String::NewUtf16(s.data(), int32_t(s.size()));
-}
-
 QorvString* DefaultSpriteName()
 {
     return qorv::codegen::NewString("Sprite");

@@ -235,7 +235,9 @@ TEST_F(AnimatorBehaviourFrames, AFramesAnimationEventsComeBeforeItsStateMessages
         Animator* animator = dynamic_cast<Animator*>(Object::IDToPointer(animatorID));
         ASSERT_NE(animator, nullptr);
         if (frame == 2)
+        {
             ASSERT_EQ(animator->SetBool(Animator::StringToHash("Go"), true), 1);
+        }
         StateBehaviourCalls().clear();
         animator->Update(0.1f);
         const std::vector<std::string>& calls = StateBehaviourCalls();

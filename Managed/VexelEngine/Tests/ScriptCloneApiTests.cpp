@@ -85,7 +85,9 @@ TEST_F(ScriptCloneApi, AScriptClassAddedFromCodeGetsOneScriptAssetThatItsClonesS
         ASSERT_NE(behaviour, nullptr);
         EXPECT_EQ(behaviour->GetScript().GetInstanceID(), script->GetInstanceID());
         if (!clone->Is<GameObject>())
+        {
             EXPECT_EQ(Scripting::GetOrCreateManagedObject(clone), found) << "the clone has a managed object";
+        }
     }
 }
 } // namespace clonefix_api_tests

@@ -421,7 +421,7 @@ std::string HexOf(QorvArray* bytes)
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
     const uint8_t* first = static_cast<const uint8_t*>(vm::Array::GetFirstElementAddress(bytes));
-    for (size_t i = 0; i < vm::Array::GetLength(bytes); ++i)
+    for (size_t i = 0; i < size_t(vm::Array::GetLength(bytes)); ++i)
     {
         hex += kDigits[first[i] >> 4];
         hex += kDigits[first[i] & 15];

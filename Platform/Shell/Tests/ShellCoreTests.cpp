@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -186,6 +187,18 @@ TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
     std::vector<ShellEvent> events;
     EXPECT_FALSE(LoadShellEventFile("/nonexistent/events.txt", events));
     EXPECT_TRUE(log.Contains("The events file '/nonexistent/events.txt' cannot be read"));
+
+    // A file that reads but does not parse names itself and the refused line.
+    const std::string path = testing::TempDir() + "shell-events-refused.txt";
+    {
+        std::ofstream file(path);
+        file << "# two good lines, then a bad one\n0 active\n\n3 bogus\n5 resign\n";
+    }
+    LogCapture refused;
+    EXPECT_FALSE(LoadShellEventFile(path.c_str(), events));
+    EXPECT_TRUE(refused.Contains("Events line 4: unknown event 'bogus'"));
+    EXPECT_TRUE(refused.Contains("The events file '" + path + "' is refused at line 4"));
+    std::remove(path.c_str());
 }
 
 // What is not a small regular file is refused by name and without waiting: a folder (read as an

@@ -659,7 +659,9 @@ GameObject* NewWalker(AnimatorController* controller, const RootPose& pose, bool
     SetLocalRotation(*walker->GetTransform(), pose.rotation);
     SetLocalScale(*walker->GetTransform(), Vector3f(pose.scale, pose.scale, pose.scale));
     if (extraComponent != 0)
+    {
         EXPECT_NE(AddComponentUnchecked(*walker, extraComponent), nullptr);
+    }
     auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
     walking->m_Controller = controller;
     walking->m_ApplyRootMotion = applyRootMotion;

@@ -344,7 +344,9 @@ TEST(StateMachineEvaluation, ExitTimesFireOncePerLoopOrOnceWhenAboveOne)
             transition, {c.oldTime, c.newTime}, rig.constant->m_Values.Get(), rig.Values());
         EXPECT_EQ(result.m_Fired, c.fires) << c.exitTime << " " << c.oldTime << " -> " << c.newTime;
         if (c.fires)
+        {
             EXPECT_NEAR(result.m_ExitTimeOvershoot, c.overshoot, 1e-5f) << c.oldTime << " -> " << c.newTime;
+        }
     }
     // The conditions decide once the exit time is crossed.
     rig.SetBool("Run", false);

@@ -313,6 +313,17 @@ TEST_F(BehaviourLifecycle, AMissingClassKeepsNoInstanceAndWarnsWithTheGameObject
     SetIsWorldPlaying(wasPlaying);
     EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
     EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
+
+    // Without a scripting manager (a tool writing data files) no class is looked up: no warning.
+    SetIsWorldPlaying(true);
+    CilManager* manager = GetCilManagerPtr();
+    SetManagerPtrInContext(ManagerContext::kCilManager, nullptr);
+    LogCapture quiet;
+    CilBehaviour* unrun = AddScript("NoSuchScript", "Unrun");
+    SetManagerPtrInContext(ManagerContext::kCilManager, manager);
+    SetIsWorldPlaying(wasPlaying);
+    EXPECT_EQ(unrun->GetCachedScriptingObject(), nullptr);
+    EXPECT_FALSE(quiet.Contains("is missing!"));
 }
 
 TEST_F(BehaviourLifecycle, TheAnimationBindingDrivesEnabledAroundAThreshold)

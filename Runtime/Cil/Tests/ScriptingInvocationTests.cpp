@@ -222,7 +222,9 @@ TEST_F(ScriptingInvocationTest, OnlyAParameterlessInstanceMethodWithoutAResultHa
     for (const Case& c : cases)
     {
         if (c.what != std::string("null"))
+        {
             ASSERT_NE(c.method, nullptr) << c.what;
+        }
         const ScriptingDirectCall call = Scripting::GetDirectCall(c.method);
         EXPECT_EQ(call.code != nullptr, c.direct) << c.what;
         EXPECT_EQ(call.method, c.direct ? c.method : nullptr) << c.what;

@@ -296,7 +296,9 @@ TEST_F(FileCopyMoveTest, TheCompleteCopyIsSyncedBeforeItIsRenamed)
         SCOPED_TRACE(flags);
         ASSERT_TRUE(WriteAll(m_Temp / "from.bin", content));
         if (flags == kMoveWithBackup)
+        {
             ASSERT_TRUE(WriteAll("faulty:/to.bin", "old"));
+        }
         m_Faulty.synced.clear();
         EXPECT_TRUE(Move(m_Temp / "from.bin", "faulty:/to.bin", flags));
         ASSERT_EQ(m_Faulty.synced.size(), 1u);

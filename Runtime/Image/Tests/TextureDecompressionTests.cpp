@@ -510,7 +510,9 @@ TEST(TextureDecompression, DestinationRowsOfMoreThanInt32MaxBytesAreRefused)
                                                                c.rowLength, 1, pixels.data()))
                 << format << " " << c.rowLength;
             if (!c.decoded)
+            {
                 EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xEE)) << format << " " << c.rowLength;
+            }
         }
 }
 

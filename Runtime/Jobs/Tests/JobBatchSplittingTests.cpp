@@ -205,7 +205,9 @@ TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceAndAThreadHeldInOneItemLeavesT
     {
         EXPECT_EQ(items.runs[size_t(i)].load(), 1) << "item " << i;
         if (i != items.heldItem && i / 10 * 10 == heldBatchStart)
+        {
             EXPECT_NE(items.threads[size_t(i)], heldThread) << "item " << i;
+        }
     }
     for (int b = 0; b < batches.batchCount; ++b)
         EXPECT_EQ(batches.ranges[b].count, 0) << "batch " << b << " handed out all its items";
@@ -274,7 +276,9 @@ TEST_F(JobForEachInBatchesTests, ThreadsStartingOnTheirWorkersBatchRunEveryItemO
                              kJobScheduleImmediate);
             SyncFence(fence);
             if (items.hold)
+            {
                 EXPECT_TRUE(items.othersFinishedWhileHeld) << c.workers << " workers, " << c.items << " items";
+            }
             for (uint32_t i = 0; i < c.items; ++i)
                 EXPECT_EQ(items.runs[i].load(), 1) << c.workers << " workers, item " << i;
             for (int b = 0; b < batches.batchCount; ++b)

@@ -54,7 +54,9 @@ TEST_F(LightVolumeMeshTest, VolumesFaceOutwardAndTheSpheresHoldTheUnitSphere)
             nearest = std::min(nearest, Dot(NormalizeSafe(n), a));
         }
         if (c.holdsUnitSphere)
+        {
             EXPECT_NEAR(nearest, 1.0f, 1e-4f) << c.name;
+        }
         Destroy(mesh);
     }
     EXPECT_EQ(MakeLightVolumeMesh(kLightVolumeMeshKindCount), nullptr);

@@ -286,7 +286,9 @@ TEST_F(NetworkSession, ViewsSynchronizeTheirTransforms)
     {
         EXPECT_FALSE(state.from == PortOf(b)) << "b owns no view";
         if (state.from == PortOf(a))
+        {
             EXPECT_TRUE(state.viewID == clientID) << "a sends only its own view";
+        }
     }
 
     // A view in group 5 is not sent to a player whose send groups lack it.

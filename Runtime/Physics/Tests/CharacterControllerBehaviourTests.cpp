@@ -171,7 +171,9 @@ TEST_F(ControllerWalkFixture, ItLandsWithTheBelowFlagAfterAFall)
         flags = controller.Move(Vector3f(0.0f, speed * 0.02f, 0.0f));
         ++moves;
         if (flags == 0)
+        {
             EXPECT_FALSE(controller.IsGrounded());
+        }
     }
     EXPECT_EQ(flags, 4);
     EXPECT_TRUE(controller.IsGrounded());

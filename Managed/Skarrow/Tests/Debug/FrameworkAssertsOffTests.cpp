@@ -15,5 +15,6 @@ TEST(FrameworkAssertsOff, ChecksVanishWithTheirArguments)
     GAME_ASSERT_IS_TRUE(sideEffect(), nullptr);
     GAME_ASSERT_IS_FALSE(!sideEffect(), nullptr, nullptr);
     GAME_ASSERT_IS_NOT_NULL((sideEffect(), nullptr), nullptr);
+    static_cast<void>(sideEffect);  // the checks above compile to nothing
     EXPECT_EQ(evaluated, 0);
 }

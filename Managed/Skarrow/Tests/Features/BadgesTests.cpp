@@ -551,7 +551,9 @@ TEST_F(BadgeTest, EveryChecklistCounterHasToGrowByOneBeforeTheTierIsReached)
         EXPECT_TRUE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr));
         SetCounter(rows[i], 6);
         if (i < 3)
+        {
             EXPECT_FALSE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr)) << "a done row is dropped";
+        }
     }
     EXPECT_EQ(badge->status, 2);
     EXPECT_EQ(badge->GoalTier->Key, 2);

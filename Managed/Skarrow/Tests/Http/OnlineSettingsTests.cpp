@@ -191,10 +191,14 @@ TEST_F(OnlineSettingsTest, TypedGettersConvertInvariantTextsOrGiveTheDefaultWith
         }
         }
         if (c.getter != 'f')
+        {
             EXPECT_EQ(read, c.expected);
+        }
         EXPECT_EQ(log.Count(kLogTypeError), c.error ? 1u : 0u);
         if (c.error)
+        {
             EXPECT_EQ(ErrorsNaming(log, "tuned", c.value), 1u);
+        }
     }
 }
 
@@ -340,7 +344,7 @@ TEST_F(OnlineSettingsTest, AcceptedTextsReplaceTheSetAndFailedOnesKeepIt)
     EXPECT_TRUE(log.Contains("#SETTINGS-FAILURE# maintenance"));
 
     // A first line break at the start, or none at all: no signature line.
-    for (const std::string text : {"\n" + Signed("[speed] 4"), std::string("[speed] 4")})
+    for (const std::string& text : {"\n" + Signed("[speed] 4"), std::string("[speed] 4")})
     {
         accept(text);
         EXPECT_EQ(Skarrow_OnlineSettings_get_LastSignature(settings, nullptr), nullptr) << text;

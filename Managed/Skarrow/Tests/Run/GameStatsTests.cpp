@@ -965,7 +965,9 @@ TEST_F(RunStatsPowerups, TheScoreBonusAddsTenToTheMultiplierWhileItsTimeLasts)
     {
         steps.push_back(step(routine, 0.25f));
         if (steps.back())
+        {
             EXPECT_EQ(multiplier(), plain + 10) << frame;
+        }
     }
     EXPECT_EQ(steps, (std::vector<bool>{true, true, true, true, false}));
     EXPECT_FLOAT_EQ(powerup->progress, 0.0f);

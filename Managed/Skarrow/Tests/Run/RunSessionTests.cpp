@@ -3233,7 +3233,9 @@ TEST_F(RunSessionModel, ReloadingTheCharacterShowsTheNewlySelectedCharactersPref
         EXPECT_EQ(&animation->GetGameObject(), instance);
         Frames(1);
         if (previousId != 0)
+        {
             EXPECT_EQ(Object::IDToPointer(previousId), nullptr) << "the previous model is destroyed";
+        }
         previousId = instance->GetInstanceID();
         std::string expected;
         for (int32_t i = 0; i < reloads; ++i)

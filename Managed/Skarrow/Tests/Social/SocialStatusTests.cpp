@@ -279,7 +279,9 @@ TEST_F(SocialStatusTest, TheUserArrayHoldsDistinctEmptyUsers)
         EXPECT_EQ(Utf8(user->userName), "");
         EXPECT_EQ(user->score, 0);
         if (i > 0)
+        {
             EXPECT_NE(user, qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i - 1));
+        }
     }
     EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_SocialStatus_CreateUserArray(0, nullptr)), 0);
     EXPECT_FALSE(RaisedBy([] { Skarrow_SocialStatus_CreateUserArray(-1, nullptr); }).empty());

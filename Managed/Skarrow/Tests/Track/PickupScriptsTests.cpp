@@ -497,7 +497,9 @@ TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100Units
         ++frames;
         flying = Skarrow_PickupFlight_MoveNext(flight, nullptr);
         if (flying)
+        {
             EXPECT_EQ(State(point), 2) << frames;
+        }
     }
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 31) << "half a second of 60 frames";

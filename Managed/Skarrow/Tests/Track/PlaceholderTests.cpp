@@ -282,7 +282,7 @@ protected:
     {
         Transform* own = holder.object->GetTransform();
         std::string text;
-        for (int32_t i = 0; i < own->GetChildrenCount(); ++i)
+        for (int32_t i = 0; i < int32_t(own->GetChildrenCount()); ++i)
             text += std::string(own->GetChild(i).GetGameObject().GetName()) + ";";
         return text;
     }
@@ -564,7 +564,9 @@ TEST_F(Placeholders, ExclusivePrefabsAreNeverChosenTwiceInARowByAnySourceListing
     EXPECT_EQ(Selected(both), second);
     EXPECT_EQ(Selected(both), first);
     if (first == "B;")
+    {
         EXPECT_EQ(Selected(both), "A;");
+    }
     // A was chosen last: any source listing A holds it back; the one with A alone spawns nothing.
     EXPECT_EQ(Selected(withC), "C;");
     EXPECT_EQ(Selected(onlyA), "A;");

@@ -253,7 +253,9 @@ TEST_F(RouteVehicles, VehiclesHopChunksAndLeaveOnAnUnbuiltOne)
         EXPECT_EQ(Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr), chunks[entry.onChunk]);
         EXPECT_EQ(Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr), entry.despawned);
         if (!entry.despawned)
+        {
             EXPECT_EQ(TransformOf(vehicle)->GetParent(), TransformOf(chunks[entry.onChunk]));
+        }
     }
 }
 

@@ -754,7 +754,7 @@ protected:
     {
         std::vector<std::string> placed;
         auto* root = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(chunk->environmentRoot)));
-        for (int32_t i = 0; i < root->GetChildrenCount(); ++i)
+        for (int32_t i = 0; i < int32_t(root->GetChildrenCount()); ++i)
         {
             Transform& child = root->GetChild(i);
             auto* managed = ManagedOf<VexelEngine_Transform_t>(&child);

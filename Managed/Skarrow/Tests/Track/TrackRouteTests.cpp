@@ -429,7 +429,9 @@ TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
         {
             TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(chunks, i);
             if (Skarrow_Chunk_get_IsActivated(chunk, nullptr))
+            {
                 ASSERT_LT(Skarrow_Chunk_get_StartZ(chunk, nullptr), z + 1200.0f) << "frame " << frame;
+            }
             // Every live chunk's end is at most 170 behind the character.
             ASSERT_GE(Skarrow_Chunk_get_EndZ(chunk, nullptr) + 170.0f, z) << "frame " << frame;
         }

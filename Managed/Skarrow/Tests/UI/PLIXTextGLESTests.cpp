@@ -256,7 +256,7 @@ protected:
         target->SetDepthFormat(kDepthFormat24Stencil);
         ASSERT_TRUE(target->Create());
         std::vector<uint16_t> indices;
-        for (uint16_t q = 0; q + 3 < verts.size(); q += 4)
+        for (uint16_t q = 0; size_t(q) + 3 < verts.size(); q += 4)
             for (uint16_t k : {0, 1, 2, 0, 2, 3})
                 indices.push_back(uint16_t(q + k));
         RenderTexture::SetActive(target);

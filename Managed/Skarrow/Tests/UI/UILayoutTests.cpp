@@ -455,7 +455,9 @@ TEST_F(UIToolkitLayouts, AScaleTweenWithUpdateTableLaysTheTableOutAgain)
         EXPECT_EQ(tween->updateTable, withTable);
         // The doubled first cell is 200 high.
         if (withTable)
+        {
             EXPECT_FLOAT_EQ(Pos(children[1]).y, -200.0f);
+        }
     }
 }
 

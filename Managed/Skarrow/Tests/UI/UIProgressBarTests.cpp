@@ -201,7 +201,9 @@ TEST_F(UIProgressBars, LabelsShowTheReportingBarsValueAsProgressOrPercent)
     {
         Skarrow_UIProgressBar_set_value(bar, c.value, nullptr);
         if (c.progress != nullptr)
+        {
             EXPECT_EQ(Text(Skarrow_UILabel_get_text(progress, nullptr)), c.progress) << c.value;
+        }
         EXPECT_EQ(Text(Skarrow_UILabel_get_text(percent, nullptr)), c.percent) << c.value;
     }
     Skarrow_UILabel_SetCurrentPercent(percent, nullptr);

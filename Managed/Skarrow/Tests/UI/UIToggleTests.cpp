@@ -276,7 +276,9 @@ TEST_F(UIToolkitToggles, ToggledComponentsAndObjectsFollowTheToggleAndTakeTheirL
         EXPECT_EQ(Enabled(component), c.whenOn) << c.what;
         EXPECT_EQ(targetHost->IsActive(), c.whenOn) << c.what;
         if (c.listFilled)
+        {
             EXPECT_TRUE(listed->IsActive()) << c.what;
+        }
         Click(toggle);
         EXPECT_EQ(targetHost->IsActive(), c.whenOff) << c.what;
         VexelEngine_GameObject_SetActive_Wrapper(Go(targetHost), true, nullptr);

@@ -539,7 +539,7 @@ TEST_F(UIToolkitWidgets, ReEnabledWidgetsJoinTheirPanelAgainOnTheNextUpdate)
 TEST_F(UIToolkitWidgets, GeometryIsFilledOnChangeAndReTransformedOnMoves)
 {
     GameObject* root = Make("Root");
-    auto* panel = AddPanel(root);
+    AddPanel(root);
     WidgetProbe* probe = AddWidget(Make("Widget", root));
     RunFrames(1);
     UIWidgetT* w = W(probe);

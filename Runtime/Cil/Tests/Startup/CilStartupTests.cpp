@@ -567,7 +567,9 @@ TEST_F(ScriptingManagerStartup, AScenesScriptFieldsReadOnTheLoadingThreadArriveB
         if (c.form.resolved)
             ExpectStoredSettings(first, second, c.form.typeTrees);
         if (first != nullptr)
+        {
             EXPECT_TRUE(first->IsAwakeCalled());
+        }
         ASSERT_NE(scene, nullptr);
         EXPECT_TRUE(GetRuntimeSceneManager().UnloadScene(*scene));
     }

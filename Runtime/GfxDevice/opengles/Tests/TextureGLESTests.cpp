@@ -421,7 +421,9 @@ TEST_F(TextureGLESTest, ReuploadingImmutableStorageAtAnotherSizeOrFormatMakesNew
         EXPECT_TRUE(TextureIdMap::Get()->Find(840, mapped));
         EXPECT_EQ(GLuint(mapped), record->name);
         if (&c == &cases[3])
+        {
             EXPECT_EQ(record->name, previous);
+        }
         previous = record->name;
         const std::vector<uint8_t> pixels = ReadTexture(record->name, c.width, c.height);
         for (int i = 0; i < c.width * c.height; ++i)

@@ -273,7 +273,9 @@ TEST_F(RenderLoopsGLESTest, TransparentQuadsBackToFrontOverACubeWithBaseAndAddit
     ASSERT_NE(transparent, nullptr);
     ASSERT_TRUE(MakeScene(lit));
     if (QualitySettings* quality = GetQualitySettingsPtr())
+    {
         ASSERT_GE(quality->GetCurrent().pixelLightCount, 2);
+    }
     AddPointLight(Vector3f(-0.9f, 0.5f, -0.7f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1.0f), 2.0f);
     AddPointLight(Vector3f(0.9f, 0.5f, -0.7f), ColorRGBAf(0.1f, 0.3f, 1.0f, 1.0f), 2.0f);
     AddQuad(transparent, Vector3f(0.15f, 0.25f, -1.0f), ColorRGBAf(0.1f, 0.9f, 0.2f, 0.5f));

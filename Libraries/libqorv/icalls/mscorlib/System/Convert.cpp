@@ -26,9 +26,9 @@ struct DecodeTable
         }
         for (int i = 0; i < 10; ++i)
             values['0' + i] = static_cast<uint8_t>(52 + i);
-        values['+'] = 62;
-        values['/'] = 63;
-        values['='] = 0;
+        values[uint8_t('+')] = 62;
+        values[uint8_t('/')] = 63;
+        values[uint8_t('=')] = 0;
     }
 };
 constexpr DecodeTable kDecode;
