@@ -19,9 +19,21 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/ProfileItems.usages.h"
 #include "Skarrow/RewardRecord.h"
+
+void SkarrowProfile::BoardCatalogueWindow(int32_t board, int64_t& from, int64_t& until)
+{
+    from = until = 0;
+    if (board < 0 || board >= boards::kBoardCount)
+        return;
+    const boards::BoardItem& item = boards::ItemCatalogue::Get(board);
+    from = item.availableFrom;
+    until = item.availableUntil;
+}
 
 namespace SkarrowProfileItems
 {
@@ -105,19 +117,7 @@ std::string KindText(int32_t kind)
 
 // --- The catalogue ---------------------------------------------------------------------------------
 
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterTokens(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterTokens);
-    auto* statics = Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"));
-    if (statics->characterTokens == nullptr)
-        statics->characterTokens = Ints({0, 0, 30, 60, 90, 120, 150, 200});
-    return statics->characterTokens;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterTokens(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterTokens);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterTokens = value;
-}
+
 extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterNew(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterNew);
@@ -442,9 +442,11 @@ extern "C" bool Skarrow_PlayerProfile_IsCharacterUnlocked(Profile* self, int32_t
     qorv::codegen::NullCheck(self);
     if (Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
         return true;
-    const int32_t required =
-        Element<int32_t>(Skarrow_ProfileCatalogue_get_CharacterTokens(nullptr), character, 0);
-    return required <= 0 || Element<int32_t>(self->key9, character, 0) >= required;
+    // A character the catalogue lacks is never unlocked; one of requirement kind 0 always is.
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    if (entry == nullptr)
+        return false;
+    return entry->requirementKind == 0 || Element<int32_t>(self->key9, character, 0) >= entry->requiredAmount;
 }
 
 extern "C" bool Skarrow_PlayerProfile_IsCharacterSeen(Profile* self, int32_t character, const QorvMethod*)

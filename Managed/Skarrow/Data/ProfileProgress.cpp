@@ -702,11 +702,11 @@ extern "C" void Skarrow_PlayerProfile_set_Key119(Profile* self, float value, con
 
 namespace
 {
-// One catalogue's window: its tables and its setting keys.
+// One catalogue entry's window: its table dates (the minimum date/time: none) and its setting keys.
 struct Window
 {
-    QorvArray* endDates;
-    QorvArray* startDates;
+    System_DateTime_t tableEnd;
+    System_DateTime_t tableStart;
     QorvString* endKey;
     QorvString* startKey;
 };
@@ -714,9 +714,9 @@ struct Window
 Window CharacterWindow(int32_t character, bool tableName)
 {
     const std::u16string name = CharacterName(character, tableName);
-    return {Skarrow_ProfileCatalogue_get_CharacterEndDates(nullptr),
-            Skarrow_ProfileCatalogue_get_CharacterStartDates(nullptr), SettingKey("character_end_", name),
-            SettingKey("character_start_", name)};
+    return {TableEntry(Skarrow_ProfileCatalogue_get_CharacterEndDates(nullptr), character, DateOf(0, 0)),
+            TableEntry(Skarrow_ProfileCatalogue_get_CharacterStartDates(nullptr), character, DateOf(0, 0)),
+            SettingKey("character_end_", name), SettingKey("character_start_", name)};
 }
 
 Window BoardWindow(int32_t board)
@@ -725,14 +725,15 @@ Window BoardWindow(int32_t board)
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(SkarrowProfile::Bound().boardId);
     const int32_t index = members.IndexOfValue(board);
     const std::u16string name = index >= 0 ? std::u16string(members.names[size_t(index)]) : std::u16string();
-    return {Skarrow_ProfileCatalogue_get_BoardEndDates(nullptr),
-            Skarrow_ProfileCatalogue_get_BoardStartDates(nullptr), SettingKey("board_end_", name),
-            SettingKey("board_start_", name)};
+    int64_t from = 0, until = 0;
+    SkarrowProfile::BoardCatalogueWindow(board, from, until);
+    return {DateOf(until, 0), DateOf(from, 0), SettingKey("board_end_", name), SettingKey("board_start_", name)};
 }
 
 System_DateTime_t TableEndDate(const Window& window, int32_t entry)
 {
-    const System_DateTime_t end = TableEntry(window.endDates, entry, DateOf(0, 0));
+    static_cast<void>(entry);
+    const System_DateTime_t end = window.tableEnd;
     return end.ticks != 0 ? end : DateOf(kMaxTicks, 0);
 }
 
@@ -768,7 +769,8 @@ System_DateTime_t StartDate(const Window& window, int32_t entry)
     case SettingDateRead::kNoSetting:
         break;
     }
-    return TableEntry(window.startDates, entry, DateOf(0, 0));
+    static_cast<void>(entry);
+    return window.tableStart;
 }
 
 // The span until the end of availability: "now" for a withdrawn entry or an end of the minimum
@@ -921,27 +923,6 @@ extern "C" void Skarrow_ProfileCatalogue_set_CharacterStartDates(QorvArray* valu
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterStartDates);
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterStartDates = value;
-}
-
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardEndDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardEndDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardEndDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardEndDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardStartDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardStartDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardStartDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardStartDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates = value;
 }
 
 // --- Mission manager stand-in --------------------------------------------------------------------

@@ -17,11 +17,13 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Store/BoardTables.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/CharacterTimedEvent.h"
 #include "Skarrow/DebugFlags.h"
@@ -539,12 +541,19 @@ TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
     Skarrow_TimedEventManager_Discard(nullptr);
 }
 
-// Boards read their settings under their member names.
+// Boards read their settings under their member names; without one, the board catalogue's window.
 TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
 {
     constexpr int32_t kComet = 20;
-    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 2000000000000000000LL)
-        << "no end";
+    const boards::BoardItem& comet = boards::ItemCatalogue::Get(kComet);
+    ASSERT_TRUE(comet.isLimited);
+    ASSERT_LT(comet.availableUntil, Skarrow_Clock_get_Now(nullptr).ticks) << "the catalogue's window has ended";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, comet.availableFrom);
+    EXPECT_LT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 0);
+    ASSERT_FALSE(boards::ItemCatalogue::Get(0).isLimited);
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(0, nullptr)._ticks, 2000000000000000000LL) << "no end";
     Setting("board_end_Comet", "12/31/2099 23:00:00");
     EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks,
               Date(2099, 12, 31).ticks + 23 * 36000000000LL);
@@ -556,7 +565,8 @@ TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
         << "a value that cannot be fetched";
     Setting("board_start_Comet", "13/45/2020");
     EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, 0);
-    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, 3155378975999999999LL);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(0, nullptr).ticks, 3155378975999999999LL);
 }
 
 // --- Mission state -------------------------------------------------------------------------------
