@@ -21,6 +21,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/ProfileItems.usages.h"
 #include "Skarrow/RewardRecord.h"
@@ -143,34 +144,6 @@ extern "C" void Skarrow_ProfileCatalogue_set_CharacterOutfits(QorvArray* value, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterOutfits);
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterOutfits = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardNew(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardNew);
-    auto* statics = Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"));
-    if (statics->boardNew == nullptr)
-    {
-        // The board catalogue's markedNew flags.
-        statics->boardNew = qorv::codegen::NewArray(qorv_defaults.booleanClass, boards::kBoardCount);
-        for (int32_t board = 0; board < boards::kBoardCount; ++board)
-            qorv::codegen::ArrayElement<bool>(statics->boardNew, board) = boards::ItemCatalogue::Get(board).markedNew;
-    }
-    return statics->boardNew;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardNew(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardNew);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardNew = value;
-}
-extern "C" bool Skarrow_ProfileCatalogue_get_UnlockAll(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_UnlockAll);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->unlockAll;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_UnlockAll(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_UnlockAll);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->unlockAll = value;
 }
 
 // --- Currencies -------------------------------------------------------------------------------------
@@ -418,7 +391,7 @@ extern "C" void Skarrow_PlayerProfile_RevokeBoard(Profile* self, int32_t board, 
 // A board its catalogue does not mark new counts as seen.
 extern "C" bool Skarrow_PlayerProfile_IsBoardSeen(Profile* self, int32_t board, const QorvMethod*)
 {
-    if (!Element<bool>(Skarrow_ProfileCatalogue_get_BoardNew(nullptr), board, false))
+    if (board < 0 || board >= boards::kBoardCount || !boards::ItemCatalogue::Get(board).markedNew)
         return true;
     bool seen = false;
     return BoardBoolOps::TryGetValue(qorv::codegen::NullCheck(self)->key49, board, &seen) && seen;
@@ -437,10 +410,11 @@ extern "C" CharacterBoolMap* Skarrow_PlayerProfile_get_SeenCharacters(Profile* s
     return qorv::codegen::NullCheck(self)->key58;
 }
 
-extern "C" bool Skarrow_PlayerProfile_IsCharacterUnlocked(Profile* self, int32_t character, const QorvMethod*)
+extern "C" bool Skarrow_PlayerProfile_IsCharacterUnlocked(Profile* self, int32_t character, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsCharacterUnlocked);
     qorv::codegen::NullCheck(self);
-    if (Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
     // A character the catalogue lacks is never unlocked; one of requirement kind 0 always is.
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
@@ -512,9 +486,10 @@ extern "C" bool Skarrow_PlayerProfile_SetSelectedOutfitOfSelectedCharacter(Profi
 }
 
 extern "C" bool Skarrow_PlayerProfile_IsOutfitUnlocked(Profile* self, int32_t character, int32_t outfit,
-                                                       const QorvMethod*)
+                                                       const QorvMethod* method)
 {
-    if (outfit == 0 || Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsOutfitUnlocked);
+    if (outfit == 0 || Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
     QorvArray* owned = nullptr;
     return CharacterListOps::TryGetValue(qorv::codegen::NullCheck(self)->key79, character, &owned) &&
