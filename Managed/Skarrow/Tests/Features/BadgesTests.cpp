@@ -38,6 +38,8 @@
 #include "Skarrow/OutfitsOwnedBadge.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PopupRequest.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
@@ -618,6 +620,17 @@ TEST_F(BadgeTest, OwnedOutfitsCountBeyondTheDefaultOutfit)
     EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 1);
     Skarrow_PlayerProfile_UnlockOutfit(m_Profile, 1, 1, nullptr);
     EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 1) << "character 1 has no outfit list";
+}
+
+// Every character of the catalogue counts as owned once it has its tokens, ids beyond the first
+// eight included; only character 0 needs none.
+TEST_F(BadgeTest, OwnedCharactersCountEveryCatalogueEntry)
+{
+    EXPECT_EQ(Skarrow_CharactersOwnedBadge_CountOwned(nullptr), 1);
+    for (int32_t character : {8, 36, 59})
+        Skarrow_PlayerProfile_AddCollectedTokens(
+            m_Profile, character, Skarrow_CharacterCatalog_Get(character, nullptr)->requiredAmount, nullptr);
+    EXPECT_EQ(Skarrow_CharactersOwnedBadge_CountOwned(nullptr), 4);
 }
 
 TEST_F(BadgeTest, ACharacterStillLackingTokensDoesNotEvaluate)
