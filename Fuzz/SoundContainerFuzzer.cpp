@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the audio kit as a sound in memory (the kit's container, or anything
 // libsndfile reads): it either makes a sound whose subsounds lie inside the bytes or refuses.
-// The container's table reader must accept only entries inside the bytes.
+// The container's table reader must accept only entries inside the bytes that share none of them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     std::vector<audiokit::ContainerEntry> entries;
     if (audiokit::ReadSoundContainerTable(data, size, size, entries))
+    {
         for (const audiokit::ContainerEntry& entry : entries)
             if (uint64_t(entry.offset) + entry.size > size)
                 std::abort();
+        std::sort(entries.begin(), entries.end(),
+                  [](const audiokit::ContainerEntry& a, const audiokit::ContainerEntry& b)
+                  { return a.offset < b.offset; });
+        for (size_t n = 1; n < entries.size(); ++n)
+            if (uint64_t(entries[n - 1].offset) + entries[n - 1].size > entries[n].offset)
+                std::abort();
+    }
     audiokit::CreateSoundInfo info;
     info.length = uint32_t(size);
     audiokit::Sound* sound = nullptr;

@@ -235,8 +235,8 @@ bool ChooseFrameFolder(int argc, char** argv, const char*& folder)
     return true;
 }
 
-// Writes what the frame shows on the screen as "<folder>/frame-<number>.png" (numbered from 1, four
-// digits at least): the main display's drawable where there is a main display, else the render
+// Writes what the frame shows on the screen as "<folder>/frame-<number>.png" (the frame's number,
+// four digits at least): the main display's drawable where there is a main display, else the render
 // device's back buffer. Nothing is written without a render device (a batch-mode run draws nothing).
 void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber)
 {
@@ -481,8 +481,13 @@ public:
             return;
         m_Display.Present();
         ++m_PresentedFrames;
-        if (m_FrameFolder != nullptr)
-            WriteFrame(m_Display, m_FrameFolder, long(m_PresentedFrames));
+        // One file per display-link tick ("-frames N" writes N), named after the engine's frame
+        // count, the number the game's traces print for the same frame.
+        if (m_FrameFolder != nullptr && m_Application != nullptr && m_Application->IsInDisplayLinkTick())
+        {
+            const TimeManager* time = GetTimeManagerPtr();
+            WriteFrame(m_Display, m_FrameFolder, time != nullptr ? long(time->GetFrameCount()) : long(m_Frames));
+        }
         if (IsQuitRequested())
             std::printf("Quit requested: the player stops after frame %llu\n",
                         static_cast<unsigned long long>(m_Frames));

@@ -11,6 +11,7 @@
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/AppDomain.h"
 #include "mscorlib/CilType.h"
+#include "mscorlib/CoreClasses.usages.h"
 #include "mscorlib/CultureInfo.h"
 #include "mscorlib/DBNull.h"
 #include "mscorlib/CustomAttributeData.h"
@@ -324,7 +325,9 @@ extern "C" void System_Globalization_CultureInfo_ctor(System_Globalization_Cultu
 extern "C" System_Globalization_CultureInfo_t*
 System_Globalization_CultureInfo_get_InvariantCulture(const QorvMethod* method)
 {
-    QorvClass* klass = method->declaringClass;
+    // The class comes from this body's own usage slots: native callers pass no method record.
+    QORV_METHOD_PROLOGUE(System_Globalization_CultureInfo_get_InvariantCulture);
+    QorvClass* klass = QORV_CLASS("System.Globalization.CultureInfo");
     auto* statics = System_Globalization_CultureInfo_Statics(klass);
     if (statics->invariantCulture == nullptr)
     {

@@ -35,6 +35,7 @@
 #include "mscorlib/TypeLoadException.h"
 #include "mscorlib/TypeInitializationException.h"
 #include "mscorlib/MemberAccessException.h"
+#include "mscorlib/FieldAccessException.h"
 #include "mscorlib/MissingMemberException.h"
 #include "mscorlib/MissingMethodException.h"
 #include "mscorlib/MissingFieldException.h"
@@ -140,6 +141,7 @@ QORV_CORLIB_EXCEPTION(System_OperationCanceledException, "The operation was canc
 QORV_CORLIB_EXCEPTION(System_ExecutionEngineException, "Internal error in the runtime.", 0x80131506u)
 QORV_CORLIB_EXCEPTION(System_TypeLoadException, "Failure has occurred while loading a type.", 0x80131522u)
 QORV_CORLIB_EXCEPTION(System_MemberAccessException, "Cannot access member.", 0x8013151Au)
+QORV_CORLIB_EXCEPTION(System_FieldAccessException, "Attempted to access a field that is not accessible.", 0x80131507u)
 QORV_CORLIB_EXCEPTION(System_MissingMemberException, "Attempted to access a missing member.", 0x80131512u)
 QORV_CORLIB_EXCEPTION(System_MissingMethodException, "Attempted to access a missing method.", 0x80131513u)
 QORV_CORLIB_EXCEPTION(System_MissingFieldException, "Attempted to access a non-existing field.", 0x80131511u)

@@ -16,17 +16,23 @@
 // Threads and the mix lock: every call runs on the main thread except the DSP read callbacks,
 // which run on the mixer thread (or inside System::update for the non-real-time outputs). The
 // mixer thread mixes one DSP buffer at a time while holding the system's mix lock, and every call
-// that reads or writes mix state takes the same lock, so a call never sees a half-mixed block and
-// a block never sees a half-made change. The DSP clock is the one value read without the lock: a
-// std::atomic<uint64_t> that only the mixing side advances. Channel end and virtual-voice callbacks
-// are queued by the mixing side and delivered by System::update on the calling (main) thread.
-// A user stream's read and set-position callbacks run on the mixing side between blocks without
-// the mix lock, so they may call the kit: a sound released from inside its own callback is freed
-// when the callback returns, and Sound::release from another thread waits for a callback in flight.
+// that reads or writes mix state takes the same lock. The DSP clock is the one value read without
+// the lock: a std::atomic<uint64_t> that only the mixing side advances. Channel end and
+// virtual-voice callbacks are queued by the mixing side and delivered by System::update on the
+// calling (main) thread.
+// Callbacks that may call the kit run with the mix lock released: a user stream's read and
+// set-position callbacks (between blocks) and the read of a unit made with readWithoutLock (inside
+// the block, on copies of its buffers). During such a callback another thread's call that frees a
+// unit, a group or the system's objects waits until the block is mixed; the same call from inside
+// the callback takes the object out of every chain and list at once and frees it when the block
+// ends; System::close from inside one answers kErrUnsupported and System::update from inside one
+// mixes nothing. So no thread ever waits for the lock it holds, and the mix never reads freed
+// state: after each such read it re-checks the unit's chain and the voice before it goes on.
 //
 // Invariant: mix state (voices, groups, chains, their parameters, the callback queue) is read and
-// written only under the system's mix lock; the DSP clock alone is read without it, and only the
-// mixing side writes it, with one atomic store per block.
+// written only under the system's mix lock, and nothing the block in progress may still reach is
+// freed before the block ends; the DSP clock alone is read without the lock, and only the mixing
+// side writes it, with one atomic store per block.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +109,10 @@ enum Resampler : int32_t
     kResamplerLinear = 1,
 };
 
+// The most samples (frames x channels, 4 bytes each) one decoded sound holds: a file or container
+// whose header frame count, or whose decoded frames, pass it is refused with kErrMemory.
+constexpr uint64_t kMaxDecodedSamples = uint64_t(1) << 26;
+
 // Sound and channel modes (bits).
 enum Mode : uint32_t
 {
@@ -116,8 +126,9 @@ enum Mode : uint32_t
     kModeOpenUser = 0x400,      // no name: CreateSoundInfo::pcmRead gives the samples (a user sound)
     kModeOpenMemory = 0x800,    // the name is a pointer to the bytes; CreateSoundInfo::length is their size
     kModeOpenRaw = 0x1000,      // headerless PCM in CreateSoundInfo's format, channels and frequency
-    kModeOpenOnly = 0x4000,     // open without decoding the PCM data (length and format answer)
+    kModeAccurateTime = 0x4000, // accepted: every decoded sound's length is exact
     kModeNonBlocking = 0x10000, // accepted; sounds open at once
+    kModeOpenOnly = 0x100000,   // open without decoding: length and format answer, playSound refuses
     kMode3DLinearRolloff = 0x200000,
 };
 
@@ -244,9 +255,14 @@ struct DSPDescription
     DSPCreateCallback create = nullptr;
     DSPReleaseCallback release = nullptr;
     DSPReadCallback read = nullptr; // runs on the mixer thread
+    // The read runs with the mix lock released (its input and output copied), so it may call the
+    // kit; the mix then re-checks that the unit is still in its chain before it takes the output.
+    // Without it the read runs under the lock and must not call the kit.
+    bool readWithoutLock = false;
     void* userData = nullptr;
     // Optional: DSP::reset, DSP::setPosition, DSP::setParameter and DSP::getParameter of the unit
-    // call them on the calling thread (under the mix lock, so never during the unit's read).
+    // call them on the calling thread (under the mix lock, so never during the read of a unit
+    // without readWithoutLock).
     DSPResetCallback reset = nullptr;
     DSPSetPositionCallback setPosition = nullptr;
     DSPSetParameterCallback setParameter = nullptr;
@@ -316,6 +332,12 @@ public:
                          FileSeekCallback seek, int32_t blockAlign);
     Result getVersion(uint32_t* version);
     Result setStreamBufferSize(uint32_t size, uint32_t unit);
+    // The most bytes of decoded samples the system's sounds hold together (0 = no budget beyond
+    // the per-sound limit kMaxDecodedSamples): a sound whose decoded samples would pass it is
+    // refused with kErrMemory. Any thread; checked when a sound is made.
+    Result setSampleMemoryBudget(uint64_t bytes);
+    // The bytes of decoded samples the system's sounds hold now.
+    Result getSampleMemoryUsed(uint64_t* bytes);
     Result setCallback(SystemCallback callback);
     Result set3DRolloffCallback(RolloffCallback callback);
 

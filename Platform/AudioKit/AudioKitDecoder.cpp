@@ -22,8 +22,10 @@ void WriteU32(std::vector<uint8_t>& out, uint32_t value)
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
 }
+} // namespace
 
-// A range of bytes of a file, of memory, or of a file behind the system's callbacks.
+// A range of bytes of a file, of memory, or of a file behind the system's callbacks (with external
+// linkage: a decoded stream keeps one).
 struct ByteSource
 {
     const uint8_t* memory = nullptr;
@@ -69,6 +71,9 @@ struct ByteSource
         return got;
     }
 };
+
+namespace
+{
 
 sf_count_t VioLength(void* user)
 {
@@ -136,7 +141,31 @@ bool HasTrackerMagic(ByteSource& source)
     return false;
 }
 
-Result DecodePCM(ByteSource& source, Sound::Data& data)
+// Samples (floats) a sound may still take: the per-sound limit, and what the system's budget
+// leaves of its bytes.
+uint64_t DecodeRoom(System::State& state)
+{
+    uint64_t room = kMaxDecodedSamples;
+    const uint64_t budget = state.sampleBudget.load(std::memory_order_relaxed);
+    if (budget != 0)
+    {
+        const uint64_t used = state.sampleBytesUsed.load(std::memory_order_relaxed);
+        room = std::min<uint64_t>(room, used >= budget ? 0 : (budget - used) / sizeof(float));
+    }
+    return room;
+}
+
+// Counts a decoded sound's samples (its guard frame included) in the system's budget.
+void CountSamples(Sound::Data& data, uint64_t samples)
+{
+    data.countedBytes = samples * sizeof(float);
+    data.system->state()->sampleBytesUsed.fetch_add(data.countedBytes, std::memory_order_relaxed);
+}
+
+// Decodes the whole sound within `room` samples (what it takes is subtracted): a header whose frame
+// count passes it is refused before anything is decoded, and so is a decoder that delivers more
+// (a compressed file's count may be an estimate).
+Result DecodePCM(ByteSource& source, Sound::Data& data, uint64_t& room)
 {
     SF_VIRTUAL_IO io = {&VioLength, &VioSeek, &VioRead, &VioWrite, &VioTell};
     SF_INFO info = {};
@@ -149,29 +178,58 @@ Result DecodePCM(ByteSource& source, Sound::Data& data)
         sf_close(file);
         return kErrFormat;
     }
-    // The frame count of a compressed file may be an estimate: read until the decoder stops.
+    const uint64_t channels = uint64_t(info.channels);
+    const bool counted = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    if ((data.mode & kModeOpenOnly) != 0)
+    {
+        // The header's length and format, no samples (playSound refuses the sound).
+        sf_close(file);
+        if (source.failed)
+            return kErrFileBad;
+        data.frames = counted ? uint32_t(std::min<uint64_t>(uint64_t(info.frames), 0xFFFFFFF0u)) : 0;
+        data.channels = info.channels;
+        data.rate = info.samplerate;
+        data.defaultFrequency = float(info.samplerate);
+        data.loopStart = 0;
+        data.loopEnd = data.frames > 0 ? data.frames - 1 : 0;
+        return kOK;
+    }
+    if (counted && uint64_t(info.frames) > (room / channels))
+    {
+        sf_close(file);
+        return kErrMemory;
+    }
     std::vector<float> pcm;
-    std::vector<float> chunk(size_t(4096) * info.channels);
+    if (counted)
+        pcm.reserve(size_t(uint64_t(info.frames) * channels));
+    std::vector<float> chunk(size_t(4096) * channels);
     for (;;)
     {
         const sf_count_t got = sf_readf_float(file, chunk.data(), 4096);
         if (got <= 0)
             break;
-        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + size_t(got) * info.channels);
+        if (pcm.size() + uint64_t(got) * channels > room)
+        {
+            sf_close(file);
+            return kErrMemory;
+        }
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + size_t(got) * channels);
     }
     sf_close(file);
     if (source.failed)
         return kErrFileBad;
-    const size_t frames = pcm.size() / size_t(info.channels);
-    if (frames >= 0xFFFFFFF0u)
-        return kErrFormat;
-    const size_t total = (frames + 1) * size_t(info.channels);
+    const size_t frames = pcm.size() / size_t(channels);
+    const size_t total = (frames + 1) * size_t(channels);
+    if (total > room)
+        return kErrMemory;
     float* storage = static_cast<float*>(KitAlloc(total * sizeof(float), data.memoryType));
     if (storage == nullptr)
         return kErrMemory;
     std::copy(pcm.begin(), pcm.end(), storage);
     std::fill(storage + pcm.size(), storage + total, 0.0f);
+    room -= total;
     data.pcm = storage;
+    CountSamples(data, total);
     data.frames = uint32_t(frames);
     data.channels = info.channels;
     data.rate = info.samplerate;
@@ -179,6 +237,113 @@ Result DecodePCM(ByteSource& source, Sound::Data& data)
     data.loopStart = 0;
     data.loopEnd = data.frames > 0 ? data.frames - 1 : 0;
     return kOK;
+}
+
+// Frames a stream reads per call of its decoder.
+constexpr uint32_t kStreamChunkFrames = 1024;
+
+Result DecodedStreamRead(Sound* sound, void* out, uint32_t length);
+Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t);
+} // namespace
+
+// A file or memory sound made with kModeCreateStream: its decoder stays open and fills a user
+// stream's window on the mixing side (FillUserStreams, one read in flight at a time) instead of
+// decoding every frame when the sound is made. It owns its bytes' source: a copy of a memory
+// sound's bytes, or the open file or file handle.
+struct DecodedStream
+{
+    ByteSource source;
+    std::vector<uint8_t> memory;
+    FileCloseCallback close = nullptr;
+    SNDFILE* file = nullptr;
+    int32_t channels = 0;
+};
+
+void DeleteDecodedStream(DecodedStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    if (stream->file != nullptr)
+        sf_close(stream->file);
+    if (stream->source.file != nullptr)
+        std::fclose(stream->source.file);
+    if (stream->source.read != nullptr && stream->close != nullptr)
+        stream->close(stream->source.handle, stream->source.handleUserData);
+    delete stream;
+}
+
+namespace
+{
+Result DecodedStreamRead(Sound* sound, void* out, uint32_t length)
+{
+    DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
+    if (stream == nullptr || stream->file == nullptr)
+        return kErrInvalidHandle;
+    const uint32_t frames = length / uint32_t(sizeof(float) * size_t(stream->channels));
+    const sf_count_t got = sf_readf_float(stream->file, static_cast<float*>(out), frames);
+    const size_t filled = got > 0 ? size_t(got) * size_t(stream->channels) * sizeof(float) : 0;
+    std::memset(static_cast<uint8_t*>(out) + filled, 0, length - filled);
+    return kOK;
+}
+
+Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t)
+{
+    DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
+    if (stream == nullptr || stream->file == nullptr)
+        return kErrInvalidHandle;
+    return sf_seek(stream->file, sf_count_t(position), SEEK_SET) >= 0 ? kOK : kErrInvalidPosition;
+}
+
+// A stream of an encoded sound whose header gives its frame count: the decoder takes over the
+// source (its file or handle, or a copy of its bytes) and reads the first window now. Answers
+// kErrFormat without touching the source when the header gives no frame count (the caller decodes
+// the whole sound instead).
+Result OpenDecodedStream(System::State& state, ByteSource& source, FileCloseCallback close, Sound::Data& data)
+{
+    SF_VIRTUAL_IO io = {&VioLength, &VioSeek, &VioRead, &VioWrite, &VioTell};
+    SF_INFO info = {};
+    source.position = 0;
+    SNDFILE* probe = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (probe == nullptr)
+        return source.failed ? kErrFileBad : kErrFormat;
+    sf_close(probe);
+    if (info.channels <= 0 || info.channels > 16 || info.samplerate <= 0 || info.frames <= 0 ||
+        info.frames == SF_COUNT_MAX)
+        return kErrFormat;
+    auto* stream = new DecodedStream;
+    stream->source = source;
+    stream->close = close;
+    stream->channels = info.channels;
+    if (source.memory != nullptr)
+    {
+        // The caller's bytes may go once the sound is made.
+        stream->memory.assign(source.memory + source.base, source.memory + source.base + source.size);
+        stream->source.memory = stream->memory.data();
+        stream->source.base = 0;
+    }
+    // The stream owns the file or handle now.
+    source.file = nullptr;
+    source.read = nullptr;
+    data.decoded = stream;
+    stream->source.position = 0;
+    SF_INFO again = {};
+    stream->file = sf_open_virtual(&io, SFM_READ, &again, &stream->source);
+    if (stream->file == nullptr)
+        return kErrFileBad;
+    auto* user = new UserSource;
+    data.user = user;
+    user->read = &DecodedStreamRead;
+    user->setPosition = &DecodedStreamSetPosition;
+    user->format = kSoundFormatPCMFloat;
+    user->bytesPerFrame = uint32_t(info.channels) * uint32_t(sizeof(float));
+    user->chunkFrames = kStreamChunkFrames;
+    user->totalFrames = uint64_t(info.frames);
+    user->stream = true;
+    data.channels = info.channels;
+    data.rate = info.samplerate;
+    data.defaultFrequency = float(info.samplerate);
+    data.self = new Sound(&data);
+    return ReadFirstFrames(state, data);
 }
 
 Result DecodeContainer(System::State& state, ByteSource& source, Sound::Data& data)
@@ -196,6 +361,8 @@ Result DecodeContainer(System::State& state, ByteSource& source, Sound::Data& da
     std::vector<ContainerEntry> entries;
     if (!ReadSoundContainerTable(table.data(), table.size(), source.size, entries))
         return kErrSubsoundBad;
+    // One room for all the subsounds: the container's decoded samples are bounded as one sound's.
+    uint64_t room = DecodeRoom(state);
     for (size_t n = 0; n < entries.size(); ++n)
     {
         ByteSource part = source;
@@ -207,16 +374,15 @@ Result DecodeContainer(System::State& state, ByteSource& source, Sound::Data& da
         sub->mode = data.mode;
         sub->memoryType = data.memoryType;
         sub->name = data.name + "[" + std::to_string(n) + "]";
-        const Result result = DecodePCM(part, *sub);
+        const Result result = DecodePCM(part, *sub, room);
         if (result != kOK)
         {
-            delete sub;
+            DeleteSoundData(sub);
             return result;
         }
         sub->parent = &data;
         data.subsounds.push_back(sub);
     }
-    (void)state;
     return kOK;
 }
 } // namespace
@@ -273,13 +439,24 @@ bool ReadSoundContainerTable(const uint8_t* bytes, uint64_t available, uint64_t 
         }
         entries.push_back(e);
     }
+    // Entries may not share bytes: a table whose entries all name one payload would decode it
+    // once per entry.
+    std::vector<ContainerEntry> sorted = entries;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ContainerEntry& a, const ContainerEntry& b) { return a.offset < b.offset; });
+    for (size_t n = 1; n < sorted.size(); ++n)
+        if (uint64_t(sorted[n - 1].offset) + sorted[n - 1].size > sorted[n].offset)
+        {
+            entries.clear();
+            return false;
+        }
     return true;
 }
 
 namespace
 {
 // Headerless PCM in the creation info's format, channels and frequency.
-Result DecodeRaw(ByteSource& source, const CreateSoundInfo* info, Sound::Data& data)
+Result DecodeRaw(System::State& state, ByteSource& source, const CreateSoundInfo* info, Sound::Data& data)
 {
     if (info == nullptr || info->numChannels < 1 || info->numChannels > 16 || info->defaultFrequency <= 0 ||
         (info->format != kSoundFormatPCM16 && info->format != kSoundFormatPCMFloat))
@@ -287,8 +464,10 @@ Result DecodeRaw(ByteSource& source, const CreateSoundInfo* info, Sound::Data& d
     const uint32_t sampleBytes = info->format == kSoundFormatPCM16 ? 2 : 4;
     const uint64_t frameBytes = uint64_t(sampleBytes) * uint64_t(info->numChannels);
     const uint64_t frames = source.size / frameBytes;
-    if (frames == 0 || frames > (uint64_t(1) << 28))
+    if (frames == 0)
         return kErrFormat;
+    if ((frames + 1) * uint64_t(info->numChannels) > DecodeRoom(state))
+        return kErrMemory;
     std::vector<uint8_t> bytes(size_t(frames * frameBytes));
     if (source.Read(0, bytes.data(), bytes.size()) != bytes.size() || source.failed)
         return kErrFileBad;
@@ -309,6 +488,7 @@ Result DecodeRaw(ByteSource& source, const CreateSoundInfo* info, Sound::Data& d
             std::memcpy(&data.pcm[i], bytes.data() + 4 * i, 4);
     }
     std::memset(data.pcm + count, 0, size_t(info->numChannels) * sizeof(float));
+    CountSamples(data, count + size_t(info->numChannels));
     data.channels = info->numChannels;
     data.rate = info->defaultFrequency;
     data.defaultFrequency = float(info->defaultFrequency);
@@ -380,13 +560,23 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
     if (source.failed)
         result = kErrFileBad;
     else if ((mode & kModeOpenRaw) != 0)
-        result = DecodeRaw(source, info, data);
+        result = DecodeRaw(state, source, info, data);
     else if (HasTrackerMagic(source))
         result = kErrFormat;
     else if (source.Read(0, magic, 4) == 4 && IsSoundContainer(magic, 4))
         result = DecodeContainer(state, source, data);
     else
-        result = DecodePCM(source, data);
+    {
+        // A stream decodes as it plays; one whose header gives no length decodes whole.
+        result = (mode & kModeCreateStream) != 0 && (mode & kModeOpenOnly) == 0
+                     ? OpenDecodedStream(state, source, close, data)
+                     : kErrFormat;
+        if (result == kErrFormat && data.decoded == nullptr)
+        {
+            uint64_t room = DecodeRoom(state);
+            result = DecodePCM(source, data, room);
+        }
+    }
 
     if (source.file != nullptr)
         std::fclose(source.file);

@@ -46,8 +46,13 @@ struct UserSource
     int64_t seek = -1;             // mix: a position asked for, sent before the next read
     int32_t reading = 0;           // mix: callbacks in flight
     bool releasePending = false;   // mix: released from inside its own callback, freed after it
+    std::atomic<bool> released{false}; // released: the reads of the job in flight stop
     std::thread::id readingThread; // mix
 };
+
+struct DecodedStream;
+// Closes a decoded stream's file (AudioKitDecoder.cpp).
+void DeleteDecodedStream(DecodedStream* stream);
 
 struct Sound::Data
 {
@@ -71,7 +76,9 @@ struct Sound::Data
     std::vector<Data*> subsounds; // owned
     void* userData = nullptr;
     int32_t openState = kOpenStateReady; // mix (set by tests)
-    UserSource* user = nullptr;          // owned; user sounds only
+    uint64_t countedBytes = 0;           // decoded sample bytes counted in the system's budget
+    UserSource* user = nullptr;          // owned; user sounds and decoded streams
+    DecodedStream* decoded = nullptr;    // owned; a decoded stream's open file (DeleteDecodedStream)
 };
 
 struct DSP::Unit
@@ -82,8 +89,9 @@ struct DSP::Unit
     DSPDescription description;
     DSPState state;
     DSPConnection connection;
-    bool bypass = false; // mix
-    bool active = true;  // mix
+    bool bypass = false;   // mix
+    bool active = true;    // mix
+    bool retired = false;  // mix: released from inside a read of its block, freed when the block ends
     float cutoff = 5000.0f;
     float resonance = 1.0f;
     Biquad filter;           // mix
@@ -179,6 +187,8 @@ struct System::State
     int32_t softwareChannels = 64;
     int32_t outputChannels = 2; // mix
     uint32_t streamBufferSize = 16384;
+    std::atomic<uint64_t> sampleBudget{0};    // bytes; 0 = none
+    std::atomic<uint64_t> sampleBytesUsed{0}; // decoded sample bytes of live sounds
 
     FileOpenCallback fileOpen = nullptr;
     FileCloseCallback fileClose = nullptr;
@@ -203,9 +213,21 @@ struct System::State
     std::vector<PendingEvent> events; // mix
     uint64_t playCounter = 0;
 
+    // The mix step in progress (mix): the thread running it, none between steps. A step releases
+    // the lock for the user streams' callbacks and for the reads of units made with
+    // readWithoutLock; meanwhile a call from another thread that frees mix state (a unit, a group,
+    // the system's objects) waits for mixDone, and such a call from the stepping thread itself
+    // (from inside a callback) retires what it frees: it leaves every list at once and is freed
+    // when the step ends.
+    std::thread::id mixingThread;
+    std::condition_variable mixDone;
+    std::vector<DSP::Unit*> retiredUnits;         // mix
+    std::vector<ChannelGroup::Node*> retiredGroups; // mix
+
     // Mixing side scratch (one block).
     std::vector<float> voiceScratch;
     std::vector<float> dspScratch;
+    std::vector<float> readScratch; // the input a read without the lock gets
     std::vector<float> outputBlock;
     std::vector<Channel::Voice*> order;
 
@@ -220,16 +242,29 @@ struct System::State
     void* mixHookContext = nullptr;
 };
 
-// Mixing (AudioKitMixer.cpp); the caller holds the mix lock.
-void MixBlock(System::State& state, float* out, uint32_t frames);
+// Mixing (AudioKitMixer.cpp). MixStep fills the user streams and mixes one block of
+// state.bufferLength frames into `out`; the caller holds the mix lock on entry and exit, and the
+// step releases it around the callbacks (see mixingThread). A step asked for on a thread already
+// inside one (a callback that updates the system) does nothing and answers false.
+bool MixStep(System::State& state, std::unique_lock<std::mutex>& lock, float* out);
+// Whether the calling thread runs the mix step in progress (from inside one of its callbacks);
+// otherwise waits, with `lock` held on entry and exit, until no step is in progress. Calls that
+// free mix state run it first and retire instead of freeing when it answers true.
+bool InsideMixStep(System::State& state, std::unique_lock<std::mutex>& lock);
 void SetupGroupBuffers(System::State& state);
 // User sounds (AudioKitUserSound.cpp). CreateUserSound reads a user sample's frames, or a user
-// stream's first window, on the calling thread. FillUserStreams runs on the mixing side before a
+// stream's first window, on the calling thread. FillUserStreams runs in the mix step before the
 // block with the mix lock held on entry and exit; it releases the lock around the callbacks.
 Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInfo* info, Sound::Data& data);
+// Allocates the sound's samples (a stream's window) and reads its first frames through data.user,
+// whose callbacks, format, chunk and total frames are set.
+Result ReadFirstFrames(System::State& state, Sound::Data& data);
 void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock);
 // Frees a sound's data, its subsounds and its Sound objects.
 void DeleteSoundData(Sound::Data* data);
+// Frees a unit (its release callback first) and its DSP object; a group, its head and buffer.
+void DeleteUnit(DSP::Unit* unit);
+void DeleteGroup(ChannelGroup::Node* node);
 // Decoding (AudioKitDecoder.cpp): fills `data` from the bytes named by the arguments.
 Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info,
                    Sound::Data& data);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 namespace audiokit
@@ -63,12 +64,30 @@ void RunFilter(DSP::Unit& unit, float* buffer, uint32_t frames, int32_t channels
     }
 }
 
-// Runs a chain over `buffer`, the unit farthest from the output first.
-void RunChain(System::State& state, std::vector<DSP::Unit*>& chain, float* buffer, uint32_t frames)
+// Mixes a custom unit's output into `buffer` by its connection's level.
+void TakeOutput(DSP::Unit& unit, float* buffer, const float* out, size_t count)
+{
+    float mix = 1.0f;
+    unit.connection.getMix(&mix);
+    if (mix == 1.0f)
+        std::memcpy(buffer, out, count * sizeof(float));
+    else
+        for (size_t n = 0; n < count; ++n)
+            buffer[n] += (out[n] - buffer[n]) * mix;
+}
+
+// Runs a chain over `buffer`, the unit farthest from the output first. A unit read without the
+// lock gets copies of the buffer; meanwhile the chain may change, so afterwards the walk goes on
+// from wherever the unit now is, and a unit that left the chain (or was bypassed) adds nothing.
+void RunChain(System::State& state, std::unique_lock<std::mutex>& lock, std::vector<DSP::Unit*>& chain,
+              float* buffer, uint32_t frames)
 {
     const int32_t channels = state.outputChannels;
+    const size_t count = size_t(frames) * channels;
     for (size_t n = chain.size(); n-- > 0;)
     {
+        if (n >= chain.size())
+            continue;
         DSP::Unit& unit = *chain[n];
         if (!unit.active || unit.bypass)
             continue;
@@ -79,19 +98,35 @@ void RunChain(System::State& state, std::vector<DSP::Unit*>& chain, float* buffe
             RunFilter(unit, buffer, frames, channels, state.rate);
             break;
         case kDSPTypeCustom:
-            if (unit.description.read != nullptr)
+            if (unit.description.read == nullptr)
+                break;
+            if (unit.description.readWithoutLock)
+            {
+                float* in = state.readScratch.data();
+                float* out = state.dspScratch.data();
+                std::memcpy(in, buffer, count * sizeof(float));
+                std::memcpy(out, buffer, count * sizeof(float));
+                const DSPReadCallback read = unit.description.read;
+                DSPState* unitState = &unit.state;
+                lock.unlock();
+                read(unitState, in, out, frames, channels, channels);
+                lock.lock();
+                const auto at = std::find(chain.begin(), chain.end(), &unit);
+                if (at == chain.end())
+                {
+                    n = std::min(n, chain.size());
+                    break;
+                }
+                n = size_t(at - chain.begin());
+                if (!unit.retired && unit.active && !unit.bypass)
+                    TakeOutput(unit, buffer, out, count);
+            }
+            else
             {
                 float* out = state.dspScratch.data();
-                const size_t count = size_t(frames) * channels;
                 std::memcpy(out, buffer, count * sizeof(float));
                 unit.description.read(&unit.state, buffer, out, frames, channels, channels);
-                float mix = 1.0f;
-                unit.connection.getMix(&mix);
-                if (mix == 1.0f)
-                    std::memcpy(buffer, out, count * sizeof(float));
-                else
-                    for (size_t n = 0; n < count; ++n)
-                        buffer[n] += (out[n] - buffer[n]) * mix;
+                TakeOutput(unit, buffer, out, count);
             }
             break;
         default:
@@ -343,7 +378,8 @@ void EndVoice(System::State& state, Channel::Voice& voice)
     state.events.push_back({&voice, kChannelCallbackEnd, 0});
 }
 
-void RenderVoice(System::State& state, Channel::Voice& voice, uint64_t blockStart, uint32_t frames)
+void RenderVoice(System::State& state, std::unique_lock<std::mutex>& lock, Channel::Voice& voice,
+                 uint64_t blockStart, uint32_t frames)
 {
     uint32_t from = 0, to = frames;
     if (voice.startClock > blockStart)
@@ -382,31 +418,40 @@ void RenderVoice(System::State& state, Channel::Voice& voice, uint64_t blockStar
         std::memset(scratch, 0, size_t(frames) * channels * sizeof(float));
         playing = RenderVoiceFrames<true>(voice, step, scratch + size_t(from) * channels, channels, to - from,
                                           gains);
-        RunChain(state, voice.chain, scratch, frames);
+        const uint64_t playOrder = voice.playOrder;
+        RunChain(state, lock, voice.chain, scratch, frames);
+        // A read without the lock may have stopped the voice, or stopped it and played another
+        // sound on it: nothing of this block belongs to that one.
+        if (!voice.inUse || voice.playOrder != playOrder)
+            return;
         float* target = voice.group->buffer;
         for (size_t n = 0, total = size_t(frames) * channels; n < total; ++n)
             target[n] += scratch[n];
     }
-    if (!playing || endsHere)
+    if ((!playing || endsHere) && !voice.ending)
         EndVoice(state, voice);
 }
 
-void MixGroup(System::State& state, ChannelGroup::Node& node, uint32_t frames)
+// The children by index: a read without the lock may add or take children meanwhile (a group
+// released from inside it is retired, so the one being mixed stays valid).
+void MixGroup(System::State& state, std::unique_lock<std::mutex>& lock, ChannelGroup::Node& node,
+              uint32_t frames)
 {
     const size_t total = size_t(frames) * state.outputChannels;
-    for (ChannelGroup::Node* child : node.children)
+    for (size_t i = 0; i < node.children.size(); ++i)
     {
+        ChannelGroup::Node* child = node.children[i];
         // An inactive head (DSP::setActive on getDSPHead) suspends the group and everything in it.
         if (!child->head->active)
             continue;
-        MixGroup(state, *child, frames);
+        MixGroup(state, lock, *child, frames);
         const float gain = child->mute ? 0.0f : child->volume * child->audibility;
         if (gain == 0.0f)
             continue;
         for (size_t n = 0; n < total; ++n)
             node.buffer[n] += child->buffer[n] * gain;
     }
-    RunChain(state, node.chain, node.buffer, frames);
+    RunChain(state, lock, node.chain, node.buffer, frames);
 }
 
 // A voice's audibility before this block's gains are known: its volume and its group's.
@@ -424,10 +469,13 @@ void SetupGroupBuffers(System::State& state)
     const size_t total = size_t(state.bufferLength) * state.outputChannels;
     state.voiceScratch.assign(total, 0.0f);
     state.dspScratch.assign(total, 0.0f);
+    state.readScratch.assign(total, 0.0f);
     state.outputBlock.assign(total, 0.0f);
 }
 
-void MixBlock(System::State& state, float* out, uint32_t frames)
+namespace
+{
+void MixBlock(System::State& state, std::unique_lock<std::mutex>& lock, float* out, uint32_t frames)
 {
     const uint64_t blockStart = state.dspClock.load(std::memory_order_relaxed);
     const size_t total = size_t(frames) * state.outputChannels;
@@ -466,10 +514,11 @@ void MixBlock(System::State& state, float* out, uint32_t frames)
         }
     }
     for (Channel::Voice* voice : order)
-        RenderVoice(state, *voice, blockStart, frames);
+        if (voice->inUse && !voice->ending && voice->sound != nullptr)
+            RenderVoice(state, lock, *voice, blockStart, frames);
 
     ChannelGroup::Node& master = *state.master;
-    MixGroup(state, master, frames);
+    MixGroup(state, lock, master, frames);
     const float gain = master.mute ? 0.0f : master.volume;
     for (size_t n = 0; n < total; ++n)
         out[n] = master.buffer[n] * gain;
@@ -478,5 +527,36 @@ void MixBlock(System::State& state, float* out, uint32_t frames)
         state.mixHook(state.mixHookContext);
     // Only the mixing side writes the clock; readers load it without the lock.
     state.dspClock.store(blockStart + frames, std::memory_order_release);
+}
+} // namespace
+
+bool InsideMixStep(System::State& state, std::unique_lock<std::mutex>& lock)
+{
+    if (state.mixingThread == std::this_thread::get_id())
+        return true;
+    state.mixDone.wait(lock, [&state] { return state.mixingThread == std::thread::id(); });
+    return false;
+}
+
+bool MixStep(System::State& state, std::unique_lock<std::mutex>& lock, float* out)
+{
+    if (state.mixingThread == std::this_thread::get_id())
+        return false;
+    // Another thread's step (an update racing the mixer thread's) goes first.
+    state.mixDone.wait(lock, [&state] { return state.mixingThread == std::thread::id(); });
+    state.mixingThread = std::this_thread::get_id();
+    FillUserStreams(state, lock);
+    MixBlock(state, lock, out, state.bufferLength);
+    std::vector<DSP::Unit*> units;
+    std::vector<ChannelGroup::Node*> groups;
+    units.swap(state.retiredUnits);
+    groups.swap(state.retiredGroups);
+    for (ChannelGroup::Node* group : groups)
+        DeleteGroup(group);
+    for (DSP::Unit* unit : units)
+        DeleteUnit(unit);
+    state.mixingThread = std::thread::id();
+    state.mixDone.notify_all();
+    return true;
 }
 } // namespace audiokit

@@ -150,6 +150,7 @@ Result Sound::release()
     if (user != nullptr && user->reading > 0)
     {
         user->releasePending = true;
+        user->released.store(true, std::memory_order_release);
         return kOK;
     }
     DeleteSoundData(m_Data);
@@ -748,7 +749,9 @@ Result ChannelGroup::release()
     System::State& state = *m_Node->system->state();
     if (m_Node == state.master)
         return kErrInvalidParam;
-    std::lock_guard<std::mutex> lock(state.mix);
+    std::unique_lock<std::mutex> lock(state.mix);
+    // Another thread's release waits for the block that may be mixing the group.
+    const bool inside = InsideMixStep(state, lock);
     Node* node = m_Node;
     Node* parent = node->parent != nullptr ? node->parent : state.master;
     for (Channel::Voice* voice : state.voices)
@@ -766,12 +769,16 @@ Result ChannelGroup::release()
     }
     for (DSP::Unit* unit : node->chain)
         unit->ownerGroup = nullptr;
+    node->chain.clear();
+    node->children.clear();
+    node->parent = nullptr;
     state.groups.erase(std::remove(state.groups.begin(), state.groups.end(), node), state.groups.end());
-    KitFree(node->buffer, kMemTypeDSPBuffer);
-    delete node->head->self;
-    delete node->head;
-    delete node;
-    delete this;
+    if (inside)
+    {
+        state.retiredGroups.push_back(node); // freed when the block ends
+        return kOK;
+    }
+    DeleteGroup(node); // deletes this
     return kOK;
 }
 
@@ -946,14 +953,19 @@ Result DSP::release()
         return kErrInvalidParam; // a group's head goes with its group
     System::State& state = *m_Unit->system->state();
     {
-        std::lock_guard<std::mutex> lock(state.mix);
+        std::unique_lock<std::mutex> lock(state.mix);
+        // Another thread's release waits for the block whose read may still use the unit.
+        const bool inside = InsideMixStep(state, lock);
         RemoveFromChains(*m_Unit);
         state.units.erase(std::remove(state.units.begin(), state.units.end(), m_Unit), state.units.end());
+        if (inside)
+        {
+            m_Unit->retired = true;
+            state.retiredUnits.push_back(m_Unit);
+            return kOK;
+        }
     }
-    if (m_Unit->type == kDSPTypeCustom && m_Unit->description.release != nullptr)
-        m_Unit->description.release(&m_Unit->state);
-    delete m_Unit;
-    delete this;
+    DeleteUnit(m_Unit); // deletes this
     return kOK;
 }
 

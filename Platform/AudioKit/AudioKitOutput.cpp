@@ -48,11 +48,10 @@ void StartOutputThread(System::State& state)
             std::unique_lock<std::mutex> lock(state.mix);
             while (!state.stopRequested)
             {
-                MixBlock(state, block.data(), state.bufferLength);
+                MixStep(state, lock, block.data());
                 lock.unlock();
                 WriteWavOutput(state, block.data(), state.bufferLength);
                 lock.lock();
-                FillUserStreams(state, lock);
                 next += period;
                 state.stopSignal.wait_until(lock, next, [&state] { return state.stopRequested; });
             }

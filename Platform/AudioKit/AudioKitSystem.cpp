@@ -65,6 +65,19 @@ ChannelGroup::Node* NewGroup(System::State& state, const char* name)
     return node;
 }
 
+void FreeVoice(Channel::Voice& voice)
+{
+    for (DSP::Unit* unit : voice.chain)
+        unit->ownerVoice = nullptr;
+    voice.chain.clear();
+    voice.inUse = false;
+    voice.ending = false;
+    voice.sound = nullptr;
+    voice.callback = nullptr;
+    voice.userData = nullptr;
+}
+} // namespace
+
 void DeleteUnit(DSP::Unit* unit)
 {
     if (unit->type == kDSPTypeCustom && unit->description.release != nullptr)
@@ -81,24 +94,14 @@ void DeleteGroup(ChannelGroup::Node* node)
     delete node;
 }
 
-void FreeVoice(Channel::Voice& voice)
-{
-    for (DSP::Unit* unit : voice.chain)
-        unit->ownerVoice = nullptr;
-    voice.chain.clear();
-    voice.inUse = false;
-    voice.ending = false;
-    voice.sound = nullptr;
-    voice.callback = nullptr;
-    voice.userData = nullptr;
-}
-} // namespace
-
 void DeleteSoundData(Sound::Data* data)
 {
     for (Sound::Data* sub : data->subsounds)
         DeleteSoundData(sub);
+    if (data->countedBytes != 0)
+        data->system->state()->sampleBytesUsed.fetch_sub(data->countedBytes, std::memory_order_relaxed);
     KitFree(data->pcm, data->memoryType);
+    DeleteDecodedStream(data->decoded);
     delete data->user;
     delete data->self;
     delete data;
@@ -185,7 +188,9 @@ System::~System()
 
 Result System::release()
 {
-    close();
+    // From inside a callback of the mix step the system stays (close refuses).
+    if (close() != kOK)
+        return kErrUnsupported;
     delete this;
     return kOK;
 }
@@ -215,6 +220,20 @@ Result System::setStreamBufferSize(uint32_t size, uint32_t unit)
     if (size == 0 || unit == 0)
         return kErrInvalidParam;
     m_State->streamBufferSize = size;
+    return kOK;
+}
+
+Result System::setSampleMemoryBudget(uint64_t bytes)
+{
+    m_State->sampleBudget.store(bytes, std::memory_order_relaxed);
+    return kOK;
+}
+
+Result System::getSampleMemoryUsed(uint64_t* bytes)
+{
+    if (bytes == nullptr)
+        return kErrInvalidParam;
+    *bytes = m_State->sampleBytesUsed.load(std::memory_order_relaxed);
     return kOK;
 }
 
@@ -472,6 +491,9 @@ Result System::close()
     std::unique_lock<std::mutex> lock(state.mix);
     if (!state.initialized)
         return kOK;
+    // From inside a callback of the mix step the block in progress still uses everything.
+    if (InsideMixStep(state, lock))
+        return kErrUnsupported;
     StopOutputThread(state, lock);
     for (Channel::Voice* voice : state.voices)
     {
@@ -528,12 +550,13 @@ Result System::update()
     const uint64_t closeCount = state.closeCount;
     {
         std::unique_lock<std::mutex> lock(state.mix);
+        // From inside a callback of the mix step: the step goes on when the callback returns.
+        if (state.mixingThread == std::this_thread::get_id())
+            return kOK;
         if (!IsRealTime(state.activeOutput))
         {
-            FillUserStreams(state, lock);
-            if (state.closeCount != closeCount)
+            if (!MixStep(state, lock, state.outputBlock.data()) || state.closeCount != closeCount)
                 return kOK;
-            MixBlock(state, state.outputBlock.data(), state.bufferLength);
             WriteWavOutput(state, state.outputBlock.data(), state.bufferLength);
         }
         events.swap(state.events);

@@ -32,12 +32,12 @@ void ToFloats(const UserSource& user, int32_t channels, const uint8_t* bytes, ui
         std::memcpy(out, bytes, count * sizeof(float));
 }
 
-// Reads `frames` frames through the callback in chunks into `bytes`; a failing read leaves the rest
-// zero. Runs without the mix lock.
+// Reads `frames` frames through the callback in chunks into `bytes`; a failing read, or a release
+// of the sound from inside a read, leaves the rest zero. Runs without the mix lock.
 void ReadFrames(const UserSource& user, Sound* sound, uint8_t* bytes, uint32_t frames)
 {
     std::memset(bytes, 0, size_t(frames) * user.bytesPerFrame);
-    for (uint32_t done = 0; done < frames;)
+    for (uint32_t done = 0; done < frames && !user.released.load(std::memory_order_acquire);)
     {
         const uint32_t count = std::min(user.chunkFrames, frames - done);
         if (user.read(sound, bytes + size_t(done) * user.bytesPerFrame, count * user.bytesPerFrame) != kOK)
@@ -78,6 +78,14 @@ Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInf
     if (user->totalFrames == 0)
         return kErrInvalidParam;
 
+    if (!user->stream && user->totalFrames * uint64_t(info->numChannels) > kMaxUserSampleFloats)
+        return kErrMemory;
+    return ReadFirstFrames(state, data);
+}
+
+Result ReadFirstFrames(System::State& state, Sound::Data& data)
+{
+    UserSource* user = data.user;
     uint64_t frames = user->totalFrames;
     if (user->stream)
     {
@@ -86,8 +94,6 @@ Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInf
         user->capacity = (wanted + user->chunkFrames - 1) / user->chunkFrames * user->chunkFrames;
         frames = std::min<uint64_t>(frames, user->capacity);
     }
-    else if (frames * uint64_t(info->numChannels) > kMaxUserSampleFloats)
-        return kErrMemory;
     const uint32_t allocation = user->stream ? user->capacity : uint32_t(frames);
     data.pcm = static_cast<float*>(
         KitAlloc((size_t(allocation) + 1) * size_t(data.channels) * sizeof(float), data.memoryType));
@@ -174,6 +180,8 @@ void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock)
     for (StreamJob& job : jobs)
     {
         const UserSource& user = *job.data->user;
+        if (user.released.load(std::memory_order_acquire))
+            continue; // released from inside an earlier job's callback
         if (job.seek >= 0 && user.setPosition != nullptr)
             user.setPosition(job.data->self, 0, uint32_t(job.seek), kTimeUnitPCM);
         job.bytes.resize(size_t(job.frames) * user.bytesPerFrame);

@@ -413,9 +413,18 @@ bool IsBodyOrTrigger(const btCollisionObject* object)
     return object->getUserIndex() == kBodyLink || object->getUserIndex() == kTriggerLink;
 }
 
-bool ActorsMayPair(const ActorImpl* a, const ActorImpl* b)
+// Two actors' objects pair when one of them is simulated, or when one object is a trigger and
+// either actor is kinematic: a kinematic trigger moved by its transform (a character's sensor)
+// hears the static shapes it passes, and a static trigger the kinematic bodies passing it.
+bool ActorsMayPair(const ActorImpl* a, const ActorImpl* b, bool trigger)
 {
-    return a != nullptr && b != nullptr && a != b && (a->IsSimulatedDynamic() || b->IsSimulatedDynamic());
+    return a != nullptr && b != nullptr && a != b &&
+           (a->IsSimulatedDynamic() || b->IsSimulatedDynamic() || (trigger && (a->IsKinematic() || b->IsKinematic())));
+}
+
+bool EitherIsTrigger(const btCollisionObject* o0, const btCollisionObject* o1)
+{
+    return o0->getUserIndex() == kTriggerLink || o1->getUserIndex() == kTriggerLink;
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
@@ -428,7 +437,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             return;
         ActorImpl* a0 = ActorOfObject(o0);
         ActorImpl* a1 = ActorOfObject(o1);
-        if (!ActorsMayPair(a0, a1))
+        if (!ActorsMayPair(a0, a1, EitherIsTrigger(o0, o1)))
             return;
         // Compound pairs are filtered child by child (ChildPairFilter).
         const ShapeImpl* s0 = SingleShapeOf(o0);
@@ -482,7 +491,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
         return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
-    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1));
+    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1), EitherIsTrigger(o0, o1));
 }
 
 // --- Foundation ----------------------------------------------------------------------------------
@@ -2338,6 +2347,82 @@ struct ControllerMover
         }
     };
 
+    // The objects whose bounds the sweep crosses and that the callback lets collide.
+    struct Candidates final : btCollisionWorld::ConvexResultCallback
+    {
+        const Callback* filter = nullptr;
+        mutable std::vector<const btCollisionObject*> objects;
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            if (filter->needsCollision(proxy))
+                objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return false;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override { return 1.0f; }
+    };
+
+    // Hands the hits of a sweep made about `origin` to the callback at their world points.
+    struct Shifted final : btCollisionWorld::ConvexResultCallback
+    {
+        Callback* target = nullptr;
+        btVector3 origin;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+        {
+            result.m_hitPointLocal += origin;
+            const btScalar fraction = target->addSingleResult(result, normalInWorldSpace);
+            m_closestHitFraction = target->m_closestHitFraction;
+            return fraction;
+        }
+    };
+
+    // Sweeps the capsule against one box about the sweep's start, cut down to the part of it the
+    // sweep can reach: the sweep's arithmetic then has the precision of the capsule's size and of
+    // the distance run from the start, not that of the box's size or of the distance from the
+    // world's origin (a ground box thousands of units long, far along the track, otherwise reports
+    // the ground the capsule rests on as in the way, or lets it sink through). False when the box
+    // lies out of reach.
+    bool SweepBox(const btCollisionObject& object, const btBoxShape& box, const btVector3& from,
+                  const btVector3& motion, Shifted& shifted)
+    {
+        btTransform local = object.getWorldTransform();
+        local.setOrigin(local.getOrigin() - from);
+        const btTransform start(btQuaternion::getIdentity(), btVector3(0.0f, 0.0f, 0.0f));
+        const btTransform end(btQuaternion::getIdentity(), motion);
+        btVector3 low, high, endLow, endHigh;
+        capsule.getAabb(start, low, high);
+        capsule.getAabb(end, endLow, endHigh);
+        low.setMin(endLow);
+        high.setMax(endHigh);
+        // The reach in the box's own frame, a unit wider on every side than the swept capsule.
+        const btTransform inverse = local.inverse();
+        btVector3 reachLow(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 reachHigh(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const btVector3 point((corner & 1) != 0 ? high.x() : low.x(), (corner & 2) != 0 ? high.y() : low.y(),
+                                  (corner & 4) != 0 ? high.z() : low.z());
+            const btVector3 inBox = inverse * point;
+            reachLow.setMin(inBox);
+            reachHigh.setMax(inBox);
+        }
+        const btVector3 pad(1.0f, 1.0f, 1.0f);
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btVector3 cutLow = reachLow - pad;
+        btVector3 cutHigh = reachHigh + pad;
+        cutLow.setMax(-half);
+        cutHigh.setMin(half);
+        for (int axis = 0; axis < 3; ++axis)
+            if (cutLow[axis] >= cutHigh[axis])
+                return false;
+        btBoxShape cut((cutHigh - cutLow) * 0.5f);
+        cut.setMargin(box.getMargin());
+        const btTransform placed = local * btTransform(btQuaternion::getIdentity(), (cutLow + cutHigh) * 0.5f);
+        shifted.m_closestHitFraction = shifted.target->m_closestHitFraction;
+        btCollisionWorld::objectQuerySingle(&capsule, start, end, const_cast<btCollisionObject*>(&object), &cut,
+                                            placed, shifted, 0.0f);
+        return true;
+    }
+
     // Sweeps from the position along the motion; false without a hit, else the free distance.
     bool Sweep(const btVector3& from, const btVector3& motion, float& freeDistance, Callback& callback)
     {
@@ -2348,7 +2433,21 @@ struct ControllerMover
         callback.direction = motion / length;
         const btTransform start(btQuaternion::getIdentity(), from);
         const btTransform end(btQuaternion::getIdentity(), from + motion);
-        scene.world->convexSweepTest(&capsule, start, end, callback, 0.0f);
+        Candidates candidates;
+        candidates.filter = &callback;
+        scene.world->convexSweepTest(&capsule, start, end, candidates, 0.0f);
+        Shifted shifted;
+        shifted.target = &callback;
+        shifted.origin = from;
+        for (const btCollisionObject* object : candidates.objects)
+        {
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+                SweepBox(*object, *static_cast<const btBoxShape*>(shape), from, motion, shifted);
+            else
+                btCollisionWorld::objectQuerySingle(&capsule, start, end, const_cast<btCollisionObject*>(object),
+                                                    shape, object->getWorldTransform(), callback, 0.0f);
+        }
         if (callback.hitShape == nullptr)
             return false;
         freeDistance = std::max(callback.m_closestHitFraction * length - 1e-4f, 0.0f);

@@ -343,7 +343,9 @@ void HeadlessApplication::CallbackFramerateChange(int32_t fps)
 
 void HeadlessApplication::Tick()
 {
+    m_InTick = true;
     m_DisplayLink->Fire();
+    m_InTick = false;
     ++m_Ticks;
     if (m_DisplayLink)
     {

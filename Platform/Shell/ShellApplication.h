@@ -209,6 +209,9 @@ public:
     bool IsSnapshotShown() const { return m_SnapshotShown; }
     bool IsPumpingRunLoop() const { return m_PumpRunLoop; }
     uint64_t GetTickCount() const { return m_Ticks; }
+    // True while a display-link tick runs its frame (not during the game view's start frames or a
+    // repaint outside the ticks).
+    bool IsInDisplayLinkTick() const { return m_InTick; }
     std::optional<int> GetExitCode() const { return m_ExitCode; }
 
 private:
@@ -256,6 +259,7 @@ private:
     std::optional<int> m_ExitCode;
     size_t m_NextEvent = 0;
     uint64_t m_Ticks = 0;
+    bool m_InTick = false;
     int32_t m_RenderingAPI = kShellAPINone;
     bool m_Launched = false;
     bool m_RenderingAPISelected = false;

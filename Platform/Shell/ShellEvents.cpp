@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 #include "Platform/Notifications/Notifications.h"
 #include "Runtime/Logging/Check.h"
+#include "Runtime/Utilities/OpenRegularFile.h"
 
 namespace
 {
@@ -464,13 +468,41 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
 bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events)
 {
     events.clear();
-    FILE* file = std::fopen(path, "rb");
-    SK_REFUSE_IF(file == nullptr, false, "The events file '%s' cannot be read", path);
+    // Opened without waiting (a FIFO without writer would block the open for ever) and checked on
+    // the opened descriptor: folders, FIFOs and devices are refused by name.
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+    {
+        SK_REFUSE_IF(errno == EISDIR, false, "The events file '%s' is a folder, not a file of events", path);
+        SK_REFUSE_IF(errno == EINVAL, false, "The events file '%s' is not a regular file", path);
+        SK_REFUSE(false, "The events file '%s' cannot be read: %s", path, std::strerror(errno));
+    }
+    // The size is checked again while reading: a file that grows is cut off at the bound.
     std::string text;
     char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, n);
-    std::fclose(file);
+    bool tooLarge = false;
+    bool failed = false;
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            failed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (text.size() + size_t(n) > kMaxShellEventFileBytes)
+        {
+            tooLarge = true;
+            break;
+        }
+        text.append(buffer, size_t(n));
+    }
+    close(fd);
+    SK_REFUSE_IF(failed, false, "The events file '%s' cannot be read", path);
+    SK_REFUSE_IF(tooLarge, false, "The events file '%s' is larger than %zu bytes", path, kMaxShellEventFileBytes);
     return ParseShellEvents(text, events);
 }

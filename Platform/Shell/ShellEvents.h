@@ -176,5 +176,9 @@ const char* GetShellEventName(ShellEventKind kind);
 // event as above (unknown event, missing or extra arguments, a frame that is not a whole number or
 // goes down); `events` then holds nothing.
 bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events);
-// Reads and parses the file; false (logged) when it cannot be read or does not parse.
+// The largest event script read (a script is a few lines; this leaves room for millions).
+constexpr size_t kMaxShellEventFileBytes = 4u * 1024 * 1024;
+// Reads and parses the file; false (logged, naming the file) when it is missing, is not a regular
+// file (a folder, a FIFO, a device: refused without waiting on it), is larger than
+// kMaxShellEventFileBytes, cannot be read or does not parse.
 bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events);

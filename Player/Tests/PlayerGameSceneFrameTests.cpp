@@ -1,7 +1,8 @@
 // The data builder's game scene drawn by the player on the real OpenGL ES device: the run of the event
-// script's swipes, and frame 60 of it (the character in the air over the right lane after its jump,
-// the checkered ground under a sky-blue clear, lit by the scene's sun) compared with the golden
-// image. On the display link's virtual clock every run draws the same frame.
+// script's swipes, and its sixtieth presented frame, engine frame 61 (the character in the air
+// over the right lane after its jump, the checkered ground under a sky-blue clear, lit by the
+// scene's sun) compared with the golden image. On the display link's virtual clock every run draws
+// the same frame.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <cstdio>
@@ -57,10 +58,27 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* wrong : {"Exception", "Shader Unsupported", "not available in shader blob"})
         EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    // One file per tick, named after the engine's frame number, the one the run trace prints: the
+    // 60 ticks are frames 3 to 62, and the trace's last frame has its file.
+    size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(frames.Path()))
+        written += entry.path().extension() == ".png" ? 1 : 0;
+    EXPECT_EQ(written, 60u);
+    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
+    ASSERT_FALSE(traced.empty()) << run.output;
+    int lastTraced = 0;
+    ASSERT_EQ(std::sscanf(traced.back().c_str(), "RunTrace: frame %d", &lastTraced), 1) << traced.back();
+    EXPECT_EQ(lastTraced, 62);
+    char lastName[32];
+    std::snprintf(lastName, sizeof(lastName), "/frame-%04d.png", lastTraced);
+    EXPECT_TRUE(std::filesystem::exists(frames.Path() + lastName)) << lastName;
+    EXPECT_FALSE(std::filesystem::exists(frames.Path() + "/frame-0002.png"));
+    EXPECT_FALSE(std::filesystem::exists(frames.Path() + "/frame-0063.png"));
+    // Frame 61 is the sixtieth frame the display presented.
     Image first;
     Image sixtieth;
-    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0001.png", first)) << run.output;
-    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0060.png", sixtieth)) << run.output;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0003.png", first)) << run.output;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0061.png", sixtieth)) << run.output;
     EXPECT_EQ(CompareWithGoldenImage(sixtieth, SKARROW_GAME_SCENE_FRAME_60_GOLDEN), 0);
     // The run moved what the camera sees: the character is no longer where it started.
     ASSERT_EQ(first.GetWidth(), sixtieth.GetWidth());
@@ -71,8 +89,8 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // The scene with the character model: the rig of three boxes drawn in its run pose (frame
 // kModelRunFrame, grounded in the middle lane before the first swipe) and in its jump (frame
 // kModelJumpFrame, over the right lane), each compared with its golden image.
-constexpr int kModelRunFrame = 15;
-constexpr int kModelJumpFrame = 50;
+constexpr int kModelRunFrame = 16;
+constexpr int kModelJumpFrame = 51;
 
 TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages)
 {
@@ -85,7 +103,7 @@ TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH, {"-device-root", device.Path(), "-data-folder",
-                                                            data.Path(), "-frames", std::to_string(kModelJumpFrame),
+                                                            data.Path(), "-frames", std::to_string(kModelJumpFrame - 1),
                                                             "-events", SKARROW_RUN_SESSION_SWIPES, "-write-frames",
                                                             frames.Path()});
     ASSERT_EQ(run.exitCode, 0) << run.output;

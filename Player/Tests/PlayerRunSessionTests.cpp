@@ -5,6 +5,7 @@
 // the same on every run: it is compared line by line with the checked-in trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,16 @@ RunSessionRun RunSessionProgram(const std::string& program, const std::vector<st
     return RunProgramCapturingOutput(program, arguments);
 }
 
+// The run trace's lines and its event lines, in the order logged.
+std::vector<std::string> TraceAndEventLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(text, "Run"))
+        if (line.rfind("RunTrace: ", 0) == 0 || line.rfind("RunEvent: ", 0) == 0)
+            lines.push_back(line.substr(0, line.find(" (Filename:")));
+    return lines;
+}
+
 TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
 {
     TempFolder data;
@@ -39,14 +50,15 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
                               "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
+    const std::vector<std::string> traced = TraceAndEventLines(run.output);
     const std::vector<std::string> golden =
-        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_RUN_SESSION_GOLDEN), "RunTrace: ");
+        TraceAndEventLines(PlayerDataFolders::ReadTextFile(SKARROW_RUN_SESSION_GOLDEN));
     ASSERT_FALSE(golden.empty());
     for (size_t i = 0; i < traced.size() && i < golden.size(); ++i)
         ASSERT_EQ(traced[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(traced.size(), golden.size());
-    // The swipes did what the trace shows: lane 2, a jump, back to lane 1.
+    // The swipes did what the trace shows: lane 2, a jump; then the body sensor met the obstacle
+    // of lane 2 at body height and the run ended in a crash there.
     auto seen = [&](const std::string& part)
     {
         for (const std::string& line : traced)
@@ -56,13 +68,16 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_NE(traced.back().find(" lane 1 "), std::string::npos);
+    EXPECT_TRUE(seen("RunEvent: frame 100 crash cause 2 "));
+    EXPECT_EQ(traced.back().rfind("RunEvent: ", 0), 0u) << traced.back();
+    EXPECT_NE(traced.back().find(" run end "), std::string::npos) << traced.back();
 }
 
 // The same run on the scene with the character model: the model's trace names the clip the model
 // chose each frame and whether the rig's legacy Animation component plays it. The run starts on the
-// run clip; the swipes bring the lane change up, the jump and its landing, the roll and the lane
-// change down, in that order, each played by the component.
+// run clip; the swipes bring the lane change up, the jump and its landing and the roll, in that
+// order, each played by the component (the run crashes into the obstacle of lane 2 before the
+// last swipe).
 TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
 {
     TempFolder data;
@@ -89,7 +104,7 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     };
     EXPECT_EQ(first("run"), 0) << traced.front();
     int previous = 0;
-    for (const char* clip : {"laneHigher", "jump", "landing", "roll", "laneLower"})
+    for (const char* clip : {"laneHigher", "jump", "landing", "roll"})
     {
         const int at = first(clip);
         EXPECT_GT(at, previous) << clip;
@@ -133,6 +148,78 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     const std::string last = lane(traced.back());
     for (size_t i = traced.size() - 30; i < traced.size(); ++i)
         EXPECT_EQ(lane(traced[i]), last) << traced[i];
+}
+
+// One traced frame of a run: "RunTrace: frame <n> time <t> lane <l> distance <d> height <y> speed <s> ...".
+struct TracedFrame
+{
+    int frame = 0;
+    double time = 0.0;
+    double distance = 0.0;
+    double height = 0.0;
+    double speed = 0.0;
+};
+
+double TracedNumber(const std::string& line, const std::string& name)
+{
+    const size_t at = line.find(" " + name + " ");
+    return at == std::string::npos ? -1e30 : std::stod(line.substr(at + name.size() + 2));
+}
+
+std::vector<TracedFrame> TracedFrames(const std::vector<std::string>& lines)
+{
+    std::vector<TracedFrame> frames;
+    for (const std::string& line : lines)
+        frames.push_back({int(TracedNumber(line, "frame")), TracedNumber(line, "time"), TracedNumber(line, "distance"),
+                          TracedNumber(line, "height"), TracedNumber(line, "speed")});
+    return frames;
+}
+
+// The automated run scenario over the track's generated main route, 20,000 frames in batch mode:
+// the route is laid ahead for the whole run (the scene's own ground ends at 7,900 units, the
+// character stays on the route's floors beyond it), and in every traced frame in which run time
+// passed the character moved on by at least half of its speed over the frame, unless an event line
+// of that frame (a stumble, a crash) says why. The final distance is printed.
+TEST(PlayerRunSession, TheAutomatedRunOverTheGeneratedTrackNeverStalls)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--automated-run"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH,
+        {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "20000"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos);
+    EXPECT_EQ(run.output.find(" error"), std::string::npos);
+    const std::vector<TracedFrame> frames =
+        TracedFrames(PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: "));
+    ASSERT_GT(frames.size(), 19990u);
+    std::vector<int> explained;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: "))
+        explained.push_back(int(TracedNumber(line, "frame")));
+    int timeless = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        const TracedFrame& before = frames[i - 1];
+        const TracedFrame& now = frames[i];
+        ASSERT_GT(now.height, -1.0) << "the character left the route at frame " << now.frame;
+        if (now.frame != before.frame + 1 || now.time < before.time)
+            continue; // a new run
+        if (now.time == before.time)
+        {
+            ++timeless;
+            continue;
+        }
+        const bool told = std::find(explained.begin(), explained.end(), now.frame) != explained.end();
+        EXPECT_TRUE(told || now.distance - before.distance >= 0.5 * now.speed / 30.0)
+            << "frame " << now.frame << " moved " << now.distance - before.distance << " at speed " << now.speed;
+    }
+    // Only the first frames of the player pass no time.
+    EXPECT_LE(timeless, 2);
+    EXPECT_GT(frames.back().distance, 100000.0);
+    std::printf("The automated run's distance at frame %d: %.2f\n", frames.back().frame, frames.back().distance);
 }
 
 // The ten-minute timed soak scenario played by the automated run manager of the game scene, in the

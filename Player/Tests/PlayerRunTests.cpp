@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,26 +266,39 @@ TEST_F(PlayerRun, TheScreenTakesThePbufferSizeOfTheOptions)
 }
 // Without batch mode the player renders every camera of the first scene (the data builder's lit
 // cube) each frame into the main display, which presents it (the game view's start presents the
-// second of its two frames); "-write-frames" writes what the display shows each presented frame as
-// a PNG, and frame 1 is the lit cube through the quality level's 2x anti-aliasing.
+// second of its two frames); "-write-frames" writes what the display shows at each display-link
+// tick as a PNG named after the engine's frame number: "-frames 3" writes exactly three files,
+// frames 3 to 5 (frames 1 and 2 are the game view's start), and each shows the lit cube through
+// the quality level's 2x anti-aliasing.
 TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
     TempFolder frames;
     const std::string folder = frames.Path() + "/frames";
     const RunResult run =
-        RunProgram(SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "2", "-screen-width",
+        RunProgram(SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "3", "-screen-width",
                                          "64", "-screen-height", "64", "-write-frames", folder});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"Main display 64x64, rendering at 64x64\n", "Screen 64x64, orientation 3\n",
-                             "Frames presented through the main display: 3\n"})
+                             "Frames presented through the main display: 4\n", "Frames run: 5\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
-    EXPECT_NE(run.output.find("Frame 3 written to " + folder + "/frame-0003.png"), std::string::npos)
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"frame-0003.png", "frame-0004.png", "frame-0005.png"}))
         << run.output;
-    EXPECT_EQ(run.output.find("frame-0004.png"), std::string::npos) << run.output;
-    Image frame;
-    ASSERT_TRUE(LoadImageFile(folder + "/frame-0001.png", frame)) << run.output;
-    ExpectTheAntiAliasedLitCube(frame);
+    for (int number = 3; number <= 5; ++number)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", number);
+        EXPECT_NE(run.output.find("Frame " + std::to_string(number) + " written to " + folder + name),
+                  std::string::npos)
+            << run.output;
+        Image frame;
+        ASSERT_TRUE(LoadImageFile(folder + name, frame)) << run.output;
+        ExpectTheAntiAliasedLitCube(frame);
+    }
 
     const RunResult refused = Player({"-frames", "1", "-write-frames"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
@@ -487,7 +501,7 @@ TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
         for (const char* wrong : {"not available in shader blob", "Shader Unsupported", "TextureCubeArray"})
             EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
         Image frame;
-        ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0001.png", frame)) << run.output;
+        ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0003.png", frame)) << run.output;
         if (c.multisampled)
             ExpectTheAntiAliasedLitCube(frame);
         else
@@ -527,6 +541,14 @@ TEST_F(PlayerRun, AnInvalidEventScriptIsRefused)
     const RunResult missing = Player({"-frames", "1", "-events", m_Data.Path() + "/none.txt"});
     EXPECT_EQ(missing.exitCode, 1) << missing.output;
     EXPECT_NE(missing.output.find("cannot be read"), std::string::npos) << missing.output;
+    // A folder (read as an empty script before) and a device are refused by name, at once.
+    for (const std::string& path : {m_Data.Path(), std::string("/dev/zero")})
+    {
+        const RunResult refused = Player({"-frames", "1", "-events", path});
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_NE(refused.output.find("The events file '" + path + "'"), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find("applicationDidFinishLaunching"), std::string::npos) << refused.output;
+    }
 }
 
 // The data builder reads back what it wrote; a quality level the user's preferences hold must
@@ -612,7 +634,8 @@ TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
             << results[i].output;
     }
 
-    for (int frame = 1; frame <= kFrames + 1; ++frame)
+    // The ticks' frames, 3 to kFrames + 2.
+    for (int frame = 3; frame <= kFrames + 2; ++frame)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "frames/frame-%04d.png", frame);

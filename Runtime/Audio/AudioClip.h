@@ -38,7 +38,7 @@ enum AudioClipLoadType : int32_t
 constexpr uint32_t kClipModeSoftware = 0x40;
 constexpr uint32_t kClipModeHardware = 0x20;
 constexpr uint32_t kClipModeCreateCompressedSample = 0x200;
-constexpr uint32_t kClipModeAccurateTime = 0x4000;
+constexpr uint32_t kClipModeAccurateTime = audiokit::kModeAccurateTime;
 constexpr uint32_t kClipModeMPEGSearch = 0x8000;
 constexpr uint32_t kClipModeIgnoreTags = 0x2000000;
 

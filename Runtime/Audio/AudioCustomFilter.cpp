@@ -176,6 +176,8 @@ void AudioCustomFilter::CreateDSP()
     DSPDescription description;
     description.channels = 0;
     description.read = &ReadCallback;
+    // The script may call the audio code, which calls the kit.
+    description.readWithoutLock = true;
     description.userData = this;
     ReportFilter(GetAudioManager().GetKitSystem()->createDSP(&description, &m_DSP), __LINE__,
                  "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)", m_BehaviourID);
@@ -213,11 +215,29 @@ void AudioCustomFilter::Release()
         if (object != nullptr && object->Is<AudioSource>())
             static_cast<AudioSource*>(object)->Stop(true);
     }
-    // Waits for a read in flight: reads run under the kit's mix lock, which the release takes.
+    // Waits for a read in flight on another thread (the kit's release waits for the block); from
+    // inside the read itself the kit retires the unit, and the read looks the record up again.
     ReportFilter(m_DSP->release(), __LINE__, "m_DSP->release()", m_BehaviourID);
     m_DSP = nullptr;
     m_Recreated = true;
 }
+
+namespace
+{
+// The record still behind the behaviour of `behaviourID` after a script call on the main thread,
+// which may have destroyed the behaviour, its record or its game object; null when it is gone.
+// On another thread the record cannot go during the read: its release waits for the kit's block,
+// and the script there cannot destroy objects (those bindings raise off the main thread).
+AudioCustomFilter* FilterAfterScript(AudioCustomFilter* filter, int32_t behaviourID)
+{
+    if (!CurrentThread::IsMainThread())
+        return filter;
+    Object* object = Object::IDToPointer(behaviourID);
+    if (object == nullptr || !object->Is<CilBehaviour>())
+        return nullptr;
+    return GetScriptAudioFilter(*static_cast<CilBehaviour*>(object), false) == filter ? filter : nullptr;
+}
+} // namespace
 
 Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, uint32_t length,
                                        int32_t inChannels, int32_t outChannels)
@@ -228,29 +248,41 @@ Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, u
         filter->m_Buffers == nullptr || in == nullptr || out == nullptr || inChannels <= 0 ||
         outChannels <= 0)
         return kOK;
+    // Everything the read needs after the script, copied before it.
+    const int32_t behaviourID = filter->m_BehaviourID;
+    const ScriptingMethodRef method = filter->m_Method;
+    ScriptAudioBuffers& buffers = *filter->m_Buffers;
     filter->m_InCallback.store(true, std::memory_order_release);
     {
         FilterThreadAttachment attachment;
         if (attachment.CanCallScripts())
         {
-            std::lock_guard<std::mutex> lock(filter->m_Buffers->FilterMutex());
-            const int32_t count = int32_t(length) * inChannels;
-            QorvArray* data = filter->m_Buffers->GetFilterBuffer(count);
-            float* samples =
-                count > 0 ? static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)))
-                          : nullptr;
-            if (count > 0)
-                std::memcpy(samples, in, size_t(count) * sizeof(float));
             QorvObject* target = Scripting::GetGCHandleTarget(filter->m_ObjectHandle);
-            if (target != nullptr && !filter->m_Method.IsNull())
+            const int32_t count = int32_t(length) * inChannels;
+            QorvArray* data = nullptr;
+            float* samples = nullptr;
             {
-                ScriptingInvocation invocation(
-                    target, ScriptingMethodHandle{filter->m_Method.method, filter->m_Method.tag});
+                // Only while the array is taken and filled: the script may take other locks (the
+                // object lock among them) that a thread holding those may want this one after.
+                std::lock_guard<std::mutex> lock(buffers.FilterMutex());
+                data = buffers.GetFilterBuffer(count);
+                if (count > 0)
+                {
+                    samples = static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)));
+                    std::memcpy(samples, in, size_t(count) * sizeof(float));
+                }
+            }
+            if (target != nullptr && !method.IsNull())
+            {
+                ScriptingInvocation invocation(target, ScriptingMethodHandle{method.method, method.tag});
                 invocation.AddArray(data);
                 invocation.AddInt(inChannels);
-                invocation.objectInstanceIDContextForException = filter->m_BehaviourID;
+                invocation.objectInstanceIDContextForException = behaviourID;
                 QorvException* exception = nullptr;
                 invocation.Invoke(&exception);
+                filter = FilterAfterScript(filter, behaviourID);
+                if (filter == nullptr)
+                    return kOK; // the record went with its behaviour: the kit drops the output
                 if (auto hook = s_AfterScriptForTesting.load(std::memory_order_acquire))
                     hook(*filter);
                 if (exception == nullptr && count > 0)

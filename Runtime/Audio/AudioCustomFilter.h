@@ -9,11 +9,17 @@
 // EngineServices::audioBehaviourFilters): CreateFilter makes the record (its DSP at once, bypassed),
 // SetBypass follows the behaviour's enabled state, ReleaseFilter deletes the record.
 //
-// Invariant: the mixer thread's read touches only the record's atomic enabled flag and in-callback
-// flag, its script handle and method (fixed before the DSP exists) and the filter array of the
-// script audio-buffer cache (under the cache's filter mutex), and every read runs under the kit's
-// mix lock, which Release takes (DSP::release) before the record or its behaviour goes, so no read
-// is in flight once Release returns.
+// The read runs with the kit's mix lock released (the DSP is made with readWithoutLock), so the
+// script may call the audio code and through it the kit; bindings that touch engine state raise the
+// main-thread error when the read runs on the mixer thread.
+//
+// Invariant: the read touches only the record's atomic enabled flag and in-callback flag, its
+// script handle and method (fixed before the DSP exists) and the filter array of the script
+// audio-buffer cache (taken and filled under the cache's filter mutex, which is not held while the
+// script runs); Release from another thread returns only after the kit's block with the read in it
+// ended (DSP::release waits for it), and after a script call on the main thread, which may release
+// the record itself, the read finds the record again by its behaviour's instance id before it
+// touches it.
 #include <atomic>
 #include <cstdint>
 #include "Platform/AudioKit/AudioKit.h"

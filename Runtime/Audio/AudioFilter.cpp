@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include <algorithm>
+#include <vector>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -23,7 +24,22 @@ bool FilterAudioOff()
     AudioManager* manager = GetAudioManagerPtr();
     return manager == nullptr || manager->IsAudioDisabled() || manager->GetKitSystem() == nullptr;
 }
+
+// Every built-in filter that holds a DSP (main thread), so that a kit shutdown releases the DSPs
+// of filters that neither a source nor a listener reaches.
+std::vector<AudioFilter*>& FiltersWithDSPs()
+{
+    static std::vector<AudioFilter*> filters;
+    return filters;
+}
 } // namespace
+
+void ReleaseAudioFilterDSPs()
+{
+    // Cleanup takes each filter off the list.
+    while (!FiltersWithDSPs().empty())
+        FiltersWithDSPs().back()->Cleanup();
+}
 
 // ---- AudioFilter
 
@@ -43,6 +59,7 @@ void AudioFilter::CreateDSP()
     if (GetAudioManager().GetKitSystem()->createDSPByType(DSPType(m_DSPType), &dsp) != kOK || dsp == nullptr)
         return;
     m_DSP = dsp;
+    FiltersWithDSPs().push_back(this);
     m_DSP->setBypass(!GetEnabled());
 }
 
@@ -55,9 +72,12 @@ DSP* AudioFilter::GetOrCreateDSP()
 
 void AudioFilter::Cleanup()
 {
-    if (m_DSP != nullptr)
-        m_DSP->release();
+    if (m_DSP == nullptr)
+        return;
+    m_DSP->release();
     m_DSP = nullptr;
+    std::vector<AudioFilter*>& filters = FiltersWithDSPs();
+    filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
 }
 
 void AudioFilter::AwakeFromLoad(int32_t mode)

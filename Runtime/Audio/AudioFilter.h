@@ -19,6 +19,10 @@ namespace audiokit
 class DSP;
 }
 
+// Before the kit stops: every built-in filter releases its DSP (made anew on next need), whether a
+// source, a listener or neither holds it.
+void ReleaseAudioFilterDSPs();
+
 // The cutoff (Hz) of a low-pass curve value: 10 + 21990 × clamp(value, 0, 1), 10 for a negative one.
 float LowPassCutoffFromCurveValue(float value);
 

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -452,6 +453,7 @@ void AudioManager::StopAudioSystem()
     for (size_t i = 0; i < m_Mixers.size(); ++i)
         m_Mixers[i]->ReleaseRuntime();
     ReleaseAudioCustomFilterDSPs();
+    ReleaseAudioFilterDSPs();
     m_PlayingSources.clear();
     m_ScheduledSources.clear();
     audiokit::ChannelGroup** const groups[] = {&m_ChannelGroup_FX_IgnoreVolume,

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioPlugins.h"
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include "Runtime/Audio/AudioDSPClock.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Memory/Memory.h"
@@ -243,8 +244,8 @@ DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, System& system, void
     }
     state->dsp = dsp;
     dsp->setUserData(state);
-    if (spatializerData != nullptr && state->spatializerData != nullptr)
-        *spatializerData = state->spatializerData;
+    if (spatializerData != nullptr)
+        *spatializerData = GetSpatializerDataForWriting(dsp);
     return dsp;
 }
 
@@ -255,6 +256,78 @@ NativeAudioEffectState* GetPluginState(DSP* dsp)
         return nullptr;
     auto* state = static_cast<NativeAudioEffectState*>(data);
     return state->hostInterfaceVersion == kAudioPluginInterfaceVersion && state->dsp == dsp ? state : nullptr;
+}
+
+// ---- Spatializer blocks
+
+namespace
+{
+// The main thread's side of a spatializer instance's data block. The plug-in reads the block in
+// its process on the mixer thread; the source writes `main` freely on the main thread and
+// publishes it into `pending` under the mutex; the process takes a published copy into the block
+// before the plug-in runs. Invariant: the block is written only by the plug-in and by the mixer
+// thread's process, `pending` and `changed` only under the mutex, `main` only on the main thread.
+struct SpatializerStaging
+{
+    std::mutex mutex;
+    NativeAudioSpatializerData pending{};
+    bool changed = false;
+    NativeAudioSpatializerData main{};
+};
+
+SpatializerStaging* StagingOf(const NativeAudioEffectState& state)
+{
+    SpatializerStaging* staging = nullptr;
+    std::memcpy(&staging, state.enginePrivate, sizeof(staging));
+    return staging;
+}
+
+void SetStaging(NativeAudioEffectState& state, SpatializerStaging* staging)
+{
+    std::memcpy(state.enginePrivate, &staging, sizeof(staging));
+}
+
+// The fields the engine writes; the plug-in's own (its distance callback) stay as it set them.
+void CopyEngineFields(const NativeAudioSpatializerData& from, NativeAudioSpatializerData& to)
+{
+    std::memcpy(to.listenerMatrix, from.listenerMatrix, sizeof(to.listenerMatrix));
+    std::memcpy(to.sourceMatrix, from.sourceMatrix, sizeof(to.sourceMatrix));
+    to.spatialBlend = from.spatialBlend;
+    to.reverbZoneMix = from.reverbZoneMix;
+    to.spread = from.spread;
+    to.stereoPan = from.stereoPan;
+}
+
+// Before the plug-in's process: a published copy, when the main thread is not writing one.
+void TakePublishedSpatializerData(NativeAudioEffectState& state)
+{
+    SpatializerStaging* staging = StagingOf(state);
+    if (staging == nullptr || state.spatializerData == nullptr)
+        return;
+    std::unique_lock<std::mutex> lock(staging->mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !staging->changed)
+        return;
+    CopyEngineFields(staging->pending, *state.spatializerData);
+    staging->changed = false;
+}
+} // namespace
+
+NativeAudioSpatializerData* GetSpatializerDataForWriting(DSP* dsp)
+{
+    NativeAudioEffectState* state = GetPluginState(dsp);
+    SpatializerStaging* staging = state != nullptr ? StagingOf(*state) : nullptr;
+    return staging != nullptr ? &staging->main : nullptr;
+}
+
+void PublishSpatializerData(DSP* dsp)
+{
+    NativeAudioEffectState* state = GetPluginState(dsp);
+    SpatializerStaging* staging = state != nullptr ? StagingOf(*state) : nullptr;
+    if (staging == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(staging->mutex);
+    staging->pending = staging->main;
+    staging->changed = true;
 }
 
 // ---- Kit callbacks
@@ -282,6 +355,14 @@ Result PluginCreate(DSPState* kitState)
         state->spatializerData = nullptr;
         return kPluginFailedResult;
     }
+    if (state->spatializerData != nullptr)
+    {
+        // The main thread's copy starts as the plug-in left the block (its distance callback).
+        auto* staging = new SpatializerStaging;
+        staging->main = *state->spatializerData;
+        staging->pending = staging->main;
+        SetStaging(*state, staging);
+    }
     kitState->pluginData = state;
     return kOK;
 }
@@ -300,6 +381,8 @@ Result PluginRelease(DSPState* kitState)
         answer = definition.release(state);
     if (adapter->IsSpatializer() && state->spatializerData != nullptr)
         SK_FREE(kMemAudio, state->spatializerData);
+    delete StagingOf(*state);
+    SetStaging(*state, nullptr);
     kitState->pluginData = nullptr;
     adapter->Release();
     SK_FREE(kMemAudio, state);
@@ -335,6 +418,7 @@ Result PluginProcess(DSPState* kitState, float* in, float* out, uint32_t length,
         else
             std::memset(state->sideChainBuffer, 0, sideChainCount * sizeof(float));
     }
+    TakePublishedSpatializerData(*state);
     const NativeAudioEffectDefinition& definition = state->adapter->GetDefinition();
     int32_t answer = kAudioEffectOK;
     if (definition.process != nullptr)

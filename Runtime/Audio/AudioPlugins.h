@@ -66,13 +66,19 @@ struct AudioPluginRegistryEntry
 AudioPluginRegistryEntry* RefreshAudioPluginRegistry(uint32_t& count);
 // Refreshes, then appends the entries whose definition is a spatializer.
 void CollectSpatializers(std::vector<AudioPluginRegistryEntry*>& spatializers);
+// A spatializer instance's data block as the main thread writes it: a copy of the block its
+// plug-in reads (null for other units), which PublishSpatializerData hands to the instance's next
+// process. The plug-in's block itself is written only on the mixer thread, before the process.
+NativeAudioSpatializerData* GetSpatializerDataForWriting(audiokit::DSP* dsp);
+void PublishSpatializerData(audiokit::DSP* dsp);
 // The registry entry of that effect name (after a refresh), or null.
 AudioPluginRegistryEntry* FindAudioPlugin(const char* name);
 // Drops every entry (the audio manager's clean-up).
 void ClearAudioPluginRegistry();
 
 // A kit DSP for the entry, or null. The instance state carries `engineData` and the side-chain
-// buffer; `spatializerData` (may be null) receives the block a spatializer's create made.
+// buffer; `spatializerData` (may be null) receives the main thread's copy of the block a
+// spatializer's create made (GetSpatializerDataForWriting).
 audiokit::DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, audiokit::System& system,
                                void* engineData, float* sideChainBuffer,
                                NativeAudioSpatializerData** spatializerData);

@@ -1006,6 +1006,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
         m_SpatializerData->spatialBlend = blend;
         m_SpatializerData->spread = spread * 360.0f;
         m_SpatializerData->stereoPan = pan;
+        PublishSpatializerData(m_SpatializerDSP);
     }
 
     int32_t room = -10000;
@@ -1048,6 +1049,9 @@ void AudioSource::ApplySpatializerMatrices()
     const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetListenerMatrix() : source;
     std::memcpy(m_SpatializerData->listenerMatrix, listenerMatrix.m_Data,
                 sizeof(m_SpatializerData->listenerMatrix));
+    // The plug-in reads its own block on the mixer thread; it takes this copy before its next
+    // process.
+    PublishSpatializerData(m_SpatializerDSP);
 }
 
 void AudioSource::InitializeClass()

@@ -149,7 +149,8 @@ public:
     void SetBypassEffects(bool bypass);
     // Stores; makes or releases the spatializer unit when that changes whether one exists.
     void SetSpatialize(bool spatialize);
-    // The spatializer unit of the settings' spatializer plug-in and its data block (null when none).
+    // The spatializer unit of the settings' spatializer plug-in and the main thread's copy of its
+    // data block (null when none; the plug-in reads its own block, GetSpatializerDataForWriting).
     audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
     struct NativeAudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }

@@ -3,13 +3,16 @@
 // to call and kept alive by pinned handles. The clip array serves the PCM reads of script-fed
 // clips; the filter array is sized for one kit buffer of script filters.
 //
-//   QorvArray* array = buffers.LockClipBuffer(4096); // the pooled array; held until Unlock
-//   ...fill through the script...
-//   buffers.UnlockClipBuffer();
+//   QorvArray* array = buffers.TakeClipBuffer(4096); // the pooled array, or a fresh one in use
+//   ...fill through the script (no lock held)...
+//   buffers.GiveBackClipBuffer(array);
 //
-// Invariant: the arrays are made and replaced only under both mutexes, and a clip read holds the
-// clip mutex from LockClipBuffer to UnlockClipBuffer, so the array it fills is never replaced or
-// handed to a second read meanwhile. Callers run on a thread attached to the script runtime.
+// Invariant: the arrays are made and replaced only under both mutexes; the pooled clip array is
+// handed to one read at a time (its in-use flag changes under the clip mutex, and a second read
+// meanwhile gets a fresh array); the filter array serves the mixing side's filter reads one after
+// another. No mutex is held while a script runs. Callers run on a thread attached to the script
+// runtime.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include "Runtime/Cil/Bindings/AudioBindings.h"
@@ -35,17 +38,21 @@ public:
     QorvArray* GetClipBuffer(int32_t length);
     QorvArray* GetFilterBuffer(int32_t length);
 
-    QorvArray* LockClipBuffer(int32_t samples) override;
-    void UnlockClipBuffer() override;
-    // Held by a script filter's read while it uses the filter array.
+    QorvArray* TakeClipBuffer(int32_t samples) override;
+    void GiveBackClipBuffer(QorvArray* array) override;
+    // Held by a script filter's read while it takes the filter array and copies into it.
     std::mutex& FilterMutex() { return m_FilterMutex; }
 
 private:
-    QorvArray* Cached(int32_t handle, int32_t length);
+    // The cached array when its length is `length` (and not `fresh`); else a new one that starts
+    // with the cached array's first floats.
+    QorvArray* Cached(int32_t handle, int32_t length, bool fresh);
 
     std::mutex m_FilterMutex;
     std::mutex m_ClipMutex;
     int32_t m_ClipHandle = Scripting::kNoGCHandle;
     int32_t m_FilterHandle = Scripting::kNoGCHandle;
     int32_t m_FilterLength = 0;
+    QorvArray* m_ClipInUse = nullptr; // the pooled clip array while a read has it
+    std::atomic<int32_t> m_ReadyFilterLength{-1}; // the filter array's length once made
 };

@@ -82,7 +82,8 @@ struct CullingParameters
 struct SceneCullingParameters
 {
     LODParameters lodParameters;
-    Plane cullingPlanes[kMaxCullingPlanes];
+    // Planes past cullingPlaneCount stay zero until set (a far-plane layer cull reads plane 5).
+    Plane cullingPlanes[kMaxCullingPlanes] = {};
     int32_t cullingPlaneCount = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
     float layerCullDistances[32] = {};

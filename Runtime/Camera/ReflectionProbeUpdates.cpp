@@ -53,7 +53,7 @@ bool IsProbeEnabled(const ReflectionProbeContext& context, const ReflectionProbe
 
 int32_t ProbeInstanceID(const ReflectionProbe& probe)
 {
-    const GameObject* gameObject = probe.transform != nullptr ? probe.transform->GetGameObjectPtr() : nullptr;
+    const GameObject* gameObject = probe.GetTransform() != nullptr ? probe.GetTransform()->GetGameObjectPtr() : nullptr;
     return gameObject != nullptr ? gameObject->GetInstanceID() : 0;
 }
 
@@ -308,7 +308,8 @@ void RenderCubeProbe(ReflectionProbe& probe, RenderTexture* cube, uint32_t faceM
     SetRotation(*transform, Quaternionf::identity);
     camera->SetOrthographic(false);
     ++gSkyboxSunSuppressCount;
-    SetPosition(*transform, probe.transform != nullptr ? probe.transform->GetPosition() : Vector3f(0, 0, 0));
+    const Transform* probeTransform = probe.GetTransform();
+    SetPosition(*transform, probeTransform != nullptr ? probeTransform->GetPosition() : Vector3f(0, 0, 0));
     {
         ProbeShadowDistanceScope shadows(probe.shadowDistance);
         SetProbeCameraView(*camera, probe);
@@ -326,9 +327,9 @@ void RenderCardProbe(ReflectionProbe& probe, RenderTexture* texture, bool occlus
     if (camera == nullptr || texture == nullptr)
         return;
     const Matrix4x4f m =
-        probe.transform != nullptr ? probe.transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        probe.GetTransform() != nullptr ? probe.GetTransform()->GetLocalToWorldMatrix() : Matrix4x4f::identity;
     const Vector3f scale =
-        probe.transform != nullptr ? probe.transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
+        probe.GetTransform() != nullptr ? probe.GetTransform()->GetWorldScaleLossy() : Vector3f(1, 1, 1);
     Transform* transform = camera->GetGameObjectPtr()->GetTransform();
     Quaternionf rotation = Quaternionf::identity;
     LookRotation(-m.GetAxisZ(), -m.GetAxisY(), rotation);

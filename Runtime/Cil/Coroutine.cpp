@@ -13,11 +13,13 @@
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/WebRequest/WWW.h"
 
@@ -26,6 +28,19 @@ using qorv::vm::Class;
 namespace
 {
 std::atomic<int32_t> s_LiveCoroutines{0};
+
+// The list of all records (see the header), its mutex a function-local static so that it exists
+// before any record.
+struct RecordList
+{
+    Mutex mutex;
+    Coroutine* first = nullptr;
+};
+RecordList& Records()
+{
+    static RecordList list;
+    return list;
+}
 
 // A value's class is the class or derives from it (interfaces included); a missing class matches
 // nothing.
@@ -90,12 +105,42 @@ Coroutine::Coroutine(CilBehaviour* owner, QorvObject* enumerator, ScriptingMetho
       m_EnumeratorHandle(enumerator != nullptr ? qorv_gchandle_new(enumerator, false) : 0),
       m_StartedFrom(startedFrom), m_Owner(owner)
 {
+    RecordList& records = Records();
+    Mutex::AutoLock lock(records.mutex);
+    m_NextRecord = records.first;
+    if (records.first != nullptr)
+        records.first->m_PreviousRecord = this;
+    records.first = this;
     ++s_LiveCoroutines;
 }
 
 Coroutine::~Coroutine()
 {
+    RecordList& records = Records();
+    Mutex::AutoLock lock(records.mutex);
+    if (m_PreviousRecord != nullptr)
+        m_PreviousRecord->m_NextRecord = m_NextRecord;
+    else
+        records.first = m_NextRecord;
+    if (m_NextRecord != nullptr)
+        m_NextRecord->m_PreviousRecord = m_PreviousRecord;
     --s_LiveCoroutines;
+}
+
+void Coroutine::ReleaseRecordsOfStoppedRuntime()
+{
+    // The native side's holder goes with its last reference, after which the count is 0 and the
+    // enumerator's handle is freed; what holds such a record is a wrapper of the stopped runtime.
+    dynamic_array<Coroutine*> orphans(kMemTempAlloc);
+    {
+        RecordList& records = Records();
+        Mutex::AutoLock lock(records.mutex);
+        for (Coroutine* record = records.first; record != nullptr; record = record->m_NextRecord)
+            if (record->m_RefCount <= 0 && record->m_EnumeratorHandle == 0)
+                orphans.push_back(record);
+    }
+    for (Coroutine* record : orphans)
+        Free(record);
 }
 
 int32_t Coroutine::GetLiveCount()

@@ -30,6 +30,13 @@
 // Invariant: a record's fields belong to the main thread, except its holder count (one for the
 // native side while any reference is left, one per managed wrapper), which both threads change
 // atomically; the side that drops it to zero frees the record, and nothing touches it after.
+// Every record is in the list of all records from construction to destruction; the list changes
+// only under its mutex.
+//
+// The runtime's end: wrappers the collector never finalised (the finaliser thread stops with the
+// runtime, and a later run never calls an earlier run's finalisers) hold their records for ever.
+// ShutdownScriptingRuntime therefore frees, once the runtime has stopped, every record whose native
+// side has let go (ReleaseRecordsOfStoppedRuntime).
 #include <atomic>
 #include <cstdint>
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -107,6 +114,9 @@ public:
 
     // Records alive now (diagnostics and tests).
     static int32_t GetLiveCount();
+    // After the runtime stopped (no finaliser runs any more): frees the records that only managed
+    // wrappers still hold. Records the native side still holds stay with their owners.
+    static void ReleaseRecordsOfStoppedRuntime();
 
     // Tests: called by the last release right before the native side lets go of the record.
     static void (*s_BeforeNativeHolderDrop)(Coroutine* coroutine);
@@ -137,6 +147,8 @@ private:
     bool m_Done = false;
     Coroutine* m_ContinueWhenDone = nullptr; // the coroutine waiting for this one
     Coroutine* m_WaitingFor = nullptr;       // the coroutine this one waits for
+    Coroutine* m_PreviousRecord = nullptr;   // the list of all records
+    Coroutine* m_NextRecord = nullptr;
 };
 
 // The delayed-call callback of continuations: steps the coroutine when the object is its owner,

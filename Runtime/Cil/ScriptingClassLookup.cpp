@@ -2,6 +2,7 @@
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Cil/Bindings/EventBindings.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
+#include "Runtime/Cil/Coroutine.h"
 #include <cstring>
 #include <string_view>
 #include "Libraries/libqorv/vm/Assembly.h"
@@ -79,6 +80,7 @@ void ShutdownScriptingRuntime()
     // The cached methods are records of the runtime that goes now.
     GetLazyScriptCache().Clear();
     qorv::vm::Runtime::Shutdown();
+    Coroutine::ReleaseRecordsOfStoppedRuntime();
     ReleaseEngineEventsAfterRuntimeEnd();
 }
 

@@ -360,13 +360,28 @@ int32_t DefaultTextureID(int32_t dimension)
     return defaultTexture != nullptr ? defaultTexture(dimension) : 0;
 }
 
+// The texture a device built-in name holds (white, black, bump, the default cube, the reflection
+// probes' cubes, ...); 0 when the name is no built-in texture or the device holds none there.
+int32_t DeviceBuiltinTexture(const BuiltinShaderParamValues* builtins, int32_t nameID)
+{
+    if (builtins == nullptr || (uint32_t(nameID) & kBuiltinTagMask) != kBuiltinTextureTag)
+        return 0;
+    const int32_t index = int32_t(uint32_t(nameID) & ~kBuiltinTagMask);
+    return index < kBuiltinTextureCount ? builtins->textures[index].values[0] : 0;
+}
+
+// A texture comes from the first sheet that holds it; a built-in name that no sheet holds reads the
+// device's built-in texture (with `builtins` given).
 void AppendTexturesAndBuffers(dynamic_array<uint8_t>& stream, const GpuProgramParameters& parameters,
-                              const ShaderPropertySheet* const* sources, int sourceCount)
+                              const ShaderPropertySheet* const* sources, int sourceCount,
+                              const BuiltinShaderParamValues* builtins)
 {
     const size_t countPosition = stream.size();
     AppendWord(stream, 0);
     uint32_t found = 0;
     for (const GpuProgramParameters::TextureParameter& texture : parameters.GetTextureParams())
+    {
+        bool bound = false;
         for (int s = 0; s < sourceCount; ++s)
         {
             const int32_t property = sources[s]->FindPropertyIndex(texture.nameID, kShaderPropTexture);
@@ -378,8 +393,18 @@ void AppendTexturesAndBuffers(dynamic_array<uint8_t>& stream, const GpuProgramPa
                                                                  : DefaultTextureID(entry.assignedDimension)};
             AppendBytes(stream, &binding, sizeof(binding));
             ++found;
+            bound = true;
             break;
         }
+        if (bound)
+            continue;
+        if (const int32_t builtin = DeviceBuiltinTexture(builtins, texture.nameID); builtin != 0)
+        {
+            const GfxTextureBinding binding{texture.textureUnit, texture.samplerIndex, builtin};
+            AppendBytes(stream, &binding, sizeof(binding));
+            ++found;
+        }
+    }
     std::memcpy(stream.data() + countPosition, &found, sizeof(found));
     const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = parameters.GetBufferParams();
     for (size_t i = 0; i < buffers.size(); ++i)
@@ -409,7 +434,7 @@ void AppendAll(dynamic_array<uint8_t>& stream, const GpuProgramParameters& param
         else
             AppendList(stream, buffer->list, sources, sourceCount, allParameters, builtins);
     }
-    AppendTexturesAndBuffers(stream, parameters, sources, sourceCount);
+    AppendTexturesAndBuffers(stream, parameters, sources, sourceCount, builtins);
 }
 } // namespace
 

@@ -65,6 +65,7 @@ void BaseRenderer::FillRenderNode(RenderNode& node, float lodFade)
     node.firstSubMesh = m_StaticBatchInfo.firstSubMesh;
     node.subMeshCount = m_StaticBatchInfo.subMeshCount;
     node.lightingWord = m_LightingPacked;
+    node.sortKey = m_SortingKey;
     if (m_SharedGeometry != nullptr)
         m_SharedGeometry->AddRef();
     node.sharedData = m_SharedGeometry;

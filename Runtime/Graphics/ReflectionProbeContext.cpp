@@ -118,8 +118,20 @@ int32_t ReflectionProbe::GetTexture() const
     }
 }
 
+void ReflectionProbe::SetTransform(const Transform* transform)
+{
+    transformID = transform != nullptr ? transform->GetInstanceID() : 0;
+}
+
+Transform* ReflectionProbe::GetTransform() const
+{
+    Object* object = Object::IDToPointer(transformID);
+    return object != nullptr && object->Is<Transform>() ? static_cast<Transform*>(object) : nullptr;
+}
+
 AABB ReflectionProbe::GetWorldBox() const
 {
+    const Transform* transform = GetTransform();
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
     return AABB(position + boxOffset, Abs(boxSize * 0.5f));
 }
@@ -225,20 +237,21 @@ void ReflectionProbeContext::FillProbeEntries(ReflectionProbe& probe)
 {
     const size_t index = size_t(probe.dataIndex);
     const Texture* texture = ResolveTexture(probe.GetTexture());
+    const Transform* transform = probe.GetTransform();
     if (probe.type == ReflectionProbe::kTypeCube && index < m_Data.cubeBoxes.size())
     {
         m_Data.cubeBoxes[index] = probe.GetWorldBox();
         CubeProbeShaderData& shader = m_Data.cubeShaderData[index];
-        shader.position = probe.transform != nullptr ? probe.transform->GetPosition() : Vector3f(0, 0, 0);
+        shader.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
         shader.boxProjection = probe.boxProjection ? 1.0f : 0.0f;
         shader.importance = probe.importance;
     }
     else if (probe.type == ReflectionProbe::kTypeCard && index < m_Data.cardFrames.size())
     {
         const Matrix4x4f matrix =
-            probe.transform != nullptr ? probe.transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+            transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
         const Vector3f scale =
-            probe.transform != nullptr ? probe.transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
+            transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
         m_Data.cardFrames[index] = CardProbeFrame{matrix.GetPosition(), matrix.GetAxisZ()};
         CardProbeShaderData& shader = m_Data.cardShaderData[index];
         shader.axisX = matrix.GetAxisX() / std::max(scale.x, 0.01f);
@@ -425,8 +438,10 @@ const ReflectionProbe* GetProbeSelectionBounds(const Transform* anchor, const AA
     {
         for (const ReflectionProbe* probe : context->GetProbes())
         {
-            if (probe->transform == nullptr || probe->type != ReflectionProbe::kTypeCube ||
-                probe->dataIndex == -1 || probe->transform->GetGameObjectPtr() != anchor->GetGameObjectPtr())
+            if (probe->type != ReflectionProbe::kTypeCube || probe->dataIndex == -1)
+                continue;
+            const Transform* transform = probe->GetTransform();
+            if (transform == nullptr || transform->GetGameObjectPtr() != anchor->GetGameObjectPtr())
                 continue;
             anchorIndex = int16_t(probe->dataIndex);
             anchorImportance = probe->importance;

@@ -48,8 +48,10 @@ struct ReflectionProbe
         kModeCustom = 2
     };
 
-    // The probe's transform (its game object's).
-    Transform* transform = nullptr;
+    // The probe's transform (its game object's), kept by instance id: null once it is destroyed.
+    void SetTransform(const Transform* transform);
+    Transform* GetTransform() const;
+    int32_t transformID = 0;
     int32_t type = kTypeCube;
     int32_t mode = kModeBaked;
     int32_t refreshMode = 0;

@@ -34,7 +34,7 @@ constexpr uint32_t kProbeTextureHideFlags = 61;
 // The name of the probe's game object ("" without a transform).
 const char* ProbeName(const ReflectionProbe& probe)
 {
-    const GameObject* gameObject = probe.transform != nullptr ? probe.transform->GetGameObjectPtr() : nullptr;
+    const GameObject* gameObject = probe.GetTransform() != nullptr ? probe.GetTransform()->GetGameObjectPtr() : nullptr;
     return gameObject != nullptr ? gameObject->GetName() : "";
 }
 

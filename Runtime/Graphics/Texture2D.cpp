@@ -81,11 +81,17 @@ SharedTextureData* MakeStore(int32_t width, int32_t height, int32_t format, int3
 }
 
 // A compressed level decoded into an RGBA32 image whose sides are rounded up to multiples of 4;
-// `view` is its width x height corner. False when the decoder cannot decode the format.
+// `view` is its width x height corner. False when the decoder cannot decode the format, and for a
+// side that is not positive or whose rounded size passes the largest texture side (rounded in 64
+// bits: a side near the 32-bit limit would wrap).
 bool DecodeLevel(const uint8_t* blocks, int32_t width, int32_t height, int32_t format, Image& decoded,
                  ImageReference& view)
 {
-    const int32_t w = (width + 3) & ~3, h = (height + 3) & ~3;
+    const int64_t roundedWidth = (int64_t(width) + 3) & ~int64_t(3);
+    const int64_t roundedHeight = (int64_t(height) + 3) & ~int64_t(3);
+    if (width <= 0 || height <= 0 || roundedWidth > kMaxTextureSide || roundedHeight > kMaxTextureSide)
+        return false;
+    const int32_t w = int32_t(roundedWidth), h = int32_t(roundedHeight);
     decoded.Reallocate(w, h, kTexFormatRGBA32);
     if (!decoded.IsValid())
         return false;

@@ -23,6 +23,8 @@ ContextSlot s_Slots[6];
 std::mutex s_SetupMutex;
 std::atomic<int32_t> s_ContextCreations{0};
 std::atomic<void (*)()> s_SetupHook{nullptr};
+// The label of the decoded image before it is copied out (tests point it at a failing allocator).
+std::atomic<MemLabelId> s_ScratchLabel{kMemTempAlloc};
 
 void ReportCodecError(const char* file, int line)
 {
@@ -77,7 +79,14 @@ bool DecodeASTCImage(int32_t format, const uint8_t* source, size_t sourceSize, i
         return false;
 
     const size_t rowBytes = size_t(width) * 4;
-    uint8_t* pixels = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, rowBytes * size_t(height)));
+    const MemLabelId label = s_ScratchLabel.load(std::memory_order_relaxed);
+    uint8_t* pixels = static_cast<uint8_t*>(
+        AllocateWithLabel(rowBytes * size_t(height), kDefaultMemoryAlignment, label, kAllocateMayFail, __FILE__, __LINE__));
+    if (pixels == nullptr)
+    {
+        ConsolePrintf("ASTC: no memory to decode a %dx%d image\n", int(width), int(height));
+        return false;
+    }
     void* slices[1] = {pixels};
     astcenc_image image{unsigned(width), unsigned(height), 1, ASTCENC_TYPE_U8, slices};
     const astcenc_swizzle identity{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
@@ -90,15 +99,20 @@ bool DecodeASTCImage(int32_t format, const uint8_t* source, size_t sourceSize, i
     if (result != ASTCENC_SUCCESS)
     {
         ReportCodecError(__FILE__, __LINE__);
-        SK_FREE(kMemTempAlloc, pixels);
+        FreeWithLabel(pixels, label);
         return false;
     }
     const int32_t rows = height < destinationHeight ? height : destinationHeight;
     for (int32_t y = 0; y < rows; ++y)
         std::memcpy(destination + size_t(y) * size_t(destinationRowLength) * 4, pixels + size_t(y) * rowBytes,
                     rowBytes);
-    SK_FREE(kMemTempAlloc, pixels);
+    FreeWithLabel(pixels, label);
     return true;
+}
+
+void SetASTCScratchLabelForTests(MemLabelId label)
+{
+    s_ScratchLabel.store(label, std::memory_order_relaxed);
 }
 
 void SetASTCSetupTestHook(void (*hook)())

@@ -15,7 +15,8 @@
 // width x height, then copies min(destinationHeight, height) rows of width x 4 bytes into the
 // destination, rows destinationRowLength pixels apart. False (nothing written) for another format,
 // a size that is not positive, a destination row shorter than the width, a source shorter than the
-// blocks, or a codec failure (reported as "ASTCenc: Internal error: File=%s Line=%d\n" on the
+// blocks, no memory for the decoded image (reported as "ASTC: no memory to decode a <w>x<h>
+// image\n"), or a codec failure (reported as "ASTCenc: Internal error: File=%s Line=%d\n" on the
 // console).
 bool DecodeASTCImage(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width, int32_t height,
                      uint8_t* destination, int32_t destinationRowLength, int32_t destinationHeight);

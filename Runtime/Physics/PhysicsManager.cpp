@@ -542,7 +542,11 @@ void PhysicsManager::SimulateStep()
         });
     physkit::SimulationStatistics statistics;
     s_Scene->getSimulationStatistics(statistics);
-    if (statistics.nbDynamicBodies == 0)
+    // Kinematic bodies step too: their triggers hear the shapes they are moved through, and one
+    // placed or turned through its Rigidbody reaches its pose in the step, its transform following
+    // in the write-back (without the step the transform kept its old pose, which the next
+    // transform change put back into the body).
+    if (statistics.nbDynamicBodies == 0 && statistics.nbKinematicBodies == 0)
         return;
     ++m_SimulatedSteps;
     CompletionTask& completion = GetPhysicsKitGlue().completionTask;

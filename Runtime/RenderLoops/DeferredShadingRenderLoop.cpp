@@ -287,9 +287,9 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
             base |= 1u << loop.layers.stencilBit[node.layer];
         const uint32_t lightmaps = uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16);
         // Per-object values.
-        SetObjectLightmapST(lightmapST, batcher, node);
+        bool valuesChanged = SetObjectLightmapST(lightmapST, batcher, node);
         SetObjectLODFade(lodFade, batcher, node.lodFade);
-        bool valuesChanged = ApplyObjectLightProbes(sh, batcher, loop.snapshot, node, probeLit);
+        valuesChanged |= ApplyObjectLightProbes(sh, batcher, loop.snapshot, node, probeLit);
         if (!reflectionsDeferred && loop.reflectionProbes != nullptr)
         {
             ProbeBlendData blend;

@@ -403,12 +403,11 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
         }
-        // Per-object values, whether or not the pass is applied again.
-        SetObjectLightmapST(lightmapST, batcher, node);
+        // Per-object values. The pass takes the built-in values when it is applied: a change
+        // applies it again.
+        bool objectValuesChanged = SetObjectLightmapST(lightmapST, batcher, node);
         SetObjectLODFade(lodFade, batcher, node.lodFade);
-        // The pass takes the built-in values when it is applied: a change applies it again.
-        bool objectValuesChanged =
-            ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
+        objectValuesChanged |= ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
         if (loop.reflectionProbes != nullptr)
         {
             ProbeBlendData blend;

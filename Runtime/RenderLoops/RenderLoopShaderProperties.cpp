@@ -214,14 +214,14 @@ void ResetProbeVolumeGlobals(GfxDevice& device)
 
 // ---- Lightmap scale-offset
 
-void SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node)
+bool SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node)
 {
     const bool noLightmap = node.lightmapIndex >= 0xFFFE && node.lightmapIndexDynamic >= 0xFFFE;
     GfxDevice* device = batcher.GetDevice();
     if (noLightmap || node.subMeshCount != 0)
     {
         if (state.defaultsWritten)
-            return;
+            return false;
         batcher.Flush();
         if (device != nullptr)
         {
@@ -229,10 +229,17 @@ void SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, con
             SetBuiltinVectorByName(*device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
         }
         state.defaultsWritten = true;
+        state.nodeValuesWritten = false;
         ++state.writes;
-        return;
+        return true;
     }
+    if (!state.defaultsWritten && state.nodeValuesWritten && state.st == node.lightmapST &&
+        state.stDynamic == node.lightmapSTDynamic)
+        return false;
     state.defaultsWritten = false;
+    state.nodeValuesWritten = true;
+    state.st = node.lightmapST;
+    state.stDynamic = node.lightmapSTDynamic;
     batcher.Flush();
     if (device != nullptr)
     {
@@ -240,4 +247,5 @@ void SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, con
         SetBuiltinVectorByName(*device, "vexel_DynamicLightmapST", node.lightmapSTDynamic);
     }
     ++state.writes;
+    return true;
 }

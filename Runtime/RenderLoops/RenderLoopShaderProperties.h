@@ -135,10 +135,16 @@ void SetObjectProbeVolume(GfxDevice& device, const ProbeVolumeRecord& record, bo
 void ResetProbeVolumeGlobals(GfxDevice& device);
 
 // Per-object lightmap scale-offset of one chunk: a node without lightmaps (or statically batched)
-// writes (1, 1, 0, 0) once for a run of such nodes.
+// writes (1, 1, 0, 0) once for a run of such nodes; a lightmapped node writes its own values when
+// they differ from the ones written last. True when it wrote: a pass applied before then holds the
+// old values, so the caller applies the pass again before drawing the node.
 struct LightmapSTState
 {
     bool defaultsWritten = false;
+    // The lightmapped values written last (valid while defaultsWritten is false and writes > 0).
+    bool nodeValuesWritten = false;
+    Vector4f st{1, 1, 0, 0};
+    Vector4f stDynamic{1, 1, 0, 0};
     int32_t writes = 0;
 };
-void SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node);
+bool SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node);

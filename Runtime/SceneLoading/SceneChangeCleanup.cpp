@@ -136,12 +136,25 @@ void DestroyWorld()
                    IsRootGameObject(object);
         });
 
-    // The managers leave their files before the object-creation lock is taken: the persistent
-    // manager's lock comes first (Object.h), and a loading thread that holds it waits for this one.
+    // Every object the passes below delete leaves its file first (the persistent manager forgets
+    // its id, so no entry outlives the object), and before the object-creation lock is taken: the
+    // persistent manager's lock comes first (Object.h), and a loading thread that holds it waits for
+    // this one. The managers go first, then every other persistent object (assets, persistent game
+    // objects and their components).
     if (IPersistentManager* persistent = GetPersistentManager())
+    {
         for (int32_t index = ManagerContext::kManagerCount - 1; index >= 1; --index)
             if (Object* manager = GetManagerPtrFromContext(index))
                 persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kUnpersistKeepFileRecord);
+        dynamic_array<int32_t> ids(kMemTempAlloc);
+        Object::FindAllObjectIDsOfType(*Object::GetTypeStatic(), ids);
+        for (int32_t id : ids)
+        {
+            const Object* object = Object::IDToPointer(id);
+            if (object != nullptr && object->IsPersistent())
+                persistent->MakeObjectUnpersistent(id, kUnpersistKeepFileRecord);
+        }
+    }
 
     ObjectCreationLock lock;
     DeleteObjectsPass([](const Object& object)

@@ -342,11 +342,10 @@ uint32_t VexelWebRequest::GetUploadedBytes() const
 
 uint32_t VexelWebRequest::Prepare()
 {
-    // The method goes into the request line as it is: it must be one HTTP token.
-    const bool namedMethod = m_Method >= kWebRequestMethodGet && m_Method <= kWebRequestMethodHead;
-    const bool tokenMethod = m_Method == kWebRequestMethodCustom && !m_CustomMethod.empty() &&
-                             IsHeaderToken(m_CustomMethod.c_str(), m_CustomMethod.size());
-    if (!namedMethod && !tokenMethod)
+    // A custom method goes into the request line as it is: it must be one HTTP token. Method
+    // numbers other than 0 to 4 are sent as "unknown" (GetWebRequestMethodText).
+    if (m_Method == kWebRequestMethodCustom &&
+        (m_CustomMethod.empty() || !IsHeaderToken(m_CustomMethod.c_str(), m_CustomMethod.size())))
         return kWebRequestErrorInvalidMethod;
     if (m_Upload != nullptr)
     {

@@ -18,8 +18,8 @@
 // two sends of a redirect chain ends failed with 17. Redirect failures end with 18 or 30, a refused
 // redirect target with 30, and a download handler still busy past the time-out with 14.
 //
-// The job: prepares the request (a method number outside 0 to 4, or a custom method that is no
-// HTTP token, ends it with 36; the upload handler rewound and "Content-Type" defaulted from it
+// The job: prepares the request (a custom method that is no HTTP token ends it with 36; a method
+// number outside 0 to 4 is sent as "unknown"; the upload handler rewound and "Content-Type" defaulted from it
 // or to "application/octet-stream"; "X-Vexel-Version" set to the engine's version; the download
 // handler's Prepare), then sends hop after hop while the last response is not final, running the
 // redirect step after each send, and finishes (the connection released, the download handler

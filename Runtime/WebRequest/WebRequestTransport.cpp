@@ -49,14 +49,15 @@ uint32_t WebRequestTransport::Send(const char* url, int32_t completionMode, int3
     m_PlatformError.store(0, std::memory_order_release);
     m_CompleteDownloadOnEnd = completionMode == -1 && download != nullptr;
 
-    // The whole body is read before the connection starts.
+    // The whole body is read before the connection starts. The handler is read at least once: one
+    // without data answers -1 even when nothing remains, and then nothing is sent (17).
     dynamic_array<uint8_t> body(kMemWebRequest);
     if (upload != nullptr)
     {
         if (!body.resize_uninitialized(upload->GetRemaining(), true))
             return kWebRequestErrorAborted;
         uint32_t filled = 0;
-        while (filled < body.size())
+        do
         {
             const int32_t read = upload->Read(body.data() + filled, 1, uint32_t(body.size()) - filled);
             if (read < 0)
@@ -64,7 +65,7 @@ uint32_t WebRequestTransport::Send(const char* url, int32_t completionMode, int3
             if (read == 0)
                 break;
             filled += uint32_t(read);
-        }
+        } while (filled < body.size());
         body.resize_uninitialized(filled);
     }
 

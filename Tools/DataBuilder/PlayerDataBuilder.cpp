@@ -53,6 +53,7 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/PreloadData.h"
@@ -1009,6 +1010,39 @@ bool SetRideCameraRecord(GameObject& session)
     return true;
 }
 
+// The character's body sensor (kGameSceneBodySensor): a kinematic trigger box on the character's
+// layer around the body, a unit above the ground (the floors never touch it) and deeper than the
+// controller's capsule with its skin, so that an obstacle the capsule stops at is inside it. The
+// sensor's script is added with the scene's other scripts, after the character's: it wakes first,
+// and the character's Awake finds it.
+GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* sensor = AddGameObject(kGameSceneBodySensor, &player,
+                                       Vector3f(kGameSceneBodySensorCentre[0], kGameSceneBodySensorCentre[1],
+                                                kGameSceneBodySensorCentre[2]),
+                                       objects, pathID);
+    if (sensor == nullptr)
+        return nullptr;
+    auto* box = static_cast<BoxCollider*>(AddComponentByName(*sensor, "BoxCollider"));
+    auto* body = static_cast<Rigidbody*>(AddComponentByName(*sensor, "Rigidbody"));
+    if (box == nullptr || body == nullptr)
+    {
+        Fail("the game scene's body sensor cannot have a box collider and a rigid body");
+        return nullptr;
+    }
+    objects[pathID++] = box;
+    objects[pathID++] = body;
+    box->SetSize(Vector3f(kGameSceneBodySensorSize[0], kGameSceneBodySensorSize[1], kGameSceneBodySensorSize[2]));
+    box->SetIsTrigger(true);
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    for (GameObject* layered : {&player, sensor})
+        for (const GameLayer& entry : kGameLayers)
+            if (std::strcmp(entry.name, "Character") == 0)
+                layered->SetLayer(uint32_t(entry.number));
+    return sensor;
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
@@ -1029,22 +1063,13 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
-    // An automated run goes on for minutes at up to 220 units a second: the ground goes on in
-    // boxes of kAutomatedRunGroundLength (one very long box loses the controller's contacts).
-    for (int32_t i = 0; automatedRun && i < kAutomatedRunGroundBoxes; ++i)
-    {
-        const std::string name = "Ground " + std::to_string(i + 2);
-        const float centre = 7900.0f + (float(i) + 0.5f) * kAutomatedRunGroundLength;
-        GameObject* box =
-            AddGameSceneObject(name.c_str(), Vector3f(0, -0.5f, centre), {"BoxCollider"}, objects, pathID);
-        if (box == nullptr)
-            return false;
-        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, kAutomatedRunGroundLength));
-    }
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);
     controller->SetCenter(Vector3f(0, 4, 0));
+    GameObject* sensor = AddGameSceneBodySensor(*player, objects, pathID);
+    if (sensor == nullptr)
+        return false;
     // Script behaviours of a level wake in descending path id order: the camera's and the input
     // manager's first, then the character, then the session, which finds them awake.
     return AddSceneScript(*session, "RunningRide", objects, pathID) &&
@@ -1053,6 +1078,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
            (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddSceneScript(*player, "Character", objects, pathID) &&
+           AddSceneScript(*sensor, "CollisionSensor", objects, pathID) &&
            (!characterModel || AddSceneScript(*player, "CharacterModel", objects, pathID)) &&
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&

@@ -375,12 +375,15 @@ constexpr const char* kGameSceneCamera = "Main Camera";
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
+// The character's body sensor, a child of the player with the game's Skarrow.CollisionSensor on a
+// kinematic trigger box, which the character's contact handlers hear.
+constexpr const char* kGameSceneBodySensor = "Body Sensor";
+// Its centre above the player's origin and its size.
+constexpr float kGameSceneBodySensorCentre[3] = {0.0f, 4.5f, 0.0f};
+constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
-// the current automated run scenario once the scene starts, and the ground goes on beyond its first
-// box in kAutomatedRunGroundBoxes boxes "Ground 2", "Ground 3", ... of kAutomatedRunGroundLength
-// (colliders only, as wide and high as the first).
-constexpr int32_t kAutomatedRunGroundBoxes = 75;
-constexpr float kAutomatedRunGroundLength = 4000.0f;
+// the current automated run scenario once the scene starts over the track's main route (the route
+// manager's override section), which is all the ground beyond the scene's own.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the

@@ -149,8 +149,10 @@ bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& o
         return false;
 
     // The manager's first section is due 30 s into a run; later ones every 60 s and 10 s more each.
+    // An automated run lays the same main route (its override section).
     QorvObject* manager = AddScriptedRoot("RouteManager", *managerScript, objects, kRouteManagerPathID);
     return manager != nullptr && SetObjectField(manager, "defaultSectionPrefab", section) &&
+           SetObjectField(manager, "overrideSectionPrefab", section) &&
            SetIntField(manager, "initialDueTime", 30) && SetIntField(manager, "baseInterval", 60) &&
            SetIntField(manager, "intervalIncrement", 10);
 }

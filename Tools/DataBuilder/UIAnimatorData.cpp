@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ControllerDescription.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -11,30 +12,30 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
-#include "TestSupport/Animation/ControllerFixtures.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace UIAnimatorData
 {
 using namespace DataBuilderObjects;
+namespace description = motrix::description;
 
 // The panel's controller: "Idle" (the default, looping, clip 0) goes to "Run" (clip 1) while the
 // bool "Run" is set.
-AnimationTest::ControllerDesc PanelControllerDesc()
+description::ControllerDesc PanelControllerDesc()
 {
-    AnimationTest::ControllerDesc desc;
+    description::ControllerDesc desc;
     desc.parameters = {{kUIAnimatorRunParameter, motrix::kBoolType, 0.0f}};
-    AnimationTest::StateDesc idle{kUIAnimatorIdleState};
-    idle.trees = {AnimationTest::OneLeafTree(0)};
+    description::StateDesc idle{kUIAnimatorIdleState};
+    idle.trees = {description::OneLeafTree(0)};
     idle.loop = true;
-    idle.transitions = {AnimationTest::TransitionDesc{1, {{motrix::kConditionIf, kUIAnimatorRunParameter}}}};
-    AnimationTest::StateDesc run{kUIAnimatorRunState};
-    run.trees = {AnimationTest::OneLeafTree(1)};
-    AnimationTest::StateMachineDesc machine;
+    idle.transitions = {description::TransitionDesc{1, {{motrix::kConditionIf, kUIAnimatorRunParameter}}}};
+    description::StateDesc run{kUIAnimatorRunState};
+    run.trees = {description::OneLeafTree(1)};
+    description::StateMachineDesc machine;
     machine.states = {idle, run};
     desc.stateMachines = {machine};
-    desc.layers = {AnimationTest::LayerDesc{}};
+    desc.layers = {description::LayerDesc{}};
     return desc;
 }
 
@@ -63,15 +64,15 @@ AnimatorController* MakeController(AnimationClip& idle, AnimationClip& run)
     controller->SetName("UIPanelController");
     controller->GetClipList().push_back(PPtr<AnimationClip>(idle.GetInstanceID()));
     controller->GetClipList().push_back(PPtr<AnimationClip>(run.GetInstanceID()));
-    controller->SetControllerConstant(AnimationTest::BuildController(PanelControllerDesc(), controller->GetAllocator()));
+    controller->SetControllerConstant(description::BuildController(PanelControllerDesc(), controller->GetAllocator()));
     // The names of the hashes the constant holds, for messages that name a state or parameter.
     AnimatorController::StringTable& names = controller->GetTOS();
     for (const char* name : {kUIAnimatorRunParameter, kUIAnimatorIdleState, kUIAnimatorRunState, "Base Layer"})
-        names[AnimationTest::NameID(name)] = name;
+        names[description::NameID(name)] = name;
     for (const char* state : {kUIAnimatorIdleState, kUIAnimatorRunState})
     {
         const std::string path = std::string("Base Layer.") + state;
-        names[AnimationTest::NameID(path)] = path.c_str();
+        names[description::NameID(path)] = path.c_str();
     }
     return controller;
 }

@@ -210,10 +210,13 @@ template <class Body, class Handler> inline void TryCatch(QorvClass* klass, Body
 
 // --- Statics ------------------------------------------------------------------------------------
 
-// The class's static-field block, after its class constructor has run (a constructor that
-// failed raises its System.TypeInitializationException here, each time).
+// The class's static-field block, after the class is set up and its class constructor has run (a
+// constructor that failed raises its System.TypeInitializationException here, each time). A class
+// the program has not used yet has no block until it is set up: this access is its first use.
 inline void* StaticFields(QorvClass* klass)
 {
+    if (klass->staticFields == nullptr)
+        vm::Class::Init(klass);
     if (klass->hasClassConstructor &&
         std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
         vm::Runtime::ClassInit(klass);
@@ -224,6 +227,8 @@ inline void* StaticFields(QorvClass* klass)
 // has run. Each attached thread has its own zero-initialised block.
 inline void* ThreadStaticFields(QorvClass* klass)
 {
+    if (klass->threadStaticFieldsOffset == -1)
+        vm::Class::Init(klass);
     if (klass->hasClassConstructor &&
         std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
         vm::Runtime::ClassInit(klass);

@@ -1,6 +1,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include <atomic>
 #include <cstring>
+#include <string>
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
@@ -9,6 +10,7 @@
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace qorv::vm
 {
@@ -275,7 +277,11 @@ bool InitLocked(QorvClass* klass)
         return false;
     }
     Class::SetupMethods(klass);
-    Class::SetupTypeHierarchy(klass);
+    if (!Class::SetupTypeHierarchy(klass))
+    {
+        ClearFlag(klass, kClassInitPending);
+        return false;
+    }
     Class::SetupVTable(klass);
     Class::SetupFields(klass);
     if (!HasFlag(klass, kClassFieldsSetUp))
@@ -380,15 +386,31 @@ void Class::SetupMethods(QorvClass* klass)
     __atomic_store_n(&klass->methods, methods, __ATOMIC_RELEASE);
 }
 
-void Class::SetupTypeHierarchy(QorvClass* klass)
+bool Class::SetupTypeHierarchy(QorvClass* klass)
 {
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (klass->typeHierarchy != nullptr)
-        return;
+        return true;
     uint8_t depth = 1;
     if (klass->parent != nullptr)
     {
-        SetupTypeHierarchy(klass->parent);
+        // The depth is one byte: a chain longer than it holds (hostile metadata) is refused
+        // instead of wrapping to a hierarchy of no classes.
+        if (!SetupTypeHierarchy(klass->parent))
+        {
+            klass->hierarchyDepth = 0; // refused with its base, which logged why
+            return false;
+        }
+        if (klass->parent->hierarchyDepth >= kMaxHierarchyDepth)
+        {
+            const std::string message = std::string("The class '") +
+                                        (klass->name != nullptr ? klass->name : "<unnamed>") +
+                                        "' derives through more than " + std::to_string(kMaxHierarchyDepth) +
+                                        " classes and is refused.";
+            SK_LOG_ERROR(message.c_str());
+            klass->hierarchyDepth = 0;
+            return false;
+        }
         depth = klass->parent->hierarchyDepth + 1;
     }
     auto** hierarchy = AllocateArray<QorvClass*>(depth);
@@ -397,6 +419,7 @@ void Class::SetupTypeHierarchy(QorvClass* klass)
     hierarchy[depth - 1] = klass;
     klass->hierarchyDepth = depth;
     __atomic_store_n(&klass->typeHierarchy, hierarchy, __ATOMIC_RELEASE);
+    return true;
 }
 
 void Class::SetupInterfaces(QorvClass* klass)

@@ -76,7 +76,11 @@ public:
     static bool Init(QorvClass* klass);
     // Single set-up steps, each a no-op once done.
     static void SetupMethods(QorvClass* klass);
-    static void SetupTypeHierarchy(QorvClass* klass);
+    // The class's chain of bases, itself last (at most kMaxHierarchyDepth classes). A deeper
+    // chain is refused with a logged error: false, and the class keeps no hierarchy (depth 0),
+    // which no subclass query matches.
+    static bool SetupTypeHierarchy(QorvClass* klass);
+    static constexpr uint8_t kMaxHierarchyDepth = 255;
     static void SetupInterfaces(QorvClass* klass);
     static void SetupNestedTypes(QorvClass* klass);
     static void SetupProperties(QorvClass* klass);

@@ -316,7 +316,7 @@ bool Class::HasParent(QorvClass* klass, QorvClass* ancestor)
 {
     SetupTypeHierarchy(klass);
     SetupTypeHierarchy(ancestor);
-    return klass->hierarchyDepth >= ancestor->hierarchyDepth &&
+    return ancestor->hierarchyDepth != 0 && klass->hierarchyDepth >= ancestor->hierarchyDepth &&
            klass->typeHierarchy[ancestor->hierarchyDepth - 1] == ancestor;
 }
 

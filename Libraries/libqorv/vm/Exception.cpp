@@ -240,6 +240,11 @@ QorvException* Exception::GetNotSupportedException(const char* message)
     return Make("System", "NotSupportedException", message);
 }
 
+QorvException* Exception::GetFieldAccessException(const char* message)
+{
+    return Make("System", "FieldAccessException", message);
+}
+
 QorvException* Exception::GetArrayTypeMismatchException()
 {
     return Make("System", "ArrayTypeMismatchException");

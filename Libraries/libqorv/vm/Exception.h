@@ -85,6 +85,7 @@ public:
     static QorvException* GetThreadStateException(const char* message);
     static QorvException* GetSynchronizationLockException(const char* message);
     static QorvException* GetMissingMethodException(const char* message);
+    static QorvException* GetFieldAccessException(const char* message);
     static QorvException* GetMarshalDirectiveException(const char* message);
     static QorvException* GetTargetException(const char* message);
     static QorvException* GetExecutionEngineException(const char* message);

@@ -1,5 +1,6 @@
 #include "Libraries/libqorv/vm/Field.h"
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Libraries/libqorv/utils/BlobReader.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -9,6 +10,9 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Libraries/libqorv/vm/Type.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace qorv::vm
 {
@@ -173,14 +177,24 @@ void Field::StaticGetValue(const QorvField* field, void* out)
     SetValueRaw(field->type, out, static_cast<uint8_t*>(field->parent->staticFields) + field->offset, true);
 }
 
-void Field::StaticSetValue(const QorvField* field, const void* value)
+bool Field::StaticSetValue(const QorvField* field, const void* value)
 {
+    const char* refusal = IsLiteral(field)                            ? "is a constant"
+                          : field->offset == kThreadStaticFieldOffset ? "is thread-static"
+                                                                      : nullptr;
+    if (refusal != nullptr)
+    {
+        SK_LOG_ERROR(("The static field '" + std::string(field->name) + "' of '" +
+                      Type::GetName(field->parent->byValueType, QorvTypeNameFormat::Plain) + "' " + refusal +
+                      " and cannot be set.")
+                         .c_str());
+        return false;
+    }
     Class::Init(field->parent);
     Runtime::ClassInit(field->parent);
-    if (IsLiteral(field) || field->offset == kThreadStaticFieldOffset)
-        return;
     SetValueRaw(field->type, static_cast<uint8_t*>(field->parent->staticFields) + field->offset, value,
                 false);
+    return true;
 }
 
 QorvObject* Field::GetValueObject(const QorvField* field, QorvObject* object)

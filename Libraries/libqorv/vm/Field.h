@@ -40,8 +40,10 @@ public:
     // Static fields without running the class constructor: a literal decodes its constant; a
     // thread-static field reads as zero.
     static void StaticGetValue(const QorvField* field, void* out);
-    // Static fields, after the class constructor ran.
-    static void StaticSetValue(const QorvField* field, const void* value);
+    // Static fields, after the class is set up and its constructor ran. A constant has no storage:
+    // storing into one is refused with a logged error (false), the constant unchanged, as is
+    // a thread-static field (each thread has its own block; the field names no single value).
+    static bool StaticSetValue(const QorvField* field, const void* value);
     // The value as an object: boxed for value types. A static field first runs its class's
     // static constructor; a thread-static field gives null.
     static QorvObject* GetValueObject(const QorvField* field, QorvObject* object);

@@ -160,7 +160,8 @@ bool LivenessState::Matches(const QorvClass* klass) const
 {
     if (m_Filter == nullptr)
         return true;
-    return klass->typeHierarchy != nullptr && klass->hierarchyDepth >= m_Filter->hierarchyDepth &&
+    return klass->typeHierarchy != nullptr && m_Filter->hierarchyDepth != 0 &&
+           klass->hierarchyDepth >= m_Filter->hierarchyDepth &&
            klass->typeHierarchy[m_Filter->hierarchyDepth - 1] == m_Filter;
 }
 

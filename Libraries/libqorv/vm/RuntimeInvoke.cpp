@@ -156,6 +156,10 @@ void Runtime::ClassInit(QorvClass* klass)
 {
     if (!klass->hasClassConstructor || LoadFinished(klass) == kCctorSucceeded)
         return;
+    // The constructor's first use of the class may be this call: its methods and static block
+    // exist only once the class is set up.
+    if (!Class::Init(klass))
+        Exception::Raise(Exception::GetTypeLoadException());
     const uint64_t self = os::Thread::CurrentThreadId();
     ClassInitState& state = InitState();
     state.lock.Lock();

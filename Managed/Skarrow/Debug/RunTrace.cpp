@@ -7,6 +7,11 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/ActivePowerup.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "VexelEngine/Behaviour.h"
@@ -65,12 +70,76 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     NullCheck(self);
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(session) || !NeighbourAlive(character) || !session->isRunning)
+    if (!NeighbourAlive(session) || !NeighbourAlive(character))
         return;
+    const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
+    char line[224];
+    auto log = [&line]
+    { VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr); };
+    if (!session->isRunning)
+    {
+        // A run that went nowhere (the start's reset of the session) is not reported.
+        if (self->wasRunning && (self->wasCrashed || self->lastDistance > 0.0f))
+        {
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d run end distance %.2f score %d coins %d", frame,
+                          double(self->lastDistance), int(self->lastScore), int(self->lastCoins));
+            log();
+        }
+        self->wasRunning = false;
+        return;
+    }
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t coins = stats != nullptr ? Skarrow_GameStats_get_RunCoins(stats, nullptr) : 0;
+    const int32_t score = stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0;
+    const int32_t powerups =
+        stats != nullptr && stats->activePowerups != nullptr
+            ? qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
+                                    Skarrow_ActivePowerup_t*>::Count(stats->activePowerups)
+            : 0;
+    if (!self->wasRunning)
+    {
+        self->wasRunning = true;
+        self->wasCrashed = false;
+        self->lastCoins = coins;
+        self->lastStumbles = character->stumbles;
+        self->lastPowerups = powerups;
+    }
+    if (coins > self->lastCoins)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d pickup coins %d", frame, int(coins));
+        log();
+    }
+    if (powerups != self->lastPowerups)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d powerup %s count %d", frame,
+                      powerups > self->lastPowerups ? "start" : "end", int(powerups));
+        log();
+    }
+    if (character->stumbles > self->lastStumbles)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
+        log();
+    }
+    if (session->hasCrashed && !self->wasCrashed)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d crash cause %d distance %.2f", frame,
+                      int(character->crashCause), double(character->distance));
+        log();
+    }
+    self->lastCoins = coins;
+    self->lastPowerups = powerups;
+    self->lastStumbles = character->stumbles;
+    self->wasCrashed = session->hasCrashed;
+    self->lastDistance = character->distance;
+    self->lastScore = score;
     const Vector3f position = Skarrow_Character_get_Position(character, nullptr);
-    char line[160];
-    std::snprintf(line, sizeof(line), "RunTrace: frame %d lane %d distance %.2f height %.2f speed %.2f",
-                  VexelEngine_Time_get_frameCount_Wrapper(nullptr), character->lane,
-                  double(character->distance), double(position.y), double(session->speed));
-    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t multiplier = profile != nullptr ? Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr) : 0;
+    std::snprintf(line, sizeof(line),
+                  "RunTrace: frame %d time %.3f lane %d distance %.2f height %.2f speed %.2f coins %d score %d "
+                  "multiplier %d",
+                  frame, double(session->runTime), character->lane,
+                  double(character->distance), double(position.y), double(session->speed), int(coins), int(score),
+                  int(multiplier));
+    log();
 }

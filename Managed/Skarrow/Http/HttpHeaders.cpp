@@ -283,26 +283,30 @@ extern "C" void Skarrow_HttpHeaders_SetAll(Skarrow_HttpHeaders_t* self, QorvArra
 {
     QORV_METHOD_PROLOGUE(Skarrow_HttpHeaders_SetAll);
     NullCheck(pairs);
-    // Names that differ only in letter case stay apart, as an ordinal map keeps them.
-    std::vector<std::pair<QorvString*, std::vector<QorvString*>>> groups;
+    // Names that differ only in letter case stay apart, as an ordinal map keeps them. The groups
+    // hold indexes into `pairs`, never the strings: native memory is not scanned by the collector,
+    // and the strings are read from the managed array while it is in use.
+    const auto pairAt = [pairs](int32_t i)
+    { return qorv::codegen::ArrayElement<Skarrow_HttpNameValue_t>(pairs, i); };
+    std::vector<std::vector<int32_t>> groups;
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(pairs); ++i)
     {
-        const Skarrow_HttpNameValue_t pair = qorv::codegen::ArrayElement<Skarrow_HttpNameValue_t>(pairs, i);
+        const Skarrow_HttpNameValue_t pair = pairAt(i);
         if (pair.Name == nullptr)
             RaiseArgumentNull("key");
         auto group = groups.begin();
-        while (group != groups.end() && View(group->first) != View(pair.Name))
+        while (group != groups.end() && View(pairAt(group->front()).Name) != View(pair.Name))
             ++group;
         if (group == groups.end())
-            group = groups.insert(groups.end(), {pair.Name, {}});
-        group->second.push_back(pair.Value);
+            group = groups.insert(groups.end(), std::vector<int32_t>());
+        group->push_back(i);
     }
-    for (const auto& [name, texts] : groups)
+    for (const std::vector<int32_t>& members : groups)
     {
-        QorvArray* array = qorv::codegen::NewArray(QORV_CLASS("System.String"), int32_t(texts.size()));
-        for (size_t i = 0; i < texts.size(); ++i)
-            qorv::codegen::ArrayElement<QorvString*>(array, int32_t(i)) = texts[i];
-        Skarrow_HttpHeaders_Set_String_StringArray(self, name, array, nullptr);
+        QorvArray* array = qorv::codegen::NewArray(QORV_CLASS("System.String"), int32_t(members.size()));
+        for (size_t i = 0; i < members.size(); ++i)
+            qorv::codegen::ArrayElement<QorvString*>(array, int32_t(i)) = pairAt(members[i]).Value;
+        Skarrow_HttpHeaders_Set_String_StringArray(self, pairAt(members.front()).Name, array, nullptr);
     }
 }
 

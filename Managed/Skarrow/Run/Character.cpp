@@ -279,7 +279,15 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
     {
         --self->stuckFrames;
         if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f)
+        {
+            // A character that stopped moving has crashed: the session hears it as any crash
+            // (its handlers are script code).
             self->crashCause = 3;
+            self->stuckFrames = 10;
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->crashed), 0);
+            if (!CharacterAlive(self))
+                return;
+        }
     }
     else
         self->stuckFrames = 10;

@@ -199,17 +199,18 @@ bool Convert(QorvObject*& value, QorvClass* from, QorvClass* to)
     return false;
 }
 
-// Writes the (converted) value into the field of the object.
-void WriteField(const QorvField* field, QorvObject* object, QorvObject* value)
+// Writes the (converted) value into the field of the object; false when the field takes no value
+// (a constant, refused with a logged error).
+bool WriteField(const QorvField* field, QorvObject* object, QorvObject* value)
 {
     QorvClass* klass = qorv::vm::Class::FromType(field->type);
     const void* source = value;
     if (qorv::vm::Class::IsValueType(klass))
         source = value != nullptr ? qorv::vm::Object::Unbox(value) : nullptr;
-    if (qorv::vm::Field::IsInstance(field))
-        qorv::vm::Field::SetValue(object, field, source);
-    else
-        qorv::vm::Field::StaticSetValue(field, source);
+    if (!qorv::vm::Field::IsInstance(field))
+        return qorv::vm::Field::StaticSetValue(field, source);
+    qorv::vm::Field::SetValue(object, field, source);
+    return true;
 }
 
 bool WriteProperty(const QorvProperty* property, QorvObject* object, QorvObject* value)
@@ -370,8 +371,7 @@ extern "C" bool Skarrow_PropertyReference_Set_Object(Skarrow_PropertyReference_t
     {
         if (field != nullptr)
         {
-            SkarrowPropertyBindingBodies::WriteField(field, target, nullptr);
-            return true;
+            return SkarrowPropertyBindingBodies::WriteField(field, target, nullptr);
         }
         return SkarrowPropertyBindingBodies::WriteProperty(property, target, nullptr);
     }
@@ -381,8 +381,7 @@ extern "C" bool Skarrow_PropertyReference_Set_Object(Skarrow_PropertyReference_t
     {
         if (field != nullptr)
         {
-            SkarrowPropertyBindingBodies::WriteField(field, target, value);
-            return true;
+            return SkarrowPropertyBindingBodies::WriteField(field, target, value);
         }
         return SkarrowPropertyBindingBodies::WriteProperty(property, target, value);
     }

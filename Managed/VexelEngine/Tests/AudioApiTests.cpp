@@ -343,11 +343,16 @@ TEST_F(AudioPCM, AStreamedClipPlaysItsReadersSamplesFromThePooledArray)
 
     // The pool hands out its array for its own length only; other lengths get a fresh copy.
     ScriptAudioBuffers& buffers = m_Audio->GetScriptAudioBuffers();
-    QorvArray* pooled = buffers.LockClipBuffer(ScriptAudioBuffers::kClipBufferLength);
-    buffers.UnlockClipBuffer();
+    QorvArray* pooled = buffers.TakeClipBuffer(ScriptAudioBuffers::kClipBufferLength);
     EXPECT_EQ(pooled, PCMReadArrays()[0]);
-    QorvArray* shorter = buffers.LockClipBuffer(6);
-    buffers.UnlockClipBuffer();
+    QorvArray* second = buffers.TakeClipBuffer(ScriptAudioBuffers::kClipBufferLength);
+    EXPECT_NE(second, pooled) << "a second read meanwhile gets a fresh array";
+    buffers.GiveBackClipBuffer(second);
+    buffers.GiveBackClipBuffer(pooled);
+    EXPECT_EQ(buffers.TakeClipBuffer(ScriptAudioBuffers::kClipBufferLength), pooled);
+    buffers.GiveBackClipBuffer(pooled);
+    QorvArray* shorter = buffers.TakeClipBuffer(6);
+    buffers.GiveBackClipBuffer(shorter);
     EXPECT_NE(shorter, pooled);
     EXPECT_EQ(qorv::codegen::ArrayLength(shorter), 6);
     EXPECT_EQ(qorv::codegen::ArrayElement<float>(shorter, 5), 0.5f) << "starts with the pooled floats";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -33,11 +35,13 @@
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
+#include "TestSupport/Watchdog.h"
 
+// Named, with the kit's names inside it only: the unity build puts these beside other tests.
+namespace audio_filter_api
+{
 using namespace audiokit;
 
-namespace
-{
 constexpr int32_t kRate = 48000;
 
 // An IEEE-float WAV (the kit decodes it with libsndfile).
@@ -130,6 +134,7 @@ protected:
     }
     void TearDown() override
     {
+        AudioFilterHook() = nullptr;
         AudioCustomFilter::s_AfterScriptForTesting.store(nullptr);
         StopAudio();
         EngineScriptsTest::TearDown();
@@ -326,6 +331,126 @@ TEST_F(AudioFilterApi, ABehaviourDestroyedWhileTheMixerThreadIsInItsReadWaitsFor
     g_Hold = nullptr;
 }
 
+// What a HookedFilter's reads saw: each read's thread and what its call of a source's member
+// answered or raised.
+struct FilterCalls
+{
+    std::mutex mutex;
+    std::vector<std::string> raised; // empty for a call that answered
+    int32_t onMainThread = 0;
+    int32_t elsewhere = 0;
+};
+
+// A script filter's first audio call (AudioSource.isPlaying): on the non-real-time output the read
+// runs on the main thread inside the audio manager's update, where the call answers (and adding
+// another script filter from there goes through); on the real-time output the call on the mixer
+// thread raises the main-thread error before it touches engine state (the source's scheduled
+// list among it). Neither output hangs (the watchdog ends a run that does) and the main thread's
+// own audio calls go on meanwhile.
+TEST_F(AudioFilterApi, AScriptFiltersAudioCallAnswersOnTheMainThreadAndRaisesOnTheMixerThread)
+{
+    Watchdog watchdog("script filters calling the audio code", std::chrono::seconds(120));
+    const QorvMethod* isPlaying = Member("VexelEngine.AudioSource", "get_isPlaying", {});
+    for (const OutputType output : {kOutputNoSoundNRT, kOutputNoSound})
+    {
+        SCOPED_TRACE(output == kOutputNoSound ? "real-time output" : "non-real-time output");
+        StartAudio(output);
+        GameObject& object = NewObject("Speaker", "AudioSource");
+        AudioSource& source = *object.QueryComponent<AudioSource>();
+        QorvObject* managedSource = Wrap(&source);
+        const int32_t objectID = object.GetInstanceID();
+        AddFilter(object, "HookedFilter");
+        FilterCalls calls;
+        bool added = false;
+        AudioFilterHook() = [&](QorvObject*, QorvArray*, int32_t)
+        {
+            const bool main = CurrentThread::IsMainThread();
+            const std::string raised = RaisedBy([&] { Call<bool>(isPlaying, managedSource); });
+            if (main && !added)
+            {
+                added = true;
+                if (auto* live = static_cast<GameObject*>(Object::IDToPointer(objectID)))
+                    AddFilter(*live);
+            }
+            std::lock_guard<std::mutex> lock(calls.mutex);
+            (main ? calls.onMainThread : calls.elsewhere) += 1;
+            calls.raised.push_back(raised);
+        };
+        source.Play(); // the filter is the source's only sound
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;)
+        {
+            Frames(1);
+            EXPECT_TRUE(source.IsPlaying()) << "the main thread's calls go on";
+            std::lock_guard<std::mutex> lock(calls.mutex);
+            if (calls.raised.size() >= 4 || std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        if (output == kOutputNoSoundNRT)
+        {
+            EXPECT_TRUE(added);
+            EXPECT_EQ(object.GetComponentCount(), 4u) << "transform, source and both filters";
+        }
+        // No read runs once the objects and the kit are gone; then the hook may change.
+        StopAudio();
+        AudioFilterHook() = nullptr;
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        ASSERT_GE(calls.raised.size(), 4u);
+        const std::string expected =
+            output == kOutputNoSound
+                ? "VexelEngine.VexelException: AudioSource.get_isPlaying can only be called from the main thread"
+                : "";
+        for (const std::string& raised : calls.raised)
+            EXPECT_EQ(raised, expected);
+        EXPECT_EQ(output == kOutputNoSound ? calls.elsewhere : calls.onMainThread, int32_t(calls.raised.size()));
+    }
+}
+
+// A script filter on the mixer thread that destroys its behaviour (later or at once): the call
+// raises the main-thread error and the behaviour and its record live on; the main thread's
+// destruction afterwards goes through.
+TEST_F(AudioFilterApi, AScriptFilterDestroyingItselfOnTheMixerThreadRaisesAndDestroysNothing)
+{
+    Watchdog watchdog("a script filter destroying itself on the mixer thread", std::chrono::seconds(60));
+    const QorvMethod* destroy = Member("VexelEngine.Object", "Destroy", {"VexelEngine.Object"});
+    const QorvMethod* destroyImmediate =
+        Member("VexelEngine.Object", "DestroyImmediate", {"VexelEngine.Object"});
+    StartAudio(kOutputNoSound);
+    GameObject& object = NewObject("Ears");
+    CilBehaviour& behaviour = AddFilter(object, "HookedFilter");
+    ASSERT_NE(AddComponentByName(object, "AudioListener"), nullptr);
+    const int32_t behaviourID = behaviour.GetInstanceID();
+    FilterCalls calls;
+    AudioFilterHook() = [&](QorvObject* filter, QorvArray*, int32_t)
+    {
+        std::string raised = RaisedBy([&] { Call<void>(destroy, filter); });
+        raised += " / " + RaisedBy([&] { Call<void>(destroyImmediate, filter); });
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        calls.raised.push_back(raised);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;)
+    {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        if (calls.raised.size() >= 3 || std::chrono::steady_clock::now() > deadline)
+            break;
+    }
+    EXPECT_EQ(Object::IDToPointer(behaviourID), &behaviour) << "nothing destroyed";
+    EXPECT_NE(FilterOf(behaviour), nullptr);
+    DestroyObjectImmediate(&behaviour); // the main thread's destruction waits for a read in flight
+    EXPECT_EQ(Object::IDToPointer(behaviourID), nullptr);
+    StopAudio();
+    AudioFilterHook() = nullptr;
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    ASSERT_GE(calls.raised.size(), 3u);
+    for (const std::string& raised : calls.raised)
+        EXPECT_EQ(raised, "VexelEngine.VexelException: Object.Destroy can only be called from the main thread / "
+                          "VexelEngine.VexelException: Object.DestroyImmediate can only be called from the main "
+                          "thread");
+}
+
 // One second of white noise through a 1 kHz low-pass and a script filter that halves the samples,
 // mixed by the non-real-time WAV writer, matches the stored reference within 1e-4.
 TEST_F(AudioFilterApi, AHalvingScriptFilterAndALowPassOnWhiteNoiseMixToTheStoredReference)
@@ -389,4 +514,4 @@ TEST_F(AudioFilterApi, AHalvingScriptFilterAndALowPassOnWhiteNoiseMixToTheStored
     EXPECT_GT(peak, 0.01f);
     EXPECT_LT(peak, 0.5f) << "halved and low-passed";
 }
-} // namespace
+} // namespace audio_filter_api

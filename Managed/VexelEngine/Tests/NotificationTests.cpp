@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -337,6 +338,33 @@ TEST_F(NotificationApi, UserInfoCrossesAsPlatformValues)
 
 // A calendar number outside the table changes nothing; without a repeat calendar the current
 // (Gregorian) calendar answers.
+// The items an enumeration yields are gathered in memory the collector scans: with a full
+// collection before every allocation, a byte list of boxes converts whole and unchanged.
+TEST_F(NotificationApi, EnumeratedUserInfoItemsSurviveCollectionsWhileTheyAreGathered)
+{
+    Local* n = NewLocal();
+    const DestroyAtEnd<Local> destroyN{n};
+    QorvObject* bytes = NewList();
+    for (int32_t i = 0; i < 40; ++i)
+        Append(bytes, qorv::codegen::Box(qorv_defaults.byteClass, uint8_t(i + 1)));
+    QorvObject* info = NewHashtable();
+    Add(info, &NewString("raw")->object, bytes);
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    const std::string raised =
+        RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, info, nullptr); });
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+    EXPECT_EQ(raised, "");
+    const PlatformLocalNotification* native = Native(n);
+    ASSERT_TRUE(native->userInfo.has_value());
+    const NotificationValue* stored = native->userInfo->Find("raw");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->type, NotificationValue::kData);
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+        expected += char(i + 1);
+    EXPECT_EQ(stored->text, expected);
+}
+
 TEST_F(NotificationApi, ARepeatCalendarOutsideTheTableChangesNothing)
 {
     Local* n = NewLocal();

@@ -294,16 +294,21 @@ TEST_F(WebRequestApi, TheResponseCodeIsZeroWithoutAResponseAndTheLastHopsOtherwi
     Dispose(silent);
 }
 
-TEST_F(WebRequestApi, AnEmptyRawPayloadIsRefusedAndNullUploadsNothing)
+// A raw handler without payload has nothing to read (its read answers -1): the request sends
+// nothing and fails with 17, "Request aborted".
+TEST_F(WebRequestApi, AnEmptyRawPayloadIsRefusedAndANullOneEndsTheRequestAborted)
 {
     EXPECT_EQ(RaisedBy([&] { NewRaw(ByteArray("")); }),
               "System.ArgumentException: Cannot create a data handler without payload data");
+    const size_t before = m_Server.Requests().size();
     Request* request = NewRequest(Url("/echo"), "PUT");
     VexelEngine_Networking_VexelWebRequest_set_uploadHandler_Wrapper(request, NewRaw(nullptr), nullptr);
     VexelEngine_Networking_VexelWebRequest_set_downloadHandler_Wrapper(request, NewBuffer(), nullptr);
     SendAndWait(request);
-    EXPECT_EQ(DownloadedText(request), "PUT:");
-    EXPECT_EQ(m_Server.Requests().back().body, "");
+    EXPECT_TRUE(VexelEngine_Networking_VexelWebRequest_get_isError_Wrapper(request, nullptr));
+    EXPECT_EQ(Error(request), "Request aborted");
+    EXPECT_EQ(DownloadedText(request), "");
+    EXPECT_EQ(m_Server.Requests().size(), before) << "nothing is sent";
     Dispose(request);
 }
 
@@ -443,22 +448,29 @@ TEST_F(WebRequestApi, ResponseHeadersAreNullBeforeTheEndAndFoundInAnyLetterCaseA
     Dispose(request);
 }
 
-TEST_F(WebRequestApi, APostOfAnEmptyFormMakesAnUploadWithoutPayload)
+// An empty form gives an upload handler without payload: its read answers -1, so the POST goes
+// out with no empty body but ends with 17, "Request aborted", before anything is sent.
+TEST_F(WebRequestApi, APostOfAnEmptyFormMakesAnUploadWithoutPayloadThatEndsAborted)
 {
     auto* form = qorv::codegen::New<VexelEngine_WWWForm_t>(EngineClass("WWWForm"));
     VexelEngine_WWWForm_ctor(form, nullptr);
+    const size_t before = m_Server.Requests().size();
     Request* request = KeptPost(Text(Url("/echo")), form, nullptr);
     EXPECT_NE(VexelEngine_Networking_VexelWebRequest_get_uploadHandler_Wrapper(request, nullptr), nullptr);
     SendAndWait(request);
-    EXPECT_EQ(DownloadedText(request), "POST:");
-    const LoopbackRequest received = m_Server.Requests().back();
-    EXPECT_EQ(received.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(VexelEngine_Networking_VexelWebRequest_get_isError_Wrapper(request, nullptr));
+    EXPECT_EQ(Error(request), "Request aborted");
+    EXPECT_EQ(DownloadedText(request), "");
+    EXPECT_EQ(m_Server.Requests().size(), before) << "nothing is sent";
     Dispose(request);
 
     VexelEngine_WWWForm_AddField_String_String(form, Text("a"), Text("1 2"), nullptr);
     Request* filled = KeptPost(Text(Url("/echo")), form, nullptr);
     SendAndWait(filled);
     EXPECT_EQ(DownloadedText(filled), "POST:a=1+2");
+    const std::vector<LoopbackRequest> received = m_Server.Requests();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().Header("Content-Type"), "application/x-www-form-urlencoded");
     Dispose(filled);
 }
 

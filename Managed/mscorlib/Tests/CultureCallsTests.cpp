@@ -173,6 +173,29 @@ TEST_F(CultureCallsTest, TheCurrentCultureComesFromTheProcessLocale)
         unsetenv("LC_ALL");
 }
 
+// Generated code reaches a static field through the class's static block: for a class the program
+// has not used yet (CultureInfo has no class constructor), that access sets the class up first.
+TEST_F(CultureCallsTest, TheStaticBlockOfAClassNotUsedBeforeIsThereOnFirstAccess)
+{
+    QorvClass* klass = vm::Class::FromName(qorv_defaults.corlib, "System.Globalization", "CultureInfo");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_EQ(klass->staticFields, nullptr) << "the class is used before this test";
+    auto* statics = System_Globalization_CultureInfo_Statics(klass);
+    ASSERT_NE(statics, nullptr);
+    EXPECT_EQ(statics->invariantCulture, nullptr);
+}
+
+// Native callers (format providers, converters) call the culture getters without a method record:
+// both give the one invariant culture all the same.
+TEST_F(CultureCallsTest, TheCultureGettersNeedNoMethodRecord)
+{
+    Culture* current = System_Globalization_CultureInfo_get_CurrentCulture(nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->lcid, 0x7F);
+    EXPECT_EQ(Utf8(current->name), "");
+    EXPECT_EQ(System_Globalization_CultureInfo_get_InvariantCulture(nullptr), current);
+}
+
 TEST_F(CultureCallsTest, FormatsAreCopiedFromTheCulturesFormatEntries)
 {
     Culture* british = ByName("en-gb");

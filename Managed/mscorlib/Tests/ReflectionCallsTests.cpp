@@ -17,6 +17,8 @@
 #include "mscorlib/Assembly.h"
 #include "mscorlib/AssemblyName.h"
 #include "mscorlib/CilCustomAttrs.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "TestSupport/LogCapture.h"
 #include "mscorlib/CilField.h"
 #include "mscorlib/CilMethod.h"
 #include "mscorlib/CilMethodInfo.h"
@@ -118,6 +120,31 @@ TEST_F(ReflectionCallsTest, StaticStoresRunTheClassConstructorFirst)
     System_Reflection_CilField_SetValueInternal(reinterpret_cast<System_Reflection_FieldInfo_t*>(value),
                                                 nullptr, nullptr, nullptr);
     EXPECT_EQ(System_Reflection_CilField_GetValueInternal(value, nullptr, nullptr), nullptr);
+}
+
+// A constant has no storage: a store through reflection raises FieldAccessException and the
+// runtime's own store refuses with a logged error; reading gives the constant still.
+TEST_F(ReflectionCallsTest, StoresIntoAConstantAreRefused)
+{
+    QorvClass* byteClass = CoreClass("System", "Byte");
+    System_Reflection_CilField_t* maxValue = FieldObject(byteClass, "MaxValue");
+    uint8_t zero = 0;
+    QorvException* refused = Raised(
+        [&]
+        {
+            System_Reflection_CilField_SetValueInternal(reinterpret_cast<System_Reflection_FieldInfo_t*>(maxValue),
+                                                        nullptr, vm::Object::Box(byteClass, &zero), nullptr);
+        });
+    ASSERT_NE(refused, nullptr);
+    EXPECT_STREQ(refused->object.klass->name, "FieldAccessException");
+    EXPECT_EQ(Utf8(refused->message), "Cannot set a constant field.");
+
+    LogCapture log;
+    EXPECT_FALSE(vm::Field::StaticSetValue(vm::Class::GetFieldFromName(byteClass, "MaxValue"), &zero));
+    EXPECT_TRUE(log.Contains("The static field 'MaxValue' of 'System.Byte' is a constant and cannot be set."));
+    QorvObject* read = System_Reflection_CilField_GetValueInternal(maxValue, nullptr, nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*static_cast<uint8_t*>(vm::Object::Unbox(read)), 255);
 }
 
 TEST_F(ReflectionCallsTest, InvokedMethodsPassTheirExceptionsOn)

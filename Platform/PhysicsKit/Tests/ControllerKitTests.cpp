@@ -245,6 +245,44 @@ TEST_F(ControllerKitFixture, WalksUpASlopeWithinItsLimitAndStopsAtASteeperOne)
     }
 }
 
+// A runner's capsule (radius 2, cylinder 4) running along ground boxes of growing length: far
+// from the box's centre the sweep's contact with the ground it rests on comes back at the start of
+// the motion with a normal that is not the ground's (the box's size swamps the rest gap). The
+// controller goes on along a surface so nearly parallel to its motion instead of stopping as at a
+// wall: every step moves it on by most of its length.
+TEST_F(ControllerKitFixture, RunsTheWholeLengthOfALongGroundBox)
+{
+    for (float length : {200.0f, 2000.0f, 8000.0f})
+    {
+        SCOPED_TRACE(length);
+        physkit::Shape* floor = AddBox(physkit::Vec3(0.0f, -10.5f, length * 0.5f - 100.0f),
+                                       physkit::Vec3(200.0f, 0.5f, length * 0.5f));
+        physkit::CapsuleControllerDesc desc = Desc();
+        desc.radius = 2.0f;
+        desc.height = 4.0f;
+        desc.position = physkit::ExtendedVec3(0.0, -10.0 + 4.08 + 0.1, 0.0);
+        physkit::Controller* runner = manager->createController(desc);
+        ASSERT_NE(runner, nullptr);
+        runner->move(physkit::Vec3(0.0f, -0.2f, 0.0f), 0.001f, 0.0f, filters);
+        const physkit::Vec3 step(0.0f, -0.222f, 3.8f);
+        int shortSteps = 0;
+        double z = runner->getPosition().z;
+        while (z < length - 120.0f)
+        {
+            runner->move(step, 0.001f, 1.0f / 30.0f, filters);
+            const double moved = runner->getPosition().z - z;
+            if (moved < step.z * 0.5f)
+                ++shortSteps;
+            ASSERT_LT(shortSteps, 20) << "stopped at " << z;
+            z = runner->getPosition().z;
+        }
+        EXPECT_EQ(shortSteps, 0);
+        EXPECT_NEAR(runner->getPosition().y, -10.0 + 4.08, 0.05);
+        runner->release();
+        floor->getActor()->release();
+    }
+}
+
 TEST_F(ControllerKitFixture, LandsWithTheBelowFlagAfterAFall)
 {
     controller->setPosition(physkit::ExtendedVec3(0.0, 4.0, 0.0));

@@ -231,6 +231,52 @@ TEST_F(PhysicsKitTest, TriggerReportsFoundAndLost)
     EXPECT_EQ(recorder.triggers[0].flags, 0);
 }
 
+// A kinematic body's trigger moved through static shapes hears them, and a static trigger hears a
+// kinematic body moved into it (a runner's sensor and the track's boxes); a plain kinematic box
+// and a static box never pair.
+TEST_F(PhysicsKitTest, KinematicAndStaticShapesMeetThroughATrigger)
+{
+    struct Case
+    {
+        bool kinematicTrigger;
+        bool staticTrigger;
+        size_t reports;
+    };
+    for (const Case& c : {Case{true, false, 1u}, Case{false, true, 1u}, Case{false, false, 0u}})
+    {
+        SCOPED_TRACE(c.kinematicTrigger ? "kinematic trigger" : c.staticTrigger ? "static trigger" : "no trigger");
+        recorder.triggers.clear();
+        recorder.contacts.clear();
+        RigidStatic* wall = physics->createRigidStatic(Transform(Vec3(0.0f, 0.0f, 10.0f)));
+        Shape* wallShape = wall->createShape(BoxGeometry(Vec3(1.0f, 1.0f, 1.0f)), &material, 1,
+                                             (c.staticTrigger ? eTRIGGER_SHAPE : eSIMULATION_SHAPE) |
+                                                 eSCENE_QUERY_SHAPE);
+        scene->addActor(*wall);
+        RigidDynamic* mover = physics->createRigidDynamic(Transform(Vec3(0.0f, 0.0f, 0.0f)));
+        Shape* moverShape = mover->createShape(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), &material, 1,
+                                               (c.kinematicTrigger ? eTRIGGER_SHAPE : eSIMULATION_SHAPE) |
+                                                   eSCENE_QUERY_SHAPE);
+        mover->setRigidBodyFlag(eKINEMATIC, true);
+        scene->addActor(*mover);
+        Step();
+        // Apart: nothing found (the previous case's pair may come back as lost).
+        for (const TriggerEvent& event : recorder.triggers)
+            EXPECT_NE(event.status, eNOTIFY_TOUCH_FOUND);
+        recorder.triggers.clear();
+        mover->setGlobalPose(Transform(Vec3(0.0f, 0.0f, 9.8f)));
+        Step();
+        ASSERT_EQ(recorder.triggers.size(), c.reports);
+        if (c.reports > 0)
+        {
+            EXPECT_EQ(recorder.triggers[0].status, eNOTIFY_TOUCH_FOUND);
+            EXPECT_EQ(recorder.triggers[0].trigger, (c.kinematicTrigger ? moverShape : wallShape)->getId());
+        }
+        EXPECT_TRUE(recorder.contacts.empty());
+        mover->release();
+        wall->release();
+    }
+}
+
 TEST_F(PhysicsKitTest, DetachedShapeReportsItsPairsLostAsRemoved)
 {
     RigidStatic* zone = physics->createRigidStatic(Transform());

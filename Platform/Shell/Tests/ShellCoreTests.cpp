@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "Platform/Shell/ShellEvents.h"
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellRunLoop.h"
 #include "Platform/Shell/ShellStartup.h"
+#include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TempFolder.h"
 
 TEST(ShellRunLoop, DueTasksRunEarliestFirstAndInQueueOrderAtTheSameTime)
 {
@@ -182,6 +186,55 @@ TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
     std::vector<ShellEvent> events;
     EXPECT_FALSE(LoadShellEventFile("/nonexistent/events.txt", events));
     EXPECT_TRUE(log.Contains("The events file '/nonexistent/events.txt' cannot be read"));
+}
+
+// What is not a small regular file is refused by name and without waiting: a folder (read as an
+// empty script before), a FIFO nobody writes (whose open blocked for ever), a device that never ends
+// (/dev/zero grew without bound) and a file over the size bound. A file at the bound still loads.
+TEST(ShellEvents, AnEventsPathThatIsNoSmallRegularFileIsRefusedByName)
+{
+    TempFolder folder;
+    const std::string fifo = folder.Path() + "/events.fifo";
+    ASSERT_TRUE(MakeFifo(fifo));
+    const std::string large = folder.Path() + "/large.txt";
+    const std::string atBound = folder.Path() + "/bound.txt";
+    {
+        std::ofstream file(atBound, std::ios::binary);
+        file << "1 active\n";
+    }
+    ASSERT_EQ(truncate(atBound.c_str(), off_t(kMaxShellEventFileBytes)), 0); // zeros after the line
+    {
+        std::ofstream file(large, std::ios::binary);
+    }
+    ASSERT_EQ(truncate(large.c_str(), off_t(kMaxShellEventFileBytes) + 1), 0);
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder.Path(), "is a folder"},
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {large, "is larger than"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        std::vector<ShellEvent> events{ShellEvent{}};
+        bool loaded = true;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(fifo, [&] { loaded = LoadShellEventFile(c.path.c_str(), events); }));
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(log.Contains("The events file '" + c.path + "' " + c.reason));
+    }
+    // The zeros after the first line make it no event line: the file is read, then refused by the
+    // parser, not by its size.
+    LogCapture log;
+    std::vector<ShellEvent> events;
+    EXPECT_FALSE(LoadShellEventFile(atBound.c_str(), events));
+    EXPECT_FALSE(log.Contains("is larger than"));
+    EXPECT_TRUE(log.Contains("Events line 2"));
 }
 
 TEST(ShellStartup, VersionFlagsCompareTheVersionNumerically)

@@ -642,6 +642,8 @@ TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
             animator.SetIKPositionWeight(kIKGoalRightHand, 1.0f);
         };
         Frame(0.1f);
+        // The handler writes into this case's list: the next case's first frame must not call it.
+        IKHandler() = nullptr;
         EXPECT_EQ(calls, c.calls);
         EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), target),
                   1e-4f);

@@ -91,6 +91,29 @@ TEST_F(AudioListenerTest, ALowPassWithoutSourceOrListenerKeepsTheKitsDefaultCuto
     EXPECT_TRUE(bypass);
 }
 
+// A kit restart releases the unit of a filter that neither a source nor a listener holds: the
+// filter forgets it and makes a live one on its next need (the released one would be freed memory
+// under the address sanitizer).
+TEST_F(AudioListenerTest, ALoneFiltersUnitGoesWithTheKitAndComesBackAfterARestart)
+{
+    GameObject& object = Object("Alone");
+    AudioHighPassFilter& highPass = AddLoaded<AudioHighPassFilter>(object);
+    Frames(1);
+    ASSERT_NE(highPass.GetDSP(), nullptr);
+    m_Manager->RestartAudioSystem();
+    EXPECT_EQ(highPass.GetDSP(), nullptr) << "the unit went with the kit";
+    DSP* made = highPass.GetOrCreateDSP();
+    ASSERT_NE(made, nullptr);
+    highPass.m_CutoffFrequency = 1234.0f;
+    highPass.UpdateParameters();
+    EXPECT_EQ(Parameter(made, kDSPFilterCutoff), 1234.0f) << "a live unit of the new kit";
+    highPass.SetEnabled(false);
+    bool bypass = false;
+    made->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    Frames(2);
+}
+
 // The listener sets its low-pass cutoff from the curve's first key (the listener has no distance):
 // 1 gives 22000 Hz, 0 and any negative value 10 Hz, the default key about 5008 Hz.
 TEST_F(AudioListenerTest, TheCutoffCurveMapsOneToTwentyTwoKilohertzAndZeroOrLessToTenHertz)

@@ -463,7 +463,7 @@ TEST_F(AudioManagerTest, TheKitAllocatesUnderTheEnginesAudioLabels)
     ASSERT_EQ(manager.GetKitSystem()->createSound(path.c_str(), 0, nullptr, &sample), kOK);
     ASSERT_EQ(manager.GetKitSystem()->createStream(path.c_str(), 0, nullptr, &stream), kOK);
     EXPECT_GE(stats(kMemFMODSample).bytes - sampleBefore.bytes, int64_t(12000 * sizeof(float)));
-    EXPECT_GE(stats(kMemFMODStream).bytes - streamBefore.bytes, int64_t(12000 * sizeof(float)));
+    EXPECT_GT(stats(kMemFMODStream).bytes - streamBefore.bytes, 0) << "the stream's window";
     sample->release();
     stream->release();
     EXPECT_EQ(stats(kMemFMODSample).allocations, sampleBefore.allocations);

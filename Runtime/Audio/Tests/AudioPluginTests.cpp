@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,6 +99,24 @@ int32_t SpatializerCreate(NativeAudioEffectState* state)
     return kAudioEffectOK;
 }
 
+// Runs in the middle of the test spatializer's process (null: nothing), which records the source
+// translation its block holds before and after it.
+std::function<void()> g_DuringSpatializerProcess;
+float g_TranslationBefore[3] = {};
+float g_TranslationAfter[3] = {};
+
+int32_t SpatializerProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length,
+                           int32_t inChannels, int32_t outChannels)
+{
+    std::memcpy(out, in, size_t(length) * size_t(std::min(inChannels, outChannels)) * sizeof(float));
+    const NativeAudioSpatializerData& block = *state->spatializerData;
+    std::memcpy(g_TranslationBefore, &block.sourceMatrix[12], sizeof(g_TranslationBefore));
+    if (g_DuringSpatializerProcess)
+        g_DuringSpatializerProcess();
+    std::memcpy(g_TranslationAfter, &block.sourceMatrix[12], sizeof(g_TranslationAfter));
+    return kAudioEffectOK;
+}
+
 NativeAudioParameterDefinition g_GainParameter = {"Gain", "x", "Linear gain", 0.0f, 4.0f, 1.0f, {0.0f, 0.0f}};
 
 NativeAudioEffectDefinition Definition(const char* name, uint32_t version, uint64_t flags)
@@ -143,7 +162,7 @@ bool StartTestAudioPlugins()
     g_First[1] = Definition("Test Spatializer", 1, kAudioEffectFlagSpatializer);
     g_First[1].create = &SpatializerCreate;
     g_First[1].release = nullptr;
-    g_First[1].process = nullptr;
+    g_First[1].process = &SpatializerProcess;
     g_First[1].setFloatParameter = nullptr;
     g_First[1].getFloatParameter = nullptr;
     g_Second[0] = Definition("Test Gain", 2, 0);
@@ -311,6 +330,43 @@ TEST_F(AudioPluginTest, CallbacksWithoutAStateAnswerTheInvalidHandleCode)
     EXPECT_EQ(PluginSetParameter(&kitState, 3, 1.0f), kErrUnsupported);
     gain->release();
 }
+// The source writes its spatializer's block on the main thread while the plug-in's process may
+// be reading it on the mixer thread: the main thread moving the source in the middle of a process
+// leaves the block the process reads as it was, and the next process gets the new position.
+TEST_F(AudioPluginTest, ASpatializersBlockChangesOnlyBetweenItsProcesses)
+{
+    m_Manager->m_SpatializerPlugin = "Test Spatializer";
+    AudioClip& clip = Clip("tone.wav", 0.5f, audiotest::Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.m_Spatialize = true;
+    source.Play();
+    DSP* spatializer = source.GetSpatializerDSP();
+    ASSERT_NE(spatializer, nullptr);
+    DSPState kitState{spatializer, GetPluginState(spatializer)};
+    std::vector<float> in(64, 0.25f), out(64, 0.0f);
+    Transform& transform = *source.GetGameObject().QueryComponent<Transform>();
+    SetPosition(transform, Vector3f(1.0f, 2.0f, 3.0f));
+    source.UpdateChannels3D();
+    ASSERT_EQ(PluginProcess(&kitState, in.data(), out.data(), 32, 2, 2), kOK);
+    EXPECT_EQ(g_TranslationBefore[1], 2.0f) << "the process takes what the source published";
+    g_DuringSpatializerProcess = [&]
+    {
+        SetPosition(transform, Vector3f(7.0f, 8.0f, 9.0f));
+        source.UpdateChannels3D();
+    };
+    ASSERT_EQ(PluginProcess(&kitState, in.data(), out.data(), 32, 2, 2), kOK);
+    g_DuringSpatializerProcess = nullptr;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(g_TranslationAfter[i], g_TranslationBefore[i]) << "the block changed under the process, " << i;
+    EXPECT_EQ(g_TranslationBefore[1], 2.0f);
+    ASSERT_EQ(PluginProcess(&kitState, in.data(), out.data(), 32, 2, 2), kOK);
+    EXPECT_EQ(g_TranslationBefore[0], 7.0f);
+    EXPECT_EQ(g_TranslationBefore[1], 8.0f);
+    EXPECT_EQ(g_TranslationBefore[2], 9.0f);
+    EXPECT_EQ(source.GetSpatializerData()->sourceMatrix[13], 8.0f) << "the main thread's copy";
+}
+
 // A spatializing source makes the unit of the spatializer the settings name: on its dry group before
 // the filters, on its wet group after them with "SpatializePostEffects"; a name no plug-in offers
 // warns and leaves the source without one.

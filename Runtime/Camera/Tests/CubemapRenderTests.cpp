@@ -161,7 +161,7 @@ protected:
     {
         GameObject* gameObject = Track(CreateGameObject("Probe", "Transform", nullptr));
         auto probe = std::make_unique<ReflectionProbe>();
-        probe->transform = gameObject->GetTransform();
+        probe->SetTransform(gameObject->GetTransform());
         probe->mode = ReflectionProbe::kModeRealtime;
         probe->refreshMode = 2;
         probe->timeSlicingMode = timeSlicing;
@@ -544,7 +544,7 @@ TEST_F(CubemapRenderTest, ADisabledProbeIsWarnedAndNotQueued)
     EXPECT_EQ(context.RequestUpdate(probe, 1, 0, true), 41);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0].message, kUpdateDisabledProbeMessage);
-    EXPECT_EQ(log.Messages()[0].instanceID, probe.transform->GetGameObjectPtr()->GetInstanceID());
+    EXPECT_EQ(log.Messages()[0].instanceID, probe.GetTransform()->GetGameObjectPtr()->GetInstanceID());
     EXPECT_TRUE(context.slicedRequests.empty());
     context.AddProbe(probe);
 }
@@ -672,8 +672,8 @@ TEST_F(CubemapRenderTest, ACardProbeRendersOneOrthographicViewIntoItsTexture)
     ReflectionProbe& probe = AddProbe(32, 2);
     probe.type = ReflectionProbe::kTypeCard;
     probe.nearClip = 0.5f;
-    SetLocalScale(*probe.transform, Vector3f(3.0f, 2.0f, 1.0f));
-    SetPosition(*probe.transform, Vector3f(0, 1, 0));
+    SetLocalScale(*probe.GetTransform(), Vector3f(3.0f, 2.0f, 1.0f));
+    SetPosition(*probe.GetTransform(), Vector3f(0, 1, 0));
     context.RequestUpdate(probe, 2, 0, false);
     RunFrame();
     ASSERT_EQ(SeenRenders().size(), 1u);

@@ -386,6 +386,9 @@ TEST_F(ShadowCasterCullingTest, TheOnePassJobKeepsWhatTheSeparateStepsKeep)
             SetupShadowCasterCulling(active, cd, entry.lightCullingParameters, entry);
             SceneCullingParameters& params = entry.lightCullingParameters;
             params.layerCullMode = mode;
+            // A light's caster planes have no far plane: the far-plane cull measures along the
+            // camera's, as the distances below do (it read whatever plane 5 held before).
+            params.cullingPlanes[5] = cd.shadowPlanes[5];
             for (int l = 0; l < 32; ++l)
                 params.layerCullDistances[l] = mode == kLayerCullSphere
                                                    ? (l == 3 ? 150.0f : 0.0f)

@@ -52,8 +52,12 @@ void ClearAudioScriptingClasses()
     s_TableBuilt = false;
 }
 
-IAudioScripting& Module()
+// The audio module for the body `name`; raises the main-thread error on any other thread (a
+// script audio filter or PCM reader on the mixer thread) before engine state is touched.
+IAudioScripting& Module(const char* name)
 {
+    if (!CurrentThread::IsMainThread())
+        Scripting::RaiseVexelException(AudioBindingTexts::kMainThreadOnlyError, name);
     return *Scripting::RaiseIfNull(GetEngineServices().audioScripting);
 }
 
@@ -155,7 +159,7 @@ int32_t ScriptPCMReadCallback(const ScriptPCMSound& sound, void* out, uint32_t b
         return kPCMCallbackOk;
     }
     const int32_t samples = int32_t(bytes / sizeof(float));
-    QorvArray* data = sound.buffers != nullptr ? sound.buffers->LockClipBuffer(samples)
+    QorvArray* data = sound.buffers != nullptr ? sound.buffers->TakeClipBuffer(samples)
                                                : Scripting::NewArray(qorv_defaults.singleClass, samples);
     ScriptingInvocation invocation(Scripting::GetOrCreateManagedObject(clip),
                                    "InvokePCMReaderCallback_Internal");
@@ -168,7 +172,7 @@ int32_t ScriptPCMReadCallback(const ScriptPCMSound& sound, void* out, uint32_t b
         std::memcpy(out, Scripting::GetArrayElementAddress(data, 0, sizeof(float)),
                     size_t(samples) * sizeof(float));
     if (sound.buffers != nullptr)
-        sound.buffers->UnlockClipBuffer();
+        sound.buffers->GiveBackClipBuffer(data);
     return kPCMCallbackOk;
 }
 
@@ -196,27 +200,28 @@ extern "C"
 {
     float VexelEngine_AudioClip_get_length(QorvObject* self)
     {
-        return Module().GetClipLength(Receiver(self));
+        return Module("AudioClip.get_length").GetClipLength(Receiver(self));
     }
 
     float VexelEngine_AudioSource_get_volume(QorvObject* self)
     {
-        return Module().GetVolume(Receiver(self));
+        return Module("AudioSource.get_volume").GetVolume(Receiver(self));
     }
 
     void VexelEngine_AudioSource_set_volume(QorvObject* self, float value)
     {
-        Module().SetVolume(Receiver(self), value);
+        Module("AudioSource.set_volume").SetVolume(Receiver(self), value);
     }
 
     float VexelEngine_AudioSource_get_pitch(QorvObject* self)
     {
-        return Module().GetPitch(Receiver(self));
+        return Module("AudioSource.get_pitch").GetPitch(Receiver(self));
     }
 
     // Infinite and NaN pitches are refused with a warning before the receiver is unwrapped.
     void VexelEngine_AudioSource_set_pitch(QorvObject* self, float value)
     {
+        IAudioScripting& audio = Module("AudioSource.set_pitch");
         if (std::isinf(value))
         {
             Warn(AudioBindingTexts::kInfinitePitchWarning, InstanceIDOf(self));
@@ -227,47 +232,48 @@ extern "C"
             Warn(AudioBindingTexts::kNaNPitchWarning, InstanceIDOf(self));
             return;
         }
-        Module().SetPitch(Receiver(self), value);
+        audio.SetPitch(Receiver(self), value);
     }
 
     float VexelEngine_AudioSource_get_time(QorvObject* self)
     {
-        return Module().GetSecPosition(Receiver(self));
+        return Module("AudioSource.get_time").GetSecPosition(Receiver(self));
     }
 
     void VexelEngine_AudioSource_set_time(QorvObject* self, float value)
     {
-        Module().SetSecPosition(Receiver(self), value);
+        Module("AudioSource.set_time").SetSecPosition(Receiver(self), value);
     }
 
     int32_t VexelEngine_AudioSource_get_timeSamples(QorvObject* self)
     {
-        return int32_t(Module().GetSamplePosition(Receiver(self)));
+        return int32_t(Module("AudioSource.get_timeSamples").GetSamplePosition(Receiver(self)));
     }
 
     void VexelEngine_AudioSource_set_timeSamples(QorvObject* self, int32_t value)
     {
-        Module().SetSamplePosition(Receiver(self), uint32_t(value));
+        Module("AudioSource.set_timeSamples").SetSamplePosition(Receiver(self), uint32_t(value));
     }
 
     QorvObject* VexelEngine_AudioSource_get_clip(QorvObject* self)
     {
-        return Scripting::GetOrCreateManagedObject(Module().GetClip(Receiver(self)));
+        return Scripting::GetOrCreateManagedObject(Module("AudioSource.get_clip").GetClip(Receiver(self)));
     }
 
     void VexelEngine_AudioSource_set_clip(QorvObject* self, QorvObject* clip)
     {
+        IAudioScripting& audio = Module("AudioSource.set_clip");
         Object& source = Receiver(self);
-        Module().SetAudioClip(source, ScriptingWrapper::GetCachedPointer(clip));
+        audio.SetAudioClip(source, ScriptingWrapper::GetCachedPointer(clip));
     }
 
     // The delay counts samples at the mixer's output rate.
     void VexelEngine_AudioSource_Play(QorvObject* self, uint64_t delay)
     {
+        IAudioScripting& audio = Module("AudioSource.Play");
         if (delay != 0)
             Warn(AudioBindingTexts::kDelayedPlayWarning, InstanceIDOf(self));
         Object& source = Receiver(self);
-        IAudioScripting& audio = Module();
         const int32_t rate = audio.GetOutputSampleRate();
         const double seconds = rate > 0 ? double(delay) / double(rate) : 0.0;
         audio.Play(source, seconds);
@@ -275,76 +281,77 @@ extern "C"
 
     void VexelEngine_AudioSource_Stop(QorvObject* self)
     {
-        Module().Stop(Receiver(self), true);
+        Module("AudioSource.Stop").Stop(Receiver(self), true);
     }
 
     void VexelEngine_AudioSource_INTERNAL_CALL_Pause(QorvObject* self)
     {
-        Module().Pause(Receiver(self));
+        Module("AudioSource.Pause").Pause(Receiver(self));
     }
 
     void VexelEngine_AudioSource_INTERNAL_CALL_UnPause(QorvObject* self)
     {
-        Module().UnPause(Receiver(self));
+        Module("AudioSource.UnPause").UnPause(Receiver(self));
     }
 
     bool VexelEngine_AudioSource_get_isPlaying(QorvObject* self)
     {
-        return Module().IsPlaying(Receiver(self));
+        return Module("AudioSource.get_isPlaying").IsPlaying(Receiver(self));
     }
 
     // A null or destroyed clip plays nothing and raises nothing.
     void VexelEngine_AudioSource_PlayOneShot(QorvObject* self, QorvObject* clip, float volumeScale)
     {
+        IAudioScripting& audio = Module("AudioSource.PlayOneShot");
         Object& source = Receiver(self);
         Object* native = ScriptingWrapper::GetCachedPointer(clip);
         if (native == nullptr)
             return;
-        Module().PlayOneShot(source, *native, volumeScale);
+        audio.PlayOneShot(source, *native, volumeScale);
     }
 
     bool VexelEngine_AudioSource_get_loop(QorvObject* self)
     {
-        return Module().GetLoop(Receiver(self));
+        return Module("AudioSource.get_loop").GetLoop(Receiver(self));
     }
 
     void VexelEngine_AudioSource_set_loop(QorvObject* self, bool value)
     {
-        Module().SetLoop(Receiver(self), value);
+        Module("AudioSource.set_loop").SetLoop(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_playOnAwake(QorvObject* self, bool value)
     {
-        Module().SetPlayOnAwake(Receiver(self), value);
+        Module("AudioSource.set_playOnAwake").SetPlayOnAwake(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_spatialBlend(QorvObject* self, float value)
     {
-        Module().SetSpatialBlend(Receiver(self), value);
+        Module("AudioSource.set_spatialBlend").SetSpatialBlend(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_bypassEffects(QorvObject* self, bool value)
     {
-        Module().SetBypassEffects(Receiver(self), value);
+        Module("AudioSource.set_bypassEffects").SetBypassEffects(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_priority(QorvObject* self, int32_t value)
     {
-        Module().SetPriority(Receiver(self), value);
+        Module("AudioSource.set_priority").SetPriority(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_minDistance(QorvObject* self, float value)
     {
-        Module().SetMinDistance(Receiver(self), value);
+        Module("AudioSource.set_minDistance").SetMinDistance(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_maxDistance(QorvObject* self, float value)
     {
-        Module().SetMaxDistance(Receiver(self), value);
+        Module("AudioSource.set_maxDistance").SetMaxDistance(Receiver(self), value);
     }
 
     void VexelEngine_AudioSource_set_rolloffMode(QorvObject* self, int32_t value)
     {
-        Module().SetRolloffMode(Receiver(self), value);
+        Module("AudioSource.set_rolloffMode").SetRolloffMode(Receiver(self), value);
     }
 } // extern "C"

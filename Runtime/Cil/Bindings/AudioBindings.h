@@ -27,6 +27,8 @@ constexpr const char* kNaNPitchWarning = "Attempt to set pitch to NaN value from
 constexpr const char* kDelayedPlayWarning =
     "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
 constexpr const char* kNonLegacyClipError = "Trying to call %s on non-legacy AudioClip!";
+// Raised (VexelEngine.VexelException) by a body called off the main thread, with its member name.
+constexpr const char* kMainThreadOnlyError = "%s can only be called from the main thread";
 } // namespace AudioBindingTexts
 
 class IAudioScripting
@@ -96,14 +98,15 @@ AudioScriptingClasses GetAudioScriptingClasses();
 // without the method. The scripting bridge puts it in EngineServices::audioConfigurationChangedScript.
 void InvokeAudioConfigurationChangedInScripts(bool deviceWasChanged);
 
-// The arrays a read hands the script: the audio manager's pool. Lock gives an array of `samples`
-// floats and holds the pool's lock until Unlock; the read calls them on its attached thread.
+// The arrays a read hands the script: the audio manager's pool. Take gives an array of `samples`
+// floats that is the read's alone until it gives it back; no lock is held meanwhile, so the script
+// may call anything. The read calls them on its attached thread.
 class IScriptPCMBuffers
 {
 public:
     virtual ~IScriptPCMBuffers() = default;
-    virtual QorvArray* LockClipBuffer(int32_t samples) = 0;
-    virtual void UnlockClipBuffer() = 0;
+    virtual QorvArray* TakeClipBuffer(int32_t samples) = 0;
+    virtual void GiveBackClipBuffer(QorvArray* array) = 0;
 };
 
 // A sound record of the audio kit that a script-fed clip made: it carries the engine's user-data

@@ -236,17 +236,40 @@ bool IsInstance(QorvObject* object, QorvClass* klass)
 }
 
 // The items of a script enumerable, in enumeration order.
-std::vector<QorvObject*> Enumerate(QorvObject* enumerable)
+// The items an enumeration yields. They are kept in a managed object array (the collector scans
+// it; the holder lives on the stack): a yielded item may be a fresh object (a boxed element) that
+// nothing else refers to, and native memory would let the next allocation collect it.
+struct EnumeratedItems
+{
+    QorvArray* array = nullptr;
+    int32_t count = 0;
+
+    QorvObject* operator[](int32_t index) const { return Scripting::GetArrayElement(array, index); }
+    void Add(QorvObject* item)
+    {
+        const int32_t capacity = array != nullptr ? int32_t(array->maxLength) : 0;
+        if (count == capacity)
+        {
+            QorvArray* grown = Scripting::NewArray(qorv_defaults.objectClass, capacity == 0 ? 8 : capacity * 2);
+            for (int32_t i = 0; i < count; ++i)
+                Scripting::SetArrayElement(grown, i, Scripting::GetArrayElement(array, i));
+            array = grown;
+        }
+        Scripting::SetArrayElement(array, count++, item);
+    }
+};
+
+EnumeratedItems Enumerate(QorvObject* enumerable)
 {
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
     QorvObject* enumerator = CallOn(enumerable, MethodOf(CollectionsClass("IEnumerable"), "GetEnumerator"));
-    std::vector<QorvObject*> items;
+    EnumeratedItems items;
     if (enumerator == nullptr || common == nullptr || common->iEnumeratorMoveNext.method == nullptr ||
         common->iEnumeratorGetCurrent.method == nullptr)
         return items;
     while (
         *static_cast<bool*>(qorv::vm::Object::Unbox(CallOn(enumerator, common->iEnumeratorMoveNext.method))))
-        items.push_back(CallOn(enumerator, common->iEnumeratorGetCurrent.method));
+        items.Add(CallOn(enumerator, common->iEnumeratorGetCurrent.method));
     return items;
 }
 
@@ -283,12 +306,13 @@ NotificationValue FromManaged(QorvObject* object)
     }
     if (common != nullptr && IsInstance(object, common->iList))
     {
-        const std::vector<QorvObject*> items = Enumerate(object);
-        if (!items.empty() && items[0] != nullptr && items[0]->klass == qorv_defaults.byteClass)
+        const EnumeratedItems items = Enumerate(object);
+        if (items.count > 0 && items[0] != nullptr && items[0]->klass == qorv_defaults.byteClass)
         {
             std::string bytes;
-            for (QorvObject* item : items)
+            for (int32_t i = 0; i < items.count; ++i)
             {
+                QorvObject* item = items[i];
                 if (item == nullptr || item->klass != qorv_defaults.byteClass)
                     RaiseInvalidType();
                 bytes += char(*static_cast<uint8_t*>(qorv::vm::Object::Unbox(item)));
@@ -296,8 +320,8 @@ NotificationValue FromManaged(QorvObject* object)
             return NotificationValue::Data(std::move(bytes));
         }
         NotificationValue array = NotificationValue::Array();
-        for (QorvObject* item : items)
-            if (NotificationValue value = FromManaged(item); value.type != NotificationValue::kNone)
+        for (int32_t i = 0; i < items.count; ++i)
+            if (NotificationValue value = FromManaged(items[i]); value.type != NotificationValue::kNone)
                 array.items.push_back(std::move(value));
         return array;
     }

@@ -75,8 +75,12 @@ extern "C"
             Scripting::RaiseVexelException("%s", kMainThreadError);
     }
 
+    // Destruction touches the object model and the delayed-call queue: off the main thread (a
+    // script audio filter on the mixer thread) it raises instead.
     void VexelEngine_Object_Destroy(QorvObject* object, float delay)
     {
+        if (!CurrentThread::IsMainThread())
+            Scripting::RaiseVexelException("%s can only be called from the main thread", "Object.Destroy");
         const int32_t instanceID = InstanceIDOfWrapper(object);
         if (instanceID != 0)
             Scripting::DestroyObjectFromScripting(instanceID, delay);
@@ -89,6 +93,9 @@ extern "C"
 
     void VexelEngine_Object_DestroyImmediate(QorvObject* object, bool allowDestroyingAssets)
     {
+        if (!CurrentThread::IsMainThread())
+            Scripting::RaiseVexelException("%s can only be called from the main thread",
+                                           "Object.DestroyImmediate");
         Scripting::DestroyObjectImmediateFromScripting(ScriptingWrapper::GetCachedPointer(object),
                                                        allowDestroyingAssets);
     }

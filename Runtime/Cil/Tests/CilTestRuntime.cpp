@@ -38,3 +38,10 @@ bool StartCilTestRuntime()
     s_Started = InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
     return s_Started;
 }
+
+void StopCilTestRuntime()
+{
+    if (s_Started)
+        ShutdownScriptingRuntime();
+    s_Started = false;
+}

@@ -5,3 +5,5 @@
 
 // Starts the runtime unless it runs; answers whether it runs.
 bool StartCilTestRuntime();
+// Shuts the runtime down now when it runs (a test that checks what its end leaves behind).
+void StopCilTestRuntime();

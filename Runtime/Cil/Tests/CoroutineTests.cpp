@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/Coroutine.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingMessages.h"
 #include "Runtime/Cil/SendMessageQueue.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -78,6 +80,11 @@ protected:
         SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
         Object::DeleteObjectInternal(m_Calls);
         CilScriptTestManager::TearDown();
+        if (m_StopRuntimeAfterTest)
+        {
+            StopCilTestRuntime();
+            EXPECT_EQ(Coroutine::GetLiveCount(), 0) << "records of unfinalised wrappers outlived the runtime";
+        }
     }
 
     // A script behaviour (a Runner) on a new game object of that name.
@@ -155,6 +162,7 @@ protected:
     CilBehaviour* m_Behaviour = nullptr;
     std::vector<int32_t> m_GameObjects;
     int32_t m_ExpectedLeftOver = 0;
+    bool m_StopRuntimeAfterTest = false;
 };
 
 // Calls a function that raises into managed code and answers the exception.
@@ -468,6 +476,20 @@ TEST_F(Coroutines, AManagedCoroutineKeepsItsRecordUntilCollected)
     EXPECT_EQ(record->GetEnumerator(), nullptr) << "the enumerator's handle is freed";
     Coroutine::ReleaseFromManaged(record);
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}
+
+// A wrapper the collector never finalises before the runtime stops (here kept reachable to its
+// end) holds a finished record: the runtime's end frees it.
+TEST_F(Coroutines, ARecordOfAWrapperNeverFinalisedIsFreedWhenTheRuntimeStops)
+{
+    QorvObject* wrapper = StartCoroutineFromEnumerator(*m_Behaviour, Steps({nullptr}));
+    ASSERT_NE(wrapper, nullptr);
+    Frame();
+    ASSERT_TRUE(GetCoroutineOfWrapper(wrapper)->IsDone());
+    qorv_gchandle_new(wrapper, false); // freed with the handle tables when the runtime stops
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+    m_ExpectedLeftOver = 1;
+    m_StopRuntimeAfterTest = true;
 }
 
 TEST_F(Coroutines, AWrapperCollectedOnTheFinalizerThreadFreesTheRecordOnceWithTheLastRelease)

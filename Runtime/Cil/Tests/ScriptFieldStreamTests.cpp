@@ -76,8 +76,29 @@ std::vector<uint8_t> Bytes(const std::vector<Item>& items, bool swapped)
     return out;
 }
 
+struct StreamCase;
+
 class ScriptFieldStreams : public ScriptFieldTest
 {
+protected:
+    void ExpectEveryReaderReadsBack(const StreamCase& c);
+    // A new list of the field's class holding `count` elements (zeroed), stored into the field.
+    static QorvObject* NewListIn(QorvObject* holder, const char* name, int32_t count)
+    {
+        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
+        QorvObject* list = NewOf(Class::FromType(field->type));
+        const QorvField* items = Scripting::GetGenericListItemsField(list->klass);
+        EXPECT_NE(items, nullptr);
+        Field<QorvArray*>(list, items->name) =
+            Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), count);
+        Field<int32_t>(list, items->name, int32_t(sizeof(QorvArray*))) = count;
+        Field<QorvObject*>(holder, name) = list;
+        return list;
+    }
+    static QorvArray* ItemsOf(QorvObject* list)
+    {
+        return Field<QorvArray*>(list, Scripting::GetGenericListItemsField(list->klass)->name);
+    }
 };
 
 struct StreamCase
@@ -86,6 +107,52 @@ struct StreamCase
     std::function<void(QorvObject*)> fill;
     std::vector<Item> stream;
 };
+
+// Writes the case's object, checks the stream, and reads it back with every reader (the swapping
+// ones from the bytes in the other order): what each read writes the same stream again.
+void ScriptFieldStreams::ExpectEveryReaderReadsBack(const StreamCase& c)
+{
+    QorvClass* klass = TestClass(c.className);
+    ASSERT_NE(klass, nullptr);
+    CilScriptCache* cache = Cache(klass);
+    QorvObject* written = NewOf(klass);
+    c.fill(written);
+    const std::vector<uint8_t> native = Bytes(c.stream, false);
+    const std::vector<uint8_t> swapped = Bytes(c.stream, true);
+    EXPECT_EQ(Write(written, cache), native) << c.className;
+
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, written, cache);
+    // The streamed readers end where the stream ends; the converting reader at the end of the
+    // last field it read (trailing alignment is not read).
+    struct Reader
+    {
+        const char* name;
+        std::function<size_t(QorvObject*)> read;
+        bool readsTrailingAlignment;
+    };
+    const Reader readers[] = {
+        {"reader", [&](QorvObject* o) { return Read<StreamedReader>(native, o, cache); }, true},
+        {"swapping reader",
+         [&](QorvObject* o) { return Read<SwappedStreamedReader>(swapped, o, cache, kSwapEndianess); },
+         true},
+        {"converting reader", [&](QorvObject* o) { return ReadConverted(native, tree, o, cache); },
+         false},
+        {"swapping converting reader",
+         [&](QorvObject* o) { return ReadConverted(swapped, tree, o, cache, kSwapEndianess); }, false},
+    };
+    for (const Reader& reader : readers)
+    {
+        QorvObject* read = NewOf(klass);
+        const size_t end = reader.read(read);
+        if (reader.readsTrailingAlignment)
+            EXPECT_EQ(end, native.size()) << c.className << ", " << reader.name;
+        else
+            EXPECT_LE(end, native.size()) << c.className << ", " << reader.name;
+        // What was read writes the same stream again.
+        EXPECT_EQ(Write(read, cache), native) << c.className << ", " << reader.name;
+    }
+}
 
 TEST_F(ScriptFieldStreams, EveryKindIsWrittenAsTheEngineTypeAndReadBackByEveryReader)
 {
@@ -189,48 +256,66 @@ TEST_F(ScriptFieldStreams, EveryKindIsWrittenAsTheEngineTypeAndReadBackByEveryRe
          {U32(3), F32(1), F32(2), F32(3), F32(4), F32(5), F32(6)}},
     };
     for (const StreamCase& c : cases)
-    {
-        QorvClass* klass = TestClass(c.className);
-        ASSERT_NE(klass, nullptr);
-        CilScriptCache* cache = Cache(klass);
-        QorvObject* written = NewOf(klass);
-        c.fill(written);
-        const std::vector<uint8_t> native = Bytes(c.stream, false);
-        const std::vector<uint8_t> swapped = Bytes(c.stream, true);
-        EXPECT_EQ(Write(written, cache), native) << c.className;
+        ExpectEveryReaderReadsBack(c);
+}
 
-        TypeTree tree(kMemTempAlloc);
-        GenerateTree(tree, written, cache);
-        // The streamed readers end where the stream ends; the converting reader at the end of the
-        // last field it read (trailing alignment is not read).
-        struct Reader
+// A Color32 keeps its stream order r, g, b, a in every layout a field can have (alone and in an
+// array: the Tint32 case above; here in a struct, an array of structs, a list, and a nested class
+// holding all of these), in either byte order and through every reader.
+TEST_F(ScriptFieldStreams, AColor32KeepsItsByteOrderInEveryLayout)
+{
+    // Four bytes from `first` on.
+    const auto rgba = [](int first) {
+        return std::vector<Item>{U8(uint64_t(first)), U8(uint64_t(first + 1)), U8(uint64_t(first + 2)),
+                                 U8(uint64_t(first + 3))};
+    };
+    const auto setRgba = [](uint8_t* colour, int first)
+    {
+        for (int i = 0; i < 4; ++i)
+            colour[i] = uint8_t(first + i);
+    };
+    const StreamCase layouts = {
+        "TintLayouts",
+        [&](QorvObject* o)
         {
-            const char* name;
-            std::function<size_t(QorvObject*)> read;
-            bool readsTrailingAlignment;
-        };
-        const Reader readers[] = {
-            {"reader", [&](QorvObject* o) { return Read<StreamedReader>(native, o, cache); }, true},
-            {"swapping reader",
-             [&](QorvObject* o) { return Read<SwappedStreamedReader>(swapped, o, cache, kSwapEndianess); },
-             true},
-            {"converting reader", [&](QorvObject* o) { return ReadConverted(native, tree, o, cache); },
-             false},
-            {"swapping converting reader",
-             [&](QorvObject* o) { return ReadConverted(swapped, tree, o, cache, kSwapEndianess); }, false},
-        };
-        for (const Reader& reader : readers)
-        {
-            QorvObject* read = NewOf(klass);
-            const size_t end = reader.read(read);
-            if (reader.readsTrailingAlignment)
-                EXPECT_EQ(end, native.size()) << c.className << ", " << reader.name;
-            else
-                EXPECT_LE(end, native.size()) << c.className << ", " << reader.name;
-            // What was read writes the same stream again.
-            EXPECT_EQ(Write(read, cache), native) << c.className << ", " << reader.name;
-        }
-    }
+            // TintedPoint: int x, then the colour.
+            Field<int32_t>(o, "point") = 0x0A0B0C0D;
+            setRgba(&Field<uint8_t>(o, "point", 4), 1);
+            uint8_t* points = Elements<uint8_t>(NewArrayIn(o, "points", 2));
+            for (int i = 0; i < 2; ++i)
+            {
+                std::memcpy(points + 8 * i, &i, 4);
+                setRgba(points + 8 * i + 4, 10 + 4 * i);
+            }
+            QorvObject* listed = NewListIn(o, "listed", 3);
+            for (int i = 0; i < 3; ++i)
+                setRgba(Elements<uint8_t>(ItemsOf(listed)) + 4 * i, 30 + 4 * i);
+            QorvObject* box = New("TintedBox");
+            Field<QorvObject*>(o, "box") = box;
+            Field<int32_t>(box, "point") = 5;
+            setRgba(&Field<uint8_t>(box, "point", 4), 50);
+            setRgba(Elements<uint8_t>(NewArrayIn(box, "tints", 1)), 60);
+            QorvObject* boxed = NewListIn(box, "listed", 2);
+            for (int i = 0; i < 2; ++i)
+                setRgba(Elements<uint8_t>(ItemsOf(boxed)) + 4 * i, 70 + 4 * i);
+            QorvArray* boxes = NewArrayIn(o, "boxes", 1);
+            QorvObject* element = New("TintedBox");
+            Scripting::SetArrayElement(boxes, 0, element);
+            Field<int32_t>(element, "point") = 6;
+            setRgba(&Field<uint8_t>(element, "point", 4), 80);
+            uint8_t* elementTints = Elements<uint8_t>(NewArrayIn(element, "tints", 2));
+            setRgba(elementTints, 90);
+            setRgba(elementTints + 4, 94);
+            QorvObject* elementList = NewListIn(element, "listed", 1);
+            setRgba(Elements<uint8_t>(ItemsOf(elementList)), 100);
+        },
+        Join({{U32(0x0A0B0C0D)}, rgba(1),                                        // point
+              {U32(2), U32(0)}, rgba(10), {U32(1)}, rgba(14),                     // points
+              {U32(3)}, rgba(30), rgba(34), rgba(38),                             // listed
+              {U32(5)}, rgba(50), {U32(1)}, rgba(60), {U32(2)}, rgba(70), rgba(74),  // box
+              {U32(1), U32(6)}, rgba(80), {U32(2)}, rgba(90), rgba(94), {U32(1)}, rgba(100)}) // boxes
+    };
+    ExpectEveryReaderReadsBack(layouts);
 }
 
 TEST_F(ScriptFieldStreams, TheSwappingReaderPutsTheFirstStoredByteOfA64BitValueMostSignificant)

@@ -150,6 +150,42 @@ TEST_F(GpuProgramTest, ChangedValuesStreamHoldsOnlyWhatTheSheetHas)
     EXPECT_EQ(all.size(), stream.size() + 8u) << "prepared values also hold _Cutoff (header and one float)";
 }
 
+// A texture of a built-in name (the reflection probe's cube, the default cube) that no sheet holds
+// is bound to the device's built-in texture; one a sheet holds comes from the sheet; a built-in
+// the device holds nothing for, and an ordinary name no sheet holds, bind nothing.
+TEST_F(GpuProgramTest, ABuiltinTextureNoSheetHoldsComesFromTheDevice)
+{
+    int32_t specCube = -1, blackCube = -1, lightmap = -1;
+    ASSERT_TRUE(FindBuiltinTextureParam("vexel_SpecCube0", &specCube));
+    ASSERT_TRUE(FindBuiltinTextureParam("blackCube", &blackCube));
+    ASSERT_TRUE(FindBuiltinTextureParam("vexel_Lightmap", &lightmap));
+    GpuProgramParameters parameters;
+    parameters.AddTextureParam("vexel_SpecCube0", 1, -1, kTexDimCube, nullptr);
+    parameters.AddTextureParam("blackCube", 2, -1, kTexDimCube, nullptr);
+    parameters.AddTextureParam("vexel_Lightmap", 3, -1, kTexDim2D, nullptr);
+    parameters.AddTextureParam("_Missing", 4, -1, kTexDim2D, nullptr);
+    parameters.Finish();
+    BuiltinShaderParamValues device;
+    device.textures[specCube].values[0] = 41;
+    device.textures[blackCube].values[0] = 42;
+    ShaderPropertySheet sheet;
+    sheet.SetTexture(FastPropertyName("blackCube").index, 7, kTexDimCube);
+    const ShaderPropertySheet* sources[] = {&sheet};
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    parameters.PrepareValues(sources, 1, stream, &device);
+    // The texture list follows the value lists (here only their end words).
+    StreamReader r{stream.data()};
+    EXPECT_EQ(r.Word(), 0xFFFFu);
+    EXPECT_EQ(r.Word(), 2u) << "two textures bound";
+    EXPECT_EQ(r.Word(), 1u);
+    r.p += 4;
+    EXPECT_EQ(r.Word(), 41u) << "the device's reflection cube";
+    EXPECT_EQ(r.Word(), 2u);
+    r.p += 4;
+    EXPECT_EQ(r.Word(), 7u) << "the sheet's texture wins";
+    EXPECT_EQ(r.Word(), 0xFFFFFFFFu);
+}
+
 TEST_F(GpuProgramTest, TextureBindingListsGoToTheDevice)
 {
     RecordingGfxDevice device;

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -285,7 +286,7 @@ TEST_F(ReflectionProbeContextTest, EnabledProbesFillTheirBoxesAndShaderData)
 {
     Cubemap* baked = NewCubemap();
     ReflectionProbe cube;
-    cube.transform = NewTransform(Vector3f(1, 2, 3));
+    cube.SetTransform(NewTransform(Vector3f(1, 2, 3)));
     cube.boxSize = Vector3f(-4, 2, 6);
     cube.boxOffset = Vector3f(0, 1, 0);
     cube.bakedTexture = PPtr<Texture>(baked->GetInstanceID());
@@ -294,10 +295,10 @@ TEST_F(ReflectionProbeContextTest, EnabledProbesFillTheirBoxesAndShaderData)
     cube.intensity = 2.0f;
     ReflectionProbe card;
     card.type = ReflectionProbe::kTypeCard;
-    card.transform = NewTransform(Vector3f(0, 0, 5));
-    SetLocalScale(*card.transform, Vector3f(2, 0.001f, 1));
+    card.SetTransform(NewTransform(Vector3f(0, 0, 5)));
+    SetLocalScale(*card.GetTransform(), Vector3f(2, 0.001f, 1));
     ReflectionProbe missing; // custom mode without a texture
-    missing.transform = NewTransform(Vector3f(0, 0, 0));
+    missing.SetTransform(NewTransform(Vector3f(0, 0, 0)));
     missing.mode = ReflectionProbe::kModeCustom;
     for (ReflectionProbe* probe : {&cube, &card, &missing, &cube})
         Context().AddProbe(*probe);
@@ -330,10 +331,38 @@ TEST_F(ReflectionProbeContextTest, EnabledProbesFillTheirBoxesAndShaderData)
     EXPECT_EQ(card.dataIndex, -1);
 }
 
+// A probe whose game object is destroyed no longer reaches its transform: its data is built at the
+// origin (it read the freed transform before) and no node takes it as its anchor's probe.
+TEST_F(ReflectionProbeContextTest, AProbeWhoseTransformIsDestroyedNoLongerReadsIt)
+{
+    ReflectionProbe cube;
+    Transform* transform = NewTransform(Vector3f(1, 2, 3));
+    Transform* anchor = NewTransform(Vector3f(4, 0, 0));
+    cube.SetTransform(transform);
+    Context().AddProbe(cube);
+    Context().RebuildProbeData();
+    ASSERT_EQ(Context().GetData().cubeShaderData.size(), 1u);
+    EXPECT_EQ(Context().GetData().cubeShaderData[0].position, Vector3f(1, 2, 3));
+    EXPECT_EQ(cube.GetTransform(), transform);
+
+    DestroyObjectImmediate(transform->GetGameObjectPtr());
+    EXPECT_EQ(cube.GetTransform(), nullptr);
+    Context().RebuildProbeData();
+    ASSERT_EQ(Context().GetData().cubeShaderData.size(), 1u);
+    EXPECT_EQ(Context().GetData().cubeShaderData[0].position, Vector3f(0, 0, 0));
+    EXPECT_EQ(Context().GetData().cubeBoxes[0], AABB(Vector3f(0, 0, 0), Vector3f(5, 5, 5)));
+    AABB bounds;
+    int16_t index = 0, importance = 0;
+    EXPECT_EQ(GetProbeSelectionBounds(anchor, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), bounds, index, importance),
+              nullptr);
+    EXPECT_EQ(index, -1);
+    Context().RemoveProbe(cube);
+}
+
 TEST_F(ReflectionProbeContextTest, AnUnknownProbeModeLogsAndShowsTheBlackCube)
 {
     ReflectionProbe probe;
-    probe.transform = NewTransform(Vector3f(0, 0, 0));
+    probe.SetTransform(NewTransform(Vector3f(0, 0, 0)));
     probe.mode = 7;
     Context().AddProbe(probe);
     LogCapture log;
@@ -360,8 +389,8 @@ TEST_F(ReflectionProbeContextTest, AProbeAnchorChoosesTheSelectionBounds)
 
     // An anchor that carries a cube probe names it.
     ReflectionProbe other, probe;
-    other.transform = NewTransform(Vector3f(0, 0, 0));
-    probe.transform = anchor;
+    other.SetTransform(NewTransform(Vector3f(0, 0, 0)));
+    probe.SetTransform(anchor);
     probe.importance = 4;
     Context().AddProbe(other);
     Context().AddProbe(probe);
@@ -388,7 +417,7 @@ TEST_F(ReflectionProbeContextTest, ARendererNodeTakesItsAnchorsProbeAndBounds)
     EXPECT_EQ(node.reflectionProbeIndex, -1);
 
     ReflectionProbe probe;
-    probe.transform = anchor;
+    probe.SetTransform(anchor);
     probe.importance = 2;
     Context().AddProbe(probe);
     Context().RebuildProbeData();

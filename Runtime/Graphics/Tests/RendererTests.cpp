@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -445,6 +446,10 @@ TEST_F(RendererComponentTest, TheSortingLayerIsItsPositionRelativeToTheDefaultLa
         renderer.SetSortingLayerID(c.id);
         EXPECT_EQ(renderer.GetSortingLayer(), c.layer) << c.id;
         EXPECT_EQ(renderer.GetSortingKey(), c.key) << c.id;
+        // The render loops sort the renderer's node by the same key.
+        RenderNode node;
+        renderer.FillRenderNode(node, 0.0f);
+        EXPECT_EQ(node.sortKey, c.key) << c.id;
     }
     // A loaded id is turned into its layer when the renderer wakes.
     TestRenderer& loaded = NewRenderer("Loaded");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
@@ -10,7 +11,9 @@
 #include "Runtime/Image/PVRTCDecoder.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/LimitedAllocator.h"
 
 namespace
 {
@@ -394,6 +397,28 @@ TEST(ASTCDecoder, TheCodecsImageIsCopiedRowByRowIntoTheDestination)
     // Three blocks are not enough.
     EXPECT_FALSE(
         DecodeASTCImage(kTexFormatASTC_RGB_12x12 - 1, kASTC10x10Blocks, 48, 16, 16, shorter.data(), 16, 12));
+}
+
+// Without memory for the decoded image the decode is refused and reported: nothing is written into
+// a null image (which crashed) and the destination keeps its bytes.
+TEST(ASTCDecoder, ADecodeWithoutMemoryForItsImageIsRefused)
+{
+    LimitedAllocator noMemory("TEST_NO_ASTC_MEMORY", 0, 0);
+    const MemLabelId label = GetMemoryManager().AddCustomLabelAllocator(&noMemory);
+    ASSERT_GE(label, kMemFirstCustomLabel);
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0xCD);
+    ConsoleCapture console;
+    SetASTCScratchLabelForTests(label);
+    const bool decoded = DecodeASTCImage(kTexFormatASTC_RGBA_12x12 - 1, kASTC10x10Blocks, sizeof(kASTC10x10Blocks),
+                                         16, 16, pixels.data(), 16, 16);
+    SetASTCScratchLabelForTests(kMemTempAlloc);
+    EXPECT_TRUE(GetMemoryManager().RemoveCustomLabelAllocator(label));
+    EXPECT_FALSE(decoded);
+    EXPECT_NE(console.Text().find("ASTC: no memory to decode a 16x16 image"), std::string::npos) << console.Text();
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), uint8_t(0xCD)), std::ptrdiff_t(pixels.size()));
+    // The usual label decodes again.
+    EXPECT_TRUE(DecodeASTCImage(kTexFormatASTC_RGBA_12x12 - 1, kASTC10x10Blocks, sizeof(kASTC10x10Blocks), 16, 16,
+                                pixels.data(), 16, 16));
 }
 
 TEST(ASTCDecoder, TheContextOfABlockSizeIsBuiltOnceWhenTwoThreadsRaceToBuildIt)

@@ -151,6 +151,26 @@ TEST_F(PhysicsManagerTest, StaticOnlySceneIsNotSimulated)
     EXPECT_EQ(manager->GetSimulatedStepCount(), 1u) << "one dynamic body makes the whole scene simulate";
 }
 
+// A scene whose only body is kinematic steps: the body's trigger (a runner's sensor moved by its
+// transform) hears the static box it is moved into.
+TEST_F(PhysicsManagerTest, AKinematicTriggerMovedIntoAStaticBoxHearsIt)
+{
+    GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 10));
+    Add<BoxCollider>(wall);
+    GameObject& sensor = MakeObject("Sensor", Vector3f(0, 0, 0));
+    Add<BoxCollider>(sensor).SetIsTrigger(true);
+    Rigidbody& body = Add<Rigidbody>(sensor);
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    AddRecorder(sensor, 0);
+    Step();
+    EXPECT_EQ(manager->GetSimulatedStepCount(), 1u);
+    EXPECT_TRUE(Received().empty());
+    SetPosition(*sensor.GetTransform(), Vector3f(0, 0, 9.5f));
+    Step();
+    EXPECT_EQ(MessageNames(), (std::vector<std::string>{"Sensor:OnTriggerEnter"}));
+}
+
 TEST_F(PhysicsManagerTest, BodiesFallAndAreWrittenBackToTheirTransforms)
 {
     GameObject& ball = MakeObject("Ball", Vector3f(0, 10, 0));

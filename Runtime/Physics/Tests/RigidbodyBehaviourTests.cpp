@@ -12,6 +12,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -405,5 +406,58 @@ TEST_F(RigidbodyBehaviourFixture, DragAndConstraintsRoundTripInBothByteOrders)
     }
     for (Rigidbody* body : {source, copy, swapped})
         DestroyObjectImmediate(body);
+}
+// A body placed only through its Rigidbody (gravity off, at rest) stays where it was placed over the
+// frames that follow, and its transform follows it: in every interpolation mode, dynamic and
+// kinematic, asleep or awake, with the frame's poses restored before the step and interpolated
+// after it as the player loop does.
+TEST_F(RigidbodyBehaviourFixture, ABodyPlacedThroughItsRigidbodyStaysThereAndItsTransformFollows)
+{
+    const struct
+    {
+        int32_t interpolation;
+        bool kinematic;
+        bool asleep;
+    } cases[] = {{kRigidbodyInterpolateNone, false, false}, {kRigidbodyInterpolate, false, false},
+                 {kRigidbodyExtrapolate, false, false},     {kRigidbodyInterpolateNone, true, false},
+                 {kRigidbodyInterpolate, true, false},      {kRigidbodyInterpolateNone, false, true},
+                 {kRigidbodyInterpolate, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "interpolation " << c.interpolation << ", kinematic " << c.kinematic
+                                        << ", asleep " << c.asleep);
+        Rigidbody& body = MakeBody(Vector3f(0.0f, 5.0f, 0.0f));
+        GameObject& object = *bodyObject;
+        Add<BoxCollider>(object);
+        body.SetUseGravity(false);
+        body.SetInterpolation(c.interpolation);
+        body.SetIsKinematic(c.kinematic);
+        ASSERT_NE(body.GetActor(), nullptr);
+        // A first frame where the transform moves the body, then frames where only the body moves.
+        SetPosition(*object.GetTransform(), Vector3f(0.0f, 6.0f, 0.0f));
+        manager->RestoreRigidbodyPoses();
+        Step();
+        manager->InterpolateRigidbodies();
+        if (c.asleep)
+            body.GetActor()->putToSleep();
+        const Vector3f placed(3.0f, 6.0f, 1.0f);
+        body.SetPosition(placed);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            manager->RestoreRigidbodyPoses();
+            Step();
+            manager->InterpolateRigidbodies();
+            const Vector3f actor = FromKit(body.GetActor()->getGlobalPose().p);
+            EXPECT_NEAR(actor.x, placed.x, 1e-4f);
+            EXPECT_NEAR(actor.y, placed.y, 1e-4f);
+            EXPECT_NEAR(actor.z, placed.z, 1e-4f);
+            const Vector3f shown = object.GetTransform()->GetPosition();
+            EXPECT_NEAR(shown.x, placed.x, 1e-4f);
+            EXPECT_NEAR(shown.y, placed.y, 1e-4f);
+            EXPECT_NEAR(shown.z, placed.z, 1e-4f);
+        }
+        DestroyObjectImmediate(&object);
+    }
 }
 } // namespace RigidbodyBehaviourTest

@@ -160,6 +160,27 @@ TEST_F(RenderLoopHelpersTest, TheDefaultLightmapScaleOffsetIsWrittenOnceForARunO
     EXPECT_EQ(state.writes, 3);
 }
 
+// Each lightmapped node's own values are written when they differ from the last ones, and the
+// answer says so: the caller applies its pass again then (a pass keeps the values it was applied
+// with).
+TEST_F(RenderLoopHelpersTest, ALightmapScaleOffsetThatChangesIsWrittenAndReported)
+{
+    RenderNode first, same, other, plain;
+    for (RenderNode* node : {&first, &same, &other})
+        node->lightmapIndex = 0;
+    first.lightmapST = same.lightmapST = Vector4f(0.5f, 0.5f, 0, 0);
+    other.lightmapST = Vector4f(0.25f, 0.5f, 0.5f, 0);
+    LightmapSTState state;
+    EXPECT_TRUE(SetObjectLightmapST(state, m_Batcher, first));
+    EXPECT_FALSE(SetObjectLightmapST(state, m_Batcher, same)) << "the same values again";
+    EXPECT_TRUE(SetObjectLightmapST(state, m_Batcher, other));
+    ExpectVector(Builtin("vexel_LightmapST"), Vector4f(0.25f, 0.5f, 0.5f, 0), "the second node's");
+    EXPECT_TRUE(SetObjectLightmapST(state, m_Batcher, plain));
+    EXPECT_FALSE(SetObjectLightmapST(state, m_Batcher, plain));
+    EXPECT_TRUE(SetObjectLightmapST(state, m_Batcher, first)) << "after the defaults";
+    EXPECT_EQ(state.writes, 4);
+}
+
 TEST_F(RenderLoopHelpersTest, ProbeVolumeRecordsAndTheirConstants)
 {
     ProbeVolumeRecord record;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <set>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -1116,6 +1117,36 @@ TEST_F(PlayerShutdownTests, TheWorldIsTornDownInPasses)
     EXPECT_EQ(Object::IDToPointer(settings), nullptr);
     for (int32_t index = 0; index < ManagerContext::kManagerCount; ++index)
         EXPECT_EQ(GetManagerPtrFromContext(index), nullptr) << "manager " << index;
+}
+
+// An asset loaded from a file is deleted by the teardown's passes: the persistent manager forgets its
+// id with it, so the id no longer names the file's object (it named a freed object before).
+TEST_F(PlayerShutdownTests, TheTeardownMakesTheAssetsItDeletesUnpersistent)
+{
+    const std::string path = m_Temp / "deletedbytheteardown.assets";
+    {
+        auto* text = static_cast<TextAsset*>(
+            Object::Produce(TextAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        text->SetName("deleted by the teardown");
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(*text, 1));
+        ASSERT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
+        DestroyObjectImmediate(text);
+    }
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    const int32_t id = manager.GetInstanceIDFromPathAndFileID(path.c_str(), 1);
+    Object* loaded = manager.LoadObject(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->IsPersistent());
+    std::set<int32_t> ids;
+    manager.GetLoadedInstanceIDsOfFile(path.c_str(), ids);
+    ASSERT_EQ(ids.count(id), 1u);
+
+    DestroyWorld();
+
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    FileObjectID location;
+    EXPECT_FALSE(manager.InstanceIDToFileObjectID(id, location)) << "the deleted asset's id stays mapped";
 }
 
 // A loading thread inside LoadFileCompletelyThreaded holds the persistent manager's main lock and

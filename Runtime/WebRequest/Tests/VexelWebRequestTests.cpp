@@ -378,16 +378,51 @@ TEST_F(WebRequestTest, AMethodThatIsNoHttpTokenEndsTheRequestWith36BeforeAnythin
         EXPECT_EQ(request->GetError(), kWebRequestErrorInvalidMethod) << method;
         EXPECT_EQ(request->GetResponseCode(), 0) << method;
     }
-    VexelWebRequest* numbered = NewRequest("/echo");
-    EXPECT_EQ(numbered->SetMethod(7), kWebRequestOK);
-    Run(*numbered);
-    EXPECT_EQ(numbered->GetError(), kWebRequestErrorInvalidMethod);
     EXPECT_EQ(m_Server.RequestCount(), 0u);
 
     VexelWebRequest* patch = NewRequest("/echo");
     EXPECT_EQ(patch->SetCustomMethod("PATCH", 5), kWebRequestOK);
     Run(*patch);
     EXPECT_EQ(Body(*patch), "PATCH:");
+}
+
+// A method number beyond the named ones and the custom one is no refusal: it is sent with the
+// method text "unknown" (which the test server answers with 400, a response like any other).
+TEST_F(WebRequestTest, MethodNumbersBeyondTheNamedOnesAreSent)
+{
+    for (const int32_t method : {5, 7, 100, -1})
+    {
+        VexelWebRequest* request = NewRequest("/echo");
+        EXPECT_EQ(request->SetMethod(method), kWebRequestOK);
+        Run(*request);
+        EXPECT_EQ(request->GetState(), kWebRequestStateDone) << method;
+        EXPECT_EQ(request->GetError(), kWebRequestOK) << method;
+        EXPECT_EQ(request->GetResponseCode(), 400) << method;
+    }
+}
+
+// A raw upload handler without payload answers -1 to its first read: the transport sends nothing
+// and reports 17, so the request ends failed instead of done with an empty body.
+TEST_F(WebRequestTest, AnUploadHandlerWithoutPayloadEndsTheRequestWith17BeforeAnythingIsSent)
+{
+    for (const int32_t method : {kWebRequestMethodPost, kWebRequestMethodPut})
+    {
+        VexelWebRequest* request = NewRequest("/echo", method);
+        UploadHandlerRaw* empty = SK_NEW(UploadHandlerRaw, kMemWebRequest)(nullptr, 0);
+        ASSERT_EQ(request->SetUploadHandler(empty), kWebRequestOK);
+        empty->Release();
+        Run(*request);
+        EXPECT_EQ(request->GetState(), kWebRequestStateFailed) << method;
+        EXPECT_EQ(request->GetError(), kWebRequestErrorAborted) << method;
+        EXPECT_EQ(request->GetResponseCode(), 0) << method;
+    }
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+
+    // A payload read to its end before the send is rewound and goes whole.
+    VexelWebRequest* full = NewRequest("/echo", kWebRequestMethodPost);
+    AttachBody(*full, "form");
+    Run(*full);
+    EXPECT_EQ(Body(*full), "POST:form");
 }
 
 TEST_F(WebRequestTest, ProgressIsTheMeanOfTheHandlersPresent)
@@ -611,7 +646,7 @@ TEST_F(WebRequestTest, WithoutATimeOutTheEndWaitsThirtySecondsForABusyDownloadHa
     BusyBuffer* afterFailure = SK_NEW(BusyBuffer, kMemWebRequest)(-1);
     VexelWebRequest* failed = NewRequest("/echo", kWebRequestMethodGet, false);
     ASSERT_EQ(failed->SetDownloadHandler(afterFailure), kWebRequestOK);
-    ASSERT_EQ(failed->SetMethod(9), kWebRequestOK);
+    ASSERT_EQ(failed->SetCustomMethod("TWO WORDS", 9), kWebRequestOK);
     Run(*failed);
     EXPECT_EQ(failed->GetError(), kWebRequestErrorInvalidMethod);
     EXPECT_EQ(afterFailure->failures.load(), 1);

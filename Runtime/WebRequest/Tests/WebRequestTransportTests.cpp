@@ -157,12 +157,14 @@ TEST_F(WebRequestTransportTest, CompletionModeMinusOneCompletesTheHandlerOnceEve
     failed->Release();
 }
 
-TEST_F(WebRequestTransportTest, AnUploadHandlerWithoutPayloadSendsNoBody)
+// A handler without payload answers its read with -1: the transport reports 17 and sends nothing.
+TEST_F(WebRequestTransportTest, AnUploadHandlerWithoutPayloadIsReportedAs17AndNothingIsSent)
 {
     UploadHandlerRaw* empty = SK_NEW(UploadHandlerRaw, kMemWebRequest)(nullptr, 0);
-    EXPECT_EQ(Send("/echo", kWebRequestMethodPut, "", empty), kWebRequestOK);
-    EXPECT_EQ(BufferContents(*m_Buffer), "PUT:");
-    EXPECT_EQ(m_Server.Requests().back().body, "");
+    const size_t before = m_Server.RequestCount();
+    EXPECT_EQ(Send("/echo", kWebRequestMethodPut, "", empty), kWebRequestErrorAborted);
+    EXPECT_EQ(BufferContents(*m_Buffer), "");
+    EXPECT_EQ(m_Server.RequestCount(), before);
     empty->Release();
 }
 // The platform reads no body after a redirect status nor after a 304; the transport's own rule

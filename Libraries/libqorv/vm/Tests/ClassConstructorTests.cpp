@@ -7,6 +7,7 @@
 #include <thread>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -244,6 +245,33 @@ TEST_F(ClassConstructorTest, AFailureIsRaisedOnEveryUseAndOnWaitingThreads)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(a->cctorFinished, kCctorFailed);
     EXPECT_EQ(a->cctorThread, 0u);
+}
+
+// A static field is a first use of its class: the class constructor call and the runtime's
+// store reach a class the program has not used yet, set it up and run its constructor first.
+TEST_F(ClassConstructorTest, StaticFieldAccessInitialisesAClassNotUsedBefore)
+{
+    QorvClass* config = ClassOf(m_Program->config);
+    ASSERT_EQ(config->staticFields, nullptr); // not set up yet
+    Runtime::ClassInit(config);
+    ASSERT_NE(config->staticFields, nullptr);
+    EXPECT_EQ(Value(config), 42);
+
+    int runs = 0;
+    SetRuntimeProgramCctorHook([&](QorvClass*) { ++runs; });
+    QorvClass* b = ClassOf(m_Program->hookB);
+    ASSERT_EQ(b->staticFields, nullptr);
+    Runtime::ClassInit(b);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(b->cctorFinished, kCctorSucceeded);
+    ASSERT_NE(b->staticFields, nullptr);
+
+    QorvClass* c = ClassOf(m_Program->hookC);
+    ASSERT_EQ(c->staticFields, nullptr);
+    const int32_t stored = 7;
+    ASSERT_TRUE(Field::StaticSetValue(Class::GetFieldFromName(c, "value"), &stored));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(Value(c), 7);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Class and type queries and the generic key rules, over a started runtime.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/GenericKeys.h"
@@ -8,6 +10,7 @@
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "TestSupport/LogCapture.h"
 
 namespace qorv::vm::test
 {
@@ -104,6 +107,35 @@ TEST_F(ClassQueryTest, SubclassQueriesFindABaseClassInterfaceWhateverSetUpHasRun
         ASSERT_TRUE(Class::Init(sprinter));
     }
     EXPECT_TRUE(Class::IsAssignableFrom(iRunner, sprinter));
+}
+
+// Hostile metadata: a chain of bases deeper than the one-byte depth holds. The class at depth 255
+// is the deepest set up; the one below it is refused with a logged error instead of wrapping to a
+// hierarchy of no classes, and subclass queries on it answer false.
+TEST_F(ClassQueryTest, AHierarchyDeeperThanItsDepthByteIsRefused)
+{
+    std::vector<QorvClass> chain(300);
+    std::vector<std::string> names(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        names[i] = "Level" + std::to_string(i);
+        chain[i].name = names[i].c_str();
+        chain[i].parent = i == 0 ? nullptr : &chain[i - 1];
+    }
+    ASSERT_TRUE(Class::SetupTypeHierarchy(&chain[254]));
+    EXPECT_EQ(chain[254].hierarchyDepth, 255);
+    EXPECT_TRUE(Class::HasParent(&chain[254], &chain[0]));
+
+    LogCapture log;
+    EXPECT_FALSE(Class::SetupTypeHierarchy(&chain[299]));
+    EXPECT_TRUE(log.Contains("The class 'Level255' derives through more than 255 classes and is refused."));
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    EXPECT_EQ(chain[255].hierarchyDepth, 0);
+    EXPECT_EQ(chain[255].typeHierarchy, nullptr);
+    EXPECT_EQ(chain[299].typeHierarchy, nullptr);
+    EXPECT_FALSE(Class::HasParent(&chain[299], &chain[0]));
+    EXPECT_FALSE(Class::HasParent(&chain[299], &chain[298]));
+    EXPECT_TRUE(Class::HasParent(&chain[254], &chain[253]));
 }
 
 TEST_F(ClassQueryTest, ValueSizes)

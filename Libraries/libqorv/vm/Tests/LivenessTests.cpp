@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
@@ -80,6 +81,8 @@ protected:
     void SetUp() override
     {
         ExtendedProgramTest::SetUp();
+        // Every calculation stops the world with the collector's signals.
+        SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
         g_WorldEventCount = 0;
         ASSERT_TRUE(StartExtended(
             [this](RuntimeProgram& p)

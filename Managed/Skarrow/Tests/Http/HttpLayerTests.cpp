@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/Http/HostBackoffTable.h"
@@ -191,6 +192,23 @@ TEST_F(GameHttpLayer, HeadersSplitCommaListsUnderOneNormalisedName)
                   .rfind("System.ArgumentNullException", 0),
               0u)
         << "a null value is refused";
+}
+
+// SetAll groups the pairs by name before it stores them: with a full collection before every
+// allocation, every value arrives under its name (the groups name the pairs, not their strings).
+TEST_F(GameHttpLayer, SetAllKeepsEveryValueThroughCollections)
+{
+    Headers* headers = NewHeaders();
+    QorvArray* pairs = Pairs({{"X-One", "a"}, {"X-Two", "b"}, {"X-One", "c"}});
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    Skarrow_HttpHeaders_SetAll(headers, pairs, nullptr);
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+    QorvArray* one = Skarrow_HttpHeaders_GetValues(headers, Text("X-One"), nullptr);
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(one), 2);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(one, 0)), "a");
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(one, 1)), "c");
+    EXPECT_EQ(Get(headers, "X-Two"), "b");
 }
 
 TEST_F(GameHttpLayer, HeaderDatesAndNumbersFallBackOnBadValues)

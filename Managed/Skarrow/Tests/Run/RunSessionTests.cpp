@@ -787,7 +787,8 @@ TEST_F(RunSession, ALeftSwipeDuringARightChangeReversesFromTheFractionalLane)
 }
 
 // Below y = 0 the character is put back to y = 1; a frame that moves resets the stuck countdown to
-// 10, and frames without a change of distance count it down to the stuck crash.
+// 10, and frames without a change of distance count it down to the stuck crash, which the session
+// handles as any crash: the run ends.
 TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgress)
 {
     MakeRunScene();
@@ -805,6 +806,8 @@ TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgres
     EXPECT_LT(Player()->stuckFrames, 10);
     Frames(12);
     EXPECT_EQ(Player()->crashCause, 3);
+    EXPECT_TRUE(Session()->hasCrashed);
+    EXPECT_NE(Session()->state, int32_t(Skarrow_SessionState_Intro));
 }
 
 // A negative height is logged as an error and still computed (not a number).

@@ -136,9 +136,12 @@ struct CollidingDraw
     {
         if (draws++ > 0)
             return VexelEngine_Random_RandomRangeInt(min, max);
+        // Every id from a time taken before the add began up to now: the add's own time lies in
+        // between however long the machine kept this thread waiting.
         System_DateTime_t now = System_DateTime_get_Now(nullptr);
         const int64_t ticks = System_DateTime_get_Ticks(&now, nullptr);
-        for (int64_t id = ticks - kPlanted + 1; id <= ticks; ++id)
+        planted = 0;
+        for (int64_t id = from; id <= ticks; ++id, ++planted)
         {
             auto* planted = qorv::codegen::New<Skarrow_RewardRecord_t>(recordClass);
             Skarrow_RewardRecord_ctor(planted, nullptr);
@@ -149,7 +152,8 @@ struct CollidingDraw
         }
         return 0;
     }
-    static constexpr int64_t kPlanted = 100000;
+    static inline int64_t from = 0;
+    static inline int64_t planted = 0;
     static inline int draws = 0;
     static inline RewardList* pending = nullptr;
     static inline QorvClass* recordClass = nullptr;
@@ -178,9 +182,12 @@ TEST_F(PendingRewardList, ADrawnIdThatIsPendingIsDrawnAgain)
         }
     } restore;
     Skarrow_RewardRecord_t* record = Record(13, 1);
+    System_DateTime_t before = System_DateTime_get_Now(nullptr);
+    CollidingDraw::from = System_DateTime_get_Ticks(&before, nullptr);
     Skarrow_PendingRewards_Add(record, false, nullptr);
     EXPECT_GE(CollidingDraw::draws, 2) << "the first id drawn was a pending one";
-    ASSERT_EQ(Count(), int32_t(CollidingDraw::kPlanted) + 1);
+    ASSERT_GE(CollidingDraw::planted, 1);
+    ASSERT_EQ(Count(), int32_t(CollidingDraw::planted) + 1);
     int32_t sharing = 0;
     for (int32_t i = 0; i < RewardListOps::Count(Pending()); ++i)
         sharing += RewardListOps::Get(Pending(), i)->id == record->id ? 1 : 0;

@@ -429,6 +429,19 @@ TEST_F(UIToolkitBinding, ValuesAreConvertedByTheFixedRules)
     }
 }
 
+// A constant has no storage: a binding that targets one writes nothing, says so (false) and logs
+// why; the constant reads as before.
+TEST_F(UIToolkitBinding, AConstantFieldIsNotWrittenAndSetReportsIt)
+{
+    Probe* probe = NewProbe("Probe");
+    Reference* ref = NewReference(probe, "limit");
+    EXPECT_FALSE(Skarrow_PropertyReference_Set_Object(ref, Int(1), nullptr));
+    EXPECT_TRUE(m_Log.Contains("is a constant and cannot be set")) << "the refusal is logged";
+    QorvObject* read = Skarrow_PropertyReference_Get(ref, nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(read)), 3);
+}
+
 TEST_F(UIToolkitBinding, ReadsFieldsAndPropertiesAndRenamingResolvesAgain)
 {
     Probe* probe = NewProbe("Probe");

@@ -3,6 +3,7 @@
 #include "EngineTests/AudioAnswers.h"
 #include "EngineTests/AudioScripts.usages.h"
 #include "EngineTests/HalvingFilter.h"
+#include "EngineTests/HookedFilter.h"
 #include "EngineTests/ThrowingFilter.h"
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -21,6 +22,18 @@ std::vector<std::string>& AudioAnswers()
 std::function<void()>& PCMReadHook()
 {
     static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(int32_t position)>& PCMSetPositionHook()
+{
+    static std::function<void(int32_t)> hook;
+    return hook;
+}
+
+std::function<void(QorvObject* filter, QorvArray* data, int32_t channels)>& AudioFilterHook()
+{
+    static std::function<void(QorvObject*, QorvArray*, int32_t)> hook;
     return hook;
 }
 
@@ -86,6 +99,8 @@ extern "C" void EngineTests_AudioAnswers_OnRead(QorvArray* data, const QorvMetho
 extern "C" void EngineTests_AudioAnswers_OnSetPosition(int32_t position, const QorvMethod*)
 {
     AudioAnswers().push_back("position " + std::to_string(position));
+    if (PCMSetPositionHook())
+        PCMSetPositionHook()(position);
 }
 
 AudioFilterReadRecord& AudioFilterReads()
@@ -112,4 +127,12 @@ extern "C" void EngineTests_ThrowingFilter_OnAudioFilterRead(EngineTests_Throwin
         qorv::codegen::ArrayElement<float>(data, i) = 9.0f;
     AudioFilterReads().calls.fetch_add(1);
     qorv::codegen::Throw(qorv::vm::Exception::GetInvalidOperationException("the filter failed"));
+}
+
+extern "C" void EngineTests_HookedFilter_OnAudioFilterRead(EngineTests_HookedFilter_t* self, QorvArray* data,
+                                                          int32_t channels, const QorvMethod*)
+{
+    AudioFilterReads().calls.fetch_add(1);
+    if (AudioFilterHook())
+        AudioFilterHook()(&self->object, data, channels);
 }

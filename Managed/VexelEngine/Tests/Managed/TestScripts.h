@@ -7,6 +7,7 @@
 #include <vector>
 
 struct QorvArray;
+struct QorvObject;
 
 // The mouse messages the MouseReceiver scripts received, in order, and beside each the native
 // address of the receiving behaviour.
@@ -23,6 +24,11 @@ std::vector<std::string>& SocialAnswers();
 std::vector<std::string>& AudioAnswers();
 // Runs inside the PCM reader handler, before it fills the array (tests hold the handler there).
 std::function<void()>& PCMReadHook();
+// Runs after the PCM set-position handler recorded its call.
+std::function<void(int32_t position)>& PCMSetPositionHook();
+// Runs inside HookedFilter.OnAudioFilterRead (on the thread of the read) with the behaviour's
+// managed object, the samples and the channel count; set it before the filter reads.
+std::function<void(QorvObject* filter, QorvArray* data, int32_t channels)>& AudioFilterHook();
 // The array each PCM read handed the handler, in order.
 std::vector<QorvArray*>& PCMReadArrays();
 
@@ -37,7 +43,7 @@ std::function<void(const std::string&)>& AnimationEventHook();
 // The calls the state machine behaviours of AnimationScripts.decl received, in order.
 std::vector<std::string>& StateBehaviourCalls();
 
-// What the script audio filters (HalvingFilter, ThrowingFilter) saw: their calls, on any thread,
+// What the script audio filters (HalvingFilter, ThrowingFilter, HookedFilter) saw: their calls, on any thread,
 // and the channel count of the last one.
 struct AudioFilterReadRecord
 {

@@ -217,11 +217,14 @@ TEST_F(LitCubeGLESTest, AfterTheContextIsLostAndMadeAgainTheCubeDrawsTheSamePict
     Image frame(kSize, kSize, kTexFormatRGBA32);
     RenderFrame(frame);
     ASSERT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
-    const uintptr_t lost = GetMainGLESContext();
+    ASSERT_NE(GetMainGLESContext(), 0u);
 
     DestroyMasterGraphicsContext();
+    EXPECT_EQ(GetMainGLESContext(), 0u);
     ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES3));
-    EXPECT_NE(lost, GetMainGLESContext());
+    // The new context may take the lost one's freed address (allocators reuse it): what shows it
+    // is new is that the lost one was gone in between.
+    EXPECT_NE(GetMainGLESContext(), 0u);
     m_Device->ReloadResources();
     for (int round = 0; round < 2; ++round)
     {

@@ -144,8 +144,8 @@ protected:
         DestroyLitCubeScene(m_Scene);
         for (Object* object : m_Objects)
             DestroyObjectImmediate(object);
-        if (m_Probe.transform != nullptr)
-            DestroyObjectImmediate(m_Probe.transform->GetGameObjectPtr());
+        if (m_Probe.GetTransform() != nullptr)
+            DestroyObjectImmediate(m_Probe.GetTransform()->GetGameObjectPtr());
         if (m_OwnPool && GetTempBufferManager() != nullptr)
         {
             GetTempBufferManager()->ReleaseAll();
@@ -267,7 +267,7 @@ TEST_F(ReflectionProbeGLESTest, AMirrorSphereLitByARealtimeProbeAfterItsEightTim
     SetLocalPosition(*m_Scene.cube->GetTransform(), Vector3f(0.0f, -2.0f, -2.5f));
     ASSERT_NE(AddMirrorSphere(m_Reflective.get(), m_Room, Vector3f(0, 0, 0), 1.4f), nullptr);
     GameObject* probeObject = CreateGameObject("Probe", "Transform", nullptr);
-    m_Probe.transform = probeObject->GetTransform();
+    m_Probe.SetTransform(probeObject->GetTransform());
     m_Probe.mode = ReflectionProbe::kModeRealtime;
     m_Probe.refreshMode = 2;
     m_Probe.timeSlicingMode = 1;

@@ -802,3 +802,87 @@ TEST_F(RenderLoopsGLESTest, TheLightsCommandBuffersRunAtItsShadowMapEvents)
     for (RenderingCommandBuffer* buffer : buffers)
         ThreadSharedObject::Release(buffer, kMemRenderer);
 }
+
+// Two opaque quads in one place, one red and one green: at equal depth the quad drawn last passes
+// the less-or-equal depth test and shows, and the forward loop draws by sorting order within the
+// layer before anything else, so the one with the higher order shows whichever was made first.
+TEST_F(RenderLoopsGLESTest, TheHigherSortingOrderDrawsLastAtTheSameDepth)
+{
+    if (!Ready())
+        return;
+    Shader* solid = Load("SolidColor.json");
+    ASSERT_NE(solid, nullptr);
+    ASSERT_TRUE(MakeScene(solid));
+    const Vector3f place(0.0f, 0.75f, -1.5f);
+    AddQuad(solid, place, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    AddQuad(solid, place, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    MeshRenderer& red = *m_Objects[0]->QueryComponent<MeshRenderer>();
+    MeshRenderer& green = *m_Objects[1]->QueryComponent<MeshRenderer>();
+    const struct
+    {
+        int16_t redOrder;
+        int16_t greenOrder;
+        bool redShows;
+    } cases[] = {{1, 0, true}, {0, 1, false}, {-4, -5, true}, {-32768, 32767, false}, {32767, -32768, true}};
+    for (const auto& c : cases)
+    {
+        red.SetSortingOrder(c.redOrder);
+        green.SetSortingOrder(c.greenOrder);
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        const uint8_t* centre = frame.GetImageData() + (kSize / 2) * frame.GetRowBytes() + (kSize / 2) * 4;
+        EXPECT_EQ(int(centre[0]), c.redShows ? 255 : 0) << "red " << c.redOrder << ", green " << c.greenOrder;
+        EXPECT_EQ(int(centre[1]), c.redShows ? 0 : 255) << "red " << c.redOrder << ", green " << c.greenOrder;
+    }
+}
+
+// Two quads of one material whose shader shows the lightmap scale-offset as its colour, each with
+// its own: the forward loop writes each object's values and applies the pass again when they
+// change, so each quad shows its own (both showed the first one's when the pass stayed applied).
+TEST_F(RenderLoopsGLESTest, EachObjectOfASharedMaterialDrawsWithItsOwnLightmapScaleOffset)
+{
+    if (!Ready())
+        return;
+    Shader* solid = Load("SolidColor.json");
+    Shader* scaleOffset = Load("LightmapScaleOffset.json");
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(scaleOffset, nullptr);
+    ASSERT_TRUE(MakeScene(solid));
+    m_Scene.cube->SetActive(false);
+    Material* shared = Material::CreateMaterial(scaleOffset, 0);
+    m_Materials.push_back(shared);
+    const struct
+    {
+        float x;
+        Vector4f st;
+    } quads[] = {{-0.3f, Vector4f(1, 0, 0, 1)}, {0.3f, Vector4f(0, 0, 1, 1)}};
+    for (const auto& q : quads)
+    {
+        GameObject* gameObject = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(shared), 0);
+        renderer->SetLightmapIndex(0);
+        renderer->SetLightmapST(q.st);
+        SetPosition(*gameObject->GetTransform(), Vector3f(q.x, 0.75f, -1.5f));
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(0.4f, 0.4f, 0.02f));
+        m_Objects.push_back(gameObject);
+    }
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    const auto pixel = [&frame](int32_t x)
+    { return frame.GetImageData() + (kSize / 2) * frame.GetRowBytes() + x * 4; };
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
+    // Which quad is on which side depends on the camera's view; each shows one of the two.
+    const uint8_t* sides[2] = {pixel(kSize / 4), pixel(kSize * 3 / 4)};
+    int red = 0, blue = 0;
+    for (const uint8_t* p : sides)
+    {
+        red += p[0] == 255 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+        blue += p[0] == 0 && p[1] == 0 && p[2] == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(red, 1) << int(sides[0][0]) << "," << int(sides[0][2]) << " / " << int(sides[1][0]) << ","
+                      << int(sides[1][2]);
+    EXPECT_EQ(blue, 1) << "the second quad drew with the first one's scale-offset";
+}

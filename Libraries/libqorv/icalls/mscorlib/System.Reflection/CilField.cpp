@@ -22,12 +22,14 @@ QorvObject* GetValueInternal(QorvObject* self, QorvObject* object)
 }
 
 // Checks the value's type before anything is written; a static field's class constructor runs
-// before the store.
+// before the store. A constant has no storage: storing into it raises FieldAccessException.
 void SetValueInternal(QorvObject* fieldObject, QorvObject* object, QorvObject* value)
 {
     if (fieldObject == nullptr)
         RaiseArgumentNull("field");
     const QorvField* field = reinterpret_cast<QorvReflectionField*>(fieldObject)->field;
+    if (vm::Field::IsLiteral(field))
+        vm::Exception::Raise(vm::Exception::GetFieldAccessException("Cannot set a constant field."));
     QorvClass* fieldClass = vm::Class::FromType(field->type);
     if (value != nullptr && !vm::Class::IsAssignableFrom(fieldClass, value->klass))
     {
@@ -42,8 +44,8 @@ void SetValueInternal(QorvObject* fieldObject, QorvObject* object, QorvObject* v
     {
         vm::Class::Init(field->parent);
         vm::Runtime::ClassInit(field->parent);
-        // Constants have no storage, and thread-static values live in each thread's block.
-        if (vm::Field::IsLiteral(field) || field->offset == kThreadStaticFieldOffset)
+        // Thread-static values live in each thread's block.
+        if (field->offset == kThreadStaticFieldOffset)
             return;
         destination = static_cast<uint8_t*>(field->parent->staticFields) + field->offset;
     }
