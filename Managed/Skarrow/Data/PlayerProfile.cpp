@@ -298,7 +298,9 @@ constexpr int16_t kSaveOrder[] = {
     122, 123, 129, 135, 136, 137, 138, 139, 124, 125, 130, 131, 132, 113, 140};
 
 constexpr int32_t kKeyCount = 141;
-constexpr int32_t kCharacterCount = 8;
+// The collected-token array holds one element per entry of the character catalogue (CharacterCatalog.Count);
+// a file written with fewer reads into the first elements, the rest start at 0.
+constexpr int32_t kCharacterCount = 60;
 constexpr int32_t kBoardCount = 24;
 constexpr int32_t kKey22Length = 41;
 constexpr int32_t kChecksumLength = 20;

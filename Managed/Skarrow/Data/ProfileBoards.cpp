@@ -52,8 +52,8 @@ extern "C" bool Skarrow_PlayerProfile_IsBoardUnlocked(Skarrow_PlayerProfile_t* s
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsBoardUnlocked);
-    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAllBoards ||
-        Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
+    auto* flags = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"));
+    if (flags->unlockAllBoards || flags->unlockAll)
         return true;
     if (ProfileBoardSteps::InCatalogue(board) &&
         boards::ItemCatalogue::Get(board).priceKind == ProfileBoardSteps::kNeedsNoUnlock)

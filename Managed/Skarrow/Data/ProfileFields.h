@@ -54,4 +54,8 @@ void LogProfileError(std::string_view text);
 // A date/time in the profile's fixed text form ("MM/dd/yyyy" with an optional " HH:mm:ss"), white
 // space around allowed; false when the text is no such date.
 bool ParseDate(std::u16string_view text, System_DateTime_t& date);
+
+// The board catalogue's availability window of a board, as date-time ticks (0: unset); both 0 for
+// an id outside the catalogue.
+void BoardCatalogueWindow(int32_t board, int64_t& from, int64_t& until);
 } // namespace SkarrowProfile

@@ -19,9 +19,22 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/ProfileItems.usages.h"
 #include "Skarrow/RewardRecord.h"
+
+void SkarrowProfile::BoardCatalogueWindow(int32_t board, int64_t& from, int64_t& until)
+{
+    from = until = 0;
+    if (board < 0 || board >= boards::kBoardCount)
+        return;
+    const boards::BoardItem& item = boards::ItemCatalogue::Get(board);
+    from = item.availableFrom;
+    until = item.availableUntil;
+}
 
 namespace SkarrowProfileItems
 {
@@ -105,19 +118,7 @@ std::string KindText(int32_t kind)
 
 // --- The catalogue ---------------------------------------------------------------------------------
 
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterTokens(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterTokens);
-    auto* statics = Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"));
-    if (statics->characterTokens == nullptr)
-        statics->characterTokens = Ints({0, 0, 30, 60, 90, 120, 150, 200});
-    return statics->characterTokens;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterTokens(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterTokens);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterTokens = value;
-}
+
 extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterNew(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterNew);
@@ -143,34 +144,6 @@ extern "C" void Skarrow_ProfileCatalogue_set_CharacterOutfits(QorvArray* value, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterOutfits);
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterOutfits = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardNew(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardNew);
-    auto* statics = Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"));
-    if (statics->boardNew == nullptr)
-    {
-        // The board catalogue's markedNew flags.
-        statics->boardNew = qorv::codegen::NewArray(qorv_defaults.booleanClass, boards::kBoardCount);
-        for (int32_t board = 0; board < boards::kBoardCount; ++board)
-            qorv::codegen::ArrayElement<bool>(statics->boardNew, board) = boards::ItemCatalogue::Get(board).markedNew;
-    }
-    return statics->boardNew;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardNew(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardNew);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardNew = value;
-}
-extern "C" bool Skarrow_ProfileCatalogue_get_UnlockAll(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_UnlockAll);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->unlockAll;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_UnlockAll(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_UnlockAll);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->unlockAll = value;
 }
 
 // --- Currencies -------------------------------------------------------------------------------------
@@ -418,7 +391,7 @@ extern "C" void Skarrow_PlayerProfile_RevokeBoard(Profile* self, int32_t board, 
 // A board its catalogue does not mark new counts as seen.
 extern "C" bool Skarrow_PlayerProfile_IsBoardSeen(Profile* self, int32_t board, const QorvMethod*)
 {
-    if (!Element<bool>(Skarrow_ProfileCatalogue_get_BoardNew(nullptr), board, false))
+    if (board < 0 || board >= boards::kBoardCount || !boards::ItemCatalogue::Get(board).markedNew)
         return true;
     bool seen = false;
     return BoardBoolOps::TryGetValue(qorv::codegen::NullCheck(self)->key49, board, &seen) && seen;
@@ -437,14 +410,17 @@ extern "C" CharacterBoolMap* Skarrow_PlayerProfile_get_SeenCharacters(Profile* s
     return qorv::codegen::NullCheck(self)->key58;
 }
 
-extern "C" bool Skarrow_PlayerProfile_IsCharacterUnlocked(Profile* self, int32_t character, const QorvMethod*)
+extern "C" bool Skarrow_PlayerProfile_IsCharacterUnlocked(Profile* self, int32_t character, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsCharacterUnlocked);
     qorv::codegen::NullCheck(self);
-    if (Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
-    const int32_t required =
-        Element<int32_t>(Skarrow_ProfileCatalogue_get_CharacterTokens(nullptr), character, 0);
-    return required <= 0 || Element<int32_t>(self->key9, character, 0) >= required;
+    // A character the catalogue lacks is never unlocked; one of requirement kind 0 always is.
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    if (entry == nullptr)
+        return false;
+    return entry->requirementKind == 0 || Element<int32_t>(self->key9, character, 0) >= entry->requiredAmount;
 }
 
 extern "C" bool Skarrow_PlayerProfile_IsCharacterSeen(Profile* self, int32_t character, const QorvMethod*)
@@ -510,9 +486,10 @@ extern "C" bool Skarrow_PlayerProfile_SetSelectedOutfitOfSelectedCharacter(Profi
 }
 
 extern "C" bool Skarrow_PlayerProfile_IsOutfitUnlocked(Profile* self, int32_t character, int32_t outfit,
-                                                       const QorvMethod*)
+                                                       const QorvMethod* method)
 {
-    if (outfit == 0 || Skarrow_ProfileCatalogue_get_UnlockAll(nullptr))
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsOutfitUnlocked);
+    if (outfit == 0 || Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
     QorvArray* owned = nullptr;
     return CharacterListOps::TryGetValue(qorv::codegen::NullCheck(self)->key79, character, &owned) &&

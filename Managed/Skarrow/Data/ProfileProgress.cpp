@@ -31,7 +31,8 @@
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScoreBonusPowerup.h"
 #include "Skarrow/SocialManager.h"
@@ -134,28 +135,18 @@ QorvString* NewGuidText()
     return qorv::codegen::NewString(text);
 }
 
-// The character's name text of the table, or its enumeration member name when the table has none.
+// The character's key text in the character catalogue, or its enumeration member name when the
+// catalogue has no entry (or none is asked for).
 std::u16string CharacterName(int32_t character, bool tableName)
 {
     SkarrowProfile::Bind();
     if (tableName)
-    {
-        QorvArray* names = Skarrow_ProfileCatalogue_get_CharacterNames(nullptr);
-        if (names != nullptr && character >= 0 && character < qorv::codegen::ArrayLength(names))
-            if (QorvString* name = qorv::codegen::ArrayElement<QorvString*>(names, character);
-                name != nullptr && name->length > 0)
-                return std::u16string(View(name));
-    }
+        if (Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+            entry != nullptr && entry->key != nullptr && entry->key->length > 0)
+            return std::u16string(View(entry->key));
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(SkarrowProfile::Bound().characterId);
     const int32_t index = members.IndexOfValue(character);
     return index >= 0 ? std::u16string(members.names[size_t(index)]) : std::u16string();
-}
-
-template <class T> T TableEntry(QorvArray* table, int32_t character, T absent)
-{
-    if (table == nullptr || character < 0 || character >= qorv::codegen::ArrayLength(table))
-        return absent;
-    return qorv::codegen::ArrayElement<T>(table, character);
 }
 
 QorvString* SettingKey(const char* prefix, const std::u16string& name)
@@ -702,11 +693,11 @@ extern "C" void Skarrow_PlayerProfile_set_Key119(Profile* self, float value, con
 
 namespace
 {
-// One catalogue's window: its tables and its setting keys.
+// One catalogue entry's window: its table dates (the minimum date/time: none) and its setting keys.
 struct Window
 {
-    QorvArray* endDates;
-    QorvArray* startDates;
+    System_DateTime_t tableEnd;
+    System_DateTime_t tableStart;
     QorvString* endKey;
     QorvString* startKey;
 };
@@ -714,9 +705,10 @@ struct Window
 Window CharacterWindow(int32_t character, bool tableName)
 {
     const std::u16string name = CharacterName(character, tableName);
-    return {Skarrow_ProfileCatalogue_get_CharacterEndDates(nullptr),
-            Skarrow_ProfileCatalogue_get_CharacterStartDates(nullptr), SettingKey("character_end_", name),
-            SettingKey("character_start_", name)};
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    const bool seasonal = entry != nullptr && entry->isSeasonal;
+    return {seasonal ? entry->windowEnd : DateOf(0, 0), seasonal ? entry->windowStart : DateOf(0, 0),
+            SettingKey("character_end_", name), SettingKey("character_start_", name)};
 }
 
 Window BoardWindow(int32_t board)
@@ -725,14 +717,15 @@ Window BoardWindow(int32_t board)
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(SkarrowProfile::Bound().boardId);
     const int32_t index = members.IndexOfValue(board);
     const std::u16string name = index >= 0 ? std::u16string(members.names[size_t(index)]) : std::u16string();
-    return {Skarrow_ProfileCatalogue_get_BoardEndDates(nullptr),
-            Skarrow_ProfileCatalogue_get_BoardStartDates(nullptr), SettingKey("board_end_", name),
-            SettingKey("board_start_", name)};
+    int64_t from = 0, until = 0;
+    SkarrowProfile::BoardCatalogueWindow(board, from, until);
+    return {DateOf(until, 0), DateOf(from, 0), SettingKey("board_end_", name), SettingKey("board_start_", name)};
 }
 
 System_DateTime_t TableEndDate(const Window& window, int32_t entry)
 {
-    const System_DateTime_t end = TableEntry(window.endDates, entry, DateOf(0, 0));
+    static_cast<void>(entry);
+    const System_DateTime_t end = window.tableEnd;
     return end.ticks != 0 ? end : DateOf(kMaxTicks, 0);
 }
 
@@ -768,7 +761,8 @@ System_DateTime_t StartDate(const Window& window, int32_t entry)
     case SettingDateRead::kNoSetting:
         break;
     }
-    return TableEntry(window.startDates, entry, DateOf(0, 0));
+    static_cast<void>(entry);
+    return window.tableStart;
 }
 
 // The span until the end of availability: "now" for a withdrawn entry or an end of the minimum
@@ -823,10 +817,10 @@ extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterStartDate(int32_t
 extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsCharacterAvailable);
-    if (Skarrow_ProfileCatalogue_get_UnlockAll(nullptr) ||
-        Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
-    if (!TableEntry(Skarrow_ProfileCatalogue_get_CharacterTimeLimited(nullptr), character, false))
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    if (entry == nullptr || !entry->isSeasonal)
         return true;
     const Window window = CharacterWindow(character, true);
     Skarrow_OnlineSettings_t* settings = Settings();
@@ -878,70 +872,6 @@ extern "C" System_DateTime_t Skarrow_PlayerProfile_GetBoardStartDate(int32_t boa
 extern "C" System_TimeSpan_t Skarrow_PlayerProfile_GetBoardTimeLeft(int32_t board, const QorvMethod*)
 {
     return TimeLeft(BoardWindow(board), board, &BoardEndDate);
-}
-
-// --- Character table -----------------------------------------------------------------------------
-
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterNames(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterNames);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterNames;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterNames(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterNames);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterNames = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterTimeLimited(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterTimeLimited);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterTimeLimited;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterTimeLimited(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterTimeLimited);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterTimeLimited = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterEndDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterEndDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterEndDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterEndDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterEndDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterEndDates = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterStartDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_CharacterStartDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterStartDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_CharacterStartDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterStartDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterStartDates = value;
-}
-
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardEndDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardEndDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardEndDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardEndDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates = value;
-}
-extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardStartDates(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardStartDates);
-    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates;
-}
-extern "C" void Skarrow_ProfileCatalogue_set_BoardStartDates(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardStartDates);
-    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates = value;
 }
 
 // --- Mission manager stand-in --------------------------------------------------------------------

@@ -68,8 +68,8 @@ using BaselineOps = qorv::corlib::DictionaryOps<BaselineMap, int32_t, int32_t>;
 using IntList = System_Collections_Generic_List_1_Int32_t;
 using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 
-// The number of CharacterId and BoardId members: the character table's and the board list's ids.
-constexpr int32_t kCharacterCount = 8;
+// The number of CharacterId and BoardId members: the character catalogue's and the board list's ids.
+constexpr int32_t kCharacterCount = 60;
 constexpr int32_t kBoardCount = 24;
 
 template <class T> Badge* AsBadge(T* badge)
@@ -473,10 +473,8 @@ extern "C" int32_t Skarrow_CharactersOwnedBadge_CountOwned(const QorvMethod*)
 extern "C" void Skarrow_CharactersOwnedBadge_OnTokensChanged(Skarrow_CharactersOwnedBadge_t* self, int32_t character,
                                                              const QorvMethod*)
 {
-    QorvArray* requirements = Skarrow_ProfileCatalogue_get_CharacterTokens(nullptr);
-    const int32_t required =
-        character >= 0 && character < ArrayLength(requirements) ? ArrayElement<int32_t>(requirements, character) : 0;
-    if (Skarrow_PlayerProfile_GetCharacterTokens(BadgeTypeSteps::Profile(), character, nullptr) < required)
+    // Only a change that unlocks the character can raise the count.
+    if (!Skarrow_PlayerProfile_IsCharacterUnlocked(BadgeTypeSteps::Profile(), character, nullptr))
         return;
     Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/Jetpack.h"
@@ -134,23 +135,6 @@ extern "C" void Skarrow_PowerupTable_set_PickupDuration(float value, const QorvM
     Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->pickupDuration = value;
 }
 
-extern "C" void Skarrow_PowerupTable_CountPowerupActivation(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_CountPowerupActivation);
-    ++Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations;
-}
-
-extern "C" int32_t Skarrow_PowerupTable_get_Activations(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_get_Activations);
-    return Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations;
-}
-
-extern "C" void Skarrow_PowerupTable_set_Activations(int32_t value, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_set_Activations);
-    Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations = value;
-}
 
 // --- Jetpack ----------------------------------------------------------------------------------------
 
@@ -265,7 +249,7 @@ void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Ska
     character->isGrounded = false;
     ++jetpack->flights;
     if (runrules::CountsPowerupActivation(jetpack->powerupKind))
-        Skarrow_PowerupTable_CountPowerupActivation(nullptr);
+        Skarrow_GameStats_CountPowerupActivation(nullptr);
     float duration;
     if (jetpack->isHeadstart)
     {

@@ -15,7 +15,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RewardGenerator.h"
 #include "Skarrow/RewardNeighbours.h"
@@ -514,11 +514,7 @@ extern "C" bool Skarrow_PlayerProfile_NeedsTokens(Profile* self, int32_t charact
             if (entry != nullptr && entry->rewardType == kTokens && entry->character == character)
                 pending += entry->amount;
         }
-    QorvArray* required = Skarrow_ProfileCatalogue_get_CharacterTokens(
-        QORV_METHOD("Skarrow.ProfileCatalogue::get_CharacterTokens"));
-    const int32_t need = required != nullptr && character >= 0 && character < ArrayLength(required)
-                             ? ArrayElement<int32_t>(required, character)
-                             : 0;
+    const int32_t need = Skarrow_CharacterCatalog_RequiredTokens(character, nullptr);
     QorvArray* tokens = self->key9;
     int32_t have = tokens != nullptr && character >= 0 && character < ArrayLength(tokens)
                        ? ArrayElement<int32_t>(tokens, character)

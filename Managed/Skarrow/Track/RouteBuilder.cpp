@@ -975,8 +975,11 @@ extern "C" void Skarrow_RouteBuilder_OnEnvironmentBlock(Builder* self, Skarrow_E
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_OnEnvironmentBlock);
     NullCheck(self);
+    // The sections of the route (the side routes' and the main run's) record their blocks; the
+    // blocks of other owners are ignored.
     if (owner == nullptr ||
-        qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) == nullptr)
+        (qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) == nullptr &&
+         qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.MainBuilderRouteSection")) == nullptr))
         return;
     const int32_t count = SkarrowRoute::Count(self->environmentSpans);
     if (count > 0)

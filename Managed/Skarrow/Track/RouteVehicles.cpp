@@ -374,7 +374,9 @@ extern "C" void Skarrow_VehicleSpawner_OnActivated(Skarrow_VehicleSpawner_t* sel
         !Skarrow_ZoneVehicleTrigger_ZoneFarEdge(reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(self), &farEdge, nullptr))
         return;
     auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(self);
-    if (farEdge < Skarrow_Character_get_Position(character, nullptr).z && !trigger->fired)
+    // The zone lies behind the runner when its far edge is short of the runner's place along the
+    // track.
+    if (farEdge < character->distance && !trigger->fired)
         CallVirtual<void>(self, Skarrow_VehicleTrigger_Execute_Slot);
 }
 

@@ -283,6 +283,44 @@ TEST_F(ControllerKitFixture, RunsTheWholeLengthOfALongGroundBox)
     }
 }
 
+// One ground box of 200,000 units, the size a whole level's ground comes in: the runner settles
+// 0.08 above it and runs on near its start, in its middle and near its far end, each stretch
+// without a step cut short.
+TEST_F(ControllerKitFixture, RunsOnAGroundBoxOfTwoHundredThousandUnits)
+{
+    constexpr float kLength = 200000.0f;
+    physkit::Shape* floor = AddBox(physkit::Vec3(0.0f, -10.5f, kLength * 0.5f - 100.0f),
+                                   physkit::Vec3(200.0f, 0.5f, kLength * 0.5f));
+    physkit::CapsuleControllerDesc desc = Desc();
+    desc.radius = 2.0f;
+    desc.height = 4.0f;
+    desc.position = physkit::ExtendedVec3(0.0, -10.0 + 4.08 + 0.1, 0.0);
+    physkit::Controller* runner = manager->createController(desc);
+    ASSERT_NE(runner, nullptr);
+    const physkit::Vec3 step(0.0f, -0.222f, 3.8f);
+    for (double start : {0.0, 100000.0, 199000.0})
+    {
+        SCOPED_TRACE(start);
+        runner->setPosition(physkit::ExtendedVec3(0.0, -10.0 + 4.08 + 0.1, start));
+        runner->move(physkit::Vec3(0.0f, -0.2f, 0.0f), 0.001f, 0.0f, filters);
+        double z = runner->getPosition().z;
+        int shortSteps = 0;
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            runner->move(step, 0.001f, 1.0f / 30.0f, filters);
+            const double moved = runner->getPosition().z - z;
+            if (moved < step.z * 0.5f)
+                ++shortSteps;
+            z = runner->getPosition().z;
+        }
+        EXPECT_EQ(shortSteps, 0) << "reached " << z;
+        EXPECT_GT(z, start + 200 * step.z * 0.9);
+        EXPECT_NEAR(runner->getPosition().y, -10.0 + 4.08, 0.05);
+    }
+    runner->release();
+    floor->getActor()->release();
+}
+
 TEST_F(ControllerKitFixture, LandsWithTheBelowFlagAfterAFall)
 {
     controller->setPosition(physkit::ExtendedVec3(0.0, 4.0, 0.0));

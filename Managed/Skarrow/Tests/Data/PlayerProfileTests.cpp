@@ -24,6 +24,8 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
@@ -407,7 +409,10 @@ TEST_F(PlayerProfileTest, StoredArraysAndItemMapsAreFittedAndBadEntriesSkipped)
     LogCapture log;
     Skarrow_PlayerProfile_t* profile = Profile();
     EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
-    EXPECT_EQ(IntsOf(profile->key9), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    std::vector<int32_t> stored(60, 0);
+    for (int32_t i = 0; i < 10; ++i)
+        stored[size_t(i)] = i + 1;
+    EXPECT_EQ(IntsOf(profile->key9), stored);
     std::vector<int32_t> key22 = IntsOf(profile->key22);
     ASSERT_EQ(key22.size(), 41u);
     EXPECT_EQ((std::vector<int32_t>(key22.begin(), key22.begin() + 4)), (std::vector<int32_t>{4, 0, 6, 0}));
@@ -424,7 +429,10 @@ TEST_F(PlayerProfileTest, StoredArraysAndItemMapsAreFittedAndBadEntriesSkipped)
     ProfileBlock shorter;
     shorter.record = {{u"CollectedTokens", u"4,5"}};
     WriteCopy(1, shorter.Bytes());
-    EXPECT_EQ(IntsOf(Restart()->key9), (std::vector<int32_t>{4, 5, 0, 0, 0, 0, 0, 0}));
+    std::vector<int32_t> shorterStored(60, 0);
+    shorterStored[0] = 4;
+    shorterStored[1] = 5;
+    EXPECT_EQ(IntsOf(Restart()->key9), shorterStored);
 }
 
 // A fixed profile written with the tests' key is the checked-in file, and reads back field for field.
@@ -487,6 +495,93 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);
+}
+
+// The character catalogue's ids run from 0 to 59.
+constexpr int32_t kCatalogueCharacters = 60;
+
+// The record's stored items of a key, split at the commas; empty when the key is absent.
+std::vector<std::u16string> StoredItems(const ProfileBlock& block, std::u16string_view key)
+{
+    std::vector<std::u16string> items;
+    for (const auto& [name, value] : block.record)
+        if (name == key)
+        {
+            std::u16string item;
+            for (char16_t c : value)
+                if (c == u',')
+                    items.push_back(std::exchange(item, std::u16string()));
+                else
+                    item += c;
+            items.push_back(item);
+        }
+    return items;
+}
+
+// A profile written when the collected-token array counted eight characters (the golden profile of
+// that time) reads into the first eight elements, and is written back with one element per entry
+// of the character catalogue. The ids beyond the first eight count tokens and unlock by the
+// catalogue's requirement.
+TEST_F(PlayerProfileTest, AFileOfEightCharactersReadsAndWritesBackOnePerCatalogueEntry)
+{
+    ASSERT_NE(Skarrow_CharacterCatalog_Get(kCatalogueCharacters - 1, nullptr), nullptr);
+    ASSERT_EQ(Skarrow_CharacterCatalog_Get(kCatalogueCharacters, nullptr), nullptr);
+    const std::string bytes = FixtureBytes("ProfileEightCharacters.bin");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<uint8_t> old(bytes.begin(), bytes.end());
+    std::filesystem::create_directories(std::filesystem::path(Path()).parent_path());
+    std::ofstream(SlotPath(0), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_EQ(StoredItems(ReadBlock(0), u"CollectedTokens").size(), 8u);
+    Skarrow_PlayerProfile_t* profile = Profile();
+    ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 4321);
+    const std::vector<int32_t> tokens = IntsOf(profile->key9);
+    ASSERT_EQ(tokens.size(), size_t(kCatalogueCharacters));
+    EXPECT_EQ(tokens[2], 30);
+    EXPECT_EQ(int32_t(std::count(tokens.begin(), tokens.end(), 0)), kCatalogueCharacters - 1);
+
+    struct Case
+    {
+        int32_t character;
+        bool unlockedFresh;
+    } const cases[] = {{0, true}, {1, false}, {8, false}, {36, false}, {59, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(profile, c.character, nullptr), 0);
+        EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, c.character, nullptr), c.unlockedFresh);
+        const int32_t required = Skarrow_CharacterCatalog_Get(c.character, nullptr)->requiredAmount;
+        if (required > 1)
+        {
+            Skarrow_PlayerProfile_AddCollectedTokens(profile, c.character, required - 1, nullptr);
+            EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, c.character, nullptr), c.unlockedFresh);
+            Skarrow_PlayerProfile_AddCollectedTokens(profile, c.character, 1, nullptr);
+        }
+        else
+            Skarrow_PlayerProfile_AddCollectedTokens(profile, c.character, required, nullptr);
+        EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(profile, c.character, nullptr), required);
+        EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, c.character, nullptr));
+    }
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, kCatalogueCharacters, nullptr))
+        << "no such character";
+    EXPECT_NE(RaisedBy([&] { Skarrow_PlayerProfile_AddCollectedTokens(profile, 60, 1, nullptr); }), "");
+
+    Save(profile);
+    int32_t rewritten = 0;
+    for (int32_t slot = 0; slot < 5; ++slot)
+    {
+        if (!std::filesystem::exists(SlotPath(slot)) || FileBytes(SlotPath(slot)) == old)
+            continue;
+        ++rewritten;
+        const std::vector<std::u16string> stored = StoredItems(ReadBlock(slot), u"CollectedTokens");
+        ASSERT_EQ(stored.size(), size_t(kCatalogueCharacters)) << "slot " << slot;
+        EXPECT_EQ(stored[2], u"30");
+        EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(stored[59]),
+                  std::to_string(Skarrow_CharacterCatalog_Get(59, nullptr)->requiredAmount));
+    }
+    EXPECT_GT(rewritten, 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(Restart(), 59, nullptr),
+              Skarrow_CharacterCatalog_Get(59, nullptr)->requiredAmount);
 }
 
 // --- Accessors ---------------------------------------------------------------------------------------------
@@ -559,7 +654,7 @@ TEST_F(PlayerProfileTest, ItemsAreRefusedForKindsTheProfileDoesNotCount)
     EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(profile, 6, nullptr), 0);
     Skarrow_PlayerProfile_AddKeys(profile, 3, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), 8);
-    EXPECT_NE(RaisedBy([&] { Skarrow_PlayerProfile_AddCollectedTokens(profile, 8, 1, nullptr); }), "");
+    EXPECT_NE(RaisedBy([&] { Skarrow_PlayerProfile_AddCollectedTokens(profile, 60, 1, nullptr); }), "");
 }
 
 TEST_F(PlayerProfileTest, PendingRewardsStayInKindOrder)
@@ -621,8 +716,10 @@ TEST_F(PlayerProfileTest, OutfitsBoardsAndCharacters)
     EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
     Skarrow_PlayerProfile_RevokeBoard(profile, 4, nullptr);
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
+    // Character 2 needs 50 tokens in the catalogue.
+    Skarrow_PlayerProfile_AddCollectedTokens(profile, 2, 49, nullptr);
     EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, 2, nullptr));
-    Skarrow_PlayerProfile_AddCollectedTokens(profile, 2, 30, nullptr);
+    Skarrow_PlayerProfile_AddCollectedTokens(profile, 2, 1, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, 2, nullptr));
     EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterSeen(profile, 6, nullptr));
     Skarrow_PlayerProfile_MarkCharacterSeen(profile, 6, nullptr);

@@ -16,15 +16,18 @@
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileCatalogue.h"
 
 namespace ProfileBoardsTests
 {
+// The UTC clock in nanoseconds since 1970, 2030-01-01 00:00:00 unless a test moves it.
+int64_t g_ClockNanos = int64_t(1893456000) * 1000000000;
 int64_t FixedClock()
 {
-    return int64_t(1893456000) * 1000000000;
+    return g_ClockNanos;
 }
 constexpr int64_t kTicksPerSecond = 10000000;
+// Date-time ticks of 1970-01-01.
+constexpr int64_t kEpochTicks = 621355968000000000;
 // Zephyr: time-limited, bought with coins, in the profile's board enumeration.
 constexpr int32_t kLimitedBoard = 22;
 
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         GameServicesTest::SetUp();
+        g_ClockNanos = int64_t(1893456000) * 1000000000;
         SetUtcClockOverride(&FixedClock);
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the board query tests"), nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -45,22 +49,13 @@ protected:
     }
     bool Unlocked(int32_t board) { return Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, board, nullptr); }
     bool Offered(int32_t board) { return Skarrow_PlayerProfile_IsBoardOffered(m_Profile, board, nullptr); }
-    // The limited board's window, in seconds from the local time now.
-    static void Window(int64_t startSeconds, int64_t endSeconds)
+    // Moves the clock so that the local time now is `seconds` from the given date-time ticks.
+    static void LocalNowAt(int64_t ticks, int64_t seconds)
     {
-        const System_DateTime_t now = Skarrow_Clock_get_Now(nullptr);
-        QorvClass* dateClass = GameClassOfDate();
-        QorvArray* starts = qorv::codegen::NewArray(dateClass, 24);
-        QorvArray* ends = qorv::codegen::NewArray(dateClass, 24);
-        System_DateTime_t start = now, end = now;
-        start.ticks += startSeconds * kTicksPerSecond;
-        end.ticks += endSeconds * kTicksPerSecond;
-        qorv::codegen::ArrayElement<System_DateTime_t>(starts, kLimitedBoard) = start;
-        qorv::codegen::ArrayElement<System_DateTime_t>(ends, kLimitedBoard) = end;
-        Skarrow_ProfileCatalogue_set_BoardStartDates(starts, nullptr);
-        Skarrow_ProfileCatalogue_set_BoardEndDates(ends, nullptr);
+        const int64_t utcTicks = g_ClockNanos / 100 + kEpochTicks;
+        const int64_t localOffset = Skarrow_Clock_get_Now(nullptr).ticks - utcTicks;
+        g_ClockNanos = (ticks + seconds * kTicksPerSecond - localOffset - kEpochTicks) * 100;
     }
-    static QorvClass* GameClassOfDate() { return Scripting::FindClassOptional("mscorlib.dll", "System", "DateTime"); }
 
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
 };
@@ -93,18 +88,27 @@ TEST_F(ProfileBoards, OffersFollowTheUnlockKindAndTheExclusions)
         EXPECT_TRUE(Offered(c.board)) << c.board;
 }
 
-// The window is open strictly between its start and its end.
-TEST_F(ProfileBoards, ALimitedBoardIsOfferedOnlyInsideItsWindow)
+// The window is the board catalogue's, open strictly between its start and its end.
+TEST_F(ProfileBoards, ALimitedBoardIsOfferedOnlyInsideItsCatalogueWindow)
 {
-    ASSERT_TRUE(boards::ItemCatalogue::Get(kLimitedBoard).isLimited);
-    const int64_t cases[][3] = {{-10, 10, 1}, {0, 10, 0}, {-10, 0, 0}, {1, 10, 0}, {-10, -1, 0}, {-1, 1, 1}};
-    for (const auto& c : cases)
+    const boards::BoardItem& item = boards::ItemCatalogue::Get(kLimitedBoard);
+    ASSERT_TRUE(item.isLimited);
+    ASSERT_LT(item.availableFrom, item.availableUntil);
+    struct Case
     {
-        Window(c[0], c[1]);
-        EXPECT_EQ(Offered(kLimitedBoard), c[2] != 0) << c[0] << " to " << c[1];
+        int64_t from;
+        int64_t seconds;
+        bool offered;
+    } const cases[] = {{item.availableFrom, -10, false}, {item.availableFrom, 0, false},
+                       {item.availableFrom, 1, true},    {item.availableUntil, -1, true},
+                       {item.availableUntil, 0, false},  {item.availableUntil, 10, false}};
+    for (const Case& c : cases)
+    {
+        LocalNowAt(c.from, c.seconds);
+        EXPECT_EQ(Offered(kLimitedBoard), c.offered) << c.from << " + " << c.seconds << " s";
     }
     // The remote switch turns an open window off.
-    Window(-10, 10);
+    LocalNowAt(item.availableFrom, 10);
     const std::string key = "board_switch_" + std::string(boards::BoardName(kLimitedBoard));
     Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key.c_str()), Text("on"),
                                     nullptr);

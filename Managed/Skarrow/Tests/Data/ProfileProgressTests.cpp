@@ -17,11 +17,13 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Store/BoardTables.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/CharacterTimedEvent.h"
 #include "Skarrow/DebugFlags.h"
@@ -32,7 +34,8 @@
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/ScoreBonusPowerup.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/TimedEventManager.h"
@@ -80,17 +83,6 @@ protected:
     {
         Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key),
                                         value != nullptr ? Text(value) : nullptr, nullptr);
-    }
-
-    // Cleo (2) in the character table: named "cleo" and time-limited, with no table dates.
-    static void LimitCleo()
-    {
-        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 3);
-        qorv::codegen::ArrayElement<QorvString*>(names, 2) = Text("cleo");
-        Skarrow_ProfileCatalogue_set_CharacterNames(names, nullptr);
-        QorvArray* limited = qorv::codegen::NewArray(qorv_defaults.booleanClass, 3);
-        qorv::codegen::ArrayElement<bool>(limited, 2) = true;
-        Skarrow_ProfileCatalogue_set_CharacterTimeLimited(limited, nullptr);
     }
 
     Profile* m_Profile = nullptr;
@@ -466,33 +458,44 @@ TEST_F(ProfileProgressTest, EveryStageOfKey102IsSavedByItsMemberName)
 
 // --- Availability windows ------------------------------------------------------------------------
 
+// The seasonal character "autumn" of the character catalogue (its window ended in 2012).
+constexpr int32_t kAutumn = 15;
+
+// A seasonal character of the character catalogue: its window is the catalogue's until the online
+// settings (under its key text) move or withdraw it.
 TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
 {
-    LimitCleo();
-    // No table end date: the window has no end.
-    const System_DateTime_t tableEnd{3155378975999999999LL, 0, {}};
-    constexpr int32_t kCleo = 2;
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(kAutumn, nullptr);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isSeasonal);
+    ASSERT_EQ(Utf8(entry->key), "autumn");
+    const int64_t tableEnd = entry->windowEnd.ticks;
+    ASSERT_LT(tableEnd, Skarrow_Clock_get_Now(nullptr).ticks);
 
-    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr)) << "inside its table window";
-    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kCleo, nullptr).ticks, tableEnd.ticks);
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr)) << "its catalogue window has ended";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterTableEndDate(kAutumn, nullptr).ticks, tableEnd);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kAutumn, nullptr).ticks, tableEnd);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterStartDate(kAutumn, nullptr).ticks, entry->windowStart.ticks);
 
-    Setting("character_end_cleo", "not a date");
-    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kCleo, nullptr).ticks, tableEnd.ticks)
-        << "an end date that does not parse falls back to the table";
-    Setting("character_start_cleo", "soon");
-    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterStartDate(kCleo, nullptr).ticks, 0) << "counts as started";
-    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    Setting("character_end_autumn", "not a date");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kAutumn, nullptr).ticks, tableEnd)
+        << "an end date that does not parse falls back to the catalogue";
+    Setting("character_end_autumn", "12/31/2099 23:00:00");
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr)) << "moved by the setting";
+    Setting("character_start_autumn", "soon");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterStartDate(kAutumn, nullptr).ticks, 0) << "counts as started";
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));
 
-    Setting("character_end_cleo", "01/01/2001");
-    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr)) << "ended";
-    Setting("character_end_cleo", "withdrawn");
-    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
-    Setting("character_end_Cleo", "withdrawn");
-    EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetCharacterTimeLeft(kCleo, nullptr)._ticks), 10000000LL)
+    Setting("character_end_autumn", "01/01/2001");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr)) << "ended";
+    Setting("character_end_autumn", "withdrawn");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));
+    Setting("character_end_Character15", "withdrawn");
+    EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetCharacterTimeLeft(kAutumn, nullptr)._ticks), 10000000LL)
         << "about zero";
     bool& unlockAll = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->unlockAll;
     unlockAll = true;
-    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));
     unlockAll = false;
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(1, nullptr)) << "not time-limited";
 }
@@ -502,11 +505,9 @@ TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
 // wins over the event. Without a manager nothing starts one.
 TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
 {
-    LimitCleo();
-    constexpr int32_t kCleo = 2;
-    Setting("character_end_cleo", "01/01/2001");
+    Setting("character_end_autumn", "01/01/2001");
     QorvClass* managerClass = GameClass("TimedEventManager");
-    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));
     EXPECT_EQ(Skarrow_TimedEventManager_Statics(managerClass)->instance, nullptr);
 
     auto* manager = qorv::codegen::New<Skarrow_TimedEventManager_t>(managerClass);
@@ -519,8 +520,8 @@ TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
         const char* target;
         bool available;
     };
-    const Case cases[] = {{3, 1, "Cleo", true},  {7, 1, "Cleo", true}, {2, 1, "Cleo", false},
-                          {6, 1, "Cleo", false}, {3, 1, "Dev", false}, {3, 0, "Cleo", false}};
+    const Case cases[] = {{3, 1, "Character15", true},  {7, 1, "Character15", true}, {2, 1, "Character15", false},
+                          {6, 1, "Character15", false}, {3, 1, "Dev", false},        {3, 0, "Character15", false}};
     for (const Case& c : cases)
     {
         Skarrow_TimedEventManager_set_CurrentEvent(
@@ -528,23 +529,30 @@ TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
             reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(c.kind, c.expiry, nullptr)),
             nullptr);
         Setting("feature_variant", c.target);
-        EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr), c.available)
+        EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr), c.available)
             << c.kind << " " << c.expiry << " " << c.target;
     }
     Skarrow_TimedEventManager_set_CurrentEvent(
         manager, reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, 1, nullptr)), nullptr);
-    Setting("feature_variant", "Cleo");
-    Setting("character_end_cleo", "withdrawn");
-    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    Setting("feature_variant", "Character15");
+    Setting("character_end_autumn", "withdrawn");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));
     Skarrow_TimedEventManager_Discard(nullptr);
 }
 
-// Boards read their settings under their member names.
+// Boards read their settings under their member names; without one, the board catalogue's window.
 TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
 {
     constexpr int32_t kComet = 20;
-    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 2000000000000000000LL)
-        << "no end";
+    const boards::BoardItem& comet = boards::ItemCatalogue::Get(kComet);
+    ASSERT_TRUE(comet.isLimited);
+    ASSERT_LT(comet.availableUntil, Skarrow_Clock_get_Now(nullptr).ticks) << "the catalogue's window has ended";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, comet.availableFrom);
+    EXPECT_LT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 0);
+    ASSERT_FALSE(boards::ItemCatalogue::Get(0).isLimited);
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(0, nullptr)._ticks, 2000000000000000000LL) << "no end";
     Setting("board_end_Comet", "12/31/2099 23:00:00");
     EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks,
               Date(2099, 12, 31).ticks + 23 * 36000000000LL);
@@ -556,7 +564,8 @@ TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
         << "a value that cannot be fetched";
     Setting("board_start_Comet", "13/45/2020");
     EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, 0);
-    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, 3155378975999999999LL);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, comet.availableUntil);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(0, nullptr).ticks, 3155378975999999999LL);
 }
 
 // --- Mission state -------------------------------------------------------------------------------

@@ -38,6 +38,8 @@
 #include "Skarrow/OutfitsOwnedBadge.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PopupRequest.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
@@ -81,12 +83,6 @@ protected:
         SkarrowAnalyticsRecording::Start();
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the badge tests"), nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-        // One character without token requirement, so that badge 3's first tier (two owned
-        // characters) is not reached on a fresh profile.
-        QorvArray* tokens = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
-        for (int32_t i = 1; i < 8; ++i)
-            qorv::codegen::ArrayElement<int32_t>(tokens, i) = 10 * i;
-        Skarrow_ProfileCatalogue_set_CharacterTokens(tokens, nullptr);
     }
     void TearDown() override
     {
@@ -628,12 +624,24 @@ TEST_F(BadgeTest, OwnedOutfitsCountBeyondTheDefaultOutfit)
     EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 1) << "character 1 has no outfit list";
 }
 
+// Every character of the catalogue counts as owned once it has its tokens, ids beyond the first
+// eight included; only character 0 needs none.
+TEST_F(BadgeTest, OwnedCharactersCountEveryCatalogueEntry)
+{
+    EXPECT_EQ(Skarrow_CharactersOwnedBadge_CountOwned(nullptr), 1);
+    for (int32_t character : {8, 36, 59})
+        Skarrow_PlayerProfile_AddCollectedTokens(
+            m_Profile, character, Skarrow_CharacterCatalog_Get(character, nullptr)->requiredAmount, nullptr);
+    EXPECT_EQ(Skarrow_CharactersOwnedBadge_CountOwned(nullptr), 4);
+}
+
 TEST_F(BadgeTest, ACharacterStillLackingTokensDoesNotEvaluate)
 {
     Badge* badge = Make(3, nullptr);
     auto* owned = reinterpret_cast<Skarrow_CharactersOwnedBadge_t*>(badge);
-    // Character 1 becomes owned without the profile's notification.
-    qorv::codegen::ArrayElement<int32_t>(m_Profile->key9, 1) = 10;
+    // Character 1 (3 tokens in the catalogue) becomes owned without the profile's notification;
+    // character 2 needs 50.
+    qorv::codegen::ArrayElement<int32_t>(m_Profile->key9, 1) = 3;
     Skarrow_CharactersOwnedBadge_OnTokensChanged(owned, 2, nullptr);
     EXPECT_EQ(badge->status, 1);
     Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 2, 1, nullptr);

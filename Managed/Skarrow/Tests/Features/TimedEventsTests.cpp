@@ -469,9 +469,10 @@ TEST_F(TimedEvents, LockedTargetsAreInactiveWhenOwnedOrWithoutExpiry)
     EXPECT_FALSE(IsActive(character)) << "Comet is no character";
     Set("feature_variant", "Cleo");
     EXPECT_TRUE(IsActive(character));
-    Skarrow_PlayerProfile_AddCollectedTokens(Profile(), 2, 30, nullptr);
+    // Cleo (2) asks 50 tokens in the character catalogue; Ada (0) none.
+    Skarrow_PlayerProfile_AddCollectedTokens(Profile(), 2, 50, nullptr);
     EXPECT_FALSE(IsActive(character)) << "owned";
-    Set("feature_variant", "Ben");
+    Set("feature_variant", "Ada");
     EXPECT_FALSE(IsActive(character)) << "owned from the start";
 }
 

@@ -1331,7 +1331,7 @@ protected:
         route->builtEnd = 0.0f;
         route->flightSectionLength = 0;
         route->buildRequests = 0;
-        Skarrow_PowerupTable_set_Activations(0, nullptr);
+        Skarrow_GameStats_get_Instance(nullptr)->powerupActivations = 0;
         Skarrow_PowerupTable_set_PickupDuration(2.0f, nullptr);
     }
     Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
@@ -1392,7 +1392,7 @@ TEST_F(RunSessionJetpack, APickupFlightTakesOffFliesAtItsHeightAndLandsOnASectio
     TakeOff(6);
     Frames(1);
     EXPECT_TRUE(Pack()->isActive);
-    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 1);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->powerupActivations, 1);
     EXPECT_EQ(Pack()->landingDistance % 180, 0);
     EXPECT_GT(float(Pack()->landingDistance), start);
     EXPECT_GE(Skarrow_TrackRoute_get_Current(nullptr)->builtEnd, float(Pack()->landingDistance));
@@ -1429,7 +1429,7 @@ TEST_F(RunSessionJetpack, AHeadstartIsNotCountedAndVerticalSwipesInFlightDoNothi
     for (int32_t frame = 0; frame < 120; ++frame)
         Frames(1); // past the take-off
     ASSERT_TRUE(Pack()->isFlying);
-    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->powerupActivations, 0);
     EXPECT_FLOAT_EQ(Pack()->flightSpeed, 300.0f);
     const int32_t lane = Player()->lane;
     Skarrow_Jetpack_OnSwipe(Pack(), 0, nullptr);

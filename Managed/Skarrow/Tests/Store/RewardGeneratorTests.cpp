@@ -16,7 +16,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/RewardGenerator.h"
 #include "Skarrow/RewardNeighbours.h"
 #include "Skarrow/RewardRecord.h"
@@ -51,6 +51,12 @@ protected:
         return qorv::codegen::ArrayElement<PrizeEntry*>(table, i);
     }
     // Leaves only the entries the filter keeps drawable.
+    // The character has all the tokens the catalogue asks of it.
+    void CollectAllTokens(int32_t character)
+    {
+        qorv::codegen::ArrayElement<int32_t>(m_Profile->key9, character) =
+            Skarrow_CharacterCatalog_RequiredTokens(character, nullptr);
+    }
     template <class Keep> static void KeepOnly(int32_t category, Keep&& keep)
     {
         QorvArray* table = Table(category);
@@ -111,9 +117,8 @@ TEST_F(RewardGeneratorTest, TheFirstCategoryZeroBoxesAreScripted)
         SCOPED_TRACE(c.characterOneLocked);
         m_Profile->key10 = 0;
         m_Profile->key65 = false;
-        QorvArray* tokens = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
-        qorv::codegen::ArrayElement<int32_t>(tokens, 1) = c.characterOneLocked ? 10 : 0;
-        Skarrow_ProfileCatalogue_set_CharacterTokens(tokens, nullptr);
+        qorv::codegen::ArrayElement<int32_t>(m_Profile->key9, 1) =
+            c.characterOneLocked ? 0 : Skarrow_CharacterCatalog_RequiredTokens(1, nullptr);
         for (const char* expected : c.boxes)
         {
             m_Profile->isDirty = false;
@@ -172,7 +177,9 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
     m_Profile->key65 = true;
     KeepOnly(0, [](PrizeEntry* e)
              { return e->Kind == 3 || e->Kind == 4 || (e->Kind == 1 && e->MinAmount == 500); });
-    // Characters 2 to 4 need tokens, no item is open: tokens and coins only.
+    // Characters 2 to 4 need tokens (character 1 has its own), no item is open: tokens and coins
+    // only.
+    CollectAllTokens(1);
     std::set<int32_t> kinds, characters;
     for (int32_t i = 0; i < 300; ++i)
     {
@@ -184,8 +191,8 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
     EXPECT_EQ(kinds, std::set<int32_t>({1, 3}));
     EXPECT_EQ(characters, std::set<int32_t>({2, 3, 4}));
     // Nobody needs tokens (all collected), and item 2 of category 0 is open.
-    QorvArray* need = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
-    Skarrow_ProfileCatalogue_set_CharacterTokens(need, nullptr);
+    for (int32_t character : {2, 3, 4})
+        CollectAllTokens(character);
     QorvArray* categories = qorv::codegen::NewArray(qorv_defaults.int32Class, 4);
     const int32_t itemCategories[4] = {1, 0, 0, 0};
     for (int32_t i = 0; i < 4; ++i)
@@ -216,9 +223,10 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
 // Pending token boxes count as tokens on their way; a given record counts unless told not to.
 TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
 {
-    QorvArray* need = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
-    qorv::codegen::ArrayElement<int32_t>(need, 2) = 10;
-    Skarrow_ProfileCatalogue_set_CharacterTokens(need, nullptr);
+    // Character 2 needs 50 tokens in the catalogue; characters 1, 3 and 4 have theirs.
+    ASSERT_EQ(Skarrow_CharacterCatalog_RequiredTokens(2, nullptr), 50);
+    for (int32_t character : {1, 3, 4})
+        CollectAllTokens(character);
     int64_t ids = 0;
     auto tokenBox = [&](int32_t amount)
     {
@@ -234,17 +242,17 @@ TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
     auto needs = [&](RewardBox* record, bool count)
     { return Skarrow_PlayerProfile_NeedsTokens(m_Profile, 2, record, count, nullptr); };
     EXPECT_TRUE(needs(nullptr, false));
-    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 1, nullptr, false, nullptr)) << "needs none";
-    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 40, nullptr, false, nullptr))
+    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 0, nullptr, false, nullptr)) << "needs none";
+    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 60, nullptr, false, nullptr))
         << "no such character";
-    Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 2, 6, nullptr);
+    Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 2, 46, nullptr);
     EXPECT_TRUE(needs(nullptr, false));
-    EXPECT_FALSE(needs(tokenBox(4), false)) << "6 owned + 4 given";
+    EXPECT_FALSE(needs(tokenBox(4), false)) << "46 owned + 4 given";
     EXPECT_TRUE(needs(tokenBox(4), true)) << "the record is already counted";
     Skarrow_PlayerProfile_AddPendingReward(m_Profile, tokenBox(3), nullptr);
-    EXPECT_TRUE(needs(nullptr, false)) << "6 owned + 3 pending of 10";
+    EXPECT_TRUE(needs(nullptr, false)) << "46 owned + 3 pending of 50";
     Skarrow_PlayerProfile_AddPendingReward(m_Profile, tokenBox(1), nullptr);
-    EXPECT_FALSE(needs(nullptr, false)) << "6 owned + 4 pending";
+    EXPECT_FALSE(needs(nullptr, false)) << "46 owned + 4 pending";
     IdList* candidates = Skarrow_RewardGenerator_AvailableCharacters(nullptr);
     EXPECT_EQ(IdListOps::Count(candidates), 0);
     EXPECT_EQ(Skarrow_RewardGenerator_PickCharacter(candidates, nullptr), 1) << "no candidate";

@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/ChunkChangedHandler.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/RouteVehicle.h"
@@ -179,15 +180,17 @@ TEST_F(RouteVehicles, ASpawnerWhoseZoneIsBehindTheRunnerSpawnsOnActivation)
         float runnerZ;
         int vehicles;
     };
-    // The zone's far edge: 100 + 5 + 10 / 2 = 110.
+    // The zone's far edge: 100 + 5 + 10 / 2 = 110. The runner's place along the track decides, not
+    // its world z (kept far ahead of the zone).
     const Case cases[] = {{111.0f, 1}, {110.0f, 0}, {50.0f, 0}};
     GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
-    Add<QorvObject>(*player, "Character");
+    auto* character = Add<Skarrow_Character_t>(*player, "Character");
     GameObject* prefab = CreateGameObject("CarPrefab", "Transform", nullptr);
     auto* prefabVehicle = Add<Skarrow_RouteVehicle_t>(*prefab, "RouteVehicle");
     for (const Case& entry : cases)
     {
-        SetPosition(*player->GetTransform(), Vector3f(0.0f, 0.0f, entry.runnerZ));
+        SetPosition(*player->GetTransform(), Vector3f(0.0f, 0.0f, 1000.0f));
+        character->distance = entry.runnerZ;
         GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
         SetPosition(*zone->GetTransform(), Vector3f(0.0f, 0.0f, 100.0f));
         zone->QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 10.0f, 10.0f));

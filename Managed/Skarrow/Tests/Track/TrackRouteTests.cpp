@@ -2192,3 +2192,23 @@ TEST_F(TrackRoute, APiecesChunkFilterAsksTheRangesOfItsBuilder)
     EXPECT_TRUE(Skarrow_SectionChunkSet_CanUseChunk(piece, cityOnly, nullptr));
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
+
+// The main run's sections record their environment blocks as the side routes' do.
+TEST_F(TrackRoute, TheMainRouteSectionsRecordTheirEnvironmentBlocks)
+{
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    MakeRouteScene();
+    TrackSection* prefab = MakeSectionPrefab("Main", MakePiece("Start", {m_Short}), {MakePiece("Middle", {m_Short})},
+                                             2, GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+    TrackReconstruct(configured, &Skarrow_MainRouteBuilder_ctor);
+    TrackSection* owner = LooseSection(prefab, 1, 0);
+    auto* builder = qorv::codegen::New<TrackBuilder>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0};
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 0, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, harbour, 180, owner, nullptr);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_EnvironmentSpans(builder, nullptr)->_size, 2);
+    EXPECT_EQ(Skarrow_RouteBuilder_EnvironmentAt(builder, 90.0f, nullptr).type, 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_EnvironmentAt(builder, 200.0f, nullptr).type, 2);
+}

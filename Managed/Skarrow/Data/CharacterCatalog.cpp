@@ -206,3 +206,10 @@ extern "C" Skarrow_CharacterEntry_t* Skarrow_CharacterCatalog_Get(int32_t id, co
         EntryMapOps::TryGetValue(statics->entries, id, &entry);
     return entry;
 }
+
+extern "C" int32_t Skarrow_CharacterCatalog_RequiredTokens(int32_t id, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterCatalog_RequiredTokens);
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(id, nullptr);
+    return entry != nullptr && entry->requirementKind != 0 ? entry->requiredAmount : 0;
+}
