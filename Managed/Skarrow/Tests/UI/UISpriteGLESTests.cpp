@@ -56,6 +56,7 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
+        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
         ASSERT_NE(GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName), nullptr)
             << "the player data has no UI shader";
     }
@@ -158,5 +159,49 @@ TEST_F(UIToolkitSpritesGLES, ASlicedButtonInItsFourStates)
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UIButtonStatesGLES.png")), 0);
+}
+} // namespace UISpriteGLESTests
+
+namespace UISpriteGLESTests
+{
+// A simple sprite made pixel-perfect at a whole-pixel position draws its texels one to a pixel:
+// the 64 x 64 disc shows its four quarters in their pure colours, 32 x 32 pixels each, with no
+// blended pixel at its edges or between its quarters, and nothing else is drawn.
+TEST_F(UIToolkitSpritesGLES, AOneToOneSpriteDrawsItsTexelsExactly)
+{
+    Skarrow_UIAtlas_t* atlas = Atlas();
+    ASSERT_NE(atlas, nullptr);
+    GameObject* root = Make("UI");
+    AddScript<Skarrow_UIPanel_t>(root, GameClass("UIPanel"));
+    auto* disc = AddSprite(root, atlas, "Disc", Skarrow_UIBasicSprite_Type_Simple, -100, 0, 10, 10);
+    Skarrow_UISprite_MakePixelPerfect(disc, nullptr);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(disc), nullptr), 64);
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UISpriteOneToOneGLES.png")), 0);
+
+    struct Count
+    {
+        uint8_t r, g, b;
+        int32_t pixels;
+    };
+    Count counts[] = {{255, 51, 51, 0}, {51, 255, 51, 0}, {51, 102, 255, 0}, {255, 255, 51, 0}, {26, 26, 38, 0}};
+    int32_t others = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const uint8_t* c = frame.GetRowPtr(y) + 4 * x;
+            bool known = false;
+            for (Count& k : counts)
+                if (c[0] == k.r && c[1] == k.g && c[2] == k.b)
+                {
+                    ++k.pixels;
+                    known = true;
+                }
+            others += known ? 0 : 1;
+        }
+    EXPECT_EQ(others, 0) << "blended pixels";
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(counts[i].pixels, 32 * 32) << i;
 }
 } // namespace UISpriteGLESTests
