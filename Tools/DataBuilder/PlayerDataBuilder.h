@@ -482,7 +482,7 @@ bool ListTrackPrefabs(const char* folder);
 // running ScriptMapper's, in "globalgamemanagers" when the data builder writes the folder) or,
 // where the engine has none, a copy built from kSyntheticAtlasShaderFile of the engine's shader
 // descriptions and stored in the file (path id 3),
-// and has as main texture the 256 x 256 RGBA32 texture "Synthetic Atlas" (path id 1; bilinear,
+// and has as main texture the 256 x 256 RGBA32 texture "Synthetic Atlas" (path id 1; bilinear, anisotropy 0,
 // clamped, no mip maps, readable); the script asset of UIAtlas is at path id 4. Pixel size 1;
 // the sprite records are kSyntheticAtlasSprites in that order (pixels, y counted from the top row,
 // as the records count it). Outside the sprites the texture is transparent black; inside, each

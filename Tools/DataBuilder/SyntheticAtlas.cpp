@@ -113,6 +113,9 @@ Texture2D* MakeAtlasTexture()
             pixels.push_back(AtlasPixel(x, kSyntheticAtlasSize - 1 - y));
     texture->SetPixels(0, 0, kSyntheticAtlasSize, kSyntheticAtlasSize, int32_t(pixels.size()), pixels.data());
     texture->SetFilterMode(kTexFilterBilinear);
+    // A UI atlas is drawn facing the screen, one texel to a pixel: anisotropy 0 keeps it out of a
+    // quality level's forced anisotropic filtering, which blurs such a texture over two pixels.
+    texture->SetAnisoLevel(0);
     texture->SetWrapMode(kTexWrapClamp);
     texture->Apply(false, false);
     return texture;

@@ -27,6 +27,10 @@
 
 namespace SkarrowUIFrames
 {
+// The build index of the data builder's scene that draws nothing (level1): the UI picture tests
+// load it so that the first scene's cube is not in their frames.
+constexpr int32_t kSceneWithoutDrawings = 1;
+
 // Renders what the camera sees into a width x height render texture and reads it back into the
 // frame; the number of draw calls the camera's rendering made.
 inline int32_t RenderCameraFrame(Camera& camera, Image& frame, int32_t width, int32_t height)

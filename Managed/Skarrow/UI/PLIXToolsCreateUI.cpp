@@ -157,6 +157,13 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
         GO* cameraObject = Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject(rootObject, nullptr);
         VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(cameraObject),
                                             qorv::vm::String::New("Camera"), nullptr);
+        // The camera keeps a world scale of one under a root that is already scaled (the root
+        // keeps it so when it rescales).
+        const Vector3f rootScale = VexelEngine_Transform_get_localScale(SkarrowUI::TransformOf(root), nullptr);
+        if (rootScale.x != 0.0f && rootScale.y != 0.0f && rootScale.z != 0.0f)
+            VexelEngine_Transform_set_localScale(VexelEngine_GameObject_get_transform_Wrapper(cameraObject, nullptr),
+                                                 Vector3f(1.0f / rootScale.x, 1.0f / rootScale.y, 1.0f / rootScale.z),
+                                                 nullptr);
         auto* camera = Add<VexelEngine_Camera_t>(cameraObject, cameraClass);
         Add<Skarrow_UICamera_t>(cameraObject, QORV_CLASS("Skarrow.UICamera"));
         if (Live(camera))

@@ -198,6 +198,18 @@ extern "C" void Skarrow_UIRoot_UpdateScale(Skarrow_UIRoot_t* self, bool updateAn
         std::fabs(scale.z - f) <= kSmallest)
         return;
     VexelEngine_Transform_set_localScale(self->mTrans, Vector3f(f, f, f), nullptr);
+    // A camera's view follows its transform's scale: the cameras on the root's children take the
+    // inverse scale, so that they keep a world scale of one and their sizes and clip planes stay
+    // in world units (an orthographic size of 1 spans the active height).
+    QorvClass* cameraClass = QORV_CLASS("VexelEngine.Camera");
+    for (int32_t i = 0; SkarrowUI::Alive(self->mTrans) && i < VexelEngine_Transform_get_childCount_Wrapper(self->mTrans, nullptr);
+         ++i)
+    {
+        VexelEngine_Transform_t* child = VexelEngine_Transform_GetChild_Wrapper(self->mTrans, i, nullptr);
+        if (SkarrowUI::Alive(child) &&
+            SkarrowUI::Alive(SkarrowUI::ComponentOf<VexelEngine_Camera_t>(child, cameraClass)))
+            VexelEngine_Transform_set_localScale(child, Vector3f(1.0f / f, 1.0f / f, 1.0f / f), nullptr);
+    }
     if (updateAnchors)
         VexelEngine_Component_BroadcastMessage_String(reinterpret_cast<VexelEngine_Component_t*>(self),
                                                       QORV_STRING("UpdateAnchors"), nullptr);

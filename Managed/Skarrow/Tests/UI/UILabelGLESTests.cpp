@@ -74,6 +74,7 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
+        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
         m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
         m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);

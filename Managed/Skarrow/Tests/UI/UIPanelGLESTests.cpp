@@ -59,6 +59,7 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
+        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
         m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
         m_White = MakeTexture([](int, int) { return ColorRGBAf(1, 1, 1, 1); });
@@ -198,5 +199,24 @@ TEST_F(UIToolkitPanelsGLES, NestedSoftClipsRotatedThirtyDegrees)
     Draw(frame);
     EXPECT_EQ(Skarrow_UIPanel_get_clipCount(inner, nullptr), 2);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UIPanelNestedClipGLES.png")), 0);
+}
+} // namespace SkarrowUIPanelGLESTests
+
+namespace SkarrowUIPanelGLESTests
+{
+// A panel without widgets draws nothing: every pixel of the frame is the capture's background.
+TEST_F(UIToolkitPanelsGLES, AnEmptyPanelLeavesOnlyTheBackground)
+{
+    AddPanel(Make("UI"));
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    int32_t others = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const uint8_t* c = frame.GetRowPtr(y) + 4 * x;
+            others += c[0] == 26 && c[1] == 26 && c[2] == 38 ? 0 : 1;
+        }
+    EXPECT_EQ(others, 0);
 }
 } // namespace SkarrowUIPanelGLESTests

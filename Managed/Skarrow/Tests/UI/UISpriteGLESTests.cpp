@@ -56,6 +56,7 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
+        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
         ASSERT_NE(GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName), nullptr)
             << "the player data has no UI shader";
     }
@@ -158,5 +159,91 @@ TEST_F(UIToolkitSpritesGLES, ASlicedButtonInItsFourStates)
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UIButtonStatesGLES.png")), 0);
+}
+} // namespace UISpriteGLESTests
+
+namespace UISpriteGLESTests
+{
+// A simple sprite made pixel-perfect at a whole-pixel position draws its texels one to a pixel:
+// the 64 x 64 disc shows its four quarters in their pure colours, 32 x 32 pixels each, with no
+// blended pixel at its edges or between its quarters, and nothing else is drawn.
+TEST_F(UIToolkitSpritesGLES, AOneToOneSpriteDrawsItsTexelsExactly)
+{
+    Skarrow_UIAtlas_t* atlas = Atlas();
+    ASSERT_NE(atlas, nullptr);
+    GameObject* root = Make("UI");
+    AddScript<Skarrow_UIPanel_t>(root, GameClass("UIPanel"));
+    auto* disc = AddSprite(root, atlas, "Disc", Skarrow_UIBasicSprite_Type_Simple, -100, 0, 10, 10);
+    Skarrow_UISprite_MakePixelPerfect(disc, nullptr);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(disc), nullptr), 64);
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UISpriteOneToOneGLES.png")), 0);
+
+    struct Count
+    {
+        uint8_t r, g, b;
+        int32_t pixels;
+    };
+    Count counts[] = {{255, 51, 51, 0}, {51, 255, 51, 0}, {51, 102, 255, 0}, {255, 255, 51, 0}, {26, 26, 38, 0}};
+    int32_t others = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const uint8_t* c = frame.GetRowPtr(y) + 4 * x;
+            bool known = false;
+            for (Count& k : counts)
+                if (c[0] == k.r && c[1] == k.g && c[2] == k.b)
+                {
+                    ++k.pixels;
+                    known = true;
+                }
+            others += known ? 0 : 1;
+        }
+    EXPECT_EQ(others, 0) << "blended pixels";
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(counts[i].pixels, 32 * 32) << i;
+}
+} // namespace UISpriteGLESTests
+
+namespace UISpriteGLESTests
+{
+// The UI that PLIXTools.CreateUI builds, seen through its own camera on the 1024 x 768 screen: the
+// root scales its pixels by 2 / 768 and the orthographic camera of size 1 spans the screen's
+// height, so a pixel-perfect 64 x 64 disc at the root's centre covers 64 x 64 screen pixels in its
+// four pure colours on the camera's grey.
+TEST_F(UIToolkitSpritesGLES, TheUIThatCreateUIBuildsShowsItsSpritesOneToOne)
+{
+    Skarrow_UIAtlas_t* atlas = Atlas();
+    ASSERT_NE(atlas, nullptr);
+    Skarrow_UIPanel_t* panel = Skarrow_PLIXTools_CreateUI_Boolean(false, nullptr);
+    ASSERT_NE(panel, nullptr);
+    GameObject* root = GameObjectOf(reinterpret_cast<QorvObject*>(panel));
+    ASSERT_NE(root, nullptr);
+    auto* disc = AddSprite(root, atlas, "Disc", Skarrow_UIBasicSprite_Type_Simple, 100, 50, 10, 10);
+    Skarrow_UISprite_MakePixelPerfect(disc, nullptr);
+    RunFrames(2);
+    auto* made = Skarrow_PLIXTools_CameraForLayer(root->GetLayer(), nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* camera = dynamic_cast<Camera*>(ScriptingWrapper::GetCachedPointer(reinterpret_cast<QorvObject*>(made)));
+    ASSERT_NE(camera, nullptr);
+    constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
+    Image frame(kScreenWidth, kScreenHeight, kTexFormatRGBA32);
+    SkarrowUIFrames::RenderCameraFrame(*camera, frame, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UICreateUIGLES.png")), 0);
+
+    const uint8_t colours[4][3] = {{255, 51, 51}, {51, 255, 51}, {51, 102, 255}, {255, 255, 51}};
+    int32_t counts[4] = {}, grey = 0;
+    for (int32_t y = 0; y < kScreenHeight; ++y)
+        for (int32_t x = 0; x < kScreenWidth; ++x)
+        {
+            const uint8_t* c = frame.GetRowPtr(y) + 4 * x;
+            for (int32_t i = 0; i < 4; ++i)
+                counts[i] += c[0] == colours[i][0] && c[1] == colours[i][1] && c[2] == colours[i][2] ? 1 : 0;
+            grey += c[0] == c[1] && c[1] == c[2] && c[0] >= 127 && c[0] <= 128 ? 1 : 0;
+        }
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(counts[i], 32 * 32) << i;
+    EXPECT_EQ(grey, kScreenWidth * kScreenHeight - 64 * 64);
 }
 } // namespace UISpriteGLESTests
