@@ -14,12 +14,15 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/Object.h"
+#include "mscorlib/Action.h"
 #include "mscorlib/String.h"
 #include "Skarrow/MissionRunPasses.usages.h"
 
@@ -57,11 +60,45 @@ int32_t MissionRunCounter(Skarrow_MissionManager_t* self, int32_t slot)
 }
 } // namespace
 
+namespace
+{
+// Follows the character's LaneHeld (the run's character when `follow`) or stops following it.
+void MissionFollowLane(Skarrow_MissionManager_t* self, bool follow, QorvClass* actionClass,
+                       const QorvMethod* onLaneHeld, const QorvMethod* actionCtor)
+{
+    Skarrow_Character_t* previous = self->laneCharacter;
+    self->laneCharacter = nullptr;
+    auto* handler = qorv::codegen::New<System_Action_1_Int32_t>(actionClass);
+    System_Action_1_ctor_Int32(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onLaneHeld),
+                               actionCtor);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(previous)))
+        Skarrow_Character_remove_LaneHeld(previous, handler, nullptr);
+    if (!follow)
+        return;
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        return;
+    Skarrow_Character_add_LaneHeld(character, handler, nullptr);
+    self->laneCharacter = character;
+}
+} // namespace
+
+extern "C" void Skarrow_MissionManager_OnLaneHeld(Skarrow_MissionManager_t* self, int32_t seconds,
+                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnLaneHeld);
+    Skarrow_MissionManager_ReportProgress(NullCheck(self), kGoalRunTime, seconds, -1, nullptr);
+    Skarrow_MissionManager_ResetGoal(self, kGoalRunTime, nullptr);
+}
+
 extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_t* self, bool started,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRunStateChanged);
     NullCheck(self);
+    MissionFollowLane(self, started, QORV_CLASS("System.Action<System.Int32>"),
+                      QORV_METHOD("Skarrow.MissionManager::OnLaneHeld"),
+                      QORV_METHOD("System.Action<System.Int32>::.ctor"));
     if (started)
     {
         self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, skm::kSlotCount);

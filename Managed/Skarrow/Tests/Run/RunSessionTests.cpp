@@ -4692,6 +4692,16 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     for (const char* report : {"report 1 1 -1\n", "report 5 1 -1\n", "report 6 1 -1\n", "report 7 1 -1\n",
                                "reset 61\n", "report 75 1 -1\n", "report 3 1 -1\n"})
         EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
+    // Each of the two lane changes raised the character's LaneHeld, which the missions follow
+    // during the run: the held seconds reported, then the goal reset.
+    int32_t laneReports = 0;
+    for (size_t at = calls.find("report 61 "); at != std::string::npos; at = calls.find("report 61 ", at + 1))
+    {
+        const size_t next = calls.find('\n', at);
+        EXPECT_EQ(calls.compare(next + 1, 9, "reset 61\n"), 0) << calls;
+        ++laneReports;
+    }
+    EXPECT_EQ(laneReports, 2) << calls;
 
     // The crash ends the run; its reset clears the run's statistics.
     missions->recording = false;
