@@ -3985,6 +3985,34 @@ protected:
     }
 };
 
+// A run that crashed into the chunk's obstacle in lane 1 ends; the session's reset puts the
+// character back at the track's start, far from the obstacle and without its contact, so the next
+// run starts running instead of crashing where the last one did.
+TEST_F(RunSessionScriptedRun, AfterACrashTheNextRunStartsClearOfTheObstacle)
+{
+    StartRun();
+    MakeChunk();
+    for (int32_t frame = 0; frame < 900 && !Session()->hasCrashed; ++frame)
+        Frames(1);
+    ASSERT_TRUE(Session()->hasCrashed) << "the character ran into the obstacle";
+    const float crashedAt = Player()->distance;
+    EXPECT_GT(crashedAt, 400.0f);
+    for (int32_t frame = 0; frame < 900 && Session()->state != int32_t(Skarrow_SessionState_Reset); ++frame)
+        Frames(1);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_EQ(Player()->distance, 0.0f);
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_LT(Skarrow_Character_get_Position(Player(), nullptr).z, crashedAt - 300.0f);
+    StartRun();
+    Frames(30);
+    EXPECT_FALSE(Session()->hasCrashed) << "cause " << Player()->crashCause << " distance " << Player()->distance
+                                        << " z " << Skarrow_Character_get_Position(Player(), nullptr).z
+                                        << " state " << Session()->state << " running " << Session()->isRunning;
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_GT(Player()->distance, 20.0f) << "the next run runs";
+}
+
 // The run's log: per frame, the coins spawned, the coins collected in each lane and the crash (a
 // swipe's four frames are logged together at its last).
 TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesItsGolden)
