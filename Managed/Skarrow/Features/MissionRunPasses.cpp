@@ -18,6 +18,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/Time.h"
@@ -34,6 +35,7 @@ namespace skm = SkarrowMissions;
 namespace
 {
 constexpr int32_t kGoalRunTime = 61;
+constexpr int32_t kGoalCrashTops = 60;
 constexpr int32_t kGoalSetIndex = 39;
 constexpr int32_t kGoalUpgradeTotal = 41;
 constexpr int32_t kGoalOwnedFlags = 37;
@@ -81,7 +83,44 @@ void MissionFollowLane(Skarrow_MissionManager_t* self, bool follow, QorvClass* a
     Skarrow_Character_add_LaneHeld(character, handler, nullptr);
     self->laneCharacter = character;
 }
+// Follows the running ride's two surface events (the scene's ride when `follow`) or stops.
+void MissionFollowRide(Skarrow_MissionManager_t* self, bool follow, QorvClass* actionClass, const QorvMethod* onGround,
+                       const QorvMethod* onSurface, const QorvMethod* actionCtor)
+{
+    Skarrow_RunningRide_t* previous = self->followedRide;
+    self->followedRide = nullptr;
+    auto* ground = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(ground, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onGround), actionCtor);
+    auto* surface = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(surface, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onSurface),
+                       actionCtor);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(previous)))
+    {
+        Skarrow_RunningRide_remove_GroundReached(previous, ground, nullptr);
+        Skarrow_RunningRide_remove_SurfaceRecorded(previous, surface, nullptr);
+    }
+    if (!follow)
+        return;
+    Skarrow_RunningRide_t* ride = Skarrow_RunningRide_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(ride)))
+        return;
+    Skarrow_RunningRide_add_GroundReached(ride, ground, nullptr);
+    Skarrow_RunningRide_add_SurfaceRecorded(ride, surface, nullptr);
+    self->followedRide = ride;
+}
 } // namespace
+
+extern "C" void Skarrow_MissionManager_OnRideGroundReached(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRideGroundReached);
+    Skarrow_MissionManager_ResetGoal(NullCheck(self), kGoalCrashTops, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnRideSurfaceRecorded(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRideSurfaceRecorded);
+    Skarrow_MissionManager_ReportProgress(NullCheck(self), kGoalCrashTops, 1, -1, nullptr);
+}
 
 extern "C" void Skarrow_MissionManager_OnLaneHeld(Skarrow_MissionManager_t* self, int32_t seconds,
                                                   const QorvMethod* method)
@@ -99,6 +138,9 @@ extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_
     MissionFollowLane(self, started, QORV_CLASS("System.Action<System.Int32>"),
                       QORV_METHOD("Skarrow.MissionManager::OnLaneHeld"),
                       QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    MissionFollowRide(self, started, QORV_CLASS("System.Action"),
+                      QORV_METHOD("Skarrow.MissionManager::OnRideGroundReached"),
+                      QORV_METHOD("Skarrow.MissionManager::OnRideSurfaceRecorded"), nullptr);
     if (started)
     {
         self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, skm::kSlotCount);
