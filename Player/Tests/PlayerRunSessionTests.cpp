@@ -232,8 +232,14 @@ TEST(PlayerRunSession, TheAutomatedRunOverTheGeneratedTrackNeverStalls)
         TracedFrames(PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: "));
     ASSERT_GT(frames.size(), 19990u);
     std::vector<int> explained;
+    int missionLines = 0;
     for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: "))
+    {
         explained.push_back(int(TracedNumber(line, "frame")));
+        missionLines += line.find(" mission ") != std::string::npos ? 1 : 0;
+    }
+    // The run moves a current mission on, and the trace says so.
+    EXPECT_GT(missionLines, 0);
     int timeless = 0;
     for (size_t i = 1; i < frames.size(); ++i)
     {

@@ -137,6 +137,11 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
             ? qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
                                     Skarrow_ActivePowerup_t*>::Count(stats->activePowerups)
             : 0;
+    Skarrow_PlayerProfile_t* owner = Skarrow_PlayerProfile_get_Instance(nullptr);
+    int32_t missions[3] = {0, 0, 0};
+    for (int32_t slot = 0; slot < 3 && owner != nullptr; ++slot)
+        missions[slot] = Skarrow_PlayerProfile_GetMissionProgress(owner, slot, nullptr);
+    int32_t* lastMissions[3] = {&self->lastMission0, &self->lastMission1, &self->lastMission2};
     if (!self->wasRunning)
     {
         self->wasRunning = true;
@@ -144,6 +149,17 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
         self->lastPowerups = powerups;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            *lastMissions[slot] = missions[slot];
+    }
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        if (missions[slot] == *lastMissions[slot])
+            continue;
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d mission %d progress %d", frame, int(slot),
+                      int(missions[slot]));
+        log();
+        *lastMissions[slot] = missions[slot];
     }
     if (coins > self->lastCoins)
     {
