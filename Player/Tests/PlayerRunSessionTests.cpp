@@ -69,8 +69,43 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
     EXPECT_TRUE(seen("RunEvent: frame 100 crash cause 2 "));
-    EXPECT_EQ(traced.back().rfind("RunEvent: ", 0), 0u) << traced.back();
-    EXPECT_NE(traced.back().find(" run end "), std::string::npos) << traced.back();
+    EXPECT_TRUE(seen("RunEvent: frame 126 run end "));
+    // The run's end saved the profile: a fresh device root had none to read.
+    EXPECT_EQ(traced.front(), "RunEvent: frame 1 profile coins 0 highscore 0 from file no");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 0 highscore 44");
+}
+
+// Two runs on one device root: the first run's end saves the profile to its file there, the second
+// run reads it back (its best score and coins) and saves it again; a run on another device root
+// starts from a new profile.
+TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
+{
+    TempFolder data;
+    TempFolder device;
+    TempFolder otherDevice;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    auto profileLines = [&](const std::string& root)
+    {
+        const RunSessionRun run = RunSessionProgram(
+            SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", root, "-data-folder", data.Path(), "-frames", "160",
+                                  "-events", SKARROW_RUN_SESSION_SWIPES});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        std::vector<std::string> lines;
+        for (const std::string& line : TraceAndEventLines(run.output))
+            if (line.find(" profile ") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> first = {"RunEvent: frame 1 profile coins 0 highscore 0 from file no",
+                                            "RunEvent: frame 126 profile saved coins 0 highscore 44"};
+    EXPECT_EQ(profileLines(device.Path()), first);
+    const std::vector<std::string> second = {"RunEvent: frame 1 profile coins 0 highscore 44 from file yes",
+                                             "RunEvent: frame 126 profile saved coins 0 highscore 44"};
+    EXPECT_EQ(profileLines(device.Path()), second);
+    EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }
 
 // The same run on the scene with the character model: the model's trace names the clip the model
@@ -197,8 +232,14 @@ TEST(PlayerRunSession, TheAutomatedRunOverTheGeneratedTrackNeverStalls)
         TracedFrames(PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: "));
     ASSERT_GT(frames.size(), 19990u);
     std::vector<int> explained;
+    int missionLines = 0;
     for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: "))
+    {
         explained.push_back(int(TracedNumber(line, "frame")));
+        missionLines += line.find(" mission ") != std::string::npos ? 1 : 0;
+    }
+    // The run moves a current mission on, and the trace says so.
+    EXPECT_GT(missionLines, 0);
     int timeless = 0;
     for (size_t i = 1; i < frames.size(); ++i)
     {

@@ -48,7 +48,45 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(QORV_CLASS("Skarrow.RandomGenerator"));
     Skarrow_RandomGenerator_ctor(random, uint32_t(self->seed), nullptr);
     session->random = random;
+    // What the profile read from its file in the device root (a new profile has none).
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    if (profile == nullptr)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof(line), "RunEvent: frame %d profile coins %d highscore %d from file %s",
+                  int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)),
+                  int(Skarrow_PlayerProfile_get_Coins(profile, nullptr)),
+                  int(Skarrow_PlayerProfile_get_Highscore(profile, nullptr)),
+                  Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr) ? "yes" : "no");
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
 }
+
+namespace
+{
+// The run's result goes into the profile as the result screen credits it (its coins at once, the
+// final score of score and scaled coins as the best score when higher), and the profile is saved
+// to its file. A failed save raises and the profile stays dirty for the next save.
+void CommitRunToProfile(int32_t score, int32_t coins, char* line, size_t size)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    if (profile == nullptr)
+        return;
+    if (coins > 0)
+        Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + coins, nullptr);
+    // The best-score action is script code: the profile is looked up again after it.
+    Skarrow_PlayerProfile_SetHighscoreIfHigher(profile, score + Skarrow_GameStats_ScaleByLevel(coins, nullptr),
+                                               nullptr);
+    profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    if (profile == nullptr)
+        return;
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    std::snprintf(line, size, "RunEvent: frame %d profile saved coins %d highscore %d",
+                  int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)),
+                  int(Skarrow_PlayerProfile_get_Coins(profile, nullptr)),
+                  int(Skarrow_PlayerProfile_get_Highscore(profile, nullptr)));
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
+}
+} // namespace
 
 extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMethod*)
 {
@@ -84,6 +122,9 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
             std::snprintf(line, sizeof(line), "RunEvent: frame %d run end distance %.2f score %d coins %d", frame,
                           double(self->lastDistance), int(self->lastScore), int(self->lastCoins));
             log();
+            self->wasRunning = false;
+            CommitRunToProfile(self->lastScore, self->lastCoins, line, sizeof(line));
+            return;
         }
         self->wasRunning = false;
         return;
@@ -96,6 +137,11 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
             ? qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
                                     Skarrow_ActivePowerup_t*>::Count(stats->activePowerups)
             : 0;
+    Skarrow_PlayerProfile_t* owner = Skarrow_PlayerProfile_get_Instance(nullptr);
+    int32_t missions[3] = {0, 0, 0};
+    for (int32_t slot = 0; slot < 3 && owner != nullptr; ++slot)
+        missions[slot] = Skarrow_PlayerProfile_GetMissionProgress(owner, slot, nullptr);
+    int32_t* lastMissions[3] = {&self->lastMission0, &self->lastMission1, &self->lastMission2};
     if (!self->wasRunning)
     {
         self->wasRunning = true;
@@ -103,6 +149,17 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
         self->lastPowerups = powerups;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            *lastMissions[slot] = missions[slot];
+    }
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        if (missions[slot] == *lastMissions[slot])
+            continue;
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d mission %d progress %d", frame, int(slot),
+                      int(missions[slot]));
+        log();
+        *lastMissions[slot] = missions[slot];
     }
     if (coins > self->lastCoins)
     {

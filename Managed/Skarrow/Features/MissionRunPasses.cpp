@@ -14,12 +14,16 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/Object.h"
+#include "mscorlib/Action.h"
 #include "mscorlib/String.h"
 #include "Skarrow/MissionRunPasses.usages.h"
 
@@ -31,6 +35,7 @@ namespace skm = SkarrowMissions;
 namespace
 {
 constexpr int32_t kGoalRunTime = 61;
+constexpr int32_t kGoalCrashTops = 60;
 constexpr int32_t kGoalSetIndex = 39;
 constexpr int32_t kGoalUpgradeTotal = 41;
 constexpr int32_t kGoalOwnedFlags = 37;
@@ -57,11 +62,85 @@ int32_t MissionRunCounter(Skarrow_MissionManager_t* self, int32_t slot)
 }
 } // namespace
 
+namespace
+{
+// Follows the character's LaneHeld (the run's character when `follow`) or stops following it.
+void MissionFollowLane(Skarrow_MissionManager_t* self, bool follow, QorvClass* actionClass,
+                       const QorvMethod* onLaneHeld, const QorvMethod* actionCtor)
+{
+    Skarrow_Character_t* previous = self->laneCharacter;
+    self->laneCharacter = nullptr;
+    auto* handler = qorv::codegen::New<System_Action_1_Int32_t>(actionClass);
+    System_Action_1_ctor_Int32(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onLaneHeld),
+                               actionCtor);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(previous)))
+        Skarrow_Character_remove_LaneHeld(previous, handler, nullptr);
+    if (!follow)
+        return;
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        return;
+    Skarrow_Character_add_LaneHeld(character, handler, nullptr);
+    self->laneCharacter = character;
+}
+// Follows the running ride's two surface events (the scene's ride when `follow`) or stops.
+void MissionFollowRide(Skarrow_MissionManager_t* self, bool follow, QorvClass* actionClass, const QorvMethod* onGround,
+                       const QorvMethod* onSurface, const QorvMethod* actionCtor)
+{
+    Skarrow_RunningRide_t* previous = self->followedRide;
+    self->followedRide = nullptr;
+    auto* ground = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(ground, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onGround), actionCtor);
+    auto* surface = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(surface, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onSurface),
+                       actionCtor);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(previous)))
+    {
+        Skarrow_RunningRide_remove_GroundReached(previous, ground, nullptr);
+        Skarrow_RunningRide_remove_SurfaceRecorded(previous, surface, nullptr);
+    }
+    if (!follow)
+        return;
+    Skarrow_RunningRide_t* ride = Skarrow_RunningRide_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(ride)))
+        return;
+    Skarrow_RunningRide_add_GroundReached(ride, ground, nullptr);
+    Skarrow_RunningRide_add_SurfaceRecorded(ride, surface, nullptr);
+    self->followedRide = ride;
+}
+} // namespace
+
+extern "C" void Skarrow_MissionManager_OnRideGroundReached(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRideGroundReached);
+    Skarrow_MissionManager_ResetGoal(NullCheck(self), kGoalCrashTops, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnRideSurfaceRecorded(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRideSurfaceRecorded);
+    Skarrow_MissionManager_ReportProgress(NullCheck(self), kGoalCrashTops, 1, -1, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnLaneHeld(Skarrow_MissionManager_t* self, int32_t seconds,
+                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnLaneHeld);
+    Skarrow_MissionManager_ReportProgress(NullCheck(self), kGoalRunTime, seconds, -1, nullptr);
+    Skarrow_MissionManager_ResetGoal(self, kGoalRunTime, nullptr);
+}
+
 extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_t* self, bool started,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnRunStateChanged);
     NullCheck(self);
+    MissionFollowLane(self, started, QORV_CLASS("System.Action<System.Int32>"),
+                      QORV_METHOD("Skarrow.MissionManager::OnLaneHeld"),
+                      QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    MissionFollowRide(self, started, QORV_CLASS("System.Action"),
+                      QORV_METHOD("Skarrow.MissionManager::OnRideGroundReached"),
+                      QORV_METHOD("Skarrow.MissionManager::OnRideSurfaceRecorded"), nullptr);
     if (started)
     {
         self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, skm::kSlotCount);

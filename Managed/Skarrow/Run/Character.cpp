@@ -22,7 +22,6 @@
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
-#include "Skarrow/MissionManager.h"
 #include "Skarrow/PostJumpRoutine.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ReturnToStartRoutine.h"
@@ -386,12 +385,10 @@ extern "C" void Skarrow_Character_StartLaneChange(Skarrow_Character_t* self, int
                                                   float duration, const QorvMethod*)
 {
     NullCheck(self);
-    // The missions hear how long the character kept its lane (their handlers are script code).
+    // LaneHeld tells how long the character kept its lane (its handlers are script code).
     const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
     const int32_t id = CharacterIdOf(self);
-    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
-    Skarrow_MissionManager_ReportProgress(missions, 61, int32_t(now - self->lastLaneChangeTime), -1, nullptr);
-    Skarrow_MissionManager_ResetGoal(missions, 61, nullptr);
+    SkarrowCharacterRaiseLaneHeld(self, int32_t(now - self->lastLaneChangeTime));
     if (!CharacterStill(self, id))
         return;
     self->lastLaneChangeTime = now;

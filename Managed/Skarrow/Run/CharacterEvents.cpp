@@ -46,6 +46,7 @@ SKARROW_CHARACTER_MOTION_EVENT(ReturnEnded, returnEnded, System_Action_t)
 SKARROW_CHARACTER_MOTION_EVENT(LandedAfterProbe, landedAfterProbe, System_Action_t)
 SKARROW_CHARACTER_MOTION_EVENT(LaneLean, laneLean, Skarrow_LaneLeanHandler_t)
 SKARROW_CHARACTER_MOTION_EVENT(HoverEnded, hoverEndedHandlers, System_Action_t)
+SKARROW_CHARACTER_MOTION_EVENT(LaneHeld, laneHeld, System_Action_1_Int32_t)
 
 #undef SKARROW_CHARACTER_MOTION_EVENT
 
@@ -114,6 +115,11 @@ void SkarrowCharacterRaiseMotionStopped(Skarrow_Character_t* character)
 void SkarrowCharacterRaiseHoverEnded(Skarrow_Character_t* character)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(character->hoverEndedHandlers));
+}
+
+void SkarrowCharacterRaiseLaneHeld(Skarrow_Character_t* character, int32_t seconds)
+{
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(character->laneHeld), seconds);
 }
 
 // Stopping the coroutines ends a return to the start lane where it is; its end is done here.

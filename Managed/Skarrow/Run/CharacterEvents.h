@@ -1,12 +1,16 @@
 #pragma once
 // The character's events raised from inside its own steps without a public raise helper (bodies in
 // CharacterEvents.cpp).
+#include <cstdint>
+
 struct Skarrow_Character_t;
 struct QorvClass;
 struct QorvMethod;
 
 void SkarrowCharacterRaiseMotionStopped(Skarrow_Character_t* character);
 void SkarrowCharacterRaiseHoverEnded(Skarrow_Character_t* character);
+// Raises LaneHeld with the seconds the character kept its lane.
+void SkarrowCharacterRaiseLaneHeld(Skarrow_Character_t* character, int32_t seconds);
 // Leaves the route manager's object-added event (CharacterRouteObjects.cpp).
 void SkarrowCharacterLeaveRouteManager(Skarrow_Character_t* character, QorvClass* handlerClass,
                                        const QorvMethod* onRouteObjectAdded);

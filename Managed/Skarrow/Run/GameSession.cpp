@@ -224,6 +224,9 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     case Skarrow_SessionState_Intro:
         if (self->steps > 1)
             return false;
+        // The last run's crash is over: the new run can crash, and the stuck rule watches it.
+        session->hasCrashed = false;
+        session->timeFlowing = true;
         session->speedClockStart = VexelEngine_Time_get_time_Wrapper(nullptr);
         // The ride's routine replaces this one.
         Skarrow_GameSession_SetRide(session, Skarrow_GameSession_get_DefaultRide(session, nullptr), nullptr);

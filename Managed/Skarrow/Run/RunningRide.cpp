@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -12,7 +14,6 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameCamera.h"
-#include "Skarrow/MissionManager.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/RunningRoutine.h"
@@ -315,7 +316,7 @@ extern "C" void Skarrow_RunningRide_ClassifySurface(Skarrow_RunningRide_t* self,
     if (RunningTagIs(collider, QORV_STRING("Ground")))
     {
         self->surfaceKind = int32_t(runrules::SurfaceKind::Ground);
-        Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), 60, nullptr);
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->groundReached));
     }
     else if (RunningTagIs(collider, QORV_STRING("CrashTop")))
     {
@@ -371,5 +372,29 @@ extern "C" void Skarrow_RunningRide_RecordSurface(Skarrow_RunningRide_t* self, V
             qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, self->recentSurfaceCount++) = collider;
         }
     }
-    Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), 60, 1, -1, nullptr);
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->surfaceRecorded));
+}
+
+extern "C" void Skarrow_RunningRide_add_GroundReached(Skarrow_RunningRide_t* self, System_Action_t* handler,
+                                                      const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->groundReached, handler);
+}
+
+extern "C" void Skarrow_RunningRide_remove_GroundReached(Skarrow_RunningRide_t* self, System_Action_t* handler,
+                                                         const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->groundReached, handler);
+}
+
+extern "C" void Skarrow_RunningRide_add_SurfaceRecorded(Skarrow_RunningRide_t* self, System_Action_t* handler,
+                                                        const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->surfaceRecorded, handler);
+}
+
+extern "C" void Skarrow_RunningRide_remove_SurfaceRecorded(Skarrow_RunningRide_t* self, System_Action_t* handler,
+                                                           const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->surfaceRecorded, handler);
 }

@@ -3987,6 +3987,34 @@ protected:
     }
 };
 
+// A run that crashed into the chunk's obstacle in lane 1 ends; the session's reset puts the
+// character back at the track's start, far from the obstacle and without its contact, so the next
+// run starts running instead of crashing where the last one did.
+TEST_F(RunSessionScriptedRun, AfterACrashTheNextRunStartsClearOfTheObstacle)
+{
+    StartRun();
+    MakeChunk();
+    for (int32_t frame = 0; frame < 900 && !Session()->hasCrashed; ++frame)
+        Frames(1);
+    ASSERT_TRUE(Session()->hasCrashed) << "the character ran into the obstacle";
+    const float crashedAt = Player()->distance;
+    EXPECT_GT(crashedAt, 400.0f);
+    for (int32_t frame = 0; frame < 900 && Session()->state != int32_t(Skarrow_SessionState_Reset); ++frame)
+        Frames(1);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_EQ(Player()->distance, 0.0f);
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_LT(Skarrow_Character_get_Position(Player(), nullptr).z, crashedAt - 300.0f);
+    StartRun();
+    Frames(30);
+    EXPECT_FALSE(Session()->hasCrashed) << "cause " << Player()->crashCause << " distance " << Player()->distance
+                                        << " z " << Skarrow_Character_get_Position(Player(), nullptr).z
+                                        << " state " << Session()->state << " running " << Session()->isRunning;
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_GT(Player()->distance, 20.0f) << "the next run runs";
+}
+
 // The run's log: per frame, the coins spawned, the coins collected in each lane and the crash (a
 // swipe's four frames are logged together at its last).
 TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesItsGolden)
@@ -4694,6 +4722,16 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     for (const char* report : {"report 1 1 -1\n", "report 5 1 -1\n", "report 6 1 -1\n", "report 7 1 -1\n",
                                "reset 61\n", "report 75 1 -1\n", "report 3 1 -1\n"})
         EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
+    // Each of the two lane changes raised the character's LaneHeld, which the missions follow
+    // during the run: the held seconds reported, then the goal reset.
+    int32_t laneReports = 0;
+    for (size_t at = calls.find("report 61 "); at != std::string::npos; at = calls.find("report 61 ", at + 1))
+    {
+        const size_t next = calls.find('\n', at);
+        EXPECT_EQ(calls.compare(next + 1, 9, "reset 61\n"), 0) << calls;
+        ++laneReports;
+    }
+    EXPECT_EQ(laneReports, 2) << calls;
 
     // The crash ends the run; its reset clears the run's statistics.
     missions->recording = false;
