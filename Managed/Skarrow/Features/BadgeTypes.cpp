@@ -4,6 +4,7 @@
 // "index#value%index#value" and whether they were captured of type 1). Also
 // GameUtils.ParseDateTime. Main thread only.
 #include "mscorlib/DateTime.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 
 #include <cstdint>
 #include <string>
@@ -724,10 +725,6 @@ void FollowScore(bool add, void* badge, QorvClass* actionClass, const QorvMethod
     FollowSession(add, NewAction(actionClass, badge, onStarted), NewAction(actionClass, badge, onReset));
 }
 
-bool Live(void* object)
-{
-    return !IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(object));
-}
 } // namespace
 } // namespace BadgeTypeSteps
 
@@ -904,7 +901,7 @@ extern "C" bool Skarrow_BoardRideBadge_IsRequirementMet(Skarrow_BoardRideBadge_t
 extern "C" int32_t Skarrow_BoardRideBadge_GetRideMinutes(const QorvMethod*)
 {
     Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr);
-    if (!BadgeTypeSteps::Live(controller))
+    if (!SkarrowTools::Alive(controller))
         return 0;
     // A count of seconds beyond the 32-bit range (or not a number) is no ride time.
     const float seconds = controller->RideSeconds;
@@ -1187,7 +1184,7 @@ extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted(Skarrow_ScoreWi
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     NullCheck(self)->TrackedCharacter = character;
-    if (BadgeTypeSteps::Live(character))
+    if (SkarrowTools::Alive(character))
     {
         auto* handler =
             qorv::codegen::New<Skarrow_LaneChangeStartedHandler_t>(QORV_CLASS("Skarrow.LaneChangeStartedHandler"));
@@ -1204,7 +1201,7 @@ extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset(Skarrow_ScoreWith
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset);
     Skarrow_Character_t* character = NullCheck(self)->TrackedCharacter;
-    if (BadgeTypeSteps::Live(character))
+    if (SkarrowTools::Alive(character))
     {
         auto* handler =
             qorv::codegen::New<Skarrow_LaneChangeStartedHandler_t>(QORV_CLASS("Skarrow.LaneChangeStartedHandler"));

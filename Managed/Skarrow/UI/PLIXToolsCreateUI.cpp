@@ -1,6 +1,7 @@
 // Skarrow.PLIXTools (ComponentQueries.decl): a UI root with its own event camera and panel, for a
 // UI built in code.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -25,11 +26,6 @@ namespace
 using GO = VexelEngine_GameObject_t;
 using TransformRef = VexelEngine_Transform_t;
 
-template <class T> bool Live(T* object)
-{
-    return object != nullptr && SkarrowUI::Alive(object);
-}
-
 template <class R> R* Add(GO* go, QorvClass* klass)
 {
     return reinterpret_cast<R*>(VexelEngine_GameObject_AddComponent_System_Type(go, SkarrowUI::TypeOf(klass), nullptr));
@@ -39,7 +35,7 @@ template <class R> R* InChildren(GO* go, QorvClass* klass)
 {
     auto* found = reinterpret_cast<R*>(
         VexelEngine_GameObject_GetComponentInChildren_System_Type(go, SkarrowUI::TypeOf(klass), nullptr));
-    return Live(found) ? found : nullptr;
+    return SkarrowTools::Alive(found) ? found : nullptr;
 }
 
 int32_t LayerOf(void* component)
@@ -67,7 +63,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
     QorvClass* rootClass = QORV_CLASS("Skarrow.UIRoot");
     QorvClass* panelClass = QORV_CLASS("Skarrow.UIPanel");
     QorvClass* cameraClass = QORV_CLASS("VexelEngine.Camera");
-    if (!Live(trans))
+    if (!SkarrowTools::Alive(trans))
         trans = nullptr;
     Skarrow_UIRoot_t* root = trans != nullptr ? SkarrowUI::InParents<Skarrow_UIRoot_t>(trans, rootClass) : nullptr;
     if (root == nullptr)
@@ -77,7 +73,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
         for (int32_t i = 0; roots != nullptr && i < RootOps::Count(roots); ++i)
         {
             Skarrow_UIRoot_t* candidate = RootOps::Get(roots, i);
-            if (Live(candidate) && LayerOf(candidate) == layer)
+            if (SkarrowTools::Alive(candidate) && LayerOf(candidate) == layer)
             {
                 root = candidate;
                 break;
@@ -90,7 +86,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
         for (int32_t i = 0; panels != nullptr && i < panels->count; ++i)
         {
             auto* panel = qorv::codegen::ArrayElement<Skarrow_UIPanel_t*>(panels->items, i);
-            if (!Live(panel))
+            if (!SkarrowTools::Alive(panel))
                 continue;
             GO* go = SkarrowUI::GameObjectOf(panel);
             if (VexelEngine_Object_get_hideFlags_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(go), nullptr) != 0 ||
@@ -145,7 +141,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
         for (int32_t i = 0; cameras != nullptr && i < qorv::codegen::ArrayLength(cameras); ++i)
         {
             auto* other = qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(cameras, i);
-            if (!Live(other))
+            if (!SkarrowTools::Alive(other))
                 continue;
             const int32_t flags = VexelEngine_Camera_get_clearFlags_Wrapper(other, nullptr);
             clearsColour = clearsColour || flags == 1 || flags == 2;
@@ -166,7 +162,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
                                                  nullptr);
         auto* camera = Add<VexelEngine_Camera_t>(cameraObject, cameraClass);
         Add<Skarrow_UICamera_t>(cameraObject, QORV_CLASS("Skarrow.UICamera"));
-        if (Live(camera))
+        if (SkarrowTools::Alive(camera))
         {
             VexelEngine_Camera_set_clearFlags_Wrapper(camera, clearsColour ? 3 : 2, nullptr);
             VexelEngine_Camera_set_backgroundColor(camera, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), nullptr);
@@ -199,7 +195,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_B
     if (trans != nullptr && panel != nullptr)
     {
         TransformRef* top = trans;
-        for (TransformRef* up = VexelEngine_Transform_get_parent(top, nullptr); Live(up);
+        for (TransformRef* up = VexelEngine_Transform_get_parent(top, nullptr); SkarrowTools::Alive(up);
              up = VexelEngine_Transform_get_parent(top, nullptr))
             top = up;
         TransformRef* panelTransform = SkarrowUI::TransformOf(panel);

@@ -1,6 +1,7 @@
 // Skarrow.PLIXTools (ComponentQueries.decl): UI sounds, played once on the audio source of the
 // scene's listener at the toolkit's sound volume.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/PLIXTools.h"
 #include "VexelEngine/AudioClip.h"
@@ -16,14 +17,9 @@
 
 namespace
 {
-template <class T> bool Live(T* object)
-{
-    return object != nullptr && SkarrowUI::Alive(object);
-}
-
 bool Active(VexelEngine_AudioListener_t* listener)
 {
-    return Live(listener) &&
+    return SkarrowTools::Alive(listener) &&
            Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(listener), nullptr);
 }
 
@@ -56,7 +52,7 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound_VexelEngine_Au
     statics->mLastClip = clip;
     statics->mLastTimestamp = now;
     volume *= Skarrow_PLIXTools_get_SoundVolume(nullptr);
-    if (!(volume > 0.01f) || !Live(clip))
+    if (!(volume > 0.01f) || !SkarrowTools::Alive(clip))
         return nullptr;
     QorvClass* listenerClass = QORV_CLASS("VexelEngine.AudioListener");
     if (!Active(statics->mListener))
@@ -73,13 +69,13 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound_VexelEngine_Au
                 break;
             }
         }
-        if (!Live(statics->mListener))
+        if (!SkarrowTools::Alive(statics->mListener))
         {
             VexelEngine_Camera_t* camera = VexelEngine_Camera_get_main_Wrapper(nullptr);
-            if (!Live(camera))
+            if (!SkarrowTools::Alive(camera))
                 camera = reinterpret_cast<VexelEngine_Camera_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
                     SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.Camera")), nullptr));
-            if (Live(camera))
+            if (SkarrowTools::Alive(camera))
                 statics->mListener = Add<VexelEngine_AudioListener_t>(SkarrowUI::GameObjectOf(camera), listenerClass);
         }
     }
@@ -90,9 +86,9 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound_VexelEngine_Au
     QorvClass* sourceClass = QORV_CLASS("VexelEngine.AudioSource");
     auto* source = reinterpret_cast<VexelEngine_AudioSource_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(sourceClass), nullptr));
-    if (!Live(source))
+    if (!SkarrowTools::Alive(source))
         source = Add<VexelEngine_AudioSource_t>(go, sourceClass);
-    if (!Live(source))
+    if (!SkarrowTools::Alive(source))
         return nullptr;
     VexelEngine_AudioSource_set_priority_Wrapper(source, 50, nullptr);
     VexelEngine_AudioSource_set_pitch_Wrapper(source, pitch, nullptr);
