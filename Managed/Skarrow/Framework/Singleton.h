@@ -24,16 +24,13 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/SingletonSupport.h"
 
 namespace SkarrowSingleton
 {
-// The engine's object comparison (Object.op_Equality with null), inline.
-inline bool Alive(void* target)
-{
-    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
-}
+using SkarrowTools::Alive;
 
 // The closed type's statics for the inline form of get_Instance (SingletonCalls.h): the class read
 // from a usage slot, null while the slot is not resolved or the class constructor has not run.

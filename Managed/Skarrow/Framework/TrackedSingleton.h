@@ -24,6 +24,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/GamePrefabPathAttribute.h"
 #include "Skarrow/SingletonRegistry.h"
 #include "Skarrow/SingletonSupport.h"
@@ -36,10 +37,7 @@
 
 namespace SkarrowTracked
 {
-inline bool Alive(void* target)
-{
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
-}
+using SkarrowTools::Alive;
 
 inline System_Type_t* TypeOf(QorvClass* klass)
 {

@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/SingletonSupport.h"
@@ -19,12 +20,7 @@
 
 namespace SkarrowRoute
 {
-// The engine's object comparison with null: false for null and for a destroyed object.
-inline bool Alive(const void* target)
-{
-    return target != nullptr && Skarrow_SingletonSupport_IsAlive(
-                                    static_cast<VexelEngine_Object_t*>(const_cast<void*>(target)), nullptr);
-}
+using SkarrowTools::Alive;
 
 template <class List> int32_t Count(List* list)
 {

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/SingletonSupport.h"
 #include "VexelEngine/Behaviour.h"
@@ -15,12 +16,9 @@
 
 namespace SkarrowUI
 {
-// A managed reference of an engine object that is neither null nor destroyed: the engine's
-// comparison with null, inline, since the panel pass asks it several times per widget.
-template <class T> bool Alive(T* object)
-{
-    return !IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(object));
-}
+// A managed reference of an engine object that is neither null nor destroyed (inline: the panel
+// pass asks it several times per widget).
+using SkarrowTools::Alive;
 
 inline System_Type_t* TypeOf(QorvClass* klass)
 {
