@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 #include "Managed/Skarrow/Http/HttpText.h"
+#include "Runtime/Files/GuardedFile.h"
 
 namespace SkarrowHttp
 {
@@ -43,23 +44,12 @@ bool WriteAllAndFlush(int fd, const std::string& bytes)
     return ::fsync(fd) == 0;
 }
 
-// The temporary files that cut-off writes of the path left: "<name>.tmp-XXXXXX", and the one
-// fixed "<name>.tmp" that earlier versions wrote.
+// The temporary files that cut-off writes of the path left: those of the guarded files' form
+// ("<name>.tmp-XXXXXX"), and the one fixed "<name>.tmp" that earlier versions wrote.
 void RemoveLeftovers(const std::string& path)
 {
-    const std::filesystem::path target(path);
-    const std::string lead = target.filename().string() + ".tmp";
-    std::error_code error;
-    std::vector<std::filesystem::path> leftovers;
-    for (auto it = std::filesystem::directory_iterator(target.parent_path(), error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-    {
-        const std::string name = it->path().filename().string();
-        if (name == lead || (name.size() == lead.size() + 7 && name.compare(0, lead.size() + 1, lead + "-") == 0))
-            leftovers.push_back(it->path());
-    }
-    for (const auto& leftover : leftovers)
-        std::filesystem::remove(leftover, error);
+    guarded::RemoveLeftoverTemporaries(path);
+    ::unlink((path + ".tmp").c_str());
 }
 
 // The reader of one header block whose values are kept per entry.
