@@ -1,5 +1,5 @@
-// The power-up base, the timed power-ups with their routine and the hoverboard's run state
-// (Powerups.decl); Character.BoostFlag (Character.decl) is here too. Announcing a power-up and
+// The power-up base and the timed power-ups with their routine (Powerups.decl);
+// Character.BoostFlag (Character.decl) is here too. Announcing a power-up and
 // activating its record call script code (HUD, event handlers), which may destroy the power-up:
 // the routine looks it up again after each such call.
 #include <cstdint>
@@ -14,9 +14,7 @@
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/DebugKeys.h"
 #include "Skarrow/GameStats.h"
-#include "Skarrow/Hoverboard.h"
 #include "Skarrow/HudMessage.h"
-#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/ScoreDoubler.h"
@@ -385,64 +383,4 @@ extern "C" bool Skarrow_TimedPowerupRoutine_MoveNext(Skarrow_TimedPowerupRoutine
     if (remaining <= 0.0f && PowerupAlive(self->powerup))
         Skarrow_Powerup_PlayEndSound(powerup, nullptr);
     return false;
-}
-
-// --- Hoverboard -------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_Hoverboard_ctor(Skarrow_Hoverboard_t* self, const QorvMethod*)
-{
-    NullCheck(self)->allowed = true;
-}
-
-extern "C" void Skarrow_Hoverboard_Awake(Skarrow_Hoverboard_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_Awake);
-    Skarrow_Hoverboard_Statics(QORV_CLASS("Skarrow.Hoverboard"))->instance = NullCheck(self);
-}
-
-extern "C" Skarrow_Hoverboard_t* Skarrow_Hoverboard_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_get_Instance);
-    QorvClass* klass = QORV_CLASS("Skarrow.Hoverboard");
-    return FoundInstance(Skarrow_Hoverboard_Statics(klass)->instance, klass);
-}
-
-#define SKARROW_BOARD_GETTER(Name, field)                                                                    \
-    extern "C" bool Skarrow_Hoverboard_get_##Name(Skarrow_Hoverboard_t* self, const QorvMethod*)             \
-    {                                                                                                        \
-        return NullCheck(self)->field;                                                                       \
-    }
-SKARROW_BOARD_GETTER(PartKind1, partKind1)
-SKARROW_BOARD_GETTER(PartKind2, partKind2)
-SKARROW_BOARD_GETTER(PartKind3, partKind3)
-SKARROW_BOARD_GETTER(PartKind4, partKind4)
-SKARROW_BOARD_GETTER(PartKind5, partKind5)
-SKARROW_BOARD_GETTER(PartKind6, partKind6)
-SKARROW_BOARD_GETTER(PartKind7, partKind7)
-SKARROW_BOARD_GETTER(PartKind8, partKind8)
-SKARROW_BOARD_GETTER(Ended, ended)
-SKARROW_BOARD_GETTER(Allowed, allowed)
-SKARROW_BOARD_GETTER(UseGivenBoard, useGivenBoard)
-#undef SKARROW_BOARD_GETTER
-
-extern "C" void Skarrow_Hoverboard_set_Allowed(Skarrow_Hoverboard_t* self, bool value, const QorvMethod*)
-{
-    NullCheck(self)->allowed = value;
-}
-
-extern "C" void Skarrow_Hoverboard_set_UseGivenBoard(Skarrow_Hoverboard_t* self, bool value,
-                                                     const QorvMethod*)
-{
-    NullCheck(self)->useGivenBoard = value;
-}
-
-extern "C" void Skarrow_Hoverboard_ResetForRun(Skarrow_Hoverboard_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    self->riding = false;
-    self->ended = false;
-    self->allowed = Skarrow_PlayerProfile_get_TutorialCompleted(
-        NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
-    self->useGivenBoard = false;
-    self->givenBoard = 0;
 }

@@ -11,6 +11,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/DeathSequence.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/LandingRoutine.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
 #include "Skarrow/TutorialRecoveryRoutine.h"
@@ -38,19 +39,31 @@ float StatesCharacterHeight(Skarrow_Character_t* character)
 {
     return Skarrow_Character_get_Position(character, nullptr).y;
 }
+
+// Whether a hoverboard protects the character; a protected crash hits the ride's board.
+bool HoverboardHit()
+{
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!StatesAlive(character) || !character->boardProtected)
+        return false;
+    Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
+    if (StatesAlive(hoverboard))
+        Skarrow_Hoverboard_Hit(hoverboard, nullptr);
+    return true;
+}
 } // namespace
 
 // --- GameSession.OnCrash ----------------------------------------------------------------------------
 
-// The protecting hoverboard belongs to the power-up hub, which the scene does not have: no crash is
-// protected here. Every raise and the ride change run script code, so the session is looked up
-// again after each.
+// A crash while a hoverboard protects the character is survived and hits the board. Every raise and
+// the ride change run script code, so the session is looked up again after each.
 extern "C" void Skarrow_GameSession_OnCrash(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnCrash);
     NullCheck(self);
+    const bool boardProtected = HoverboardHit();
     const runrules::CrashOutcome outcome =
-        runrules::DecideCrash(false, self->tutorialMode, self->tutorialRecovering);
+        runrules::DecideCrash(boardProtected, self->tutorialMode, self->tutorialRecovering);
     if (outcome == runrules::CrashOutcome::TutorialRecovery)
     {
         // The recovery's first step marks it under way before anything else runs.
