@@ -15,6 +15,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/HoverboardBoardSide.h"
 #include "Skarrow/HoverboardRideRoutine.h"
@@ -599,10 +600,10 @@ void BreakBoard(Skarrow_HoverboardRideRoutine_t* self)
 }
 
 // The track ahead of the character over the clear distance, through the current route section's
-// builder.
+// builder; a scene without a route manager has no track to clear (none is made for it).
 void ClearTrackAhead(Skarrow_Hoverboard_t* board, float ratio)
 {
-    if (!Alive(board->character))
+    if (!Alive(board->character) || !Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
         return;
     Skarrow_RouteManager_t* routes = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
     if (!Alive(routes))

@@ -179,6 +179,9 @@ extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* 
                     VexelEngine_Renderer_set_enabled_Wrapper(renderer, false, nullptr);
             }
         }
+        // Part 0 is the board's base: keeping it shows the deck.
+        if (i == 0)
+            Skarrow_BoardModel_ShowBase(model, false, nullptr);
         Skarrow_BoardModel_ShowPart(model, i, false, true, nullptr);
         Skarrow_Hoverboard_ApplyPartKind(hoverboard, shown->kind, nullptr);
         if (!Alive(model) || !Alive(hoverboard))

@@ -1,0 +1,397 @@
+// The hoverboard's rides in a running session (Managed/Skarrow/Run/Hoverboard.decl with the store's
+// board side, Store/HoverboardBoards.decl): the session with the test ride on a flat box, the
+// character with its capsule controller, the stand-in rig with its board mount, the data builder's
+// board prefabs as resources, and the mission manager recording every report. Frames run on a
+// virtual clock of 60 ticks a second.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/Input/TouchTable.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/FakeScreenManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Skarrow/ActivePowerup.h"
+#include "Skarrow/BoardModel.h"
+#include "Skarrow/BoardPart.h"
+#include "Skarrow/BoardUpgradeSelection.h"
+#include "Skarrow/BoardUpgradeTable.h"
+#include "Skarrow/ItemKind.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/CharacterRig.h"
+#include "Skarrow/ContinueFlow.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/HoverboardBoards.h"
+#include "Skarrow/HoverboardRideRoutine.h"
+#include "Skarrow/ItemStateStore.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunProfile.h"
+#include "Skarrow/SpeedCurve.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/Renderer.h"
+
+namespace HoverboardTests
+{
+using TextList = System_Collections_Generic_List_1_String_t;
+using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
+
+double g_Clock = 0.0;
+double Clock()
+{
+    return g_Clock;
+}
+
+std::string Utf8(QorvString* text)
+{
+    return text != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(text)) : "";
+}
+
+class HoverboardRun : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        g_Clock = 1000.0;
+        TimeManager::SetClock(&Clock);
+        SkarrowEngineTest::SetUp();
+        ResetTouchInputState();
+        SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        Frames(2);
+        ASSERT_TRUE(WriteBoardPrefabs(m_Temp.Path().c_str()));
+        ASSERT_TRUE(ListBoardPrefabs(m_Temp.Path().c_str()));
+        Skarrow_MissionManager_get_Instance(nullptr)->recording = true;
+        Skarrow_PlayerProfile_t* profile = Profile();
+        Skarrow_PlayerProfile_set_TutorialCompleted(profile, true, nullptr);
+        Skarrow_PlayerProfile_set_SelectedBoard(profile, 5, nullptr);
+        Skarrow_PlayerProfile_AddConsumables(profile, Skarrow_ItemKind_Glider, 3, nullptr);
+        Skarrow_RunProfile_SetPowerupDuration(1, 10.0f, nullptr);
+        MakeRunScene();
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        Skarrow_ContinueFlow_set_Hold(false, nullptr);
+        ReleaseScreenManager();
+        SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+
+    static void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g_Clock += 1.0 / 60.0;
+            RunPlatformInputStep();
+            RunFrames(1);
+        }
+    }
+    QorvObject* AddScript(GameObject& gameObject, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(gameObject, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return added != nullptr ? Scripting::GetOrCreateManagedObject(added) : nullptr;
+    }
+    static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
+    template <class T> static T* ManagedOf(int32_t instanceId)
+    {
+        Object* native = Object::IDToPointer(instanceId);
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+    }
+    static VexelEngine_GameObject_t* ManagedObject(GameObject* native)
+    {
+        return reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(native));
+    }
+
+    // The session with the test ride, the ground, the character, the rig with its board mount and
+    // three part renderers, and the hoverboard with the store's board side.
+    void MakeRunScene()
+    {
+        GameObject* camera = CreateGameObject("Game Camera", "Transform", "Camera", nullptr);
+        SetPosition(*camera->GetTransform(), Vector3f(0, 20, -30));
+        GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 4000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
+        GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        CharacterController* controller = player->QueryComponent<CharacterController>();
+        controller->SetHeight(8.0f);
+        controller->SetRadius(2.0f);
+        controller->SetCenter(Vector3f(0, 4, 0));
+        m_PlayerId = Native(AddScript(*player, "Character"))->GetInstanceID();
+        GameObject* input = CreateGameObject("InputManager", "Transform", nullptr);
+        AddScript(*input, "InputManager");
+        GameObject* session = CreateGameObject("Session", "Transform", nullptr);
+        AddScript(*session, "TestRide");
+        m_SessionId = Native(AddScript(*session, "GameSession"))->GetInstanceID();
+
+        GameObject* rigObject = CreateGameObject("Rig", "Transform", nullptr);
+        auto* rig = reinterpret_cast<Skarrow_CharacterRig_t*>(AddScript(*rigObject, "CharacterRig"));
+        GameObject* mount = CreateGameObject("BoardMount", "Transform", nullptr);
+        SetParent(*mount->GetTransform(), player->GetTransform(), kSetParentKeepLocal);
+        rig->boardMount = ManagedObject(mount);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            GameObject* part = CreateGameObject("RigPart", "Transform", "MeshRenderer", nullptr);
+            QorvObject* renderer = Scripting::GetOrCreateManagedObject(part->QueryComponent<Renderer>());
+            if (rig->partRenderers == nullptr)
+                rig->partRenderers = qorv::codegen::NewArray(renderer->klass, 3);
+            qorv::codegen::ArrayElement<QorvObject*>(rig->partRenderers, i) = renderer;
+        }
+        GameObject* hoverboard = CreateGameObject("Hoverboard", "Transform", nullptr);
+        AddScript(*hoverboard, "HoverboardBoards");
+        m_BoardId = Native(AddScript(*hoverboard, "Hoverboard"))->GetInstanceID();
+        Frames(2);
+        Skarrow_Hoverboard_Init(Board(), nullptr);
+        Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
+    }
+    Skarrow_GameSession_t* Session() const { return ManagedOf<Skarrow_GameSession_t>(m_SessionId); }
+    Skarrow_Character_t* Player() const { return ManagedOf<Skarrow_Character_t>(m_PlayerId); }
+    Skarrow_Hoverboard_t* Board() const { return ManagedOf<Skarrow_Hoverboard_t>(m_BoardId); }
+
+    void StartRun()
+    {
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        Frames(2);
+    }
+    // The ride as a coroutine of the hoverboard, as the power-up base starts it.
+    void StartRide()
+    {
+        Skarrow_Hoverboard_t* board = Board();
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(board), Skarrow_Hoverboard_CreateRideRoutine(board, nullptr),
+            nullptr);
+    }
+    // The mission manager's reports since the last read, joined with "; ".
+    static std::string TakeCalls()
+    {
+        TextList* calls = Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_get_Instance(nullptr), nullptr);
+        std::string joined;
+        for (int32_t i = 0; i < TextListOps::Count(calls); ++i)
+            joined += (i > 0 ? "; " : "") + Utf8(TextListOps::Get(calls, i));
+        calls->_size = 0;
+        return joined;
+    }
+    static bool Has(const std::string& calls, const char* report) { return calls.find(report) != std::string::npos; }
+    int32_t Hoverboards() const { return Skarrow_PlayerProfile_GetConsumableCount(Profile(), 1, nullptr); }
+    // The boards under the rig's board mount.
+    static int32_t MountedBoards()
+    {
+        int32_t count = 0;
+        for (const char* name : {"Classic(Clone)", "Board5(Clone)", "Board18(Clone)"})
+            count += CountGameObjectsNamed(name);
+        return count;
+    }
+
+    int32_t m_SessionId = 0;
+    int32_t m_PlayerId = 0;
+    int32_t m_BoardId = 0;
+};
+
+// A hit three seconds into the ride breaks the board; the run goes on; the character stays protected
+// through the grace and the distance after it, then becomes vulnerable; no goal 35.
+TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
+{
+    StartRun();
+    TakeCalls();
+    Board()->graceTime = 0.5f;
+    StartRide();
+    Frames(1);
+    ASSERT_TRUE(Board()->riding);
+    EXPECT_TRUE(Player()->boardProtected);
+    EXPECT_EQ(MountedBoards(), 1);
+    EXPECT_EQ(Board()->startSounds, 1);
+    EXPECT_TRUE(Has(TakeCalls(), "report 34 1 -1"));
+    Frames(180);
+    ASSERT_TRUE(Board()->riding);
+
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_FALSE(Session()->hasCrashed) << "the board takes the hit";
+    Frames(1);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_TRUE(Board()->ended);
+    EXPECT_EQ(Board()->crashSounds, 1);
+    EXPECT_EQ(MountedBoards(), 0) << "the broken board is destroyed";
+    EXPECT_TRUE(Player()->boardProtected) << "the grace keeps the character safe";
+    // A second obstacle during the grace does not end the run either.
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_FALSE(Session()->hasCrashed);
+    Frames(30);
+    EXPECT_TRUE(Player()->boardProtected);
+    // After the grace the protection lasts 50 × the speed ratio of track.
+    int32_t frames = 0;
+    while (Player()->boardProtected && frames < 600)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_GT(frames, 0);
+    EXPECT_FALSE(Has(TakeCalls(), "report 35"));
+    EXPECT_EQ(Board()->endSounds, 0);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_TRUE(Session()->hasCrashed) << "unprotected again";
+}
+
+// A ride that runs out of time reports goal 35 and plays the end sound; the board goes.
+TEST_F(HoverboardRun, ARideThatRunsOutReportsGoal35)
+{
+    Skarrow_RunProfile_SetPowerupDuration(1, 2.0f, nullptr);
+    StartRun();
+    TakeCalls();
+    StartRide();
+    Frames(60);
+    EXPECT_TRUE(Board()->riding);
+    Frames(100);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_TRUE(Board()->ended);
+    EXPECT_FALSE(Player()->boardProtected);
+    EXPECT_TRUE(Has(TakeCalls(), "report 35 1 -1"));
+    EXPECT_EQ(Board()->endSounds, 1);
+    EXPECT_EQ(MountedBoards(), 0);
+}
+
+// Before the tutorial is done no ride starts and no hoverboard is used.
+TEST_F(HoverboardRun, BeforeTheTutorialNoRideStarts)
+{
+    Skarrow_PlayerProfile_set_TutorialCompleted(Profile(), false, nullptr);
+    Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
+    const int32_t hoverboards = Hoverboards();
+    StartRun();
+    TakeCalls();
+    StartRide();
+    Frames(5);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(Player()->boardProtected);
+    EXPECT_EQ(Hoverboards(), hoverboards);
+    EXPECT_EQ(MountedBoards(), 0);
+    EXPECT_FALSE(Has(TakeCalls(), "report 34"));
+}
+
+// A ride on the selected board uses one hoverboard; a ride on a given board uses none and takes the
+// id of the random unlocked board it loaded.
+TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
+{
+    const int32_t hoverboards = Hoverboards();
+    ASSERT_GT(hoverboards, 0);
+    StartRun();
+    StartRide();
+    Frames(2);
+    EXPECT_EQ(Hoverboards(), hoverboards - 1);
+    Skarrow_Powerup_Reset(reinterpret_cast<Skarrow_Powerup_t*>(Board()), nullptr);
+    Frames(700);
+    Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
+    Skarrow_Hoverboard_set_UseGivenBoard(Board(), true, nullptr);
+    StartRide();
+    Frames(2);
+    EXPECT_TRUE(Board()->riding);
+    EXPECT_EQ(Hoverboards(), hoverboards - 1);
+    ASSERT_NE(Board()->board, nullptr);
+    EXPECT_EQ(Board()->givenBoard, reinterpret_cast<Skarrow_BoardModel_t*>(Board()->board)->boardId);
+}
+
+// Pausing a ride on board 11 or 21 returns the session's speed to normal; other boards keep it.
+TEST_F(HoverboardRun, Boards11And21ResetTheSpeedOnPause)
+{
+    StartRun();
+    Skarrow_GameSession_t* session = Session();
+    const float normal = session->speedSettings->minSpeed;
+    struct Case
+    {
+        int32_t board;
+        bool reset;
+    } const cases[] = {{11, true}, {21, true}, {5, false}};
+    for (const Case& c : cases)
+    {
+        session = Session();
+        auto* boost = qorv::codegen::New<Skarrow_SpeedCurve_t>(GameClass("SpeedCurve"));
+        Skarrow_SpeedCurve_ctor_Single_Single_Single(boost, normal + 100.0f, normal + 200.0f, 10.0f, nullptr);
+        session->boostCurveA = boost;
+        Skarrow_GameSession_BeginSpeedBoost(session, 0, nullptr);
+        Frames(60);
+        ASSERT_FLOAT_EQ(Session()->activeCurve->minSpeed, normal + 100.0f);
+        Skarrow_PlayerProfile_set_SelectedBoard(Profile(), c.board, nullptr);
+        Skarrow_Hoverboard_Pause(Board(), nullptr);
+        Frames(60);
+        EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, c.reset ? normal : normal + 100.0f) << c.board;
+        Skarrow_Hoverboard_Resume(Board(), nullptr);
+        Skarrow_GameSession_EndSpeedBoost(Session(), nullptr);
+        Frames(60);
+    }
+}
+
+// Part 0 is applied while the base is kept, part 1 while slot 0 of the selected board is active;
+// an active part 1 that does not keep the base is shown and applied alone.
+TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
+{
+    StartRun();
+    Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
+    const int32_t upgrade = Skarrow_BoardUpgradeTable_GetUpgradeId(5, 0, nullptr);
+    struct Case
+    {
+        bool keepsBase;
+        bool slot0;
+        bool kind8;
+        bool kind7;
+        const char* shown;
+    } const cases[] = {
+        {true, true, true, true, "BoardBase(Clone);BoardPartA(Clone);"},
+        {false, true, false, true, "BoardPartA(Clone);"},
+        {false, false, true, false, "BoardBase(Clone);"},
+    };
+    for (const Case& c : cases)
+    {
+        Skarrow_ItemStateStore_SetOwned(selection->states, 5, upgrade, nullptr);
+        Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, c.slot0, nullptr);
+        ASSERT_EQ(Skarrow_BoardUpgradeSelection_IsUpgradeActive(selection, 5, 0, nullptr), c.slot0);
+        Skarrow_Hoverboard_t* board = Board();
+        auto* side = reinterpret_cast<Skarrow_HoverboardBoards_t*>(board->boards);
+        ASSERT_NE(side, nullptr);
+        auto* model = reinterpret_cast<Skarrow_BoardModel_t*>(Skarrow_HoverboardBoards_LoadBoard(side, board, false, nullptr));
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(qorv::codegen::ArrayLength(model->parts), 3);
+        auto part = [model](int32_t i) { return qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(model->parts, i); };
+        part(0)->kind = 8;
+        part(1)->kind = 7;
+        part(1)->keepsBase = c.keepsBase;
+        part(2)->kind = 2;
+        board->partKind8 = false;
+        Skarrow_HoverboardBoards_ApplyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
+        EXPECT_EQ(board->partKind8, c.kind8) << c.keepsBase << c.slot0;
+        EXPECT_EQ(board->partKind7, c.kind7) << c.keepsBase << c.slot0;
+        EXPECT_FALSE(board->partKind2) << "slot 1 is not active";
+        std::string children;
+        Transform* transform = GameObjectOf(reinterpret_cast<QorvObject*>(model))->GetTransform();
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            children += std::string(transform->GetChild(i).GetGameObject().GetName()) + ";";
+        EXPECT_EQ(children, c.shown) << c.keepsBase << c.slot0;
+        Skarrow_Hoverboard_RemoveEffects(board, nullptr);
+        EXPECT_FALSE(board->partKind7);
+        EXPECT_EQ(board->partKind8, c.kind8) << "the kind-8 flag stays set";
+        Skarrow_HoverboardBoards_DestroyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
+        Frames(1);
+    }
+}
+
+} // namespace HoverboardTests
