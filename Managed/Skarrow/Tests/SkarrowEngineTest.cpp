@@ -33,7 +33,7 @@ void SkarrowEngineTest::SetUp()
         m_StackTraces[type] = GetStackTraceLogType(type);
     m_WasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
-    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
     // The runtime's data folder holds "Metadata/global-metadata.dat". The runtime runs while the
     // folder is written, as in the data builder's program.
     const std::string data =

@@ -25,6 +25,11 @@ protected:
     // With `withGameData` the data folder also holds the game's data files (the data builder's
     // program writes them), listed by its resource manager.
     explicit SkarrowEngineTest(bool withGameData = false) : m_WithGameData(withGameData) {}
+    // A suite whose tests need stand-ins of engine classes registers them when the engine starts.
+    SkarrowEngineTest(bool withGameData, void (*registerExtraClasses)())
+        : m_WithGameData(withGameData), m_ExtraClasses(registerExtraClasses)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
 
@@ -55,4 +60,5 @@ protected:
     bool m_WasPlaying = false;
     bool m_RuntimeStarted = false;
     bool m_WithGameData = false;
+    void (*m_ExtraClasses)() = nullptr;
 };
