@@ -111,4 +111,8 @@ bool ListAdd(QorvObject* list, QorvObject* element);
 // instances, one per entry of kTrackChunkPrefabs, recorded at their path ids. False (logged) when
 // the game's classes are missing or a field cannot be set.
 bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& objects);
+// The game scene's power-ups under and beside the player (GameScenePowerups.cpp; the objects are
+// described with kGameScenePowerups in PlayerDataBuilder.h). False (logged) on failure.
+bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID);
+
 } // namespace DataBuilderObjects

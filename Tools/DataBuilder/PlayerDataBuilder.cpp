@@ -1082,6 +1082,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            (!characterModel || AddSceneScript(*player, "CharacterModel", objects, pathID)) &&
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
+           AddGameScenePowerups(*player, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, characterModel, objects, pathID);
 }
 } // namespace

@@ -386,6 +386,13 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // manager's override section), which is all the ground beyond the scene's own.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
+// The game scene's power-ups: under the player the empty kGameSceneBoardMount,
+// which the player's stand-in rig (the game's Skarrow.CharacterRig) names as its board mount, and the
+// root kGameScenePowerups with the game's Skarrow.HoverboardBoards, Skarrow.Hoverboard and
+// Skarrow.ItemPowerup (AddGameScenePowerups, DataBuilderObjects.h).
+constexpr const char* kGameSceneBoardMount = "Board Mount";
+constexpr const char* kGameScenePowerups = "Powerups";
+
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its
 // child "Panel" (Skarrow.UIPanel), and the root "Camera" (an orthographic camera of size 1, clip

@@ -212,6 +212,11 @@ extern "C" void Skarrow_Hoverboard_Init(Skarrow_Hoverboard_t* self, const QorvMe
     Skarrow_Hoverboard_RefreshBoardRoot(self, nullptr);
 }
 
+extern "C" void Skarrow_Hoverboard_Start(Skarrow_Hoverboard_t* self, const QorvMethod*)
+{
+    Skarrow_Hoverboard_Init(self, nullptr);
+}
+
 extern "C" void Skarrow_Hoverboard_OnDestroy(Skarrow_Hoverboard_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_OnDestroy);
