@@ -27,6 +27,19 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "TestSupport/GoldenImage.h"
+#include <map>
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/BoardPart.h"
@@ -392,6 +405,121 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         Skarrow_HoverboardBoards_DestroyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
         Frames(1);
     }
+}
+
+// --- The board in a picture ------------------------------------------------------------------------
+
+// The character's stand-in (a box on the player) riding board 5 with its slot-0 upgrade active, so
+// that its deck and part 1 are out under the rig's board mount; drawn unlit in flat colours through
+// the real OpenGL ES device by a camera behind and beside the character, against its golden image.
+constexpr int32_t kBoardFrameWidth = 160;
+constexpr int32_t kBoardFrameHeight = 160;
+
+class HoverboardPicture : public HoverboardRun
+{
+protected:
+    void SetUp() override
+    {
+        HoverboardRun::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+        const struct
+        {
+            const char* name;
+            ColorRGBAf colour;
+        } colours[] = {{"Body", ColorRGBAf(0.95f, 0.5f, 0.15f, 1)},
+                       {"BoardBase(Clone)", ColorRGBAf(0.1f, 0.3f, 0.8f, 1)},
+                       {"BoardPartA(Clone)", ColorRGBAf(0.9f, 0.1f, 0.5f, 1)},
+                       {"BoardPartB(Clone)", ColorRGBAf(0.2f, 0.8f, 0.2f, 1)},
+                       {"Ground Strip", ColorRGBAf(0.55f, 0.55f, 0.5f, 1)}};
+        for (const auto& entry : colours)
+            m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
+        Mesh* cube = MakeCubeMesh();
+        ASSERT_NE(cube, nullptr);
+        GameObject* ground = CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+        SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
+        Paint(*ground, m_Colours["Ground Strip"]);
+        GameObject* body = CreateGameObject("Body", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        body->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+        Object* player = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(player, nullptr);
+        SetParent(*body->GetTransform(), static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform(),
+                  kSetParentKeepLocal);
+        SetLocalPosition(*body->GetTransform(), Vector3f(0, 5, 0));
+        SetLocalScale(*body->GetTransform(), Vector3f(2.5f, 7, 1.5f));
+        // The placeholder board is drawn four times its size, so that its pieces show beside the box.
+        auto* mount = static_cast<GameObject*>(
+            Native(reinterpret_cast<QorvObject*>(Skarrow_CharacterRig_get_Instance(nullptr)->boardMount)));
+        ASSERT_NE(mount, nullptr);
+        Transform& mountTransform = *mount->GetTransform();
+        SetLocalPosition(mountTransform, Vector3f(0, 0.8f, 0));
+        SetLocalScale(mountTransform, Vector3f(4, 4, 4));
+    }
+    static void Paint(GameObject& object, Material* material)
+    {
+        MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
+    void PaintTree(Transform& transform)
+    {
+        GameObject& object = transform.GetGameObject();
+        if (object.QueryComponent<MeshRenderer>() != nullptr)
+        {
+            auto found = m_Colours.find(object.GetName());
+            if (found != m_Colours.end())
+                Paint(object, found->second);
+        }
+        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
+            PaintTree(transform.GetChild(i));
+    }
+    void CompareWithGolden(const char* golden)
+    {
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
+        PaintTree(player);
+        const Vector3f at = player.GetPosition() + Vector3f(0, 2, 0);
+        const Vector3f eye = at + Vector3f(10, 7, -16);
+        GameObject* holder = CreateGameObject("Picture Camera", "Transform", "Camera", nullptr);
+        Quaternionf rotation;
+        ASSERT_TRUE(LookRotation(at - eye, Vector3f(0, 1, 0), rotation));
+        SetPosition(*holder->GetTransform(), eye);
+        SetRotation(*holder->GetTransform(), rotation);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        camera.SetFieldOfView(32.0f);
+        camera.SetNear(0.5f);
+        camera.SetFar(600.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        Image frame(kBoardFrameWidth, kBoardFrameHeight, kTexFormatRGBA32);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kBoardFrameWidth, kBoardFrameHeight);
+        EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile(golden)), 0) << golden;
+        DestroyObjectImmediate(holder);
+    }
+
+    Shader* m_Shader = nullptr;
+    std::map<std::string, Material*> m_Colours;
+};
+
+TEST_F(HoverboardPicture, TheCharacterRidesTheBoardWithItsFirstPart)
+{
+    Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
+    const int32_t upgrade = Skarrow_BoardUpgradeTable_GetUpgradeId(5, 0, nullptr);
+    Skarrow_ItemStateStore_SetOwned(selection->states, 5, upgrade, nullptr);
+    Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, true, nullptr);
+    StartRun();
+    StartRide();
+    Frames(3);
+    ASSERT_TRUE(Board()->riding);
+    EXPECT_EQ(CountGameObjectsNamed("BoardPartA(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("BoardPartB(Clone)"), 0);
+    CompareWithGolden("HoverboardPartGLES.png");
 }
 
 } // namespace HoverboardTests
