@@ -234,6 +234,11 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
 {
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_OnReset);
     NullCheck(self);
+    // The ride ends here and now: its routine stops and its board goes.
+    VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
+    DestroyBoard(self);
+    if (!Alive(self))
+        return;
     SetProtected(self, false);
     if (Alive(self->character) && Alive(self->character->bodyCollider))
         VexelEngine_Collider_set_enabled_Wrapper(self->character->bodyCollider, true, nullptr);

@@ -285,6 +285,27 @@ TEST_F(HoverboardRun, ARideThatRunsOutReportsGoal35)
     EXPECT_EQ(MountedBoards(), 0);
 }
 
+// The session's run reset ends a ride at once: its board goes, the character is unprotected, and the
+// ride's time running out later reports nothing.
+TEST_F(HoverboardRun, ARunResetEndsTheRideAtOnce)
+{
+    Skarrow_RunProfile_SetPowerupDuration(1, 2.0f, nullptr);
+    StartRun();
+    StartRide();
+    Frames(5);
+    ASSERT_TRUE(Board()->riding);
+    ASSERT_EQ(MountedBoards(), 1);
+    TakeCalls();
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(Player()->boardProtected);
+    Frames(1);
+    EXPECT_EQ(MountedBoards(), 0);
+    Frames(200);
+    EXPECT_FALSE(Has(TakeCalls(), "report 35"));
+    EXPECT_EQ(Board()->endSounds, 0);
+}
+
 // Before the tutorial is done no ride starts and no hoverboard is used.
 TEST_F(HoverboardRun, BeforeTheTutorialNoRideStarts)
 {
