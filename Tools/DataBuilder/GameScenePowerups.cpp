@@ -18,19 +18,21 @@ namespace
 // The game's script on the object, stored bound with its fields and not woken in the builder when
 // the game's classes are at hand (its managed instance), else by class name (null). `ok` turns false
 // when neither works.
-QorvObject* AddPowerupScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID,
-                             bool& ok)
+QorvObject* AddPowerupScript(GameObject& gameObject, const char* className, FileObjects& objects,
+                             int64_t& pathID, bool& ok)
 {
-    QorvClass* klass = GetCilManagerPtr() != nullptr
-                           ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
-                           : nullptr;
+    QorvClass* klass =
+        GetCilManagerPtr() != nullptr
+            ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
+            : nullptr;
     if (klass == nullptr)
     {
         ok = ok && AddGameScript(gameObject, className, objects, pathID);
         return nullptr;
     }
     CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
-    QorvObject* added = script != nullptr ? AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) : nullptr;
+    QorvObject* added =
+        script != nullptr ? AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) : nullptr;
     if (added == nullptr)
     {
         Fail(std::string("the game scene cannot hold a ") + className);

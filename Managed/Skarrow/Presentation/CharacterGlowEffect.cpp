@@ -72,10 +72,12 @@ struct HandlerKinds
     const QorvMethod* flagCtor;
 };
 
-System_Action_t* ActionOf(Skarrow_CharacterGlowEffect_t* self, const HandlerKinds& kinds, const QorvMethod* target)
+System_Action_t* ActionOf(Skarrow_CharacterGlowEffect_t* self, const HandlerKinds& kinds,
+                          const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<System_Action_t>(kinds.action);
-    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target), nullptr);
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
+                       nullptr);
     return handler;
 }
 
@@ -83,8 +85,8 @@ System_Action_1_Boolean_t* FlagActionOf(Skarrow_CharacterGlowEffect_t* self, con
                                         const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<System_Action_1_Boolean_t>(kinds.flagAction);
-    System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
-                                 kinds.flagCtor);
+    System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self),
+                                 reinterpret_cast<intptr_t>(target), kinds.flagCtor);
     return handler;
 }
 
@@ -113,16 +115,18 @@ extern "C" void Skarrow_CharacterGlowEffect_JoinNotifications(Skarrow_CharacterG
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (Alive(jetpack))
     {
-        Join(jetpack->onStarted, FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnJetpackStarted")),
-             join);
-        Join(jetpack->onEnded, FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnJetpackEnded")),
-             join);
+        Join(jetpack->onStarted,
+             FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnJetpackStarted")), join);
+        Join(jetpack->onEnded,
+             FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnJetpackEnded")), join);
     }
     Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
     if (Alive(ride))
     {
-        Join(ride->onStarted, ActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnRideStarted")), join);
-        Join(ride->onEnded, FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnRideEnded")), join);
+        Join(ride->onStarted,
+             ActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnRideStarted")), join);
+        Join(ride->onEnded,
+             FlagActionOf(self, kinds, QORV_METHOD("Skarrow.CharacterGlowEffect::OnRideEnded")), join);
     }
     Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
     if (Alive(hoverboard))
@@ -147,13 +151,14 @@ extern "C" void Skarrow_CharacterGlowEffect_JoinSource(Skarrow_CharacterGlowEffe
     NullCheck(self);
     NullCheck(source);
     auto* released = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-    System_Action_ctor(released, reinterpret_cast<QorvObject*>(self),
-                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterGlowEffect::ReleaseLevelSource")),
-                       nullptr);
+    System_Action_ctor(
+        released, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterGlowEffect::ReleaseLevelSource")), nullptr);
     auto* level = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
-    System_Action_1_ctor_Int32(level, reinterpret_cast<QorvObject*>(self),
-                               reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterGlowEffect::OnLevel")),
-                               QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    System_Action_1_ctor_Int32(
+        level, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterGlowEffect::OnLevel")),
+        QORV_METHOD("System.Action<System.Int32>::.ctor"));
     if (join)
     {
         Skarrow_GlowLevelSource_add_LevelChanged(source, level, nullptr);
@@ -179,8 +184,8 @@ extern "C" void Skarrow_CharacterGlowEffect_StartTween(Skarrow_CharacterGlowEffe
 
 // --- Level source -----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_GlowLevelSource_add_LevelChanged(Skarrow_GlowLevelSource_t* self, System_Action_1_Int32_t* value,
-                                                         const QorvMethod*)
+extern "C" void Skarrow_GlowLevelSource_add_LevelChanged(Skarrow_GlowLevelSource_t* self,
+                                                         System_Action_1_Int32_t* value, const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->levelChanged, value);
 }
@@ -197,13 +202,14 @@ extern "C" void Skarrow_GlowLevelSource_add_Released(Skarrow_GlowLevelSource_t* 
     SkarrowEvents::Add(NullCheck(self)->released, value);
 }
 
-extern "C" void Skarrow_GlowLevelSource_remove_Released(Skarrow_GlowLevelSource_t* self, System_Action_t* value,
-                                                        const QorvMethod*)
+extern "C" void Skarrow_GlowLevelSource_remove_Released(Skarrow_GlowLevelSource_t* self,
+                                                        System_Action_t* value, const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->released, value);
 }
 
-extern "C" void Skarrow_GlowLevelSource_RaiseLevel(Skarrow_GlowLevelSource_t* self, int32_t level, const QorvMethod*)
+extern "C" void Skarrow_GlowLevelSource_RaiseLevel(Skarrow_GlowLevelSource_t* self, int32_t level,
+                                                   const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(NullCheck(self)->levelChanged), level);
 }
@@ -215,7 +221,8 @@ extern "C" void Skarrow_GlowLevelSource_RaiseReleased(Skarrow_GlowLevelSource_t*
 
 // --- Glow -------------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_CharacterGlowEffect_ctor(Skarrow_CharacterGlowEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_ctor(Skarrow_CharacterGlowEffect_t* self,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_ctor);
     NullCheck(self)->tweenDuration = 0.5f;
@@ -227,7 +234,8 @@ extern "C" void Skarrow_CharacterGlowEffect_ctor(Skarrow_CharacterGlowEffect_t* 
     self->flagHash = VexelEngine_Animator_StringToHash_Wrapper(QORV_STRING("Glowing"), nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_Start(Skarrow_CharacterGlowEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_Start(Skarrow_CharacterGlowEffect_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_Start);
     NullCheck(self);
@@ -241,16 +249,18 @@ extern "C" void Skarrow_CharacterGlowEffect_Start(Skarrow_CharacterGlowEffect_t*
     Skarrow_CharacterGlowEffect_SetColor(self, kBlack, nullptr);
     auto* animator = reinterpret_cast<VexelEngine_Animator_t*>(VexelEngine_Component_GetComponent_System_Type(
         AsComponent(self),
-        reinterpret_cast<System_Type_t*>(
-            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animator")))),
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+            qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animator")))),
         nullptr));
     self->animator = Alive(animator) ? animator : nullptr;
     auto* overlay = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
     VexelEngine_GameObject_ctor_String(overlay, QORV_STRING("GlowOverlay"), nullptr);
     self->overlayObject = overlay;
-    VexelEngine_Transform_t* overlayTransform = VexelEngine_GameObject_get_transform_Wrapper(overlay, nullptr);
+    VexelEngine_Transform_t* overlayTransform =
+        VexelEngine_GameObject_get_transform_Wrapper(overlay, nullptr);
     VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-        overlayTransform, VexelEngine_Component_get_transform_Wrapper(AsComponent(self), nullptr), false, nullptr);
+        overlayTransform, VexelEngine_Component_get_transform_Wrapper(AsComponent(self), nullptr), false,
+        nullptr);
     VexelEngine_Transform_set_localPosition(overlayTransform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
     VexelEngine_Transform_set_localRotation(overlayTransform, Quaternionf::identity, nullptr);
     for (int32_t i = 0; i < Length(self->overlayRenderers); ++i)
@@ -258,22 +268,25 @@ extern "C" void Skarrow_CharacterGlowEffect_Start(Skarrow_CharacterGlowEffect_t*
         auto* renderer = qorv::codegen::ArrayElement<VexelEngine_Renderer_t*>(self->overlayRenderers, i);
         if (!Alive(renderer))
             continue;
-        VexelEngine_Transform_t* transform =
-            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(renderer), nullptr);
+        VexelEngine_Transform_t* transform = VexelEngine_Component_get_transform_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(renderer), nullptr);
         const Vector3f scale = VexelEngine_Transform_get_localScale(transform, nullptr);
-        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, overlayTransform, false, nullptr);
+        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, overlayTransform,
+                                                                              false, nullptr);
         VexelEngine_Transform_set_localScale(transform, scale, nullptr);
         VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
         if (Alive(self->workingMaterial))
             VexelEngine_Renderer_set_material_Wrapper(renderer, self->workingMaterial, nullptr);
         VexelEngine_GameObject_SetActive_Wrapper(
-            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(renderer), nullptr),
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(renderer),
+                                                         nullptr),
             true, nullptr);
         VexelEngine_Renderer_set_enabled_Wrapper(renderer, false, nullptr);
     }
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnDestroy(Skarrow_CharacterGlowEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_OnDestroy(Skarrow_CharacterGlowEffect_t* self,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_OnDestroy);
     Skarrow_CharacterGlowEffect_JoinNotifications(NullCheck(self), false, nullptr);
@@ -281,7 +294,8 @@ extern "C" void Skarrow_CharacterGlowEffect_OnDestroy(Skarrow_CharacterGlowEffec
         Skarrow_CharacterGlowEffect_JoinSource(self, self->levelSource, false, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_Update(Skarrow_CharacterGlowEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_Update(Skarrow_CharacterGlowEffect_t* self,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_Update);
     if (!NullCheck(self)->glowing)
@@ -289,15 +303,18 @@ extern "C" void Skarrow_CharacterGlowEffect_Update(Skarrow_CharacterGlowEffect_t
     Skarrow_GameCamera_t* gameCamera = Skarrow_GameCamera_get_Instance(nullptr);
     if (Alive(self->overlayObject) && Alive(gameCamera) && Alive(gameCamera->camera))
     {
-        const float ratio = VexelEngine_Camera_get_fieldOfView_Wrapper(gameCamera->camera, nullptr) / kReferenceFieldOfView;
-        VexelEngine_Transform_set_localScale(VexelEngine_GameObject_get_transform_Wrapper(self->overlayObject, nullptr),
-                                             self->overlayScale * ratio, nullptr);
+        const float ratio =
+            VexelEngine_Camera_get_fieldOfView_Wrapper(gameCamera->camera, nullptr) / kReferenceFieldOfView;
+        VexelEngine_Transform_set_localScale(
+            VexelEngine_GameObject_get_transform_Wrapper(self->overlayObject, nullptr),
+            self->overlayScale * ratio, nullptr);
     }
     Skarrow_CharacterGlowEffect_SetOverlayShown(self, true, nullptr);
 }
 
 extern "C" void Skarrow_CharacterGlowEffect_SetLevelSource(Skarrow_CharacterGlowEffect_t* self,
-                                                           Skarrow_GlowLevelSource_t* source, const QorvMethod* method)
+                                                           Skarrow_GlowLevelSource_t* source,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_SetLevelSource);
     NullCheck(self)->levelSource = source;
@@ -308,7 +325,8 @@ extern "C" void Skarrow_CharacterGlowEffect_SetLevelSource(Skarrow_CharacterGlow
     for (int32_t k = steps - 1; k >= 0; --k)
     {
         const float share = float(k) / float(steps + 1);
-        qorv::codegen::ArrayElement<ColorRGBAf>(colors, k) = ColorRGBAf(glow.r * share, glow.g * share, glow.b * share, 1.0f);
+        qorv::codegen::ArrayElement<ColorRGBAf>(colors, k) =
+            ColorRGBAf(glow.r * share, glow.g * share, glow.b * share, 1.0f);
     }
     qorv::codegen::ArrayElement<ColorRGBAf>(colors, steps) = glow;
     self->levelColors = colors;
@@ -333,11 +351,12 @@ extern "C" void Skarrow_CharacterGlowEffect_OnLevel(Skarrow_CharacterGlowEffect_
         return;
     const int32_t index = std::min(count - 1, level - self->baseLevel);
     Skarrow_CharacterGlowEffect_GlowOn(self, kLevelTween, self->currentColor,
-                                       qorv::codegen::ArrayElement<ColorRGBAf>(self->levelColors, index), nullptr);
+                                       qorv::codegen::ArrayElement<ColorRGBAf>(self->levelColors, index),
+                                       nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_GlowOn(Skarrow_CharacterGlowEffect_t* self, float duration, ColorRGBAf from,
-                                                   ColorRGBAf to, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_GlowOn(Skarrow_CharacterGlowEffect_t* self, float duration,
+                                                   ColorRGBAf from, ColorRGBAf to, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_GlowOn);
     NullCheck(self)->glowing = true;
@@ -346,33 +365,36 @@ extern "C" void Skarrow_CharacterGlowEffect_GlowOn(Skarrow_CharacterGlowEffect_t
     Skarrow_CharacterGlowEffect_StartTween(self, from, to, duration, false, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_FadeTo(Skarrow_CharacterGlowEffect_t* self, float duration, ColorRGBAf target,
-                                                   const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_FadeTo(Skarrow_CharacterGlowEffect_t* self, float duration,
+                                                   ColorRGBAf target, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_FadeTo);
     NullCheck(self)->glowing = false;
     Skarrow_CharacterGlowEffect_StartTween(self, self->currentColor, target, duration, true, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_StopGlow(Skarrow_CharacterGlowEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterGlowEffect_StopGlow(Skarrow_CharacterGlowEffect_t* self,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_StopGlow);
     NullCheck(self)->glowing = false;
     Skarrow_CharacterGlowEffect_SetAnimatorFlag(self, false, nullptr);
-    VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
+    VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                                       nullptr);
     Skarrow_CharacterGlowEffect_SetColor(self, kBlack, nullptr);
     Skarrow_CharacterGlowEffect_SetOverlayShown(self, false, nullptr);
 }
 
-extern "C" bool Skarrow_CharacterGlowEffect_get_BoardPowerHolds(Skarrow_CharacterGlowEffect_t* self, const QorvMethod*)
+extern "C" bool Skarrow_CharacterGlowEffect_get_BoardPowerHolds(Skarrow_CharacterGlowEffect_t* self,
+                                                                const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
     return Alive(hoverboard) && hoverboard->riding && (hoverboard->partKind3 || hoverboard->partKind4);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnJetpackStarted(Skarrow_CharacterGlowEffect_t* self, bool headstart,
-                                                             const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnJetpackStarted(Skarrow_CharacterGlowEffect_t* self,
+                                                             bool headstart, const QorvMethod*)
 {
     NullCheck(self);
     if (!headstart)
@@ -381,22 +403,24 @@ extern "C" void Skarrow_CharacterGlowEffect_OnJetpackStarted(Skarrow_CharacterGl
         Skarrow_CharacterGlowEffect_GlowOn(self, self->tweenDuration, kBlack, self->glowColor, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnJetpackEnded(Skarrow_CharacterGlowEffect_t* self, bool headstart,
-                                                           const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnJetpackEnded(Skarrow_CharacterGlowEffect_t* self,
+                                                           bool headstart, const QorvMethod*)
 {
     NullCheck(self);
     if (headstart && !Skarrow_CharacterGlowEffect_get_BoardPowerHolds(self, nullptr))
         Skarrow_CharacterGlowEffect_FadeTo(self, self->tweenDuration, kBlack, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnRideStarted(Skarrow_CharacterGlowEffect_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnRideStarted(Skarrow_CharacterGlowEffect_t* self,
+                                                          const QorvMethod*)
 {
     NullCheck(self);
     if (!JetpackHeadstart())
         Skarrow_CharacterGlowEffect_GlowOn(self, self->tweenDuration, kBlack, self->glowColor, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnRideEnded(Skarrow_CharacterGlowEffect_t* self, bool, const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnRideEnded(Skarrow_CharacterGlowEffect_t* self, bool,
+                                                        const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
@@ -406,14 +430,15 @@ extern "C" void Skarrow_CharacterGlowEffect_OnRideEnded(Skarrow_CharacterGlowEff
     Skarrow_CharacterGlowEffect_FadeTo(self, self->tweenDuration, kBlack, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnBoardPowerOn(Skarrow_CharacterGlowEffect_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnBoardPowerOn(Skarrow_CharacterGlowEffect_t* self,
+                                                           const QorvMethod*)
 {
     if (Skarrow_CharacterGlowEffect_get_BoardPowerHolds(NullCheck(self), nullptr))
-        Skarrow_CharacterGlowEffect_GlowOn(self, kQuickTween, kBlack,
-                                           self->glowColor, nullptr);
+        Skarrow_CharacterGlowEffect_GlowOn(self, kQuickTween, kBlack, self->glowColor, nullptr);
 }
 
-extern "C" void Skarrow_CharacterGlowEffect_OnBoardPowerOff(Skarrow_CharacterGlowEffect_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterGlowEffect_OnBoardPowerOff(Skarrow_CharacterGlowEffect_t* self,
+                                                            const QorvMethod*)
 {
     if (Skarrow_CharacterGlowEffect_get_BoardPowerHolds(NullCheck(self), nullptr))
         Skarrow_CharacterGlowEffect_FadeTo(self, kQuickTween, kBlack, nullptr);
@@ -425,8 +450,8 @@ extern "C" void Skarrow_CharacterGlowEffect_SetColor(Skarrow_CharacterGlowEffect
     QORV_METHOD_PROLOGUE(Skarrow_CharacterGlowEffect_SetColor);
     NullCheck(self)->currentColor = color;
     if (Alive(self->workingMaterial))
-        VexelEngine_Material_SetColor_String_VexelEngine_Color(self->workingMaterial, QORV_STRING("_Color"), color,
-                                                               nullptr);
+        VexelEngine_Material_SetColor_String_VexelEngine_Color(self->workingMaterial, QORV_STRING("_Color"),
+                                                               color, nullptr);
 }
 
 extern "C" void Skarrow_CharacterGlowEffect_SetOverlayShown(Skarrow_CharacterGlowEffect_t* self, bool shown,
@@ -451,8 +476,9 @@ extern "C" void Skarrow_CharacterGlowEffect_SetAnimatorFlag(Skarrow_CharacterGlo
 
 // --- Tween ------------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_GlowTween_ctor(Skarrow_GlowTween_t* self, Skarrow_CharacterGlowEffect_t* effect, ColorRGBAf from,
-                                       ColorRGBAf to, float duration, bool fadeOut, const QorvMethod*)
+extern "C" void Skarrow_GlowTween_ctor(Skarrow_GlowTween_t* self, Skarrow_CharacterGlowEffect_t* effect,
+                                       ColorRGBAf from, ColorRGBAf to, float duration, bool fadeOut,
+                                       const QorvMethod*)
 {
     NullCheck(self)->effect = effect;
     self->from = from;
@@ -482,9 +508,10 @@ extern "C" bool Skarrow_GlowTween_MoveNext(Skarrow_GlowTween_t* self, const Qorv
     const float t = self->duration > 0.0f ? std::clamp(elapsed / self->duration, 0.0f, 1.0f) : 1.0f;
     const ColorRGBAf& a = self->from;
     const ColorRGBAf& b = self->to;
-    Skarrow_CharacterGlowEffect_SetColor(
-        self->effect, ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t),
-        nullptr);
+    Skarrow_CharacterGlowEffect_SetColor(self->effect,
+                                         ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
+                                                    a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t),
+                                         nullptr);
     if (t < 1.0f)
         return true;
     self->state = -1;

@@ -34,13 +34,14 @@ extern "C" Skarrow_CharacterRig_t* Skarrow_CharacterRig_get_Instance(const QorvM
         return stored;
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
-    QorvObject* found = reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
+    QorvObject* found =
+        reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
     stored = RigAlive(found) ? qorv::codegen::IsInst<Skarrow_CharacterRig_t>(found, klass) : nullptr;
     return stored;
 }
 
-extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPartRenderer(Skarrow_CharacterRig_t* self, int32_t index,
-                                                                        const QorvMethod*)
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPartRenderer(Skarrow_CharacterRig_t* self,
+                                                                        int32_t index, const QorvMethod*)
 {
     QorvArray* parts = NullCheck(self)->partRenderers;
     if (parts == nullptr || index < 0 || index >= int32_t(qorv::codegen::ArrayLength(parts)))

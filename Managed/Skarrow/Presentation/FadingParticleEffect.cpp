@@ -45,20 +45,21 @@ template <class F> void EachSystem(Skarrow_FadingParticleEffect_t* self, F&& ste
 }
 } // namespace
 
-extern "C" void Skarrow_FadingParticleEffect_ctor(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_ctor(Skarrow_FadingParticleEffect_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_ctor);
     NullCheck(self)->particleSystems = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.ParticleSystem"), 0);
     self->renderers = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Renderer"), 0);
 }
 
-extern "C" void Skarrow_FadingParticleEffect_Start(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_Start(Skarrow_FadingParticleEffect_t* self,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_Start);
     NullCheck(self);
-    EachSystem(self, [](VexelEngine_ParticleSystem_t* system) {
-        VexelEngine_ParticleSystem_MainModule_SetPlayOnAwake_Wrapper(system, false, nullptr);
-    });
+    EachSystem(self, [](VexelEngine_ParticleSystem_t* system)
+               { VexelEngine_ParticleSystem_MainModule_SetPlayOnAwake_Wrapper(system, false, nullptr); });
     const int32_t count = Length(self->renderers);
     self->materials = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Material"), count);
     self->baseColors = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Color"), count);
@@ -77,7 +78,8 @@ extern "C" void Skarrow_FadingParticleEffect_Start(Skarrow_FadingParticleEffect_
     Skarrow_FadingParticleEffect_ApplyFade(self, nullptr);
 }
 
-extern "C" void Skarrow_FadingParticleEffect_Update(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_Update(Skarrow_FadingParticleEffect_t* self,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_Update);
     NullCheck(self);
@@ -91,7 +93,8 @@ extern "C" void Skarrow_FadingParticleEffect_Update(Skarrow_FadingParticleEffect
     Skarrow_FadingParticleEffect_ApplyFade(self, nullptr);
 }
 
-extern "C" void Skarrow_FadingParticleEffect_ApplyFade(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_ApplyFade(Skarrow_FadingParticleEffect_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_ApplyFade);
     NullCheck(self);
@@ -105,51 +108,60 @@ extern "C" void Skarrow_FadingParticleEffect_ApplyFade(Skarrow_FadingParticleEff
             continue;
         const ColorRGBAf base = qorv::codegen::ArrayElement<ColorRGBAf>(self->baseColors, i);
         VexelEngine_Material_SetColor_String_VexelEngine_Color(
-            material, property, ColorRGBAf(base.r * factor, base.g * factor, base.b * factor, base.a * factor),
-            nullptr);
+            material, property,
+            ColorRGBAf(base.r * factor, base.g * factor, base.b * factor, base.a * factor), nullptr);
     }
 }
 
-extern "C" void Skarrow_FadingParticleEffect_Play(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_Play(Skarrow_FadingParticleEffect_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_Play);
     if (NullCheck(self)->playing)
         return;
     self->playing = true;
     self->fadingIn = true;
-    EachSystem(self, [](VexelEngine_ParticleSystem_t* system) { VexelEngine_ParticleSystem_Play_Boolean(system, true, nullptr); });
+    EachSystem(self, [](VexelEngine_ParticleSystem_t* system)
+               { VexelEngine_ParticleSystem_Play_Boolean(system, true, nullptr); });
 }
 
-extern "C" void Skarrow_FadingParticleEffect_Stop(Skarrow_FadingParticleEffect_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FadingParticleEffect_Stop(Skarrow_FadingParticleEffect_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_Stop);
     NullCheck(self)->playing = false;
     self->fadingIn = false;
-    EachSystem(self, [](VexelEngine_ParticleSystem_t* system) {
-        VexelEngine_ParticleSystem_Stop_Boolean_VexelEngine_ParticleSystemStopBehavior(
-            system, true, VexelEngine_ParticleSystemStopBehavior_StopEmitting, nullptr);
-    });
+    EachSystem(self,
+               [](VexelEngine_ParticleSystem_t* system)
+               {
+                   VexelEngine_ParticleSystem_Stop_Boolean_VexelEngine_ParticleSystemStopBehavior(
+                       system, true, VexelEngine_ParticleSystemStopBehavior_StopEmitting, nullptr);
+               });
 }
 
 extern "C" void Skarrow_FadingParticleEffect_Simulate(Skarrow_FadingParticleEffect_t* self, float seconds,
                                                       int32_t withChildren, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FadingParticleEffect_Simulate);
-    EachSystem(NullCheck(self), [seconds, withChildren](VexelEngine_ParticleSystem_t* system) {
-        VexelEngine_ParticleSystem_Simulate_Single_Boolean_Boolean_Boolean(system, seconds, withChildren != 0, false,
-                                                                           true, nullptr);
-    });
+    EachSystem(NullCheck(self),
+               [seconds, withChildren](VexelEngine_ParticleSystem_t* system)
+               {
+                   VexelEngine_ParticleSystem_Simulate_Single_Boolean_Boolean_Boolean(
+                       system, seconds, withChildren != 0, false, true, nullptr);
+               });
 }
 
 extern "C" void Skarrow_FadingParticleEffect_SetActive(Skarrow_FadingParticleEffect_t* self, bool active,
                                                        const QorvMethod*)
 {
     VexelEngine_GameObject_SetActive_Wrapper(
-        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(NullCheck(self)), nullptr),
+        VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(NullCheck(self)), nullptr),
         active, nullptr);
 }
 
-extern "C" bool Skarrow_FadingParticleEffect_get_IsPlaying(Skarrow_FadingParticleEffect_t* self, const QorvMethod*)
+extern "C" bool Skarrow_FadingParticleEffect_get_IsPlaying(Skarrow_FadingParticleEffect_t* self,
+                                                           const QorvMethod*)
 {
     return NullCheck(self)->playing;
 }
@@ -160,7 +172,8 @@ extern "C" void Skarrow_FadingParticleEffect_set_IsPlaying(Skarrow_FadingParticl
     NullCheck(self)->playing = value;
 }
 
-extern "C" void Skarrow_FadingParticleEffect_ClearPlaying(Skarrow_FadingParticleEffect_t* self, const QorvMethod*)
+extern "C" void Skarrow_FadingParticleEffect_ClearPlaying(Skarrow_FadingParticleEffect_t* self,
+                                                          const QorvMethod*)
 {
     NullCheck(self)->playing = false;
 }

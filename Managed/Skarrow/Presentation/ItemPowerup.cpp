@@ -52,7 +52,8 @@ void ShowRigItem(bool shown)
 
 } // namespace
 
-extern "C" void Skarrow_ItemPowerup_JoinSession(Skarrow_ItemPowerup_t* self, bool join, const QorvMethod* method)
+extern "C" void Skarrow_ItemPowerup_JoinSession(Skarrow_ItemPowerup_t* self, bool join,
+                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ItemPowerup_JoinSession);
     auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
@@ -95,7 +96,8 @@ extern "C" Skarrow_ItemPowerup_t* Skarrow_ItemPowerup_get_Instance(const QorvMet
         return stored;
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
-    QorvObject* found = reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
+    QorvObject* found =
+        reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
     stored = Alive(found) ? qorv::codegen::IsInst<Skarrow_ItemPowerup_t>(found, klass) : nullptr;
     return stored;
 }
@@ -142,7 +144,8 @@ extern "C" void Skarrow_ItemPowerup_HideItem(Skarrow_ItemPowerup_t* self, const 
 extern "C" QorvObject* Skarrow_ItemPowerup_Run(Skarrow_ItemPowerup_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ItemPowerup_Run);
-    auto* routine = qorv::codegen::New<Skarrow_ItemPowerupRoutine_t>(QORV_CLASS("Skarrow.ItemPowerupRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_ItemPowerupRoutine_t>(QORV_CLASS("Skarrow.ItemPowerupRoutine"));
     Skarrow_ItemPowerupRoutine_ctor(routine, NullCheck(self), nullptr);
     return reinterpret_cast<QorvObject*>(routine);
 }
@@ -153,7 +156,8 @@ extern "C" bool Skarrow_ItemPowerup_get_IsEnabled(Skarrow_ItemPowerup_t* self, c
     return true;
 }
 
-extern "C" void Skarrow_ItemPowerup_add_Started(Skarrow_ItemPowerup_t* self, System_Action_t* value, const QorvMethod*)
+extern "C" void Skarrow_ItemPowerup_add_Started(Skarrow_ItemPowerup_t* self, System_Action_t* value,
+                                                const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->started, value);
 }
@@ -164,12 +168,14 @@ extern "C" void Skarrow_ItemPowerup_remove_Started(Skarrow_ItemPowerup_t* self, 
     SkarrowEvents::Remove(NullCheck(self)->started, value);
 }
 
-extern "C" void Skarrow_ItemPowerup_add_Ended(Skarrow_ItemPowerup_t* self, System_Action_t* value, const QorvMethod*)
+extern "C" void Skarrow_ItemPowerup_add_Ended(Skarrow_ItemPowerup_t* self, System_Action_t* value,
+                                              const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->ended, value);
 }
 
-extern "C" void Skarrow_ItemPowerup_remove_Ended(Skarrow_ItemPowerup_t* self, System_Action_t* value, const QorvMethod*)
+extern "C" void Skarrow_ItemPowerup_remove_Ended(Skarrow_ItemPowerup_t* self, System_Action_t* value,
+                                                 const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->ended, value);
 }
@@ -188,14 +194,15 @@ extern "C" void Skarrow_ItemPowerup_remove_PerFrame(System_Action_t* value, cons
 
 // --- The routine ------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_ItemPowerupRoutine_ctor(Skarrow_ItemPowerupRoutine_t* self, Skarrow_ItemPowerup_t* powerup,
-                                                const QorvMethod*)
+extern "C" void Skarrow_ItemPowerupRoutine_ctor(Skarrow_ItemPowerupRoutine_t* self,
+                                                Skarrow_ItemPowerup_t* powerup, const QorvMethod*)
 {
     NullCheck(self)->powerup = powerup;
     self->state = 0;
 }
 
-extern "C" QorvObject* Skarrow_ItemPowerupRoutine_get_Current(Skarrow_ItemPowerupRoutine_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_ItemPowerupRoutine_get_Current(Skarrow_ItemPowerupRoutine_t* self,
+                                                              const QorvMethod*)
 {
     NullCheck(self);
     return nullptr;
@@ -212,11 +219,13 @@ extern "C" void Skarrow_ItemPowerupRoutine_Reset(Skarrow_ItemPowerupRoutine_t*, 
 }
 
 // State 0 before the first pass, 1 while the power-up runs, -1 ended.
-extern "C" bool Skarrow_ItemPowerupRoutine_MoveNext(Skarrow_ItemPowerupRoutine_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_ItemPowerupRoutine_MoveNext(Skarrow_ItemPowerupRoutine_t* self,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ItemPowerupRoutine_MoveNext);
     NullCheck(self);
-    auto over = [self] {
+    auto over = [self]
+    {
         self->state = -1;
         return false;
     };
@@ -241,8 +250,8 @@ extern "C" bool Skarrow_ItemPowerupRoutine_MoveNext(Skarrow_ItemPowerupRoutine_t
         if (!powerup->paused)
         {
             powerup->elapsed += VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
-            SkarrowCallbacks::SafeInvoke<void>(
-                SkarrowEvents::Read(Skarrow_ItemPowerup_Statics(QORV_CLASS("Skarrow.ItemPowerup"))->perFrame));
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(
+                Skarrow_ItemPowerup_Statics(QORV_CLASS("Skarrow.ItemPowerup"))->perFrame));
         }
         return true;
     }

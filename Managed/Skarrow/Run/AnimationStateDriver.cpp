@@ -47,7 +47,8 @@ void PlayClip(Skarrow_AnimationStateDriver_t* self, VexelEngine_AnimationClip_t*
     QorvString* name = ClipName(clip);
     if (!Alive(self->animation))
         qorv::vm::Exception::RaiseNullReferenceException();
-    VexelEngine_Animation_Play_String_VexelEngine_PlayMode_Wrapper(self->animation, name, kStopSameLayer, nullptr);
+    VexelEngine_Animation_Play_String_VexelEngine_PlayMode_Wrapper(self->animation, name, kStopSameLayer,
+                                                                   nullptr);
 }
 
 VexelEngine_AnimationState_t* State(Skarrow_AnimationStateDriver_t* self, VexelEngine_AnimationClip_t* clip)
@@ -69,18 +70,20 @@ bool Grounded(Skarrow_AnimationStateDriver_t* self)
     return Alive(self->character) && self->character->isGrounded;
 }
 
-System_Action_t* ActionOf(Skarrow_AnimationStateDriver_t* self, QorvClass* actionClass, const QorvMethod* target)
+System_Action_t* ActionOf(Skarrow_AnimationStateDriver_t* self, QorvClass* actionClass,
+                          const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<System_Action_t>(actionClass);
-    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target), nullptr);
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
+                       nullptr);
     return handler;
 }
 } // namespace
 
 // --- Target ----------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_AnimationDriverTarget_add_Restarted(Skarrow_AnimationDriverTarget_t* self, System_Action_t* value,
-                                                            const QorvMethod*)
+extern "C" void Skarrow_AnimationDriverTarget_add_Restarted(Skarrow_AnimationDriverTarget_t* self,
+                                                            System_Action_t* value, const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->restarted, value);
 }
@@ -91,24 +94,26 @@ extern "C" void Skarrow_AnimationDriverTarget_remove_Restarted(Skarrow_Animation
     SkarrowEvents::Remove(NullCheck(self)->restarted, value);
 }
 
-extern "C" void Skarrow_AnimationDriverTarget_add_Shown(Skarrow_AnimationDriverTarget_t* self, System_Action_t* value,
-                                                        const QorvMethod*)
+extern "C" void Skarrow_AnimationDriverTarget_add_Shown(Skarrow_AnimationDriverTarget_t* self,
+                                                        System_Action_t* value, const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->shown, value);
 }
 
-extern "C" void Skarrow_AnimationDriverTarget_remove_Shown(Skarrow_AnimationDriverTarget_t* self, System_Action_t* value,
-                                                           const QorvMethod*)
+extern "C" void Skarrow_AnimationDriverTarget_remove_Shown(Skarrow_AnimationDriverTarget_t* self,
+                                                           System_Action_t* value, const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->shown, value);
 }
 
-extern "C" void Skarrow_AnimationDriverTarget_RaiseRestarted(Skarrow_AnimationDriverTarget_t* self, const QorvMethod*)
+extern "C" void Skarrow_AnimationDriverTarget_RaiseRestarted(Skarrow_AnimationDriverTarget_t* self,
+                                                             const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(NullCheck(self)->restarted));
 }
 
-extern "C" void Skarrow_AnimationDriverTarget_RaiseShown(Skarrow_AnimationDriverTarget_t* self, const QorvMethod*)
+extern "C" void Skarrow_AnimationDriverTarget_RaiseShown(Skarrow_AnimationDriverTarget_t* self,
+                                                         const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(NullCheck(self)->shown));
 }
@@ -122,12 +127,12 @@ extern "C" void Skarrow_AnimationStateDriver_JoinCharacter(Skarrow_AnimationStat
     Skarrow_Character_t* character = NullCheck(self)->character;
     if (!Alive(character))
         return;
-    System_Action_t* leftGround =
-        ActionOf(self, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.AnimationStateDriver::OnLeftGround"));
+    System_Action_t* leftGround = ActionOf(self, QORV_CLASS("System.Action"),
+                                           QORV_METHOD("Skarrow.AnimationStateDriver::OnLeftGround"));
     auto* landed = qorv::codegen::New<Skarrow_LandedHandler_t>(QORV_CLASS("Skarrow.LandedHandler"));
-    Skarrow_LandedHandler_ctor(landed, reinterpret_cast<QorvObject*>(self),
-                               reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.AnimationStateDriver::OnLanded")),
-                               nullptr);
+    Skarrow_LandedHandler_ctor(
+        landed, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.AnimationStateDriver::OnLanded")), nullptr);
     if (join)
     {
         Skarrow_Character_add_FallStarted(character, leftGround, nullptr);
@@ -149,7 +154,8 @@ extern "C" void Skarrow_AnimationStateDriver_JoinTarget(Skarrow_AnimationStateDr
         return;
     System_Action_t* restart =
         ActionOf(self, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.AnimationStateDriver::RestartA"));
-    System_Action_t* show = ActionOf(self, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.AnimationStateDriver::ShowB"));
+    System_Action_t* show =
+        ActionOf(self, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.AnimationStateDriver::ShowB"));
     if (join)
     {
         Skarrow_AnimationDriverTarget_add_Restarted(target, restart, nullptr);
@@ -170,7 +176,8 @@ extern "C" void Skarrow_AnimationStateDriver_JoinHoverboard(Skarrow_AnimationSta
     Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
     if (!Alive(hoverboard))
         return;
-    auto* handler = qorv::codegen::New<Skarrow_PartsAppliedHandler_t>(QORV_CLASS("Skarrow.PartsAppliedHandler"));
+    auto* handler =
+        qorv::codegen::New<Skarrow_PartsAppliedHandler_t>(QORV_CLASS("Skarrow.PartsAppliedHandler"));
     Skarrow_PartsAppliedHandler_ctor(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.AnimationStateDriver::OnPartsApplied")), nullptr);
@@ -182,15 +189,17 @@ extern "C" void Skarrow_AnimationStateDriver_JoinHoverboard(Skarrow_AnimationSta
 
 // --- Driver ----------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_AnimationStateDriver_Awake(Skarrow_AnimationStateDriver_t* self, const QorvMethod* method)
+extern "C" void Skarrow_AnimationStateDriver_Awake(Skarrow_AnimationStateDriver_t* self,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnimationStateDriver_Awake);
     NullCheck(self)->character = Skarrow_Character_get_Instance(nullptr);
-    auto* animation = reinterpret_cast<VexelEngine_Animation_t*>(VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self),
-        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
-            qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animation")))),
-        nullptr));
+    auto* animation =
+        reinterpret_cast<VexelEngine_Animation_t*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(self),
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animation")))),
+            nullptr));
     self->animation = Alive(animation) ? animation : nullptr;
     VexelEngine_AnimationState_t* stateA = Checked(State(self, self->clipA));
     self->stateA = stateA;
@@ -201,7 +210,8 @@ extern "C" void Skarrow_AnimationStateDriver_Awake(Skarrow_AnimationStateDriver_
     self->stateB = State(self, self->clipB);
 }
 
-extern "C" void Skarrow_AnimationStateDriver_OnEnable(Skarrow_AnimationStateDriver_t* self, const QorvMethod* method)
+extern "C" void Skarrow_AnimationStateDriver_OnEnable(Skarrow_AnimationStateDriver_t* self,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnimationStateDriver_OnEnable);
     Skarrow_AnimationStateDriver_JoinCharacter(NullCheck(self), true, nullptr);
@@ -215,7 +225,8 @@ extern "C" void Skarrow_AnimationStateDriver_RemoveCharacterListeners(Skarrow_An
     Skarrow_AnimationStateDriver_JoinCharacter(NullCheck(self), false, nullptr);
 }
 
-extern "C" void Skarrow_AnimationStateDriver_OnDisable(Skarrow_AnimationStateDriver_t* self, const QorvMethod* method)
+extern "C" void Skarrow_AnimationStateDriver_OnDisable(Skarrow_AnimationStateDriver_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnimationStateDriver_OnDisable);
     Skarrow_AnimationStateDriver_RemoveCharacterListeners(NullCheck(self), nullptr);
@@ -224,14 +235,16 @@ extern "C" void Skarrow_AnimationStateDriver_OnDisable(Skarrow_AnimationStateDri
 }
 
 extern "C" void Skarrow_AnimationStateDriver_SetTarget(Skarrow_AnimationStateDriver_t* self,
-                                                       Skarrow_AnimationDriverTarget_t* target, const QorvMethod* method)
+                                                       Skarrow_AnimationDriverTarget_t* target,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnimationStateDriver_SetTarget);
     NullCheck(self)->target = target;
     Skarrow_AnimationStateDriver_JoinTarget(self, true, nullptr);
 }
 
-extern "C" void Skarrow_AnimationStateDriver_OnLeftGround(Skarrow_AnimationStateDriver_t* self, const QorvMethod*)
+extern "C" void Skarrow_AnimationStateDriver_OnLeftGround(Skarrow_AnimationStateDriver_t* self,
+                                                          const QorvMethod*)
 {
     if (!Grounded(NullCheck(self)))
         Skarrow_AnimationStateDriver_PlayB(self, nullptr);
@@ -248,8 +261,8 @@ extern "C" void Skarrow_AnimationStateDriver_PlayB(Skarrow_AnimationStateDriver_
     PlayClip(self, self->clipB);
 }
 
-extern "C" void Skarrow_AnimationStateDriver_OnLanded(Skarrow_AnimationStateDriver_t* self, Skarrow_Character_t*,
-                                                      const QorvMethod*)
+extern "C" void Skarrow_AnimationStateDriver_OnLanded(Skarrow_AnimationStateDriver_t* self,
+                                                      Skarrow_Character_t*, const QorvMethod*)
 {
     Skarrow_AnimationStateDriver_ResumeA(NullCheck(self), nullptr);
 }
@@ -294,7 +307,8 @@ extern "C" void Skarrow_AnimationStateDriver_ShowB(Skarrow_AnimationStateDriver_
 }
 
 extern "C" void Skarrow_AnimationStateDriver_OnPartsApplied(Skarrow_AnimationStateDriver_t* self,
-                                                            VexelEngine_CilBehaviour_t*, QorvArray*, const QorvMethod*)
+                                                            VexelEngine_CilBehaviour_t*, QorvArray*,
+                                                            const QorvMethod*)
 {
     Skarrow_AnimationStateDriver_RestartA(NullCheck(self), nullptr);
 }

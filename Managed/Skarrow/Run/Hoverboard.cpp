@@ -176,7 +176,8 @@ extern "C" void Skarrow_Hoverboard_ResetForRun(Skarrow_Hoverboard_t* self, const
 
 // --- Set-up and reset -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_Hoverboard_JoinSession(Skarrow_Hoverboard_t* self, bool join, const QorvMethod* method)
+extern "C" void Skarrow_Hoverboard_JoinSession(Skarrow_Hoverboard_t* self, bool join,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_JoinSession);
     auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
@@ -205,9 +206,10 @@ extern "C" void Skarrow_Hoverboard_Init(Skarrow_Hoverboard_t* self, const QorvMe
     Skarrow_Hoverboard_JoinSession(self, false, nullptr);
     Skarrow_Hoverboard_JoinSession(self, true, nullptr);
     self->character = Skarrow_Character_get_Instance(nullptr);
-    auto* side = reinterpret_cast<Skarrow_HoverboardBoardSide_t*>(VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")),
-        nullptr));
+    auto* side =
+        reinterpret_cast<Skarrow_HoverboardBoardSide_t*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(self),
+            TypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")), nullptr));
     self->boards = Alive(side) ? side : nullptr;
     Skarrow_Hoverboard_RefreshBoardRoot(self, nullptr);
 }
@@ -235,7 +237,8 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_OnReset);
     NullCheck(self);
     // The ride ends here and now: its routine stops and its board goes.
-    VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
+    VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                                       nullptr);
     DestroyBoard(self);
     if (!Alive(self))
         return;
@@ -250,10 +253,12 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
     SetObjectActive(self->crashEffect, false);
 }
 
-extern "C" QorvObject* Skarrow_Hoverboard_CreateRideRoutine(Skarrow_Hoverboard_t* self, const QorvMethod* method)
+extern "C" QorvObject* Skarrow_Hoverboard_CreateRideRoutine(Skarrow_Hoverboard_t* self,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_CreateRideRoutine);
-    auto* routine = qorv::codegen::New<Skarrow_HoverboardRideRoutine_t>(QORV_CLASS("Skarrow.HoverboardRideRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_HoverboardRideRoutine_t>(QORV_CLASS("Skarrow.HoverboardRideRoutine"));
     Skarrow_HoverboardRideRoutine_ctor(routine, NullCheck(self), nullptr);
     return reinterpret_cast<QorvObject*>(routine);
 }
@@ -265,8 +270,8 @@ extern "C" void Skarrow_Hoverboard_Pause(Skarrow_Hoverboard_t* self, const QorvM
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_Pause);
     Skarrow_Powerup_Pause(reinterpret_cast<Skarrow_Powerup_t*>(NullCheck(self)), nullptr);
     Skarrow_Hoverboard_RemoveEffects(self, nullptr);
-    const int32_t selected =
-        Skarrow_PlayerProfile_get_SelectedBoard(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
+    const int32_t selected = Skarrow_PlayerProfile_get_SelectedBoard(
+        NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
     Skarrow_GameSession_t* session = Session();
     if ((selected == kSpeedBoardA || selected == kSpeedBoardB) && session != nullptr)
         Skarrow_GameSession_EndSpeedBoost(session, nullptr);
@@ -294,7 +299,8 @@ extern "C" void Skarrow_Hoverboard_Resume(Skarrow_Hoverboard_t* self, const Qorv
 
 extern "C" void Skarrow_Hoverboard_SetDuration(Skarrow_Hoverboard_t* self, const QorvMethod*)
 {
-    NullCheck(NullCheck(self)->record)->remaining = Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
+    NullCheck(NullCheck(self)->record)->remaining =
+        Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
 }
 
 extern "C" void Skarrow_Hoverboard_PlayCrashSound(Skarrow_Hoverboard_t* self, const QorvMethod* method)
@@ -329,10 +335,12 @@ extern "C" void Skarrow_Hoverboard_ApplyBoard(Skarrow_Hoverboard_t* self, const 
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_ApplyBoard);
     Skarrow_HoverboardBoardSide_t* side = BoardSide(NullCheck(self));
     if (side != nullptr && self->board != nullptr)
-        qorv::codegen::CallVirtual<void>(side, Skarrow_HoverboardBoardSide_ApplyBoard_Slot, self, self->board);
+        qorv::codegen::CallVirtual<void>(side, Skarrow_HoverboardBoardSide_ApplyBoard_Slot, self,
+                                         self->board);
 }
 
-extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int32_t kind, const QorvMethod* method)
+extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int32_t kind,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Hoverboard_ApplyPartKind);
     NullCheck(self);
@@ -416,14 +424,16 @@ extern "C" void Skarrow_Hoverboard_RaiseRideOver(Skarrow_Hoverboard_t* self, con
     Raise(NullCheck(self)->rideOver);
 }
 
-extern "C" void Skarrow_Hoverboard_RaisePartsApplied(Skarrow_Hoverboard_t* self, VexelEngine_CilBehaviour_t* board,
-                                                     QorvArray* kinds, const QorvMethod*)
+extern "C" void Skarrow_Hoverboard_RaisePartsApplied(Skarrow_Hoverboard_t* self,
+                                                     VexelEngine_CilBehaviour_t* board, QorvArray* kinds,
+                                                     const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(NullCheck(self)->partsApplied), board, kinds);
 }
 
 #define SKARROW_BOARD_EVENT(Name, field, Type)                                                               \
-    extern "C" void Skarrow_Hoverboard_add_##Name(Skarrow_Hoverboard_t* self, Type* value, const QorvMethod*) \
+    extern "C" void Skarrow_Hoverboard_add_##Name(Skarrow_Hoverboard_t* self, Type* value,                   \
+                                                  const QorvMethod*)                                         \
     {                                                                                                        \
         SkarrowEvents::Add(NullCheck(self)->field, value);                                                   \
     }                                                                                                        \
@@ -442,30 +452,31 @@ SKARROW_BOARD_EVENT(SpeedPartRemoved, speedPartRemoved, System_Action_t)
 
 // --- The board side without a store -----------------------------------------------------------------
 
-extern "C" void Skarrow_HoverboardBoardSide_TakeBoardRoot(Skarrow_HoverboardBoardSide_t* self, Skarrow_Hoverboard_t*,
-                                                          const QorvMethod*)
+extern "C" void Skarrow_HoverboardBoardSide_TakeBoardRoot(Skarrow_HoverboardBoardSide_t* self,
+                                                          Skarrow_Hoverboard_t*, const QorvMethod*)
 {
     NullCheck(self);
 }
 
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoardSide_LoadBoard(Skarrow_HoverboardBoardSide_t* self,
-                                                                            Skarrow_Hoverboard_t*, bool,
-                                                                            const QorvMethod*)
-{
-    NullCheck(self);
-    return nullptr;
-}
-
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoardSide_LoadRandomBoard(Skarrow_HoverboardBoardSide_t* self,
-                                                                                  Skarrow_Hoverboard_t*,
-                                                                                  const QorvMethod*)
+extern "C" VexelEngine_CilBehaviour_t*
+Skarrow_HoverboardBoardSide_LoadBoard(Skarrow_HoverboardBoardSide_t* self, Skarrow_Hoverboard_t*, bool,
+                                      const QorvMethod*)
 {
     NullCheck(self);
     return nullptr;
 }
 
-extern "C" void Skarrow_HoverboardBoardSide_ApplyBoard(Skarrow_HoverboardBoardSide_t* self, Skarrow_Hoverboard_t*,
-                                                       VexelEngine_CilBehaviour_t*, const QorvMethod*)
+extern "C" VexelEngine_CilBehaviour_t*
+Skarrow_HoverboardBoardSide_LoadRandomBoard(Skarrow_HoverboardBoardSide_t* self, Skarrow_Hoverboard_t*,
+                                            const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" void Skarrow_HoverboardBoardSide_ApplyBoard(Skarrow_HoverboardBoardSide_t* self,
+                                                       Skarrow_Hoverboard_t*, VexelEngine_CilBehaviour_t*,
+                                                       const QorvMethod*)
 {
     NullCheck(self);
 }
@@ -476,8 +487,9 @@ extern "C" void Skarrow_HoverboardBoardSide_RestoreBoardPieces(Skarrow_Hoverboar
     NullCheck(self);
 }
 
-extern "C" void Skarrow_HoverboardBoardSide_DestroyBoard(Skarrow_HoverboardBoardSide_t* self, Skarrow_Hoverboard_t*,
-                                                         VexelEngine_CilBehaviour_t*, const QorvMethod*)
+extern "C" void Skarrow_HoverboardBoardSide_DestroyBoard(Skarrow_HoverboardBoardSide_t* self,
+                                                         Skarrow_Hoverboard_t*, VexelEngine_CilBehaviour_t*,
+                                                         const QorvMethod*)
 {
     NullCheck(self);
 }
@@ -497,7 +509,8 @@ extern "C" QorvObject* Skarrow_HoverboardRideRoutine_get_Current(Skarrow_Hoverbo
     return NullCheck(self)->current;
 }
 
-extern "C" void Skarrow_HoverboardRideRoutine_Dispose(Skarrow_HoverboardRideRoutine_t* self, const QorvMethod*)
+extern "C" void Skarrow_HoverboardRideRoutine_Dispose(Skarrow_HoverboardRideRoutine_t* self,
+                                                      const QorvMethod*)
 {
     NullCheck(self)->state = -1;
 }
@@ -621,7 +634,8 @@ void ClearTrackAhead(Skarrow_Hoverboard_t* board, float ratio)
     Skarrow_RouteSection_t* section = Skarrow_RouteManager_get_CurrentSection(routes, nullptr);
     if (!Alive(section))
         return;
-    auto* builder = qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
+    auto* builder =
+        qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
     if (builder == nullptr)
         return;
     const float from = Skarrow_Character_get_Position(board->character, nullptr).z;
@@ -629,11 +643,13 @@ void ClearTrackAhead(Skarrow_Hoverboard_t* board, float ratio)
 }
 } // namespace
 
-extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRoutine_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRoutine_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardRideRoutine_MoveNext);
     NullCheck(self)->current = nullptr;
-    auto over = [self] {
+    auto over = [self]
+    {
         self->state = kOver;
         return false;
     };
@@ -685,7 +701,8 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
         self->state = kAfterHit;
         return true;
     }
-    const float travelled = (session != nullptr ? Skarrow_GameSession_get_Speed(session, nullptr) : 0.0f) * deltaTime;
+    const float travelled =
+        (session != nullptr ? Skarrow_GameSession_get_Speed(session, nullptr) : 0.0f) * deltaTime;
     const bool wasVulnerable = self->distanceB < 0.0f;
     self->distanceA -= travelled;
     self->distanceB -= travelled;

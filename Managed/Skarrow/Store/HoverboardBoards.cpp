@@ -47,8 +47,9 @@ System_Type_t* TypeOf(QorvClass* klass)
 
 Skarrow_BoardModel_t* AsModel(VexelEngine_CilBehaviour_t* board, QorvClass* klass)
 {
-    return Alive(board) ? qorv::codegen::IsInst<Skarrow_BoardModel_t>(reinterpret_cast<QorvObject*>(board), klass)
-                        : nullptr;
+    return Alive(board)
+               ? qorv::codegen::IsInst<Skarrow_BoardModel_t>(reinterpret_cast<QorvObject*>(board), klass)
+               : nullptr;
 }
 
 VexelEngine_Component_t* AsComponent(const void* component)
@@ -64,9 +65,11 @@ VexelEngine_CilBehaviour_t* Mounted(Skarrow_Hoverboard_t* hoverboard, Skarrow_Bo
         return nullptr;
     if (Alive(hoverboard) && Alive(hoverboard->boardRoot))
     {
-        VexelEngine_Transform_t* transform = VexelEngine_Component_get_transform_Wrapper(AsComponent(model), nullptr);
+        VexelEngine_Transform_t* transform =
+            VexelEngine_Component_get_transform_Wrapper(AsComponent(model), nullptr);
         VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-            transform, VexelEngine_GameObject_get_transform_Wrapper(hoverboard->boardRoot, nullptr), false, nullptr);
+            transform, VexelEngine_GameObject_get_transform_Wrapper(hoverboard->boardRoot, nullptr), false,
+            nullptr);
         VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
         VexelEngine_Transform_set_localRotation(transform, Quaternionf::identity, nullptr);
     }
@@ -91,15 +94,17 @@ void ApplyModelEffect(Skarrow_BoardModel_t* model, Skarrow_BoardPart_t* part, Qo
     }
     else if (part->kind == 6)
     {
-        auto* driver = reinterpret_cast<Skarrow_AnimationStateDriver_t*>(VexelEngine_Component_GetComponentInChildren_System_Type(
-            AsComponent(model), TypeOf(driverClass), nullptr));
+        auto* driver = reinterpret_cast<Skarrow_AnimationStateDriver_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type(AsComponent(model), TypeOf(driverClass),
+                                                                     nullptr));
         if (Alive(driver))
             Skarrow_AnimationStateDriver_RestartA(driver, nullptr);
     }
 }
 } // namespace
 
-extern "C" void Skarrow_HoverboardBoards_TakeBoardRoot(Skarrow_HoverboardBoards_t* self, Skarrow_Hoverboard_t* hoverboard,
+extern "C" void Skarrow_HoverboardBoards_TakeBoardRoot(Skarrow_HoverboardBoards_t* self,
+                                                       Skarrow_Hoverboard_t* hoverboard,
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_TakeBoardRoot);
@@ -109,8 +114,9 @@ extern "C" void Skarrow_HoverboardBoards_TakeBoardRoot(Skarrow_HoverboardBoards_
 }
 
 extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoards_LoadBoard(Skarrow_HoverboardBoards_t* self,
-                                                                         Skarrow_Hoverboard_t* hoverboard, bool given,
-                                                                         const QorvMethod* method)
+                                                                          Skarrow_Hoverboard_t* hoverboard,
+                                                                          bool given,
+                                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_LoadBoard);
     NullCheck(self);
@@ -125,9 +131,9 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoards_LoadBoard(Skarro
     return Mounted(hoverboard, model);
 }
 
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoards_LoadRandomBoard(Skarrow_HoverboardBoards_t* self,
-                                                                               Skarrow_Hoverboard_t* hoverboard,
-                                                                               const QorvMethod* method)
+extern "C" VexelEngine_CilBehaviour_t*
+Skarrow_HoverboardBoards_LoadRandomBoard(Skarrow_HoverboardBoards_t* self, Skarrow_Hoverboard_t* hoverboard,
+                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_LoadRandomBoard);
     NullCheck(self);
@@ -137,8 +143,10 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_HoverboardBoards_LoadRandomBoard(
     return Mounted(hoverboard, model);
 }
 
-extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* self, Skarrow_Hoverboard_t* hoverboard,
-                                                    VexelEngine_CilBehaviour_t* board, const QorvMethod* method)
+extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* self,
+                                                    Skarrow_Hoverboard_t* hoverboard,
+                                                    VexelEngine_CilBehaviour_t* board,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_ApplyBoard);
     NullCheck(self);
@@ -150,9 +158,10 @@ extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* 
         AsComponent(model), TypeOf(QORV_CLASS("VexelEngine.Renderer")), nullptr);
     QorvArray* parts = model->parts;
     const int32_t count = parts != nullptr ? qorv::codegen::ArrayLength(parts) : 0;
-    auto part = [parts](int32_t index) { return qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(parts, index); };
-    const int32_t selected =
-        Skarrow_PlayerProfile_get_SelectedBoard(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
+    auto part = [parts](int32_t index)
+    { return qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(parts, index); };
+    const int32_t selected = Skarrow_PlayerProfile_get_SelectedBoard(
+        NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
     Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
     const bool slot0 = Skarrow_BoardUpgradeSelection_IsUpgradeActive(selection, selected, 0, nullptr);
     const bool slot1 = Skarrow_BoardUpgradeSelection_IsUpgradeActive(selection, selected, 1, nullptr);
@@ -179,7 +188,7 @@ extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* 
                     VexelEngine_Renderer_set_enabled_Wrapper(renderer, false, nullptr);
             }
         }
-        // Part 0 is the board's base: keeping it shows the deck.
+        // The first part is the board's base: keeping it shows the deck.
         if (i == 0)
             Skarrow_BoardModel_ShowBase(model, false, nullptr);
         Skarrow_BoardModel_ShowPart(model, i, false, true, nullptr);
@@ -197,7 +206,8 @@ extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* 
 }
 
 extern "C" void Skarrow_HoverboardBoards_RestoreBoardPieces(Skarrow_HoverboardBoards_t* self,
-                                                            Skarrow_Hoverboard_t* hoverboard, const QorvMethod* method)
+                                                            Skarrow_Hoverboard_t* hoverboard,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_RestoreBoardPieces);
     NullCheck(self);
@@ -208,12 +218,14 @@ extern "C" void Skarrow_HoverboardBoards_RestoreBoardPieces(Skarrow_HoverboardBo
 }
 
 extern "C" void Skarrow_HoverboardBoards_DestroyBoard(Skarrow_HoverboardBoards_t* self, Skarrow_Hoverboard_t*,
-                                                      VexelEngine_CilBehaviour_t* board, const QorvMethod* method)
+                                                      VexelEngine_CilBehaviour_t* board,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_DestroyBoard);
     NullCheck(self);
     if (Alive(board))
         VexelEngine_Object_Destroy_VexelEngine_Object(
-            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(AsComponent(board), nullptr)),
+            reinterpret_cast<VexelEngine_Object_t*>(
+                VexelEngine_Component_get_gameObject_Wrapper(AsComponent(board), nullptr)),
             nullptr);
 }

@@ -139,21 +139,24 @@ TEST_F(CharacterGlow, LevelsStepFromBlackToTheGlowColour)
     for (int32_t k = 0; k < 4; ++k)
         ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Glow->levelColors, k),
                     ColorRGBAf(greys[k], greys[k], greys[k], 1.0f), "entry " + std::to_string(k));
-    ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Glow->levelColors, 4), ColorRGBAf(1, 1, 1, 1), "entry 4");
+    ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Glow->levelColors, 4), ColorRGBAf(1, 1, 1, 1),
+                "entry 4");
 
     struct Case
     {
         int32_t level;
         bool glows;
         float grey;
-    } const cases[] = {{0, false, 0.0f}, {1, false, 0.0f}, {2, true, 0.2f}, {4, true, 0.6f}, {5, true, 1.0f}, {9, true, 1.0f}};
+    } const cases[] = {{0, false, 0.0f}, {1, false, 0.0f}, {2, true, 0.2f},
+                       {4, true, 0.6f},  {5, true, 1.0f},  {9, true, 1.0f}};
     for (const Case& c : cases)
     {
         Skarrow_CharacterGlowEffect_StopGlow(m_Glow, nullptr);
         Skarrow_GlowLevelSource_RaiseLevel(m_Source, c.level, nullptr);
         Frames(30);
         EXPECT_EQ(m_Glow->glowing, c.glows) << c.level;
-        ExpectColor(m_Glow->currentColor, ColorRGBAf(c.grey, c.grey, c.grey, 1.0f), "level " + std::to_string(c.level));
+        ExpectColor(m_Glow->currentColor, ColorRGBAf(c.grey, c.grey, c.grey, 1.0f),
+                    "level " + std::to_string(c.level));
         EXPECT_TRUE(AllEnabled(m_Overlay, c.glows)) << c.level;
     }
 }
@@ -189,10 +192,12 @@ protected:
     void MakeEffect()
     {
         GameObject* host = CreateGameObject("Effect", "Transform", nullptr);
-        m_Effect = reinterpret_cast<Skarrow_FadingParticleEffect_t*>(AddScript(*host, "FadingParticleEffect"));
+        m_Effect =
+            reinterpret_cast<Skarrow_FadingParticleEffect_t*>(AddScript(*host, "FadingParticleEffect"));
         ASSERT_NE(m_Effect, nullptr);
         GameObject* sparks = CreateGameObject("Sparks", "Transform", "ParticleSystem", nullptr);
-        QorvObject* system = Scripting::GetOrCreateManagedObject(sparks->QueryComponent<FakeParticles::ParticleSystem>());
+        QorvObject* system =
+            Scripting::GetOrCreateManagedObject(sparks->QueryComponent<FakeParticles::ParticleSystem>());
         m_Effect->particleSystems = qorv::codegen::NewArray(system->klass, 1);
         qorv::codegen::ArrayElement<QorvObject*>(m_Effect->particleSystems, 0) = system;
         m_Effect->renderers = Renderers(1, m_Renderers);
@@ -208,8 +213,10 @@ protected:
     }
     ColorRGBAf Tint() const
     {
-        auto* material = reinterpret_cast<VexelEngine_Material_t*>(qorv::codegen::ArrayElement<QorvObject*>(m_Effect->materials, 0));
-        return VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_TintColor"), nullptr);
+        auto* material = reinterpret_cast<VexelEngine_Material_t*>(
+            qorv::codegen::ArrayElement<QorvObject*>(m_Effect->materials, 0));
+        return VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_TintColor"),
+                                                    nullptr);
     }
     std::string Calls() const
     {
@@ -229,8 +236,8 @@ TEST_F(FadingEffect, PlayOnceStopReversesAndHalfFadeIsHalfStrength)
 {
     MakeEffect();
     ASSERT_NE(m_Effect->materials, nullptr);
-    ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Effect->baseColors, 0), ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f),
-                "the base colour read at start");
+    ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Effect->baseColors, 0),
+                ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f), "the base colour read at start");
     ExpectColor(Tint(), ColorRGBAf(0, 0, 0, 0), "invisible before playing");
     Skarrow_FadingParticleEffect_Play(m_Effect, nullptr);
     Skarrow_FadingParticleEffect_Play(m_Effect, nullptr);
@@ -291,8 +298,10 @@ TEST_F(ItemPower, TheItemShowsWhileTheRecordHasTime)
     EXPECT_EQ(m_Item->record->kind, 7);
     m_Item->record->remaining = 1.0f;
     QorvObject* routine = Skarrow_ItemPowerup_Run(m_Item, nullptr);
-    auto step = [routine] {
-        return Skarrow_ItemPowerupRoutine_MoveNext(reinterpret_cast<Skarrow_ItemPowerupRoutine_t*>(routine), nullptr);
+    auto step = [routine]
+    {
+        return Skarrow_ItemPowerupRoutine_MoveNext(reinterpret_cast<Skarrow_ItemPowerupRoutine_t*>(routine),
+                                                   nullptr);
     };
     ASSERT_TRUE(step());
     EXPECT_TRUE(m_Character->itemFlag);
@@ -322,8 +331,10 @@ TEST_F(ItemPower, AStopEndsWithoutTheEndSoundAndTheRunResetHidesTheItem)
     Skarrow_ItemPowerup_Activate(m_Item, nullptr);
     m_Item->record->remaining = 5.0f;
     QorvObject* routine = Skarrow_ItemPowerup_Run(m_Item, nullptr);
-    auto step = [routine] {
-        return Skarrow_ItemPowerupRoutine_MoveNext(reinterpret_cast<Skarrow_ItemPowerupRoutine_t*>(routine), nullptr);
+    auto step = [routine]
+    {
+        return Skarrow_ItemPowerupRoutine_MoveNext(reinterpret_cast<Skarrow_ItemPowerupRoutine_t*>(routine),
+                                                   nullptr);
     };
     ASSERT_TRUE(step());
     m_Item->stopRequested = 1;

@@ -36,10 +36,13 @@ protected:
         ASSERT_TRUE(MakeCharacterRig(m_Rig));
         // The clips are set before the driver wakes: its object wakes when it is activated.
         m_Rig.root->Deactivate(0);
-        m_Driver = reinterpret_cast<Skarrow_AnimationStateDriver_t*>(AddScript(*m_Rig.root, "AnimationStateDriver"));
+        m_Driver =
+            reinterpret_cast<Skarrow_AnimationStateDriver_t*>(AddScript(*m_Rig.root, "AnimationStateDriver"));
         ASSERT_NE(m_Driver, nullptr);
-        m_Driver->clipA = reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(m_Rig.run));
-        m_Driver->clipB = reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(m_Rig.jump));
+        m_Driver->clipA =
+            reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(m_Rig.run));
+        m_Driver->clipB =
+            reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(m_Rig.jump));
         m_Rig.root->Activate();
         ASSERT_NE(m_Driver->stateA, nullptr);
         m_Character->isGrounded = false;
@@ -110,7 +113,8 @@ TEST_F(AnimationDriver, AfterRestartALandingWaitsForClipB)
 {
     LeftGround();
     ASSERT_TRUE(m_Driver->bPlaying);
-    QorvArray* kinds = qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), 0);
+    QorvArray* kinds =
+        qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), 0);
     Skarrow_Hoverboard_RaisePartsApplied(m_Hoverboard, nullptr, kinds, nullptr);
     EXPECT_EQ(m_Driver->aPlays, 1);
     EXPECT_FALSE(m_Driver->bPlaying);
@@ -127,7 +131,8 @@ TEST_F(AnimationDriver, AfterRestartALandingWaitsForClipB)
 TEST_F(AnimationDriver, TheTargetShowsClipBAndDisablingLeavesEverySource)
 {
     GameObject* host = CreateGameObject("Target", "Transform", nullptr);
-    auto* target = reinterpret_cast<Skarrow_AnimationDriverTarget_t*>(AddScript(*host, "AnimationDriverTarget"));
+    auto* target =
+        reinterpret_cast<Skarrow_AnimationDriverTarget_t*>(AddScript(*host, "AnimationDriverTarget"));
     Skarrow_AnimationStateDriver_SetTarget(m_Driver, target, nullptr);
     Skarrow_AnimationDriverTarget_RaiseShown(target, nullptr);
     EXPECT_EQ(m_Driver->bPlays, 1);
@@ -139,7 +144,8 @@ TEST_F(AnimationDriver, TheTargetShowsClipBAndDisablingLeavesEverySource)
     LeftGround();
     Skarrow_AnimationDriverTarget_RaiseShown(target, nullptr);
     Skarrow_AnimationDriverTarget_RaiseRestarted(target, nullptr);
-    QorvArray* kinds = qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), 0);
+    QorvArray* kinds =
+        qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), 0);
     Skarrow_Hoverboard_RaisePartsApplied(m_Hoverboard, nullptr, kinds, nullptr);
     EXPECT_EQ(m_Driver->bPlays, 1);
     EXPECT_EQ(m_Driver->aPlays, 1);

@@ -131,7 +131,8 @@ protected:
     template <class T> static T* ManagedOf(int32_t instanceId)
     {
         Object* native = Object::IDToPointer(instanceId);
-        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
     }
     static VexelEngine_GameObject_t* ManagedObject(GameObject* native)
     {
@@ -193,20 +194,24 @@ protected:
     {
         Skarrow_Hoverboard_t* board = Board();
         VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-            reinterpret_cast<VexelEngine_CilBehaviour_t*>(board), Skarrow_Hoverboard_CreateRideRoutine(board, nullptr),
-            nullptr);
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(board),
+            Skarrow_Hoverboard_CreateRideRoutine(board, nullptr), nullptr);
     }
     // The mission manager's reports since the last read, joined with "; ".
     static std::string TakeCalls()
     {
-        TextList* calls = Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_get_Instance(nullptr), nullptr);
+        TextList* calls =
+            Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_get_Instance(nullptr), nullptr);
         std::string joined;
         for (int32_t i = 0; i < TextListOps::Count(calls); ++i)
             joined += (i > 0 ? "; " : "") + Utf8(TextListOps::Get(calls, i));
         calls->_size = 0;
         return joined;
     }
-    static bool Has(const std::string& calls, const char* report) { return calls.find(report) != std::string::npos; }
+    static bool Has(const std::string& calls, const char* report)
+    {
+        return calls.find(report) != std::string::npos;
+    }
     int32_t Hoverboards() const { return Skarrow_PlayerProfile_GetConsumableCount(Profile(), 1, nullptr); }
     // The boards under the rig's board mount.
     static int32_t MountedBoards()
@@ -402,16 +407,19 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         Skarrow_Hoverboard_t* board = Board();
         auto* side = reinterpret_cast<Skarrow_HoverboardBoards_t*>(board->boards);
         ASSERT_NE(side, nullptr);
-        auto* model = reinterpret_cast<Skarrow_BoardModel_t*>(Skarrow_HoverboardBoards_LoadBoard(side, board, false, nullptr));
+        auto* model = reinterpret_cast<Skarrow_BoardModel_t*>(
+            Skarrow_HoverboardBoards_LoadBoard(side, board, false, nullptr));
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(qorv::codegen::ArrayLength(model->parts), 3);
-        auto part = [model](int32_t i) { return qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(model->parts, i); };
+        auto part = [model](int32_t i)
+        { return qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(model->parts, i); };
         part(0)->kind = 8;
         part(1)->kind = 7;
         part(1)->keepsBase = c.keepsBase;
         part(2)->kind = 2;
         board->partKind8 = false;
-        Skarrow_HoverboardBoards_ApplyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
+        Skarrow_HoverboardBoards_ApplyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model),
+                                            nullptr);
         EXPECT_EQ(board->partKind8, c.kind8) << c.keepsBase << c.slot0;
         EXPECT_EQ(board->partKind7, c.kind7) << c.keepsBase << c.slot0;
         EXPECT_FALSE(board->partKind2) << "slot 1 is not active";
@@ -423,7 +431,8 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         Skarrow_Hoverboard_RemoveEffects(board, nullptr);
         EXPECT_FALSE(board->partKind7);
         EXPECT_EQ(board->partKind8, c.kind8) << "the kind-8 flag stays set";
-        Skarrow_HoverboardBoards_DestroyBoard(side, board, reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
+        Skarrow_HoverboardBoards_DestroyBoard(side, board,
+                                              reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
         Frames(1);
     }
 }
@@ -460,7 +469,8 @@ protected:
             m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
         Mesh* cube = MakeCubeMesh();
         ASSERT_NE(cube, nullptr);
-        GameObject* ground = CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        GameObject* ground =
+            CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
         SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
         SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
@@ -469,7 +479,8 @@ protected:
         body->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
         Object* player = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(player, nullptr);
-        SetParent(*body->GetTransform(), static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform(),
+        SetParent(*body->GetTransform(),
+                  static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform(),
                   kSetParentKeepLocal);
         SetLocalPosition(*body->GetTransform(), Vector3f(0, 5, 0));
         SetLocalScale(*body->GetTransform(), Vector3f(2.5f, 7, 1.5f));
