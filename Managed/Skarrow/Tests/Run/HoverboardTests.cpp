@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -49,6 +51,7 @@
 #include "Skarrow/Powerup.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/Chunk.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
@@ -62,6 +65,7 @@
 #include "Skarrow/SpeedCurve.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Renderer.h"
 
@@ -100,6 +104,12 @@ protected:
         Skarrow_PlayerProfile_set_SelectedBoard(profile, 5, nullptr);
         Skarrow_PlayerProfile_AddConsumables(profile, Skarrow_ItemKind_Glider, 3, nullptr);
         Skarrow_RunProfile_SetPowerupDuration(1, 10.0f, nullptr);
+        // With the track the session lays its route from the data builder's route manager prefab.
+        if (m_WithTrack)
+        {
+            ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str()));
+            ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kTrackPrefabsFile)));
+        }
         MakeRunScene();
     }
     void TearDown() override
@@ -225,6 +235,7 @@ protected:
     int32_t m_SessionId = 0;
     int32_t m_PlayerId = 0;
     int32_t m_BoardId = 0;
+    bool m_WithTrack = false;
 };
 
 // A hit three seconds into the ride breaks the board; the run goes on; the character stays protected
@@ -288,6 +299,65 @@ TEST_F(HoverboardRun, ARideThatRunsOutReportsGoal35)
     EXPECT_TRUE(Has(TakeCalls(), "report 35 1 -1"));
     EXPECT_EQ(Board()->endSounds, 1);
     EXPECT_EQ(MountedBoards(), 0);
+}
+
+// The run over the data builder's route, whose chunks of two blocks or more carry an obstacle.
+class HoverboardTrack : public HoverboardRun
+{
+protected:
+    HoverboardTrack() { m_WithTrack = true; }
+    static QorvArray* Chunks()
+    {
+        return VexelEngine_Object_FindObjectsOfType_System_Type_Wrapper(
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("Chunk")))),
+            nullptr);
+    }
+    // The generated chunks' obstacle boxes become the game's obstacles.
+    void MarkObstacles()
+    {
+        QorvArray* chunks = Chunks();
+        for (int32_t i = 0; chunks != nullptr && i < qorv::codegen::ArrayLength(chunks); ++i)
+        {
+            Transform* root =
+                GameObjectOf(qorv::codegen::ArrayElement<QorvObject*>(chunks, i))->GetTransform();
+            for (size_t c = 0; c < root->GetChildrenCount(); ++c)
+            {
+                GameObject& child = root->GetChild(c).GetGameObject();
+                if (std::string(child.GetName()) == "Obstacle")
+                    AddScript(child, "ObstacleLimit");
+            }
+        }
+    }
+    // The obstacles the route's chunks have hidden.
+    static int32_t HiddenObstacles()
+    {
+        QorvArray* chunks = Chunks();
+        int32_t hidden = 0;
+        for (int32_t i = 0; chunks != nullptr && i < qorv::codegen::ArrayLength(chunks); ++i)
+            hidden += Skarrow_Chunk_get_HiddenObjectCount(
+                qorv::codegen::ArrayElement<Skarrow_Chunk_t*>(chunks, i), nullptr);
+        return hidden;
+    }
+};
+
+// The grace after a hit clears the obstacles of the track ahead of the character.
+TEST_F(HoverboardTrack, TheGraceAfterAHitClearsTheObstaclesAhead)
+{
+    StartRun();
+    Board()->graceTime = 0.25f;
+    StartRide();
+    Frames(60);
+    ASSERT_TRUE(Board()->riding);
+    ASSERT_TRUE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
+    MarkObstacles();
+    EXPECT_EQ(HiddenObstacles(), 0);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    Frames(5);
+    EXPECT_EQ(HiddenObstacles(), 0) << "nothing is cleared before the grace has passed";
+    Frames(20);
+    EXPECT_GT(HiddenObstacles(), 0);
+    EXPECT_FALSE(Session()->hasCrashed);
 }
 
 // The session's run reset ends a ride at once: its board goes, the character is unprotected, and the
