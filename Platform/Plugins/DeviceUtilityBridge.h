@@ -1,5 +1,5 @@
 #pragma once
-// The device utility bridge: the game's questions about the device and the application and three
+// The device utility bridge (its entry functions are in BridgeEntryFunctions.h): the game's questions about the device and the application and three
 // small services (a system alert whose answer comes back as a message, the clipboard, the keyboard's
 // return-key type). Every text result is borrowed (BridgeProtocol.h): valid until the current
 // run-loop turn ends, never freed by the caller.
@@ -19,30 +19,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern "C"
-{
-void _deviceutility_setDebugEnabled(int32_t enabled);
-const char* _deviceutility_getUserDataPath();
-const char* _deviceutility_getDeviceIdentifier();
-const char* _deviceutility_getBundleVersion();
-const char* _deviceutility_getBundleIdentifier();
-const char* _deviceutility_getLocale();
-const char* _deviceutility_getOSVersion();
-// MiB, truncated.
-int32_t _deviceutility_getDeviceFreeMemory();
-int32_t _deviceutility_getDeviceMemoryUsage();
-// Percent from 0 to 100; -100 when the level is unknown.
-int32_t _deviceutility_getBatteryLevel();
-int32_t _deviceutility_getDiskSpaceFree();
-int32_t _deviceutility_getDiskSpaceTotal();
-void _deviceutility_setKeyboardReturnKeyType(int32_t type);
-// Any text may be null; the other buttons end at the first missing title.
-void _deviceutility_showNativePopup(int32_t tag, const char* title, const char* message, const char* cancelTitle,
-                                    const char* firstOtherTitle, const char* secondOtherTitle);
-void _deviceutility_copyToClipboard(const char* text);
-int32_t _deviceutility_getIOSOtherAudioPlaying();
-}
+#include "Platform/Plugins/BridgeEntryFunctions.h"
 
 // The configured facts of the stand-in device.
 struct DeviceUtilityFacts
