@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Monitor.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Skarrow/NativeCallbackRegistry.h"
 
@@ -93,43 +95,34 @@ TEST_F(NativeCallbackRegistryTest, ClearDropsEveryRegistrationButKeepsCounting)
     EXPECT_EQ(Register(3, nullptr), a + 2);
 }
 
-// A plug-in draws a receiver's cookie outside any registration while another thread registers:
-// both go through the table's lock, so no cookie is handed out twice.
-TEST_F(NativeCallbackRegistryTest, CookiesDrawnBesideRegistrationsAreNeverHandedOutTwice)
+// A plug-in draws a receiver's cookie outside any registration while another thread holds the
+// registry's lock in the middle of one: the draw waits for the lock, so the counter never moves
+// under a registration and no cookie is handed out twice.
+TEST_F(NativeCallbackRegistryTest, ADrawnCookieWaitsForTheLockOfARegistration)
 {
-    constexpr int kRounds = 50000;
-    std::vector<int32_t> drawn;
-    std::vector<int32_t> registered;
-    std::atomic<int> ready{0};
-    auto worker = [&](bool draw)
-    {
-        QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
-        ready.fetch_add(1);
-        while (ready.load() < 2)
+    Register(1, nullptr);
+    auto* statics = Skarrow_NativeCallbackRegistry_Statics(GameClass("NativeCallbackRegistry"));
+    QorvObject* lock = reinterpret_cast<QorvObject*>(statics->pending);
+    qorv::vm::Monitor::Enter(lock);
+    const int32_t before = statics->nextCookie;
+    std::atomic<bool> done{false};
+    int32_t drawn = 0;
+    std::thread drawer(
+        [&]
         {
-        }
-        for (int i = 0; i < kRounds; ++i)
-        {
-            if (draw)
-                drawn.push_back(Skarrow_NativeCallbackRegistry_NextCookie(nullptr));
-            else
-            {
-                const int32_t cookie = Register(i, nullptr);
-                registered.push_back(cookie);
-                Withdraw(cookie);
-            }
-        }
-        qorv::vm::Thread::Detach(attached);
-    };
-    std::thread drawer(worker, true);
-    std::thread registrar(worker, false);
+            QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+            drawn = Skarrow_NativeCallbackRegistry_NextCookie(nullptr);
+            done.store(true);
+            qorv::vm::Thread::Detach(attached);
+        });
+    for (int i = 0; i < 200 && !done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(statics->nextCookie, before);
+    qorv::vm::Monitor::Exit(lock);
     drawer.join();
-    registrar.join();
-    std::vector<int32_t> all(drawn);
-    all.insert(all.end(), registered.begin(), registered.end());
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
-    EXPECT_EQ(all.back() - all.front() + 1, 2 * kRounds);
+    EXPECT_EQ(drawn, before);
+    EXPECT_EQ(Register(2, nullptr), before + 1);
 }
 
 // Eight threads start together; each registers 10^5 callbacks and, after every registration, tries to
