@@ -5,6 +5,8 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Monitor.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/NativeCallbackHandler.h"
@@ -121,4 +123,23 @@ extern "C" int32_t Skarrow_NativeCallbackRegistry_get_Count(const QorvMethod* me
     auto* statics = Skarrow_NativeCallbackRegistry_Statics(QORV_CLASS("Skarrow.NativeCallbackRegistry"));
     PendingLock lock(statics->pending);
     return PendingOps::Count(statics->pending);
+}
+
+extern "C" VexelEngine_Component_t* Skarrow_NativeCallbackRegistry_CreateHiddenComponent(System_Type_t* componentType,
+                                                                                        QorvString* name,
+                                                                                        bool keepAcrossLoads,
+                                                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_NativeCallbackRegistry_CreateHiddenComponent);
+    auto* made = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+    if (name != nullptr)
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor(System.String)"), made, name);
+    else
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor()"), made);
+    if (keepAcrossLoads)
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), made);
+    QorvObject* added = qorv::codegen::CallMethod<QorvObject*>(
+        QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)"), made,
+        reinterpret_cast<QorvObject*>(componentType));
+    return qorv::codegen::IsInst<VexelEngine_Component_t>(added, QORV_CLASS("VexelEngine.Component"));
 }

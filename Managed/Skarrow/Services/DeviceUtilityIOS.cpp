@@ -14,7 +14,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "Skarrow/NativePopupChoice.h"
-#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Component.h"
 #include "Skarrow/DeviceUtilityIOS.usages.h"
 
 using qorv::codegen::CallMethod;
@@ -60,14 +60,11 @@ int32_t ParseDecimal(const std::string& text)
 extern "C" Self* Skarrow_DeviceUtilityIOS_CreateInstance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtilityIOS_CreateInstance);
-    auto* made = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
-    CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor(System.String)"), made,
-                     QORV_STRING("DeviceUtility Receiver"));
-    CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), made);
     QorvClass* componentClass = QORV_CLASS("Skarrow.DeviceUtilityIOS");
-    QorvObject* type = reinterpret_cast<QorvObject*>(
+    auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(componentClass)));
-    QorvObject* added = CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)"), made, type);
+    VexelEngine_Component_t* added =
+        Skarrow_NativeCallbackRegistry_CreateHiddenComponent(type, QORV_STRING("DeviceUtility Receiver"), true, nullptr);
     return qorv::codegen::IsInst<Self>(added, componentClass);
 }
 
