@@ -89,7 +89,12 @@ extern "C" void Skarrow_DeviceUtility_Init(const QorvMethod* method)
     if (platform == 8)
     {
         Skarrow_DeviceUtilityIOS_t* made = Skarrow_DeviceUtilityIOS_CreateInstance(nullptr);
-        Statics(facade)->implementation = made != nullptr ? &made->object : nullptr;
+        if (made == nullptr)
+        {
+            Skarrow_DeviceUtility_LogError(Text("the iOS implementation could not be made"), nullptr);
+            return;
+        }
+        Statics(facade)->implementation = &made->object;
     }
     else if (platform != 0 && platform != 1 && platform != 2 && platform != 7 && platform != 11 && platform != 20)
     {
