@@ -48,9 +48,9 @@ LogRecord& Log()
 struct Answers
 {
     std::mutex lock;
-    bool onThreads = false;             // under lock
-    MessageSink sink = nullptr;         // under lock
-    std::vector<std::thread> threads;   // under lock
+    bool onThreads = false;           // under lock
+    MessageSink sink = nullptr;       // under lock
+    std::vector<std::thread> threads; // under lock
 };
 
 Answers& Answering()
@@ -59,7 +59,8 @@ Answers& Answering()
     return answers;
 }
 
-void Deliver(MessageSink sink, const std::string& receiver, const std::string& method, const std::string& text)
+void Deliver(MessageSink sink, const std::string& receiver, const std::string& method,
+             const std::string& text)
 {
     if (sink != nullptr)
     {
@@ -236,7 +237,8 @@ void SetMessageSink(MessageSink sink)
 
 void PostMessage(const char* receiver, const char* method, const char* text)
 {
-    SK_REFUSE_IF_VOID(receiver == nullptr || method == nullptr, "Plug-in bridge: a message needs a receiver and a method");
+    SK_REFUSE_IF_VOID(receiver == nullptr || method == nullptr,
+                      "Plug-in bridge: a message needs a receiver and a method");
     std::string receiverText(receiver);
     std::string methodText(method);
     std::string payload(text != nullptr ? text : "");
@@ -249,9 +251,9 @@ void PostMessage(const char* receiver, const char* method, const char* text)
         Deliver(sink, receiverText, methodText, payload);
         return;
     }
-    answers.threads.emplace_back(
-        [sink, receiverText = std::move(receiverText), methodText = std::move(methodText),
-         payload = std::move(payload)] { Deliver(sink, receiverText, methodText, payload); });
+    answers.threads.emplace_back([sink, receiverText = std::move(receiverText),
+                                  methodText = std::move(methodText), payload = std::move(payload)]
+                                 { Deliver(sink, receiverText, methodText, payload); });
 }
 
 void SetAnswersOnThreads(bool onThreads)

@@ -63,9 +63,18 @@ std::string AdErrorPayload(int32_t sdkKind, int32_t code);
 // The native alert's answer: tag ";" button index, both decimal, no blanks.
 std::string AlertAnswerPayload(int32_t tag, int32_t buttonIndex);
 // The pair words.
-inline const char* YesNo(bool value) { return value ? "YES" : "NO"; }
-inline const char* TrueFalse(bool value) { return value ? "true" : "false"; }
-inline const char* SuccessFail(bool value) { return value ? "success" : "fail"; }
+inline const char* YesNo(bool value)
+{
+    return value ? "YES" : "NO";
+}
+inline const char* TrueFalse(bool value)
+{
+    return value ? "true" : "false";
+}
+inline const char* SuccessFail(bool value)
+{
+    return value ? "success" : "fail";
+}
 
 // --- text results -----------------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
-// The device utility bridge (its entry functions are in BridgeEntryFunctions.h): the game's questions about the device and the application and three
-// small services (a system alert whose answer comes back as a message, the clipboard, the keyboard's
-// return-key type). Every text result is borrowed (BridgeProtocol.h): valid until the current
-// run-loop turn ends, never freed by the caller.
+// The device utility bridge (its entry functions are in BridgeEntryFunctions.h): the game's questions about
+// the device and the application and three small services (a system alert whose answer comes back as a
+// message, the clipboard, the keyboard's return-key type). Every text result is borrowed (BridgeProtocol.h):
+// valid until the current run-loop turn ends, never freed by the caller.
 //
 // On this machine the device is a stand-in: the home folder is the device root of the shell's
 // folders, the memory figures come from /proc/self/statm and /proc/meminfo, the disk figures from

@@ -42,7 +42,8 @@ extern "C" void Skarrow_NativeCallbackRegistry_cctor(const QorvMethod* method)
     auto* statics = Skarrow_NativeCallbackRegistry_Statics(QORV_CLASS("Skarrow.NativeCallbackRegistry"));
     statics->nextCookie = 1;
     statics->pending = PendingOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,Skarrow.NativeCallbackHandler>"), 0, nullptr);
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,Skarrow.NativeCallbackHandler>"), 0,
+        nullptr);
 }
 
 extern "C" int32_t Skarrow_NativeCallbackRegistry_NextCookie(const QorvMethod* method)
@@ -84,7 +85,8 @@ extern "C" System_Delegate_t* Skarrow_NativeCallbackRegistry_Take(int32_t cookie
     return handler.callback;
 }
 
-extern "C" void Skarrow_NativeCallbackRegistry_RemoveAllForContext(QorvObject* context, const QorvMethod* method)
+extern "C" void Skarrow_NativeCallbackRegistry_RemoveAllForContext(QorvObject* context,
+                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NativeCallbackRegistry_RemoveAllForContext);
     auto* statics = Skarrow_NativeCallbackRegistry_Statics(QORV_CLASS("Skarrow.NativeCallbackRegistry"));
@@ -92,14 +94,14 @@ extern "C" void Skarrow_NativeCallbackRegistry_RemoveAllForContext(QorvObject* c
     // Equals may be script code; it runs under the lock, like the rest of the walk, and the cookies
     // are removed after the walk so that the table does not change under it.
     std::vector<int32_t> matching;
-    PendingOps::ForEach(statics->pending,
-                        [&](int32_t cookie, Skarrow_NativeCallbackHandler_t handler)
-                        {
-                            if (handler.context != nullptr &&
-                                qorv::codegen::CallVirtual<bool>(handler.context, System_Object_Equals_Object_Slot,
-                                                                 context))
-                                matching.push_back(cookie);
-                        });
+    PendingOps::ForEach(
+        statics->pending,
+        [&](int32_t cookie, Skarrow_NativeCallbackHandler_t handler)
+        {
+            if (handler.context != nullptr &&
+                qorv::codegen::CallVirtual<bool>(handler.context, System_Object_Equals_Object_Slot, context))
+                matching.push_back(cookie);
+        });
     for (int32_t cookie : matching)
         PendingOps::Remove(statics->pending, cookie);
 }
@@ -125,15 +127,15 @@ extern "C" int32_t Skarrow_NativeCallbackRegistry_get_Count(const QorvMethod* me
     return PendingOps::Count(statics->pending);
 }
 
-extern "C" VexelEngine_Component_t* Skarrow_NativeCallbackRegistry_CreateHiddenComponent(System_Type_t* componentType,
-                                                                                        QorvString* name,
-                                                                                        bool keepAcrossLoads,
-                                                                                        const QorvMethod* method)
+extern "C" VexelEngine_Component_t*
+Skarrow_NativeCallbackRegistry_CreateHiddenComponent(System_Type_t* componentType, QorvString* name,
+                                                     bool keepAcrossLoads, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NativeCallbackRegistry_CreateHiddenComponent);
     auto* made = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
     if (name != nullptr)
-        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor(System.String)"), made, name);
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor(System.String)"), made,
+                                        name);
     else
         qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::.ctor()"), made);
     if (keepAcrossLoads)

@@ -57,7 +57,7 @@ static QorvObject* Implementation()
 }
 
 // The forwarding of one operation: the implementation's answer, or `fallback` without one.
-#define SK_DEVICE_FORWARD(R, slot, fallback, ...)                                                              \
+#define SK_DEVICE_FORWARD(R, slot, fallback, ...)                                                            \
     if (!Skarrow_DeviceUtility_EnsureImplementation(nullptr))                                                \
         return fallback;                                                                                     \
     return CallInterface<R>(Implementation(), s_Interface, slot, ##__VA_ARGS__)
@@ -73,8 +73,8 @@ extern "C" bool Skarrow_DeviceUtility_IsSupported(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_IsSupported);
     const int32_t platform = CallMethod<int32_t>(QORV_METHOD("VexelEngine.Application::get_platform"));
-    return platform == 0 || platform == 1 || platform == 2 || platform == 7 || platform == 8 || platform == 11 ||
-           platform == 20;
+    return platform == 0 || platform == 1 || platform == 2 || platform == 7 || platform == 8 ||
+           platform == 11 || platform == 20;
 }
 
 extern "C" void Skarrow_DeviceUtility_Init(const QorvMethod* method)
@@ -96,10 +96,11 @@ extern "C" void Skarrow_DeviceUtility_Init(const QorvMethod* method)
         }
         Statics(facade)->implementation = &made->object;
     }
-    else if (platform != 0 && platform != 1 && platform != 2 && platform != 7 && platform != 11 && platform != 20)
+    else if (platform != 0 && platform != 1 && platform != 2 && platform != 7 && platform != 11 &&
+             platform != 20)
     {
-        Skarrow_DeviceUtility_LogError(Text("no device utility for this platform: " + std::to_string(platform)),
-                                       nullptr);
+        Skarrow_DeviceUtility_LogError(
+            Text("no device utility for this platform: " + std::to_string(platform)), nullptr);
         return;
     }
     QorvObject* implementation = Statics(facade)->implementation;
@@ -127,9 +128,9 @@ extern "C" QorvString* Skarrow_DeviceUtility_GetUserDataPath(const QorvMethod* m
     if (!Skarrow_DeviceUtility_EnsureImplementation(nullptr))
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidOperationException(
             "DeviceUtility: there is no data path without a platform implementation"));
-    QorvString* folder = CallInterface<QorvString*>(Statics(QORV_CLASS("Skarrow.DeviceUtility"))->implementation,
-                                                    QORV_CLASS("Skarrow.IDeviceUtility"),
-                                                    Skarrow_IDeviceUtility_GetUserDataPath_Slot);
+    QorvString* folder = CallInterface<QorvString*>(
+        Statics(QORV_CLASS("Skarrow.DeviceUtility"))->implementation, QORV_CLASS("Skarrow.IDeviceUtility"),
+        Skarrow_IDeviceUtility_GetUserDataPath_Slot);
     std::string path = Utf8(folder);
     if (!path.empty() && path.back() != '/')
         path += '/';
@@ -143,48 +144,44 @@ extern "C" QorvString* Skarrow_DeviceUtility_GetCachePath(const QorvMethod* meth
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidOperationException(
             "DeviceUtility: there is no data path without a platform implementation"));
     return CallInterface<QorvString*>(Statics(QORV_CLASS("Skarrow.DeviceUtility"))->implementation,
-                                      QORV_CLASS("Skarrow.IDeviceUtility"), Skarrow_IDeviceUtility_GetCachePath_Slot);
+                                      QORV_CLASS("Skarrow.IDeviceUtility"),
+                                      Skarrow_IDeviceUtility_GetCachePath_Slot);
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetBundleIdentifier(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetBundleIdentifier_Slot, qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetBundleIdentifier_Slot,
+                      qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetLocale(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetLocale_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetLocale_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetOSVersion(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetOSVersion_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetOSVersion_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetDeviceMaker(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetDeviceMaker_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetDeviceMaker_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetDeviceBrand(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetDeviceBrand_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetDeviceBrand_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetAndroidTextA(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetAndroidTextA_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetAndroidTextA_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetAndroidTextB(const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetAndroidTextB_Slot,
-                      qorv::codegen::NewString(""));
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetAndroidTextB_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" void Skarrow_DeviceUtility_SetKeyboardReturnKeyType(int32_t type, const QorvMethod* method)
@@ -194,16 +191,16 @@ extern "C" void Skarrow_DeviceUtility_SetKeyboardReturnKeyType(int32_t type, con
 
 extern "C" void Skarrow_DeviceUtility_CopyToClipboard(QorvString* text, const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(void, Skarrow_IDeviceUtility_CopyToClipboard_Slot, ,
-                      text);
+    SK_DEVICE_FORWARD(void, Skarrow_IDeviceUtility_CopyToClipboard_Slot, , text);
 }
 
-extern "C" void Skarrow_DeviceUtility_ShowNativePopup_String_String_String_String_String_System_Action_1_String(
+extern "C" void
+Skarrow_DeviceUtility_ShowNativePopup_String_String_String_String_String_System_Action_1_String(
     QorvString* title, QorvString* message, QorvString* cancelTitle, QorvString* firstOtherTitle,
     QorvString* secondOtherTitle, System_Action_1_String_t* callback, const QorvMethod* method)
 {
-    SK_DEVICE_FORWARD(void, Skarrow_IDeviceUtility_ShowNativePopup_Slot, , title, message, cancelTitle, firstOtherTitle,
-                      secondOtherTitle, callback);
+    SK_DEVICE_FORWARD(void, Skarrow_IDeviceUtility_ShowNativePopup_Slot, , title, message, cancelTitle,
+                      firstOtherTitle, secondOtherTitle, callback);
 }
 
 extern "C" void Skarrow_DeviceUtility_ShowNativePopup_String_String_String_String_System_Action_1_String(
@@ -226,15 +223,15 @@ extern "C" void Skarrow_DeviceUtility_ShowNativePopup_String_String_String_Syste
         title, message, cancelTitle, nullptr, nullptr, callback, nullptr);
 }
 
-#define SK_DEVICE_INT(name, fallback)                                                                         \
+#define SK_DEVICE_INT(name, fallback)                                                                        \
     extern "C" int32_t Skarrow_DeviceUtility_##name(const QorvMethod* method)                                \
     {                                                                                                        \
-        SK_DEVICE_FORWARD(int32_t, Skarrow_IDeviceUtility_##name##_Slot, fallback); \
+        SK_DEVICE_FORWARD(int32_t, Skarrow_IDeviceUtility_##name##_Slot, fallback);                          \
     }
-#define SK_DEVICE_BOOL(name)                                                                                  \
+#define SK_DEVICE_BOOL(name)                                                                                 \
     extern "C" bool Skarrow_DeviceUtility_##name(const QorvMethod* method)                                   \
     {                                                                                                        \
-        SK_DEVICE_FORWARD(bool, Skarrow_IDeviceUtility_##name##_Slot, false);  \
+        SK_DEVICE_FORWARD(bool, Skarrow_IDeviceUtility_##name##_Slot, false);                                \
     }
 
 SK_DEVICE_INT(GetDeviceFreeMemory, 0)
@@ -265,7 +262,8 @@ extern "C" QorvString* Skarrow_DeviceUtility_GetBundleVersion(const QorvMethod* 
 extern "C" QorvString* Skarrow_DeviceUtility_GetDeviceIdentifier(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_GetDeviceIdentifier);
-    QorvString* id = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.SystemInfo::get_deviceUniqueIdentifier"));
+    QorvString* id =
+        CallMethod<QorvString*>(QORV_METHOD("VexelEngine.SystemInfo::get_deviceUniqueIdentifier"));
     return id != nullptr ? id : QORV_STRING("");
 }
 
@@ -277,6 +275,7 @@ extern "C" QorvString* Skarrow_DeviceUtility_GetLocaleIdentifier(const QorvMetho
 extern "C" QorvString* Skarrow_DeviceUtility_GetDataPath(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_GetDataPath);
-    QorvString* folder = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_persistentDataPath"));
+    QorvString* folder =
+        CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_persistentDataPath"));
     return folder != nullptr ? folder : QORV_STRING("");
 }

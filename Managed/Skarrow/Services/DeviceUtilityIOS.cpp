@@ -37,7 +37,8 @@ int32_t ParseDecimal(const std::string& text)
     if (at < text.size() && (text[at] == '-' || text[at] == '+'))
         negative = text[at++] == '-';
     if (at == text.size())
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetFormatException("Input string was not in a correct format."));
+        qorv::vm::Exception::Raise(
+            qorv::vm::Exception::GetFormatException("Input string was not in a correct format."));
     int64_t value = 0;
     for (; at < text.size(); ++at)
     {
@@ -51,8 +52,8 @@ int32_t ParseDecimal(const std::string& text)
     if (negative)
         value = -value;
     if (value < INT32_MIN || value > INT32_MAX)
-        qorv::vm::Exception::Raise(
-            qorv::vm::Exception::GetOverflowException("Value was either too large or too small for an Int32."));
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetOverflowException(
+            "Value was either too large or too small for an Int32."));
     return static_cast<int32_t>(value);
 }
 } // namespace
@@ -63,8 +64,8 @@ extern "C" Self* Skarrow_DeviceUtilityIOS_CreateInstance(const QorvMethod* metho
     QorvClass* componentClass = QORV_CLASS("Skarrow.DeviceUtilityIOS");
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(componentClass)));
-    VexelEngine_Component_t* added =
-        Skarrow_NativeCallbackRegistry_CreateHiddenComponent(type, QORV_STRING("DeviceUtility Receiver"), true, nullptr);
+    VexelEngine_Component_t* added = Skarrow_NativeCallbackRegistry_CreateHiddenComponent(
+        type, QORV_STRING("DeviceUtility Receiver"), true, nullptr);
     return qorv::codegen::IsInst<Self>(added, componentClass);
 }
 
@@ -135,7 +136,8 @@ extern "C" void Skarrow_DeviceUtilityIOS_SetKeyboardReturnKeyType(Self*, int32_t
 extern "C" void Skarrow_DeviceUtilityIOS_ShowNativePopup(Self* self, QorvString* title, QorvString* message,
                                                          QorvString* cancelTitle, QorvString* firstOtherTitle,
                                                          QorvString* secondOtherTitle,
-                                                         System_Action_1_String_t* callback, const QorvMethod* method)
+                                                         System_Action_1_String_t* callback,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtilityIOS_ShowNativePopup);
     auto* choice = qorv::codegen::New<Skarrow_NativePopupChoice_t>(QORV_CLASS("Skarrow.NativePopupChoice"));
@@ -143,16 +145,17 @@ extern "C" void Skarrow_DeviceUtilityIOS_ShowNativePopup(Self* self, QorvString*
     int32_t cookie = 0;
     if (callback != nullptr)
     {
-        auto* handler = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
+        auto* handler =
+            qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
         qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), &choice->object,
                                          QORV_METHOD("Skarrow.NativePopupChoice::OnButton"));
-        cookie = Skarrow_NativeCallbackRegistry_Register(reinterpret_cast<System_Delegate_t*>(handler), &self->object,
-                                                         nullptr);
+        cookie = Skarrow_NativeCallbackRegistry_Register(reinterpret_cast<System_Delegate_t*>(handler),
+                                                         &self->object, nullptr);
     }
-    const Argument titleText(title), messageText(message), cancelText(cancelTitle), firstText(firstOtherTitle),
-        secondText(secondOtherTitle);
-    _deviceutility_showNativePopup(cookie, titleText.Get(), messageText.Get(), cancelText.Get(), firstText.Get(),
-                                   secondText.Get());
+    const Argument titleText(title), messageText(message), cancelText(cancelTitle),
+        firstText(firstOtherTitle), secondText(secondOtherTitle);
+    _deviceutility_showNativePopup(cookie, titleText.Get(), messageText.Get(), cancelText.Get(),
+                                   firstText.Get(), secondText.Get());
 }
 
 extern "C" void Skarrow_DeviceUtilityIOS_CopyToClipboard(Self*, QorvString* text, const QorvMethod*)
@@ -192,15 +195,42 @@ extern "C" bool Skarrow_DeviceUtilityIOS_IsOtherAudioPlaying(Self*, const QorvMe
 }
 
 // What iOS answers with constants: the Android-only and spare figures.
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntA(Self*, const QorvMethod*) { return 0; }
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntB(Self*, const QorvMethod*) { return 0; }
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntC(Self*, const QorvMethod*) { return -1; }
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntD(Self*, const QorvMethod*) { return -1; }
-extern "C" bool Skarrow_DeviceUtilityIOS_HasBackKey(Self*, const QorvMethod*) { return false; }
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetAndroidApiLevel(Self*, const QorvMethod*) { return -1; }
-extern "C" int32_t Skarrow_DeviceUtilityIOS_GetAndroidIntA(Self*, const QorvMethod*) { return -1; }
-extern "C" bool Skarrow_DeviceUtilityIOS_IsAndroidFlagB(Self*, const QorvMethod*) { return false; }
-extern "C" bool Skarrow_DeviceUtilityIOS_IsAndroidFlagC(Self*, const QorvMethod*) { return false; }
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntA(Self*, const QorvMethod*)
+{
+    return 0;
+}
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntB(Self*, const QorvMethod*)
+{
+    return 0;
+}
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntC(Self*, const QorvMethod*)
+{
+    return -1;
+}
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetDeviceIntD(Self*, const QorvMethod*)
+{
+    return -1;
+}
+extern "C" bool Skarrow_DeviceUtilityIOS_HasBackKey(Self*, const QorvMethod*)
+{
+    return false;
+}
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetAndroidApiLevel(Self*, const QorvMethod*)
+{
+    return -1;
+}
+extern "C" int32_t Skarrow_DeviceUtilityIOS_GetAndroidIntA(Self*, const QorvMethod*)
+{
+    return -1;
+}
+extern "C" bool Skarrow_DeviceUtilityIOS_IsAndroidFlagB(Self*, const QorvMethod*)
+{
+    return false;
+}
+extern "C" bool Skarrow_DeviceUtilityIOS_IsAndroidFlagC(Self*, const QorvMethod*)
+{
+    return false;
+}
 
 extern "C" QorvString* Skarrow_DeviceUtilityIOS_GetAndroidTextA(Self*, const QorvMethod*)
 {
@@ -212,8 +242,9 @@ extern "C" QorvString* Skarrow_DeviceUtilityIOS_GetAndroidTextB(Self*, const Qor
     return qorv::codegen::NewString("");
 }
 
-extern "C" void Skarrow_DeviceUtilityIOS_callback_alertViewDidDismissWithButtonIndex(Self*, QorvString* answer,
-                                                                                      const QorvMethod* method)
+extern "C" void Skarrow_DeviceUtilityIOS_callback_alertViewDidDismissWithButtonIndex(Self*,
+                                                                                     QorvString* answer,
+                                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtilityIOS_callback_alertViewDidDismissWithButtonIndex);
     const std::string text = Utf8(answer);
@@ -221,7 +252,8 @@ extern "C" void Skarrow_DeviceUtilityIOS_callback_alertViewDidDismissWithButtonI
     if (answer == nullptr || split == std::string::npos || text.find(';', split + 1) != std::string::npos)
     {
         Skarrow_DeviceUtilityIOS_LogError(
-            qorv::codegen::NewString(("an alert answer needs a cookie and a button index: " + text).c_str()), nullptr);
+            qorv::codegen::NewString(("an alert answer needs a cookie and a button index: " + text).c_str()),
+            nullptr);
         return;
     }
     const int32_t cookie = ParseDecimal(text.substr(0, split));
@@ -236,9 +268,10 @@ extern "C" void Skarrow_DeviceUtilityIOS_callback_alertViewDidDismissWithButtonI
 
 // --- NativePopupChoice ------------------------------------------------------------------------------
 
-extern "C" void Skarrow_NativePopupChoice_ctor(Skarrow_NativePopupChoice_t* self, System_Action_1_String_t* callback,
-                                               QorvString* cancelTitle, QorvString* firstOtherTitle,
-                                               QorvString* secondOtherTitle, const QorvMethod*)
+extern "C" void Skarrow_NativePopupChoice_ctor(Skarrow_NativePopupChoice_t* self,
+                                               System_Action_1_String_t* callback, QorvString* cancelTitle,
+                                               QorvString* firstOtherTitle, QorvString* secondOtherTitle,
+                                               const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     self->callback = callback;
@@ -247,10 +280,13 @@ extern "C" void Skarrow_NativePopupChoice_ctor(Skarrow_NativePopupChoice_t* self
     self->secondOtherTitle = secondOtherTitle;
 }
 
-extern "C" void Skarrow_NativePopupChoice_OnButton(Skarrow_NativePopupChoice_t* self, int32_t index, const QorvMethod*)
+extern "C" void Skarrow_NativePopupChoice_OnButton(Skarrow_NativePopupChoice_t* self, int32_t index,
+                                                   const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    QorvString* title = index == 1 ? self->firstOtherTitle : index == 2 ? self->secondOtherTitle : self->cancelTitle;
+    QorvString* title = index == 1   ? self->firstOtherTitle
+                        : index == 2 ? self->secondOtherTitle
+                                     : self->cancelTitle;
     if (self->callback != nullptr)
         System_Action_1_Invoke_String(self->callback, title, nullptr);
 }

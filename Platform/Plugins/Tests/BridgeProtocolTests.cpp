@@ -64,7 +64,8 @@ TEST_F(BridgeProtocolTest, PayloadShapes)
         const char* expected;
     };
     const Case cases[] = {
-        {"alias with a bar", bridge::BridgeRecord(3, nullptr).Raw("G:1").Text("a|b").Text("Ann").Raw("true").Payload(),
+        {"alias with a bar",
+         bridge::BridgeRecord(3, nullptr).Raw("G:1").Text("a|b").Text("Ann").Raw("true").Payload(),
          "3||G:1|a&#124;b|Ann|true"},
         {"clean completion", bridge::BridgeRecord(7, nullptr).Payload(), "7|"},
         {"empty error", bridge::BridgeRecord(7, "").Payload(), "7|"},
@@ -83,8 +84,10 @@ TEST_F(BridgeProtocolTest, PayloadShapes)
 // The escape keeps the record's field count: the alias's bar never becomes a separator.
 TEST_F(BridgeProtocolTest, EscapingKeepsTheFieldCountOfARecord)
 {
-    const std::string plain = bridge::BridgeRecord(3, nullptr).Raw("G:1").Text("ab").Text("Ann").Raw("true").Payload();
-    const std::string barred = bridge::BridgeRecord(3, "x|y").Raw("G:1").Text("a|b").Text("A|n|n").Raw("true").Payload();
+    const std::string plain =
+        bridge::BridgeRecord(3, nullptr).Raw("G:1").Text("ab").Text("Ann").Raw("true").Payload();
+    const std::string barred =
+        bridge::BridgeRecord(3, "x|y").Raw("G:1").Text("a|b").Text("A|n|n").Raw("true").Payload();
     EXPECT_EQ(CountOf(barred, '|'), CountOf(plain, '|'));
 }
 
@@ -124,7 +127,8 @@ TEST_F(BridgeProtocolTest, AResultForACallersBufferRefusesAShortOne)
         EXPECT_TRUE(log.Contains("no buffer"));
     }
     EXPECT_EQ(buffer[0], 0);
-    EXPECT_TRUE(bridge::CopyToCallerBuffer("_gamecenter_copyPhoto", buffer, sizeof(buffer), bytes, sizeof(bytes)));
+    EXPECT_TRUE(
+        bridge::CopyToCallerBuffer("_gamecenter_copyPhoto", buffer, sizeof(buffer), bytes, sizeof(bytes)));
     EXPECT_EQ(std::memcmp(buffer, bytes, sizeof(bytes)), 0);
 }
 
@@ -151,7 +155,8 @@ TEST_F(BridgeProtocolTest, LogLinesOfEachBridge)
 
 TEST_F(BridgeProtocolTest, AnswersGoToTheSinkWithANullTextAsEmpty)
 {
-    bridge::PostMessage(bridge::kDeviceUtilityReceiver, "_callback_alertViewDidDismissWithButtonIndex", "7;1");
+    bridge::PostMessage(bridge::kDeviceUtilityReceiver, "_callback_alertViewDidDismissWithButtonIndex",
+                        "7;1");
     bridge::PostMessage(bridge::kSupersonicReceiver, "callback_onInterstitialReady", nullptr);
     ASSERT_EQ(s_Messages.size(), 2u);
     EXPECT_EQ(s_Messages[0].receiver, "DeviceUtility Receiver");

@@ -92,7 +92,7 @@ TEST_F(DeviceUtilityBridgeTest, LocaleTable)
         const char* expected;
     };
     const Case cases[] = {
-        {"en", "GB", "en-GB"}, {"en", "", "en"},   {"EN", "gb", "en-GB"}, {"haw", "US", ""},
+        {"en", "GB", "en-GB"}, {"en", "", "en"},    {"EN", "gb", "en-GB"}, {"haw", "US", ""},
         {"", "GB", ""},        {"pt", "BRA", "pt"}, {"d", "", ""},
     };
     for (const Case& c : cases)
@@ -117,7 +117,8 @@ TEST_F(DeviceUtilityBridgeTest, MemoryAndDiskFiguresAreTheSystems)
     EXPECT_LE(freeDisk, std::max(freeDiskBefore, freeDiskAfter) + 1);
     struct statvfs figures;
     ASSERT_EQ(statvfs(GetDocumentsDirectory().c_str(), &figures), 0);
-    EXPECT_NEAR(_deviceutility_getDiskSpaceTotal(), int64_t((uint64_t(figures.f_blocks) * figures.f_frsize) >> 20), 1);
+    EXPECT_NEAR(_deviceutility_getDiskSpaceTotal(),
+                int64_t((uint64_t(figures.f_blocks) * figures.f_frsize) >> 20), 1);
     EXPECT_GT(_deviceutility_getDiskSpaceTotal(), 0);
 
     const int64_t residentBefore = ResidentMiB();
@@ -157,7 +158,8 @@ TEST_F(DeviceUtilityBridgeTest, TheLogSwitch)
     _deviceutility_copyToClipboard("x");
     _deviceutility_setDebugEnabled(0);
     _deviceutility_getLocale();
-    EXPECT_EQ(bridge::BridgeLogLines(), (std::vector<std::string>{"setDebugEnabled", "_deviceutility_getLocale"}));
+    EXPECT_EQ(bridge::BridgeLogLines(),
+              (std::vector<std::string>{"setDebugEnabled", "_deviceutility_getLocale"}));
 }
 
 TEST_F(DeviceUtilityBridgeTest, TheClipboardKeepsTheTextAndRefusesNull)
@@ -198,4 +200,18 @@ TEST_F(DeviceUtilityBridgeTest, APressAnswersTagAndIndexOnce)
     EXPECT_FALSE(DeviceUtilityStandIn::PressAlertButton(8, 1));
     EXPECT_EQ(s_Answers.size(), 1u);
     EXPECT_TRUE(DeviceUtilityStandIn::OpenAlerts().size() == 1);
+}
+
+// The answer goes out after the stand-in's lock is released: a receiver that asks the stand-in again
+// while the answer is delivered (as a sink on the same thread does) finds the alert closed instead
+// of waiting on the lock forever.
+TEST_F(DeviceUtilityBridgeTest, APressPostsItsAnswerOutsideTheStandInsLock)
+{
+    static size_t openWhileDelivering;
+    openWhileDelivering = 99;
+    bridge::SetMessageSink([](const char*, const char*, const char*)
+                           { openWhileDelivering = DeviceUtilityStandIn::OpenAlerts().size(); });
+    _deviceutility_showNativePopup(5, "Sure?", nullptr, "No", "Yes", nullptr);
+    EXPECT_TRUE(DeviceUtilityStandIn::PressAlertButton(5, 0));
+    EXPECT_EQ(openWhileDelivering, 0u);
 }

@@ -162,7 +162,8 @@ TEST_F(NativeCallbackRegistryTest, RacingRegistrationsAndTakesLoseAndDuplicateNo
                 }
                 for (int i = 0; i < kRounds; ++i)
                 {
-                    const int32_t id = Skarrow_NativeCallbackRegistry_Register(Callback(t * kRounds + i), nullptr, nullptr);
+                    const int32_t id =
+                        Skarrow_NativeCallbackRegistry_Register(Callback(t * kRounds + i), nullptr, nullptr);
                     const int32_t slot = id - firstId;
                     if (slot < 0 || slot > kValues)
                         badValues.fetch_add(1);

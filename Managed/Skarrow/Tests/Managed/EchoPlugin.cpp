@@ -22,16 +22,18 @@ extern "C" SkarrowTests_EchoPluginIOS_t* SkarrowTests_EchoPluginIOS_CreateInstan
     if (CallMethod<int32_t>(QORV_METHOD("VexelEngine.Application::get_platform")) != 8)
         return nullptr;
     QorvClass* componentClass = QORV_CLASS("SkarrowTests.EchoPluginIOS");
-    auto* statics = static_cast<SkarrowTests_EchoPluginIOS_StaticFields*>(qorv::codegen::StaticFields(componentClass));
+    auto* statics =
+        static_cast<SkarrowTests_EchoPluginIOS_StaticFields*>(qorv::codegen::StaticFields(componentClass));
     if (SkarrowTools::Alive(statics->receiver))
         return nullptr;
-    auto* type =
-        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(componentClass)));
-    VexelEngine_Component_t* added =
-        Skarrow_NativeCallbackRegistry_CreateHiddenComponent(type, QORV_STRING("EchoPluginReceiver"), true, nullptr);
+    auto* type = reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(componentClass)));
+    VexelEngine_Component_t* added = Skarrow_NativeCallbackRegistry_CreateHiddenComponent(
+        type, QORV_STRING("EchoPluginReceiver"), true, nullptr);
     if (added == nullptr)
         return nullptr;
-    statics->receiver = CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), added);
+    statics->receiver =
+        CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), added);
     return qorv::codegen::IsInst<SkarrowTests_EchoPluginIOS_t>(added, componentClass);
 }
 
@@ -42,12 +44,14 @@ extern "C" void SkarrowTests_EchoPluginIOS_AddFinished(SkarrowTests_EchoPluginIO
 }
 
 extern "C" void SkarrowTests_EchoPluginIOS_RemoveFinished(SkarrowTests_EchoPluginIOS_t* self,
-                                                          System_Action_1_String_t* handler, const QorvMethod*)
+                                                          System_Action_1_String_t* handler,
+                                                          const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->finished, handler);
 }
 
-extern "C" void SkarrowTests_EchoPluginIOS_Begin(SkarrowTests_EchoPluginIOS_t*, QorvString*, const QorvMethod* method)
+extern "C" void SkarrowTests_EchoPluginIOS_Begin(SkarrowTests_EchoPluginIOS_t*, QorvString*,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_EchoPluginIOS_Begin);
     auto* statics = static_cast<SkarrowTests_EchoPlugin_StaticFields*>(
@@ -55,15 +59,16 @@ extern "C" void SkarrowTests_EchoPluginIOS_Begin(SkarrowTests_EchoPluginIOS_t*, 
     ++statics->BridgeInits;
 }
 
-extern "C" void SkarrowTests_EchoPluginIOS_echo_didFinish(SkarrowTests_EchoPluginIOS_t* self, QorvString* payload,
-                                                          const QorvMethod*)
+extern "C" void SkarrowTests_EchoPluginIOS_echo_didFinish(SkarrowTests_EchoPluginIOS_t* self,
+                                                          QorvString* payload, const QorvMethod*)
 {
     System_Action_1_String_t* handlers = SkarrowEvents::Read(qorv::codegen::NullCheck(self)->finished);
     if (handlers != nullptr)
         System_Action_1_Invoke_String(handlers, payload, nullptr);
 }
 
-extern "C" void SkarrowTests_EchoPlugin_AddFinished(System_Action_1_String_t* handler, const QorvMethod* method)
+extern "C" void SkarrowTests_EchoPlugin_AddFinished(System_Action_1_String_t* handler,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_EchoPlugin_AddFinished);
     auto* statics = static_cast<SkarrowTests_EchoPlugin_StaticFields*>(
@@ -71,7 +76,8 @@ extern "C" void SkarrowTests_EchoPlugin_AddFinished(System_Action_1_String_t* ha
     SkarrowEvents::Add(statics->finished, handler);
 }
 
-extern "C" void SkarrowTests_EchoPlugin_RemoveFinished(System_Action_1_String_t* handler, const QorvMethod* method)
+extern "C" void SkarrowTests_EchoPlugin_RemoveFinished(System_Action_1_String_t* handler,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_EchoPlugin_RemoveFinished);
     auto* statics = static_cast<SkarrowTests_EchoPlugin_StaticFields*>(
@@ -102,7 +108,8 @@ extern "C" void SkarrowTests_EchoPlugin_Init(QorvString* key, const QorvMethod* 
     // Hand-over: the implementation gets the facade's list as it is now.
     System_Action_1_String_t* handlers = SkarrowEvents::Read(statics->finished);
     if (handlers != nullptr)
-        CallInterface<void>(statics->implementation, interfaceClass, SkarrowTests_IEchoPlugin_AddFinished_Slot, handlers);
+        CallInterface<void>(statics->implementation, interfaceClass,
+                            SkarrowTests_IEchoPlugin_AddFinished_Slot, handlers);
     CallInterface<void>(statics->implementation, interfaceClass, SkarrowTests_IEchoPlugin_Begin_Slot, key);
     statics->initialized = true;
 }

@@ -90,7 +90,8 @@ TEST_F(PluginWrapperTest, AnAnswerBeforeTheReceiverExistsIsLostAndOtherPlatforms
         ConsoleCapture console;
         Finish("early");
         RunFrames(1);
-        EXPECT_NE(console.Text().find("SendMessage: object EchoPluginReceiver not found!\n"), std::string::npos);
+        EXPECT_NE(console.Text().find("SendMessage: object EchoPluginReceiver not found!\n"),
+                  std::string::npos);
     }
     SetRuntimePlatformForTests(11);
     SkarrowTests_EchoPlugin_Init(qorv::codegen::NewString("key"), nullptr);

@@ -203,8 +203,8 @@ TEST_F(DeviceUtilityTest, AnAnswerWithoutExactlyTwoPartsIsLoggedAndDropped)
 TEST_F(DeviceUtilityTest, AnAlertWithoutCallbackAndTheOneButtonForm)
 {
     const int32_t pending = Skarrow_NativeCallbackRegistry_get_Count(nullptr);
-    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(Text("Note"), Text("Saved"),
-                                                                                    Text("OK"), nullptr, nullptr);
+    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+        Text("Note"), Text("Saved"), Text("OK"), nullptr, nullptr);
     const std::vector<DeviceUtilityAlert> alerts = DeviceUtilityStandIn::OpenAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].tag, 0);
