@@ -125,6 +125,6 @@ void PostMessage(const char* receiver, const char* method, const char* text);
 // Answers from worker threads (as completion handlers run) or on the calling thread (the default).
 void SetAnswersOnThreads(bool onThreads);
 bool AnswersOnThreads();
-// Joins every answer thread started so far.
+// Joins every answer thread started before the call.
 void WaitForAnswers();
 } // namespace bridge
