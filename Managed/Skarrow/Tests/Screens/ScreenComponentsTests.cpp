@@ -6,12 +6,18 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/ListLayout.h"
+#include "Skarrow/ListScrollView.h"
 #include "Skarrow/MessageCenter.h"
 #include "Skarrow/ShiftedLabel.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/TrackObjectListener.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/CountingTrackListener.h"
 #include "VexelEngine/Object.h"
@@ -115,5 +121,56 @@ TEST_F(ScreenComponents, AShiftedLabelMovesItsCompanionByTheOffset)
     Skarrow_ShiftedLabel_Set(shifted, qorv::codegen::NewString("Alone"), red, -150.0f,
                                                              nullptr);
     EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "Alone");
+}
+// A 300 x 300 view over a list layout: a short list (100 high) cannot be lifted above its rest
+// position, a drag from below its rest position is shortened by its offset, downward drags and a
+// long list move as asked; with the lock for fitting content the view moves only when the layout's
+// bounds exceed the clip region on a movable axis.
+TEST_F(ScreenComponents, AShortListCannotBeDraggedUpwards)
+{
+    GameObject* viewObject = Make("List View");
+    auto* panel = AddPlainPanel(viewObject);
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 300.0f, 300.0f), nullptr);
+    auto* view = AddScript<Skarrow_ListScrollView_t>(viewObject, GameClass("ListScrollView"));
+    auto* scroll = reinterpret_cast<Skarrow_UIScrollView_t*>(view);
+    scroll->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Vertical;
+    GameObject* container = Make("Items", viewObject);
+    auto* layout = AddScript<Skarrow_ListLayout_t>(viewObject, GameClass("ListLayout"));
+    layout->limitUpwardDrag = true;
+    layout->container = Managed<VexelEngine_Transform_t>(container->GetTransform());
+    view->listLayout = layout;
+    RunFrames(1);
+    struct Case
+    {
+        float contentHeight;
+        float restY;
+        float dragY;
+        float moved;
+    };
+    const Case cases[] = {
+        {100.0f, 0.0f, 50.0f, 0.0f},
+        {100.0f, -20.0f, 50.0f, 30.0f},
+        {100.0f, 0.0f, -40.0f, -40.0f},
+        {500.0f, 0.0f, 50.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        layout->contentHeight = c.contentHeight;
+        SetLocalPosition(*container->GetTransform(), Vector3f(0.0f, c.restY, 0.0f));
+        const float before = viewObject->GetTransform()->GetLocalPosition().y;
+        Skarrow_ListScrollView_MoveBy(view, Vector3f(0.0f, c.dragY, 0.0f), nullptr);
+        EXPECT_FLOAT_EQ(viewObject->GetTransform()->GetLocalPosition().y - before, c.moved)
+            << c.contentHeight << " " << c.restY << " " << c.dragY;
+    }
+
+    scroll->lockWhenFits = false;
+    EXPECT_TRUE(Skarrow_ListScrollView_get_needsScrolling(view, nullptr));
+    scroll->lockWhenFits = true;
+    layout->storedBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(400.0f, 100.0f, 0.0f));
+    EXPECT_FALSE(Skarrow_ListScrollView_get_needsScrolling(view, nullptr)) << "wider only, and x does not move";
+    layout->storedBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(100.0f, 200.0f, 0.0f));
+    EXPECT_TRUE(Skarrow_ListScrollView_get_needsScrolling(view, nullptr));
+    EXPECT_EQ(Skarrow_ListScrollView_get_contentBounds(view, nullptr).m_Extent, Vector3f(100.0f, 200.0f, 0.0f));
 }
 } // namespace
