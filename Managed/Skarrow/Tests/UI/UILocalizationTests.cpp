@@ -6,6 +6,9 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Libraries/libqorv/vm/Delegate.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -14,6 +17,7 @@
 #include "Skarrow/Localization.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIPopupList.h"
+#include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "mscorlib/GenericInstances.h"
@@ -238,5 +242,33 @@ TEST_F(UILocalization, ThePickerOffersTheKnownLanguages)
     EXPECT_EQ(Text(TextListOps::Get(list->items, 0)), "English");
     EXPECT_EQ(Text(TextListOps::Get(list->items, 1)), "Danish");
     EXPECT_EQ(Text(Skarrow_UIPopupList_get_value(list, nullptr)), "Danish");
+}
+// Changed hears of every table load once and of every language switch; it is set again after the
+// load's notification, so the next load is heard too. Overrides and texts set one by one are not
+// announced.
+TEST_F(UILocalization, ListenersHearEachLoadAndEachSwitchOnce)
+{
+    auto* target = reinterpret_cast<SkarrowTests_DelegateTarget_t*>(NewObjectWith("target", TestClass("DelegateTarget")));
+    ASSERT_NE(target, nullptr);
+    auto* recorder = reinterpret_cast<QorvDelegate*>(SkarrowTests_DelegateTarget_CallbackA(target, nullptr));
+    auto* changed =
+        qorv::codegen::New<Skarrow_Localization_ChangedType_t>(GameClass("Localization/ChangedType"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(changed), recorder->target, recorder->method);
+    auto* statics = Skarrow_Localization_Statics(GameClass("Localization"));
+    statics->Changed = changed;
+    SkarrowTestRecord::Calls().clear();
+    LoadBase();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+    EXPECT_EQ(statics->Changed, changed);
+    EXPECT_FALSE(statics->merging);
+    Skarrow_Localization_SetLanguage(S("Danish"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;A;");
+    Skarrow_Localization_SetOverride(S("Hello"), S("Hi"), nullptr);
+    Skarrow_Localization_SetText(S("Loose"), S("text"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;A;");
+    ASSERT_TRUE(Skarrow_Localization_LoadTableBytes(Bytes("KEY,German\nHello,Hallo\n"), true, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;A;A;");
+    statics->Changed = nullptr;
+    SkarrowTestRecord::Calls().clear();
 }
 } // namespace
