@@ -139,6 +139,9 @@ SKARROW_STATS_EVENT(ScoreChanged, scoreChanged, System_Action_t)
 SKARROW_STATS_EVENT(Jumped, jumped, System_Action_t)
 SKARROW_STATS_EVENT(RollsChanged, rollsChanged, System_Action_t)
 SKARROW_STATS_EVENT(UsedPowerup, usedPowerup, System_Action_1_Int32_t)
+SKARROW_STATS_EVENT(GoalReported, goalReported, System_Action_2_Int32_Int32_t)
+SKARROW_STATS_EVENT(GoalReset, goalReset, System_Action_1_Int32_t)
+SKARROW_STATS_EVENT(CoinGoalReported, coinGoalReported, System_Action_1_Int32_t)
 #undef SKARROW_STATS_EVENT
 
 // --- Coins ------------------------------------------------------------------------------------------
@@ -224,7 +227,7 @@ extern "C" void Skarrow_GameStats_AddDistanceScore(Skarrow_GameStats_t* self, co
     }
     const int32_t points = int32_t(delta * float(multiplier)) + take * multiplier;
     self->score += points;
-    const Missions missions;
+    const Missions missions(self);
     missions.Report(3, points);
     missions.Report(36, points);
     missions.Report(64, points);
@@ -243,7 +246,7 @@ extern "C" void Skarrow_GameStats_AddBonusScore(Skarrow_GameStats_t* self, bool 
     NullCheck(self);
     const int32_t points = 30 * ProfileMultiplier();
     self->score += points;
-    const Missions missions;
+    const Missions missions(self);
     missions.Report(3, points);
     missions.Report(36, points);
     missions.Report(64, points);

@@ -320,7 +320,9 @@ TEST_F(RunStats, CoinsAddOnlyPositiveAmountsAndGoalOneIgnoresTheAmount)
         EXPECT_EQ(TakeEvents(), c.events);
         EXPECT_EQ(Skarrow_GameStats_get_RunCoins(Stats(), nullptr), c.total);
         EXPECT_EQ(Skarrow_GameStats_get_SegmentCoins(Stats(), nullptr), c.total);
+        // Fresh statistics for the next case; the missions follow them.
         Skarrow_GameStats_Statics(GameClass("GameStats"))->instance = nullptr;
+        Skarrow_MissionManager_FollowRun(Missions(), true, nullptr);
     }
     // The totals are held masked: the stored word is not the value.
     Skarrow_GameStats_AddCoins(Stats(), 5, nullptr);

@@ -180,6 +180,9 @@ protected:
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
         // The player's headless screen, which the cameras measure swipes on.
         SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        // The missions are made before any run, as the game's start-up makes them: they follow
+        // the statistics' goal events and the session's run events from then on.
+        Skarrow_MissionManager_get_Instance(nullptr);
         Frames(2);
     }
     void TearDown() override
