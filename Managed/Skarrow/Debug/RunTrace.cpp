@@ -1,6 +1,8 @@
 // Skarrow.RunTrace (RunTrace.decl).
 #include <cstdio>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -13,6 +15,10 @@
 #include "Skarrow/GameStats.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/PickupData.h"
+#include "Skarrow/PickupEventArgs.h"
+#include "Skarrow/PickupEventHandler.h"
+#include "Skarrow/PickupManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
@@ -53,6 +59,15 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     // The missions and the badges follow the run from its first start.
     Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    if (Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr))
+    {
+        Skarrow_PickupManager_t* pickups = Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr);
+        auto* handler = qorv::codegen::New<Skarrow_PickupEventHandler_t>(QORV_CLASS("Skarrow.PickupEventHandler"));
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
+                                         QORV_METHOD("Skarrow.RunTrace::OnPickupCollected"));
+        if (NeighbourAlive(pickups))
+            Skarrow_PickupManager_add_PickupCollected(pickups, handler, nullptr);
+    }
     // What the profile read from its file in the device root (a new profile has none).
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
@@ -220,4 +235,16 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
                   double(character->distance), double(position.y), double(session->speed), int(coins), int(score),
                   int(multiplier));
     log();
+}
+
+extern "C" void Skarrow_RunTrace_OnPickupCollected(Skarrow_RunTrace_t* self, QorvObject*, Skarrow_PickupEventArgs_t* args,
+                                                   const QorvMethod*)
+{
+    NullCheck(self);
+    if (args == nullptr || args->Data == nullptr)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "RunEvent: frame %d pickup type %d",
+                  int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)), int(args->Data->Type));
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
 }
