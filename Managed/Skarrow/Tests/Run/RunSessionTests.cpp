@@ -4470,6 +4470,29 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
 
+// A score multiplier taken just before a crash: its doubler would run for a minute, but the
+// session's reset for the next run ends it (the profile's doubling off, no record left), so the
+// next run scores at the profile's own multiplier.
+TEST_F(RunSessionFlow, TheResetForTheNextRunEndsTheLastRunsPowerups)
+{
+    Skarrow_RunProfile_SetPowerupDuration(10, 60.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_GameSession_OnPowerupCollected(Session(), 32, nullptr);
+    Frames(2);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    ASSERT_TRUE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    Frames(40);
+    Release();
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    Frames(2);
+    EXPECT_FALSE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr), 1);
+}
+
 // --- Run badges through the session -----------------------------------------------------------------
 
 namespace RunSessionBadges
@@ -4835,7 +4858,9 @@ TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTi
         if (!active && started >= 0)
             ended = frame;
         if (active)
+        {
             EXPECT_EQ(multiplier(), 6) << "frame " << frame;
+        }
         // A frame that began and ended with the doubler scores its distance at 6, one without it at 3.
         if (wasActive == active && stats->lastDistance > scored)
         {
