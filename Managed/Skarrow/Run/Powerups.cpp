@@ -15,6 +15,7 @@
 #include "Skarrow/DebugKeys.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/HudMessage.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/ScoreDoubler.h"
