@@ -62,6 +62,8 @@ struct StoreStandIn
     std::map<std::string, std::vector<std::string>> lookupAnswers;
     bool hold = false;
     std::deque<HeldAnswer> held;
+    bool holdRestore = false;
+    bool restoreOpen = false;
     std::vector<StoreTransaction> queue;
     int64_t nextTransaction = 1000000001;
     bool queueLoaded = false;
@@ -263,7 +265,7 @@ void TransactionsUpdated(StoreStandIn& standIn, Outbox& out, const std::vector<S
         case StoreTransactionState::kFailed:
         {
             const int32_t code = transaction.errorCode;
-            Log(standIn, out, "Errorcode: " + std::to_string(code));
+            Log(standIn, out, "Errorcode: " + std::to_string(code) + (standIn.restoring ? " during a restore" : ""));
             const char* reason = code == kStoreErrorPaymentCancelled       ? "2"
                                  : code == kStoreErrorProductNotAvailable ? "4"
                                                                           : "1";
@@ -374,6 +376,43 @@ void Answer(StoreStandIn& standIn, Outbox& out, HeldAnswer request)
         AnswerList(standIn, out, request);
 }
 
+// The store brings back the restorable products and ends the restore.
+void CompleteRestore(StoreStandIn& standIn, Outbox& out)
+{
+    std::vector<StoreTransaction> restored;
+    for (const std::string& productId : standIn.restorable)
+    {
+        StoreTransaction transaction;
+        transaction.transactionId = std::to_string(standIn.nextTransaction++);
+        transaction.productId = productId;
+        transaction.state = StoreTransactionState::kRestored;
+        transaction.receipt = MakeReceipt(transaction.transactionId, productId);
+        restored.push_back(transaction);
+        standIn.queue.push_back(std::move(transaction));
+    }
+    SaveQueue(standIn);
+    if (!restored.empty())
+        TransactionsUpdated(standIn, out, restored);
+    // The end of the restore finishes the restored transactions only: a purchase waiting for
+    // its grant stays queued until the game finishes it.
+    Log(standIn, out, "received restored transactions: " + std::to_string(restored.size()));
+    size_t finished = 0;
+    for (auto queued = standIn.queue.begin(); queued != standIn.queue.end();)
+    {
+        if (queued->state != StoreTransactionState::kRestored)
+        {
+            ++queued;
+            continue;
+        }
+        Log(standIn, out, "product id is " + queued->productId);
+        queued = standIn.queue.erase(queued);
+        ++finished;
+    }
+    SaveQueue(standIn);
+    standIn.restoring = 0;
+    Post(out, kRestoreFinished, finished != 0 ? "2" : "1");
+}
+
 void ForgetProcess(StoreStandIn& standIn)
 {
     standIn.paymentScripts.clear();
@@ -383,6 +422,8 @@ void ForgetProcess(StoreStandIn& standIn)
     standIn.lookupAnswers.clear();
     standIn.hold = false;
     standIn.held.clear();
+    standIn.holdRestore = false;
+    standIn.restoreOpen = false;
     standIn.queue.clear();
     standIn.nextTransaction = 1000000001;
     standIn.queueLoaded = false;
@@ -464,6 +505,26 @@ void ScriptLookupAnswer(const std::string& productId, const std::vector<std::str
 void HoldProductAnswers(bool hold)
 {
     Run([&](StoreStandIn& standIn, Outbox&) { standIn.hold = hold; });
+}
+
+void HoldRestore(bool hold)
+{
+    Run([&](StoreStandIn& standIn, Outbox&) { standIn.holdRestore = hold; });
+}
+
+bool CompleteHeldRestore()
+{
+    const bool open = Run(
+        [](StoreStandIn& standIn, Outbox& out)
+        {
+            if (!standIn.restoreOpen)
+                return false;
+            standIn.restoreOpen = false;
+            CompleteRestore(standIn, out);
+            return true;
+        });
+    SK_REFUSE_UNLESS(open, false, "Store stand-in: no restore is open");
+    return true;
 }
 
 size_t DeliverHeldAnswers(bool newestFirst)
@@ -728,38 +789,12 @@ int32_t IOSPurchaseBridge_RestoreNonConsumablePurchases()
                 Post(out, kRestoreFinished, code == kStoreErrorPaymentCancelled ? "3" : "0");
                 return 1;
             }
-            std::vector<StoreTransaction> restored;
-            for (const std::string& productId : standIn.restorable)
+            if (standIn.holdRestore)
             {
-                StoreTransaction transaction;
-                transaction.transactionId = std::to_string(standIn.nextTransaction++);
-                transaction.productId = productId;
-                transaction.state = StoreTransactionState::kRestored;
-                transaction.receipt = MakeReceipt(transaction.transactionId, productId);
-                restored.push_back(transaction);
-                standIn.queue.push_back(std::move(transaction));
+                standIn.restoreOpen = true;
+                return 1;
             }
-            SaveQueue(standIn);
-            if (!restored.empty())
-                TransactionsUpdated(standIn, out, restored);
-            // The end of the restore finishes the restored transactions only: a purchase waiting for
-            // its grant stays queued until the game finishes it.
-            Log(standIn, out, "received restored transactions: " + std::to_string(restored.size()));
-            size_t finished = 0;
-            for (auto queued = standIn.queue.begin(); queued != standIn.queue.end();)
-            {
-                if (queued->state != StoreTransactionState::kRestored)
-                {
-                    ++queued;
-                    continue;
-                }
-                Log(standIn, out, "product id is " + queued->productId);
-                queued = standIn.queue.erase(queued);
-                ++finished;
-            }
-            SaveQueue(standIn);
-            standIn.restoring = 0;
-            Post(out, kRestoreFinished, finished != 0 ? "2" : "1");
+            CompleteRestore(standIn, out);
             return 1;
         });
 }

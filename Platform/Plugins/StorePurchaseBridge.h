@@ -83,6 +83,10 @@ bool ResolveDeferred(const std::string& transactionId, StoreTransactionState out
 // The products a restore brings back, and whether the next restore fails with an error code.
 void SetRestorable(const std::vector<std::string>& productIds);
 void ScriptRestoreFailure(int32_t errorCode);
+// A restore stays open after its request until CompleteHeldRestore (as a slow store keeps it); off
+// by default. CompleteHeldRestore is false, logged, when no restore is open.
+void HoldRestore(bool hold);
+bool CompleteHeldRestore();
 // The next products request fails.
 void ScriptProductsRequestFailure();
 // A store that answers a lookup of `productId` with these products instead of the table's.

@@ -305,6 +305,44 @@ TEST_F(StorePurchaseBridgeTest, RestoreLeavesAQueuedPurchaseUnfinished)
     EXPECT_EQ(queued[0].state, StoreTransactionState::kPurchased);
 }
 
+// A payment that fails while a restore is open, or after a failed one, is a failure, never a
+// restored purchase.
+TEST_F(StorePurchaseBridgeTest, FailuresDuringAndAfterARestoreGoToTheFailureMessage)
+{
+    IOSPurchaseBridge_Init();
+    IOSPurchaseBridge_RunProductsRequest("coins.small");
+    Take();
+    StorePurchaseStandIn::ScriptPayment("coins.small", StoreTransactionState::kDeferred);
+    StorePurchaseStandIn::ScriptPayment("coins.small", StoreTransactionState::kDeferred);
+    IOSPurchaseBridge_StartPurchase("coins.small");
+    IOSPurchaseBridge_StartPurchase("coins.small");
+    const std::vector<StoreTransaction> waiting = StorePurchaseStandIn::QueuedTransactions();
+    ASSERT_EQ(waiting.size(), 2u);
+
+    StorePurchaseStandIn::HoldRestore(true);
+    EXPECT_EQ(IOSPurchaseBridge_RestoreNonConsumablePurchases(), 1);
+    EXPECT_TRUE(StorePurchaseStandIn::ResolveDeferred(waiting[0].transactionId, StoreTransactionState::kFailed,
+                                                      kStoreErrorPaymentCancelled));
+    std::vector<StoreAnswer> answers = Take();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].method, "IOSPurchaseProvider_PurchaseFailed");
+    EXPECT_EQ(answers[0].text, "coins.small;" + waiting[0].transactionId + ";;2");
+    EXPECT_TRUE(StorePurchaseStandIn::CompleteHeldRestore());
+    EXPECT_EQ(Take().back().text, "1");
+    EXPECT_FALSE(StorePurchaseStandIn::CompleteHeldRestore());
+
+    StorePurchaseStandIn::HoldRestore(false);
+    StorePurchaseStandIn::ScriptRestoreFailure(kStoreErrorUnknown);
+    IOSPurchaseBridge_RestoreNonConsumablePurchases();
+    Take();
+    EXPECT_TRUE(StorePurchaseStandIn::ResolveDeferred(waiting[1].transactionId, StoreTransactionState::kFailed,
+                                                      kStoreErrorUnknown));
+    answers = Take();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].method, "IOSPurchaseProvider_PurchaseFailed");
+    EXPECT_EQ(answers[0].text, "coins.small;" + waiting[1].transactionId + ";;1");
+}
+
 TEST_F(StorePurchaseBridgeTest, Base64PadsTheLastGroup)
 {
     struct Case
