@@ -343,6 +343,34 @@ TEST_F(StorePurchaseBridgeTest, FailuresDuringAndAfterARestoreGoToTheFailureMess
     EXPECT_EQ(answers[0].text, "coins.small;" + waiting[1].transactionId + ";;1");
 }
 
+// A receiver that finishes a purchase the moment its answer arrives calls the bridge again from
+// inside the post: the answer leaves after the stand-in's lock is released, or this would hang.
+void FinishAtOnce(const char* receiver, const char* method, const char* text)
+{
+    RecordStoreAnswer(receiver, method, text);
+    if (std::string(method) != "IOSPurchaseProvider_PurchasePurchased")
+        return;
+    const std::vector<std::string> fields = Split(text);
+    IOSPurchaseBridge_FinishTransaction(fields[0].c_str(), fields[1].c_str());
+}
+
+TEST_F(StorePurchaseBridgeTest, AReceiverMayCallTheBridgeWhileItsAnswerIsPosted)
+{
+    bridge::SetMessageSink(&FinishAtOnce);
+    IOSPurchaseBridge_Init();
+    IOSPurchaseBridge_RunProductsRequest("coins.small");
+    EXPECT_EQ(IOSPurchaseBridge_StartPurchase("coins.small"), 1);
+    EXPECT_EQ(IOSPurchaseBridge_StartPurchase("coins.large"), 1);  // a lookup, answered at once
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    // Answers from worker threads, as completion handlers post them, meet the same rule.
+    bridge::SetAnswersOnThreads(true);
+    EXPECT_EQ(IOSPurchaseBridge_StartPurchase("coins.small"), 1);
+    bridge::WaitForAnswers();
+    bridge::SetAnswersOnThreads(false);
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    EXPECT_EQ(s_StoreAnswers.size(), 4u);
+}
+
 TEST_F(StorePurchaseBridgeTest, Base64PadsTheLastGroup)
 {
     struct Case
