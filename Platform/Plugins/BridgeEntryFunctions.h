@@ -169,4 +169,16 @@ void _vunglebridge_playAd();
 void _vunglebridge_playAdWithOptions(const char* optionsJson);
 int32_t _vunglebridge_isCachedAdAvailable();
 void _vunglebridge_setDebugLogEnabled(int32_t enabled);
+
+// --- store purchase bridge (StorePurchaseBridge.h) -------------------------------------------------
+void IOSPurchaseBridge_Init();
+int32_t IOSPurchaseBridge_CanMakePayments();
+// Product ids joined with ";".
+void IOSPurchaseBridge_RunProductsRequest(const char* productIds);
+int32_t IOSPurchaseBridge_StartPurchase(const char* productId);
+void IOSPurchaseBridge_FinishTransaction(const char* productId, const char* transactionId);
+int32_t IOSPurchaseBridge_RestoreNonConsumablePurchases();
+int32_t IOSPurchaseBridge_SetLoggingEnabled(const char* enabled);
+// The current locale's language code as an owned text; null when the locale names no language.
+char* IOSLocale_GetLanguageCode();
 }

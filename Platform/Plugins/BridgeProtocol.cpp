@@ -195,6 +195,8 @@ std::string FormatBridgeLogLine(BridgeLog bridge, const char* text)
         return body;
     case BridgeLog::kFlurryAds:
         return "FlurryIOSAdsBridge " + body + "\n";
+    case BridgeLog::kStorePurchase:
+        return "IOSPurchaseBridge: " + body;
     }
     return body;
 }

@@ -33,6 +33,7 @@ constexpr const char* kTapJoyReceiver = "TapJoyIOSReceiver";
 constexpr const char* kSupersonicReceiver = "SupersonicBridgeReceiver";
 constexpr const char* kVungleReceiver = "VungleIOSReceiver";
 constexpr const char* kDeviceUtilityReceiver = "DeviceUtility Receiver";
+constexpr const char* kStorePurchaseReceiver = "IOSPurchaseBridge_callback";
 
 // --- payloads ---------------------------------------------------------------------------------
 
@@ -102,10 +103,12 @@ enum class BridgeLog
     kAdColony,
     kDeviceUtility,
     kFlurryAds,
+    kStorePurchase,
 };
 
 // The line a bridge writes for a diagnostic: "SupersonicBridgeIOS: text", ..., the text alone for
-// the device utility, "FlurryIOSAdsBridge text\n" for the FlurryAds bridge (standard output).
+// the device utility, "FlurryIOSAdsBridge text\n" for the FlurryAds bridge (standard output),
+// "IOSPurchaseBridge: text" for the store purchase bridge.
 std::string FormatBridgeLogLine(BridgeLog bridge, const char* text);
 // Writes the line to the console (the device's system log) and keeps it in the bridges' record.
 void WriteBridgeLog(BridgeLog bridge, const char* text);
