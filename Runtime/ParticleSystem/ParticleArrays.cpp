@@ -18,11 +18,10 @@ template <class T> void ParticleArray<T>::reserve_exact(size_t n)
 {
     if (n <= m_Capacity)
         return;
-    void* block = m_Data == nullptr
-                      ? AllocateWithLabel(n * sizeof(T), kParticleAlignment, m_Label, kAllocateOptionNone, __FILE__,
-                                          __LINE__)
-                      : ReallocateWithLabel(m_Data, n * sizeof(T), kParticleAlignment, m_Label, kAllocateOptionNone,
-                                            __FILE__, __LINE__);
+    void* block = m_Data == nullptr ? AllocateWithLabel(n * sizeof(T), kParticleAlignment, m_Label,
+                                                        kAllocateOptionNone, __FILE__, __LINE__)
+                                    : ReallocateWithLabel(m_Data, n * sizeof(T), kParticleAlignment, m_Label,
+                                                          kAllocateOptionNone, __FILE__, __LINE__);
     if (block == nullptr)
         throw std::bad_alloc();
     m_Data = static_cast<T*>(block);
@@ -56,8 +55,8 @@ void ParticleBitArray::Resize(uint32_t bits)
         return;
     }
     const uint32_t words = (bits + 31) / 32;
-    auto* block = static_cast<uint32_t*>(
-        AllocateWithLabel(words * sizeof(uint32_t), alignof(uint32_t), m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+    auto* block = static_cast<uint32_t*>(AllocateWithLabel(words * sizeof(uint32_t), alignof(uint32_t),
+                                                           m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     if (block == nullptr)
         throw std::bad_alloc();
     const uint32_t kept = std::min(words, m_WordCount);
@@ -96,7 +95,8 @@ void ParticleTrails::Resize(uint32_t capacity, int32_t newPointsPerParticle)
         const int32_t n = std::min<int32_t>(count[i], int32_t(points));
         for (int32_t k = 0; k < n; ++k)
         {
-            const size_t from = i * pointsPerParticle + (size_t(start[i]) + size_t(k) + size_t(count[i] - n)) % pointsPerParticle;
+            const size_t from = i * pointsPerParticle +
+                                (size_t(start[i]) + size_t(k) + size_t(count[i] - n)) % pointsPerParticle;
             moved[i * points + size_t(k)] = this->points[from];
         }
         start[i] = 0;
@@ -298,7 +298,8 @@ void SwitchOn(ParticleArray<float>& array, size_t capacity, size_t count, float 
     array.resize_filled(count, value);
 }
 
-void SwitchOnCopy(ParticleArray<float>& array, const ParticleArray<float>& from, size_t capacity, size_t count)
+void SwitchOnCopy(ParticleArray<float>& array, const ParticleArray<float>& from, size_t capacity,
+                  size_t count)
 {
     array.reserve_exact(capacity);
     array.resize_uninitialized(count);
