@@ -3,6 +3,8 @@
 void EmissionModule::Reset()
 {
     SetEnabled(true);
-    rateOverTime = MinMaxCurve();
-    rateOverDistance = MinMaxCurve();
+    rateOverTime.scalar = 10.0f;
+    rateOverTime.BuildOptimizedCurves();
+    rateOverDistance.scalar = 0.0f;
+    rateOverDistance.BuildOptimizedCurves();
 }
