@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
 // A growable array of 32-bit (or four-float) elements with 16-byte aligned storage that grows to
 // exactly the size asked for (never doubling). Trivially copyable elements only.
@@ -126,6 +127,20 @@ public:
 
     // The live particle count (the size of position x).
     size_t GetParticleCount() const { return position[0].size(); }
+    // The modules' read-only view of the live particles.
+    ParticleSystemParticles GetView() const
+    {
+        ParticleSystemParticles view;
+        for (int a = 0; a < 3; ++a)
+        {
+            view.velocity[a] = velocity[a].data();
+            view.animatedVelocity[a] = animatedVelocity[a].data();
+        }
+        view.randomSeed = randomSeed.data();
+        view.count = GetParticleCount();
+        view.usesThreeDimensionalSize = uses3DSize;
+        return view;
+    }
 
     // Grows storage so that `capacity` particles fit (exactly that many, no doubling).
     void Reserve(size_t capacity);

@@ -278,6 +278,8 @@ void ParticleSystem::CleanupBeforeDestroy()
 {
     m_ShapeModule.LeaveMeshNotifications();
     m_LightsModule->DestroyLightEntries();
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->RemoveSystem(*this);
     Vexel::Component::CleanupBeforeDestroy();
 }
 
@@ -377,20 +379,21 @@ void ParticleSystem::PrepareUpdate(float) {}
 
 void ParticleSystem::UpdateJob(void*) {}
 
-void ParticleSystem::SendCollisionAndTriggerMessages()
+bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
     const bool previous = SetDisableImmediateDestruction(true);
     for (auto& list : m_Particles->triggerLists)
         list.clear();
     SetDisableImmediateDestruction(previous);
+    // No script message is sent while the collision and trigger modules collect no events.
+    return false;
 }
 
 void ParticleSystem::FinishUpdate()
 {
     const int32_t instanceID = GetInstanceID();
-    SendCollisionAndTriggerMessages();
-    // The messages may have destroyed this system.
-    if (LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
+    // Script messages may destroy this system.
+    if (SendCollisionAndTriggerMessages() && LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
         return;
     if (m_TrailModule->GetEnabled())
         m_TrailModule->CountVertices(*m_Particles);

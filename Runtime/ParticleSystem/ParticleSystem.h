@@ -163,7 +163,8 @@ public:
     void PrepareUpdate(float deltaTime);
     static void UpdateJob(void* system);
     void FinishUpdate();
-    void SendCollisionAndTriggerMessages();
+    // True when script messages were sent (they may have destroyed any object).
+    bool SendCollisionAndTriggerMessages();
     void OnTransformChanged(int32_t changeMask);
 
     ParticleSystemSettings& GetSettings() { return *m_Settings; }

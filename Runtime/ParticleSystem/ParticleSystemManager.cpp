@@ -73,7 +73,8 @@ void DestroyParticleSystemManager()
 }
 
 ParticleSystemManager::ParticleSystemManager()
-    : m_Systems(kMemDynamicArray), m_LastScheduleOrder(kMemDynamicArray), m_Pending(kMemDynamicArray)
+    : m_Systems(kMemDynamicArray), m_LastScheduleOrder(kMemDynamicArray), m_Pending(kMemDynamicArray),
+      m_Completing(kMemDynamicArray)
 {
     m_Systems.reserve(32);
     const auto clock = GetEngineServices().calendarSeconds;
@@ -126,9 +127,10 @@ void ParticleSystemManager::RemoveSystem(ParticleSystem& system)
         last->managerIndex = k;
     m_Systems.pop_back();
     // A system that leaves before its completion ran has it dropped (its data stay its own).
-    auto pending = std::find(m_Pending.begin(), m_Pending.end(), &system);
-    if (pending != m_Pending.end())
-        m_Pending.erase(pending);
+    for (auto* list : {&m_Pending, &m_Completing})
+        for (ParticleSystem*& entry : *list)
+            if (entry == &system)
+                entry = nullptr;
 }
 
 void ParticleSystemManager::ScheduleFrameUpdate()
@@ -155,7 +157,10 @@ void ParticleSystemManager::ScheduleFrameUpdate()
 
     dynamic_array<JobEntry> collisionJobs(kMemTempAlloc);
     dynamic_array<JobEntry> updateJobs(kMemTempAlloc);
+    collisionJobs.reserve(m_Systems.size());
+    updateJobs.reserve(m_Systems.size());
     m_Pending.clear();
+    m_Pending.reserve(m_Systems.size());
     for (ParticleSystem* system : m_Systems)
     {
         system->jobDeltaTime = deltaTime;
@@ -169,6 +174,7 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     SortByParticleCount(collisionJobs);
     SortByParticleCount(updateJobs);
     m_LastScheduleOrder.clear();
+    m_LastScheduleOrder.reserve(m_Systems.size());
     for (const auto* group : {&collisionJobs, &updateJobs})
         for (const JobEntry& entry : *group)
             m_LastScheduleOrder.push_back(static_cast<ParticleSystem*>(entry.userData));
@@ -205,14 +211,14 @@ void ParticleSystemManager::SyncJobs(bool waitForRender)
         m_JobsInFlight = false;
         // Every system whose job ran is completed, whatever the delta time reads now: the jobs'
         // sub-emitter requests, collision events and frame buffers are handed on or released here.
-        // Completions may destroy systems (script messages); the walk re-checks each by id.
-        dynamic_array<int32_t> ids(kMemTempAlloc);
-        for (ParticleSystem* system : m_Pending)
-            ids.push_back(system->GetInstanceID());
+        // A completion may destroy systems (script messages): a system that leaves the list
+        // meanwhile has its entry cleared (RemoveSystem), and the walk goes by index.
+        m_Completing.swap(m_Pending);
         m_Pending.clear();
-        for (int32_t id : ids)
-            if (ParticleSystem* system = LiveObjectOfID<ParticleSystem>(id))
+        for (size_t i = 0; i < m_Completing.size(); ++i)
+            if (ParticleSystem* system = m_Completing[i])
                 system->FinishUpdate();
+        m_Completing.clear();
     }
     if (waitForRender)
         WaitForRenderFence();

@@ -56,6 +56,8 @@ private:
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;
     // Systems whose job ran and whose completion is still to come.
     dynamic_array<ParticleSystem*> m_Pending;
+    // The systems SyncJobs is completing; an entry is cleared when its system leaves the list.
+    dynamic_array<ParticleSystem*> m_Completing;
     JobFence m_CollisionJobsFence;
     JobFence m_UpdateJobsFence;
     bool m_JobsInFlight = false;

@@ -157,6 +157,10 @@ TEST(ParticleArrays, SwitchOnValuesAndCustomDataWithoutStorage)
     EXPECT_EQ(p.size[2][0], 8.0f);
     for (const auto& data : p.customData)
         EXPECT_FALSE(data.has_storage());
+    const ParticleSystemParticles view = p.GetView();
+    EXPECT_EQ(view.count, 45u);
+    EXPECT_TRUE(view.usesThreeDimensionalSize);
+    EXPECT_EQ(view.randomSeed, p.randomSeed.data());
 }
 
 TEST(ParticleArrays, LightBitsFollowTheParticleThatMoves)
