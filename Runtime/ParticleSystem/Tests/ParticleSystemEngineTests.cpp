@@ -465,3 +465,41 @@ TEST_F(ParticleEngineTest, TheSeedGeneratorStartsFromTheCalendarClock)
     const uint32_t t = x ^ (x << 11);
     EXPECT_EQ(manager.NextRandomSeed(), w ^ (w >> 19) ^ t ^ (t >> 8));
 }
+
+TEST_F(ParticleEngineTest, NothingCompletesBetweenSchedulingAndSyncJobs)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().triggerLists[1].resize_filled(2, 1u);
+    struct Seen
+    {
+        ParticleSystem* system;
+        bool inFlight = false;
+        size_t triggerEntries = 0;
+    } seen{&system};
+    Manager().afterScheduleHook = [](void* data)
+    {
+        auto& s = *static_cast<Seen*>(data);
+        s.inFlight = GetParticleSystemManager()->JobsInFlight();
+        s.triggerEntries = s.system->GetParticles().triggerLists[1].size();
+    };
+    Manager().afterScheduleHookData = &seen;
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    Manager().afterScheduleHook = nullptr;
+    EXPECT_TRUE(seen.inFlight);
+    EXPECT_EQ(seen.triggerEntries, 2u);
+    EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 2u);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, ASceneLoadRunsTheWholeFrameUpdate)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().triggerLists[2].resize_filled(1, 1u);
+    Frame(0.02);
+    EngineCallbacks::Get().levelLoaded.Invoke();
+    EXPECT_FALSE(Manager().JobsInFlight());
+    EXPECT_EQ(Manager().GetLastScheduleOrder().size(), 1u);
+    EXPECT_EQ(system.GetParticles().triggerLists[2].size(), 0u);
+}
