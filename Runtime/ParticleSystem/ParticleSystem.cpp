@@ -381,10 +381,15 @@ void ParticleSystem::UpdateJob(void*) {}
 
 bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
-    const bool previous = SetDisableImmediateDestruction(true);
+    // Messages go out only for an enabled collision module with "collisionMessages" set or an
+    // enabled trigger module; they run with immediate destruction forbidden.
+    const bool sends = (m_CollisionModule->GetEnabled() && m_CollisionModule->collisionMessages) ||
+                       m_TriggerModule->GetEnabled();
+    const bool previous = sends ? SetDisableImmediateDestruction(true) : false;
     for (auto& list : m_Particles->triggerLists)
         list.clear();
-    SetDisableImmediateDestruction(previous);
+    if (sends)
+        SetDisableImmediateDestruction(previous);
     // No script message is sent while the collision and trigger modules collect no events.
     return false;
 }
