@@ -126,12 +126,17 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode) : Vexe
     }
     catch (...)
     {
-        this->~ParticleSystem();
+        ReleaseMembers();
         throw;
     }
 }
 
 ParticleSystem::~ParticleSystem()
+{
+    ReleaseMembers();
+}
+
+void ParticleSystem::ReleaseMembers()
 {
     DeleteParticleObject(m_State);
     DeleteParticleObject(m_Settings);

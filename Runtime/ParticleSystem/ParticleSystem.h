@@ -218,6 +218,9 @@ private:
     void OnMeshDeletedMessage(MessageData& data);
     void OnMeshChangedMessage(MessageData& data);
     void ReseedModules();
+    // Frees the state, the settings and the ten own modules, and gives back the component's
+    // reference on the arrays and the render-shared modules.
+    void ReleaseMembers();
 
     ParticleArrays* m_Particles = nullptr;
     ParticleSystemSettings* m_Settings = nullptr;
