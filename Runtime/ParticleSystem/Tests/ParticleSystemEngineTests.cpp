@@ -1,6 +1,8 @@
 // The particle system inside the engine: registration of the two classes, the component's life
 // and the manager's frame update over the two player-loop slots, stepped with a fixed frame time.
 #include <gtest/gtest.h>
+#include <regex>
+#include <string>
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/TestRuntime.h"
+#include "TestSupport/TransferRoundTrip.h"
 
 namespace
 {
@@ -502,4 +505,21 @@ TEST_F(ParticleEngineTest, ASceneLoadRunsTheWholeFrameUpdate)
     EXPECT_FALSE(Manager().JobsInFlight());
     EXPECT_EQ(Manager().GetLastScheduleOrder().size(), 1u);
     EXPECT_EQ(system.GetParticles().triggerLists[2].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, StoredSpeedFillsSimulationSpeedAndAMissingFieldKeepsItsDefault)
+{
+    ParticleSystem& written = MakeSystem("Written");
+    written.GetSettings().simulationSpeed = 2.5f;
+    written.GetSettings().lengthInSec = 3.0f;
+    std::string json = TransferTest::WriteToJSON(written);
+    ASSERT_NE(json.find("\"simulationSpeed\""), std::string::npos) << json;
+    json = std::regex_replace(json, std::regex("\"simulationSpeed\""), "\"speed\"");
+    json = std::regex_replace(json, std::regex("\"lengthInSec\"\\s*:\\s*[0-9.eE+-]+\\s*,?"), "");
+    ASSERT_EQ(json.find("lengthInSec"), std::string::npos) << json;
+
+    ParticleSystem& read = MakeSystem("Read");
+    ASSERT_TRUE(TransferTest::ReadFromJSON(read, json)) << json;
+    EXPECT_EQ(read.GetSettings().simulationSpeed, 2.5f);
+    EXPECT_EQ(read.GetSettings().lengthInSec, 5.0f);
 }
