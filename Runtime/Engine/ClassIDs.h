@@ -86,6 +86,8 @@ enum : int32_t
     ProceduralTexture = 186,
     Texture2DArray = 187,
     CubemapArray = 188,
+    ParticleSystem = 198,
+    ParticleSystemRenderer = 199,
     ShaderVariantCollection = 200,
     LODGroup = 205,
     Motion = 207,

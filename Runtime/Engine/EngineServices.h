@@ -115,6 +115,9 @@ struct EngineServices
     // Destroys an object at the end of the frame (Object.Destroy); without it at once.
     // Provider: none in this program (tests). Consumers: Objects (DelayedCallManager).
     void (*delayedDestroy)(Object& object) = nullptr;
+    // The calendar clock in whole seconds since the epoch; without it the system's clock.
+    // Provider: none in this program (tests fix it). Consumers: ParticleSystem (its seed generator).
+    int64_t (*calendarSeconds)() = nullptr;
 
     // ---- Serialized objects ----
     // The execution order of a script behaviour's script (0 when it has none); the awake queue
@@ -393,7 +396,8 @@ struct EngineServices
     // Provider: IMGUI, at Services. Consumers: Cil.
     IIMGUI* imgui = nullptr;
     // The particle system core (ParticleSystemInterface.h).
-    // Provider: none in this program (tests: FakeParticleSystem). Consumers: ParticleSystem, Player.
+    // Provider: ParticleSystem (after the engine's initialisation; tests: FakeParticleSystem).
+    // Consumers: ParticleSystem, Player.
     IParticleSystem* particleSystem = nullptr;
     // Physics and 2D physics (Runtime/Player/PhysicsInterface.h).
     // Provider: Physics, at ObjectModel (the bindings' tests: FakePhysics). Consumers: Cil, Meshes.

@@ -77,9 +77,19 @@ float SizeBySpeedRandom(uint32_t seed)
 
 SizeBySpeedModule::SizeBySpeedModule() : m_Range(0.0f, 1.0f), m_SeparateAxes(false)
 {
-    m_Curve.minMaxState = kMMCCurve;
-    m_Y.minMaxState = kMMCCurve;
-    m_Z.minMaxState = kMMCCurve;
+    Reset();
+}
+
+void SizeBySpeedModule::Reset()
+{
+    SetEnabled(false);
+    for (MinMaxCurve* curve : {&m_Curve, &m_Y, &m_Z})
+    {
+        *curve = MinMaxCurve();
+        curve->minMaxState = kMMCCurve;
+    }
+    m_Range = Vector2f(0.0f, 1.0f);
+    m_SeparateAxes = false;
 }
 
 void SizeBySpeedModule::CheckConsistency()

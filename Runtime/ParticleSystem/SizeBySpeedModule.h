@@ -26,6 +26,8 @@ public:
     // Disabled; the three curves are the default MinMaxCurve switched to state 1 (the line of
     // value 1); range (0, 1); one curve for every axis.
     SizeBySpeedModule();
+    // Back to the constructed values.
+    void Reset();
 
     MinMaxCurve& GetCurve(int axis) { return axis == 0 ? m_Curve : axis == 1 ? m_Y : m_Z; }
     const MinMaxCurve& GetCurve(int axis) const { return axis == 0 ? m_Curve : axis == 1 ? m_Y : m_Z; }

@@ -1,0 +1,23 @@
+#pragma once
+// ClampVelocityModule: limits the speed of each particle over its life.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ClampVelocityModule() { Reset(); }
+
+    void Reset();
+
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    MinMaxCurve magnitude;
+};

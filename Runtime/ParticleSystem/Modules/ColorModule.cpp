@@ -1,0 +1,7 @@
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
+
+void ColorModule::Reset()
+{
+    SetEnabled(false);
+    gradient = MinMaxGradient();
+}

@@ -1,0 +1,10 @@
+#include "Runtime/ParticleSystem/Modules/RotationBySpeedModule.h"
+
+void RotationBySpeedModule::Reset()
+{
+    SetEnabled(false);
+    x = MinMaxCurve();
+    y = MinMaxCurve();
+    curve = MinMaxCurve();
+    separateAxes = false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// RotationBySpeedModule: the angular velocity of each particle by its speed.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    RotationBySpeedModule() { Reset(); }
+
+    void Reset();
+
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// RotationModule: the angular velocity of each particle over its life.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class RotationModule : public ParticleSystemModule
+{
+public:
+    RotationModule() { Reset(); }
+
+    void Reset();
+
+    static const char* GetTypeString() { return "RotationModule"; }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes = false;
+};

@@ -1,0 +1,7 @@
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+
+void SubModule::Reset()
+{
+    SetEnabled(false);
+    subEmitters.clear();
+}

@@ -1,0 +1,27 @@
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+
+void TrailModule::Reset()
+{
+    SetEnabled(false);
+    lifetime = MinMaxCurve();
+    colorOverLifetime = MinMaxGradient();
+    widthOverTrail = MinMaxCurve();
+    colorOverTrail = MinMaxGradient();
+    vertexCount = 0;
+}
+
+void TrailModule::CountVertices(const ParticleArrays& particles)
+{
+    uint32_t vertices = 0;
+    if (particles.usesTrails)
+    {
+        const size_t n = particles.GetParticleCount() < particles.trails.count.size()
+                             ? particles.GetParticleCount()
+                             : particles.trails.count.size();
+        for (size_t i = 0; i < n; ++i)
+            if (particles.trails.count[i] > 0)
+                vertices += 2u * uint32_t(particles.trails.count[i]) + 4u;
+    }
+    vertexCount = vertices;
+}

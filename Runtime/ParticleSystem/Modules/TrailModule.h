@@ -1,0 +1,30 @@
+#pragma once
+// TrailModule: ribbons drawn behind the particles.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class ParticleArrays;
+
+class TrailModule : public ParticleSystemModule
+{
+public:
+    TrailModule() { Reset(); }
+
+    void Reset();
+    // Recomputes the frame's trail vertex count: a particle with n points counts 2n + 4, one
+    // without points 0.
+    void CountVertices(const ParticleArrays& particles);
+
+    static const char* GetTypeString() { return "TrailModule"; }
+
+    MinMaxCurve lifetime;
+    MinMaxGradient colorOverLifetime;
+    MinMaxCurve widthOverTrail;
+    MinMaxGradient colorOverTrail;
+    uint32_t vertexCount = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// TriggerModule: reports particles inside or outside up to six collision shapes.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class TriggerModule : public ParticleSystemModule
+{
+public:
+    TriggerModule() { Reset(); }
+
+    void Reset();
+
+    static const char* GetTypeString() { return "TriggerModule"; }
+
+    int32_t collisionShapeIDs[6]{};
+    float radiusScale = 1.0f;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// UVModule: the texture-sheet frame of each particle over its life.
+// Constructed disabled, then Reset gives every member its default and sets enabled (false).
+// Read by the particle update job; changed on the main thread only after the jobs completed.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+class UVModule : public ParticleSystemModule
+{
+public:
+    UVModule() { Reset(); }
+
+    void Reset();
+
+    static const char* GetTypeString() { return "UVModule"; }
+
+    MinMaxCurve frameOverTime;
+    MinMaxCurve startFrame;
+    int32_t tilesX = 1;
+    int32_t tilesY = 1;
+};

@@ -1,0 +1,559 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include <algorithm>
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
+#include "Runtime/ParticleSystem/Modules/NoiseModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+
+namespace
+{
+template <class T> T* NewParticleObject()
+{
+    return SK_NEW(T, kMemParticles)();
+}
+
+template <class T> void DeleteParticleObject(T*& object)
+{
+    if (object != nullptr)
+        SK_DELETE(object, kMemParticles);
+    object = nullptr;
+}
+
+// A curve has a closed form when the polynomial test passes for it in its own state.
+bool HasClosedForm(const MinMaxCurve& curve)
+{
+    if (curve.minMaxState == kMMCScalar)
+        return true;
+    MinMaxOptimizedPolyCurves forms;
+    return forms.BuildOptimizedCurves(curve.maxCurve, curve.minCurve, curve.scalar, curve.minMaxState);
+}
+} // namespace
+
+void ParticleSystemSettings::SetDefaults()
+{
+    startDelay = MinMaxCurve();
+    startDelay.scalar = 0.0f;
+    startDelay.minMaxState = kMMCScalar;
+    startDelay.BuildOptimizedCurves();
+    lengthInSec = 5.0f;
+    simulationSpeed = 1.0f;
+    randomSeed = 0;
+    autoRandomSeed = true;
+    looping = true;
+    prewarm = false;
+    playOnAwake = true;
+    moveWithTransform = 0;
+    scalingMode = 1;
+    moveWithCustomTransform = PPtr<Transform>();
+}
+
+void ReleaseParticleRenderData(const ParticleRenderData& data)
+{
+    if (data.particles == nullptr || data.particles->Release() != 0)
+        return;
+    ParticleRenderData owned = data;
+    DeleteParticleObject(owned.colorModule);
+    DeleteParticleObject(owned.colorBySpeedModule);
+    DeleteParticleObject(owned.initialModule);
+    DeleteParticleObject(owned.rotationModule);
+    DeleteParticleObject(owned.rotationBySpeedModule);
+    DeleteParticleObject(owned.sizeModule);
+    DeleteParticleObject(owned.sizeBySpeedModule);
+    DeleteParticleObject(owned.uvModule);
+    DeleteParticleObject(owned.trailModule);
+    DeleteParticleObject(owned.particles);
+}
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode)
+{
+    try
+    {
+        m_State = NewParticleObject<ParticleSystemRuntimeState>();
+        m_Settings = NewParticleObject<ParticleSystemSettings>();
+        m_InitialModule = NewParticleObject<InitialModule>();
+        m_SizeModule = NewParticleObject<SizeModule>();
+        m_RotationModule = NewParticleObject<RotationModule>();
+        m_ColorModule = NewParticleObject<ColorModule>();
+        m_UVModule = NewParticleObject<UVModule>();
+        m_VelocityModule = NewParticleObject<VelocityModule>();
+        m_InheritVelocityModule = NewParticleObject<InheritVelocityModule>();
+        m_ForceModule = NewParticleObject<ForceModule>();
+        m_ExternalForcesModule = NewParticleObject<ExternalForcesModule>();
+        m_ClampVelocityModule = NewParticleObject<ClampVelocityModule>();
+        m_NoiseModule = NewParticleObject<NoiseModule>();
+        m_SizeBySpeedModule = NewParticleObject<SizeBySpeedModule>();
+        m_RotationBySpeedModule = NewParticleObject<RotationBySpeedModule>();
+        m_ColorBySpeedModule = NewParticleObject<ColorBySpeedModule>();
+        m_CollisionModule = NewParticleObject<CollisionModule>();
+        m_TriggerModule = NewParticleObject<TriggerModule>();
+        m_SubModule = NewParticleObject<SubModule>();
+        m_LightsModule = NewParticleObject<LightsModule>();
+        m_TrailModule = NewParticleObject<TrailModule>();
+        m_Particles = NewParticleObject<ParticleArrays>();
+    }
+    catch (...)
+    {
+        ReleaseMembers();
+        throw;
+    }
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    ReleaseMembers();
+}
+
+void ParticleSystem::ReleaseMembers()
+{
+    DeleteParticleObject(m_State);
+    DeleteParticleObject(m_Settings);
+    DeleteParticleObject(m_VelocityModule);
+    DeleteParticleObject(m_InheritVelocityModule);
+    DeleteParticleObject(m_ForceModule);
+    DeleteParticleObject(m_ExternalForcesModule);
+    DeleteParticleObject(m_ClampVelocityModule);
+    DeleteParticleObject(m_CollisionModule);
+    DeleteParticleObject(m_NoiseModule);
+    DeleteParticleObject(m_TriggerModule);
+    DeleteParticleObject(m_SubModule);
+    DeleteParticleObject(m_LightsModule);
+    ParticleRenderData shared{m_Particles,         m_InitialModule,         m_SizeModule,
+                              m_RotationModule,    m_ColorModule,           m_UVModule,
+                              m_SizeBySpeedModule, m_RotationBySpeedModule, m_ColorBySpeedModule,
+                              m_TrailModule};
+    if (m_Particles != nullptr)
+        ReleaseParticleRenderData(shared);
+    else
+    {
+        // Construction failed before the arrays existed: the modules belong to this component alone.
+        DeleteParticleObject(shared.colorModule);
+        DeleteParticleObject(shared.colorBySpeedModule);
+        DeleteParticleObject(shared.initialModule);
+        DeleteParticleObject(shared.rotationModule);
+        DeleteParticleObject(shared.rotationBySpeedModule);
+        DeleteParticleObject(shared.sizeModule);
+        DeleteParticleObject(shared.sizeBySpeedModule);
+        DeleteParticleObject(shared.uvModule);
+        DeleteParticleObject(shared.trailModule);
+    }
+    m_Particles = nullptr;
+    m_InitialModule = nullptr;
+    m_SizeModule = nullptr;
+    m_RotationModule = nullptr;
+    m_ColorModule = nullptr;
+    m_UVModule = nullptr;
+    m_SizeBySpeedModule = nullptr;
+    m_RotationBySpeedModule = nullptr;
+    m_ColorBySpeedModule = nullptr;
+    m_TrailModule = nullptr;
+}
+
+ParticleRenderData ParticleSystem::AcquireRenderData()
+{
+    m_Particles->AddRef();
+    return ParticleRenderData{m_Particles,         m_InitialModule,         m_SizeModule,
+                              m_RotationModule,    m_ColorModule,           m_UVModule,
+                              m_SizeBySpeedModule, m_RotationBySpeedModule, m_ColorBySpeedModule,
+                              m_TrailModule};
+}
+
+ParticleSystemModule* ParticleSystem::GetModule(int index)
+{
+    ParticleSystemModule* const modules[kModuleCount] = {
+        m_InitialModule,      &m_ShapeModule,         &m_EmissionModule,
+        m_SizeModule,         m_RotationModule,       m_ColorModule,
+        m_UVModule,           m_VelocityModule,       m_InheritVelocityModule,
+        m_ForceModule,        m_ExternalForcesModule, m_ClampVelocityModule,
+        m_NoiseModule,        m_SizeBySpeedModule,    m_RotationBySpeedModule,
+        m_ColorBySpeedModule, m_CollisionModule,      m_TriggerModule,
+        m_SubModule,          m_LightsModule,         m_TrailModule};
+    return index >= 0 && index < kModuleCount ? modules[index] : nullptr;
+}
+
+void ParticleSystem::ReseedModules()
+{
+    const uint32_t seed = uint32_t(m_Settings->randomSeed);
+    m_InitialModule->ResetRandom(seed);
+    m_ShapeModule.ResetRandom(seed);
+    m_CollisionModule->ResetRandom(seed);
+    m_LightsModule->ResetRandom(seed);
+    m_ForceModule->ResetRandom(seed);
+}
+
+void ParticleSystem::AwakeFromLoad(int32_t mode)
+{
+    Vexel::Component::AwakeFromLoad(mode);
+    if (mode == kAwakeBaseOnly)
+        return;
+    ReseedModules();
+    m_NoiseModule->ResetOffset();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (mode == 0 || gameObject == nullptr || !gameObject->IsActive())
+        return;
+    if (Transform* transform = gameObject->QueryComponent<Transform>())
+    {
+        m_State->localToWorld = transform->GetLocalToWorldMatrix();
+        InvertMatrix3DAffine(m_State->localToWorld, m_State->worldToLocal);
+    }
+    m_State->boundsMarginFloor = 0.0f;
+    m_State->keep3DRotation = false;
+    m_State->keep3DSize = false;
+    m_State->proceduralBlocked = false;
+    if (IsWorldPlaying() && m_Settings->playOnAwake)
+        Play();
+    if (GetParticleCount() != 0 || IsPlayingAndAlive())
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->AddSystem(*this);
+}
+
+void ParticleSystem::EnsureRenderer()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    EngineString error(kMemTempAlloc);
+    AddComponentWithDependencies(*gameObject, ClassID::ParticleSystemRenderer, &error);
+    if (!error.empty())
+        LogMessage(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
+}
+
+void ParticleSystem::Reset()
+{
+    EnsureRenderer();
+    m_Settings->SetDefaults();
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        m_Settings->randomSeed = int32_t(manager->NextRandomSeed());
+    m_InitialModule->Reset();
+    m_ShapeModule.Reset();
+    m_EmissionModule.Reset();
+    m_SizeModule->Reset();
+    m_RotationModule->Reset();
+    m_ColorModule->Reset();
+    m_UVModule->Reset();
+    m_VelocityModule->Reset();
+    m_InheritVelocityModule->Reset();
+    m_ForceModule->Reset();
+    m_ExternalForcesModule->Reset();
+    m_ClampVelocityModule->Reset();
+    m_NoiseModule->Reset();
+    m_SizeBySpeedModule->Reset();
+    m_RotationBySpeedModule->Reset();
+    m_ColorBySpeedModule->Reset();
+    m_CollisionModule->Reset();
+    m_TriggerModule->Reset();
+    m_SubModule->Reset();
+    m_LightsModule->Reset();
+    m_TrailModule->Reset();
+}
+
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    m_ShapeModule.LeaveMeshNotifications();
+    m_LightsModule->DestroyLightEntries();
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->RemoveSystem(*this);
+    Vexel::Component::CleanupBeforeDestroy();
+}
+
+void ParticleSystem::Deactivate(int32_t mode)
+{
+    Vexel::Component::Deactivate(mode);
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager != nullptr)
+        manager->SyncJobs(true);
+    Stop(0);
+    if (manager != nullptr)
+        manager->RemoveSystem(*this);
+}
+
+bool ParticleSystem::CanSimulateProcedurally() const
+{
+    const bool movable = m_Settings->moveWithTransform == 0 &&
+                         m_EmissionModule.rateOverDistance.scalar == 0.0f &&
+                         !m_ExternalForcesModule->GetEnabled() && !m_ClampVelocityModule->GetEnabled() &&
+                         !m_RotationBySpeedModule->GetEnabled() && !m_CollisionModule->GetEnabled() &&
+                         !m_TriggerModule->GetEnabled() && !m_SubModule->GetEnabled() &&
+                         !m_NoiseModule->GetEnabled() && !m_TrailModule->GetEnabled();
+    if (!movable ||
+        (m_InitialModule->GetEnabled() && m_InitialModule->gravityModifier.minMaxState != kMMCScalar))
+        return false;
+    if (m_RotationModule->GetEnabled())
+    {
+        if (!HasClosedForm(m_RotationModule->curve))
+            return false;
+        if (m_RotationModule->separateAxes &&
+            (!HasClosedForm(m_RotationModule->x) || !HasClosedForm(m_RotationModule->y)))
+            return false;
+    }
+    if (m_VelocityModule->GetEnabled() &&
+        (!HasClosedForm(m_VelocityModule->x) || !HasClosedForm(m_VelocityModule->y) ||
+         !HasClosedForm(m_VelocityModule->z)))
+        return false;
+    if (m_ForceModule->GetEnabled() &&
+        (!HasClosedForm(m_ForceModule->x) || !HasClosedForm(m_ForceModule->y) ||
+         !HasClosedForm(m_ForceModule->z) || m_ForceModule->randomizePerFrame))
+        return false;
+    return true;
+}
+
+AABB ParticleSystem::GetWorldBounds() const
+{
+    const AABB box(MinMaxAABB(m_State->boundsMin, m_State->boundsMax));
+    if (m_Settings->moveWithTransform == 1)
+        return box;
+    AABB world;
+    TransformAABB(box, m_State->localToWorld, world);
+    return world;
+}
+
+size_t ParticleSystem::GetParticleCount() const
+{
+    return m_Particles->GetParticleCount();
+}
+
+bool ParticleSystem::IsPlayingAndAlive() const
+{
+    return m_State->playState == kParticleSystemPlaying &&
+           (!m_State->stopEmitting || GetParticleCount() != 0);
+}
+
+void ParticleSystem::Play()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager != nullptr)
+        manager->SyncJobs(true);
+    m_State->playState = kParticleSystemPlaying;
+    m_State->stopEmitting = false;
+    m_State->canSimulateProcedurally = CanSimulateProcedurally();
+    if (manager != nullptr)
+        manager->AddSystem(*this);
+}
+
+void ParticleSystem::Stop(int32_t stopBehavior)
+{
+    m_State->stopEmitting = true;
+    if (stopBehavior == 0 || GetParticleCount() == 0)
+    {
+        Clear();
+        m_State->playState = kParticleSystemStopped;
+    }
+}
+
+void ParticleSystem::Clear()
+{
+    m_Particles->ClearParticles();
+}
+
+void ParticleSystem::PrepareUpdate(float) {}
+
+void ParticleSystem::UpdateJob(void*) {}
+
+bool ParticleSystem::SendCollisionAndTriggerMessages()
+{
+    // Messages go out only for an enabled collision module with "collisionMessages" set or an
+    // enabled trigger module; they run with immediate destruction forbidden.
+    const bool sends = (m_CollisionModule->GetEnabled() && m_CollisionModule->collisionMessages) ||
+                       m_TriggerModule->GetEnabled();
+    const bool previous = sends ? SetDisableImmediateDestruction(true) : false;
+    for (auto& list : m_Particles->triggerLists)
+        list.clear();
+    if (sends)
+        SetDisableImmediateDestruction(previous);
+    // No script message is sent while the collision and trigger modules collect no events.
+    return false;
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    const int32_t instanceID = GetInstanceID();
+    // Script messages may destroy this system.
+    if (SendCollisionAndTriggerMessages() && LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
+        return;
+    if (m_TrailModule->GetEnabled())
+        m_TrailModule->CountVertices(*m_Particles);
+    LightsModule::ReleaseFrameData(*m_State);
+    CollisionModule::ReleaseFrameData(*m_State);
+    ExternalForcesModule::ReleaseFrameData(*m_State);
+    m_ShapeModule.ReleaseFrameData();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        if (ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>())
+            renderer->SetParticleWorldBounds(GetWorldBounds());
+    if (m_State->scalingModeChanged)
+    {
+        m_State->scalingModeChanged = false;
+        if (gameObject != nullptr)
+            if (Transform* transform = gameObject->QueryComponent<Transform>())
+                SendTransformChanged(*transform, 8);
+    }
+}
+
+void ParticleSystem::OnTransformChanged(int32_t changeMask)
+{
+    (void)changeMask;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->SyncJobs(false);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>();
+    Transform* transform = gameObject->QueryComponent<Transform>();
+    if (renderer == nullptr || transform == nullptr)
+        return;
+    const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
+    Matrix4x4f relative;
+    MultiplyMatrices3x4(localToWorld, m_State->worldToLocal, relative);
+    AABB moved;
+    TransformAABB(GetWorldBounds(), relative, moved);
+    renderer->SetParticleWorldBounds(moved);
+}
+
+void ParticleSystem::OnTransformChangedMessage(MessageData& data)
+{
+    OnTransformChanged(data.GetData<int32_t>());
+}
+
+void ParticleSystem::OnMeshDeletedMessage(MessageData&)
+{
+    m_ShapeModule.OnMeshDeleted();
+}
+
+void ParticleSystem::OnMeshChangedMessage(MessageData&)
+{
+    m_ShapeModule.OnMeshChanged();
+}
+
+// --- Stored form ---------------------------------------------------------------------------------
+
+template <class TransferFunction> void ParticleSystemSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(lengthInSec, "lengthInSec");
+    transfer.Transfer(simulationSpeed, "simulationSpeed");
+    transfer.Transfer(looping, "looping");
+    transfer.Transfer(prewarm, "prewarm");
+    transfer.Transfer(playOnAwake, "playOnAwake");
+    transfer.Transfer(autoRandomSeed, "autoRandomSeed");
+    transfer.Align();
+    transfer.Transfer(startDelay, "startDelay");
+    transfer.Align();
+    transfer.Transfer(moveWithTransform, "moveWithTransform");
+    transfer.Align();
+    transfer.Transfer(moveWithCustomTransform, "moveWithCustomTransform");
+    transfer.Transfer(scalingMode, "scalingMode");
+    transfer.Transfer(randomSeed, "randomSeed");
+}
+
+template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    m_Settings->Transfer(transfer);
+}
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+// --- Class ---------------------------------------------------------------------------------------
+
+namespace
+{
+void RunFrameUpdateAfterSceneLoad()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+    {
+        manager->ScheduleFrameUpdate();
+        manager->FinishFrameUpdate();
+    }
+}
+
+void ScheduleFrameUpdatePhase()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->ScheduleFrameUpdate();
+}
+
+void FinishFrameUpdatePhase()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->FinishFrameUpdate();
+}
+} // namespace
+
+void ParticleSystem::InitializeClass()
+{
+    RegisterAllowedFieldRename("ParticleSystem", "speed", "simulationSpeed");
+    CreateParticleSystemManager();
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnTransformChanged,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnTransformChangedMessage>,
+        kOnTransformChanged.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidModifyMeshDelete,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnMeshDeletedMessage>,
+        kOnDidModifyMeshDelete.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidModifyMesh,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnMeshChangedMessage>,
+        kOnDidModifyMesh.parameterType);
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    loop.slots[kPlayerLoopParticlesUpdate] = &ScheduleFrameUpdatePhase;
+    loop.slots[kPlayerLoopParticlesFinish] = &FinishFrameUpdatePhase;
+    EngineCallbacks::Get().levelLoaded.Register(&RunFrameUpdateAfterSceneLoad);
+}
+
+void ParticleSystem::CleanupClass()
+{
+    EngineCallbacks::Get().levelLoaded.Unregister(&RunFrameUpdateAfterSceneLoad);
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    if (loop.slots[kPlayerLoopParticlesUpdate] == &ScheduleFrameUpdatePhase)
+        loop.slots[kPlayerLoopParticlesUpdate] = nullptr;
+    if (loop.slots[kPlayerLoopParticlesFinish] == &FinishFrameUpdatePhase)
+        loop.slots[kPlayerLoopParticlesFinish] = nullptr;
+    DestroyParticleSystemManager();
+}
+
+void RegisterClass_ParticleSystem()
+{
+    TypeRegistrationDesc desc = DescribeObjectClass<ParticleSystem>(
+        ClassID::ParticleSystem, false,
+        {&ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass});
+    // Both classes sit outside the base component's namespace.
+    desc.init.classNamespace = "";
+    desc.init.registrationFlag = true;
+    GetTypeManager().RegisterType(desc);
+}

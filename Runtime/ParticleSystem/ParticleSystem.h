@@ -1,0 +1,251 @@
+#pragma once
+// ParticleSystem (persistent type id 198): the component that owns one particle effect: its main
+// settings, its runtime playback state, its particle arrays and its 21 module objects. Every
+// object it creates is allocated with kMemParticles and 16-byte alignment; the shape and emission
+// modules live inside the component.
+//
+// Sharing with the geometry jobs: the reference count of `particles` also covers the nine
+// render-shared modules (initial, size, rotation, colour, UV, size-by-speed, rotation-by-speed,
+// colour-by-speed, trail). The component holds one reference from construction; a job takes one
+// with AcquireRenderData and gives it back with ReleaseParticleRenderData. Whoever drops the count
+// to 0 deletes the nine modules and the arrays, so a component destroyed while a job still reads
+// them frees its other members at once and leaves these to the last job.
+//
+// Thread rules: main thread, except the update job (UpdateJob), which touches only its own
+// system; anything that reads or changes the system outside the job calls
+// ParticleSystemManager::SyncJobs first.
+#include <cstdint>
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+
+class ParticleArrays;
+class Transform;
+class InitialModule;
+class SizeModule;
+class RotationModule;
+class ColorModule;
+class UVModule;
+class VelocityModule;
+class InheritVelocityModule;
+class ForceModule;
+class ExternalForcesModule;
+class ClampVelocityModule;
+class NoiseModule;
+class SizeBySpeedModule;
+class RotationBySpeedModule;
+class ColorBySpeedModule;
+class CollisionModule;
+class TriggerModule;
+class SubModule;
+class LightsModule;
+class TrailModule;
+struct MessageData;
+
+// The main settings, one per system (defaults as SetDefaults gives them).
+struct ParticleSystemSettings
+{
+    MinMaxCurve startDelay;
+    float lengthInSec;
+    float simulationSpeed;
+    int32_t randomSeed;
+    bool autoRandomSeed;
+    bool looping;
+    bool prewarm;
+    bool playOnAwake;
+    // Simulation space: 0 local, 1 world, 2 custom.
+    int32_t moveWithTransform;
+    // 0 hierarchy, 1 local, 2 shape.
+    int32_t scalingMode;
+    PPtr<Transform> moveWithCustomTransform;
+
+    ParticleSystemSettings() { SetDefaults(); }
+    // lengthInSec 5, simulationSpeed 1, randomSeed 0, autoRandomSeed, looping and playOnAwake
+    // true, prewarm false, local space, scalingMode 1, startDelay the constant 0.
+    void SetDefaults();
+
+    // The main settings' fields, at the component's own level.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+enum ParticleSystemPlayState : int32_t
+{
+    kParticleSystemStopped = 0,
+    kParticleSystemPlaying = 1,
+    kParticleSystemPaused = 2,
+};
+
+// The runtime playback state of one system; never serialized.
+struct ParticleSystemRuntimeState
+{
+    ParticleSystemPlayState playState = kParticleSystemStopped;
+    bool stopEmitting = false;
+    bool scalingModeChanged = false;
+    bool keep3DRotation = false;
+    bool keep3DSize = false;
+    bool proceduralBlocked = false;
+    bool canSimulateProcedurally = false;
+    bool isSubEmitter = false;
+    float cycleTime = 0.0f;
+    int32_t loopCount = 0;
+    float boundsMarginFloor = 0.0f;
+    // The particles' box in simulation space (minimum and maximum corners).
+    Vector3f boundsMin{0.0f, 0.0f, 0.0f};
+    Vector3f boundsMax{0.0f, 0.0f, 0.0f};
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+};
+
+// What a geometry job reads of a system after its update: the arrays and the nine render-shared
+// modules, kept alive by one reference of the arrays' count.
+struct ParticleRenderData
+{
+    ParticleArrays* particles = nullptr;
+    InitialModule* initialModule = nullptr;
+    SizeModule* sizeModule = nullptr;
+    RotationModule* rotationModule = nullptr;
+    ColorModule* colorModule = nullptr;
+    UVModule* uvModule = nullptr;
+    SizeBySpeedModule* sizeBySpeedModule = nullptr;
+    RotationBySpeedModule* rotationBySpeedModule = nullptr;
+    ColorBySpeedModule* colorBySpeedModule = nullptr;
+    TrailModule* trailModule = nullptr;
+};
+
+// Gives back one reference; the last one deletes the nine modules and the arrays. Any thread.
+void ReleaseParticleRenderData(const ParticleRenderData& data);
+
+class ParticleSystem : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(ParticleSystem, Vexel::Component)
+public:
+    static constexpr int32_t kPersistentTypeID = ClassID::ParticleSystem;
+    // AwakeFromLoad's mode that runs the component's base step only.
+    static constexpr int32_t kAwakeBaseOnly = 16;
+
+    ParticleSystem(MemLabelId label, ObjectCreationMode mode);
+
+    // The after-load step: the base; with mode 16 nothing else; then the modules re-seed; with a
+    // mode other than 0 on an active game object the simulation transforms are taken, the system
+    // plays when the world plays and playOnAwake is set, and joins the manager when it plays or
+    // has live particles.
+    void AwakeFromLoad(int32_t mode) override;
+    // Adds a renderer when the game object has none (an error is logged and the reset goes on),
+    // gives settings and modules their defaults and draws a new random seed.
+    void Reset() override;
+    // The shape module leaves its mesh's notifications; the lights module destroys its entries.
+    void CleanupBeforeDestroy() override;
+    // Completes the jobs, stops and clears the system and takes it out of the manager's list.
+    void Deactivate(int32_t mode) override;
+
+    // True when the particles' states at any time can be computed without stepping.
+    bool CanSimulateProcedurally() const;
+    // The particles' world box from the state's bounds.
+    AABB GetWorldBounds() const;
+    // Adds a ParticleSystemRenderer when the game object has none.
+    void EnsureRenderer();
+
+    // Starts emitting when the game object is active; joins the manager.
+    void Play();
+    // Stops emitting; stop behaviour 0 also clears the live particles.
+    void Stop(int32_t stopBehavior);
+    void Clear();
+    bool IsPlayingAndAlive() const;
+    size_t GetParticleCount() const;
+
+    // The frame update's three stages: main-thread preparation, the job, the main-thread
+    // completion.
+    void PrepareUpdate(float deltaTime);
+    static void UpdateJob(void* system);
+    void FinishUpdate();
+    // True when script messages were sent (they may have destroyed any object).
+    bool SendCollisionAndTriggerMessages();
+    void OnTransformChanged(int32_t changeMask);
+
+    ParticleSystemSettings& GetSettings() { return *m_Settings; }
+    const ParticleSystemSettings& GetSettings() const { return *m_Settings; }
+    ParticleSystemRuntimeState& GetState() { return *m_State; }
+    ParticleArrays& GetParticles() { return *m_Particles; }
+    // A new reference on the arrays and the nine render-shared modules.
+    ParticleRenderData AcquireRenderData();
+
+    InitialModule& GetInitialModule() { return *m_InitialModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    RotationModule& GetRotationModule() { return *m_RotationModule; }
+    ColorModule& GetColorModule() { return *m_ColorModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    InheritVelocityModule& GetInheritVelocityModule() { return *m_InheritVelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    NoiseModule& GetNoiseModule() { return *m_NoiseModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    TriggerModule& GetTriggerModule() { return *m_TriggerModule; }
+    SubModule& GetSubModule() { return *m_SubModule; }
+    LightsModule& GetLightsModule() { return *m_LightsModule; }
+    TrailModule& GetTrailModule() { return *m_TrailModule; }
+    // The 21 modules in their serialized order.
+    static constexpr int kModuleCount = 21;
+    ParticleSystemModule* GetModule(int index);
+
+    // Written by the manager.
+    float jobDeltaTime = 1.0f;
+    int32_t collisionQualitySeen = 0;
+    int32_t collisionInterval = 0;
+    int32_t collisionCountdown = 0;
+    int32_t collisionBudget = 0;
+    int32_t managerIndex = -1;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    void OnTransformChangedMessage(MessageData& data);
+    void OnMeshDeletedMessage(MessageData& data);
+    void OnMeshChangedMessage(MessageData& data);
+    void ReseedModules();
+    // Frees the state, the settings and the ten own modules, and gives back the component's
+    // reference on the arrays and the render-shared modules.
+    void ReleaseMembers();
+
+    ParticleArrays* m_Particles = nullptr;
+    ParticleSystemSettings* m_Settings = nullptr;
+    ParticleSystemRuntimeState* m_State = nullptr;
+    InitialModule* m_InitialModule = nullptr;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
+    SizeModule* m_SizeModule = nullptr;
+    RotationModule* m_RotationModule = nullptr;
+    ColorModule* m_ColorModule = nullptr;
+    UVModule* m_UVModule = nullptr;
+    VelocityModule* m_VelocityModule = nullptr;
+    InheritVelocityModule* m_InheritVelocityModule = nullptr;
+    ForceModule* m_ForceModule = nullptr;
+    ExternalForcesModule* m_ExternalForcesModule = nullptr;
+    ClampVelocityModule* m_ClampVelocityModule = nullptr;
+    NoiseModule* m_NoiseModule = nullptr;
+    SizeBySpeedModule* m_SizeBySpeedModule = nullptr;
+    RotationBySpeedModule* m_RotationBySpeedModule = nullptr;
+    ColorBySpeedModule* m_ColorBySpeedModule = nullptr;
+    CollisionModule* m_CollisionModule = nullptr;
+    TrailModule* m_TrailModule = nullptr;
+    TriggerModule* m_TriggerModule = nullptr;
+    SubModule* m_SubModule = nullptr;
+    LightsModule* m_LightsModule = nullptr;
+};
+
+void RegisterClass_ParticleSystem();

@@ -1,0 +1,274 @@
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include <algorithm>
+#include <ctime>
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+namespace
+{
+ParticleSystemManager* s_Manager = nullptr;
+
+// Groups above this many entries keep list order.
+constexpr size_t kMaxSortedJobs = 64;
+constexpr size_t kMaxReservedParticles = 50000;
+
+float GetFrameDeltaTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+}
+
+bool IsActiveSystem(const ParticleSystem& system)
+{
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+uint32_t GetCollisionQuality(ParticleSystem& system)
+{
+    return uint32_t(system.GetCollisionModule().quality);
+}
+
+void SortByParticleCount(dynamic_array<JobEntry>& jobs)
+{
+    if (jobs.size() > kMaxSortedJobs)
+        return;
+    std::sort(jobs.begin(), jobs.end(),
+              [](const JobEntry& a, const JobEntry& b)
+              {
+                  return uint32_t(static_cast<ParticleSystem*>(a.userData)->GetParticleCount()) >
+                         uint32_t(static_cast<ParticleSystem*>(b.userData)->GetParticleCount());
+              });
+}
+} // namespace
+
+ParticleSystemManager* GetParticleSystemManager()
+{
+    return s_Manager;
+}
+
+void CreateParticleSystemManager()
+{
+    if (s_Manager == nullptr)
+        s_Manager = SK_NEW(ParticleSystemManager, kMemParticles)();
+}
+
+void DestroyParticleSystemManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->SyncJobs(true);
+    SK_DELETE(s_Manager, kMemParticles);
+    s_Manager = nullptr;
+}
+
+ParticleSystemManager::ParticleSystemManager()
+    : m_Systems(kMemDynamicArray), m_LastScheduleOrder(kMemDynamicArray), m_Pending(kMemDynamicArray),
+      m_Completing(kMemDynamicArray)
+{
+    m_Systems.reserve(32);
+    const auto clock = GetEngineServices().calendarSeconds;
+    const uint32_t x = uint32_t(clock != nullptr ? clock() : int64_t(std::time(nullptr)));
+    m_Seed[0] = x;
+    m_Seed[1] = m_Seed[0] * 1812433253u + 1u;
+    m_Seed[2] = m_Seed[1] * 1812433253u + 1u;
+    m_Seed[3] = m_Seed[2] * 1812433253u + 1u;
+}
+
+ParticleSystemManager::~ParticleSystemManager()
+{
+    SyncFence(m_CollisionJobsFence);
+    SyncFence(m_UpdateJobsFence);
+    for (ParticleSystem* system : m_Systems)
+        system->managerIndex = -1;
+}
+
+uint32_t ParticleSystemManager::NextRandomSeed()
+{
+    const uint32_t t = m_Seed[0] ^ (m_Seed[0] << 11);
+    m_Seed[0] = m_Seed[1];
+    m_Seed[1] = m_Seed[2];
+    m_Seed[2] = m_Seed[3];
+    m_Seed[3] = m_Seed[3] ^ (m_Seed[3] >> 19) ^ t ^ (t >> 8);
+    return m_Seed[3];
+}
+
+void ParticleSystemManager::AddSystem(ParticleSystem& system)
+{
+    if (system.managerIndex != -1)
+        return;
+    system.managerIndex = int32_t(m_Systems.size());
+    m_Systems.push_back(&system);
+    size_t capacity =
+        std::min<size_t>(kMaxReservedParticles, uint32_t(system.GetInitialModule().maxNumParticles));
+    capacity = (capacity + 31) / 32 * 32;
+    system.GetParticles().Reserve(capacity);
+}
+
+void ParticleSystemManager::RemoveSystem(ParticleSystem& system)
+{
+    const int32_t k = system.managerIndex;
+    if (k < 0 || size_t(k) >= m_Systems.size() || m_Systems[size_t(k)] != &system)
+        return;
+    system.managerIndex = -1;
+    ParticleSystem* last = m_Systems.back();
+    m_Systems[size_t(k)] = last;
+    if (last != &system)
+        last->managerIndex = k;
+    m_Systems.pop_back();
+    // A system that leaves before its completion ran has it dropped (its data stay its own).
+    for (auto* list : {&m_Pending, &m_Completing})
+        for (ParticleSystem*& entry : *list)
+            if (entry == &system)
+                entry = nullptr;
+}
+
+void ParticleSystemManager::ScheduleFrameUpdate()
+{
+    const float deltaTime = GetFrameDeltaTime();
+    if (deltaTime == 0.0f || !IsWorldPlaying())
+        return;
+    // A frame still in flight (phase 76 did not run) completes first.
+    SyncJobs(false);
+    WaitForRenderFence();
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem& system = *m_Systems[i];
+        if (IsActiveSystem(system))
+        {
+            system.PrepareUpdate(deltaTime);
+            ++i;
+        }
+        else
+            RemoveSystem(system);
+    }
+    m_JobsInFlight = true;
+    DistributeRaycastBudget();
+
+    dynamic_array<JobEntry> collisionJobs(kMemTempAlloc);
+    dynamic_array<JobEntry> updateJobs(kMemTempAlloc);
+    collisionJobs.reserve(m_Systems.size());
+    updateJobs.reserve(m_Systems.size());
+    m_Pending.clear();
+    m_Pending.reserve(m_Systems.size());
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->jobDeltaTime = deltaTime;
+        const JobEntry entry{&ParticleSystem::UpdateJob, system};
+        if (system->GetCollisionModule().GetEnabled() || system->GetTriggerModule().GetEnabled())
+            collisionJobs.push_back(entry);
+        else
+            updateJobs.push_back(entry);
+        m_Pending.push_back(system);
+    }
+    SortByParticleCount(collisionJobs);
+    SortByParticleCount(updateJobs);
+    m_LastScheduleOrder.clear();
+    m_LastScheduleOrder.reserve(m_Systems.size());
+    for (const auto* group : {&collisionJobs, &updateJobs})
+        for (const JobEntry& entry : *group)
+            m_LastScheduleOrder.push_back(static_cast<ParticleSystem*>(entry.userData));
+    ScheduleJobBatch(m_CollisionJobsFence, collisionJobs.data(), uint32_t(collisionJobs.size()),
+                     kJobScheduleImmediate);
+    ScheduleJobBatch(m_UpdateJobsFence, updateJobs.data(), uint32_t(updateJobs.size()), kJobScheduleDeferred);
+    if (afterScheduleHook != nullptr)
+        afterScheduleHook(afterScheduleHookData);
+    SyncFence(m_CollisionJobsFence);
+}
+
+void ParticleSystemManager::FinishFrameUpdate()
+{
+    SyncJobs(true);
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem& system = *m_Systems[i];
+        if (system.GetParticleCount() == 0 && system.GetState().stopEmitting)
+        {
+            system.GetState().playState = kParticleSystemStopped;
+            RemoveSystem(system);
+        }
+        else
+            ++i;
+    }
+}
+
+void ParticleSystemManager::SyncJobs(bool waitForRender)
+{
+    if (m_JobsInFlight)
+    {
+        SyncFence(m_CollisionJobsFence);
+        SyncFence(m_UpdateJobsFence);
+        m_JobsInFlight = false;
+        // Every system whose job ran is completed, whatever the delta time reads now: the jobs'
+        // sub-emitter requests, collision events and frame buffers are handed on or released here.
+        // A completion may destroy systems (script messages): a system that leaves the list
+        // meanwhile has its entry cleared (RemoveSystem), and the walk goes by index.
+        m_Completing.swap(m_Pending);
+        m_Pending.clear();
+        for (size_t i = 0; i < m_Completing.size(); ++i)
+            if (ParticleSystem* system = m_Completing[i])
+                system->FinishUpdate();
+        m_Completing.clear();
+    }
+    if (waitForRender)
+        WaitForRenderFence();
+}
+
+void ParticleSystemManager::WaitForRenderFence()
+{
+    renderFence = 0;
+}
+
+void ParticleSystemManager::DistributeRaycastBudget()
+{
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+    {
+        CollisionModule& collision = system->GetCollisionModule();
+        const int32_t quality = int32_t(GetCollisionQuality(*system));
+        if (quality != system->collisionQualitySeen)
+        {
+            system->collisionInterval = system->collisionCountdown = quality == 2 ? 4 : 0;
+            system->collisionQualitySeen = quality;
+        }
+        system->collisionBudget = 0;
+        if (collision.GetEnabled() && collision.type == 1 && system->collisionCountdown == 0 &&
+            IsActiveSystem(*system))
+        {
+            if (quality < 1)
+                system->collisionBudget = int32_t(system->GetParticleCount());
+            else
+                shared.push_back(system);
+        }
+        system->collisionCountdown =
+            system->collisionCountdown == 0 ? system->collisionInterval : system->collisionCountdown - 1;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    int64_t budget = quality != nullptr ? std::max(quality->GetCurrent().particleRaycastBudget, 0) : 0;
+    const int64_t share = std::max<int64_t>(budget / int64_t(shared.size()), 0);
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t given = std::min<int64_t>(share, int64_t(system->GetParticleCount()));
+        system->collisionBudget = int32_t(given);
+        budget = std::max<int64_t>(budget - given, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t extra =
+            std::min<int64_t>(int64_t(system->GetParticleCount()) - system->collisionBudget, budget);
+        system->collisionBudget += int32_t(extra);
+        budget -= extra;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// ParticleSystemManager: the list of particle systems that take part in the frame update and the
+// frame update itself. Player-loop phase 66 (slot kPlayerLoopParticlesUpdate, after Update and the
+// animation) prepares every listed system and schedules one update job per system, in two groups:
+// systems with an enabled collision or trigger module first, completed inside the phase, then the
+// others, which keep running across LateUpdate. Phase 76 (slot kPlayerLoopParticlesFinish, after
+// LateUpdate and audio) completes them (SyncJobs), runs each system's main-thread completion and
+// drops the systems that have finished.
+//
+// Invariant: a system is in `systems` exactly when its managerIndex is not -1, and then the entry
+// at that index is that system. Between scheduling and SyncJobs the systems' data belong to their
+// jobs: every reader or writer outside the jobs calls SyncJobs first, which runs FinishUpdate for
+// every listed system whose job ran, whatever the delta time reads at completion.
+//
+// Thread rules: every operation here runs on the main thread; jobsInFlight and the fences are
+// touched only by it.
+#include <cstdint>
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+class ParticleSystem;
+
+class ParticleSystemManager
+{
+public:
+    // The seed generator starts from the calendar clock (EngineServices::calendarSeconds when
+    // installed) in whole seconds.
+    ParticleSystemManager();
+    ~ParticleSystemManager();
+
+    void AddSystem(ParticleSystem& system);
+    void RemoveSystem(ParticleSystem& system);
+    void ScheduleFrameUpdate();
+    void FinishFrameUpdate();
+    void SyncJobs(bool waitForRender);
+    void WaitForRenderFence();
+    void DistributeRaycastBudget();
+    // The next draw of the seed generator.
+    uint32_t NextRandomSeed();
+
+    size_t GetSystemCount() const { return m_Systems.size(); }
+    ParticleSystem* GetSystem(size_t index) const { return m_Systems[index]; }
+    bool JobsInFlight() const { return m_JobsInFlight; }
+    // The order in which the last phase 66 scheduled the jobs (collision group first).
+    const dynamic_array<ParticleSystem*>& GetLastScheduleOrder() const { return m_LastScheduleOrder; }
+
+    // Called in phase 66 after the jobs were scheduled and before any of them is waited for (tests).
+    void (*afterScheduleHook)(void* userData) = nullptr;
+    void* afterScheduleHookData = nullptr;
+
+    // The render fence of the last render preparation (0: none).
+    uint32_t renderFence = 0;
+
+private:
+    dynamic_array<ParticleSystem*> m_Systems;
+    dynamic_array<ParticleSystem*> m_LastScheduleOrder;
+    // Systems whose job ran and whose completion is still to come.
+    dynamic_array<ParticleSystem*> m_Pending;
+    // The systems SyncJobs is completing; an entry is cleared when its system leaves the list.
+    dynamic_array<ParticleSystem*> m_Completing;
+    JobFence m_CollisionJobsFence;
+    JobFence m_UpdateJobsFence;
+    bool m_JobsInFlight = false;
+    uint32_t m_Seed[4];
+};
+
+// The global manager, created by the ParticleSystem class initialisation; null outside it.
+ParticleSystemManager* GetParticleSystemManager();
+void CreateParticleSystemManager();
+void DestroyParticleSystemManager();

@@ -1,0 +1,194 @@
+// The particle arrays: births into the aligned block and the compaction of the gap, the particle
+// limit, deaths by moving the last particle in, the trail-keeping sweep and the switch-on values
+// of optional attributes.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <vector>
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Rand.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+
+namespace
+{
+// Adds `n` particles whose randomSeed is their birth number, starting at `first`.
+void Emit(ParticleArrays& p, size_t n, uint32_t first, uint32_t maxParticles = 1000)
+{
+    size_t count = n, oldCount = 0;
+    const size_t blockStart = p.AddParticles(maxParticles, count, oldCount);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t at = blockStart + i;
+        p.randomSeed[at] = first + uint32_t(i);
+        p.agePercent[at] = 0.0f;
+        p.size[0][at] = float(first + i);
+        for (int a = 0; a < 3; ++a)
+            p.position[a][at] = float(first + i);
+    }
+    p.CompactNewBlock(blockStart, oldCount, count);
+}
+
+std::vector<uint32_t> Seeds(const ParticleArrays& p)
+{
+    return std::vector<uint32_t>(p.randomSeed.data(), p.randomSeed.data() + p.GetParticleCount());
+}
+
+bool Aligned(const void* ptr)
+{
+    return (reinterpret_cast<uintptr_t>(ptr) & 15u) == 0;
+}
+} // namespace
+
+TEST(ParticleArrays, NewBlockStartsAtTheNextMultipleOfFourAndTheGapIsClosedFromItsEnd)
+{
+    struct Case
+    {
+        size_t live, added;
+        size_t blockStart;
+        std::vector<uint32_t> seeds; // live ones 0..live-1, new ones 100...
+    };
+    const Case cases[] = {
+        {5, 1, 8, {0, 1, 2, 3, 4, 100}},
+        {5, 2, 8, {0, 1, 2, 3, 4, 100, 101}},
+        {5, 3, 8, {0, 1, 2, 3, 4, 100, 101, 102}},
+        // The last three new particles move to 5, 6, 7; the first ones stay at 8 and 9.
+        {5, 5, 8, {0, 1, 2, 3, 4, 102, 103, 104, 100, 101}},
+        {4, 3, 4, {0, 1, 2, 3, 100, 101, 102}},
+        {8, 6, 8, {0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleArrays p;
+        Emit(p, c.live, 0);
+        size_t count = c.added, oldCount = 0;
+        const size_t blockStart = p.AddParticles(1000, count, oldCount);
+        EXPECT_EQ(blockStart, c.blockStart) << c.live << "+" << c.added;
+        EXPECT_EQ(oldCount, c.live);
+        EXPECT_EQ(p.GetParticleCount() % 4, 0u);
+        EXPECT_GE(p.position[0].capacity(), 32u);
+        EXPECT_EQ(p.position[0].capacity() % 32, 0u);
+        for (size_t i = 0; i < count; ++i)
+            p.randomSeed[blockStart + i] = 100 + uint32_t(i);
+        p.CompactNewBlock(blockStart, oldCount, count);
+        EXPECT_EQ(Seeds(p), c.seeds) << c.live << "+" << c.added;
+        EXPECT_TRUE(Aligned(p.position[0].data()) && Aligned(p.agePercent.data()) && Aligned(p.color.data()));
+    }
+}
+
+TEST(ParticleArrays, TheMaximumClipsTheRequest)
+{
+    ParticleArrays p;
+    Emit(p, 6, 0, 10);
+    size_t count = 9, oldCount = 0;
+    p.AddParticles(10, count, oldCount);
+    EXPECT_EQ(count, 4u);
+    p.CompactNewBlock(8, oldCount, count);
+    EXPECT_EQ(p.GetParticleCount(), 10u);
+
+    count = 3;
+    const size_t blockStart = p.AddParticles(10, count, oldCount);
+    EXPECT_EQ(count, 0u);
+    p.CompactNewBlock(blockStart, oldCount, count);
+    EXPECT_EQ(p.GetParticleCount(), 10u);
+}
+
+TEST(ParticleArrays, SweepKillsTheDeadOfABlockFromTheHighestSlotAndLooksAgain)
+{
+    ParticleArrays p;
+    Emit(p, 10, 0);
+    // Dead: 1 and 2 of the first block and 8, 9 (which move into the holes first).
+    for (size_t i : {1u, 2u, 8u, 9u})
+        p.agePercent[i] = 101.0f;
+    size_t count = p.GetParticleCount();
+    p.SweepDeadParticles(count, 0);
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(p.GetParticleCount(), 6u);
+    // Slot 2 takes 9 and slot 1 takes 8, both dead: the block is examined again and they take 7 and 6.
+    EXPECT_EQ(Seeds(p), (std::vector<uint32_t>{0, 6, 7, 3, 4, 5}));
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_LE(p.agePercent[i], 100.0f);
+}
+
+TEST(ParticleArrays, TrailKeepingSweepKeepsDeadParticlesWithTrailPointsLeft)
+{
+    ParticleArrays p;
+    Emit(p, 4, 0);
+    p.SetUsesTrails(true);
+    ASSERT_EQ(p.trails.head.size(), p.position[0].capacity());
+    p.trails.count[1] = 2;
+    p.agePercent[1] = 150.0f;
+    p.agePercent[3] = 150.0f;
+    int32_t counter = 5;
+    size_t count = 4;
+    p.SweepDeadParticlesKeepingTrails(count, 1, 0, &counter);
+    EXPECT_EQ(Seeds(p), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(counter, 4);
+    p.trails.count[1] = 0;
+    p.SweepDeadParticlesKeepingTrails(count, 1, 0, nullptr);
+    EXPECT_EQ(Seeds(p), (std::vector<uint32_t>{0, 2}));
+}
+
+TEST(ParticleArrays, SwitchOnValuesAndCustomDataWithoutStorage)
+{
+    ParticleArrays p;
+    Emit(p, 5, 0);
+    p.SetUses3DSize(true);
+    p.SetUsesAxisOfRotation();
+    p.SetUsesRotationalSpeed();
+    p.SetUsesEmitterVelocity();
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(p.size[1][i], p.size[0][i]);
+        EXPECT_EQ(p.size[2][i], p.size[0][i]);
+        EXPECT_EQ(p.axisOfRotation[0][i], 0.0f);
+        EXPECT_EQ(p.axisOfRotation[1][i], 1.0f);
+        EXPECT_EQ(p.axisOfRotation[2][i], 0.0f);
+        EXPECT_EQ(p.rotationalSpeed[2][i], 0.0f);
+        EXPECT_EQ(p.birthEmitterVelocity[1][i], 0.0f);
+    }
+    Emit(p, 40, 10);
+    EXPECT_EQ(p.size[2].size(), 45u);
+    EXPECT_GE(p.axisOfRotation[1].capacity(), 48u);
+    p.size[1][44] = 7.0f;
+    p.size[2][44] = 8.0f;
+    p.CopyParticle(0, 44);
+    EXPECT_EQ(p.size[0][0], p.size[0][44]);
+    EXPECT_EQ(p.size[1][0], 7.0f);
+    EXPECT_EQ(p.size[2][0], 8.0f);
+    for (const auto& data : p.customData)
+        EXPECT_FALSE(data.has_storage());
+    const ParticleSystemParticles view = p.GetView();
+    EXPECT_EQ(view.count, 45u);
+    EXPECT_TRUE(view.usesThreeDimensionalSize);
+    EXPECT_EQ(view.randomSeed, p.randomSeed.data());
+}
+
+TEST(ParticleArrays, LightBitsFollowTheParticleThatMoves)
+{
+    ParticleArrays p;
+    Emit(p, 6, 0);
+    p.SetUsesLights();
+    p.lightBits.Set(5, true);
+    size_t count = 6;
+    p.KillParticle(2, count);
+    EXPECT_TRUE(p.lightBits.Get(2));
+    EXPECT_EQ(count, 5u);
+}
+
+TEST(ParticleModuleFramework, XorShiftSeedZeroFirstFloat)
+{
+    Rand random(0);
+    // To seven places.
+    EXPECT_NEAR(double(random.GetFloat()), 0.5841396, 5e-8);
+    uint32_t state[4];
+    Rand(0).GetState(state);
+    EXPECT_EQ(state[2], 1812433254u);
+    EXPECT_EQ(state[3], 1900727103u);
+}
+
+TEST(ParticleModuleFramework, DefaultMinMaxCurveEvaluatesToOne)
+{
+    const MinMaxCurve curve;
+    for (float t : {0.0f, 0.3f, 1.0f})
+        EXPECT_EQ(curve.Evaluate(t, 0.7f), 1.0f);
+}

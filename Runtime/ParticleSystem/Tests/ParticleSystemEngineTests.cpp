@@ -1,0 +1,525 @@
+// The particle system inside the engine: registration of the two classes, the component's life
+// and the manager's frame update over the two player-loop slots, stepped with a fixed frame time.
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/TestRuntime.h"
+#include "TestSupport/TransferRoundTrip.h"
+
+namespace
+{
+double s_Clock = 100.0;
+double TestClock()
+{
+    return s_Clock;
+}
+int64_t FixedCalendar()
+{
+    return 1234;
+}
+
+class ParticleEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetEngineServices().calendarSeconds = &FixedCalendar;
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        s_Clock = 100.0;
+        TimeManager::SetClock(&TestClock);
+        time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        time->Reset();
+        time->AwakeFromLoad(0);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+        quality = static_cast<QualitySettings*>(
+            Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        quality->Reset();
+        dynamic_array<QualitySetting> levels(kMemDynamicArray);
+        levels.push_back(QualitySetting());
+        levels[0].particleRaycastBudget = 100;
+        quality->SetLevels(levels);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        SetIsWorldPlaying(true);
+        Frame(0.02);
+    }
+    void TearDown() override
+    {
+        for (int32_t id : objects)
+            if (Object* object = LiveObjectOfID<Object>(id))
+                DestroyObjectImmediate(object);
+        objects.clear();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        DestroyObjectImmediate(quality);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        DestroyObjectImmediate(time);
+        TimeManager::SetClock(nullptr);
+        StopTestEngine();
+        GetEngineServices().calendarSeconds = nullptr;
+    }
+
+    // Advances the frame clock; the time manager's delta time becomes `seconds`.
+    void Frame(double seconds)
+    {
+        s_Clock += seconds;
+        time->Update();
+    }
+
+    // The two particle phases of one frame, as the player loop calls them.
+    void StepParticlePhases(double seconds = 0.02)
+    {
+        Frame(seconds);
+        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    }
+
+    GameObject& MakeObject(const char* name)
+    {
+        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+        objects.push_back(gameObject->GetInstanceID());
+        return *gameObject;
+    }
+
+    ParticleSystem& MakeSystem(const char* name = "Effect")
+    {
+        GameObject& gameObject = MakeObject(name);
+        auto* system =
+            static_cast<ParticleSystem*>(AddComponentWithDependencies(gameObject, ClassID::ParticleSystem));
+        return *system;
+    }
+
+    ParticleSystemManager& Manager() { return *GetParticleSystemManager(); }
+
+    // Gives the system `n` live particles.
+    static void GiveParticles(ParticleSystem& system, size_t n)
+    {
+        ParticleArrays& particles = system.GetParticles();
+        size_t count = n, oldCount = 0;
+        const size_t start = particles.AddParticles(100000, count, oldCount);
+        for (size_t i = 0; i < count; ++i)
+            particles.agePercent[start + i] = 0.0f;
+        particles.CompactNewBlock(start, oldCount, count);
+    }
+
+    TimeManager* time = nullptr;
+    QualitySettings* quality = nullptr;
+    std::vector<int32_t> objects;
+};
+} // namespace
+
+TEST_F(ParticleEngineTest, RegistrationGivesBothTypeRecordsTheSlotsAndTheFieldRename)
+{
+    const RTTI* system = GetTypeManager().FindTypeByPersistentID(198);
+    const RTTI* renderer = GetTypeManager().FindTypeByPersistentID(199);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_STREQ(system->className, "ParticleSystem");
+    EXPECT_STREQ(renderer->className, "ParticleSystemRenderer");
+    EXPECT_STREQ(system->base->className, "Component");
+    EXPECT_STREQ(renderer->base->className, "Renderer");
+    for (const RTTI* type : {system, renderer})
+    {
+        EXPECT_FALSE(type->isAbstract);
+        EXPECT_TRUE(type->registrationFlag);
+        EXPECT_FALSE(type->moduleFlag);
+        EXPECT_STREQ(type->classNamespace, "");
+    }
+    EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate], nullptr);
+    EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish], nullptr);
+    EXPECT_TRUE(IsAllowedFieldRename("ParticleSystem", "speed", "simulationSpeed"));
+    ASSERT_NE(GetParticleSystemManager(), nullptr);
+}
+
+TEST_F(ParticleEngineTest, TheInterfaceObjectIsInstalledAfterInitialisationAndRemovedAtShutdown)
+{
+    EXPECT_EQ(GetIParticleSystem(), nullptr);
+    EngineCallbacks::Get().engineInitialized.Invoke();
+    ASSERT_NE(dynamic_cast<ParticlesModule*>(GetIParticleSystem()), nullptr);
+    EXPECT_EQ(GetParticleSystemControl(), GetIParticleSystem());
+    RemoveParticlesModule();
+    EXPECT_EQ(GetIParticleSystem(), nullptr);
+}
+
+TEST_F(ParticleEngineTest, ANewSystemHasExactlyInitialShapeAndEmissionEnabled)
+{
+    ParticleSystem& system = MakeSystem();
+    for (int i = 0; i < ParticleSystem::kModuleCount; ++i)
+        EXPECT_EQ(system.GetModule(i)->GetEnabled(), i <= 2) << "module " << i;
+    const ParticleSystemSettings& settings = system.GetSettings();
+    EXPECT_EQ(settings.lengthInSec, 5.0f);
+    EXPECT_EQ(settings.simulationSpeed, 1.0f);
+    EXPECT_TRUE(settings.autoRandomSeed && settings.looping && settings.playOnAwake);
+    EXPECT_FALSE(settings.prewarm);
+    EXPECT_EQ(settings.scalingMode, 1);
+    EXPECT_EQ(settings.startDelay.Evaluate(0.5f, 0.5f), 0.0f);
+}
+
+TEST_F(ParticleEngineTest, ResetAddsARendererOnlyWhenNoneExistsAndDrawsANewSeed)
+{
+    ParticleSystem& system = MakeSystem();
+    GameObject& gameObject = system.GetGameObject();
+    ASSERT_NE(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+    const size_t components = gameObject.GetComponentCount();
+    const int32_t seed = system.GetSettings().randomSeed;
+    system.GetForceModule().SetEnabled(true);
+    system.GetVelocityModule().SetEnabled(true);
+    system.GetSettings().lengthInSec = 9.0f;
+    system.Reset();
+    EXPECT_EQ(gameObject.GetComponentCount(), components);
+    EXPECT_NE(system.GetSettings().randomSeed, seed);
+    EXPECT_EQ(system.GetSettings().lengthInSec, 5.0f);
+    EXPECT_TRUE(system.GetForceModule().GetEnabled());
+    EXPECT_FALSE(system.GetVelocityModule().GetEnabled());
+
+    DestroyObjectImmediate(gameObject.QueryComponent<ParticleSystemRenderer>());
+    ASSERT_EQ(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+    system.Reset();
+    EXPECT_NE(gameObject.QueryComponent<ParticleSystemRenderer>(), nullptr);
+}
+
+TEST_F(ParticleEngineTest, CanSimulateProcedurallyTable)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(ParticleSystem&);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"emission and shape only", [](ParticleSystem&) {}, true},
+        {"world space", [](ParticleSystem& s) { s.GetSettings().moveWithTransform = 1; }, false},
+        {"custom space", [](ParticleSystem& s) { s.GetSettings().moveWithTransform = 2; }, false},
+        {"rate over distance",
+         [](ParticleSystem& s) { s.GetEmissionModule().rateOverDistance.scalar = 0.001f; }, false},
+        {"external forces", [](ParticleSystem& s) { s.GetExternalForcesModule().SetEnabled(true); }, false},
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }, false},
+        {"trail", [](ParticleSystem& s) { s.GetTrailModule().SetEnabled(true); }, false},
+        {"gravity from two constants",
+         [](ParticleSystem& s) { s.GetInitialModule().gravityModifier.minMaxState = kMMCTwoConstants; },
+         false},
+        {"velocity with constant curves", [](ParticleSystem& s) { s.GetVelocityModule().SetEnabled(true); },
+         true},
+        {"force randomised per frame",
+         [](ParticleSystem& s)
+         {
+             s.GetForceModule().SetEnabled(true);
+             s.GetForceModule().randomizePerFrame = true;
+         },
+         false},
+        {"rotation with a curve of four keys",
+         [](ParticleSystem& s)
+         {
+             RotationModule& rotation = s.GetRotationModule();
+             rotation.SetEnabled(true);
+             rotation.curve.minMaxState = kMMCCurve;
+             for (float t : {0.25f, 0.5f})
+                 rotation.curve.maxCurve.AddKey(KeyframeTpl<float>(t, 2.0f));
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeSystem(c.what);
+        c.change(system);
+        EXPECT_EQ(system.CanSimulateProcedurally(), c.expected) << c.what;
+    }
+}
+
+TEST_F(ParticleEngineTest, AwakeFromLoadModesAndInactiveGameObjects)
+{
+    ParticleSystem& system = MakeSystem();
+    Manager().RemoveSystem(system);
+    system.GetState().playState = kParticleSystemStopped;
+    system.GetInitialModule().random.SetSeed(77);
+    system.GetSettings().randomSeed = 5;
+    uint32_t before[4], after[4];
+    system.GetInitialModule().random.GetStreamState(0, before);
+    system.AwakeFromLoad(ParticleSystem::kAwakeBaseOnly);
+    system.GetInitialModule().random.GetStreamState(0, after);
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(system.managerIndex, -1);
+
+    system.AwakeFromLoad(0);
+    system.GetInitialModule().random.GetStreamState(0, after);
+    EXPECT_EQ(after[0], 5u);
+    EXPECT_EQ(system.GetState().playState, kParticleSystemStopped);
+    EXPECT_EQ(system.managerIndex, -1);
+
+    system.AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    EXPECT_EQ(system.GetState().playState, kParticleSystemPlaying);
+    EXPECT_NE(system.managerIndex, -1);
+
+    GameObject& inactive = MakeObject("Inactive");
+    inactive.SetActive(false);
+    auto* hidden =
+        static_cast<ParticleSystem*>(AddComponentWithDependencies(inactive, ClassID::ParticleSystem));
+    ASSERT_NE(hidden, nullptr);
+    hidden->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    EXPECT_EQ(hidden->managerIndex, -1);
+    EXPECT_EQ(hidden->GetState().playState, kParticleSystemStopped);
+}
+
+TEST_F(ParticleEngineTest, DestroyedWhileAJobHoldsItsParticlesTheSharedDataLiveUntilTheJobEnds)
+{
+    ParticleSystem& system = MakeSystem();
+    const ParticleRenderData job = system.AcquireRenderData();
+    EXPECT_EQ(job.particles->refCount.load(), 2);
+    job.trailModule->vertexCount = 42;
+    job.particles->trails.pointsPerParticle = 9;
+    DestroyObjectImmediate(&system.GetGameObject());
+    WaitForBatchDeletes();
+    // The job still reads the arrays and the render-shared modules (freed once, by the release).
+    EXPECT_EQ(job.particles->refCount.load(), 1);
+    EXPECT_EQ(job.particles->trails.pointsPerParticle, 9u);
+    EXPECT_TRUE(job.initialModule->GetEnabled());
+    EXPECT_EQ(job.trailModule->vertexCount, 42u);
+    ReleaseParticleRenderData(job);
+}
+
+TEST_F(ParticleEngineTest, DeltaZeroSchedulesNothing)
+{
+    ParticleSystem& system = MakeSystem();
+    ASSERT_NE(system.managerIndex, -1);
+    time->SetTimeScale(0.0f);
+    Frame(0.02);
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    EXPECT_FALSE(Manager().JobsInFlight());
+    time->SetTimeScale(1.0f);
+    SetIsWorldPlaying(false);
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    EXPECT_FALSE(Manager().JobsInFlight());
+    SetIsWorldPlaying(true);
+}
+
+TEST_F(ParticleEngineTest, ADeactivatedSystemLeavesAndItsSuccessorInTheSlotIsStillScheduled)
+{
+    ParticleSystem& a = MakeSystem("A");
+    ParticleSystem& b = MakeSystem("B");
+    ParticleSystem& c = MakeSystem("C");
+    ASSERT_EQ(Manager().GetSystemCount(), 3u);
+    // Deactivation through the object model takes the system out at once; a game object made
+    // inactive behind the system's back leaves in phase 66.
+    a.GetGameObject().SetActive(false);
+    EXPECT_EQ(a.managerIndex, -1);
+    Manager().AddSystem(a);
+    StepParticlePhases();
+    EXPECT_EQ(a.managerIndex, -1);
+    ASSERT_EQ(Manager().GetLastScheduleOrder().size(), 2u);
+    EXPECT_NE(b.managerIndex, -1);
+    EXPECT_NE(c.managerIndex, -1);
+    const auto& order = Manager().GetLastScheduleOrder();
+    EXPECT_TRUE((order[0] == &b && order[1] == &c) || (order[0] == &c && order[1] == &b));
+}
+
+TEST_F(ParticleEngineTest, AFinishedSystemLeavesAtPhase76AsStopped)
+{
+    ParticleSystem& system = MakeSystem();
+    GiveParticles(system, 3);
+    system.Stop(1);
+    StepParticlePhases();
+    EXPECT_NE(system.managerIndex, -1);
+    EXPECT_EQ(system.GetState().playState, kParticleSystemPlaying);
+    system.GetParticles().Resize(0);
+    StepParticlePhases();
+    EXPECT_EQ(system.managerIndex, -1);
+    EXPECT_EQ(system.GetState().playState, kParticleSystemStopped);
+}
+
+TEST_F(ParticleEngineTest, GroupsAreSortedByParticleCountUpTo64AndKeepListOrderAbove)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 65; ++i)
+    {
+        systems.push_back(&MakeSystem("S"));
+        GiveParticles(*systems.back(), size_t(i));
+    }
+    StepParticlePhases();
+    const auto& order = Manager().GetLastScheduleOrder();
+    ASSERT_EQ(order.size(), 65u);
+    for (size_t i = 0; i < 65; ++i)
+        EXPECT_EQ(order[i], systems[i]);
+
+    DestroyObjectImmediate(&systems.back()->GetGameObject());
+    StepParticlePhases();
+    ASSERT_EQ(order.size(), 64u);
+    for (size_t i = 0; i + 1 < 64; ++i)
+        EXPECT_GE(order[i]->GetParticleCount(), order[i + 1]->GetParticleCount());
+}
+
+TEST_F(ParticleEngineTest, RaycastBudgetIsSharedAmongMediumQualityWorldCollisions)
+{
+    ParticleSystem& small = MakeSystem("Small");
+    ParticleSystem& large = MakeSystem("Large");
+    for (ParticleSystem* system : {&small, &large})
+    {
+        system->GetCollisionModule().SetEnabled(true);
+        system->GetCollisionModule().type = 1;
+        system->GetCollisionModule().quality = 1;
+    }
+    GiveParticles(small, 30);
+    GiveParticles(large, 200);
+    Manager().DistributeRaycastBudget();
+    EXPECT_EQ(small.collisionBudget, 30);
+    EXPECT_EQ(large.collisionBudget, 70);
+}
+
+TEST_F(ParticleEngineTest, LowQualityRunsTheWorldPassOnTheFifthFrameThenEveryFifth)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetCollisionModule().SetEnabled(true);
+    system.GetCollisionModule().type = 1;
+    GiveParticles(system, 10);
+    Manager().DistributeRaycastBudget();
+    EXPECT_EQ(system.collisionBudget, 10);
+    system.GetCollisionModule().quality = 2;
+    std::vector<int> passes;
+    for (int frame = 1; frame <= 15; ++frame)
+    {
+        Manager().DistributeRaycastBudget();
+        if (system.collisionBudget != 0)
+            passes.push_back(frame);
+    }
+    EXPECT_EQ(passes, (std::vector<int>{5, 10, 15}));
+}
+
+TEST_F(ParticleEngineTest, ASetterBetweenThePhasesCompletesTheJobsAtOnce)
+{
+    ParticleSystem& system = MakeSystem();
+    EngineCallbacks::Get().engineInitialized.Invoke();
+    IParticleSystemControl* control = GetParticleSystemControl();
+    ASSERT_NE(control, nullptr);
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    EXPECT_TRUE(Manager().JobsInFlight());
+    control->SetSimulationSpeed(system, 2.0f);
+    EXPECT_FALSE(Manager().JobsInFlight());
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    EXPECT_EQ(system.GetSettings().simulationSpeed, 2.0f);
+    RemoveParticlesModule();
+}
+
+TEST_F(ParticleEngineTest, CompletionRunsForEveryJobThatRanEvenWhenTheTimeScaleTurnedZero)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().triggerLists[0].resize_filled(3, 7u);
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    ASSERT_TRUE(Manager().JobsInFlight());
+    // A script sets the time scale to 0 during LateUpdate.
+    time->SetTimeScale(0.0f);
+    Frame(0.02);
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    EXPECT_FALSE(Manager().JobsInFlight());
+    // The completion ran: the frame's trigger lists are released.
+    EXPECT_EQ(system.GetParticles().triggerLists[0].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsAtOnce)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetState().boundsMin = Vector3f(-1.0f, -1.0f, -1.0f);
+    system.GetState().boundsMax = Vector3f(1.0f, 1.0f, 1.0f);
+    StepParticlePhases();
+    auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetParticleWorldBounds().GetCenter(), Vector3f(0.0f, 0.0f, 0.0f));
+    SetPosition(*system.GetGameObject().GetTransform(), Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(renderer->GetParticleWorldBounds().GetCenter(), Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(renderer->GetParticleWorldBounds().GetExtent(), Vector3f(1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(ParticleEngineTest, TheSeedGeneratorStartsFromTheCalendarClock)
+{
+    ParticleSystemManager manager;
+    uint32_t x = 1234, y = x * 1812433253u + 1u, z = y * 1812433253u + 1u, w = z * 1812433253u + 1u;
+    const uint32_t t = x ^ (x << 11);
+    EXPECT_EQ(manager.NextRandomSeed(), w ^ (w >> 19) ^ t ^ (t >> 8));
+}
+
+TEST_F(ParticleEngineTest, NothingCompletesBetweenSchedulingAndSyncJobs)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().triggerLists[1].resize_filled(2, 1u);
+    struct Seen
+    {
+        ParticleSystem* system;
+        bool inFlight = false;
+        size_t triggerEntries = 0;
+    } seen{&system};
+    Manager().afterScheduleHook = [](void* data)
+    {
+        auto& s = *static_cast<Seen*>(data);
+        s.inFlight = GetParticleSystemManager()->JobsInFlight();
+        s.triggerEntries = s.system->GetParticles().triggerLists[1].size();
+    };
+    Manager().afterScheduleHookData = &seen;
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    Manager().afterScheduleHook = nullptr;
+    EXPECT_TRUE(seen.inFlight);
+    EXPECT_EQ(seen.triggerEntries, 2u);
+    EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 2u);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, ASceneLoadRunsTheWholeFrameUpdate)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().triggerLists[2].resize_filled(1, 1u);
+    Frame(0.02);
+    EngineCallbacks::Get().levelLoaded.Invoke();
+    EXPECT_FALSE(Manager().JobsInFlight());
+    EXPECT_EQ(Manager().GetLastScheduleOrder().size(), 1u);
+    EXPECT_EQ(system.GetParticles().triggerLists[2].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, StoredSpeedFillsSimulationSpeedAndAMissingFieldKeepsItsDefault)
+{
+    ParticleSystem& written = MakeSystem("Written");
+    written.GetSettings().simulationSpeed = 2.5f;
+    written.GetSettings().lengthInSec = 3.0f;
+    std::string json = TransferTest::WriteToJSON(written);
+    ASSERT_NE(json.find("\"simulationSpeed\""), std::string::npos) << json;
+    json = std::regex_replace(json, std::regex("\"simulationSpeed\""), "\"speed\"");
+    json = std::regex_replace(json, std::regex("\"lengthInSec\"\\s*:\\s*[0-9.eE+-]+\\s*,?"), "");
+    ASSERT_EQ(json.find("lengthInSec"), std::string::npos) << json;
+
+    ParticleSystem& read = MakeSystem("Read");
+    ASSERT_TRUE(TransferTest::ReadFromJSON(read, json)) << json;
+    EXPECT_EQ(read.GetSettings().simulationSpeed, 2.5f);
+    EXPECT_EQ(read.GetSettings().lengthInSec, 5.0f);
+}
