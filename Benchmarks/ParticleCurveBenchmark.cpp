@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Benchmarks/BenchmarkEngine.h"
 
 namespace

@@ -13,8 +13,8 @@
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/Component.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
-#include "Runtime/ParticleSystem/ParticleSystemControl.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/ParticleSystemControl.h"
 
 namespace FakeParticles
 {

@@ -35,7 +35,7 @@ set(SKARROW_UNITY_SKIP
     Runtime/Jobs/JobSystem.cpp
     Runtime/Memory/SmallBlockHeap.cpp
     Runtime/Meshes/MeshStoredForm.cpp
-    Runtime/ParticleSystem/PolynomialCurve.cpp
+    Runtime/ParticleSystem/Curves/PolynomialCurve.cpp
     Runtime/SceneLoading/RuntimeSceneManager.cpp
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp

@@ -20,7 +20,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 

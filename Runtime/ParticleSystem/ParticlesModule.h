@@ -4,7 +4,7 @@
 // removed at shutdown. Through it the rest of the engine completes the outstanding particle jobs
 // (PrepareForRender: ParticleSystemManager::SyncJobs(true)) and the script bindings reach the
 // components (IParticleSystemControl). Main thread only.
-#include "Runtime/ParticleSystem/ParticleSystemControl.h"
+#include "Runtime/ParticleSystem/Curves/ParticleSystemControl.h"
 
 class ParticlesModule : public IParticleSystemControl
 {

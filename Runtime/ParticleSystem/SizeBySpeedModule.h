@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 struct ParticleSystemParticles;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
-#include "Runtime/ParticleSystem/ParticleSystemControl.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/ParticleSystemControl.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // Read by the particle update job; changed on the main thread only after the jobs completed.
 #include <cstddef>
 #include <cstdint>
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 class UVModule : public ParticleSystemModule

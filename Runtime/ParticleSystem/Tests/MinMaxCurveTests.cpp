@@ -2,7 +2,7 @@
 // stored form.
 #include <gtest/gtest.h>
 #include <vector>
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "TestSupport/TransferRoundTrip.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <vector>
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Rand.h"
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
-#include "Runtime/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/ParticleSystem/Curves/PolynomialCurve.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/ParticleSystem/ParticleSystemControl.h"
+#include "Runtime/ParticleSystem/Curves/ParticleSystemControl.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
 IParticleSystemControl* GetParticleSystemControl()

@@ -1,4 +1,4 @@
-#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

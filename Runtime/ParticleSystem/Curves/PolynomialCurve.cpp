@@ -1,4 +1,4 @@
-#include "Runtime/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/ParticleSystem/Curves/PolynomialCurve.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

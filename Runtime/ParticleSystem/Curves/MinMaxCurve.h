@@ -10,7 +10,7 @@
 #include <cstdint>
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/ParticleSystem/Curves/PolynomialCurve.h"
 
 enum MinMaxCurveState : int16_t
 {
