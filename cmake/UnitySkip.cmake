@@ -97,4 +97,50 @@ set(SKARROW_UNITY_SKIP
     Tools/DataBuilder/Tests/GLES/RenderLoopsGLESTests.cpp
     Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
     Tools/qorvgen/Tests/HandBuiltProgram.cpp
+    # The game's and the script API's bodies whose file-local helpers share names with another
+    # body's (the fuzz build compiles every body alone).
+    Managed/Skarrow/Data/CounterArray.cpp
+    Managed/Skarrow/Data/ProfileProgress.cpp
+    Managed/Skarrow/Data/RemoteSettings.cpp
+    Managed/Skarrow/Data/SerializerEntries.cpp
+    Managed/Skarrow/Debug/RunScenarios.cpp
+    Managed/Skarrow/Framework/CoroutineHost.cpp
+    Managed/Skarrow/Framework/Registry.cpp
+    Managed/Skarrow/Framework/SingletonBases.cpp
+    Managed/Skarrow/Http/EngineHttpRequest.cpp
+    Managed/Skarrow/Http/HttpCache.cpp
+    Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Run/Sensors.cpp
+    Managed/Skarrow/Services/TextUtil.cpp
+    Managed/Skarrow/Services/TimeTexts.cpp
+    Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Track/ChunkBlocks.cpp
+    Managed/Skarrow/Track/ChunkEnvironment.cpp
+    Managed/Skarrow/Track/EnvironmentSegments.cpp
+    Managed/Skarrow/Track/RouteBuilder.cpp
+    Managed/Skarrow/Track/RouteLinks.cpp
+    Managed/Skarrow/Track/RouteSection.cpp
+    Managed/Skarrow/Track/SectionRegistry.cpp
+    Managed/Skarrow/Track/ThemeAssets.cpp
+    Managed/Skarrow/Track/TrackPieces.cpp
+    Managed/Skarrow/UI/EventDelegate.cpp
+    Managed/Skarrow/UI/PLIXTools.cpp
+    Managed/Skarrow/UI/PLIXToolsCreateUI.cpp
+    Managed/Skarrow/UI/UI2DSprite.cpp
+    Managed/Skarrow/UI/UIButtons.cpp
+    Managed/Skarrow/UI/UICamera.cpp
+    Managed/Skarrow/UI/UIDrawCall.cpp
+    Managed/Skarrow/UI/UIImageButton.cpp
+    Managed/Skarrow/UI/UILabel.cpp
+    Managed/Skarrow/UI/UIPlayAnimation.cpp
+    Managed/Skarrow/UI/UIRect.cpp
+    Managed/Skarrow/UI/UISprite.cpp
+    Managed/Skarrow/UI/UITweener.cpp
+    Managed/Skarrow/UI/UIWidget.cpp
+    Managed/VexelEngine/GUILayoutUtility.cpp
+    Managed/VexelEngine/GUIScrollView.cpp
+    Managed/VexelEngine/GUISlider.cpp
+    Managed/VexelEngine/GUIStyle.cpp
+    Managed/VexelEngine/SocialPlatforms.cpp
+    Managed/VexelEngine/WWW.cpp
 )

@@ -1,5 +1,6 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include <filesystem>
+#include <memory>
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include <string>
@@ -25,6 +26,60 @@
 
 void QorvRegisterProgram();
 
+namespace
+{
+// The engine at the services level with the script runtime on the tests' program, whose data
+// folder holds "Metadata/global-metadata.dat"; stopped again in the opposite order.
+// extraClasses registers a test's own engine classes (or is null).
+bool StartServicesAndRuntime(void (*extraClasses)() = nullptr)
+{
+    if (!StartTestEngine(kEngineLevelServices, extraClasses))
+        return false;
+    const std::string data =
+        std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
+    const char* const arguments[] = {"SkarrowTests"};
+    QorvRegisterProgram();
+    return InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments);
+}
+
+void StopServicesAndRuntime()
+{
+    qorv::gc::GarbageCollector::Collect();
+    qorv::gc::GarbageCollector::WaitForPendingFinalizers();
+    StopTestEngine();
+    ShutdownScriptingRuntime();
+}
+
+// Writing the data folder is about half of a test's start, and its files are the same for every
+// test of a kind (with or without the game's data files). The first test of each kind in the
+// process writes it into a folder that lives as long as the process, in an engine and runtime of
+// their own that stop again (the runtime runs while the folder is written, as in the data
+// builder's program), so that no test starts on what the writing left in memory; every test gets
+// a copy of its own in its temporary folder, which it may change as it likes.
+bool CopyBuiltDataFolder(const std::string& into, bool withGameData)
+{
+    static std::unique_ptr<TempFolder> built[2];
+    std::unique_ptr<TempFolder>& source = built[withGameData ? 1 : 0];
+    if (source == nullptr)
+    {
+        auto folder = std::make_unique<TempFolder>();
+        if (!StartServicesAndRuntime())
+            return false;
+        const bool written = BuildPlayerDataFolder(folder->Path().c_str(), nullptr, withGameData);
+        StopServicesAndRuntime();
+        if (!written)
+            return false;
+        source = std::move(folder);
+    }
+    std::error_code error;
+    std::filesystem::copy(source->Path(), into,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    EXPECT_FALSE(error) << "copying " << source->Path() << " to " << into << ": " << error.message();
+    return !error;
+}
+} // namespace
+
 void SkarrowEngineTest::SetUp()
 {
     // The engine's start sets the stack-trace settings from the player settings and the tests run
@@ -33,16 +88,9 @@ void SkarrowEngineTest::SetUp()
         m_StackTraces[type] = GetStackTraceLogType(type);
     m_WasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
-    ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
-    // The runtime's data folder holds "Metadata/global-metadata.dat". The runtime runs while the
-    // folder is written, as in the data builder's program.
-    const std::string data =
-        std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
-    const char* const arguments[] = {"SkarrowTests"};
-    QorvRegisterProgram();
-    ASSERT_TRUE(InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments));
+    ASSERT_TRUE(CopyBuiltDataFolder(m_Temp.Path(), m_WithGameData));
+    ASSERT_TRUE(StartServicesAndRuntime(m_ExtraClasses));
     m_RuntimeStarted = true;
-    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str(), nullptr, m_WithGameData));
     m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
     EngineStartOptions options;
     options.level = kEngineLevelScene;

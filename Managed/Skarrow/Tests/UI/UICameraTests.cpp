@@ -1084,9 +1084,18 @@ TEST_F(UISounds, OneClipStartsAtMostOncePerTenthOfASecondAndQuietSoundsDoNotPlay
     VexelEngine_AudioClip_t* chime = NewClip("Chime");
     After(1.0);
     EXPECT_TRUE(Plays(tap));
-    // The scene had no listener: the camera got one.
+    // The scene had no listener: the main camera (the first scene's "Main Camera") got one, not
+    // the UI camera.
+    GameObject* mainCamera = nullptr;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(*GameObject::GetTypeStatic(), objects);
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == "Main Camera")
+            mainCamera = static_cast<GameObject*>(object);
+    ASSERT_NE(mainCamera, nullptr);
+    EXPECT_NE(mainCamera->QueryComponent<AudioListener>(), nullptr);
     GameObject* cameraObject = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(cam))));
-    EXPECT_NE(cameraObject->QueryComponent<AudioListener>(), nullptr);
+    EXPECT_EQ(cameraObject->QueryComponent<AudioListener>(), nullptr);
     After(0.05);
     EXPECT_FALSE(Plays(tap));
     After(0.0625);
