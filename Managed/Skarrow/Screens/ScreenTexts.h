@@ -12,3 +12,28 @@ inline constexpr char kOverlayScreenName[] = "OverlayScreen";
 // Resource path of the shared currency bar.
 inline constexpr char kCurrencyBarPath[] = "UI/Shared/CurrencyBar";
 } // namespace SkarrowScreenTexts
+
+namespace SkarrowScreenTexts
+{
+// Resource prefixes of screen and popup prefabs, and the suffix the engine gives copies.
+inline constexpr char kScreenPrefix[] = "UI/Screens/";
+inline constexpr char kPopupPrefix[] = "UI/Popups/";
+inline constexpr char kCloneSuffix[] = "(Clone)";
+// The screens and popups with a role of their own.
+inline constexpr char kMainScreenName[] = "MainScreen";
+inline constexpr char kGameScreenName[] = "GameScreen";
+inline constexpr char kPauseScreenName[] = "PauseScreen";
+inline constexpr char kResultsScreenName[] = "RunEnd";
+inline constexpr char kTopBarScreenName[] = "TopBar";
+inline constexpr char kRewardPopupName[] = "RewardPopup";
+inline constexpr char kDeferredPopupA[] = "DeferredPopupA";
+inline constexpr char kDeferredPopupB[] = "DeferredPopupB";
+// The message names of the change-screen button's kinds 0 to 5, each a receiver of the controller
+// that takes the sending object.
+inline constexpr const char* kButtonMessages[] = {"ShowScreenFromSender", "QueuePopupFromSender",
+                                                  "BackFromSender",       "ReplaceTopScreenFromSender",
+                                                  "ClosePopupFromSender", "PushPopupFromSender"};
+inline constexpr char kBackError[] = "ScreenController.Back: there is no screen to go back to";
+inline constexpr char kNoScreenNameError[] = ": the button names no screen";
+inline constexpr char kNoMessageCenterError[] = "ButtonMessageCenter: there is no target and no message centre";
+} // namespace SkarrowScreenTexts
