@@ -15,6 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/ChangeScreenButton.h"
+#include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
@@ -354,4 +355,27 @@ TEST_F(ScreenStack, ChangeScreenButtonWithoutAScreenNameLogsOnlyForTheKindsThatN
     }
 }
 
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+// The class-wide entry points the other areas call go through the scene's controller.
+TEST_F(ScreenStack, ClassWideShowScreenSwitchesOnTheSceneController)
+{
+    const int32_t before = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    Skarrow_ScreenController_ShowScreen(Text("ShopScreen"), nullptr);
+    EXPECT_EQ(Stack(), "ShopScreen");
+    EXPECT_EQ(Utf8(Skarrow_ScreenController_get_ShownScreen(nullptr)), "ShopScreen");
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), before + 1);
+    EXPECT_TRUE(Skarrow_ScreenController_get_InstanceExists(nullptr));
+    EXPECT_EQ(Utf8(Skarrow_MissionNeighbours_get_TopScreen(nullptr)), "ShopScreen");
+
+    Skarrow_ScreenController_ShowScreen(Text("NoSuchScreen"), nullptr);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), before + 1) << "a screen that did not show is not counted";
+    EXPECT_EQ(Stack(), "ShopScreen");
+
+    Events();
+    Skarrow_MissionNeighbours_ShowRewardPopup(nullptr);
+    EXPECT_EQ(Events(), "Hide:ShopScreen;Show:RewardPopup;");
+}
 } // namespace SkarrowScreenControllerTests
