@@ -17,6 +17,9 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GameButton.h"
 #include "Skarrow/NavigationBar.h"
 #include "Skarrow/UIScreen.h"
@@ -220,5 +223,41 @@ TEST_F(ScreenBase, PressDarkensByThirtyAndReleaseRestores)
         Skarrow_GameButton_SetPressed(button, false, nullptr);
         EXPECT_EQ(ColourOf(button->mainWidget), ColorRGBA32(20, 200, 40, 255));
     }
+}
+} // namespace SkarrowUIScreenTests
+
+namespace SkarrowUIScreenTests
+{
+// The shared currency bar comes from its resource, sits under the screen and shows what it is told.
+TEST_F(ScreenBase, CurrencyBarIsAddedUnderTheScreenWithTheChosenElements)
+{
+    GameObject* prefab = CreateGameObject("CurrencyBar", "Transform", "BoxCollider", nullptr);
+    auto* bar = AddScript<Skarrow_CurrencyBar_t>(prefab, GameClass("CurrencyBar"));
+    bar->coinElement = Managed<VexelEngine_GameObject_t>(Make("Coins", prefab));
+    bar->keyElement = Managed<VexelEngine_GameObject_t>(Make("Keys", prefab));
+    bar->buttonObject = Managed<VexelEngine_GameObject_t>(Make("Button", prefab));
+    bar->defaultPosition = Vector3f(10.0f, 20.0f, 0.0f);
+    GetResourceManager().AddResource("ui/shared/currencybar", PPtr<Object>(prefab));
+
+    Screen* screen = MakeScreen("ShopScreen", nullptr, 0);
+    VexelEngine_GameObject_t* made =
+        Skarrow_UIScreen_AddCurrencyBar(screen, nullptr, false, true, false, 1.0f, 2.0f, 3.0f, nullptr);
+    ASSERT_NE(made, nullptr);
+    GameObject* copy = SkarrowEngineTest::GameObjectOf(reinterpret_cast<QorvObject*>(
+        VexelEngine_GameObject_get_transform_Wrapper(made, nullptr)));
+    EXPECT_NE(copy, prefab);
+    EXPECT_EQ(copy->GetTransform()->GetParent(), GameObjectOf(screen)->GetTransform());
+    EXPECT_EQ(copy->GetTransform()->GetLocalPosition(), Vector3f(11.0f, 22.0f, 3.0f));
+    auto active = [&](const char* name)
+    {
+        Transform* parent = copy->GetTransform();
+        for (size_t i = 0; i < parent->GetChildrenCount(); ++i)
+            if (std::string(parent->GetChild(i).GetGameObject().GetName()) == name)
+                return parent->GetChild(i).GetGameObject().IsActive();
+        return false;
+    };
+    EXPECT_TRUE(active("Coins"));
+    EXPECT_FALSE(active("Keys"));
+    EXPECT_FALSE(active("Button")) << "not interactive";
 }
 } // namespace SkarrowUIScreenTests
