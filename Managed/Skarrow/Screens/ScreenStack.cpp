@@ -23,6 +23,7 @@
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RunResultScreen.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/ScreenHistory.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Behaviour.h"
@@ -200,6 +201,49 @@ extern "C" void Skarrow_ScreenController_cctor(const QorvMethod* method)
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     statics->deferredExclusion = NamesOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     NamesOps::Add(statics->deferredExclusion, Text(Texts::kGameScreenName));
+}
+
+extern "C" void Skarrow_ScreenController_Awake(Controller* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_Awake);
+    auto* handler = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
+    System_Action_1_ctor_String(handler, reinterpret_cast<QorvObject*>(NullCheck(self)),
+                                reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnScreenChanged")),
+                                nullptr);
+    self->screenChangedHandler = handler;
+    Skarrow_ScreenController_add_ScreenChanged(handler, nullptr);
+    if (!SkarrowUI::Alive(self->mainCamera))
+        self->mainCamera = VexelEngine_Camera_get_main_Wrapper(nullptr);
+    // A controller stored already gives way to this one; an empty field stays empty until asked.
+    auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
+    if (statics->instance != nullptr)
+        statics->instance = self;
+}
+
+extern "C" void Skarrow_ScreenController_OnDestroy(Controller* self, const QorvMethod*)
+{
+    if (NullCheck(self)->screenChangedHandler != nullptr)
+        Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
+    self->screenChangedHandler = nullptr;
+}
+
+extern "C" void Skarrow_ScreenController_OnScreenChanged(Controller* self, QorvString* name, const QorvMethod*)
+{
+    const bool menu = !Is(name, Texts::kGameScreenName);
+    VexelEngine_Behaviour_t* behaviours[] = {NullCheck(self)->menuOnlyBehaviourA, self->menuOnlyBehaviourD,
+                                             self->menuOnlyBehaviourC, self->menuOnlyBehaviourB};
+    for (VexelEngine_Behaviour_t* behaviour : behaviours)
+        if (SkarrowUI::Alive(behaviour))
+            VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, menu, nullptr);
+}
+
+extern "C" void Skarrow_ScreenHistory_cctor(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenHistory_cctor);
+    auto* history = Skarrow_ScreenHistory_Statics(QORV_CLASS("Skarrow.ScreenHistory"));
+    history->SectionA = Text(Texts::kSectionA[2]);
+    history->SectionB = Text(Texts::kSectionB[0]);
+    history->SectionC = Text(Texts::kSectionC[0]);
 }
 
 extern "C" void Skarrow_ScreenController_LateUpdate(Controller* self, const QorvMethod*)
@@ -391,6 +435,20 @@ extern "C" void Skarrow_ScreenController_ShowScreenFrom(Controller* self, VexelE
     }
     if (Is(name, Texts::kPauseScreenName) && !SkarrowUI::Alive(Skarrow_GameSession_get_Instance(nullptr)))
         return;
+    // Leaving a menu section for the main screen records the section's screen to return to.
+    if (QorvString* top = Top(self); Is(name, Texts::kMainScreenName) && !Empty(top))
+    {
+        auto* history = Skarrow_ScreenHistory_Statics(QORV_CLASS("Skarrow.ScreenHistory"));
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            if (Is(top, Texts::kSectionA[i]))
+                history->SectionA = top;
+            if (Is(top, Texts::kSectionB[i]))
+                history->SectionB = top;
+            if (Is(top, Texts::kSectionC[i]))
+                history->SectionC = top;
+        }
+    }
     SCREEN_LOG("ScreenController: show " + Utf8(name), self);
     Skarrow_ScreenController_SwitchTo(self, name, nullptr);
 }

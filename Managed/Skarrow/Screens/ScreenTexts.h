@@ -37,3 +37,12 @@ inline constexpr char kBackError[] = "ScreenController.Back: there is no screen 
 inline constexpr char kNoScreenNameError[] = ": the button names no screen";
 inline constexpr char kNoMessageCenterError[] = "ButtonMessageCenter: there is no target and no message centre";
 } // namespace SkarrowScreenTexts
+
+namespace SkarrowScreenTexts
+{
+// The menu sections' screens, three per section; the main screen's section buttons return to the
+// one visited last (ScreenHistory), the third of section A and the first of B and C at start.
+inline constexpr const char* kSectionA[] = {"CharacterScreen", "OutfitScreen", "BoardScreen"};
+inline constexpr const char* kSectionB[] = {"ShopScreen", "CurrencyShopScreen", "OffersScreen"};
+inline constexpr const char* kSectionC[] = {"GoalsScreen", "EventsScreen", "TournamentScreen"};
+} // namespace SkarrowScreenTexts

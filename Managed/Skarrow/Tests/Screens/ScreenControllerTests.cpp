@@ -17,6 +17,7 @@
 #include "Skarrow/ChangeScreenButton.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/ScreenHistory.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Behaviour.h"
@@ -377,5 +378,31 @@ TEST_F(ScreenStack, ClassWideShowScreenSwitchesOnTheSceneController)
     Events();
     Skarrow_MissionNeighbours_ShowRewardPopup(nullptr);
     EXPECT_EQ(Events(), "Hide:ShopScreen;Show:RewardPopup;");
+}
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+TEST_F(ScreenStack, MenuOnlyBehavioursAndSectionHistoryFollowTheScreens)
+{
+    GameObject* menu = CreateGameObject("Menu Camera", "Transform", "Camera", nullptr);
+    auto* behaviour = SkarrowUI::ComponentOf<VexelEngine_Behaviour_t>(
+        Managed<VexelEngine_Transform_t>(menu->GetTransform()),
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Camera"));
+    m_Controller->menuOnlyBehaviourC = behaviour;
+    Switch("GameScreen");
+    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(behaviour, nullptr));
+    Switch("ShopScreen");
+    EXPECT_TRUE(VexelEngine_Behaviour_get_enabled_Wrapper(behaviour, nullptr));
+
+    auto* history = Skarrow_ScreenHistory_Statics(GameClass("ScreenHistory"));
+    EXPECT_EQ(Utf8(history->SectionB), Texts::kSectionB[0]);
+    AddPrefab(Texts::kScreenPrefix, Texts::kSectionB[2]);
+    Switch(Texts::kSectionB[2]);
+    EXPECT_EQ(Utf8(history->SectionB), Texts::kSectionB[0]) << "recorded only on the way to the main screen";
+    Switch("MainScreen");
+    EXPECT_EQ(Utf8(history->SectionB), Texts::kSectionB[2]);
+    EXPECT_EQ(Utf8(history->SectionA), Texts::kSectionA[2]);
+    history->SectionB = Text(Texts::kSectionB[0]);
 }
 } // namespace SkarrowScreenControllerTests
