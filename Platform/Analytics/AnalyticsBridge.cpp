@@ -32,7 +32,7 @@ void Add(std::string call)
 
 extern "C"
 {
-void AnalyticsBridge_StartSession(const char* key, int crashReporting)
+void _flurry_startSession(const char* key, int crashReporting)
 {
     {
         Record& record = Shared();
@@ -45,36 +45,36 @@ void AnalyticsBridge_StartSession(const char* key, int crashReporting)
     Add("SetCrashReporting(" + std::to_string(crashReporting != 0 ? 1 : 0) + ")");
 }
 
-void AnalyticsBridge_SetUserId(const char* userId) { Add("SetUserId(" + Text(userId) + ")"); }
-void AnalyticsBridge_SetAge(int age) { Add("SetAge(" + std::to_string(age) + ")"); }
-void AnalyticsBridge_SetGender(int gender) { Add(std::string("SetGender(") + (gender < 1 ? "f" : "m") + ")"); }
-void AnalyticsBridge_LogEvent(const char* name) { Add("LogEvent(" + Text(name) + ")"); }
-void AnalyticsBridge_LogTimedEvent(const char* name) { Add("LogTimedEvent(" + Text(name) + ")"); }
+void _flurry_setUserId(const char* userId) { Add("SetUserId(" + Text(userId) + ")"); }
+void _flurry_setAge(int age) { Add("SetAge(" + std::to_string(age) + ")"); }
+void _flurry_setGender(int gender) { Add(std::string("SetGender(") + (gender < 1 ? "f" : "m") + ")"); }
+void _flurry_logEvent(const char* name) { Add("LogEvent(" + Text(name) + ")"); }
+void _flurry_logTimedEvent(const char* name) { Add("LogTimedEvent(" + Text(name) + ")"); }
 
-void AnalyticsBridge_LogEventWithParameters(const char* name, const char* json)
+void _flurry_logEventWithParameters(const char* name, const char* json)
 {
     Add("LogEvent(" + Text(name) + ", " + Text(json) + ")");
 }
 
-void AnalyticsBridge_LogTimedEventWithParameters(const char* name, const char* json)
+void _flurry_logTimedEventWithParameters(const char* name, const char* json)
 {
     Add("LogTimedEvent(" + Text(name) + ", " + Text(json) + ")");
 }
 
-void AnalyticsBridge_EndTimedEvent(const char* name) { Add("EndTimedEvent(" + Text(name) + ")"); }
-void AnalyticsBridge_LogPageView() { Add("LogPageView"); }
+void _flurry_endTimedEvent(const char* name) { Add("EndTimedEvent(" + Text(name) + ")"); }
+void _flurry_logPageView() { Add("LogPageView"); }
 
-void AnalyticsBridge_SetSessionContinueSeconds(int milliseconds)
+void _flurry_setSessionContinueMilliseconds(int milliseconds)
 {
     Add("SetSessionContinueSeconds(" + std::to_string(milliseconds / 1000) + ")");
 }
 
-void AnalyticsBridge_LogError(const char* errorId, const char* message)
+void _flurry_logError(const char* errorId, const char* message)
 {
     Add("LogError(" + Text(errorId) + ", " + Text(message) + ")");
 }
 
-void AnalyticsBridge_SetDebugLogEnabled(int enabled)
+void _flurry_setDebugLogEnabled(int enabled)
 {
     Add("SetDebugLogEnabled(" + std::to_string(enabled != 0 ? 1 : 0) + ")");
 }

@@ -7,28 +7,14 @@
 // Thread rules: any thread; one mutex guards the record.
 #include <string>
 #include <vector>
+#include "Platform/Plugins/BridgeEntryFunctions.h"
 
-extern "C"
-{
-// Installs the crash handler (reported as the error "Uncaught" / "Crash!"), starts the session with
-// the key, turns session reports on pause on and crash reporting on or off.
-void AnalyticsBridge_StartSession(const char* key, int crashReporting);
-void AnalyticsBridge_SetUserId(const char* userId);
-void AnalyticsBridge_SetAge(int age);
-// The SDK receives "f" for values below 1, else "m".
-void AnalyticsBridge_SetGender(int gender);
-void AnalyticsBridge_LogEvent(const char* name);
-void AnalyticsBridge_LogTimedEvent(const char* name);
-// The JSON text is read back into the parameters the SDK gets.
-void AnalyticsBridge_LogEventWithParameters(const char* name, const char* json);
-void AnalyticsBridge_LogTimedEventWithParameters(const char* name, const char* json);
-void AnalyticsBridge_EndTimedEvent(const char* name);
-void AnalyticsBridge_LogPageView();
-// The SDK gets whole seconds (milliseconds / 1000).
-void AnalyticsBridge_SetSessionContinueSeconds(int milliseconds);
-void AnalyticsBridge_LogError(const char* errorId, const char* message);
-void AnalyticsBridge_SetDebugLogEnabled(int enabled);
-}
+// The entry functions are declared with every bridge's (Platform/Plugins/BridgeEntryFunctions.h):
+// _flurry_startSession installs the crash handler (reported as the error "Uncaught" / "Crash!"),
+// starts the session with the key, turns session reports on pause on and crash reporting on or off;
+// _flurry_setGender gives the SDK "f" for values below 1, else "m"; the JSON parameters of the
+// ..WithParameters calls are read back into the parameters the SDK gets;
+// _flurry_setSessionContinueMilliseconds gives the SDK whole seconds (milliseconds / 1000).
 
 namespace AnalyticsBridgeRecord
 {

@@ -1,6 +1,8 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/DeviceUtilityBridge.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -127,6 +129,8 @@ int HeadlessApplication::Run()
     DidFinishLaunching();
     while (!m_ExitCode && !m_Terminated)
     {
+        // A turn of the loop begins: the bridges' borrowed texts of the last one go.
+        bridge::EndRunLoopTurn();
         DeliverEventsUpTo(m_Ticks);
         if (m_ExitCode || m_Terminated)
             break;
@@ -225,6 +229,9 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kDeviceToken:
     case ShellEventKind::kRegistrationFailed:
         DeliverNotification(event);
+        break;
+    case ShellEventKind::kAlert:
+        DeviceUtilityStandIn::PressAlertButton(event.alertTag, event.alertButton);
         break;
     }
 }

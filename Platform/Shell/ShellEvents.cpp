@@ -38,6 +38,7 @@ constexpr EventName kEventNames[] = {
     {"remotenotif", ShellEventKind::kRemoteNotification},
     {"devicetoken", ShellEventKind::kDeviceToken},
     {"regfail", ShellEventKind::kRegistrationFailed},
+    {"alert", ShellEventKind::kAlert},
 };
 
 bool ParseFloat(const std::string& text, float& value)
@@ -416,7 +417,7 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events, 
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
                      "terminate, openurl, touch, accel, motion, pad, key, screen, rotate, kbd, localnotif, "
-                     "remotenotif, devicetoken, regfail)",
+                     "remotenotif, devicetoken, regfail, alert)",
                      number, parts[1].c_str());
         event.kind = name->kind;
         if (event.kind == ShellEventKind::kOpenURL)
@@ -436,6 +437,17 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events, 
         {
             SK_REFUSE_IF(parts.size() != 3 || !ParseWhole(parts[2], 1, 4, event.orientation), false,
                          "Events line %d: rotate takes an orientation from 1 to 4", number);
+        }
+        else if (event.kind == ShellEventKind::kAlert)
+        {
+            uint64_t tag = 0;
+            uint64_t button = 0;
+            SK_REFUSE_IF(parts.size() != 4 || !ParseWhole(parts[2], tag) || tag > 2147483647u ||
+                             !ParseWhole(parts[3], button) || button > 2,
+                         false, "Events line %d: alert takes a tag (0 to 2147483647) and a button index (0 to 2)",
+                         number);
+            event.alertTag = static_cast<int32_t>(tag);
+            event.alertButton = static_cast<int32_t>(button);
         }
         else if (event.kind == ShellEventKind::kKeyboard)
         {

@@ -42,6 +42,9 @@
 //                       since 2001-01-01, data {"$data": "HEX"}
 //   devicetoken HEX     push registration succeeded with this token (an even count of hex digits)
 //   regfail TEXT        push registration failed with this text (the rest of the line)
+// The user's answer to a system alert:
+//   alert TAG INDEX     the user presses button INDEX (0 to 2) of the open alert with tag TAG (a
+//                       whole number from 0 to 2147483647), as the device utility bridge showed it
 // Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
 // down from one event to the next; events of the same frame are delivered in the order given.
 //
@@ -73,6 +76,7 @@ enum class ShellEventKind
     kRemoteNotification,
     kDeviceToken,
     kRegistrationFailed,
+    kAlert,
 };
 
 enum class ShellKeyboardAction
@@ -165,6 +169,9 @@ struct ShellEvent
     float keyboardHeight = 0.0f;
     // kbd text, localnotif and remotenotif (the JSON text, checked when parsed), regfail.
     std::string text;
+    // alert: the alert's tag and the pressed button's index.
+    int32_t alertTag = 0;
+    int32_t alertButton = 0;
     // devicetoken: the token's bytes.
     std::vector<uint8_t> token;
 };

@@ -34,6 +34,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Cil/NetworkScriptBridge.h"
+#include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
@@ -145,6 +146,12 @@ void MarkCilBehaviourDependencies(Object& object, GarbageCollectorState& state)
             static_cast<const Coroutine*>(static_cast<const ListNode*>(element))->GetEnumerator());
 }
 
+// The frame's delivery of the messages native code queued with VexelSendMessage.
+void DeliverQueuedNativeMessages()
+{
+    GetSendMessageQueue().Deliver();
+}
+
 bool StartCil()
 {
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
@@ -166,6 +173,7 @@ bool StartCil()
     SetRPCMethodCallback(&RegisterScriptRPCName);
     InstallNetworkScriptBridge();
     GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] = &DeliverQueuedNativeMessages;
     return true;
 }
 
@@ -173,6 +181,8 @@ void StopCil()
 {
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] == &DeliverNextGameCenterCallback)
         GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] == &DeliverQueuedNativeMessages)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] = nullptr;
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
     SetRPCMethodCallback(nullptr);

@@ -1426,17 +1426,6 @@ extern "C" void Skarrow_PlayerProfile_LogError(QorvString* text, QorvObject* con
     GAME_LOG_ERROR(text, context);
 }
 
-extern "C" QorvString* Skarrow_DeviceUtility_GetUserDataPath(const QorvMethod*)
-{
-    QorvString* folder = VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr);
-    std::u16string path(View(folder));
-    if (path.empty())
-        return Empty();
-    if (path.back() != u'/')
-        path += u'/';
-    return NewText(path);
-}
-
 extern "C" bool Skarrow_PlayerProfile_TryGetSavePath(QorvString** path, const QorvMethod*)
 {
     QorvString* folder = Skarrow_DeviceUtility_GetUserDataPath(nullptr);

@@ -20,7 +20,7 @@ extern "C" void Skarrow_AnalyticsClientIos_ctor(Skarrow_AnalyticsClientIos_t*, c
 
 extern "C" void Skarrow_AnalyticsClientIos_StartSession(Skarrow_AnalyticsClientIos_t*, QorvString* key, const QorvMethod* method)
 {
-    AnalyticsBridge_StartSession(Utf8(key).c_str(), 1);
+    _flurry_startSession(Utf8(key).c_str(), 1);
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_EndSession(Skarrow_AnalyticsClientIos_t*, const QorvMethod* method)
@@ -29,7 +29,7 @@ extern "C" void Skarrow_AnalyticsClientIos_EndSession(Skarrow_AnalyticsClientIos
 
 extern "C" void Skarrow_AnalyticsClientIos_LogEvent(Skarrow_AnalyticsClientIos_t*, QorvString* eventName, const QorvMethod* method)
 {
-    AnalyticsBridge_LogEvent(Utf8(eventName).c_str());
+    _flurry_logEvent(Utf8(eventName).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_LogEventWithParameters(Skarrow_AnalyticsClientIos_t*, QorvString* eventName, StringMap* parameters, const QorvMethod* method)
@@ -37,12 +37,12 @@ extern "C" void Skarrow_AnalyticsClientIos_LogEventWithParameters(Skarrow_Analyt
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClientIos_LogEventWithParameters);
     QorvString* json = qorv::codegen::CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"),
                                                               reinterpret_cast<QorvObject*>(parameters));
-    AnalyticsBridge_LogEventWithParameters(Utf8(eventName).c_str(), Utf8(json).c_str());
+    _flurry_logEventWithParameters(Utf8(eventName).c_str(), Utf8(json).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_LogTimedEvent(Skarrow_AnalyticsClientIos_t*, QorvString* eventName, const QorvMethod* method)
 {
-    AnalyticsBridge_LogTimedEvent(Utf8(eventName).c_str());
+    _flurry_logTimedEvent(Utf8(eventName).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_LogTimedEventWithParameters(Skarrow_AnalyticsClientIos_t*, QorvString* eventName, StringMap* parameters, const QorvMethod* method)
@@ -50,37 +50,37 @@ extern "C" void Skarrow_AnalyticsClientIos_LogTimedEventWithParameters(Skarrow_A
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClientIos_LogTimedEventWithParameters);
     QorvString* json = qorv::codegen::CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"),
                                                               reinterpret_cast<QorvObject*>(parameters));
-    AnalyticsBridge_LogTimedEventWithParameters(Utf8(eventName).c_str(), Utf8(json).c_str());
+    _flurry_logTimedEventWithParameters(Utf8(eventName).c_str(), Utf8(json).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_EndTimedEvent(Skarrow_AnalyticsClientIos_t*, QorvString* eventName, const QorvMethod* method)
 {
-    AnalyticsBridge_EndTimedEvent(Utf8(eventName).c_str());
+    _flurry_endTimedEvent(Utf8(eventName).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_LogPageView(Skarrow_AnalyticsClientIos_t*, const QorvMethod* method)
 {
-    AnalyticsBridge_LogPageView();
+    _flurry_logPageView();
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_LogError(Skarrow_AnalyticsClientIos_t*, QorvString* errorId, QorvString* message, System_Exception_t* exception, const QorvMethod* method)
 {
-    AnalyticsBridge_LogError(Utf8(errorId).c_str(), Utf8(message).c_str());
+    _flurry_logError(Utf8(errorId).c_str(), Utf8(message).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_SetUserId(Skarrow_AnalyticsClientIos_t*, QorvString* userId, const QorvMethod* method)
 {
-    AnalyticsBridge_SetUserId(Utf8(userId).c_str());
+    _flurry_setUserId(Utf8(userId).c_str());
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_SetAge(Skarrow_AnalyticsClientIos_t*, int32_t age, const QorvMethod* method)
 {
-    AnalyticsBridge_SetAge(age);
+    _flurry_setAge(age);
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_SetGender(Skarrow_AnalyticsClientIos_t*, int32_t gender, const QorvMethod* method)
 {
-    AnalyticsBridge_SetGender(gender);
+    _flurry_setGender(gender);
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_SetUserProperty(Skarrow_AnalyticsClientIos_t*, int32_t property, QorvObject* value, const QorvMethod* method)
@@ -89,12 +89,12 @@ extern "C" void Skarrow_AnalyticsClientIos_SetUserProperty(Skarrow_AnalyticsClie
 
 extern "C" void Skarrow_AnalyticsClientIos_SetSessionContinueMilliseconds(Skarrow_AnalyticsClientIos_t*, int32_t milliseconds, const QorvMethod* method)
 {
-    AnalyticsBridge_SetSessionContinueSeconds(milliseconds);
+    _flurry_setSessionContinueMilliseconds(milliseconds);
 }
 
 extern "C" void Skarrow_AnalyticsClientIos_SetDebugLogEnabled(Skarrow_AnalyticsClientIos_t*, bool enabled, const QorvMethod* method)
 {
-    AnalyticsBridge_SetDebugLogEnabled(enabled ? 1 : 0);
+    _flurry_setDebugLogEnabled(enabled ? 1 : 0);
 }
 
 

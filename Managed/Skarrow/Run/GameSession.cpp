@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/ComponentQuerySteps.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
@@ -28,8 +29,6 @@
 #include "Skarrow/InputHandler.h"
 #include "Skarrow/InputKind.h"
 #include "Skarrow/InputManager.h"
-#include "Skarrow/MissionManager.h"
-#include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupRunController.h"
@@ -37,6 +36,9 @@
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/ScoreDoubler.h"
+#include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
@@ -52,11 +54,32 @@
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/Time.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/Action_1.h"
 #include "mscorlib/IEnumerator.h"
 #include "Skarrow/GameSession.usages.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::NullCheck;
+
+namespace
+{
+// The last run's power-ups end with the reset: the session's score doubler stops without its end
+// sound (its effect removed), and the run statistics drop every record.
+void SessionEndPowerups(Skarrow_GameSession_t* session, QorvClass* doublerClass)
+{
+    VexelEngine_Component_t* found = Skarrow_ComponentQueries_ComponentOf(
+        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(session), nullptr),
+        SkarrowQueries::TypeOf(doublerClass), nullptr);
+    if (!SkarrowQueries::Missing(found))
+    {
+        auto* doubler = reinterpret_cast<Skarrow_Powerup_t*>(found);
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(doubler),
+                                                           nullptr);
+        Skarrow_Powerup_Reset(doubler, nullptr);
+    }
+    Skarrow_GameStats_ClearPowerups(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+}
+} // namespace
 
 namespace
 {
@@ -167,8 +190,9 @@ extern "C" void Skarrow_SessionStateRoutine_Reset(Skarrow_SessionStateRoutine_t*
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine_t* self, const QorvMethod*)
+extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SessionStateRoutine_MoveNext);
     NullCheck(self);
     Skarrow_GameSession_t* session = self->session;
     ++self->steps;
@@ -208,6 +232,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
         // The run statistics start the new run; their handlers are script code.
         Skarrow_GameStats_ResetRun(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+        if (SessionAlive(session))
+            SessionEndPowerups(session, QORV_CLASS("Skarrow.ScoreDoubler"));
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
             Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
@@ -336,6 +362,25 @@ extern "C" void Skarrow_GameSession_remove_RunStarted(System_Action_t* handler, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_remove_RunStarted);
     SkarrowEvents::Remove(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runStarted, handler);
+}
+
+extern "C" void Skarrow_GameSession_add_RunFinished(System_Action_1_Int32_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_add_RunFinished);
+    SkarrowEvents::Add(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished, handler);
+}
+
+extern "C" void Skarrow_GameSession_remove_RunFinished(System_Action_1_Int32_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_remove_RunFinished);
+    SkarrowEvents::Remove(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished, handler);
+}
+
+extern "C" void Skarrow_GameSession_RaiseRunFinished(int32_t seconds, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_RaiseRunFinished);
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished), seconds);
 }
 
 extern "C" void Skarrow_GameSession_add_RunActivated(System_Action_1_Boolean_t* handler, const QorvMethod*)
@@ -737,6 +782,11 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
             Skarrow_PickupRunController_ctor(controller, pickups, nullptr);
             if (!SessionAlive(self))
                 return;
+            auto* taken = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
+            System_Action_1_ctor_Int32(taken, reinterpret_cast<QorvObject*>(self),
+                                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameSession::OnPowerupCollected")),
+                                       QORV_METHOD("System.Action<System.Int32>::.ctor"));
+            Skarrow_PickupRunController_add_PowerupCollected(controller, taken, nullptr);
             self->pickupRunController = controller;
         }
     }
@@ -766,6 +816,57 @@ extern "C" void Skarrow_GameSession_Start(Skarrow_GameSession_t* self, const Qor
     }
     if (self->routine != nullptr)
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
+}
+
+namespace
+{
+// The pickup types of the timed power-ups and their item kinds.
+constexpr int32_t kCoinMagnetPickup = 2;
+constexpr int32_t kSuperSneakersPickup = 4;
+constexpr int32_t kScoreMultiplierPickup = 32;
+constexpr int32_t kCoinMagnetKind = 8;
+constexpr int32_t kSuperSneakersKind = 7;
+} // namespace
+
+extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* self, int32_t pickupType,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnPowerupCollected);
+    NullCheck(self);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (pickupType == kScoreMultiplierPickup)
+    {
+        Skarrow_GameStats_CountPickupType32(stats, nullptr);
+        if (!SessionAlive(self))
+            return;
+        auto* doubler = SkarrowQueries::GetOrAddComponent<Skarrow_ScoreDoubler_t>(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
+            QORV_CLASS("Skarrow.ScoreDoubler"));
+        if (!SessionAlive(doubler))
+            return;
+        // A new pickup restarts the doubler: its running routine stops without its end effect,
+        // and the new one replaces the record of its kind.
+        auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(doubler);
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(behaviour, nullptr);
+        QorvObject* routine = Skarrow_ScoreDoubler_CreateRoutine(doubler, nullptr);
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, routine, nullptr);
+        return;
+    }
+    int32_t kind = 0;
+    if (pickupType == kCoinMagnetPickup)
+    {
+        Skarrow_GameStats_CountPickupType2(stats, nullptr);
+        kind = kCoinMagnetKind;
+    }
+    else if (pickupType == kSuperSneakersPickup)
+    {
+        Skarrow_GameStats_CountPickupType4(stats, nullptr);
+        kind = kSuperSneakersKind;
+    }
+    else
+        return;
+    Skarrow_GameStats_CountPowerupActivation(nullptr);
+    Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr), kind, 0, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -1001,9 +1102,7 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     if (SessionAlive(variants))
         Skarrow_MovementVariants_ResetForRun(variants, nullptr);
     Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Intro, nullptr);
-    // The missions count this run from here: fresh single-run counters, the run-time reference.
-    Skarrow_MissionNeighbours_set_RunReferenceTime(VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
-    Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_get_Instance(nullptr), true, nullptr);
+    // The missions count this run from RunStarted: fresh single-run counters, the run-time reference.
     RaiseSessionEvent(statics->runStarted);
     RaiseSessionEvent(statics->runActivated, false);
 }

@@ -15,6 +15,7 @@
 #include "Skarrow/DebugKeys.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/HudMessage.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/ScoreDoubler.h"
@@ -37,6 +38,12 @@ constexpr int32_t kScoreDoublerKind = 10;
 bool PowerupAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+// The score doubler's effect: the player profile's score doubling, which doubles its multiplier.
+void SetScoreDoubling(bool value)
+{
+    Skarrow_PlayerProfile_SetScoreDoubling(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), value, nullptr);
 }
 
 System_Type_t* TypeOf(QorvClass* klass)
@@ -270,7 +277,7 @@ extern "C" QorvObject* Skarrow_ScoreDoubler_CreateRoutine(Skarrow_ScoreDoubler_t
 extern "C" void Skarrow_ScoreDoubler_OnReset(Skarrow_ScoreDoubler_t* self, const QorvMethod*)
 {
     NullCheck(self);
-    Skarrow_RunProfile_set_ScoreDoubled(false, nullptr);
+    SetScoreDoubling(false);
 }
 
 // --- TimedPowerupRoutine ----------------------------------------------------------------------------
@@ -285,7 +292,7 @@ void StartEffect(Skarrow_Powerup_t* powerup, int32_t kind)
         Skarrow_CharacterBoostPowerup_Announce(reinterpret_cast<Skarrow_CharacterBoostPowerup_t*>(powerup),
                                                nullptr);
     else
-        Skarrow_RunProfile_set_ScoreDoubled(true, nullptr);
+        SetScoreDoubling(true);
 }
 
 void EndEffect(Skarrow_Powerup_t* powerup, int32_t kind)
@@ -296,7 +303,7 @@ void EndEffect(Skarrow_Powerup_t* powerup, int32_t kind)
         Skarrow_CharacterBoostPowerup_Clear(reinterpret_cast<Skarrow_CharacterBoostPowerup_t*>(powerup),
                                             nullptr);
     else
-        Skarrow_RunProfile_set_ScoreDoubled(false, nullptr);
+        SetScoreDoubling(false);
 }
 } // namespace
 

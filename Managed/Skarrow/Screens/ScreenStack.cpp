@@ -15,6 +15,7 @@
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MessageCenter.h"
 #include "VexelEngine/GenericInstances.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
@@ -1012,13 +1013,11 @@ extern "C" void Skarrow_ChangeScreenButton_OnClick(Skarrow_ChangeScreenButton_t*
               own);
     if (!SkarrowUI::Alive(self->Target))
     {
-        Controller* controller = Skarrow_ScreenController_get_Instance(nullptr);
-        if (controller == nullptr)
-        {
-            Error("ChangeScreenButton: there is no screen controller to send to", own);
+        // The message centre's lookup logs its own error when there is none.
+        Skarrow_MessageCenter_t* center = Skarrow_MessageCenter_get_Instance(nullptr);
+        if (!SkarrowUI::Alive(center))
             return;
-        }
-        self->Target = SkarrowUI::GameObjectOf(controller);
+        self->Target = SkarrowUI::GameObjectOf(center);
     }
     SendToTree(self->Target, self->FunctionName, own, QORV_CLASS("VexelEngine.Transform"));
 }
@@ -1031,13 +1030,12 @@ extern "C" void Skarrow_ButtonMessageCenter_OnClick(Skarrow_ButtonMessageCenter_
     VexelEngine_GameObject_t* own = SkarrowUI::GameObjectOf(self);
     if (!SkarrowUI::Alive(self->Target))
     {
-        Controller* controller = Skarrow_ScreenController_get_Instance(nullptr);
-        if (controller == nullptr)
+        if (!Skarrow_MessageCenter_get_Exists(nullptr))
         {
             Error(Texts::kNoMessageCenterError, own);
             return;
         }
-        self->Target = SkarrowUI::GameObjectOf(controller);
+        self->Target = SkarrowUI::GameObjectOf(Skarrow_MessageCenter_get_Instance(nullptr));
     }
     SendToTree(self->Target, self->FunctionName, own, QORV_CLASS("VexelEngine.Transform"));
 }

@@ -60,3 +60,26 @@ extern "C" void Skarrow_SocialManager_set_IsGameCenterLoggedIn(Skarrow_SocialMan
 {
     qorv::codegen::NullCheck(self)->gameCenterLoggedIn = loggedIn;
 }
+
+extern "C" bool Skarrow_SocialManager_get_HostExists(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_get_HostExists);
+    return Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->hostExists;
+}
+
+extern "C" void Skarrow_SocialManager_set_HostExists(bool value, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_set_HostExists);
+    Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->hostExists = value;
+}
+
+extern "C" int32_t Skarrow_SocialManager_get_GameCenterSignInState(Skarrow_SocialManager_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->gameCenterSignInState;
+}
+
+extern "C" void Skarrow_SocialManager_set_GameCenterSignInState(Skarrow_SocialManager_t* self, int32_t value,
+                                                                const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->gameCenterSignInState = value;
+}

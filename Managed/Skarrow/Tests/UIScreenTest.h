@@ -18,6 +18,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIPanel.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "VexelEngine/Camera.h"
 
@@ -63,6 +64,20 @@ protected:
     template <class M> static M* Managed(Object* native)
     {
         return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
+    }
+    // A plain panel on the object, for widgets built without a UI root: widgets on it or under it
+    // register with it where they stand, where a widget with no panel above it would have its
+    // topmost object moved under a new UI root with its own camera and scale.
+    static Skarrow_UIPanel_t* AddPlainPanel(GameObject* go)
+    {
+        return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+    }
+    // A new object with a plain panel (above).
+    static GameObject* MakeWithPanel(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* made = Make(name, parent);
+        AddPlainPanel(made);
+        return made;
     }
 
     // Takes the last layer out of every camera's culling mask and returns it: objects on it are

@@ -365,11 +365,8 @@ extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(Vexel
     for (VexelEngine_Transform_t* up = VexelEngine_Transform_get_parent(top, nullptr); SkarrowUI::Alive(up);
          up = VexelEngine_Transform_get_parent(up, nullptr))
         top = up;
-    // A panel on the topmost object; the toolkit's full UI set-up (root and camera) is the UI
-    // root's own job.
-    (void)layer;
-    auto* made = reinterpret_cast<Panel*>(VexelEngine_GameObject_AddComponent_System_Type(
-        SkarrowUI::GameObjectOf(top), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel")), nullptr));
+    // The topmost object goes under a UI root (made when none fits the layer) and its panel.
+    Panel* made = Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_Boolean_Int32(top, false, layer, nullptr);
     return SkarrowUI::Alive(made) ? made : nullptr;
 }
 

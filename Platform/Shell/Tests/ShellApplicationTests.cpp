@@ -8,6 +8,8 @@
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Notifications/Notifications.h"
+#include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "TestSupport/LogCapture.h"
 
@@ -477,6 +479,30 @@ TEST(HeadlessApplication, NotificationEventsArePostedAndRecorded)
     EXPECT_EQ(token[1], 0xFF);
     EXPECT_EQ(center.GetRegistrationError(), "unknown error");
     GetNotificationCenter().Reset();
+}
+
+// A scripted press answers the open alert through the device utility bridge; a press of an alert
+// that is not open is refused with a log line and sends nothing.
+TEST(HeadlessApplication, AnAlertEventPressesTheButtonOfTheOpenAlert)
+{
+    static std::vector<std::string> answers;
+    answers.clear();
+    DeviceUtilityStandIn::Reset();
+    bridge::SetMessageSink([](const char* receiver, const char* method, const char* text)
+                           { answers.push_back(std::string(receiver) + "." + method + "(" + text + ")"); });
+    _deviceutility_showNativePopup(7, "Rate", nullptr, "Later", "Yes", nullptr);
+    ASSERT_NE(_deviceutility_getLocale(), nullptr);
+    ASSERT_GT(bridge::BorrowedTextCount(), 0u);
+    ShellRun run;
+    LogCapture log;
+    run.Run("0 active\n1 alert 7 1\n2 alert 7 1\n", 3, [](HeadlessApplication&) {});
+    bridge::SetMessageSink(nullptr);
+    EXPECT_EQ(answers, (std::vector<std::string>{
+                           "DeviceUtility Receiver._callback_alertViewDidDismissWithButtonIndex(7;1)"}));
+    EXPECT_TRUE(log.Contains("no open alert with tag 7"));
+    EXPECT_TRUE(DeviceUtilityStandIn::OpenAlerts().empty());
+    // The run loop's turns release the bridges' borrowed texts.
+    EXPECT_EQ(bridge::BorrowedTextCount(), 0u);
 }
 
 // The keyboard's events: the user's typing (an emoji refused), the system keyboard's frame in the

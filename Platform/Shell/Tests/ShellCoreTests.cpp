@@ -152,6 +152,18 @@ TEST(ShellEvents, KeyboardAndNotificationEventsKeepTheirArguments)
     EXPECT_STREQ(GetShellEventName(ShellEventKind::kRegistrationFailed), "regfail");
 }
 
+TEST(ShellEvents, AnAlertAnswerNamesItsTagAndButton)
+{
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents("3 alert 7 1\n4 alert 2147483647 0\n", events));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::kAlert);
+    EXPECT_EQ(events[0].alertTag, 7);
+    EXPECT_EQ(events[0].alertButton, 1);
+    EXPECT_EQ(events[1].alertTag, 2147483647);
+    EXPECT_STREQ(GetShellEventName(ShellEventKind::kAlert), "alert");
+}
+
 TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
 {
     const BadScriptCase cases[] = {
@@ -173,6 +185,11 @@ TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
         {"1 localnotif [1]\n", "Events line 1: localnotif takes a JSON object"},
         {"1 devicetoken abc\n", "Events line 1: devicetoken takes the token"},
         {"1 devicetoken zz\n", "Events line 1: devicetoken takes the token"},
+        {"1 alert 7\n", "Events line 1: alert takes a tag (0 to 2147483647) and a button index (0 to 2)"},
+        {"1 alert 7 3\n", "Events line 1: alert takes a tag"},
+        {"1 alert -1 0\n", "Events line 1: alert takes a tag"},
+        {"1 alert 2147483648 0\n", "Events line 1: alert takes a tag"},
+        {"1 alert 7 1 2\n", "Events line 1: alert takes a tag"},
     };
     for (const BadScriptCase& c : cases)
     {

@@ -1,6 +1,7 @@
 // The closed instances of the game's callbacks that the tests run, written with the steps of
 // Managed/Skarrow/Framework/Callbacks.h, and the tests' handlers (Instances.decl).
 #include <string>
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
@@ -175,6 +176,12 @@ extern "C" void SkarrowTests_Handlers_FirstText(QorvString* value, const QorvMet
     Record("text", value == nullptr ? "null" : "set");
 }
 
+extern "C" void SkarrowTests_Handlers_Title(QorvString* value, const QorvMethod*)
+{
+    Record("title", value == nullptr ? "null"
+                                     : qorv::utils::StringUtils::Utf16ToUtf8(value->chars, value->length));
+}
+
 extern "C" void SkarrowTests_Handlers_Pair(int32_t a, int32_t b, const QorvMethod*)
 {
     Record("pair", std::to_string(a) + "," + std::to_string(b));
@@ -275,6 +282,14 @@ extern "C" System_Action_1_String_t* SkarrowTests_Handlers_TextHandler(const Qor
     QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_TextHandler);
     return DelegateOver<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"),
                                                   QORV_METHOD("SkarrowTests.Handlers::FirstText"),
+                                                  System_Action_1_ctor_String);
+}
+
+extern "C" System_Action_1_String_t* SkarrowTests_Handlers_TitleHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_TitleHandler);
+    return DelegateOver<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"),
+                                                  QORV_METHOD("SkarrowTests.Handlers::Title"),
                                                   System_Action_1_ctor_String);
 }
 

@@ -180,6 +180,9 @@ protected:
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
         // The player's headless screen, which the cameras measure swipes on.
         SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        // The missions are made before any run, as the game's start-up makes them: they follow
+        // the statistics' goal events and the session's run events from then on.
+        Skarrow_MissionManager_get_Instance(nullptr);
         Frames(2);
     }
     void TearDown() override
@@ -4467,6 +4470,29 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
 
+// A score multiplier taken just before a crash: its doubler would run for a minute, but the
+// session's reset for the next run ends it (the profile's doubling off, no record left), so the
+// next run scores at the profile's own multiplier.
+TEST_F(RunSessionFlow, TheResetForTheNextRunEndsTheLastRunsPowerups)
+{
+    Skarrow_RunProfile_SetPowerupDuration(10, 60.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_GameSession_OnPowerupCollected(Session(), 32, nullptr);
+    Frames(2);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    ASSERT_TRUE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    Frames(40);
+    Release();
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    Frames(2);
+    EXPECT_FALSE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr), 1);
+}
+
 // --- Run badges through the session -----------------------------------------------------------------
 
 namespace RunSessionBadges
@@ -4497,12 +4523,18 @@ int32_t Progress(int32_t id)
     return SkarrowBadges::RequirementProgress(badge, requirement);
 }
 // The score grows to `score` in one step of the distance beyond the part already scored (the
-// session sets the distance each frame from the character's, far below it).
+// session sets the distance each frame from the character's, far below it): the step is the points
+// over the profile's score multiplier, with half a point more so that the truncation of the
+// statistics lands on the points exactly.
 void ScoreTo(int32_t score)
 {
     Skarrow_GameStats_t* stats = Stats();
-    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + float(score - stats->score), nullptr);
+    const int32_t multiplier =
+        Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    const float step = (float(score - stats->score) + 0.5f) / float(multiplier);
+    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + step, nullptr);
     Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+    EXPECT_EQ(stats->score, score);
 }
 void Pickups(int32_t count)
 {
@@ -4512,7 +4544,7 @@ void Pickups(int32_t count)
 
 // The session's runs with the badge manager made before the first one. The run statistics are
 // scripted beside what the session feeds them: the score through large steps of the distance at
-// multiplier 1, coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
+// the profile's multiplier (6, the level of mission set 5), coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
 // and the run's end through a crash, the death sequence and the run-end screen.
 class RunBadges : public RunSessionFlow
 {
@@ -4520,7 +4552,6 @@ protected:
     void SetUp() override
     {
         RunSessionGestures::SetUp();
-        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
         Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 5, nullptr);
         Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
     }
@@ -4653,6 +4684,25 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     EXPECT_EQ(m_Log.str(), golden.str());
 }
 
+// LaneKeeper's last tier (180 000) reached in one step: the badge follows no run start or reset
+// after it, so it lets go of the character at once. A lane change after it and the next run leave
+// its progress at the run's score, never below it (a baseline of the last run's lane change read
+// the next run's progress as its score minus 200 000).
+TEST_F(RunBadges, TheLaneBadgeLetsGoOfTheCharacterAtItsLastTier)
+{
+    NewRun();
+    ScoreTo(200000);
+    ASSERT_NE(Find(26), nullptr);
+    EXPECT_EQ(Find(26)->GoalStatus, 3) << "the last tier reached";
+    Stroke(500, 300, 300, 0);
+    Frames(30);
+    EXPECT_EQ(Progress(26), Stats()->score) << "the lane change after the last tier moved the baseline";
+    EndRun();
+    NewRun();
+    EXPECT_GE(Stats()->score, 0);
+    EXPECT_EQ(Progress(26), Stats()->score);
+}
+
 // The mission manager's journal since the last call, one entry per line.
 std::string TakeMissionCalls()
 {
@@ -4673,7 +4723,8 @@ std::string TakeMissionCalls()
 // reset starts the next run's statistics afresh while the achievement keeps its coins.
 TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMissionsAndTheNextRunStartsAfresh)
 {
-    Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+    // The profile's level 1 (mission set 0) scores a unit of distance as a point.
+    ASSERT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), 1);
     Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -4755,6 +4806,85 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
 }
 
+// A run at profile level 3 (mission set 2) over a row of coins in the middle lane and the generated
+// chunk with score multipliers, the only pickup on offer. The coins the character touches are
+// counted in the run statistics and told to the missions (goal 1). It runs through the middle-lane
+// multipliers: the run's pickup controller tells the session, which counts each (goal 38), counts
+// the activation (goal 24) and starts the score doubler. While its record of kind 10 runs (one
+// second of the statistics' ticks), the profile's multiplier is doubled (3 to 6) and each frame's
+// distance scores at 6; then the record and the doubling are gone and the score goes on at 3.
+TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTimesOut)
+{
+    Skarrow_PickupManager_t* pickups = Pickups();
+    ASSERT_NE(pickups, nullptr);
+    Skarrow_PickerSettings_t* standard = Skarrow_PickupManager_GetPickerSettings(pickups, 1, nullptr);
+    ASSERT_NE(standard, nullptr);
+    standard->AllowedPickups = 32;
+    standard->AttemptProbability = 1.0f;
+    standard->MinDistance = 0.0f;
+    pickups->MinDistanceFromStart = 1.0f;
+    ASSERT_NE(Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr), nullptr);
+    Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr)->CooldownDistance = 0.0f;
+    Skarrow_RunProfile_SetPowerupDuration(10, 1.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_MissionSet(profile, 2, nullptr);
+    auto multiplier = [&] { return Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr); };
+    ASSERT_EQ(multiplier(), 3);
+    StartRun();
+    Skarrow_MissionManager_get_Instance(nullptr)->recording = true;
+    TakeMissionCalls();
+    // A row of coins in the middle lane, 60 ahead, on a chunk without an obstacle.
+    GameObject* coinChunk = CreateGameObject("Coin Chunk", "Transform", nullptr);
+    coinChunk->SetActive(false);
+    SetPosition(*coinChunk->GetTransform(), Vector3f(0, 0, Player()->distance + 60.0f));
+    reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*coinChunk, "Chunk"))->numBlocks = 6;
+    AddRow(*coinChunk, 1, 0.0f);
+    coinChunk->SetActive(true);
+    const std::vector<int32_t> points = PlaceChunk(Player()->distance, 1200.0f);
+    ASSERT_EQ(points.size(), 6u);
+    Skarrow_GameStats_t* stats = Stats();
+    int32_t started = -1, ended = -1, doubledFrames = 0;
+    for (int32_t frame = 0; frame < 1500 && ended < 0; ++frame)
+    {
+        const int32_t score = stats->score;
+        const float scored = stats->lastDistance;
+        const bool wasActive = Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr);
+        Frames(1);
+        ASSERT_NE(Session(), nullptr);
+        ASSERT_FALSE(Session()->hasCrashed);
+        const bool active = Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr);
+        if (active && started < 0)
+            started = frame;
+        if (!active && started >= 0)
+            ended = frame;
+        if (active)
+        {
+            EXPECT_EQ(multiplier(), 6) << "frame " << frame;
+        }
+        // A frame that began and ended with the doubler scores its distance at 6, one without it at 3.
+        if (wasActive == active && stats->lastDistance > scored)
+        {
+            EXPECT_EQ(stats->score - score, int32_t((stats->lastDistance - scored) * (active ? 6.0f : 3.0f)))
+                << "frame " << frame;
+            doubledFrames += active ? 1 : 0;
+        }
+    }
+    // The coins of the row were counted as they were touched.
+    EXPECT_GT(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), Statistics()->coins);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), Statistics()->collected);
+    ASSERT_GE(started, 0) << "the character took a score multiplier";
+    ASSERT_GE(ended, 0) << "its power-up timed out";
+    EXPECT_NEAR(double(ended - started) / 60.0, 1.0, 0.05);
+    EXPECT_GT(doubledFrames, 0);
+    EXPECT_EQ(multiplier(), 3);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    EXPECT_EQ(stats->pickupsType32, 1);
+    const std::string calls = TakeMissionCalls();
+    for (const char* report : {"report 1 1 -1\n", "report 38 1 -1\n", "report 24 1 -1\n"})
+        EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
+}
+
 // A handler of the run statistics' roll count that destroys the character ends the roll: the roll
 // still counts in its lane, the swipe's ride lets go of the character and the session runs on.
 TEST_F(RunSessionScriptedRun, ARollCountHandlerThatDestroysTheCharacterEndsTheRoll)
@@ -4783,7 +4913,8 @@ protected:
     void SetUp() override
     {
         RunSession::SetUp();
-        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        // The profile's level 1 (mission set 0) scores a unit of distance as a point.
+        ASSERT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), 1);
         Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
         SkarrowTestRecord::Calls().clear();
     }

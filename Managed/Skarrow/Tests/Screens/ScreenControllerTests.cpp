@@ -14,6 +14,7 @@
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/ButtonMessageCenter.h"
 #include "Skarrow/ChangeScreenButton.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/ScreenController.h"
@@ -21,6 +22,7 @@
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 
@@ -43,6 +45,8 @@ protected:
             AddPrefab(Texts::kPopupPrefix, name);
         GameObject* root = Make("ScreenController");
         m_Controller = AddScript<Controller>(root, GameClass("ScreenController"));
+        // The buttons without a target send to the message centre, on the controller's object.
+        AddScript<QorvObject>(root, GameClass("MessageCenter"));
         m_Controller->screenParent = Managed<VexelEngine_GameObject_t>(Make("Screens", root));
         m_Controller->popupParent = Managed<VexelEngine_GameObject_t>(Make("Popups", root));
         m_Controller->topBarParent = Managed<VexelEngine_GameObject_t>(Make("TopBarParent", root));
@@ -404,5 +408,21 @@ TEST_F(ScreenStack, MenuOnlyBehavioursAndSectionHistoryFollowTheScreens)
     EXPECT_EQ(Utf8(history->SectionB), Texts::kSectionB[2]);
     EXPECT_EQ(Utf8(history->SectionA), Texts::kSectionA[2]);
     history->SectionB = Text(Texts::kSectionB[0]);
+}
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+TEST_F(ScreenStack, ButtonMessageCenterSendsItsMessageToTheMessageCentre)
+{
+    Switch("MainScreen");
+    Switch("ShopScreen");
+    GameObject* go = Make("Back Button");
+    auto* button = AddScript<Skarrow_ButtonMessageCenter_t>(go, GameClass("ButtonMessageCenter"));
+    button->FunctionName = Text("BackFromSender");
+    Events();
+    Skarrow_ButtonMessageCenter_OnClick(button, nullptr);
+    EXPECT_EQ(Events(), "Hide:ShopScreen;Show:MainScreen;");
+    EXPECT_EQ(Stack(), "MainScreen");
 }
 } // namespace SkarrowScreenControllerTests

@@ -160,6 +160,7 @@ protected:
     Button* NewButton(GameObject** host, const char* name = "Button")
     {
         GameObject* go = Make(name, true);
+        AddPlainPanel(go);
         *host = go;
         Add<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
         return Add<Button>(go, GameClass("UIButton"));
@@ -290,6 +291,7 @@ TEST_F(UIToolkitButtons, SpriteSwapsKeepTheShownSpriteForEmptyNames)
 {
     Skarrow_UIAtlas_t* atlas = NewAtlas({"normal", "pressed", "hover", "other"});
     GameObject* go = Make("SpriteButton", true);
+    AddPlainPanel(go);
     Skarrow_UISprite_t* sprite = AddSprite(go, atlas, "normal");
     Button* button = Add<Button>(go, GameClass("UIButton"));
     button->pressedSprite = qorv::codegen::NewString("pressed");

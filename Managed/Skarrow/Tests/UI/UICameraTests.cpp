@@ -498,6 +498,7 @@ protected:
         m_Cam->useMouse = useMouse;
         m_Cam->useTouch = !useMouse;
         GameObject* go = CreateGameObject("A", "Transform", "BoxCollider", nullptr);
+        AddPlainPanel(go);
         SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 0.0f, 0.0f));
         SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
         AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
@@ -899,6 +900,7 @@ TEST_F(UIColliderTools, A2DEventCameraFindsA2DBox)
 {
     MakeCamera("UI Camera", 0.0f, 3);
     GameObject* go = MakeWidget("Widget");
+    AddPlainPanel(go);
     SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 0.0f, 0.0f));
     Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(go), nullptr);
     RunFrames(1);

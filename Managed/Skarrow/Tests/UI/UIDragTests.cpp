@@ -661,7 +661,7 @@ class UIDragResizing : public UIDragging
 protected:
     void Build(float degrees)
     {
-        m_Widget = Make("Widget");
+        m_Widget = MakeWithPanel("Widget");
         SetLocalRotation(*m_Widget->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 0.0f, degrees * 0.017453292f)));
         m_Target = AddScript<Skarrow_UIWidget_t>(m_Widget, TestClass("ProbeWidget"));
         Skarrow_UIWidget_set_width(m_Target, 200, nullptr);
@@ -765,7 +765,7 @@ class UIDraggingCamera : public UIDragging
 protected:
     Skarrow_UIDraggableCamera_t* Build(int32_t effect, bool withRoot = true)
     {
-        GameObject* root = Make("Content");
+        GameObject* root = MakeWithPanel("Content");
         GameObject* page = Make("Page", root);
         auto* widget = AddScript<Skarrow_UIWidget_t>(page, TestClass("ProbeWidget"));
         Skarrow_UIWidget_set_width(widget, 2048, nullptr);

@@ -296,6 +296,7 @@ TEST_F(UIToolkitKeys, NoBindingReactsWhileAnInputFieldIsEdited)
 {
     Binding* binding = Bound("B", Skarrow_UIKeyBinding_Modifier_Any, Skarrow_UIKeyBinding_Action_All);
     GameObject* field = CreateGameObject("Field", "Transform", "BoxCollider", nullptr);
+    AddPlainPanel(field);
     auto* label = AddScript<Skarrow_UILabel_t>(field, GameClass("UILabel"));
     Skarrow_UILabel_set_bitmapFont(label, NewFont(16), nullptr);
     auto* input = AddScript<Skarrow_UIInput_t>(field, GameClass("UIInput"));

@@ -682,7 +682,7 @@ TEST_F(UIToolkitTypewriter, TheScrollViewFollowsTheGrowingTextAndMayDestroyTheEf
     Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 20.0f, 40.0f), nullptr);
     auto* view = AddScript<Skarrow_UIScrollView_t>(viewObject, "UIScrollView");
     view->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Horizontal;
-    GameObject* barObject = Make("Bar");
+    GameObject* barObject = MakeWithPanel("Bar");
     auto* bar = reinterpret_cast<Skarrow_UIProgressBar_t*>(AddScript<Skarrow_UIScrollBar_t>(barObject, "UIScrollBar"));
     auto* foreground = SkarrowUIScreenTest::AddScript<Skarrow_UIWidget_t>(Make("Foreground", barObject), TestClass("ProbeWidget"));
     Skarrow_UIWidget_SetDimensions(foreground, 200, 20, nullptr);

@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -32,7 +33,9 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIPanelRefresher.h"
+#include "Skarrow/UICamera.h"
 #include "Skarrow/UIRect.h"
+#include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
@@ -803,5 +806,49 @@ TEST_F(UIToolkitPanels, TheNextRunOfTheRuntimeFindsNoPanelOfTheLastOne)
     EXPECT_EQ(Skarrow_PLIXTools_AdjustDepth(
                   reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(bare)), 5, nullptr),
               1);
+}
+} // namespace SkarrowUIPanelTestSupport
+
+namespace SkarrowUIPanelTestSupport
+{
+// Asked to create one, the panel search puts the topmost object of a transform with no panel above
+// it under a new UI root of the layer: the root's own panel (not one on the topmost object), a UI
+// camera that draws only that layer, the topmost object at the panel's origin with no scale of its
+// own. A second object of the layer joins the same root, and the search then finds the panel.
+TEST_F(UIToolkitPanels, FindWithCreationPutsTheTopmostObjectUnderANewUIRoot)
+{
+    const int32_t layer = LayerNoCameraDraws();
+    ASSERT_GE(layer, 0);
+    GameObject* top = Make("Top");
+    GameObject* leaf = Make("Leaf", top);
+    SetLocalPosition(*top->GetTransform(), Vector3f(5.0f, 6.0f, 0.0f));
+    SetLocalScale(*top->GetTransform(), Vector3f(3.0f, 3.0f, 3.0f));
+    auto* leafTransform = Managed<VexelEngine_Transform_t>(leaf->GetTransform());
+    EXPECT_EQ(Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(leafTransform, false, layer, nullptr), nullptr);
+
+    Panel* panel = Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(leafTransform, true, layer, nullptr);
+    ASSERT_NE(panel, nullptr);
+    GameObject* rootObject = GameObjectOf(reinterpret_cast<QorvObject*>(panel));
+    ASSERT_NE(rootObject, nullptr);
+    EXPECT_NE(rootObject, top);
+    EXPECT_NE(SkarrowUI::ComponentOf<Skarrow_UIRoot_t>(panel, GameClass("UIRoot")), nullptr);
+    EXPECT_EQ(int32_t(rootObject->GetLayer()), layer);
+    EXPECT_EQ(top->GetTransform()->GetParent(), rootObject->GetTransform());
+    EXPECT_EQ(top->GetTransform()->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(top->GetTransform()->GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(int32_t(leaf->GetLayer()), layer);
+    auto* eventCamera = reinterpret_cast<Skarrow_UICamera_t*>(VexelEngine_GameObject_GetComponentInChildren_System_Type(
+        Managed<VexelEngine_GameObject_t>(rootObject), SkarrowUI::TypeOf(GameClass("UICamera")), nullptr));
+    ASSERT_NE(eventCamera, nullptr);
+    VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(eventCamera, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(VexelEngine_Camera_get_cullingMask_Wrapper(camera, nullptr), int32_t(1u << uint32_t(layer)));
+    EXPECT_EQ(Skarrow_UIPanel_Find_VexelEngine_Transform(leafTransform, nullptr), panel);
+
+    GameObject* other = Make("Other");
+    other->SetLayer(uint32_t(layer));
+    auto* otherTransform = Managed<VexelEngine_Transform_t>(other->GetTransform());
+    EXPECT_EQ(Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(otherTransform, true, layer, nullptr), panel);
+    EXPECT_EQ(other->GetTransform()->GetParent(), rootObject->GetTransform());
 }
 } // namespace SkarrowUIPanelTestSupport

@@ -112,6 +112,7 @@ protected:
                                  bool colliders = false)
     {
         GameObject* go = colliders ? CreateGameObject("Bar", "Transform", "BoxCollider", nullptr) : Make("Bar");
+        AddPlainPanel(go);
         if (host != nullptr)
             *host = go;
         auto* bar = AddScript<Skarrow_UIProgressBar_t>(go, GameClass(klass));

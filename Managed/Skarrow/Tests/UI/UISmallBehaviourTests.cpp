@@ -121,6 +121,7 @@ protected:
         ASSERT_GE(layer, 0);
         m_Root = Make("Tooltip");
         m_Root->SetLayer(uint32_t(layer));
+        AddPlainPanel(m_Root);
         m_Label = Add<Skarrow_UILabel_t>(Make("Label", m_Root), "UILabel");
         Skarrow_UILabel_set_bitmapFont(m_Label, NewFont(), nullptr);
         m_Background = Add<Skarrow_UISprite_t>(Make("Background", m_Root), "UISprite");

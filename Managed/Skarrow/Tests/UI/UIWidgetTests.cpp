@@ -439,9 +439,9 @@ TEST_F(UIToolkitWidgets, SetRectAgainstAPlainTargetSurvivesTheNextPass)
 
 TEST_F(UIToolkitWidgets, LegacyScaleBecomesTheSizeAtStart)
 {
-    WidgetProbe* big = AddWidget(Make("Big"));
+    WidgetProbe* big = AddWidget(MakeWithPanel("Big"));
     VexelEngine_Transform_set_localScale(T(big), Vector3f(20, 20, 1), nullptr);
-    WidgetProbe* small = AddWidget(Make("Small"));
+    WidgetProbe* small = AddWidget(MakeWithPanel("Small"));
     VexelEngine_Transform_set_localScale(T(small), Vector3f(4, 4, 4), nullptr);
     RunFrames(1);
     EXPECT_EQ(Skarrow_UIWidget_get_width(W(big), nullptr), 20);
