@@ -534,19 +534,25 @@ extern "C" void Skarrow_MissionNeighbours_set_CharacterGoals(QorvArray* value, c
     Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->characterGoals = value;
 }
 
-// The screen the screen controller showed last is the one on top.
+// The top of the scene controller's stack; without a controller, the screen shown by name last.
 extern "C" QorvString* Skarrow_MissionNeighbours_get_TopScreen(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_TopScreen);
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
     QorvString* top =
-        Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
+        controller != nullptr
+            ? Skarrow_ScreenController_get_TopScreen(controller, nullptr)
+            : Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
     return top != nullptr ? top : QORV_STRING("");
 }
 
+// Counted, and shown by the scene's controller when there is one.
 extern "C" void Skarrow_MissionNeighbours_ShowRewardPopup(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_ShowRewardPopup);
     ++Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->rewardPopups;
+    if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
+        Skarrow_ScreenController_ShowRewardPopup(controller, nullptr);
 }
 
 extern "C" int32_t Skarrow_MissionNeighbours_get_RewardPopups(const QorvMethod* method)

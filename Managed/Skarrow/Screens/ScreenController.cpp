@@ -1,4 +1,5 @@
-// Skarrow.ScreenController (ScreenController.decl).
+// Skarrow.ScreenController's class-wide members (ScreenController.decl): the screen shown by name,
+// the shown and resumed notifications, the open popup's name and the reward grant.
 #include <cstring>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -32,6 +33,13 @@ extern "C" int32_t Skarrow_ScreenController_get_CoinsGranted(const QorvMethod* m
 extern "C" void Skarrow_ScreenController_ShowScreen(QorvString* name, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_ShowScreen);
+    // With a controller in the scene the screen is switched to and counted when it shows.
+    if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
+    {
+        Skarrow_ScreenController_ShowScreenFrom(controller, nullptr, name, nullptr);
+        return;
+    }
+    // Without one the name is recorded and followed as if it showed.
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     statics->shownScreen = name;
     ++statics->screensShown;
@@ -72,7 +80,8 @@ extern "C" int32_t Skarrow_ScreenController_get_ScreensShown(const QorvMethod*)
 extern "C" bool Skarrow_ScreenController_get_InstanceExists(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_InstanceExists);
-    return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceExists;
+    return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceExists ||
+           Skarrow_ScreenController_get_Instance(nullptr) != nullptr;
 }
 
 extern "C" void Skarrow_ScreenController_set_InstanceExists(bool value, const QorvMethod* method)
