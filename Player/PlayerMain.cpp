@@ -55,6 +55,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Rand.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -84,6 +85,8 @@ constexpr const char* kScreenHeightOption = "screen-height";
 constexpr const char* kWriteFramesOption = "write-frames";
 constexpr const char* kEventsOption = "events";
 constexpr const char* kRealtimeOption = "realtime";
+// The engine's global random seed on the virtual clock.
+constexpr uint32_t kVirtualClockRandomSeed = 20270101;
 constexpr const char* kFailGfxDeviceOption = "test-fail-gfx-device";
 constexpr const char* kGameCenterOption = "game-center";
 constexpr long kMaxScreenSide = 16384;
@@ -728,6 +731,11 @@ int main(int argc, char** argv)
     options.bundlePath = GetMainBundlePath().c_str();
     options.tickLimit = uint64_t(frames);
     options.realtime = FindOptionValue(argc, argv, kRealtimeOption) != nullptr;
+    // On the virtual clock the engine's global random numbers start from a fixed seed, as its
+    // times do from a fixed start: a run is the same on every machine and at every hour. With
+    // -realtime they start from the calendar clock.
+    if (!options.realtime)
+        GetGlobalRand().SetSeed(kVirtualClockRandomSeed);
     if (const char* events = FindOptionValue(argc, argv, kEventsOption))
     {
         SK_REFUSE_IF(events[0] == '\0', 1, "-events needs a file of events");
