@@ -37,6 +37,8 @@ namespace PickupManagerData
 {
 using namespace DataBuilderObjects;
 
+constexpr float kPickupVisualScale = 3.0f;
+
 // The scripts of the file, at path ids 1 to 4.
 struct Scripts
 {
@@ -113,6 +115,8 @@ GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObject
     GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (root == nullptr)
         return nullptr;
+    // Four and a half units across: as wide as the character, seen from the follow camera.
+    SetLocalScale(*root->GetTransform(), Vector3f(kPickupVisualScale, kPickupVisualScale, kPickupVisualScale));
     auto* filter = static_cast<MeshFilter*>(AddComponentByName(*root, "MeshFilter"));
     auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*root, "MeshRenderer"));
     if (filter == nullptr || renderer == nullptr)
