@@ -21,30 +21,6 @@ using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
 using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
 } // namespace
-namespace
-{
-Skarrow_RunProfile_StaticFields* ProfileStatics(QorvClass* klass)
-{
-    auto* statics = Skarrow_RunProfile_Statics(klass);
-    if (statics->scoreMultiplier == 0)
-        statics->scoreMultiplier = 1;
-    if (statics->playerLevel == 0)
-        statics->playerLevel = 1;
-    return statics;
-}
-} // namespace
-
-extern "C" int32_t Skarrow_RunProfile_get_ScoreMultiplier(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_ScoreMultiplier);
-    return ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->scoreMultiplier;
-}
-
-extern "C" void Skarrow_RunProfile_set_ScoreMultiplier(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_ScoreMultiplier);
-    ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->scoreMultiplier = value;
-}
 
 extern "C" bool Skarrow_RunProfile_get_DoubleCoins(const QorvMethod* method)
 {
@@ -59,42 +35,6 @@ extern "C" void Skarrow_RunProfile_set_DoubleCoins(bool value, const QorvMethod*
     QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_DoubleCoins);
     Skarrow_PlayerProfile_set_Key23(Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")),
                                     value, QORV_METHOD("Skarrow.PlayerProfile::set_Key23"));
-}
-
-extern "C" bool Skarrow_RunProfile_get_ScoreDoubled(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_ScoreDoubled);
-    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->scoreDoubled;
-}
-
-extern "C" void Skarrow_RunProfile_set_ScoreDoubled(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_ScoreDoubled);
-    Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->scoreDoubled = value;
-}
-
-extern "C" int32_t Skarrow_RunProfile_get_PlayerLevel(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_PlayerLevel);
-    return ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->playerLevel;
-}
-
-extern "C" void Skarrow_RunProfile_set_PlayerLevel(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_PlayerLevel);
-    ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->playerLevel = value;
-}
-
-extern "C" int32_t Skarrow_RunProfile_get_MultiplierChanges(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_MultiplierChanges);
-    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->multiplierChanges;
-}
-
-extern "C" void Skarrow_RunProfile_RaiseMultiplierChanged(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_RaiseMultiplierChanged);
-    ++Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->multiplierChanges;
 }
 
 extern "C" float Skarrow_RunProfile_GetPowerupDuration(int32_t kind, const QorvMethod* method)
@@ -126,9 +66,5 @@ extern "C" void Skarrow_RunProfile_Reset(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunProfile_Reset);
     auto* statics = Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"));
-    statics->scoreMultiplier = 1;
-    statics->playerLevel = 1;
-    statics->scoreDoubled = false;
-    statics->multiplierChanges = 0;
     statics->durations = nullptr;
 }

@@ -191,6 +191,15 @@ int32_t RunScore(Skarrow_GameStats_t* stats)
 {
     return stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0;
 }
+
+// The score of the current run since the baseline. A baseline above the run's score was taken in
+// an earlier run (a badge whose last tier is reached follows no run start that would clear it), so
+// the whole run score counts.
+int32_t ScoreSince(Skarrow_GameStats_t* stats, int32_t baseline)
+{
+    const int32_t score = RunScore(stats);
+    return baseline <= score ? score - baseline : score;
+}
 } // namespace
 } // namespace BadgeTypeSteps
 
@@ -745,7 +754,8 @@ extern "C" int32_t Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress(Skarrow
                                                                          BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress);
-    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::ScoreSince(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance,
+                                     NullCheck(self)->Baseline);
 }
 
 extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnGoalStarted(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod* method)
@@ -1068,7 +1078,8 @@ extern "C" int32_t Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress(Skarrow
                                                                          BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress);
-    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::ScoreSince(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance,
+                                     NullCheck(self)->Baseline);
 }
 
 extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnGoalStarted(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod* method)
@@ -1144,7 +1155,8 @@ extern "C" int32_t Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress(
     Skarrow_ScoreWithoutLaneChangeBadge_t* self, BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress);
-    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::ScoreSince(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance,
+                                     NullCheck(self)->Baseline);
 }
 
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalStarted(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
@@ -1159,7 +1171,8 @@ extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalStarted(Skarrow_ScoreW
     Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
-// The lane handler stays until the next run reset.
+// The lane handler stays until the next run reset, which the next tier's goal follows again; after
+// the last tier no run reset is followed, so the lane handler goes at once.
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalReached(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
                                                                   const QorvMethod* method)
 {
@@ -1169,6 +1182,20 @@ extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalReached(Skarrow_ScoreW
                                 BadgeTypeSteps::ScoreResets::None, nullptr,
                                 QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunStarted"),
                                 QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunReset"));
+    Skarrow_Badge_t* badge = BadgeTypeSteps::AsBadge(self);
+    bool nextTier = false;
+    for (int32_t key = NullCheck(badge->GoalTier)->Key + 1; key < SkarrowBadges::kTierKeyCount && !nextTier; ++key)
+        nextTier = SkarrowBadges::FindTier(badge->definition, key) != nullptr;
+    Skarrow_Character_t* character = self->TrackedCharacter;
+    if (nextTier || !SkarrowTools::Alive(character))
+        return;
+    auto* handler =
+        qorv::codegen::New<Skarrow_LaneChangeStartedHandler_t>(QORV_CLASS("Skarrow.LaneChangeStartedHandler"));
+    Skarrow_LaneChangeStartedHandler_ctor(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnLaneChanged")), nullptr);
+    Skarrow_Character_remove_LaneChangeStarted(character, handler, nullptr);
+    self->TrackedCharacter = nullptr;
 }
 
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnScoreChanged(Skarrow_ScoreWithoutLaneChangeBadge_t* self,

@@ -95,6 +95,7 @@ extern "C" Skarrow_MissionManager_t* Skarrow_MissionManager_get_Instance(const Q
         // Stored first: the data upgrade of the constructor may report and find the manager.
         statics->instance = made;
         Skarrow_MissionManager_ctor(made, nullptr);
+        Skarrow_MissionManager_FollowRun(made, true, nullptr);
     }
     return statics->instance;
 }
@@ -102,7 +103,11 @@ extern "C" Skarrow_MissionManager_t* Skarrow_MissionManager_get_Instance(const Q
 extern "C" void Skarrow_MissionManager_Replace(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_Replace);
-    Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->instance = nullptr;
+    auto* statics = Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"));
+    Skarrow_MissionManager_t* replaced = statics->instance;
+    statics->instance = nullptr;
+    if (replaced != nullptr)
+        Skarrow_MissionManager_FollowRun(replaced, false, nullptr);
 }
 
 // Set slots are walked only while the set is still the one the report began on: a completion

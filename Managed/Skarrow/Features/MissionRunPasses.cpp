@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Features/MissionSteps.h"
@@ -13,6 +15,7 @@
 #include "Skarrow/Achievements.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
@@ -24,6 +27,9 @@
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Object.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/Action_1.h"
+#include "mscorlib/Action_2.h"
+#include "mscorlib/Func_2.h"
 #include "mscorlib/String.h"
 #include "Skarrow/MissionRunPasses.usages.h"
 
@@ -35,6 +41,7 @@ namespace skm = SkarrowMissions;
 namespace
 {
 constexpr int32_t kGoalRunTime = 61;
+constexpr int32_t kGoalRunSeconds = 29;
 constexpr int32_t kGoalCrashTops = 60;
 constexpr int32_t kGoalSetIndex = 39;
 constexpr int32_t kGoalUpgradeTotal = 41;
@@ -128,6 +135,98 @@ extern "C" void Skarrow_MissionManager_OnLaneHeld(Skarrow_MissionManager_t* self
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnLaneHeld);
     Skarrow_MissionManager_ReportProgress(NullCheck(self), kGoalRunTime, seconds, -1, nullptr);
     Skarrow_MissionManager_ResetGoal(self, kGoalRunTime, nullptr);
+}
+
+namespace
+{
+template <class D> D* NewHandler(QorvClass* delegateClass, void* target, const QorvMethod* method)
+{
+    auto* made = qorv::codegen::New<D>(delegateClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), reinterpret_cast<QorvObject*>(target),
+                                     method);
+    return made;
+}
+} // namespace
+
+extern "C" void Skarrow_MissionManager_FollowRun(Skarrow_MissionManager_t* self, bool follow,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_FollowRun);
+    NullCheck(self);
+    QorvClass* oneInt = QORV_CLASS("System.Action<System.Int32>");
+    auto* reported = NewHandler<System_Action_2_Int32_Int32_t>(
+        QORV_CLASS("System.Action<System.Int32,System.Int32>"), self,
+        QORV_METHOD("Skarrow.MissionManager::OnStatsGoalReported"));
+    auto* reset =
+        NewHandler<System_Action_1_Int32_t>(oneInt, self, QORV_METHOD("Skarrow.MissionManager::OnStatsGoalReset"));
+    auto* coin =
+        NewHandler<System_Action_1_Int32_t>(oneInt, self, QORV_METHOD("Skarrow.MissionManager::OnStatsCoinGoal"));
+    auto* started = NewHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                                QORV_METHOD("Skarrow.MissionManager::OnSessionRunStarted"));
+    auto* finished =
+        NewHandler<System_Action_1_Int32_t>(oneInt, self, QORV_METHOD("Skarrow.MissionManager::OnSessionRunFinished"));
+    Skarrow_GameStats_t* previous = self->followedStats;
+    self->followedStats = nullptr;
+    if (previous != nullptr)
+    {
+        Skarrow_GameStats_remove_GoalReported(previous, reported, nullptr);
+        Skarrow_GameStats_remove_GoalReset(previous, reset, nullptr);
+        Skarrow_GameStats_remove_CoinGoalReported(previous, coin, nullptr);
+        // Only its own answer goes: another manager's stays.
+        if (previous->goalOpen != nullptr &&
+            reinterpret_cast<QorvDelegate*>(previous->goalOpen)->target == reinterpret_cast<QorvObject*>(self))
+            previous->goalOpen = nullptr;
+        Skarrow_GameSession_remove_RunStarted(started, nullptr);
+        Skarrow_GameSession_remove_RunFinished(finished, nullptr);
+    }
+    if (!follow)
+        return;
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_add_GoalReported(stats, reported, nullptr);
+    Skarrow_GameStats_add_GoalReset(stats, reset, nullptr);
+    Skarrow_GameStats_add_CoinGoalReported(stats, coin, nullptr);
+    stats->goalOpen = NewHandler<System_Func_2_Int32_Boolean_t>(QORV_CLASS("System.Func<System.Int32,System.Boolean>"),
+                                                                self, QORV_METHOD("Skarrow.MissionManager::IsGoalOpen"));
+    Skarrow_GameSession_add_RunStarted(started, nullptr);
+    Skarrow_GameSession_add_RunFinished(finished, nullptr);
+    self->followedStats = stats;
+}
+
+extern "C" void Skarrow_MissionManager_OnStatsGoalReported(Skarrow_MissionManager_t* self, int32_t goal, int32_t amount,
+                                                           const QorvMethod*)
+{
+    Skarrow_MissionManager_ReportProgress(NullCheck(self), goal, amount, -1, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnStatsGoalReset(Skarrow_MissionManager_t* self, int32_t goal,
+                                                        const QorvMethod*)
+{
+    Skarrow_MissionManager_ResetGoal(NullCheck(self), goal, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnStatsCoinGoal(Skarrow_MissionManager_t* self, int32_t goal,
+                                                       const QorvMethod*)
+{
+    Skarrow_MissionManager_ReportScaled(NullCheck(self), goal, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnSessionRunStarted(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_OnSessionRunStarted);
+    NullCheck(self);
+    // The missions count this run from here: fresh single-run counters, the run-time reference.
+    Skarrow_MissionNeighbours_set_RunReferenceTime(VexelEngine_Time_get_time_Wrapper(nullptr),
+                                                   QORV_METHOD("Skarrow.MissionNeighbours::set_RunReferenceTime"));
+    Skarrow_MissionManager_OnRunStateChanged(self, true, nullptr);
+}
+
+extern "C" void Skarrow_MissionManager_OnSessionRunFinished(Skarrow_MissionManager_t* self, int32_t seconds,
+                                                            const QorvMethod*)
+{
+    NullCheck(self);
+    if (seconds >= 0)
+        Skarrow_MissionManager_ReportProgress(self, kGoalRunSeconds, seconds, -1, nullptr);
+    Skarrow_MissionManager_OnRunStateChanged(self, false, nullptr);
 }
 
 extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_t* self, bool started,

@@ -28,8 +28,6 @@
 #include "Skarrow/InputHandler.h"
 #include "Skarrow/InputKind.h"
 #include "Skarrow/InputManager.h"
-#include "Skarrow/MissionManager.h"
-#include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupRunController.h"
@@ -336,6 +334,25 @@ extern "C" void Skarrow_GameSession_remove_RunStarted(System_Action_t* handler, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_remove_RunStarted);
     SkarrowEvents::Remove(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runStarted, handler);
+}
+
+extern "C" void Skarrow_GameSession_add_RunFinished(System_Action_1_Int32_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_add_RunFinished);
+    SkarrowEvents::Add(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished, handler);
+}
+
+extern "C" void Skarrow_GameSession_remove_RunFinished(System_Action_1_Int32_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_remove_RunFinished);
+    SkarrowEvents::Remove(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished, handler);
+}
+
+extern "C" void Skarrow_GameSession_RaiseRunFinished(int32_t seconds, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_RaiseRunFinished);
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(SessionStatics(QORV_CLASS("Skarrow.GameSession"))->runFinished), seconds);
 }
 
 extern "C" void Skarrow_GameSession_add_RunActivated(System_Action_1_Boolean_t* handler, const QorvMethod*)
@@ -1001,9 +1018,7 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     if (SessionAlive(variants))
         Skarrow_MovementVariants_ResetForRun(variants, nullptr);
     Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Intro, nullptr);
-    // The missions count this run from here: fresh single-run counters, the run-time reference.
-    Skarrow_MissionNeighbours_set_RunReferenceTime(VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
-    Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_get_Instance(nullptr), true, nullptr);
+    // The missions count this run from RunStarted: fresh single-run counters, the run-time reference.
     RaiseSessionEvent(statics->runStarted);
     RaiseSessionEvent(statics->runActivated, false);
 }

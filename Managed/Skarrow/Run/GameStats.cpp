@@ -18,6 +18,7 @@
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupPlacedEventArgs.h"
 #include "Skarrow/PickupPlacedHandler.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/SecondRide.h"
@@ -35,6 +36,13 @@ namespace
 bool StatsAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+// The player profile's score multiplier: its level with the run's bonuses (the start bonus, the
+// boost, the score bonus power-up), doubled under score doubling.
+int32_t ProfileMultiplier()
+{
+    return Skarrow_PlayerProfile_get_ScoreMultiplier(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
 }
 
 // The session's current ride when it is alive and of the class.
@@ -131,6 +139,9 @@ SKARROW_STATS_EVENT(ScoreChanged, scoreChanged, System_Action_t)
 SKARROW_STATS_EVENT(Jumped, jumped, System_Action_t)
 SKARROW_STATS_EVENT(RollsChanged, rollsChanged, System_Action_t)
 SKARROW_STATS_EVENT(UsedPowerup, usedPowerup, System_Action_1_Int32_t)
+SKARROW_STATS_EVENT(GoalReported, goalReported, System_Action_2_Int32_Int32_t)
+SKARROW_STATS_EVENT(GoalReset, goalReset, System_Action_1_Int32_t)
+SKARROW_STATS_EVENT(CoinGoalReported, coinGoalReported, System_Action_1_Int32_t)
 #undef SKARROW_STATS_EVENT
 
 // --- Coins ------------------------------------------------------------------------------------------
@@ -207,7 +218,7 @@ extern "C" void Skarrow_GameStats_AddDistanceScore(Skarrow_GameStats_t* self, co
     const float delta = self->distance - self->lastDistance;
     self->lastDistance = self->distance;
     self->lastDelta = delta;
-    const int32_t multiplier = Skarrow_RunProfile_get_ScoreMultiplier(nullptr);
+    const int32_t multiplier = ProfileMultiplier();
     int32_t take = 0;
     if (self->pendingBonus >= 1)
     {
@@ -216,7 +227,7 @@ extern "C" void Skarrow_GameStats_AddDistanceScore(Skarrow_GameStats_t* self, co
     }
     const int32_t points = int32_t(delta * float(multiplier)) + take * multiplier;
     self->score += points;
-    const Missions missions;
+    const Missions missions(self);
     missions.Report(3, points);
     missions.Report(36, points);
     missions.Report(64, points);
@@ -233,9 +244,9 @@ extern "C" void Skarrow_GameStats_AddBonusScore(Skarrow_GameStats_t* self, bool 
                                                 const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t points = 30 * Skarrow_RunProfile_get_ScoreMultiplier(nullptr);
+    const int32_t points = 30 * ProfileMultiplier();
     self->score += points;
-    const Missions missions;
+    const Missions missions(self);
     missions.Report(3, points);
     missions.Report(36, points);
     missions.Report(64, points);
@@ -298,7 +309,7 @@ extern "C" int32_t Skarrow_GameStats_get_PendingBonus(Skarrow_GameStats_t* self,
 
 extern "C" int32_t Skarrow_GameStats_ScaleByLevel(int32_t value, const QorvMethod*)
 {
-    return value * Skarrow_RunProfile_get_PlayerLevel(nullptr) * 2;
+    return value * Skarrow_PlayerProfile_get_PlayerLevel(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr) * 2;
 }
 
 // --- Multiplier inputs ------------------------------------------------------------------------------
@@ -311,7 +322,7 @@ extern "C" bool Skarrow_GameStats_get_StartBonus(Skarrow_GameStats_t* self, cons
 extern "C" void Skarrow_GameStats_set_StartBonus(Skarrow_GameStats_t* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->startBonus = value;
-    Skarrow_RunProfile_RaiseMultiplierChanged(nullptr);
+    Skarrow_PlayerProfile_RaiseProfileChanged(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
 }
 
 extern "C" bool Skarrow_GameStats_get_BoostActive(Skarrow_GameStats_t* self, const QorvMethod*)
@@ -332,7 +343,7 @@ extern "C" int32_t Skarrow_GameStats_get_BoostLevel(Skarrow_GameStats_t* self, c
 extern "C" void Skarrow_GameStats_set_BoostLevel(Skarrow_GameStats_t* self, int32_t value, const QorvMethod*)
 {
     NullCheck(self)->boostLevel = value;
-    Skarrow_RunProfile_RaiseMultiplierChanged(nullptr);
+    Skarrow_PlayerProfile_RaiseProfileChanged(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
 }
 
 extern "C" int32_t Skarrow_GameStats_get_BoostUses(Skarrow_GameStats_t* self, const QorvMethod*)

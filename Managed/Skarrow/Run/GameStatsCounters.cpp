@@ -21,10 +21,10 @@ bool RunOver()
     return NullCheck(Skarrow_GameSession_get_Instance(nullptr))->hasCrashed;
 }
 
-// Coin goal `kind`: the mission manager doubles it as the coin value is doubled.
+// Coin goal `kind`: the missions scale it as the coin value is scaled.
 void CoinGoal(int32_t kind)
 {
-    Skarrow_MissionManager_ReportScaled(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
+    Missions(Skarrow_GameStats_get_Instance(nullptr)).CoinGoal(kind);
 }
 } // namespace
 
@@ -279,7 +279,7 @@ extern "C" void Skarrow_GameStats_CountDistinctKind(Skarrow_GameStats_t* self, i
                                                     const QorvMethod*)
 {
     NullCheck(self);
-    if (!Skarrow_MissionManager_IsGoalOpen(Skarrow_MissionManager_get_Instance(nullptr), 66, nullptr))
+    if (!Missions(self).IsOpen(66))
         return;
     bool counted = false;
     if (!FlagMapOps::TryGetValue(self->distinctKinds, kind, &counted) || counted)

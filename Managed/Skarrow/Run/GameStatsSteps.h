@@ -1,6 +1,6 @@
 #pragma once
-// The steps the run statistics' bodies share (GameStats.cpp, GameStatsCounters.cpp): the mission
-// manager's reports, the record list and the keyed counts.
+// The steps the run statistics' bodies share (GameStats.cpp, GameStatsCounters.cpp): the goal
+// events, the record list and the keyed counts.
 #include <cstdint>
 #include <cstring>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -8,7 +8,9 @@
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/MissionManager.h"
+#include "mscorlib/Action.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 
 namespace SkarrowStats
 {
@@ -19,31 +21,43 @@ using FlagMapOps = qorv::corlib::DictionaryOps<FlagMap, int32_t, bool>;
 using RecordList = System_Collections_Generic_List_1_Skarrow_ActivePowerup_t;
 using RecordListOps = qorv::corlib::ListOps<RecordList, Skarrow_ActivePowerup_t*>;
 
-// The mission manager of one operation that reports several goals, taken once.
+// The goal events of one operation that reports several goals, raised on its statistics. The
+// handlers are script code; the statistics are a plain object that they cannot destroy.
 class Missions
 {
 public:
-    Missions() : m_Manager(Skarrow_MissionManager_get_Instance(nullptr)) {}
+    explicit Missions(Skarrow_GameStats_t* stats) : m_Stats(qorv::codegen::NullCheck(stats)) {}
     void Report(int32_t kind, int32_t amount) const
     {
-        Skarrow_MissionManager_ReportProgress(m_Manager, kind, amount, -1, nullptr);
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(m_Stats->goalReported), kind, amount);
     }
-    void Reset(int32_t kind) const { Skarrow_MissionManager_ResetGoal(m_Manager, kind, nullptr); }
+    void Reset(int32_t kind) const
+    {
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(m_Stats->goalReset), kind);
+    }
+    void CoinGoal(int32_t kind) const
+    {
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(m_Stats->coinGoalReported), kind);
+    }
+    // False without an answer from the missions.
+    bool IsOpen(int32_t kind) const
+    {
+        return SkarrowCallbacks::SafeInvoke<bool>(SkarrowEvents::Read(m_Stats->goalOpen), kind);
+    }
 
 private:
-    Skarrow_MissionManager_t* m_Manager;
+    Skarrow_GameStats_t* m_Stats;
 };
 
-// Goal `kind` with `amount` and the excluded slot -1.
+// Goal `kind` with `amount` on the statistics' instance.
 inline void Report(int32_t kind, int32_t amount)
 {
-    Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), kind, amount, -1,
-                                          nullptr);
+    Missions(Skarrow_GameStats_get_Instance(nullptr)).Report(kind, amount);
 }
 
 inline void ResetGoal(int32_t kind)
 {
-    Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
+    Missions(Skarrow_GameStats_get_Instance(nullptr)).Reset(kind);
 }
 
 // The entry of the key, 0 when absent (try-get semantics).

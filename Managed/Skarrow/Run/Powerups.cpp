@@ -41,6 +41,12 @@ bool PowerupAlive(const void* target)
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
+// The score doubler's effect: the player profile's score doubling, which doubles its multiplier.
+void SetScoreDoubling(bool value)
+{
+    Skarrow_PlayerProfile_SetScoreDoubling(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), value, nullptr);
+}
+
 System_Type_t* TypeOf(QorvClass* klass)
 {
     return reinterpret_cast<System_Type_t*>(
@@ -272,7 +278,7 @@ extern "C" QorvObject* Skarrow_ScoreDoubler_CreateRoutine(Skarrow_ScoreDoubler_t
 extern "C" void Skarrow_ScoreDoubler_OnReset(Skarrow_ScoreDoubler_t* self, const QorvMethod*)
 {
     NullCheck(self);
-    Skarrow_RunProfile_set_ScoreDoubled(false, nullptr);
+    SetScoreDoubling(false);
 }
 
 // --- TimedPowerupRoutine ----------------------------------------------------------------------------
@@ -287,7 +293,7 @@ void StartEffect(Skarrow_Powerup_t* powerup, int32_t kind)
         Skarrow_CharacterBoostPowerup_Announce(reinterpret_cast<Skarrow_CharacterBoostPowerup_t*>(powerup),
                                                nullptr);
     else
-        Skarrow_RunProfile_set_ScoreDoubled(true, nullptr);
+        SetScoreDoubling(true);
 }
 
 void EndEffect(Skarrow_Powerup_t* powerup, int32_t kind)
@@ -298,7 +304,7 @@ void EndEffect(Skarrow_Powerup_t* powerup, int32_t kind)
         Skarrow_CharacterBoostPowerup_Clear(reinterpret_cast<Skarrow_CharacterBoostPowerup_t*>(powerup),
                                             nullptr);
     else
-        Skarrow_RunProfile_set_ScoreDoubled(false, nullptr);
+        SetScoreDoubling(false);
 }
 } // namespace
 

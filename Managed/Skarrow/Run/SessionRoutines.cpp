@@ -17,7 +17,6 @@
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/LeaveRunRoutine.h"
-#include "Skarrow/MissionManager.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
@@ -41,9 +40,6 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-// The mission goal of a finished run's whole seconds.
-constexpr int32_t kGoalRunSeconds = 29;
-
 bool FlowAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
@@ -418,12 +414,9 @@ extern "C" bool Skarrow_ReturnToMenuRoutine_MoveNext(Skarrow_ReturnToMenuRoutine
         return false;
     self->step = 2;
     Skarrow_GameSession_t* session = self->session;
-    // The run is over for the missions: its whole seconds (goal 29), then the run-end pass. Both
-    // may run script handlers, so the session is checked again below.
-    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
-    if (FlowAlive(session))
-        Skarrow_MissionManager_ReportProgress(missions, kGoalRunSeconds, int32_t(session->runTime), -1, nullptr);
-    Skarrow_MissionManager_OnRunStateChanged(missions, false, nullptr);
+    // The run is over: RunFinished with its whole seconds. Its handlers are script code, so the
+    // session is checked again below.
+    Skarrow_GameSession_RaiseRunFinished(FlowAlive(session) ? int32_t(session->runTime) : -1, nullptr);
     QorvString* screen = FlowAlive(session) && session->runEndScreen != nullptr ? session->runEndScreen
                                                                                 : QORV_STRING("RunEnd");
     Skarrow_ScreenController_ShowScreen(screen, nullptr);

@@ -33,6 +33,11 @@ extern "C" void SkarrowTests_RunStatsHandlers_OnRollsChanged(const QorvMethod*)
     SkarrowTestRecord::Calls() += "rolls;";
 }
 
+extern "C" void SkarrowTests_RunStatsHandlers_OnProfileChanged(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "profile;";
+}
+
 extern "C" System_Action_t* SkarrowTests_RunStatsHandlers_Recorder(int32_t kind, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_RunStatsHandlers_Recorder);
@@ -42,6 +47,7 @@ extern "C" System_Action_t* SkarrowTests_RunStatsHandlers_Recorder(int32_t kind,
         QORV_METHOD("SkarrowTests.RunStatsHandlers::OnScoreChanged"),
         QORV_METHOD("SkarrowTests.RunStatsHandlers::OnJumped"),
         QORV_METHOD("SkarrowTests.RunStatsHandlers::OnRollsChanged"),
+        QORV_METHOD("SkarrowTests.RunStatsHandlers::OnProfileChanged"),
     };
     if (kind < 0 || kind >= int32_t(sizeof targets / sizeof targets[0]))
         return nullptr;

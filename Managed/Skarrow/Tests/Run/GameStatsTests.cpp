@@ -82,6 +82,17 @@ Skarrow_MissionManager_t* Missions()
 
 constexpr int32_t kGoal66Set = 33;
 
+Skarrow_PlayerProfile_t* Profile()
+{
+    return Skarrow_PlayerProfile_get_Instance(nullptr);
+}
+
+// The player profile's level (its mission set + 1), the score multiplier without the run's bonuses.
+void SetProfileLevel(int32_t level)
+{
+    Skarrow_PlayerProfile_set_MissionSet(Profile(), level - 1, nullptr);
+}
+
 // The mission manager's calls since the last read, joined with "; ".
 std::string TakeCalls()
 {
@@ -309,7 +320,9 @@ TEST_F(RunStats, CoinsAddOnlyPositiveAmountsAndGoalOneIgnoresTheAmount)
         EXPECT_EQ(TakeEvents(), c.events);
         EXPECT_EQ(Skarrow_GameStats_get_RunCoins(Stats(), nullptr), c.total);
         EXPECT_EQ(Skarrow_GameStats_get_SegmentCoins(Stats(), nullptr), c.total);
+        // Fresh statistics for the next case; the missions follow them.
         Skarrow_GameStats_Statics(GameClass("GameStats"))->instance = nullptr;
+        Skarrow_MissionManager_FollowRun(Missions(), true, nullptr);
     }
     // The totals are held masked: the stored word is not the value.
     Skarrow_GameStats_AddCoins(Stats(), 5, nullptr);
@@ -340,7 +353,8 @@ TEST_F(RunStats, DistanceScoreTruncatesAndPaysUpToFourPoolUnitsAFrame)
 {
     Skarrow_GameStats_ResetRun(Stats(), nullptr);
     RecordEvents();
-    Skarrow_RunProfile_set_ScoreMultiplier(7, nullptr);
+    SetProfileLevel(7);
+    ASSERT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Profile(), nullptr), 7);
     Skarrow_GameStats_t* stats = Stats();
     stats->lastDistance = 10.0f;
     Skarrow_GameStats_set_Distance(stats, 10.9f, nullptr);
@@ -358,14 +372,15 @@ TEST_F(RunStats, DistanceScoreTruncatesAndPaysUpToFourPoolUnitsAFrame)
     EXPECT_EQ(stats->score, 34);
     EXPECT_EQ(TakeCalls(), "");
     EXPECT_EQ(TakeEvents(), "");
-    // With the boost on, goal 73 too; the pool pays its last unit.
+    // With the boost on, goal 73 too, and the profile's multiplier gains 5 (boost level 0): 1.1
+    // units at 12 give 13 points; the pool pays its last unit at 12.
     Skarrow_GameStats_set_BoostActive(stats, true, nullptr);
     stats->pendingBonus = 1;
     Skarrow_GameStats_set_Distance(stats, 12.0f, nullptr);
     Skarrow_GameStats_AddDistanceScore(stats, nullptr);
-    EXPECT_EQ(stats->score, 34 + 7 + 7);
-    EXPECT_EQ(TakeCalls(), "report 3 14 -1; report 36 14 -1; report 64 14 -1; report 63 14 -1; report 65 14 "
-                           "-1; report 73 14 -1");
+    EXPECT_EQ(stats->score, 34 + 13 + 12);
+    EXPECT_EQ(TakeCalls(), "report 3 25 -1; report 36 25 -1; report 64 25 -1; report 63 25 -1; report 65 25 "
+                           "-1; report 73 25 -1");
 }
 
 TEST_F(RunStats, PendingBonusTakesAtMostWhatThePoolHolds)
@@ -377,13 +392,13 @@ TEST_F(RunStats, PendingBonusTakesAtMostWhatThePoolHolds)
     EXPECT_EQ(Skarrow_GameStats_TakePendingBonus(stats, 100, nullptr), 100);
     EXPECT_EQ(Skarrow_GameStats_TakePendingBonus(stats, 400, nullptr), 150);
     EXPECT_EQ(Skarrow_GameStats_get_PendingBonus(stats, nullptr), 0);
-    Skarrow_RunProfile_set_PlayerLevel(6, nullptr);
+    SetProfileLevel(6);
     EXPECT_EQ(Skarrow_GameStats_ScaleByLevel(5, nullptr), 60);
 }
 
 TEST_F(RunStats, ItemScoreByKind)
 {
-    Skarrow_RunProfile_set_ScoreMultiplier(3, nullptr);
+    SetProfileLevel(3);
     struct Case
     {
         int32_t kind;
@@ -409,6 +424,7 @@ TEST_F(RunStats, ItemScoreByKind)
 
 TEST_F(RunStats, AKindActivatedTwiceKeepsOneFreshRecord)
 {
+    SetProfileLevel(1);
     RecordEvents();
     Skarrow_RunProfile_SetPowerupDuration(7, 20.0f, nullptr);
     Skarrow_GameStats_ActivatePowerup(Stats(), 7, 0, nullptr);
@@ -433,6 +449,7 @@ TEST_F(RunStats, AKindActivatedTwiceKeepsOneFreshRecord)
 
 TEST_F(RunStats, TheHoverboardDoesNotCountAsAPowerupForGoals59And65)
 {
+    SetProfileLevel(1);
     Skarrow_GameStats_t* stats = Stats();
     Skarrow_GameStats_ActivatePowerup(stats, 1, 0, nullptr);
     EXPECT_EQ(TakeCalls(), "reset 59; report 59 0 -1");
@@ -568,10 +585,11 @@ TEST_F(RunStats, ResetRunRaisesCoinsChangedOnlyForANonZeroTotalAndAlwaysRollsCha
     stats->startBonus = true;
     stats->lane1Coins = 4;
     TakeEvents();
-    const int32_t changes = Skarrow_RunProfile_get_MultiplierChanges(nullptr);
+    Profile()->ProfileChanged = SkarrowTests_RunStatsHandlers_Recorder(5, nullptr);
     Skarrow_GameStats_ResetRun(stats, nullptr);
-    EXPECT_EQ(TakeEvents(), "coins;rolls;");
-    EXPECT_EQ(Skarrow_RunProfile_get_MultiplierChanges(nullptr), changes + 1) << "the boost level's setter";
+    // The boost level's setter tells the profile, whose multiplier displays refresh.
+    EXPECT_EQ(TakeEvents(), "coins;profile;rolls;");
+    Profile()->ProfileChanged = nullptr;
     EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
     EXPECT_EQ(stats->score, 0);
     EXPECT_EQ(stats->jumps, 0);
@@ -836,7 +854,7 @@ TEST_F(RunStatsPowerups, TheDoublerEndsAtExactlyZeroTheBoosterOneStepLater)
     ASSERT_TRUE(Step(doubling, 0.0f));
     ASSERT_TRUE(Skarrow_TimedPowerupRoutine_MoveNext(
         reinterpret_cast<Skarrow_TimedPowerupRoutine_t*>(boosting), nullptr));
-    EXPECT_TRUE(Skarrow_RunProfile_get_ScoreDoubled(nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ScoreDoubling(Profile(), nullptr));
     // Steps of a quarter second: 0.75, 0.5, 0.25, 0.
     std::vector<bool> doublerSteps, boosterSteps;
     for (int32_t frame = 0; frame < 5; ++frame)
@@ -848,7 +866,7 @@ TEST_F(RunStatsPowerups, TheDoublerEndsAtExactlyZeroTheBoosterOneStepLater)
     }
     EXPECT_EQ(doublerSteps, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(boosterSteps, (std::vector<bool>{true, true, true, true, false}));
-    EXPECT_FALSE(Skarrow_RunProfile_get_ScoreDoubled(nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(Profile(), nullptr));
     EXPECT_EQ(doubler->endSounds, 1);
     EXPECT_EQ(booster->endSounds, 1);
     EXPECT_FLOAT_EQ(doubler->progress, 0.25f);
@@ -1101,14 +1119,14 @@ protected:
     // session's step (distance = travelled × 0.125 rounded; the records' tick), the HUD's score
     // update, then the engine's frame (the power-ups' routines). The log holds every mission
     // report and reset outside the score update with its frame, the score update's reports summed
-    // per goal, and the final state.
+    // per goal, and the final state. The score multiplier is the player profile's: the level of the
+    // fixture's mission set (30 for set 33), doubled while the score doubler runs.
     std::string Run(const std::vector<ScriptEvent>& events, double seconds)
     {
         auto* booster = NewComponent<Skarrow_CoinBooster_t>("CoinBooster", "CoinBooster");
         auto* doubler = NewComponent<Skarrow_ScoreDoubler_t>("ScoreDoubler", "ScoreDoubler");
         const int32_t boosterId = Native(reinterpret_cast<QorvObject*>(booster))->GetInstanceID();
         const int32_t doublerId = Native(reinterpret_cast<QorvObject*>(doubler))->GetInstanceID();
-        Skarrow_RunProfile_set_ScoreMultiplier(3, nullptr);
         Skarrow_RunProfile_SetPowerupDuration(1, 8.0f, nullptr);
         Skarrow_GameStats_ResetRun(Stats(), nullptr);
         TakeCalls();
@@ -1258,7 +1276,7 @@ TEST_F(RunStatsScripted, AThreeMinuteRunWritesTheSameGoalLogTwiceAndMatchesItsGo
     Skarrow_MissionManager_Replace(nullptr);
     Skarrow_GameStats_Statics(GameClass("GameStats"))->instance = nullptr;
     Skarrow_CoinBooster_ClearActive(nullptr);
-    Skarrow_RunProfile_set_ScoreDoubled(false, nullptr);
+    Skarrow_PlayerProfile_SetScoreDoubling(Profile(), false, nullptr);
     Missions()->recording = true;
     const std::string second = Run(events, 180.0);
     EXPECT_EQ(first, second);

@@ -180,6 +180,9 @@ protected:
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
         // The player's headless screen, which the cameras measure swipes on.
         SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        // The missions are made before any run, as the game's start-up makes them: they follow
+        // the statistics' goal events and the session's run events from then on.
+        Skarrow_MissionManager_get_Instance(nullptr);
         Frames(2);
     }
     void TearDown() override
@@ -4497,12 +4500,18 @@ int32_t Progress(int32_t id)
     return SkarrowBadges::RequirementProgress(badge, requirement);
 }
 // The score grows to `score` in one step of the distance beyond the part already scored (the
-// session sets the distance each frame from the character's, far below it).
+// session sets the distance each frame from the character's, far below it): the step is the points
+// over the profile's score multiplier, with half a point more so that the truncation of the
+// statistics lands on the points exactly.
 void ScoreTo(int32_t score)
 {
     Skarrow_GameStats_t* stats = Stats();
-    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + float(score - stats->score), nullptr);
+    const int32_t multiplier =
+        Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    const float step = (float(score - stats->score) + 0.5f) / float(multiplier);
+    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + step, nullptr);
     Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+    EXPECT_EQ(stats->score, score);
 }
 void Pickups(int32_t count)
 {
@@ -4512,7 +4521,7 @@ void Pickups(int32_t count)
 
 // The session's runs with the badge manager made before the first one. The run statistics are
 // scripted beside what the session feeds them: the score through large steps of the distance at
-// multiplier 1, coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
+// the profile's multiplier (6, the level of mission set 5), coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
 // and the run's end through a crash, the death sequence and the run-end screen.
 class RunBadges : public RunSessionFlow
 {
@@ -4520,7 +4529,6 @@ protected:
     void SetUp() override
     {
         RunSessionGestures::SetUp();
-        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
         Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 5, nullptr);
         Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
     }
@@ -4653,6 +4661,25 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     EXPECT_EQ(m_Log.str(), golden.str());
 }
 
+// LaneKeeper's last tier (180 000) reached in one step: the badge follows no run start or reset
+// after it, so it lets go of the character at once. A lane change after it and the next run leave
+// its progress at the run's score, never below it (a baseline of the last run's lane change read
+// the next run's progress as its score minus 200 000).
+TEST_F(RunBadges, TheLaneBadgeLetsGoOfTheCharacterAtItsLastTier)
+{
+    NewRun();
+    ScoreTo(200000);
+    ASSERT_NE(Find(26), nullptr);
+    EXPECT_EQ(Find(26)->GoalStatus, 3) << "the last tier reached";
+    Stroke(500, 300, 300, 0);
+    Frames(30);
+    EXPECT_EQ(Progress(26), Stats()->score) << "the lane change after the last tier moved the baseline";
+    EndRun();
+    NewRun();
+    EXPECT_GE(Stats()->score, 0);
+    EXPECT_EQ(Progress(26), Stats()->score);
+}
+
 // The mission manager's journal since the last call, one entry per line.
 std::string TakeMissionCalls()
 {
@@ -4673,7 +4700,8 @@ std::string TakeMissionCalls()
 // reset starts the next run's statistics afresh while the achievement keeps its coins.
 TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMissionsAndTheNextRunStartsAfresh)
 {
-    Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+    // The profile's level 1 (mission set 0) scores a unit of distance as a point.
+    ASSERT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), 1);
     Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -4783,7 +4811,8 @@ protected:
     void SetUp() override
     {
         RunSession::SetUp();
-        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        // The profile's level 1 (mission set 0) scores a unit of distance as a point.
+        ASSERT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), 1);
         Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
         SkarrowTestRecord::Calls().clear();
     }
