@@ -69,7 +69,7 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_TRUE(seen("RunEvent: frame 8 pickup coins 2"));
+    EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 2"));
     EXPECT_TRUE(seen("RunEvent: frame 76 crash cause 2 "));
     EXPECT_TRUE(seen("RunEvent: frame 126 run end "));
     // The run's end saved the profile: a fresh device root had none to read.

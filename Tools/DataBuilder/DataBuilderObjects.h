@@ -172,6 +172,7 @@ struct TrackContentMaker
     static constexpr float kSideVehicleSpeed = 60.0f;
     // The height of the coin rows above the floor: the character's body sensor meets them.
     static constexpr float kCoinRowHeight = 4.0f;
+    static constexpr float kCoinRowLength = 60.0f;
 
     FileObjects& objects;
     int64_t pathID = 0;

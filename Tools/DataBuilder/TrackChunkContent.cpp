@@ -164,16 +164,17 @@ GameObject* TrackContentMaker::CoinRow(GameObject& parent, const std::string& na
     GameObject* path = row != nullptr ? AddGameObject("Path", row, Vector3f(0, 0, 0), objects, pathID) : nullptr;
     if (path == nullptr || AddScript(*path, kCurvePathScript) == nullptr)
         return nullptr;
-    // A straight row 90 long; an arc rises 14 in its middle (a jump's row).
+    // A row 60 long, from 15 into its block to 15 before the block's end, so that the rows of two
+    // blocks never meet: straight, or an arc rising 14 in its middle (a jump's row).
     const int points = arc ? 3 : 2;
     for (int i = 0; i < points; ++i)
     {
         const float t = float(i) / float(points - 1);
         const float height = arc && i == 1 ? 14.0f : 0.0f;
         GameObject* point = AddGameObject((std::string("P") + std::to_string(i)).c_str(), path,
-                                          Vector3f(0, height, 90.0f * t), objects, pathID);
+                                          Vector3f(0, height, kCoinRowLength * t), objects, pathID);
         QorvObject* control = point != nullptr ? AddScript(*point, kControlPointScript) : nullptr;
-        if (control == nullptr || !SetFloat(control, "time", t) || !SetBool(control, "smoothTangents", arc))
+        if (control == nullptr || !SetFloat(control, "time", t) || !SetBool(control, "smoothTangents", false))
             return nullptr;
     }
     QorvObject* curve = AddScript(*row, kCoinCurveScript);
@@ -229,8 +230,8 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
         if (selector == nullptr)
             return false;
         const float straightLane = float((block + id) % 2) * 20.0f - 20.0f;
-        if (!AddToSelector(selector, CoinRow(*holder, "Straight", straightLane, 0.0f, false)) ||
-            !AddToSelector(selector, CoinRow(*holder, "Arc", 0.0f, 0.0f, true)) ||
+        if (!AddToSelector(selector, CoinRow(*holder, "Straight", straightLane, 15.0f, false)) ||
+            !AddToSelector(selector, CoinRow(*holder, "Arc", 0.0f, 15.0f, true)) ||
             !ListAdd(selectors, selector))
             return false;
     }
