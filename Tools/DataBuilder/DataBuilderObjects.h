@@ -127,8 +127,8 @@ bool AddSceneTheme(FileObjects& objects, int64_t firstScriptPathID, int64_t firs
 // What the track file's chunks carry besides their floors (TrackChunkContent.cpp): Begin stores
 // the content's scripts (from kTrackContentScriptPathID) and lit materials (from
 // kTrackContentMaterialPathID, none without the lit shader); MakeSharedPrefabs the side road's
-// vehicle and the placeholders' prop (from kTrackContentPrefabPathID); AddChunkContent a chunk's
-// coin rows, obstacle variants, prop placeholder, vehicle spawner and, on a chunk of six blocks, its
+// vehicle, the placeholders' prop and the three coin rows (from kTrackContentPrefabPathID);
+// AddChunkContent a chunk's coin-row placeholders, obstacle variants, prop placeholder, vehicle spawner and, on a chunk of six blocks, its
 // moving obstacle, from `firstPathID` on, listing the chunk's selectors in its ownSelectors. Every
 // script a chunk names lies at a lower path id than the chunk's own component. False (logged) on
 // failure.
@@ -140,7 +140,7 @@ struct TrackContentMaker
     static constexpr const char* kScriptClasses[] = {
         "TrackObject",      "RandomListSelector", "SinglePrefabSource",  "PlaceholderContainer",
         "SelectablePlaceholder", "CoinCurve",     "CurvePath",           "CurveControlPoint",
-        "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle"};
+        "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource"};
     enum Script : size_t
     {
         kTrackObjectScript,
@@ -154,6 +154,7 @@ struct TrackContentMaker
         kSimpleSpawnerScript,
         kSimpleVehicleScript,
         kMovingObstacleScript,
+        kWeightedSourceScript,
         kScriptCount
     };
     // The content's colours: barriers (orange), the side vehicle (blue), the prop (purple) and the
@@ -181,6 +182,10 @@ struct TrackContentMaker
     Material* materials[kColourCount] = {};
     QorvObject* sideVehicle = nullptr;
     GameObject* sideProp = nullptr;
+    // The coin rows' prefabs: straight in the left lane, straight in the middle lane, an arc in the
+    // middle lane.
+    GameObject* coinRows[3] = {};
+    QorvObject* lastSource = nullptr;
 
     bool Begin(Mesh* boxMesh);
     bool MakeSharedPrefabs();
@@ -191,7 +196,11 @@ private:
     GameObject* Drawing(const char* name, GameObject& parent, const Vector3f& position, const Vector3f& scale,
                         size_t colour, Mesh* mesh = nullptr);
     BoxCollider* Box(GameObject& gameObject, const Vector3f& size, const Vector3f& centre);
-    GameObject* CoinRow(GameObject& parent, const std::string& name, float x, float z, bool arc);
+    GameObject* CoinRow(const std::string& name, float x, bool arc);
+    // A holder with a track object, a selector (its managed instance is returned), the source
+    // script (in lastSource), a placeholder container and a selectable placeholder.
+    QorvObject* Placeholder(GameObject& root, const std::string& name, const Vector3f& position, size_t source);
+    bool AddWeighted(QorvObject* source, GameObject* prefab);
     QorvObject* Selector(GameObject& root, const std::string& name, const Vector3f& position, GameObject*& holder);
     bool AddToSelector(QorvObject* selector, GameObject* choice);
     GameObject* Obstacle(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& size,

@@ -1154,10 +1154,12 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
         return false;
     // Script behaviours of a level wake in descending path id order: the camera's and the input
     // manager's first, then the character, then the session, which finds them awake.
+    // The run trace starts before the automated run manager: it seeds the session's generator
+    // before the manager's start lays the route again.
     return AddSceneScript(*session, "RunningRide", objects, pathID) &&
            AddSceneScript(*session, "GameSession", objects, pathID) &&
-           AddSceneScript(*session, "RunTrace", objects, pathID) &&
            (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
+           AddSceneScript(*session, "RunTrace", objects, pathID) &&
            (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddSceneScript(*player, "Character", objects, pathID) &&
            AddSceneScript(*sensor, "CollisionSensor", objects, pathID) &&

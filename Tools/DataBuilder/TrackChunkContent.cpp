@@ -1,6 +1,6 @@
 // What the track file's chunks carry besides their floors (DataBuilderObjects.h, TrackContentMaker):
-// coin rows under object selectors, obstacle variants under a selector, a placeholder beside the
-// track filled from its source, a spawner of vehicles on the side road and, on the longest chunk, a
+// coin rows that placeholders place from weighted sources, obstacle variants under a selector, a
+// placeholder beside the track filled with a prop, a spawner of vehicles on the side road and, on the longest chunk, a
 // moving obstacle in the right lane. Everything is drawn lit in its own colour.
 #include <cstdint>
 #include <cstring>
@@ -27,6 +27,7 @@ namespace TrackChunkContentFile
 using DataBuilderObjects::AddGameObject;
 using DataBuilderObjects::AddResolvedGameScript;
 using DataBuilderObjects::AddScriptComponent;
+using DataBuilderObjects::Construct;
 using DataBuilderObjects::Fail;
 using DataBuilderObjects::FileObjects;
 using DataBuilderObjects::ListAdd;
@@ -155,17 +156,50 @@ bool TrackContentMaker::MakeSharedPrefabs()
         Drawing("SideProp Top", *prop, Vector3f(0, 16, 0), Vector3f(7, 8, 7), kPropColour) == nullptr)
         return false;
     sideProp = prop;
-    return true;
+    coinRows[0] = CoinRow("CoinRowLeft", -20.0f, false);
+    coinRows[1] = CoinRow("CoinRowMiddle", 0.0f, false);
+    coinRows[2] = CoinRow("CoinRowArc", 0.0f, true);
+    return coinRows[0] != nullptr && coinRows[1] != nullptr && coinRows[2] != nullptr;
 }
 
-GameObject* TrackContentMaker::CoinRow(GameObject& parent, const std::string& name, float x, float z, bool arc)
+QorvObject* TrackContentMaker::Placeholder(GameObject& root, const std::string& name, const Vector3f& position,
+                                           size_t source)
 {
-    GameObject* row = AddGameObject(name.c_str(), &parent, Vector3f(x, kCoinRowHeight, z), objects, pathID);
-    GameObject* path = row != nullptr ? AddGameObject("Path", row, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* holder = AddGameObject(name.c_str(), &root, position, objects, pathID);
+    if (holder == nullptr || AddScript(*holder, kTrackObjectScript) == nullptr)
+        return nullptr;
+    QorvObject* selector = AddScript(*holder, kRandomListScript);
+    QorvObject* added = selector != nullptr ? AddScript(*holder, source) : nullptr;
+    if (added == nullptr)
+        return nullptr;
+    lastSource = added;
+    if (AddScript(*holder, kContainerScript) == nullptr || AddScript(*holder, kSelectablePlaceholderScript) == nullptr)
+        return nullptr;
+    return selector;
+}
+
+bool TrackContentMaker::AddWeighted(QorvObject* source, GameObject* prefab)
+{
+    QorvObject* entry = Construct(
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "WeightedPrefab"));
+    const float weight = 1.0f;
+    return entry != nullptr && SetObjectField(entry, "Prefab", Managed(prefab)) &&
+           SetValueField(entry, "Weight", &weight) && ListAdd(ObjectField(source, "Entries"), entry);
+}
+
+GameObject* TrackContentMaker::CoinRow(const std::string& name, float x, bool arc)
+{
+    // Inactive: the row builds its coins when a placeholder's instance of it is placed and
+    // switched on, on every use of its chunk.
+    GameObject* row = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (row == nullptr)
+        return nullptr;
+    row->SetActive(false);
+    GameObject* path = AddGameObject("Path", row, Vector3f(x, kCoinRowHeight, 0), objects, pathID);
     if (path == nullptr || AddScript(*path, kCurvePathScript) == nullptr)
         return nullptr;
-    // A row 60 long, from 15 into its block to 15 before the block's end, so that the rows of two
-    // blocks never meet: straight, or an arc rising 14 in its middle (a jump's row).
+    // A row 60 long (it lies from 15 into its block to 15 before the block's end, so that the
+    // rows of two blocks never meet): straight, or an arc rising 14 in its middle (a jump's row).
     const int points = arc ? 3 : 2;
     for (int i = 0; i < points; ++i)
     {
@@ -180,7 +214,6 @@ GameObject* TrackContentMaker::CoinRow(GameObject& parent, const std::string& na
     QorvObject* curve = AddScript(*row, kCoinCurveScript);
     if (curve == nullptr || !DataBuilderObjects::SetIntField(curve, "kind", arc ? 0 : 1))
         return nullptr;
-    row->SetActive(false);
     return row;
 }
 
@@ -220,19 +253,16 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
         return false;
     }
     const float length = float(blocks) * 90.0f;
-    // Coin rows: one selector per block choosing a straight row in one of the two left lanes or
-    // an arc in the middle lane.
+    // Coin rows: a placeholder per block whose weighted source draws a straight row in one of the
+    // two left lanes (by block) or an arc in the middle lane; the row is the placeholder's pooled
+    // content, placed anew on every use of the chunk.
     for (int32_t block = 0; block < blocks; ++block)
     {
-        GameObject* holder = nullptr;
         const std::string name = "CoinRows" + std::to_string(block);
-        QorvObject* selector = Selector(root, name, Vector3f(0, 0, float(block) * 90.0f), holder);
-        if (selector == nullptr)
-            return false;
-        const float straightLane = float((block + id) % 2) * 20.0f - 20.0f;
-        if (!AddToSelector(selector, CoinRow(*holder, "Straight", straightLane, 15.0f, false)) ||
-            !AddToSelector(selector, CoinRow(*holder, "Arc", 0.0f, 15.0f, true)) ||
-            !ListAdd(selectors, selector))
+        QorvObject* selector =
+            Placeholder(root, name, Vector3f(0, 0, float(block) * 90.0f + 15.0f), kWeightedSourceScript);
+        if (selector == nullptr || !AddWeighted(lastSource, coinRows[(block + id) % 2]) ||
+            !AddWeighted(lastSource, coinRows[2]) || !ListAdd(selectors, selector))
             return false;
     }
     // Obstacle variants three quarters along the chunk, in the left lane: a low barrier to jump, a
@@ -252,14 +282,9 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
     }
     // A placeholder beside the track that fills with the side prop when its selector has chosen.
     {
-        GameObject* holder = AddGameObject("PropPlaceholder", &root, Vector3f(id % 2 == 0 ? 42.0f : -42.0f, 0, 45.0f),
-                                           objects, pathID);
-        if (holder == nullptr || AddScript(*holder, kTrackObjectScript) == nullptr)
-            return false;
-        QorvObject* selector = AddScript(*holder, kRandomListScript);
-        QorvObject* source = selector != nullptr ? AddScript(*holder, kSingleSourceScript) : nullptr;
-        if (source == nullptr || !SetObjectField(source, "prefab", Managed(sideProp->GetTransform())) ||
-            AddScript(*holder, kContainerScript) == nullptr || AddScript(*holder, kSelectablePlaceholderScript) == nullptr ||
+        QorvObject* selector = Placeholder(root, "PropPlaceholder", Vector3f(id % 2 == 0 ? 42.0f : -42.0f, 0, 45.0f),
+                                           kSingleSourceScript);
+        if (selector == nullptr || !SetObjectField(lastSource, "prefab", Managed(sideProp->GetTransform())) ||
             !ListAdd(selectors, selector))
             return false;
     }
