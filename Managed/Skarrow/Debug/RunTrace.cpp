@@ -1,6 +1,8 @@
 // Skarrow.RunTrace (RunTrace.decl).
 #include <cstdio>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -9,8 +11,14 @@
 #include "Skarrow/GameSession.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ActivePowerup.h"
+#include "Skarrow/BadgeManager.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/PickupData.h"
+#include "Skarrow/PickupEventArgs.h"
+#include "Skarrow/PickupEventHandler.h"
+#include "Skarrow/PickupManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
@@ -48,6 +56,18 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(QORV_CLASS("Skarrow.RandomGenerator"));
     Skarrow_RandomGenerator_ctor(random, uint32_t(self->seed), nullptr);
     session->random = random;
+    // The missions and the badges follow the run from its first start.
+    Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    if (Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr))
+    {
+        Skarrow_PickupManager_t* pickups = Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr);
+        auto* handler = qorv::codegen::New<Skarrow_PickupEventHandler_t>(QORV_CLASS("Skarrow.PickupEventHandler"));
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
+                                         QORV_METHOD("Skarrow.RunTrace::OnPickupCollected"));
+        if (NeighbourAlive(pickups))
+            Skarrow_PickupManager_add_PickupCollected(pickups, handler, nullptr);
+    }
     // What the profile read from its file in the device root (a new profile has none).
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
@@ -63,6 +83,23 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
 
 namespace
 {
+// The kinds of the statistics' active power-up records, a bit per kind below 64.
+int64_t ActiveKinds(Skarrow_GameStats_t* stats)
+{
+    using Records = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
+                                          Skarrow_ActivePowerup_t*>;
+    if (stats == nullptr || stats->activePowerups == nullptr)
+        return 0;
+    int64_t kinds = 0;
+    for (int32_t i = 0; i < Records::Count(stats->activePowerups); ++i)
+    {
+        const Skarrow_ActivePowerup_t* record = Records::Get(stats->activePowerups, i);
+        if (record != nullptr && record->kind >= 0 && record->kind < 64)
+            kinds |= int64_t(1) << record->kind;
+    }
+    return kinds;
+}
+
 // The run's result goes into the profile as the result screen credits it (its coins at once, the
 // final score of score and scaled coins as the best score when higher), and the profile is saved
 // to its file. A failed save raises and the profile stays dirty for the next save.
@@ -132,11 +169,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     const int32_t coins = stats != nullptr ? Skarrow_GameStats_get_RunCoins(stats, nullptr) : 0;
     const int32_t score = stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0;
-    const int32_t powerups =
-        stats != nullptr && stats->activePowerups != nullptr
-            ? qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
-                                    Skarrow_ActivePowerup_t*>::Count(stats->activePowerups)
-            : 0;
+    const int64_t powerups = ActiveKinds(stats);
     Skarrow_PlayerProfile_t* owner = Skarrow_PlayerProfile_get_Instance(nullptr);
     int32_t missions[3] = {0, 0, 0};
     for (int32_t slot = 0; slot < 3 && owner != nullptr; ++slot)
@@ -166,10 +199,13 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d pickup coins %d", frame, int(coins));
         log();
     }
-    if (powerups != self->lastPowerups)
+    for (int32_t kind = 0; kind < 64; ++kind)
     {
-        std::snprintf(line, sizeof(line), "RunEvent: frame %d powerup %s count %d", frame,
-                      powerups > self->lastPowerups ? "start" : "end", int(powerups));
+        const int64_t bit = int64_t(1) << kind;
+        if ((powerups & bit) == (self->lastPowerups & bit))
+            continue;
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d powerup %s kind %d", frame,
+                      (powerups & bit) != 0 ? "start" : "end", int(kind));
         log();
     }
     if (character->stumbles > self->lastStumbles)
@@ -199,4 +235,16 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
                   double(character->distance), double(position.y), double(session->speed), int(coins), int(score),
                   int(multiplier));
     log();
+}
+
+extern "C" void Skarrow_RunTrace_OnPickupCollected(Skarrow_RunTrace_t* self, QorvObject*, Skarrow_PickupEventArgs_t* args,
+                                                   const QorvMethod*)
+{
+    NullCheck(self);
+    if (args == nullptr || args->Data == nullptr)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "RunEvent: frame %d pickup type %d",
+                  int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)), int(args->Data->Type));
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
 }

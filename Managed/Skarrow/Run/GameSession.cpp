@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/ComponentQuerySteps.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
@@ -35,6 +36,7 @@
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
+#include "Skarrow/ScoreDoubler.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
@@ -50,6 +52,7 @@
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/Time.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/Action_1.h"
 #include "mscorlib/IEnumerator.h"
 #include "Skarrow/GameSession.usages.h"
 
@@ -754,6 +757,11 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
             Skarrow_PickupRunController_ctor(controller, pickups, nullptr);
             if (!SessionAlive(self))
                 return;
+            auto* taken = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
+            System_Action_1_ctor_Int32(taken, reinterpret_cast<QorvObject*>(self),
+                                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameSession::OnPowerupCollected")),
+                                       QORV_METHOD("System.Action<System.Int32>::.ctor"));
+            Skarrow_PickupRunController_add_PowerupCollected(controller, taken, nullptr);
             self->pickupRunController = controller;
         }
     }
@@ -783,6 +791,57 @@ extern "C" void Skarrow_GameSession_Start(Skarrow_GameSession_t* self, const Qor
     }
     if (self->routine != nullptr)
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
+}
+
+namespace
+{
+// The pickup types of the timed power-ups and their item kinds.
+constexpr int32_t kCoinMagnetPickup = 2;
+constexpr int32_t kSuperSneakersPickup = 4;
+constexpr int32_t kScoreMultiplierPickup = 32;
+constexpr int32_t kCoinMagnetKind = 8;
+constexpr int32_t kSuperSneakersKind = 7;
+} // namespace
+
+extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* self, int32_t pickupType,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnPowerupCollected);
+    NullCheck(self);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (pickupType == kScoreMultiplierPickup)
+    {
+        Skarrow_GameStats_CountPickupType32(stats, nullptr);
+        if (!SessionAlive(self))
+            return;
+        auto* doubler = SkarrowQueries::GetOrAddComponent<Skarrow_ScoreDoubler_t>(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
+            QORV_CLASS("Skarrow.ScoreDoubler"));
+        if (!SessionAlive(doubler))
+            return;
+        // A new pickup restarts the doubler: its running routine stops without its end effect,
+        // and the new one replaces the record of its kind.
+        auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(doubler);
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(behaviour, nullptr);
+        QorvObject* routine = Skarrow_ScoreDoubler_CreateRoutine(doubler, nullptr);
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, routine, nullptr);
+        return;
+    }
+    int32_t kind = 0;
+    if (pickupType == kCoinMagnetPickup)
+    {
+        Skarrow_GameStats_CountPickupType2(stats, nullptr);
+        kind = kCoinMagnetKind;
+    }
+    else if (pickupType == kSuperSneakersPickup)
+    {
+        Skarrow_GameStats_CountPickupType4(stats, nullptr);
+        kind = kSuperSneakersKind;
+    }
+    else
+        return;
+    Skarrow_GameStats_CountPowerupActivation(nullptr);
+    Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr), kind, 0, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -21,6 +23,7 @@
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/WaitForSeconds.h"
 #include "Skarrow/Coin.h"
+#include "mscorlib/Action_1.h"
 #include "Skarrow/CollisionSensor.h"
 #include "Skarrow/PickupFlight.h"
 #include "Skarrow/PickupSpawnPoint.h"
@@ -234,10 +237,28 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
         qorv::codegen::Throw(error);
     }
         return;
+    case pickuprules::CollectEffect::ActivateCoinMagnet:
+    case pickuprules::CollectEffect::ActivateSuperSneakers:
+    case pickuprules::CollectEffect::ActivateScoreMultiplier:
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
+        return;
     default:
-        // The timed power-ups, letters and tokens are counted by their own components.
+        // The letters and tokens are counted by their own components.
         return;
     }
+}
+
+extern "C" void Skarrow_PickupRunController_add_PowerupCollected(SkarrowPickupRunBodies::Controller* self,
+                                                                 System_Action_1_Int32_t* handler, const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->powerupCollected, handler);
+}
+
+extern "C" void Skarrow_PickupRunController_remove_PowerupCollected(SkarrowPickupRunBodies::Controller* self,
+                                                                    System_Action_1_Int32_t* handler,
+                                                                    const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->powerupCollected, handler);
 }
 
 // --- MagnetCollector ---------------------------------------------------------------------------------

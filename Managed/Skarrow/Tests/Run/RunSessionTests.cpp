@@ -4783,6 +4783,68 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
 }
 
+// A score multiplier pickup on the generated chunk, the only pickup on offer: the character runs
+// through the middle-lane ones, the run's pickup controller tells the session, which counts each
+// (goal 38), counts the activation (goal 24) and starts the score doubler. While its record of
+// kind 10 runs (one second of the statistics' ticks), the profile's multiplier is doubled (2 at
+// level 1) and each frame's distance scores twice; then the record and the doubling are gone.
+TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTimesOut)
+{
+    Skarrow_PickupManager_t* pickups = Pickups();
+    ASSERT_NE(pickups, nullptr);
+    Skarrow_PickerSettings_t* standard = Skarrow_PickupManager_GetPickerSettings(pickups, 1, nullptr);
+    ASSERT_NE(standard, nullptr);
+    standard->AllowedPickups = 32;
+    standard->AttemptProbability = 1.0f;
+    standard->MinDistance = 0.0f;
+    pickups->MinDistanceFromStart = 1.0f;
+    ASSERT_NE(Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr), nullptr);
+    Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr)->CooldownDistance = 0.0f;
+    Skarrow_RunProfile_SetPowerupDuration(10, 1.0f, nullptr);
+    StartRun();
+    Skarrow_MissionManager_get_Instance(nullptr)->recording = true;
+    TakeMissionCalls();
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    auto multiplier = [&] { return Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr); };
+    ASSERT_EQ(multiplier(), 1);
+    const std::vector<int32_t> points = PlaceChunk(Player()->distance, 1200.0f);
+    ASSERT_EQ(points.size(), 6u);
+    Skarrow_GameStats_t* stats = Stats();
+    int32_t started = -1, ended = -1, doubledFrames = 0;
+    for (int32_t frame = 0; frame < 1500 && ended < 0; ++frame)
+    {
+        const int32_t score = stats->score;
+        const float scored = stats->lastDistance;
+        const bool wasActive = Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr);
+        Frames(1);
+        ASSERT_NE(Session(), nullptr);
+        ASSERT_FALSE(Session()->hasCrashed);
+        const bool active = Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr);
+        if (active && started < 0)
+            started = frame;
+        if (!active && started >= 0)
+            ended = frame;
+        if (active)
+            EXPECT_EQ(multiplier(), 2) << "frame " << frame;
+        // A frame that began and ended with the doubler scores its distance at 2.
+        if (wasActive && active && stats->lastDistance > scored)
+        {
+            EXPECT_EQ(stats->score - score, int32_t((stats->lastDistance - scored) * 2.0f)) << "frame " << frame;
+            ++doubledFrames;
+        }
+    }
+    ASSERT_GE(started, 0) << "the character took a score multiplier";
+    ASSERT_GE(ended, 0) << "its power-up timed out";
+    EXPECT_NEAR(double(ended - started) / 60.0, 1.0, 0.05);
+    EXPECT_GT(doubledFrames, 0);
+    EXPECT_EQ(multiplier(), 1);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    EXPECT_EQ(stats->pickupsType32, 1);
+    const std::string calls = TakeMissionCalls();
+    for (const char* report : {"report 38 1 -1\n", "report 24 1 -1\n"})
+        EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
+}
+
 // A handler of the run statistics' roll count that destroys the character ends the roll: the roll
 // still counts in its lane, the swipe's ride lets go of the character and the session runs on.
 TEST_F(RunSessionScriptedRun, ARollCountHandlerThatDestroysTheCharacterEndsTheRoll)
