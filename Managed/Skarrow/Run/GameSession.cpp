@@ -36,7 +36,9 @@
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
+#include "Skarrow/Powerup.h"
 #include "Skarrow/ScoreDoubler.h"
+#include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
@@ -58,6 +60,26 @@
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::NullCheck;
+
+namespace
+{
+// The last run's power-ups end with the reset: the session's score doubler stops without its end
+// sound (its effect removed), and the run statistics drop every record.
+void SessionEndPowerups(Skarrow_GameSession_t* session, QorvClass* doublerClass)
+{
+    VexelEngine_Component_t* found = Skarrow_ComponentQueries_ComponentOf(
+        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(session), nullptr),
+        SkarrowQueries::TypeOf(doublerClass), nullptr);
+    if (!SkarrowQueries::Missing(found))
+    {
+        auto* doubler = reinterpret_cast<Skarrow_Powerup_t*>(found);
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(doubler),
+                                                           nullptr);
+        Skarrow_Powerup_Reset(doubler, nullptr);
+    }
+    Skarrow_GameStats_ClearPowerups(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+}
+} // namespace
 
 namespace
 {
@@ -168,8 +190,9 @@ extern "C" void Skarrow_SessionStateRoutine_Reset(Skarrow_SessionStateRoutine_t*
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine_t* self, const QorvMethod*)
+extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SessionStateRoutine_MoveNext);
     NullCheck(self);
     Skarrow_GameSession_t* session = self->session;
     ++self->steps;
@@ -209,6 +232,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
         // The run statistics start the new run; their handlers are script code.
         Skarrow_GameStats_ResetRun(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+        if (SessionAlive(session))
+            SessionEndPowerups(session, QORV_CLASS("Skarrow.ScoreDoubler"));
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
             Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))

@@ -4470,6 +4470,29 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
 
+// A score multiplier taken just before a crash: its doubler would run for a minute, but the
+// session's reset for the next run ends it (the profile's doubling off, no record left), so the
+// next run scores at the profile's own multiplier.
+TEST_F(RunSessionFlow, TheResetForTheNextRunEndsTheLastRunsPowerups)
+{
+    Skarrow_RunProfile_SetPowerupDuration(10, 60.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_GameSession_OnPowerupCollected(Session(), 32, nullptr);
+    Frames(2);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    ASSERT_TRUE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    Frames(40);
+    Release();
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    Frames(2);
+    EXPECT_FALSE(Skarrow_GameStats_IsPowerupActive(stats, 10, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr), 1);
+}
+
 // --- Run badges through the session -----------------------------------------------------------------
 
 namespace RunSessionBadges
@@ -4783,11 +4806,13 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
 }
 
-// A score multiplier pickup on the generated chunk, the only pickup on offer: the character runs
-// through the middle-lane ones, the run's pickup controller tells the session, which counts each
-// (goal 38), counts the activation (goal 24) and starts the score doubler. While its record of
-// kind 10 runs (one second of the statistics' ticks), the profile's multiplier is doubled (2 at
-// level 1) and each frame's distance scores twice; then the record and the doubling are gone.
+// A run at profile level 3 (mission set 2) over a row of coins in the middle lane and the generated
+// chunk with score multipliers, the only pickup on offer. The coins the character touches are
+// counted in the run statistics and told to the missions (goal 1). It runs through the middle-lane
+// multipliers: the run's pickup controller tells the session, which counts each (goal 38), counts
+// the activation (goal 24) and starts the score doubler. While its record of kind 10 runs (one
+// second of the statistics' ticks), the profile's multiplier is doubled (3 to 6) and each frame's
+// distance scores at 6; then the record and the doubling are gone and the score goes on at 3.
 TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTimesOut)
 {
     Skarrow_PickupManager_t* pickups = Pickups();
@@ -4801,12 +4826,20 @@ TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTi
     ASSERT_NE(Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr), nullptr);
     Skarrow_PickupManager_GetPickupData(pickups, 32, nullptr)->CooldownDistance = 0.0f;
     Skarrow_RunProfile_SetPowerupDuration(10, 1.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_MissionSet(profile, 2, nullptr);
+    auto multiplier = [&] { return Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr); };
+    ASSERT_EQ(multiplier(), 3);
     StartRun();
     Skarrow_MissionManager_get_Instance(nullptr)->recording = true;
     TakeMissionCalls();
-    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    auto multiplier = [&] { return Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr); };
-    ASSERT_EQ(multiplier(), 1);
+    // A row of coins in the middle lane, 60 ahead, on a chunk without an obstacle.
+    GameObject* coinChunk = CreateGameObject("Coin Chunk", "Transform", nullptr);
+    coinChunk->SetActive(false);
+    SetPosition(*coinChunk->GetTransform(), Vector3f(0, 0, Player()->distance + 60.0f));
+    reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*coinChunk, "Chunk"))->numBlocks = 6;
+    AddRow(*coinChunk, 1, 0.0f);
+    coinChunk->SetActive(true);
     const std::vector<int32_t> points = PlaceChunk(Player()->distance, 1200.0f);
     ASSERT_EQ(points.size(), 6u);
     Skarrow_GameStats_t* stats = Stats();
@@ -4825,23 +4858,30 @@ TEST_F(RunSessionPickups, AScoreMultiplierPickupDoublesTheScoreUntilItsPowerupTi
         if (!active && started >= 0)
             ended = frame;
         if (active)
-            EXPECT_EQ(multiplier(), 2) << "frame " << frame;
-        // A frame that began and ended with the doubler scores its distance at 2.
-        if (wasActive && active && stats->lastDistance > scored)
         {
-            EXPECT_EQ(stats->score - score, int32_t((stats->lastDistance - scored) * 2.0f)) << "frame " << frame;
-            ++doubledFrames;
+            EXPECT_EQ(multiplier(), 6) << "frame " << frame;
+        }
+        // A frame that began and ended with the doubler scores its distance at 6, one without it at 3.
+        if (wasActive == active && stats->lastDistance > scored)
+        {
+            EXPECT_EQ(stats->score - score, int32_t((stats->lastDistance - scored) * (active ? 6.0f : 3.0f)))
+                << "frame " << frame;
+            doubledFrames += active ? 1 : 0;
         }
     }
+    // The coins of the row were counted as they were touched.
+    EXPECT_GT(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), Statistics()->coins);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), Statistics()->collected);
     ASSERT_GE(started, 0) << "the character took a score multiplier";
     ASSERT_GE(ended, 0) << "its power-up timed out";
     EXPECT_NEAR(double(ended - started) / 60.0, 1.0, 0.05);
     EXPECT_GT(doubledFrames, 0);
-    EXPECT_EQ(multiplier(), 1);
+    EXPECT_EQ(multiplier(), 3);
     EXPECT_FALSE(Skarrow_PlayerProfile_get_ScoreDoubling(profile, nullptr));
     EXPECT_EQ(stats->pickupsType32, 1);
     const std::string calls = TakeMissionCalls();
-    for (const char* report : {"report 38 1 -1\n", "report 24 1 -1\n"})
+    for (const char* report : {"report 1 1 -1\n", "report 38 1 -1\n", "report 24 1 -1\n"})
         EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
 }
 
