@@ -25,10 +25,10 @@
 namespace GoldenRunTest
 {
 // The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
-// and a prop (90); in the air over the left lane's low barrier (840); the power-ups ahead in the
-// middle lane among its coins, the score multiplier (1140, 3300, 4980), the super sneakers (1860)
-// and the coin magnet (2850); the right lane's red box just before the final swipe (5250).
-constexpr int kGoldenFrames[] = {90, 840, 1140, 1860, 2850, 3300, 4980, 5250};
+// and a prop (90); the power-ups ahead in the middle lane among its coins, the coin magnet (735,
+// 2195), the super sneakers (975, 4050) and the score multiplier (2915); in the air over the left
+// lane's low barrier (840); the track just before the final swipe (5250).
+constexpr int kGoldenFrames[] = {90, 735, 840, 975, 2195, 2915, 4050, 5250};
 constexpr const char* kTicks = "5400";
 
 std::string FrameNumbers()
@@ -143,9 +143,9 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
         if (line.find(" crash cause ") != std::string::npos)
             crashes.push_back(line);
     ASSERT_EQ(crashes.size(), 1u);
-    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 5275 crash cause 2 ", 0), 0u) << crashes[0];
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 5367 run end "));
-    EXPECT_EQ(logged.back().rfind("RunEvent: frame 5367 profile saved ", 0), 0u) << logged.back();
+    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 5286 crash cause 2 ", 0), 0u) << crashes[0];
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 5378 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 5378 profile saved ", 0), 0u) << logged.back();
 
     // The golden frames, and the second run the same byte for byte.
     for (int frame : kGoldenFrames)
@@ -165,10 +165,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // A third run on the first one's device root reads back what it saved.
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
-    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 5367 profile saved ");
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 5378 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
-    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5367 profile saved coins %d highscore %d", &coins, &best), 2);
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5378 profile saved coins %d highscore %d", &coins, &best), 2);
     EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 1 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }

@@ -1131,6 +1131,9 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
     GameObject* session = AddGameSceneObject("Session", Vector3f(0, 0, 0), {}, objects, pathID);
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
+    // The game's main camera (Camera.main): the theme manager gives it the theme's sky, the moving
+    // obstacles' sound manager steps them by it.
+    camera->SetTag(TagManager::kMainCamera);
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);

@@ -357,7 +357,7 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount);
 
 // Writes (and checks) the game's run scene as the level `name` in `folder`: kGameSceneCamera (a
-// camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
+// camera at (0, 30, -40), tagged as the main camera), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
 // Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level
