@@ -22,6 +22,7 @@
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/MissionManager.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 
 namespace
@@ -118,7 +119,9 @@ void BM_PlainStatsFrames(benchmark::State& state)
     PlainStats stats;
     for (int kind : {7, 8, 9})
         stats.records.push_back({kind, 1.0e9f, false});
-    const int multiplier = Skarrow_RunProfile_get_ScoreMultiplier(nullptr);
+    // The run statistics score with the player profile's multiplier.
+    const int multiplier =
+        Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     for (auto _ : state)
     {
         stats.distance = 0.0f;
@@ -146,7 +149,6 @@ void StartGame()
         if (klass == nullptr || AddComponentFromScripting(*host, klass, &error) == nullptr)
             FailGameBenchmark("The run's scene could not be made.");
     }
-    Skarrow_RunProfile_set_ScoreMultiplier(3, nullptr);
     for (int kind : {7, 8, 9})
         Skarrow_RunProfile_SetPowerupDuration(kind, 1.0e9f, nullptr);
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
