@@ -17,11 +17,13 @@
 // engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Rand.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -82,8 +85,12 @@ constexpr const char* kFramesOption = "frames";
 constexpr const char* kScreenWidthOption = "screen-width";
 constexpr const char* kScreenHeightOption = "screen-height";
 constexpr const char* kWriteFramesOption = "write-frames";
+constexpr const char* kWriteFrameNumbersOption = "write-frame-numbers";
+constexpr const char* kFrameTimesOption = "frame-times";
 constexpr const char* kEventsOption = "events";
 constexpr const char* kRealtimeOption = "realtime";
+// The engine's global random seed on the virtual clock.
+constexpr uint32_t kVirtualClockRandomSeed = 20270101;
 constexpr const char* kFailGfxDeviceOption = "test-fail-gfx-device";
 constexpr const char* kGameCenterOption = "game-center";
 constexpr long kMaxScreenSide = 16384;
@@ -103,6 +110,8 @@ constexpr KnownOption kKnownOptions[] = {
     {kScreenWidthOption, true},
     {kScreenHeightOption, true},
     {kWriteFramesOption, true},
+    {kWriteFrameNumbersOption, true},
+    {kFrameTimesOption, true},
     {kEventsOption, true},
     {kRealtimeOption, false},
     {kFailGfxDeviceOption, false}, // a test switch: the render device is not created
@@ -232,6 +241,55 @@ bool ChooseFrameFolder(int argc, char** argv, const char*& folder)
         mkdir(folder, 0777);
     SK_REFUSE_IF(stat(folder, &info) != 0 || !S_ISDIR(info.st_mode), false,
                  "-write-frames: the folder '%s' cannot be made", folder);
+    return true;
+}
+
+// The engine frame numbers "-write-frame-numbers" lists (whole numbers from 0, comma separated, in
+// any order); empty when the option is absent. False (refused) for a list that is empty or holds
+// anything else.
+bool ReadFrameNumbers(int argc, char** argv, std::vector<long>& numbers)
+{
+    numbers.clear();
+    const char* text = FindOptionValue(argc, argv, kWriteFrameNumbersOption);
+    if (text == nullptr)
+        return true;
+    const char* at = text;
+    for (;;)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(at, &end, 10);
+        SK_REFUSE_IF(*at < '0' || *at > '9' || errno != 0 || value > kMaxFrames + 2 || (*end != ',' && *end != '\0'),
+                     false, "Invalid value for -%s: '%s' (expected frame numbers from 0, comma separated)",
+                     kWriteFrameNumbersOption, text);
+        numbers.push_back(value);
+        if (*end == '\0')
+            break;
+        at = end + 1;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return true;
+}
+
+// The CPU time of the calling thread, in microseconds.
+double ThreadCPUMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// The file "-frame-times" names, opened for writing; null when the option is absent. False
+// (refused) for an option without a file or a file that cannot be made.
+bool OpenFrameTimes(int argc, char** argv, FILE*& file)
+{
+    file = nullptr;
+    const char* path = FindOptionValue(argc, argv, kFrameTimesOption);
+    if (path == nullptr)
+        return true;
+    SK_REFUSE_IF(path[0] == '\0', false, "-frame-times needs a file to write the frame times into");
+    file = std::fopen(path, "w");
+    SK_REFUSE_IF(file == nullptr, false, "-frame-times: the file '%s' cannot be made", path);
     return true;
 }
 
@@ -473,9 +531,26 @@ public:
         if (m_Display.IsStarted())
             GetGfxDevice()->Finish();
     }
+    // With "-write-frame-numbers" only the listed frames are written (sorted).
+    void WriteOnlyFrames(std::vector<long> numbers) { m_FrameNumbers = std::move(numbers); }
+    // With "-frame-times", one line per player-loop frame: the engine's frame number, the
+    // microseconds of the steady clock the frame's player loop took and the main thread's CPU
+    // microseconds in it, drawing included unless in batch mode. The file is the caller's.
+    void WriteFrameTimes(FILE* file) { m_FrameTimes = file; }
     void RunPlayerFrame() override
     {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCPU = ThreadCPUMicroseconds();
         ::RunPlayerFrame(IsBatchmode());
+        if (m_FrameTimes != nullptr)
+        {
+            const double cpu = ThreadCPUMicroseconds() - startCPU;
+            const double micros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            const TimeManager* clock = GetTimeManagerPtr();
+            std::fprintf(m_FrameTimes, "%ld %.1f %.1f\n",
+                         clock != nullptr ? long(clock->GetFrameCount()) : long(m_Frames), micros, cpu);
+        }
         ++m_Frames;
         if (m_SkipPresent)
             return;
@@ -486,7 +561,9 @@ public:
         if (m_FrameFolder != nullptr && m_Application != nullptr && m_Application->IsInDisplayLinkTick())
         {
             const TimeManager* time = GetTimeManagerPtr();
-            WriteFrame(m_Display, m_FrameFolder, time != nullptr ? long(time->GetFrameCount()) : long(m_Frames));
+            const long number = time != nullptr ? long(time->GetFrameCount()) : long(m_Frames);
+            if (m_FrameNumbers.empty() || std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
+                WriteFrame(m_Display, m_FrameFolder, number);
         }
         if (IsQuitRequested())
             std::printf("Quit requested: the player stops after frame %llu\n",
@@ -690,6 +767,8 @@ private:
     EngineStartOptions m_Options;
     uint64_t m_Frames = 0;
     uint64_t m_PresentedFrames = 0;
+    std::vector<long> m_FrameNumbers;
+    FILE* m_FrameTimes = nullptr;
     bool m_SkipPresent = false;
     bool m_Scripts = false;
     char m_MainView = 0;
@@ -721,13 +800,21 @@ int main(int argc, char** argv)
     WarnAboutUnknownArguments(argc, argv);
     long frames;
     const char* frameFolder = nullptr;
+    std::vector<long> frameNumbers;
+    FILE* frameTimes = nullptr;
     if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv) ||
-        !ChooseFrameFolder(argc, argv, frameFolder) || !ConfigureGameCenter(argc, argv))
+        !ChooseFrameFolder(argc, argv, frameFolder) || !ReadFrameNumbers(argc, argv, frameNumbers) ||
+        !ConfigureGameCenter(argc, argv) || !OpenFrameTimes(argc, argv, frameTimes))
         return 1;
     ShellOptions options;
     options.bundlePath = GetMainBundlePath().c_str();
     options.tickLimit = uint64_t(frames);
     options.realtime = FindOptionValue(argc, argv, kRealtimeOption) != nullptr;
+    // On the virtual clock the engine's global random numbers start from a fixed seed, as its
+    // times do from a fixed start: a run is the same on every machine and at every hour. With
+    // -realtime they start from the calendar clock.
+    if (!options.realtime)
+        GetGlobalRand().SetSeed(kVirtualClockRandomSeed);
     if (const char* events = FindOptionValue(argc, argv, kEventsOption))
     {
         SK_REFUSE_IF(events[0] == '\0', 1, "-events needs a file of events");
@@ -739,6 +826,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     PlayerEngine engine(argc, argv, frameFolder);
+    engine.WriteOnlyFrames(std::move(frameNumbers));
+    engine.WriteFrameTimes(frameTimes);
     // The shell builds the main window, the engine view, its root controller and the splash at
     // launch over the player's display engine; the game view's start runs a frame that is not
     // presented, then one that is, before the first display-link tick.
@@ -755,6 +844,8 @@ int main(int argc, char** argv)
     TimeManager::SetClock(&PlayerClockSeconds);
     std::printf("Shell: %s\n", kShellControllerClassName);
     const int status = application.Run();
+    if (frameTimes != nullptr)
+        std::fclose(frameTimes);
     TimeManager::SetClock(nullptr);
     g_PlayerClock = nullptr;
     return status;

@@ -57,8 +57,9 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     for (size_t i = 0; i < traced.size() && i < golden.size(); ++i)
         ASSERT_EQ(traced[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(traced.size(), golden.size());
-    // The swipes did what the trace shows: lane 2, a jump; then the body sensor met the obstacle
-    // of lane 2 at body height and the run ended in a crash there.
+    // The swipes did what the trace shows: the three coins of the middle lane's first row, lane 2, a
+    // jump; then the body sensor met the obstacle of lane 2 at body height and the run ended in a
+    // crash there.
     auto seen = [&](const std::string& part)
     {
         for (const std::string& line : traced)
@@ -68,11 +69,12 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_TRUE(seen("RunEvent: frame 100 crash cause 2 "));
+    EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 3"));
+    EXPECT_TRUE(seen("RunEvent: frame 76 crash cause 2 "));
     EXPECT_TRUE(seen("RunEvent: frame 126 run end "));
     // The run's end saved the profile: a fresh device root had none to read.
     EXPECT_EQ(traced.front(), "RunEvent: frame 1 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 0 highscore 44");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 3 highscore 39");
 }
 
 // Two runs on one device root: the first run's end saves the profile to its file there, the second
@@ -100,10 +102,11 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
         return lines;
     };
     const std::vector<std::string> first = {"RunEvent: frame 1 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 126 profile saved coins 0 highscore 44"};
+                                            "RunEvent: frame 126 profile saved coins 3 highscore 39"};
     EXPECT_EQ(profileLines(device.Path()), first);
-    const std::vector<std::string> second = {"RunEvent: frame 1 profile coins 0 highscore 44 from file yes",
-                                             "RunEvent: frame 126 profile saved coins 0 highscore 44"};
+    // The second run collects the same three coins: the saved coins add up, the best score stays.
+    const std::vector<std::string> second = {"RunEvent: frame 1 profile coins 3 highscore 39 from file yes",
+                                             "RunEvent: frame 126 profile saved coins 6 highscore 39"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }
@@ -111,8 +114,8 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
 // The same run on the scene with the character model: the model's trace names the clip the model
 // chose each frame and whether the rig's legacy Animation component plays it. The run starts on the
 // run clip; the swipes bring the lane change up, the jump and its landing and the roll, in that
-// order, each played by the component (the run crashes into the obstacle of lane 2 before the
-// last swipe).
+// order, each played by the component (the roll comes just before the run crashes into the
+// obstacle of lane 2, before the last swipe).
 TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
 {
     TempFolder data;

@@ -305,6 +305,60 @@ TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
     EXPECT_NE(refused.output.find("-write-frames needs a folder"), std::string::npos) << refused.output;
 }
 
+// "-write-frame-numbers" writes only the listed engine frames (in any order, numbers outside the
+// run write nothing); "-frame-times" writes one line per player-loop frame, its engine frame
+// number, wall and CPU microseconds. Lists that are not whole numbers and a file that cannot be made
+// are refused with exit code 1.
+TEST_F(PlayerRun, TheFrameNumbersChooseTheWrittenFramesAndTheFrameTimesCountEveryFrame)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder frames;
+    const std::string folder = frames.Path() + "/frames";
+    const std::string times = frames.Path() + "/times.txt";
+    const RunResult run = RunProgram(
+        SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "4", "-screen-width", "64", "-screen-height",
+                              "64", "-write-frames", folder, "-write-frame-numbers", "6,4,99", "-frame-times", times});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"frame-0004.png", "frame-0006.png"})) << run.output;
+    std::ifstream file(times);
+    std::vector<long> numbers;
+    long number = 0;
+    double wall = -1.0, cpu = -1.0;
+    while (file >> number >> wall >> cpu)
+    {
+        numbers.push_back(number);
+        EXPECT_GE(wall, 0.0);
+        EXPECT_GE(cpu, 0.0);
+    }
+    // The game view's two start frames and the four ticks.
+    EXPECT_EQ(numbers, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+
+    struct Refusal
+    {
+        std::vector<std::string> options;
+        const char* line;
+    };
+    const Refusal refusals[] = {
+        {{"-write-frame-numbers", "3,x"}, "Invalid value for -write-frame-numbers: '3,x'"},
+        {{"-write-frame-numbers", ""}, "Invalid value for -write-frame-numbers: ''"},
+        {{"-write-frame-numbers", "3,,4"}, "Invalid value for -write-frame-numbers: '3,,4'"},
+        {{"-write-frame-numbers", "-3"}, "Invalid value for -write-frame-numbers: '-3'"},
+        {{"-frame-times", frames.Path() + "/missing/times.txt"}, "-frame-times: the file"},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        std::vector<std::string> options = {"-frames", "1"};
+        options.insert(options.end(), refusal.options.begin(), refusal.options.end());
+        const RunResult refused = Player(options);
+        EXPECT_EQ(refused.exitCode, 1) << refusal.line << "\n" << refused.output;
+        EXPECT_NE(refused.output.find(refusal.line), std::string::npos) << refused.output;
+    }
+}
+
 std::string WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);

@@ -13,9 +13,11 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/Object.h"
 
+class BoxCollider;
 class CilScript;
 class GameObject;
 class Material;
+class Mesh;
 struct ColorRGBAf;
 
 namespace DataBuilderObjects
@@ -115,4 +117,97 @@ bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& o
 // described with kGameScenePowerups in PlayerDataBuilder.h). False (logged) on failure.
 bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID);
 
+
+// The generated theme (ThemePrefabs.cpp) in a scene: its scripts from `firstScriptPathID`, its
+// objects from `firstPathID`, every prefab of it under the inactive root "Theme Prefabs" (at
+// firstPathID + kSceneThemeHolderOffset), the theme asset after them (+ kSceneThemeAssetOffset)
+// and the root "ThemeManager" with the theme current last (+ kSceneThemeManagerOffset). It needs
+// the loaded "Unlit/Texture" shader. False (logged) on failure.
+constexpr int64_t kSceneThemeHolderOffset = 7900;
+constexpr int64_t kSceneThemeAssetOffset = 8000;
+constexpr int64_t kSceneThemeManagerOffset = 8100;
+bool AddSceneTheme(FileObjects& objects, int64_t firstScriptPathID, int64_t firstPathID);
+
+// What the track file's chunks carry besides their floors (TrackChunkContent.cpp): Begin stores
+// the content's scripts (from kTrackContentScriptPathID) and lit materials (from
+// kTrackContentMaterialPathID, none without the lit shader); MakeSharedPrefabs the side road's
+// vehicle, the placeholders' prop and the three coin rows (from kTrackContentPrefabPathID);
+// AddChunkContent a chunk's coin-row placeholders, obstacle variants, prop placeholder, vehicle spawner and, on a chunk of six blocks, its
+// moving obstacle, from `firstPathID` on, listing the chunk's selectors in its ownSelectors. Every
+// script a chunk names lies at a lower path id than the chunk's own component. False (logged) on
+// failure.
+struct TrackContentMaker
+{
+    static constexpr int64_t kTrackContentScriptPathID = 100;
+    static constexpr int64_t kTrackContentMaterialPathID = 950;
+    static constexpr int64_t kTrackContentPrefabPathID = 2000;
+    static constexpr const char* kScriptClasses[] = {
+        "TrackObject",      "RandomListSelector", "SinglePrefabSource",  "PlaceholderContainer",
+        "SelectablePlaceholder", "CoinCurve",     "CurvePath",           "CurveControlPoint",
+        "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource"};
+    enum Script : size_t
+    {
+        kTrackObjectScript,
+        kRandomListScript,
+        kSingleSourceScript,
+        kContainerScript,
+        kSelectablePlaceholderScript,
+        kCoinCurveScript,
+        kCurvePathScript,
+        kControlPointScript,
+        kSimpleSpawnerScript,
+        kSimpleVehicleScript,
+        kMovingObstacleScript,
+        kWeightedSourceScript,
+        kScriptCount
+    };
+    // The content's colours: barriers (orange), the side vehicle (blue), the prop (purple) and the
+    // moving obstacle (dark grey-green).
+    static constexpr float kTrackContentColours[][3] = {
+        {0.95f, 0.55f, 0.1f}, {0.2f, 0.35f, 0.95f}, {0.6f, 0.25f, 0.75f}, {0.25f, 0.4f, 0.3f}};
+    enum Colour : size_t
+    {
+        kBarrierColour,
+        kVehicleColour,
+        kPropColour,
+        kMoverColour,
+        kColourCount
+    };
+    static constexpr float kSideVehicleSize[3] = {8.0f, 8.0f, 36.0f};
+    static constexpr float kSideVehicleSpeed = 60.0f;
+    // The height of the coin rows above the floor: the character's body sensor meets them.
+    static constexpr float kCoinRowHeight = 4.0f;
+    static constexpr float kCoinRowLength = 60.0f;
+
+    FileObjects& objects;
+    int64_t pathID = 0;
+    Mesh* cube = nullptr;
+    CilScript* scripts[kScriptCount] = {};
+    Material* materials[kColourCount] = {};
+    QorvObject* sideVehicle = nullptr;
+    GameObject* sideProp = nullptr;
+    // The coin rows' prefabs: straight in the left lane, straight in the middle lane, an arc in the
+    // middle lane.
+    GameObject* coinRows[3] = {};
+    QorvObject* lastSource = nullptr;
+
+    bool Begin(Mesh* boxMesh);
+    bool MakeSharedPrefabs();
+    bool AddChunkContent(GameObject& root, QorvObject* chunk, int32_t blocks, int32_t id, int64_t firstPathID);
+
+private:
+    QorvObject* AddScript(GameObject& gameObject, size_t script);
+    GameObject* Drawing(const char* name, GameObject& parent, const Vector3f& position, const Vector3f& scale,
+                        size_t colour, Mesh* mesh = nullptr);
+    BoxCollider* Box(GameObject& gameObject, const Vector3f& size, const Vector3f& centre);
+    GameObject* CoinRow(const std::string& name, float x, bool arc);
+    // A holder with a track object, a selector (its managed instance is returned), the source
+    // script (in lastSource), a placeholder container and a selectable placeholder.
+    QorvObject* Placeholder(GameObject& root, const std::string& name, const Vector3f& position, size_t source);
+    bool AddWeighted(QorvObject* source, GameObject* prefab);
+    QorvObject* Selector(GameObject& root, const std::string& name, const Vector3f& position, GameObject*& holder);
+    bool AddToSelector(QorvObject* selector, GameObject* choice);
+    GameObject* Obstacle(GameObject& parent, const char* name, const Vector3f& position, const Vector3f& size,
+                         size_t colour);
+};
 } // namespace DataBuilderObjects

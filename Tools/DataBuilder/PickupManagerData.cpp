@@ -37,6 +37,8 @@ namespace PickupManagerData
 {
 using namespace DataBuilderObjects;
 
+constexpr float kPickupVisualScale = 3.0f;
+
 // The scripts of the file, at path ids 1 to 4.
 struct Scripts
 {
@@ -113,6 +115,8 @@ GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObject
     GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (root == nullptr)
         return nullptr;
+    // Four and a half units across: as wide as the character, seen from the follow camera.
+    SetLocalScale(*root->GetTransform(), Vector3f(kPickupVisualScale, kPickupVisualScale, kPickupVisualScale));
     auto* filter = static_cast<MeshFilter*>(AddComponentByName(*root, "MeshFilter"));
     auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*root, "MeshRenderer"));
     if (filter == nullptr || renderer == nullptr)
@@ -123,19 +127,13 @@ GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObject
     objects[pathID++] = filter;
     objects[pathID++] = renderer;
     filter->SetSharedMesh(mesh);
-    // Drawn lit in the pickup's colour with the player's forward-lit shader, where the engine has it.
-    if (ScriptMapper* mapper = GetScriptMapper())
-        if (Shader* lit = mapper->FindShader(kLitCubeShaderName))
-        {
-            Material* material = Material::CreateMaterial(lit, 0);
-            if (material == nullptr)
-                return nullptr;
-            material->SetName(name.c_str());
-            material->SetColor(FastPropertyName("_Color").index, color);
-            objects[pathID + 2] = material;
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterial(PPtr<Material>(material), 0);
-        }
+    // Drawn lit in the pickup's colour with the player's forward-lit shader, where the engine has it,
+    // over a white texture: the shader tints its main texture, and draws black without one.
+    if (Material* material = MakeLitColourMaterial(name.c_str(), color, objects, pathID + 2, pathID + 3))
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
     if (AddScriptComponent(*root, *scripts.trackObject, objects, pathID++) == nullptr)
         return nullptr;
     QorvObject* spinner = AddScriptComponent(*root, *scripts.spinner, objects, pathID++);

@@ -913,7 +913,7 @@ bool AddGameSceneModel(GameObject& player, Mesh* mesh, Material* body, FileObjec
 }
 
 bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& ground, GameObject& player,
-                          bool characterModel, FileObjects& objects, int64_t& pathID)
+                          GameObject& coin, bool characterModel, FileObjects& objects, int64_t& pathID)
 {
     if (litShader == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
         return true;
@@ -951,12 +951,32 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
         objects[pathID++] = settings;
     }
     Camera* view = camera.QueryComponent<Camera>();
+    // Far enough for the theme's distant scenery.
+    view->SetFar(1500.0f);
     view->SetClearFlags(Camera::kClearSolidColor);
     view->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.9f, 1.0f));
     SetLocalRotation(*camera.GetTransform(), EulerToQuaternion(Vector3f(0.2f, 0.0f, 0.0f)));
     if (AddGameSceneDrawing("Ground Surface", ground, Vector3f(0, 0, 0), Vector3f(400, 1, 8000), scene.mesh,
                             scene.material, objects, pathID) == nullptr)
         return false;
+    // The coin's disc: a sphere flattened by the coin's scale, lit yellow.
+    Mesh* disc = MakeSphereMesh(8, 16);
+    Material* gold = MakeLitColourMaterial("Coin Gold", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f), objects, pathID + 1,
+                                           pathID + 2);
+    if (disc == nullptr || gold == nullptr)
+        return false;
+    disc->SetName("Coin Disc");
+    objects[pathID] = disc;
+    pathID += 3;
+    auto* discFilter = static_cast<MeshFilter*>(AddComponentByName(coin, "MeshFilter"));
+    auto* discRenderer = static_cast<MeshRenderer*>(AddComponentByName(coin, "MeshRenderer"));
+    if (discFilter == nullptr || discRenderer == nullptr)
+        return false;
+    objects[pathID++] = discFilter;
+    objects[pathID++] = discRenderer;
+    discFilter->SetSharedMesh(disc);
+    discRenderer->SetMaterialCount(1);
+    discRenderer->SetMaterial(PPtr<Material>(gold), 0);
     if (characterModel)
         return AddGameSceneModel(player, scene.mesh, body, objects, pathID);
     return AddGameSceneDrawing("Body", player, Vector3f(0, 4, 0), Vector3f(4, 8, 4), scene.mesh, body, objects,
@@ -979,6 +999,55 @@ bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& 
     if (!added)
         Fail(std::string("the game scene cannot hold a ") + className);
     return added;
+}
+
+// AddSceneScript for a script whose fields the scene sets: its managed instance, null when the
+// game's class is not at hand (then the script is stored by class name) or it cannot be added.
+QorvObject* AddSceneScriptInstance(GameObject& gameObject, const char* className, FileObjects& objects,
+                                   int64_t& pathID)
+{
+    QorvClass* klass = GetCilManagerPtr() != nullptr
+                           ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
+                           : nullptr;
+    if (klass == nullptr)
+        return AddGameScript(gameObject, className, objects, pathID) ? nullptr : nullptr;
+    CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
+    QorvObject* added = script != nullptr ? AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) : nullptr;
+    if (added == nullptr)
+        Fail(std::string("the game scene cannot hold a ") + className);
+    return added;
+}
+
+// The coin manager and the coins' pooled prefab (kGameSceneCoin): an inactive root on the layer
+// "Coin" with a trigger box as large as its disc and the game's Skarrow.Coin; its drawing (a
+// flattened yellow sphere on the root itself, which the coin shows and hides) comes with the scene's
+// other drawings. Without the game's classes at hand the manager is stored by class name.
+GameObject* AddGameSceneCoins(GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* coin = AddGameObject(kGameSceneCoin, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (coin == nullptr)
+        return nullptr;
+    SetLocalScale(*coin->GetTransform(), Vector3f(kGameSceneCoinSize[0], kGameSceneCoinSize[1], kGameSceneCoinSize[2]));
+    auto* box = static_cast<BoxCollider*>(AddComponentByName(*coin, "BoxCollider"));
+    if (box == nullptr)
+    {
+        Fail("the game scene's coin cannot have a box collider");
+        return nullptr;
+    }
+    objects[pathID++] = box;
+    box->SetSize(Vector3f(1, 1, 1));
+    box->SetIsTrigger(true);
+    for (const GameLayer& entry : kGameLayers)
+        if (std::strcmp(entry.name, "Coin") == 0)
+            coin->SetLayer(uint32_t(entry.number));
+    coin->SetActive(false);
+    if (!AddSceneScript(*coin, "Coin", objects, pathID))
+        return nullptr;
+    QorvObject* manager = AddSceneScriptInstance(holder, "CoinManager", objects, pathID);
+    if (manager != nullptr &&
+        !SetObjectField(manager, "coinPrefab", Scripting::GetOrCreateManagedObject(coin->GetTransform())))
+        return nullptr;
+    return coin;
 }
 
 // The session's running ride, when stored with its fields, gets a camera record of the usage
@@ -1062,20 +1131,38 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
     GameObject* session = AddGameSceneObject("Session", Vector3f(0, 0, 0), {}, objects, pathID);
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
+    // The game's main camera (Camera.main): the theme manager gives it the theme's sky, the moving
+    // obstacles' sound manager steps them by it.
+    camera->SetTag(TagManager::kMainCamera);
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);
     controller->SetCenter(Vector3f(0, 4, 0));
     GameObject* sensor = AddGameSceneBodySensor(*player, objects, pathID);
-    if (sensor == nullptr)
+    GameObject* coinHolder = AddGameSceneObject("CoinManager", Vector3f(0, 0, 0), {}, objects, pathID);
+    GameObject* coin = coinHolder != nullptr ? AddGameSceneCoins(*coinHolder, objects, pathID) : nullptr;
+    if (sensor == nullptr || coin == nullptr)
+        return false;
+    // The far world of the theme: its background layers, distant scenery and transition gates.
+    for (const char* far : {"EnvironmentBackground", "DistantScenery", "EnvironmentTransitionSpawner"})
+    {
+        GameObject* holder = AddGameSceneObject(far, Vector3f(0, 0, 0), {}, objects, pathID);
+        if (holder == nullptr || !AddSceneScript(*holder, far, objects, pathID))
+            return false;
+    }
+    // The theme and its manager lie after every other object of the scene: the manager wakes
+    // first and the far world finds the theme applied. The theme's drawings need the shaders.
+    if (litShader != nullptr && !AddSceneTheme(objects, kGameSceneThemeScriptPathID, kGameSceneThemePathID))
         return false;
     // Script behaviours of a level wake in descending path id order: the camera's and the input
     // manager's first, then the character, then the session, which finds them awake.
+    // The run trace starts before the automated run manager: it seeds the session's generator
+    // before the manager's start lays the route again.
     return AddSceneScript(*session, "RunningRide", objects, pathID) &&
            AddSceneScript(*session, "GameSession", objects, pathID) &&
-           AddSceneScript(*session, "RunTrace", objects, pathID) &&
            (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
+           AddSceneScript(*session, "RunTrace", objects, pathID) &&
            (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddSceneScript(*player, "Character", objects, pathID) &&
            AddSceneScript(*sensor, "CollisionSensor", objects, pathID) &&
@@ -1083,7 +1170,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
-           AddGameSceneDrawings(litShader, *camera, *ground, *player, characterModel, objects, pathID);
+           AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects, pathID);
 }
 } // namespace
 
@@ -1097,6 +1184,8 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
         return WriteObjects(folder, name, [characterModel, automatedRun](FileObjects& objects)
                             { return MakeGameScene(nullptr, characterModel, automatedRun, objects); });
     OpenManagersFile managers(folder);
+    // The script mapper of the file names the shaders the scene's materials are made of.
+    const ManagersFileShaders shaders(managers);
     Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
     if (lit == nullptr)
         SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
@@ -1236,6 +1325,9 @@ bool MakeTrackPrefabs(FileObjects& objects)
         return false;
     cube->SetName("Track Box");
     objects[kTrackCubePathID] = cube;
+    DataBuilderObjects::TrackContentMaker content{objects};
+    if (!content.Begin(cube) || !content.MakeSharedPrefabs())
+        return false;
     Material* obstacleMaterial = MakeLitColourMaterial("Track Obstacle", ColorRGBAf(0.8f, 0.22f, 0.16f, 1.0f),
                                                        objects, kTrackMaterialPathID, kTrackMaterialPathID + 1);
     std::vector<QorvObject*> chunks;
@@ -1253,7 +1345,8 @@ bool MakeTrackPrefabs(FileObjects& objects)
         GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
         if (root == nullptr)
             return false;
-        QorvObject* chunk = AddScriptComponent(*root, *chunkScript, objects, pathID++);
+        // The chunk's component lies after the content whose selectors it lists.
+        QorvObject* chunk = AddScriptComponent(*root, *chunkScript, objects, prefab.pathID + 9000);
         if (chunk == nullptr || !SetIntField(chunk, "id", prefab.id) || !SetIntField(chunk, "numBlocks", prefab.blocks))
             return false;
         chunks.push_back(chunk);
@@ -1280,7 +1373,7 @@ bool MakeTrackPrefabs(FileObjects& objects)
                                      obstacleMaterial, objects, pathID) == nullptr))
                 return false;
         }
-        int64_t pointPathID = prefab.pathID * 100;
+        int64_t pointPathID = prefab.pathID + 5000;
         for (int32_t block = 0; block < prefab.blocks; ++block)
         {
             const float lane = float((block + prefab.id) % 3 - 1) * 20.0f;
@@ -1291,6 +1384,8 @@ bool MakeTrackPrefabs(FileObjects& objects)
                 AddPickupSpawnPoint(*point, *trackScript, *pointScript, objects, pointPathID) == nullptr)
                 return false;
         }
+        if (!content.AddChunkContent(*root, chunk, prefab.blocks, prefab.id, prefab.pathID + 1000))
+            return false;
     }
     return DataBuilderObjects::AddTrackRoutePrefabs(chunks, objects);
 }

@@ -151,8 +151,11 @@ bool ListGameDataFile(const char* folder, const GameDataFile& file);
 // chunks of more than one block "Obstacle", a box collider 10 x 10 x 10 on the layer "Obstacle"
 // in the lane x = +20 halfway along. Each block carries a pickup spawn point "PickupPoint<b>" (a
 // track object, a trigger box and the game's Skarrow.PickupSpawnPoint, kind 0) 2 above the ground
-// halfway along block b, in lane (b + id) % 3 (x = -20, 0, +20), recorded from pathID × 100 on.
-// A game loads them as resources under `resourcePath` (ListTrackPrefabs).
+// halfway along block b, in lane (b + id) % 3 (x = -20, 0, +20), recorded from pathID + 5000 on.
+// The chunk's content (DataBuilderObjects.h, TrackContentMaker: coin rows, obstacle variants, a prop
+// placeholder, a vehicle spawner, a moving obstacle) is recorded from pathID + 1000 on and its Chunk
+// component at pathID + 9000, after every selector it lists. A game loads them as resources under
+// `resourcePath` (ListTrackPrefabs).
 struct TrackChunkPrefab
 {
     int64_t pathID;
@@ -161,10 +164,10 @@ struct TrackChunkPrefab
     int32_t id;
 };
 constexpr const char* kTrackPrefabsFile = "trackprefabs.assets";
-constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10, "prefabs/track/chunk1", 1, 101},
-                                                   {30, "prefabs/track/chunk2", 2, 102},
-                                                   {50, "prefabs/track/chunk4", 4, 104},
-                                                   {70, "prefabs/track/chunk6", 6, 106}};
+constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10000, "prefabs/track/chunk1", 1, 101},
+                                                   {20000, "prefabs/track/chunk2", 2, 102},
+                                                   {30000, "prefabs/track/chunk4", 4, 104},
+                                                   {40000, "prefabs/track/chunk6", 6, 106}};
 // Where the running engine has the forward-lit shader, a chunk's ground is drawn by a child
 // "Ground Surface" (a lit box of the chunk's colour in kTrackChunkColours, by entry) and its
 // obstacle by "Obstacle Surface" (red); the drawings have no colliders. The ground's drawing
@@ -183,7 +186,7 @@ constexpr float kTrackSurfaceLift = 0.05f;
 // (Skarrow.RouteManager) at kRouteManagerPathID with MainSection as its default section, listed
 // under kRouteManagerResource: the game's session makes its route manager from it.
 constexpr int32_t kTrackRoutePieces[][2] = {{2, 4}, {6, 0}, {1, 2}};
-constexpr int64_t kRouteManagerPathID = 290;
+constexpr int64_t kRouteManagerPathID = 50090;
 constexpr const char* kRouteManagerResource = "prefabs/managers/routemanager";
 
 // The path id of the first shader in "globalgamemanagers".
@@ -354,18 +357,22 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount);
 
 // Writes (and checks) the game's run scene as the level `name` in `folder`: kGameSceneCamera (a
-// camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
+// camera at (0, 30, -40), tagged as the main camera), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
 // Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level
 // bound, with their fields, and never woken in the builder; the camera carries the game's follow
 // camera Skarrow.GameCamera, and the running ride a camera record of usage kGameSceneCameraUsage,
-// so the camera follows the character once the run starts.
+// so the camera follows the character once the run starts. "CoinManager" carries the game's
+// Skarrow.CoinManager with the pooled coin kGameSceneCoin; "EnvironmentBackground",
+// "DistantScenery" and "EnvironmentTransitionSpawner" the game's classes of those names, which
+// dress the far world from the current theme.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
 // is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
 // "Body" under the player (children without colliders, scaled to the box and the controller), a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
-// sky-blue clear. With `characterModel` the player also carries the game's Skarrow.CharacterModel,
+// sky-blue clear (the camera sees 1500 ahead); the coin is a yellow disc; the generated theme lies
+// in the scene with its manager (DataBuilderObjects::AddSceneTheme). With `characterModel` the player also carries the game's Skarrow.CharacterModel,
 // the session Skarrow.CharacterModelTrace, and where the scene is drawn, in place of "Body", the
 // model "Model" lies under the player: the bones "Hips" -> "Spine" -> "Head"
 // with the body material's boxes "Legs", "Torso" and "Skull", and a legacy Animation component
@@ -378,6 +385,14 @@ constexpr const char* kGameSceneModel = "Model";
 // The character's body sensor, a child of the player with the game's Skarrow.CollisionSensor on a
 // kinematic trigger box, which the character's contact handlers hear.
 constexpr const char* kGameSceneBodySensor = "Body Sensor";
+// The coins' pooled prefab of the game scene's coin manager (a root "CoinManager"): a yellow disc
+// of this size (its local scale; x across, y up, z its thickness) with a trigger box as large.
+constexpr const char* kGameSceneCoin = "Coin";
+// Where the game scene's theme (DataBuilderObjects::AddSceneTheme) lies: its scripts, then its
+// objects, after every other object of the scene.
+constexpr int64_t kGameSceneThemeScriptPathID = 30000;
+constexpr int64_t kGameSceneThemePathID = 31000;
+constexpr float kGameSceneCoinSize[3] = {5.0f, 5.0f, 1.0f};
 // Its centre above the player's origin and its size.
 constexpr float kGameSceneBodySensorCentre[3] = {0.0f, 4.5f, 0.0f};
 constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};

@@ -467,15 +467,17 @@ bool SetFarEnvironment(Maker& maker, QorvObject* theme)
     return SetObjectField(theme, "Transitions", reinterpret_cast<QorvObject*>(transitions));
 }
 
-// The theme asset (kThemeResources[0]) with everything it refers to.
-QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject* const (&themed)[3])
+// The theme asset (at `themePathID`, kThemeResources[0] in the theme file) with everything it
+// refers to.
+QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject* const (&themed)[3],
+                      int64_t themePathID = kThemeResources[0].pathID)
 {
     CilScript* script = maker.Script("Theme");
     auto* asset = Make<CilBehaviour>();
     if (script == nullptr || asset == nullptr)
         return nullptr;
     asset->SetName("Generated");
-    maker.objects[kThemeResources[0].pathID] = asset;
+    maker.objects[themePathID] = asset;
     asset->SetScript(script);
     QorvObject* theme = asset->GetCachedScriptingObject();
     if (theme == nullptr)
@@ -600,9 +602,9 @@ bool MakePlaceholderRow(Maker& maker, GameObject* const (&generic)[3])
     return true;
 }
 
-bool MakeThemePrefabs(FileObjects& objects)
+// The shader, the cube and the generic and themed towers every theme file starts with.
+bool BeginTheme(Maker& maker, GameObject* (&generic)[3], GameObject* (&themed)[3])
 {
-    Maker maker{objects};
     ScriptMapper* mapper = GetScriptMapper();
     maker.shader = mapper != nullptr ? mapper->FindShader("Unlit/Texture") : nullptr;
     if (maker.GameClass("Theme") == nullptr || GetCilManagerPtr() == nullptr || maker.shader == nullptr ||
@@ -615,13 +617,10 @@ bool MakeThemePrefabs(FileObjects& objects)
     maker.cube = MakeCubeMesh();
     if (maker.cube == nullptr)
         return false;
-    objects[maker.pathID++] = maker.cube;
-
+    maker.objects[maker.pathID++] = maker.cube;
     const ColorRGBAf towerColours[3] = {ColorRGBAf(0.9f, 0.25f, 0.2f, 1), ColorRGBAf(0.2f, 0.8f, 0.3f, 1),
                                         ColorRGBAf(0.25f, 0.4f, 0.95f, 1)};
     const char* towerNames[3] = {"Red tower", "Green tower", "Blue tower"};
-    GameObject* generic[3] = {};
-    GameObject* themed[3] = {};
     for (int i = 0; i < 3; ++i)
     {
         generic[i] = maker.Box(std::string("Generic tower ") + std::to_string(i), ColorRGBAf(0.5f, 0.5f, 0.5f, 1),
@@ -630,6 +629,16 @@ bool MakeThemePrefabs(FileObjects& objects)
         if (generic[i] == nullptr || themed[i] == nullptr)
             return false;
     }
+    return true;
+}
+
+bool MakeThemePrefabs(FileObjects& objects)
+{
+    Maker maker{objects};
+    GameObject* generic[3] = {};
+    GameObject* themed[3] = {};
+    if (!BeginTheme(maker, generic, themed))
+        return false;
     QorvObject* theme = MakeTheme(maker, generic, themed);
     if (theme == nullptr)
         return false;
@@ -649,3 +658,36 @@ bool WriteThemePrefabs(const char* folder)
                  "Player data: the theme needs the persistent manager");
     return DataBuilderObjects::WriteObjects(folder, kThemePrefabsFile, &ThemePrefabsFile::MakeThemePrefabs);
 }
+
+namespace DataBuilderObjects
+{
+bool AddSceneTheme(FileObjects& objects, int64_t firstScriptPathID, int64_t firstPathID)
+{
+    using namespace ThemePrefabsFile;
+    Maker maker{objects};
+    maker.scriptPathID = firstScriptPathID;
+    maker.pathID = firstPathID;
+    GameObject* generic[3] = {};
+    GameObject* themed[3] = {};
+    if (!BeginTheme(maker, generic, themed))
+        return false;
+    QorvObject* theme = MakeTheme(maker, generic, themed, firstPathID + kSceneThemeAssetOffset);
+    if (theme == nullptr)
+        return false;
+    // The theme's prefabs lie under one inactive holder: they are copied, never shown themselves.
+    int64_t holderID = firstPathID + kSceneThemeHolderOffset;
+    GameObject* holder = AddGameObject("Theme Prefabs", nullptr, Vector3f(0, 0, 0), objects, holderID);
+    if (holder == nullptr)
+        return false;
+    holder->SetActive(false);
+    for (const auto& [pathID, object] : objects)
+        if (pathID >= firstPathID && pathID < firstPathID + kSceneThemeAssetOffset)
+            if (auto* prefab = dynamic_cast<GameObject*>(object); prefab != nullptr && prefab != holder &&
+                                                                  prefab->GetTransform()->GetParent() == nullptr)
+                SetParent(*prefab->GetTransform(), holder->GetTransform(), kSetParentKeepLocal);
+    int64_t managerID = firstPathID + kSceneThemeManagerOffset;
+    GameObject* managerObject = AddGameObject("ThemeManager", nullptr, Vector3f(0, 0, 0), objects, managerID);
+    QorvObject* manager = managerObject != nullptr ? maker.AddScript(*managerObject, "ThemeManager", managerID) : nullptr;
+    return manager != nullptr && SetObjectField(manager, "CurrentTheme", theme);
+}
+} // namespace DataBuilderObjects

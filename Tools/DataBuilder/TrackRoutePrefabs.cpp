@@ -29,8 +29,8 @@ using DataBuilderObjects::SetObjectField;
 constexpr int64_t kPieceScriptPathID = 4;
 constexpr int64_t kSectionScriptPathID = 5;
 constexpr int64_t kManagerScriptPathID = 6;
-constexpr int64_t kFirstPiecePathID = 200;
-constexpr int64_t kSectionPathID = 260;
+constexpr int64_t kFirstPiecePathID = 50000;
+constexpr int64_t kSectionPathID = 50060;
 constexpr float kBlockUnits = 90.0f;
 constexpr int32_t kMainRouteLayer = 2;
 

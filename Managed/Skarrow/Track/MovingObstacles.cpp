@@ -228,6 +228,10 @@ extern "C" void Skarrow_MovingObstacle_Init(Skarrow_MovingObstacle_t* self, cons
                                       QORV_METHOD("Skarrow.MovingObstacle::OnDeactivated"));
     Skarrow_MovingObstacle_UpdateCollider(self, nullptr);
     self->initialised = true;
+    // A track object switched on before the obstacle started (a chunk activated in the frame it was
+    // placed, before its scripts' Start) raised its Activated before the subscription.
+    if (!self->isActive && self->track != nullptr && Skarrow_TrackObject_get_IsActive(self->track, nullptr))
+        Skarrow_MovingObstacle_OnActivated(self, nullptr);
 }
 
 extern "C" void Skarrow_MovingObstacle_UpdateCollider(Skarrow_MovingObstacle_t* self, const QorvMethod*)

@@ -241,6 +241,32 @@ TEST_F(MovingObstacles, TheModelStandsAheadBySpeedTimesTheRunnersDistance)
     EXPECT_EQ(Errors(), 0u);
 }
 
+// A track object switched on before the obstacle's start (a pooled chunk activated in the frame
+// it was placed, before its scripts start): the start finds it active, places the model ahead and
+// counts the obstacle active; the deactivation puts it away again.
+TEST_F(MovingObstacles, AnObstacleWhoseTrackObjectIsOnAtItsStartIsActive)
+{
+    MakeRun(0.0f);
+    GameObject* object = CreateGameObject("Obstacle", "Transform", "BoxCollider", nullptr);
+    SetPosition(*object->GetTransform(), Vector3f(0.0f, 0.0f, 300.0f));
+    object->QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 20.0f, 100.0f));
+    GameObject* model = CreateGameObject("Model", "Transform", nullptr);
+    SetParent(*model->GetTransform(), object->GetTransform(), kSetParentKeepLocal);
+    auto* track = Add<Skarrow_TrackObject_t>(*object, "TrackObject");
+    Skarrow_TrackObject_Activate(track, nullptr);
+    auto* obstacle = Add<Skarrow_MovingObstacle_t>(*object, "MovingObstacle");
+    obstacle->speed = 1.0f;
+    obstacle->LoopClip = m_Clip;
+    Skarrow_MovingObstacle_Start(obstacle, nullptr);
+    EXPECT_TRUE(Skarrow_MovingObstacle_get_IsActive(obstacle, nullptr));
+    EXPECT_EQ(model->GetTransform()->GetLocalPosition(), Vector3f(0.0f, 0.0f, 300.0f));
+    EXPECT_EQ(Skarrow_MovingObstacle_ActiveCount(nullptr), 1);
+    Skarrow_TrackObject_Deactivate(track, nullptr);
+    EXPECT_EQ(model->GetTransform()->GetLocalPosition(), Vector3f(0.0f, -100.0f, 0.0f));
+    EXPECT_EQ(Skarrow_MovingObstacle_ActiveCount(nullptr), 0);
+    EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(MovingObstacles, TheColliderCoversTheCollisionStretchOfItsSpeed)
 {
     MakeRun(0.0f);

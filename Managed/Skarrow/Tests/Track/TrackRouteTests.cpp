@@ -1090,9 +1090,25 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(root->IsPersistent()) << c.path;
         Transform* transform = root->GetTransform();
-        // The boxes, then one pickup spawn point per block.
+        // The boxes, one pickup spawn point per block, then the content: a coin-row selector per
+        // block, the obstacle variants from 2 blocks on, the prop placeholder, the vehicle spawner
+        // and, on 6 blocks, the moving obstacle. Every selector is one the chunk's activation walks.
         const size_t boxCount = c.blocks > 1 ? 2u : 1u;
-        ASSERT_EQ(transform->GetChildrenCount(), boxCount + size_t(c.blocks)) << c.path;
+        std::vector<std::string> content;
+        for (int32_t block = 0; block < c.blocks; ++block)
+            content.push_back("CoinRows" + std::to_string(block));
+        if (c.blocks > 1)
+            content.push_back("ObstacleVariants");
+        content.push_back("PropPlaceholder");
+        content.push_back("VehicleSpawner");
+        if (c.blocks >= 6)
+            content.push_back("MovingObstacle");
+        ASSERT_EQ(transform->GetChildrenCount(), boxCount + size_t(c.blocks) + content.size()) << c.path;
+        for (size_t i = 0; i < content.size(); ++i)
+            EXPECT_STREQ(transform->GetChild(boxCount + size_t(c.blocks) + i).GetGameObject().GetName(),
+                         content[i].c_str())
+                << c.path;
+        EXPECT_EQ(prefab->ownSelectors->_size, c.blocks + (c.blocks > 1 ? 1 : 0) + 1) << c.path;
         const float length = float(c.blocks * 90);
         struct
         {

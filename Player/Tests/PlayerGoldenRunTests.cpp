@@ -1,0 +1,175 @@
+// The golden run: the data builder's run scene played by the headless player for three minutes
+// (5,400 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
+// collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
+// jumps its low barrier, and finally swipes right into the red box of the right lane and crashes.
+// Its log (every event line and the run trace once a second) is the checked-in golden log, eight of
+// its frames match their golden images within 1 per channel, two runs on fresh device roots are the
+// same byte for byte (every trace line and the frames), and a third run on the first one's device
+// root reads back the coins and the best score the first one saved.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Player/Tests/PlayerDataFolders.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/ProgramRun.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
+
+namespace GoldenRunTest
+{
+// The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
+// and a prop (90); the power-ups ahead in the middle lane among its coins, the coin magnet (735,
+// 2195), the super sneakers (975, 4050) and the score multiplier (2915); in the air over the left
+// lane's low barrier (840); the track just before the final swipe (5250).
+constexpr int kGoldenFrames[] = {90, 735, 840, 975, 2195, 2915, 4050, 5250};
+constexpr const char* kTicks = "5400";
+
+std::string FrameNumbers()
+{
+    std::string list;
+    for (int frame : kGoldenFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
+    return list;
+}
+
+std::string FramePath(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+    return folder + name;
+}
+
+std::string GoldenFramePath(int frame)
+{
+    return std::string(SKARROW_GOLDEN_RUN_DATA) + "/GoldenRunFrame" + std::to_string(frame) + "GLES.png";
+}
+
+// The run's trace and event lines without the place they were logged from.
+std::vector<std::string> RunLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(output, "Run"))
+        if (line.rfind("RunTrace: ", 0) == 0 || line.rfind("RunEvent: ", 0) == 0)
+            lines.push_back(line.substr(0, line.find(" (Filename:")));
+    return lines;
+}
+
+// The golden log's lines: every event line, and the trace of every 30th frame.
+std::vector<std::string> GoldenLogLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+    {
+        int frame = 0;
+        if (line.rfind("RunEvent: ", 0) == 0 ||
+            (std::sscanf(line.c_str(), "RunTrace: frame %d", &frame) == 1 && frame % 30 == 0))
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+ProgramRunResult PlayGoldenRun(const std::string& data, const std::string& device, const std::string& frames)
+{
+    std::vector<std::string> arguments = {"-device-root", device, "-data-folder", data, "-frames", kTicks,
+                                          "-events", SKARROW_GOLDEN_RUN_EVENTS};
+    if (frames.empty())
+        arguments.insert(arguments.begin(), "-batchmode");
+    else
+        for (const std::string& argument : {std::string("-write-frames"), frames, std::string("-write-frame-numbers"),
+                                            FrameNumbers()})
+            arguments.push_back(argument);
+    return RunProgramCapturingOutput(SKARROW_PLAYER_PATH, arguments);
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTime)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder devices[2];
+    TempFolder frames[2];
+    const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+
+    // Two runs at once, each on a fresh device root.
+    auto second = std::async(std::launch::async, [&] { return PlayGoldenRun(data.Path(), devices[1].Path(), frames[1].Path()); });
+    const ProgramRunResult run = PlayGoldenRun(data.Path(), devices[0].Path(), frames[0].Path());
+    const ProgramRunResult again = second.get();
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
+    for (const char* wrong : {"Exception", " error"})
+        EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong;
+
+    // The golden log, line by line.
+    const std::vector<std::string> lines = RunLines(run.output);
+    const std::vector<std::string> logged = GoldenLogLines(lines);
+    const std::vector<std::string> golden =
+        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_GOLDEN_RUN_LOG), "Run");
+    ASSERT_GT(golden.size(), 180u);
+    for (size_t i = 0; i < logged.size() && i < golden.size(); ++i)
+        ASSERT_EQ(logged[i], golden[i]) << "line " << i + 1;
+    EXPECT_EQ(logged.size(), golden.size());
+
+    // What the run shows: coins collected, a power-up taken, the jump over the left lane's barrier
+    // (in the air in lane 0 at frame 840, no stumble), and one crash, the last: the red box of the
+    // right lane, then the run's end and the profile saved.
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 8 pickup coins 1"));
+    EXPECT_TRUE(Has(logged, " powerup start kind "));
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 840 time 27.920 lane 0 "));
+    EXPECT_FALSE(Has(logged, " stumble "));
+    std::vector<std::string> crashes;
+    for (const std::string& line : logged)
+        if (line.find(" crash cause ") != std::string::npos)
+            crashes.push_back(line);
+    ASSERT_EQ(crashes.size(), 1u);
+    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 5286 crash cause 2 ", 0), 0u) << crashes[0];
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 5378 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 5378 profile saved ", 0), 0u) << logged.back();
+
+    // The golden frames, and the second run the same byte for byte.
+    for (int frame : kGoldenFrames)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), frame), drawn)) << frame;
+        EXPECT_EQ(CompareWithGoldenImage(drawn, GoldenFramePath(frame)), 0) << frame;
+        EXPECT_EQ(FileBytes(FramePath(frames[0].Path(), frame)), FileBytes(FramePath(frames[1].Path(), frame)))
+            << "frame " << frame << " differs between the runs";
+    }
+    size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(frames[0].Path()))
+        written += entry.path().extension() == ".png" ? 1 : 0;
+    EXPECT_EQ(written, std::size(kGoldenFrames));
+    EXPECT_EQ(RunLines(again.output), lines);
+
+    // A third run on the first one's device root reads back what it saved.
+    const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
+    ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 5378 profile saved ");
+    ASSERT_EQ(saved.size(), 1u);
+    int coins = 0, best = 0;
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5378 profile saved coins %d highscore %d", &coins, &best), 2);
+    EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 1 profile coins " + std::to_string(coins) +
+                                                  " highscore " + std::to_string(best) + " from file yes");
+}
+} // namespace GoldenRunTest
