@@ -104,16 +104,32 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Data/RemoteSettings.cpp
     Managed/Skarrow/Data/SerializerEntries.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
+    Managed/Skarrow/Debug/SessionDebugKeys.cpp
     Managed/Skarrow/Framework/CoroutineHost.cpp
+    Managed/Skarrow/Framework/Creation.cpp
     Managed/Skarrow/Framework/Registry.cpp
     Managed/Skarrow/Framework/SingletonBases.cpp
     Managed/Skarrow/Http/EngineHttpRequest.cpp
     Managed/Skarrow/Http/HttpCache.cpp
+    Managed/Skarrow/Http/HttpHeaders.cpp
+    Managed/Skarrow/Http/JsonApiClient.cpp
+    Managed/Skarrow/Http/RequestFactory.cpp
+    Managed/Skarrow/Http/SessionRecorder.cpp
+    Managed/Skarrow/Http/SessionUpload.cpp
+    Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
+    Managed/Skarrow/Presentation/EffectSwitches.cpp
+    Managed/Skarrow/Presentation/FadingParticleEffect.cpp
+    Managed/Skarrow/Presentation/ItemPowerup.cpp
+    Managed/Skarrow/Run/AnimationStateDriver.cpp
     Managed/Skarrow/Run/Sensors.cpp
+    Managed/Skarrow/Services/DeviceUtility.cpp
+    Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Store/HoverboardBoards.cpp
     Managed/Skarrow/Track/ChunkBlocks.cpp
     Managed/Skarrow/Track/ChunkEnvironment.cpp
     Managed/Skarrow/Track/EnvironmentSegments.cpp
@@ -124,6 +140,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Track/ThemeAssets.cpp
     Managed/Skarrow/Track/TrackPieces.cpp
     Managed/Skarrow/UI/EventDelegate.cpp
+    Managed/Skarrow/UI/Localization.cpp
+    Managed/Skarrow/UI/PLIXMathLayout.cpp
     Managed/Skarrow/UI/PLIXTools.cpp
     Managed/Skarrow/UI/PLIXToolsCreateUI.cpp
     Managed/Skarrow/UI/UI2DSprite.cpp
