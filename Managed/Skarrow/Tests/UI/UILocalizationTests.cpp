@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/LanguagePicker.h"
