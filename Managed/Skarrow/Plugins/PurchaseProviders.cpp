@@ -2,8 +2,10 @@
 // (PurchaseProviders.decl): the provider by platform and the iOS provider over the store purchase
 // bridge (Platform/Plugins/StorePurchaseBridge.h), whose answers' text rules are PurchaseMessages.h.
 //
-// A listener's report is script code that may destroy anything, the receiver object included:
-// every handler reads what it needs before it reports and touches nothing of the provider after.
+// Every report but the readiness one goes through the callbacks Init binds to the listener; a
+// report whose callback is null (no listener, or before Init) is skipped. A report is script code
+// that may destroy anything, the receiver object included: every handler reads what it needs, the
+// callback too, before it reports and touches nothing of the provider after.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "Skarrow/ProductInfo.h"
 #include "Skarrow/PurchaseProviders.h"
+#include "Skarrow/PurchaseRestoredCallback.h"
+#include "Skarrow/PurchaseResultCallback.h"
 #include "VexelEngine/Component.h"
 #include "mscorlib/Action.h"
 #include "VexelEngine/GameObject.h"
@@ -88,27 +92,24 @@ QorvArray* ProductArray(QorvClass* productClass, const std::vector<purchasemessa
     return array;
 }
 
-// The classes a report needs, looked up by the calling body.
-struct ReportClasses
-{
-    QorvClass* listener;
-    QorvClass* product;
-};
+using ProductsCallback = System_Action_2_Boolean_Skarrow_ProductInfoArray_t;
 
-void ReportProducts(Provider* self, const ReportClasses& classes, bool success,
+void ReportProducts(Provider* self, QorvClass* productClass, bool success,
                     const std::vector<purchasemessages::Product>& products)
 {
-    QorvObject* listener = self->listener;
-    if (listener == nullptr)
+    ProductsCallback* callback = self->productsCallback;
+    if (callback == nullptr)
         return;
-    CallInterface<void>(listener, classes.listener, Skarrow_IPurchaseListener_OnProductsReceived_Slot, success,
-                        ProductArray(classes.product, products));
+    System_Action_2_Invoke_Boolean_Skarrow_ProductInfoArray(callback, success, ProductArray(productClass, products),
+                                                           nullptr);
 }
 
-System_Action_1_String_t* TextHandler(Provider* self, QorvClass* actionClass, const QorvMethod* handler)
+// A new delegate of the class over `method` of `target` (an interface method runs the target's
+// implementation).
+template <class D> D* Bound(QorvClass* delegateClass, QorvObject* target, const QorvMethod* method)
 {
-    auto* callback = qorv::codegen::New<System_Action_1_String_t>(actionClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), &self->object, handler);
+    auto* callback = qorv::codegen::New<D>(delegateClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), target, method);
     return callback;
 }
 } // namespace
@@ -142,6 +143,25 @@ extern "C" void Skarrow_IOSPurchaseProvider_Init(Provider* self, QorvObject* lis
     QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_Init);
     qorv::codegen::NullCheck(self);
     self->listener = listener;
+    self->purchaseCallback = nullptr;
+    self->productsCallback = nullptr;
+    self->restoredCallback = nullptr;
+    self->restoreFinishedCallback = nullptr;
+    if (listener != nullptr)
+    {
+        self->purchaseCallback = Bound<Skarrow_PurchaseResultCallback_t>(
+            QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
+            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
+        self->productsCallback = Bound<ProductsCallback>(
+            QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
+            QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
+        self->restoredCallback = Bound<Skarrow_PurchaseRestoredCallback_t>(
+            QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
+            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
+        self->restoreFinishedCallback = Bound<System_Action_1_Int32_t>(
+            QORV_CLASS("System.Action<System.Int32>"), listener,
+            QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
+    }
     IOSPurchaseBridge_SetLoggingEnabled("NO");
     if (!SkarrowTools::Alive(self->receiver))
     {
@@ -159,15 +179,17 @@ extern "C" void Skarrow_IOSPurchaseProvider_Init(Provider* self, QorvObject* lis
         self->receiver = CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"),
                                                                added);
         QorvClass* textAction = QORV_CLASS("System.Action<System.String>");
-        auto* failed = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(failed), &self->object,
-                                         QORV_METHOD("Skarrow.IOSPurchaseProvider::OnProductRequestFailed"));
+        auto text = [&](const QorvMethod* handler) {
+            return Bound<System_Action_1_String_t>(textAction, &self->object, handler);
+        };
         Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(
-            receiver, TextHandler(self, textAction, QORV_METHOD("Skarrow.IOSPurchaseProvider::OnProductRequestSuccessful")),
-            failed, TextHandler(self, textAction, QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchasePurchased")),
-            TextHandler(self, textAction, QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchaseRestored")),
-            TextHandler(self, textAction, QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchaseFailed")),
-            TextHandler(self, textAction, QORV_METHOD("Skarrow.IOSPurchaseProvider::OnRestoreFinished")), nullptr);
+            receiver, text(QORV_METHOD("Skarrow.IOSPurchaseProvider::OnProductRequestSuccessful")),
+            Bound<System_Action_t>(QORV_CLASS("System.Action"), &self->object,
+                                   QORV_METHOD("Skarrow.IOSPurchaseProvider::OnProductRequestFailed")),
+            text(QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchasePurchased")),
+            text(QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchaseRestored")),
+            text(QORV_METHOD("Skarrow.IOSPurchaseProvider::OnPurchaseFailed")),
+            text(QORV_METHOD("Skarrow.IOSPurchaseProvider::OnRestoreFinished")), nullptr);
     }
     IOSPurchaseBridge_Init();
     if (listener != nullptr)
@@ -254,11 +276,9 @@ extern "C" QorvString* Skarrow_IOSPurchaseProvider_JoinProductIds(QorvArray* ids
 }
 
 extern "C" void Skarrow_IOSPurchaseProvider_HandleTransaction(Provider* self, QorvString* text, int32_t kind,
-                                                              const QorvMethod* method)
+                                                              const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_HandleTransaction);
     qorv::codegen::NullCheck(self);
-    QorvClass* listenerClass = QORV_CLASS("Skarrow.IPurchaseListener");
     purchasemessages::Transaction parsed;
     const std::string answer = Utf8(text);
     if (text == nullptr || !purchasemessages::TryParseTransaction(answer, parsed))
@@ -266,19 +286,19 @@ extern "C" void Skarrow_IOSPurchaseProvider_HandleTransaction(Provider* self, Qo
         LogBadAnswer(answer);
         return;
     }
-    QorvObject* listener = self->listener;
-    if (listener == nullptr)
-        return;
     if (kind == purchasemessages::kRestoredKind)
     {
-        CallInterface<void>(listener, listenerClass, Skarrow_IPurchaseListener_OnPurchaseRestored_Slot,
-                            Managed(parsed.productId), Managed(parsed.transactionId),
-                            static_cast<QorvString*>(nullptr));
+        Skarrow_PurchaseRestoredCallback_t* restored = self->restoredCallback;
+        if (restored != nullptr)
+            Skarrow_PurchaseRestoredCallback_Invoke(restored, Managed(parsed.productId),
+                                                    Managed(parsed.transactionId), nullptr, nullptr);
         return;
     }
-    CallInterface<void>(listener, listenerClass, Skarrow_IPurchaseListener_OnPurchaseResult_Slot,
-                        Managed(parsed.productId), Managed(parsed.transactionId), Managed(parsed.receipt),
-                        static_cast<QorvString*>(nullptr), purchasemessages::ResultCode(kind));
+    Skarrow_PurchaseResultCallback_t* purchase = self->purchaseCallback;
+    if (purchase != nullptr)
+        Skarrow_PurchaseResultCallback_Invoke(purchase, Managed(parsed.productId), Managed(parsed.transactionId),
+                                              Managed(parsed.receipt), nullptr, purchasemessages::ResultCode(kind),
+                                              nullptr);
 }
 
 extern "C" void Skarrow_IOSPurchaseProvider_OnProductRequestSuccessful(Provider* self, QorvString* text,
@@ -286,23 +306,22 @@ extern "C" void Skarrow_IOSPurchaseProvider_OnProductRequestSuccessful(Provider*
 {
     QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_OnProductRequestSuccessful);
     qorv::codegen::NullCheck(self);
-    const ReportClasses classes{QORV_CLASS("Skarrow.IPurchaseListener"), QORV_CLASS("Skarrow.ProductInfo")};
+    QorvClass* productClass = QORV_CLASS("Skarrow.ProductInfo");
     std::vector<purchasemessages::Product> products;
     const std::string answer = Utf8(text);
     if (text == nullptr || !purchasemessages::TryParseProducts(answer, products))
     {
         LogBadAnswer(answer);
-        ReportProducts(self, classes, false, {});
+        ReportProducts(self, productClass, false, {});
         return;
     }
-    ReportProducts(self, classes, true, products);
+    ReportProducts(self, productClass, true, products);
 }
 
 extern "C" void Skarrow_IOSPurchaseProvider_OnProductRequestFailed(Provider* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_OnProductRequestFailed);
-    const ReportClasses classes{QORV_CLASS("Skarrow.IPurchaseListener"), QORV_CLASS("Skarrow.ProductInfo")};
-    ReportProducts(qorv::codegen::NullCheck(self), classes, false, {});
+    ReportProducts(qorv::codegen::NullCheck(self), QORV_CLASS("Skarrow.ProductInfo"), false, {});
 }
 
 extern "C" void Skarrow_IOSPurchaseProvider_OnPurchasePurchased(Provider* self, QorvString* text, const QorvMethod*)
@@ -328,15 +347,11 @@ extern "C" void Skarrow_IOSPurchaseProvider_OnPurchaseFailed(Provider* self, Qor
 }
 
 extern "C" void Skarrow_IOSPurchaseProvider_OnRestoreFinished(Provider* self, QorvString* text,
-                                                              const QorvMethod* method)
+                                                              const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_OnRestoreFinished);
-    qorv::codegen::NullCheck(self);
-    QorvObject* listener = self->listener;
-    if (listener == nullptr)
-        return;
-    CallInterface<void>(listener, QORV_CLASS("Skarrow.IPurchaseListener"), Skarrow_IPurchaseListener_OnRestoreFinished_Slot,
-                        purchasemessages::RestoreCode(Utf8(text)));
+    System_Action_1_Int32_t* callback = qorv::codegen::NullCheck(self)->restoreFinishedCallback;
+    if (callback != nullptr)
+        System_Action_1_Invoke_Int32(callback, purchasemessages::RestoreCode(Utf8(text)), nullptr);
 }
 
 // --- IOSPurchaseBridgeReceiver ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Plugins/PurchaseMessages.h"
@@ -15,9 +16,15 @@
 #include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Skarrow/IOSPurchaseBridgeReceiver.h"
 #include "Skarrow/IOSPurchaseProvider.h"
 #include "Skarrow/ProductInfo.h"
 #include "Skarrow/PurchaseProviders.h"
+#include "Skarrow/PurchaseResultCallback.h"
+#include "VexelEngine/GameObject.h"
 #include "SkarrowTests/PurchaseRecorder.h"
 
 namespace PurchaseProviderTesting
@@ -80,6 +87,33 @@ protected:
         calls.swap(SkarrowTestRecord::Calls());
         return calls;
     }
+    // The receiver component on the provider's receiver object.
+    Skarrow_IOSPurchaseBridgeReceiver_t* ReceiverOf(Skarrow_IOSPurchaseProvider_t* provider)
+    {
+        GameObject* object = dynamic_cast<GameObject*>(Native(&provider->receiver->object));
+        if (object == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < object->GetComponentCount(); ++i)
+            if (!object->GetComponentAtIndex(i).Is<Transform>())
+                return reinterpret_cast<Skarrow_IOSPurchaseBridgeReceiver_t*>(
+                    Scripting::GetOrCreateManagedObject(&object->GetComponentAtIndex(i)));
+        return nullptr;
+    }
+    // One message of each kind to the receiver of that name.
+    static void SendEveryMessage(const char* receiver)
+    {
+        VexelSendMessage(receiver, "IOSPurchaseProvider_ProductRequestSuccessful", "0");
+        VexelSendMessage(receiver, "IOSPurchaseProvider_ProductRequestFailed", "");
+        VexelSendMessage(receiver, "IOSPurchaseProvider_PurchasePurchased", "a;t;r");
+        VexelSendMessage(receiver, "IOSPurchaseProvider_PurchaseRestored", "b;u;r");
+        VexelSendMessage(receiver, "IOSPurchaseProvider_PurchaseFailed", "c;v;;2");
+        VexelSendMessage(receiver, "IOSPurchaseProvider_RestoreFinished", "2");
+    }
+    // What SendEveryMessage brings to the recording listener, report by report.
+    static constexpr const char* kProductsReports = "products1:;products0:;";
+    static constexpr const char* kPurchaseReports[2] = {"resulta|t|r|null|0;", "resultc|v||null|2;"};
+    static constexpr const char* kRestoredReport = "restoredb|u|null;";
+    static constexpr const char* kRestoreFinishedReport = "restoreFinished2;";
     static std::string TransactionOf(const std::string& report)
     {
         const size_t first = report.find('|');
@@ -183,6 +217,7 @@ TEST_F(PurchaseProviderTest, AnswersWithTheWrongShapeAreLoggedAndDroppedOrReport
         {"IOSPurchaseProvider_ProductRequestFailed", "", "products0:;", false},
         {"IOSPurchaseProvider_PurchaseFailed", "a;t;;2", "resulta|t||null|2;", false},
         {"IOSPurchaseProvider_PurchaseFailed", "a;t;;9", "resulta|t||null|1;", false},
+        {"IOSPurchaseProvider_PurchaseFailed", "a;t;;7", "resulta|t||null|1;", false},
         {"IOSPurchaseProvider_PurchaseFailed", "a;t;;-1", "resulta|t||null|1;", false},
         {"IOSPurchaseProvider_PurchaseFailed", "a;t;;x", "resulta|t||null|1;", false},
         {"IOSPurchaseProvider_PurchaseFailed", "a;t;", "resulta|t||null|1;", false},
@@ -217,6 +252,111 @@ TEST_F(PurchaseProviderTest, TheBadAnswerLineLeavesTheReceiptOut)
     Delivered();
     EXPECT_TRUE(capture.Contains("a;t;... (4 fields)"));
     EXPECT_FALSE(capture.Contains("U0VDUkVU"));
+}
+
+// Each report goes through its own callback, bound to the listener by Init: without it that report
+// alone is skipped, without an error line, and a later Init binds it again.
+TEST_F(PurchaseProviderTest, EachReportGoesThroughItsCallback)
+{
+    Skarrow_IOSPurchaseProvider_t* provider = MakeProvider();
+    ASSERT_NE(provider, nullptr);
+    Delivered();
+    const std::string products = kProductsReports;
+    const std::string purchase[2] = {kPurchaseReports[0], kPurchaseReports[1]};
+    const std::string restored = kRestoredReport, finished = kRestoreFinishedReport;
+    struct Case
+    {
+        const char* cleared;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"none", products + purchase[0] + restored + purchase[1] + finished},
+        {"purchase", products + restored + finished},
+        {"products", purchase[0] + restored + purchase[1] + finished},
+        {"restored", products + purchase[0] + purchase[1] + finished},
+        {"restoreFinished", products + purchase[0] + restored + purchase[1]},
+    };
+    for (const Case& c : cases)
+    {
+        auto* recorder = qorv::codegen::New<SkarrowTests_PurchaseRecorder_t>(TestClass("PurchaseRecorder"));
+        SkarrowTests_PurchaseRecorder_ctor(recorder, nullptr);
+        Skarrow_IOSPurchaseProvider_Init(provider, &recorder->object, nullptr);
+        EXPECT_EQ(reinterpret_cast<QorvDelegate*>(provider->purchaseCallback)->target, &recorder->object);
+        const std::string cleared = c.cleared;
+        if (cleared == "purchase")
+            provider->purchaseCallback = nullptr;
+        if (cleared == "products")
+            provider->productsCallback = nullptr;
+        if (cleared == "restored")
+            provider->restoredCallback = nullptr;
+        if (cleared == "restoreFinished")
+            provider->restoreFinishedCallback = nullptr;
+        SkarrowTestRecord::Calls().clear();
+        LogCapture capture;
+        SendEveryMessage(kPurchaseReceiver);
+        EXPECT_EQ(Delivered(), c.expected) << c.cleared;
+        EXPECT_EQ(capture.Count(kLogTypeError), 0u) << c.cleared;
+    }
+}
+
+// A provider without a listener (never initialised, or initialised with none) has no callbacks and
+// skips every report; the readiness report needs a listener too.
+TEST_F(PurchaseProviderTest, AProviderWithoutAListenerSkipsEveryReport)
+{
+    auto* idle = qorv::codegen::New<Skarrow_IOSPurchaseProvider_t>(GameClass("IOSPurchaseProvider"));
+    Skarrow_IOSPurchaseProvider_ctor(idle, nullptr);
+    LogCapture capture;
+    Skarrow_IOSPurchaseProvider_OnProductRequestSuccessful(idle, qorv::codegen::NewString("0"), nullptr);
+    Skarrow_IOSPurchaseProvider_OnProductRequestFailed(idle, nullptr);
+    Skarrow_IOSPurchaseProvider_OnPurchasePurchased(idle, qorv::codegen::NewString("a;t;r"), nullptr);
+    Skarrow_IOSPurchaseProvider_OnPurchaseRestored(idle, qorv::codegen::NewString("a;t;r"), nullptr);
+    Skarrow_IOSPurchaseProvider_OnPurchaseFailed(idle, qorv::codegen::NewString("a;t;;2"), nullptr);
+    Skarrow_IOSPurchaseProvider_OnRestoreFinished(idle, qorv::codegen::NewString("2"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+
+    Skarrow_IOSPurchaseProvider_t* provider = MakeProvider();
+    ASSERT_NE(provider, nullptr);
+    Skarrow_IOSPurchaseProvider_Init(provider, nullptr, nullptr);
+    EXPECT_EQ(provider->purchaseCallback, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    SendEveryMessage(kPurchaseReceiver);
+    EXPECT_EQ(Delivered(), "");
+    EXPECT_EQ(capture.Count(kLogTypeError), 0u);
+    EXPECT_EQ(capture.Count(kLogTypeException), 0u);
+}
+
+// The receiver calls only the callbacks SetCallbacks gave it: a receiver that never got them, or
+// whose callbacks were cleared, skips every message without an error; set again, they run again.
+TEST_F(PurchaseProviderTest, TheReceiverSkipsMessagesWhileItHasNoCallbacks)
+{
+    constexpr const char* kProbe = "PurchaseReceiverProbe";
+    ASSERT_NE(NewObjectWith(kProbe, GameClass("IOSPurchaseBridgeReceiver")), nullptr);
+    Skarrow_IOSPurchaseProvider_t* provider = MakeProvider();
+    ASSERT_NE(provider, nullptr);
+    Skarrow_IOSPurchaseBridgeReceiver_t* receiver = ReceiverOf(provider);
+    ASSERT_NE(receiver, nullptr);
+    Delivered();
+    const std::string all = std::string(kProductsReports) + kPurchaseReports[0] + kRestoredReport +
+                            kPurchaseReports[1] + kRestoreFinishedReport;
+
+    LogCapture capture;
+    SendEveryMessage(kProbe);
+    EXPECT_EQ(Delivered(), "");
+
+    System_Action_1_String_t* const kept[] = {receiver->productsReceived, receiver->purchased, receiver->restored,
+                                              receiver->failed, receiver->restoreFinished};
+    System_Action_t* const keptFailed = receiver->productsFailed;
+    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr);
+    SendEveryMessage(kPurchaseReceiver);
+    EXPECT_EQ(Delivered(), "");
+    EXPECT_EQ(capture.Count(kLogTypeError), 0u);
+    EXPECT_EQ(capture.Count(kLogTypeException), 0u);
+
+    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, kept[0], keptFailed, kept[1], kept[2], kept[3], kept[4],
+                                                   nullptr);
+    SendEveryMessage(kPurchaseReceiver);
+    EXPECT_EQ(Delivered(), all);
 }
 
 TEST_F(PurchaseProviderTest, TheProviderIsChosenByPlatform)
