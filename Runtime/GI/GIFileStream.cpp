@@ -2,8 +2,18 @@
 #include <cstring>
 #include "Runtime/Files/FileAccessor.h"
 
-GIFileStream::GIFileStream(FileAccessor& file) : m_File(file), m_Size(file.Size())
+GIFileStream::GIFileStream(FileAccessor& file) : m_File(file)
 {
+}
+
+uint64_t GIFileStream::Size() const
+{
+    if (!m_SizeKnown)
+    {
+        m_Size = m_File.Size();
+        m_SizeKnown = true;
+    }
+    return m_Size;
 }
 
 GIFileStream::~GIFileStream()
@@ -13,7 +23,8 @@ GIFileStream::~GIFileStream()
 
 uint64_t GIFileStream::BytesLeft() const
 {
-    return m_Position < m_Size ? m_Size - m_Position : 0;
+    const uint64_t size = Size();
+    return m_Position < size ? size - m_Position : 0;
 }
 
 uint64_t GIFileStream::Read(void* destination, uint64_t elementSize, uint64_t count)
@@ -45,6 +56,12 @@ uint64_t GIFileStream::Read(void* destination, uint64_t elementSize, uint64_t co
             }
             m_WindowStart = page;
             m_WindowLength = got;
+            if (got < kPageSize && m_DirtyLength == 0)
+            {
+                // A short page read ends at the end of the file.
+                m_Size = page + got;
+                m_SizeKnown = true;
+            }
         }
     }
     if (m_Position >= m_WindowStart && m_Position - m_WindowStart <= m_WindowLength &&
@@ -86,7 +103,7 @@ uint64_t GIFileStream::Write(const void* data, uint64_t elementSize, uint64_t co
             return 0;
         }
         m_Position += n;
-        m_Size = m_Position > m_Size ? m_Position : m_Size;
+        m_Size = m_Position > Size() ? m_Position : m_Size;
         return count;
     }
     if (m_DirtyLength == 0)
@@ -107,7 +124,7 @@ bool GIFileStream::Flush()
     uint64_t written = 0;
     const bool ok = m_File.WriteAt(m_WindowStart, m_DirtyLength, m_Page, &written) && written == m_DirtyLength;
     const uint64_t end = m_WindowStart + m_DirtyLength;
-    m_Size = end > m_Size ? end : m_Size;
+    m_Size = end > Size() ? end : m_Size;
     m_DirtyLength = 0;
     m_WindowStart = m_WindowLength = 0;
     if (!ok)

@@ -36,8 +36,12 @@ public:
     int FileReads() const { return m_FileReads; }
 
 private:
+    // The file's size, asked of the file only when no short page read has shown it.
+    uint64_t Size() const;
+
     FileAccessor& m_File;
-    uint64_t m_Size;
+    mutable uint64_t m_Size = 0;
+    mutable bool m_SizeKnown = false;
     bool m_Ok = true;
     uint64_t m_Position = 0;
     uint64_t m_WindowStart = 0;

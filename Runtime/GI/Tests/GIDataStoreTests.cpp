@@ -278,3 +278,38 @@ TEST_F(GIDataStoreTest, StreamServesSmallReadsFromOnePageAndSpanningReadsDirectl
     EXPECT_FALSE(stream.IsOk());
 }
 } // namespace
+
+namespace
+{
+// Small writes gather in the page window and reach the file on flush; a write larger than a page
+// goes straight through; the bytes read back in order.
+TEST_F(GIDataStoreTest, StreamWritesGatherAndReadBack)
+{
+    const std::string path = m_Temp / "written.bin";
+    std::string expected;
+    {
+        FileAccessor file;
+        ASSERT_TRUE(file.OpenPath(path.c_str(), kWriteMode, 0));
+        GIFileStream stream(file);
+        for (uint32_t i = 0; i < 300; ++i)
+        {
+            ASSERT_EQ(stream.Write(&i, 4, 1), 1u);
+            expected.append(reinterpret_cast<const char*>(&i), 4);
+        }
+        const std::string big(5000, 'x');
+        ASSERT_EQ(stream.Write(big.data(), 1, big.size()), big.size());
+        expected += big;
+        EXPECT_TRUE(stream.Flush());
+        EXPECT_TRUE(stream.IsOk());
+    }
+    FileAccessor file;
+    ASSERT_TRUE(file.OpenPath(path.c_str(), kReadMode, 3));
+    GIFileStream stream(file);
+    std::string actual(expected.size(), '\0');
+    EXPECT_EQ(stream.Read(actual.data(), 1, 16), 16u);
+    EXPECT_EQ(stream.BytesLeft(), expected.size() - 16);
+    EXPECT_EQ(stream.Read(actual.data() + 16, 1, actual.size() - 16), actual.size() - 16);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(stream.BytesLeft(), 0u);
+}
+} // namespace
