@@ -2,6 +2,7 @@
 // sections with hostile sizes, the load and unload rules of systems and probe sets, and the paged
 // stream's reads at a page end.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,5 +312,67 @@ TEST_F(GIDataStoreTest, StreamWritesGatherAndReadBack)
     EXPECT_EQ(stream.Read(actual.data() + 16, 1, actual.size() - 16), actual.size() - 16);
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(stream.BytesLeft(), 0u);
+}
+} // namespace
+
+namespace
+{
+// Records the largest read asked of it, so a test sees whether a reader trusted a size before
+// checking it against the bytes left.
+class RecordingStream : public gikit::MemoryStream
+{
+public:
+    using gikit::MemoryStream::MemoryStream;
+    uint64_t Read(void* destination, uint64_t elementSize, uint64_t count) override
+    {
+        largestRequest = std::max(largestRequest, elementSize * count);
+        return gikit::MemoryStream::Read(destination, elementSize, count);
+    }
+    uint64_t largestRequest = 0;
+};
+
+TEST(GIDataFiles, HostileSizesAreRefusedBeforeAnyPayloadRead)
+{
+    struct Case
+    {
+        const char* name;
+        int reader; // 0 vis, 1 ecm, 2 pos
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> tail(64, 0);
+    auto with = [&](std::vector<uint8_t> head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"vis of 4 GiB", 0, with({0xff, 0xff, 0xff, 0xff})},
+        {"ecm 65536 x 65536", 1, with(Le32(65536, 65536))},
+        {"ecm 2^31-1 x 2", 1, with(Le32(0x7fffffff, 2))},
+        {"ecm negative", 1, with(Le32(uint32_t(-1), uint32_t(-1)))},
+        {"pos of 2^28 records", 2, with({0, 0, 0, 0x10})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingStream stream(c.bytes);
+        bool ok = true;
+        if (c.reader == 0)
+        {
+            std::vector<uint8_t> block;
+            ok = ReadVisibilityData(stream, block);
+        }
+        else if (c.reader == 1)
+        {
+            ChartMask mask;
+            ok = ReadChartMask(stream, mask);
+        }
+        else
+        {
+            ProbeSetPositions positions;
+            ok = ReadProbeSetPositions(stream, positions);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_LE(stream.largestRequest, 4u);
+    }
 }
 } // namespace
