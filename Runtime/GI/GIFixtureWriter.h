@@ -1,0 +1,26 @@
+#pragma once
+// Writes the section files of systems and probe sets in the layout the data store reads (for the
+// data builder and tests). Each call writes one file under folder/SectionPath(hash, extension),
+// creating its subfolder; false when the file could not be written.
+#include <cstdint>
+#include <vector>
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Utilities/Hash128.h"
+
+bool WriteGISectionFile(const EngineString& folder, const Hash128& hash, const char* extension,
+                        const std::vector<uint8_t>& bytes);
+
+// The bytes of each section of a well-formed fixture system with an albedo size of w x h and a
+// chart mask of the same size, and of a probe set of `count` probes.
+std::vector<uint8_t> FixtureInputWorkspace();
+std::vector<uint8_t> FixtureVisibility();
+std::vector<uint8_t> FixtureRadSystemCore(int32_t w, int32_t h);
+std::vector<uint8_t> FixtureDirectionality(int32_t w, int32_t h);
+std::vector<uint8_t> FixtureChartMask(int32_t w, int32_t h);
+std::vector<uint8_t> FixtureClusterAlbedo();
+std::vector<uint8_t> FixtureProbeSetCore();
+std::vector<uint8_t> FixturePositions(uint32_t count);
+
+// All six sections of a system, or both of a probe set.
+bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t w, int32_t h);
+bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint32_t count);
