@@ -1,5 +1,4 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/AssetBundles/UnloadAssetBundle.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -30,12 +29,6 @@ EngineString LowerCased(const EngineString& text)
 AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
     SetHideFlags(kHideFlags);
-}
-
-void AssetBundle::CleanupBeforeDestroy()
-{
-    ReleaseAssetBundleStorage(*this);
-    Super::CleanupBeforeDestroy();
 }
 
 template <class TransferFunction> void AssetBundle::TransferVersion1(TransferFunction& transfer)

@@ -126,9 +126,6 @@ public:
     // preload slice against the preload table.
     void RebuildIndexes();
 
-    // A bundle destroyed while loaded releases its archive and files (ReleaseAssetBundleStorage).
-    void CleanupBeforeDestroy() override;
-
 protected:
     ~AssetBundle() override = default;
 

@@ -84,12 +84,13 @@ void StopAssetBundles()
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;
     AssetBundleStreamDownload::ReleaseAllStreamDownloads();
-    // Bundles still loaded release their archives and files while the modules those need run; their
-    // loaded objects are left to the end of the object module.
+    // Bundles still loaded go the way an unload takes them, their loaded objects left to the end of
+    // the object module: their archives are unmounted and released, their temporary folders freed.
     dynamic_array<Object*> bundles(kMemTempAlloc);
     Object::FindObjectsOfType(*AssetBundle::GetTypeStatic(), bundles);
     for (Object* object : bundles)
-        ReleaseAssetBundleStorage(*static_cast<AssetBundle*>(object));
+        if (static_cast<AssetBundle*>(object)->GetArchiveStorage() != nullptr)
+            UnloadAssetBundle(*static_cast<AssetBundle*>(object), false);
     DestroyAssetBundleManager();
 }
 

@@ -28,43 +28,6 @@ void ReleaseAssetBundleBackingFolder(const EngineString& folder, bool cached)
         fileSystem->ReleaseMemoryFileSystem();
 }
 
-namespace
-{
-// The serialized files of the bundle's archive, by their "archive:/" paths.
-dynamic_array<EngineString> SerializedFilePaths(const ArchiveStorageReader& archive)
-{
-    const EngineString mountPoint = EngineString(kAssetBundleMountPoint) + archive.GetMountPrefix();
-    dynamic_array<EngineString> paths(kMemTempAlloc);
-    for (const ArchiveNode& node : archive.GetNodes())
-        if ((node.flags & kNodeSerializedFile) != 0)
-            paths.push_back(AppendPathName(mountPoint, node.path));
-    return paths;
-}
-} // namespace
-
-void ReleaseAssetBundleStorage(AssetBundle& bundle)
-{
-    ArchiveStorageReader* archive = bundle.GetArchiveStorage();
-    if (archive == nullptr)
-        return;
-    if (AssetBundleManager* manager = GetAssetBundleManager())
-        manager->UnregisterAssetBundle(&bundle);
-    PersistentManager* files = GetPersistentManagerInstance();
-    const dynamic_array<EngineString> paths = SerializedFilePaths(*archive);
-    if (files != nullptr)
-        for (const EngineString& path : paths)
-            files->ForgetInstanceIDsOfFile(path.c_str());
-    const EngineString backingFolder = bundle.GetBackingFilePath();
-    const bool backingIsCached = bundle.IsBackingFileCached();
-    bundle.SetArchiveStorage(nullptr);
-    if (files != nullptr)
-        for (const EngineString& path : paths)
-            files->UnloadStream(path.c_str(), true);
-    GetAssetBundleFileSystem().UnmountArchive(archive);
-    archive->Release();
-    ReleaseAssetBundleBackingFolder(backingFolder, backingIsCached);
-}
-
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
 {
     if (AssetBundleManager* manager = GetAssetBundleManager())
@@ -73,20 +36,39 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
     SK_REFUSE_IF_VOID(archive == nullptr, "Resource file has already been unloaded.");
 
     PersistentManager* files = GetPersistentManagerInstance();
-    if (files != nullptr && unloadAllObjects)
+    const EngineString mountPoint = EngineString(kAssetBundleMountPoint) + archive->GetMountPrefix();
+    dynamic_array<EngineString> paths(kMemTempAlloc);
+    for (const ArchiveNode& node : archive->GetNodes())
+        if ((node.flags & kNodeSerializedFile) != 0)
+            paths.push_back(AppendPathName(mountPoint, node.path));
+    if (files != nullptr)
     {
-        for (const EngineString& path : SerializedFilePaths(*archive))
+        for (const EngineString& path : paths)
         {
-            std::set<int32_t> loaded;
-            files->GetLoadedInstanceIDsOfFile(path.c_str(), loaded);
-            for (int32_t id : loaded)
+            if (unloadAllObjects)
             {
-                Object* object = Object::IDToPointer(id);
-                if (object != nullptr && object != &bundle)
-                    DestroyObjectImmediate(object, true);
+                std::set<int32_t> loaded;
+                files->GetLoadedInstanceIDsOfFile(path.c_str(), loaded);
+                for (int32_t id : loaded)
+                {
+                    Object* object = Object::IDToPointer(id);
+                    if (object != nullptr && object != &bundle)
+                        DestroyObjectImmediate(object, true);
+                }
             }
+            files->ForgetInstanceIDsOfFile(path.c_str());
         }
     }
-    // The bundle's destruction releases its storage (ReleaseAssetBundleStorage).
+
+    const EngineString backingFolder = bundle.GetBackingFilePath();
+    const bool backingIsCached = bundle.IsBackingFileCached();
+    bundle.SetArchiveStorage(nullptr);
     Object::DeleteObjectInternal(&bundle);
+
+    if (files != nullptr)
+        for (const EngineString& path : paths)
+            files->UnloadStream(path.c_str(), true);
+    GetAssetBundleFileSystem().UnmountArchive(archive);
+    archive->Release();
+    ReleaseAssetBundleBackingFolder(backingFolder, backingIsCached);
 }

@@ -10,13 +10,6 @@ class AssetBundle;
 
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects);
 
-// What a loaded bundle holds besides its objects, released the way an unload releases it: the
-// bundle leaves the manager, its files leave the persistent manager (their loaded objects stay,
-// no longer tied to them), its archive is unmounted and released and its folder released. An
-// AssetBundle object destroyed while loaded (by a script, or at the engine's end) runs it; nothing
-// for a bundle without an archive.
-void ReleaseAssetBundleStorage(AssetBundle& bundle);
-
 // The end of a folder written for a bundle load: a temporary folder ("mem:/") is deleted and its
 // use of the memory file system dropped; a folder of the bundle cache stays where it is.
 void ReleaseAssetBundleBackingFolder(const EngineString& folder, bool cached);

@@ -222,24 +222,14 @@ TEST_F(AssetBundleLoadTest, AGeneratedBundleLoadsFromItsFileWithItsObjects)
     }
 }
 
-// A bundle nobody unloads releases its archive and files when its object goes (deleted without an
-// unload, or at the engine's stop): nothing stays mounted, nothing leaks.
-TEST_F(AssetBundleLoadTest, ABundleLeftLoadedReleasesItsArchiveWhenItsObjectGoes)
+// A bundle nobody unloads goes when the engine stops: its archive is no longer mounted after a
+// restart, and its memory is released.
+TEST_F(AssetBundleLoadTest, TheEngineStopUnloadsTheBundlesLeftLoaded)
 {
     const std::string path = WriteBundle("left.bundle", BundleSpec());
-    int32_t bundle = LoadAssetBundleFromFile(path.c_str(), 0, 0);
+    const int32_t bundle = LoadAssetBundleFromFile(path.c_str(), 0, 0);
     ASSERT_NE(bundle, 0);
     ASSERT_TRUE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
-    Object::DeleteObjectInternal(Object::IDToPointer(bundle));
-    EXPECT_FALSE(GetAssetBundleFileSystem().IsRegistered());
-    EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
-    {
-        ReadWriteLock::AutoReadLock lock(Manager().GetLock());
-        EXPECT_EQ(Manager().FindBundleByName("heroes"), nullptr);
-    }
-    // Loaded again, then left to the engine's stop.
-    bundle = LoadAssetBundleFromFile(path.c_str(), 0, 0);
-    ASSERT_NE(bundle, 0) << "the first load left nothing behind";
     ASSERT_TRUE(StartTestEngine(kEngineLevelServices, &RegisterTestClasses));
     EXPECT_EQ(Object::IDToPointer(bundle), nullptr);
     EXPECT_FALSE(GetAssetBundleFileSystem().IsRegistered());
