@@ -4,6 +4,9 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
+#include "Runtime/AssetBundles/UnloadAssetBundle.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
@@ -81,6 +84,13 @@ void StopAssetBundles()
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;
     AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    // Bundles still loaded go the way an unload takes them, their loaded objects left to the end of
+    // the object module: their archives are unmounted and released, their temporary folders freed.
+    dynamic_array<Object*> bundles(kMemTempAlloc);
+    Object::FindObjectsOfType(*AssetBundle::GetTypeStatic(), bundles);
+    for (Object* object : bundles)
+        if (static_cast<AssetBundle*>(object)->GetArchiveStorage() != nullptr)
+            UnloadAssetBundle(*static_cast<AssetBundle*>(object), false);
     DestroyAssetBundleManager();
 }
 

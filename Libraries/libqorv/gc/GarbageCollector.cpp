@@ -7,6 +7,7 @@
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
+#include <gc/javaxfc.h>
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -88,6 +89,10 @@ struct FinalizerState
     os::Event roundDone{true, false};
     std::atomic<bool> stop{false};
     std::atomic<int64_t> rounds{0};
+    // Set by RunAllFinalizers; the thread clears it when it takes the request.
+    std::atomic<bool> finalizeAll{false};
+    // Passes of RunAllFinalizers that ended.
+    std::atomic<int64_t> finalPasses{0};
     std::atomic<int64_t> finalizersRun{0};
     std::atomic<uint64_t> threadId{0};
     GarbageCollector::FinalizerThreadCallback onStart = nullptr;
@@ -117,6 +122,11 @@ void FinalizerThreadBody(void* argument)
         state->pending.Wait();
         if (state->stop.load())
             break;
+        if (state->finalizeAll.exchange(false))
+        {
+            GC_finalize_all();
+            state->finalPasses.fetch_add(1);
+        }
         state->finalizersRun.fetch_add(GC_invoke_finalizers());
         state->rounds.fetch_add(1);
         state->roundDone.Set();
@@ -758,6 +768,25 @@ bool GarbageCollector::IsFinalizerThread()
 int64_t GarbageCollector::GetFinalizersRunCount()
 {
     return g_Finalizer != nullptr ? g_Finalizer->finalizersRun.load() : 0;
+}
+
+void GarbageCollector::RunAllFinalizers()
+{
+    if (!g_Initialized.load())
+        return;
+    if (g_Finalizer == nullptr || IsFinalizerThread())
+    {
+        GC_finalize_all();
+        return;
+    }
+    // A pass of its own, not the end of any round: a round that had already begun when the request
+    // came may end before the request is taken.
+    const int64_t before = g_Finalizer->finalPasses.load();
+    g_Finalizer->roundDone.Reset();
+    g_Finalizer->finalizeAll.store(true);
+    g_Finalizer->pending.Post(1, nullptr);
+    while (g_Finalizer->finalPasses.load() <= before)
+        g_Finalizer->roundDone.Wait(100);
 }
 
 void GarbageCollector::WaitForPendingFinalizers()

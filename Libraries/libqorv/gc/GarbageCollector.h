@@ -173,6 +173,13 @@ public:
     static int64_t GetFinalizersRunCount();
     // Asks the finaliser thread to run the pending finalisers and waits until it did.
     static void WaitForPendingFinalizers();
+    // Runs the finaliser of every object that still has one, reachable or not, on the finaliser
+    // thread (on the calling thread when there is none), and waits until they ran; objects that
+    // those finalisers make with finalisers of their own are finalised in the same pass. The
+    // runtime calls it when it ends, once no other managed thread runs: the native memory that
+    // finalisable objects own is released then, not left behind with the run. Afterwards every
+    // such object may be finalised while still referenced, so no managed code runs after it.
+    static void RunAllFinalizers();
 };
 
 } // namespace qorv::gc

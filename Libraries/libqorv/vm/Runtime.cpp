@@ -347,6 +347,10 @@ void Runtime::Shutdown()
     ThreadPool::Shutdown();
     Thread::ShutdownAll();
     ThreadPool::ReleaseWorkerRecords();
+    // Every finaliser of the run runs now, on objects still reachable too: a later run never
+    // runs them (their classes go with this run), and what they own would otherwise leak.
+    if (state.ready)
+        gc::GarbageCollector::RunAllFinalizers();
     gc::GarbageCollector::UninitializeFinalizer();
     Thread::Uninit();
     ComInterop::Cleanup();

@@ -108,11 +108,20 @@ void OnThreadExit(void* value)
     StackTrace::CleanupStackFrames();
 }
 
-// Run by the collector once the thread object is unreachable: releases the native lock and the
-// name buffer that the object owns.
+// Run by the collector once the thread object is unreachable, and at the runtime's end: releases
+// the native lock and the name buffer that the object owns. A thread still registered keeps both:
+// the runtime's final finalisation reaches the records of the threads that run it (the main and
+// the finaliser thread), which still take their locks.
 void ReleaseThreadRecord(void* object, void*)
 {
     auto* thread = static_cast<QorvThread*>(object);
+    {
+        ThreadsState& state = Threads();
+        os::FastMutex::AutoLock lock(state.lock);
+        for (const RegisteredThread& entry : state.threads)
+            if (entry.thread == thread)
+                return;
+    }
     delete thread->syncLock;
     thread->syncLock = nullptr;
     os::Memory::Free(thread->name);

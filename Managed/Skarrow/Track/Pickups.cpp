@@ -999,6 +999,22 @@ extern "C" void Skarrow_PickupSpawnPoint_OnDestroy(SkarrowPickupBodies::Point* s
     }
 }
 
+// Runs once the point's object is unreachable: a manager that still held the plain point would hold
+// the object too, so only the end of the runtime finalises a registered one, which stays.
+extern "C" void Skarrow_PickupSpawnPoint_Finalize(SkarrowPickupBodies::Point* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupSpawnPoint_Finalize);
+    if (self != nullptr)
+    {
+        if (pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self); plain != nullptr && !plain->registered())
+        {
+            self->rules = 0;
+            delete plain;
+        }
+    }
+    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::Finalize"), self);
+}
+
 extern "C" void Skarrow_PickupSpawnPoint_Update(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Archives/ArchiveStorageWriter.h"
+#include "Runtime/Archives/AssetBundleFileSystem.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
@@ -30,6 +31,7 @@
 #include "TestSupport/DyingLocalHandler.h"
 #include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/WebRequest/WWW.h"
@@ -218,6 +220,20 @@ TEST_F(AssetBundleLoadTest, AGeneratedBundleLoadsFromItsFileWithItsObjects)
         ReadWriteLock::AutoReadLock lock(Manager().GetLock());
         EXPECT_EQ(Manager().FindBundleByName("heroes"), nullptr);
     }
+}
+
+// A bundle nobody unloads goes when the engine stops: its archive is no longer mounted after a
+// restart, and its memory is released.
+TEST_F(AssetBundleLoadTest, TheEngineStopUnloadsTheBundlesLeftLoaded)
+{
+    const std::string path = WriteBundle("left.bundle", BundleSpec());
+    const int32_t bundle = LoadAssetBundleFromFile(path.c_str(), 0, 0);
+    ASSERT_NE(bundle, 0);
+    ASSERT_TRUE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices, &RegisterTestClasses));
+    EXPECT_EQ(Object::IDToPointer(bundle), nullptr);
+    EXPECT_FALSE(GetAssetBundleFileSystem().IsRegistered());
+    EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
 }
 
 TEST_F(AssetBundleLoadTest, UnloadingKeepsTheLoadedObjectsOnlyWhenAskedTo)

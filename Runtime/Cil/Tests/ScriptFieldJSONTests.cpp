@@ -82,8 +82,11 @@ TEST_F(ScriptFieldJSON, EveryKindIsWrittenAsTheJSONOfItsEngineType)
          {
              uint8_t* tint = &Field<uint8_t>(o, "tint");
              tint[0] = 1, tint[1] = 2, tint[2] = 3, tint[3] = 4;
+             uint8_t* tints = Elements<uint8_t>(NewArrayIn(o, "tints", 2));
+             for (int i = 0; i < 8; ++i)
+                 tints[i] = uint8_t(5 + i);
          },
-         R"({"tint":{"r":1,"g":2,"b":3,"a":4},"tints":[]})"},
+         R"({"tint":{"r":1,"g":2,"b":3,"a":4},"tints":[{"r":5,"g":6,"b":7,"a":8},{"r":9,"g":10,"b":11,"a":12}]})"},
         {"Mask", [](QorvObject* o) { Field<uint32_t>(o, "mask") = 0x21; },
          R"({"mask":{"serializedVersion":"2","m_Bits":33}})"},
         {"Path", [](QorvObject* o) { Elements<float>(NewArrayIn(o, "points", 1))[1] = 2; },

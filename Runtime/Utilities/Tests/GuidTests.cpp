@@ -13,6 +13,34 @@ TEST(Guid, StringIsFourWordsMostSignificantNibbleFirst)
     EXPECT_STREQ(GuidToString(guid).c_str(), "0123456789abcdef0000000af0000000");
 }
 
+// A GUID as the data files store it (PlayerSettings' "productGUID": four little-endian words) gives
+// the text that names the services client's folder ("local." + text) and that the analytics forms
+// carry: each word most significant digit first, so the text of a stored id stays what it was.
+TEST(Guid, AStoredIdKeepsItsText)
+{
+    const struct
+    {
+        uint8_t stored[16];
+        const char* text;
+    } cases[] = {
+        {{0x67, 0x45, 0x23, 0x01, 0xef, 0xcd, 0xab, 0x89, 0x0a, 0, 0, 0, 0, 0, 0, 0xf0},
+         "0123456789abcdef0000000af0000000"},
+        {{0x01, 0, 0, 0, 0, 0, 0, 0x10, 0xff, 0xff, 0xff, 0xff, 0x21, 0x43, 0x65, 0x87},
+         "0000000110000000ffffffff87654321"},
+    };
+    for (const auto& c : cases)
+    {
+        GUID guid;
+        for (int word = 0; word < 4; ++word)
+        {
+            const uint8_t* b = c.stored + 4 * word;
+            guid.data[word] =
+                uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        }
+        EXPECT_STREQ(GuidToString(guid).c_str(), c.text);
+    }
+}
+
 TEST(Guid, GeneratedGuidsAreVersion4AndDistinct)
 {
     GUID a, b;

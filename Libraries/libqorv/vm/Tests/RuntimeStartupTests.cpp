@@ -6,7 +6,9 @@
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/os/Handle.h"
 #include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/os/Environment.h"
 #include "Libraries/libqorv/os/Path.h"
@@ -16,6 +18,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "TestSupport/LogCapture.h"
 
@@ -233,6 +236,44 @@ TEST_F(RuntimeStartupTest, ALaterRunNeverFinalisesTheObjectsOfAnEarlierOne)
     gc::GarbageCollector::Collect();
     gc::GarbageCollector::WaitForPendingFinalizers();
     EXPECT_EQ(RuntimeProgramFinalizeCount(), afterTheRun);
+}
+
+// The end of a run finalises every object that still has a finaliser, reachable or not, so that
+// the native memory such objects own does not outlive the run (a later run never finalises them).
+TEST_F(RuntimeStartupTest, TheEndOfARunFinalisesTheObjectsItLeaves)
+{
+    ASSERT_TRUE(Start());
+    const int before = RuntimeProgramManualResetEventFinalizeCount();
+    const int objectsBefore = RuntimeProgramFinalizeCount();
+    const int objectsBeforeOnFinalizerThread = RuntimeProgramFinalizeOnFinalizerThreadCount();
+    QorvClass* objectClass = qorv_defaults.objectClass;
+    ASSERT_NE(objectClass, nullptr);
+    ASSERT_GE(Class::GetFinalizerSlot(), 0);
+    // Reachable from fixed memory, from a strong handle, and from nothing.
+    auto** root = static_cast<QorvObject**>(gc::GarbageCollector::AllocateFixed(2 * sizeof(QorvObject*)));
+    root[0] = WaitHandle::NewManualResetEvent(false);
+    ASSERT_NE(root[0], nullptr);
+    QorvField* handleField = Class::GetFieldFromName(root[0]->klass, "os_handle");
+    ASSERT_NE(handleField, nullptr);
+    void* const* handleSlot = reinterpret_cast<void* const*>(reinterpret_cast<uint8_t*>(root[0]) + handleField->offset);
+    ASSERT_NE(*handleSlot, nullptr);
+    gc::GCHandle::New(WaitHandle::NewManualResetEvent(true), false);
+    WaitHandle::NewManualResetEvent(false);
+    root[1] = static_cast<QorvObject*>(gc::GarbageCollector::Allocate(objectClass->instanceSize));
+    root[1]->klass = objectClass;
+    gc::GarbageCollector::RegisterFinalizerForNewObject(root[1]);
+    // A suppressed finaliser stays suppressed; the test frees what it would have freed.
+    QorvObject* suppressed = WaitHandle::NewManualResetEvent(false);
+    gc::GarbageCollector::SuppressFinalize(suppressed);
+    delete WaitHandle::GetPlatformHandle(suppressed);
+
+    Runtime::Shutdown();
+    EXPECT_EQ(RuntimeProgramManualResetEventFinalizeCount(), before + 3);
+    EXPECT_EQ(*handleSlot, nullptr) << "the event's native handle is freed";
+    EXPECT_EQ(RuntimeProgramFinalizeCount(), objectsBefore + 1);
+    EXPECT_EQ(RuntimeProgramFinalizeOnFinalizerThreadCount(), objectsBeforeOnFinalizerThread + 1)
+        << "finalisers run on the finaliser thread";
+    gc::GarbageCollector::FreeFixed(root);
 }
 
 TEST_F(RuntimeStartupTest, DataAndConfigurationFolders)

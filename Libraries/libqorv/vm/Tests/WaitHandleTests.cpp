@@ -1,7 +1,6 @@
 // Wait handles over a started runtime: a ManualResetEvent made by its constructor, and the native
 // handle read from "os_handle" or from the SafeWaitHandle in "safe_wait_handle".
 #include <gtest/gtest.h>
-#include <memory>
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
@@ -30,7 +29,8 @@ TEST_P(WaitHandleTest, TheEventCarriesANativeHandleInItsInitialState)
         QorvObject* event = WaitHandle::NewManualResetEvent(initialState);
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->klass, qorv_defaults.manualResetEventClass);
-        std::unique_ptr<os::Handle> handle(WaitHandle::GetPlatformHandle(event));
+        // The event owns its handle: its finaliser frees it.
+        os::Handle* handle = WaitHandle::GetPlatformHandle(event);
         ASSERT_NE(handle, nullptr);
         EXPECT_EQ(handle->Wait(0), initialState);
         handle->Signal();

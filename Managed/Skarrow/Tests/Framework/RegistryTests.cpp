@@ -169,7 +169,9 @@ TEST_F(TrackedRegistry, TheLevelledLogPrintsUpToTheConfiguredLevel)
     Skarrow_TrackedSingleton_set_LogLevel(1, nullptr);
     Skarrow_TrackedSingleton_SetVisible(tracked, true, nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "TrackedA: made visible");
+    // The text, then the script stack trace when the build can walk one.
+    const std::string& message = log.Messages()[0].message;
+    EXPECT_EQ(message.substr(0, message.find('\n')), "TrackedA: made visible");
     QorvArray* none = qorv::codegen::NewArray(qorv_defaults.objectClass, 0);
     Skarrow_TrackedSingleton_Log(2, qorv::codegen::NewString("deep"), none, nullptr);
     Skarrow_TrackedSingleton_LogWarning(qorv::codegen::NewString("careful"), none, nullptr);

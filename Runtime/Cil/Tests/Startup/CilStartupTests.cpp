@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -322,6 +323,142 @@ std::vector<uint8_t> ValueStream(CilBehaviour& behaviour)
     writer.CompleteWriting();
     EXPECT_GE(bytes.size(), 12u);
     return std::vector<uint8_t>(bytes.begin(), bytes.end() - 12);
+}
+
+// A field of the script object, by name; `extra` bytes into it.
+template <class T> T& FieldOf(QorvObject* holder, const char* name, size_t extra = 0)
+{
+    const QorvField* field = qorv::vm::Class::GetFieldFromName(holder->klass, name);
+    EXPECT_NE(field, nullptr) << name;
+    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(holder) + field->offset + extra);
+}
+
+uint8_t* BytesOf(QorvArray* array, size_t elementSize)
+{
+    return static_cast<uint8_t*>(Scripting::GetArrayElementAddress(array, 0, elementSize));
+}
+
+// A new list of `count` zeroed elements in the holder's field; its item bytes.
+uint8_t* NewListOf(QorvObject* holder, const char* name, int32_t count, size_t elementSize)
+{
+    const QorvField* field = qorv::vm::Class::GetFieldFromName(holder->klass, name);
+    QorvObject* list = qorv_object_new(qorv::vm::Class::FromType(field->type));
+    const QorvField* items = Scripting::GetGenericListItemsField(list->klass);
+    QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), count);
+    FieldOf<QorvArray*>(list, items->name) = array;
+    // The list's count follows its items.
+    FieldOf<int32_t>(list, items->name, sizeof(QorvArray*)) = count;
+    FieldOf<QorvObject*>(holder, name) = list;
+    return BytesOf(array, elementSize);
+}
+
+// Four bytes first, first + 1, ... into a colour.
+void SetRgba(uint8_t* colour, int first)
+{
+    for (int i = 0; i < 4; ++i)
+        colour[i] = uint8_t(first + i);
+}
+
+// Every Color32 layout of the script: alone, in an array, in a struct, in an array of structs
+// (x, then the colour: 8 bytes), in a list, and in a nested class and an array of them.
+void FillTints(QorvObject* o)
+{
+    SetRgba(&FieldOf<uint8_t>(o, "tint"), 1);
+    QorvArray* tints = NewArrayOf(o, "tints", 2);
+    FieldOf<QorvArray*>(o, "tints") = tints;
+    SetRgba(BytesOf(tints, 4), 5);
+    SetRgba(BytesOf(tints, 4) + 4, 9);
+    FieldOf<int32_t>(o, "point") = 0x0A0B0C0D;
+    SetRgba(&FieldOf<uint8_t>(o, "point", 4), 13);
+    QorvArray* points = NewArrayOf(o, "points", 2);
+    FieldOf<QorvArray*>(o, "points") = points;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::memcpy(BytesOf(points, 8) + 8 * i, &i, 4);
+        SetRgba(BytesOf(points, 8) + 8 * i + 4, 17 + 4 * i);
+    }
+    uint8_t* listed = NewListOf(o, "listed", 3, 4);
+    for (int i = 0; i < 3; ++i)
+        SetRgba(listed + 4 * i, 25 + 4 * i);
+    QorvObject* box = NewScriptObject("SerializationTests", "TintedBox");
+    FieldOf<QorvObject*>(o, "box") = box;
+    FieldOf<int32_t>(box, "point") = 5;
+    SetRgba(&FieldOf<uint8_t>(box, "point", 4), 37);
+    QorvArray* boxTints = NewArrayOf(box, "tints", 1);
+    FieldOf<QorvArray*>(box, "tints") = boxTints;
+    SetRgba(BytesOf(boxTints, 4), 41);
+    SetRgba(NewListOf(box, "listed", 1, 4), 45);
+    QorvArray* boxes = NewArrayOf(o, "boxes", 1);
+    FieldOf<QorvArray*>(o, "boxes") = boxes;
+    QorvObject* element = NewScriptObject("SerializationTests", "TintedBox");
+    Scripting::SetArrayElement(boxes, 0, element);
+    SetRgba(&FieldOf<uint8_t>(element, "point", 4), 49);
+    SetRgba(NewListOf(element, "listed", 1, 4), 53);
+}
+
+// The script fields as the writer streams them, in the machine's byte order.
+std::vector<uint8_t> ScriptStream(CilBehaviour& behaviour)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer;
+    writer.GetCachedWriter().InitWrite(memory);
+    QorvObject* instance = behaviour.GetCachedScriptingObject();
+    TransferScriptObject(writer, instance, instance->klass, behaviour.GetScriptCache());
+    writer.CompleteWriting();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A Color32 keeps its bytes r, g, b, a in every layout through a serialized file in either byte
+// order, with and without type trees, and through the stored fields that a behaviour read before
+// its script keeps until it wakes.
+TEST_F(ScriptingManagerStartup, AColor32KeepsItsBytesThroughASerializedFileInEveryLayout)
+{
+    ASSERT_TRUE(m_Started);
+    QorvClass* klass = GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "TintedScript");
+    ASSERT_NE(klass, nullptr);
+    for (const bool bigEndian : {false, true})
+        for (const bool typeTrees : {true, false})
+            for (const int64_t scriptPathID : {1, 9})
+            {
+                const std::string name = std::string(bigEndian ? "big-endian" : "little-endian") +
+                                         (typeTrees ? "" : "-without-type-trees") +
+                                         (scriptPathID == 9 ? "-script-last" : "");
+                SCOPED_TRACE(name);
+                const std::string path = m_Temp.Path() + "/tints-" + name;
+                std::vector<uint8_t> written;
+                {
+                    CilScript* script = CreateCilScriptForClass(klass);
+                    ASSERT_NE(script, nullptr);
+                    GameObject* gameObject = CreateGameObject("Tinted", nullptr);
+                    auto* behaviour =
+                        static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+                    behaviour->SetScript(script);
+                    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+                    FillTints(behaviour->GetCachedScriptingObject());
+                    written = ScriptStream(*behaviour);
+                    SerializedFileWriter writer(bigEndian);
+                    writer.SetWritesTypeTrees(typeTrees);
+                    ASSERT_TRUE(writer.AddObject(*script, scriptPathID) && writer.AddObject(*gameObject, 2) &&
+                                writer.AddObject(*behaviour, 3) &&
+                                writer.WriteToFile(path.c_str(), path.c_str()));
+                    DestroyObjectImmediate(gameObject, true);
+                    Object::DeleteObjectInternal(script);
+                }
+                PersistentManager* manager = GetPersistentManagerInstance();
+                LogCapture log;
+                ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+                EXPECT_EQ(log.Count(kLogTypeError), 0u);
+                auto* behaviour = dynamic_cast<CilBehaviour*>(
+                    Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
+                ASSERT_NE(behaviour, nullptr);
+                QorvObject* read = behaviour->GetCachedScriptingObject();
+                ASSERT_NE(read, nullptr);
+                const uint8_t* tint = &FieldOf<uint8_t>(read, "tint");
+                EXPECT_EQ(std::vector<uint8_t>(tint, tint + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+                EXPECT_EQ(ScriptStream(*behaviour), written);
+                manager->UnloadStream(path.c_str(), true);
+            }
 }
 
 TEST_F(ScriptingManagerStartup, AScriptWithAFieldOfEveryKindRoundTripsThroughASerializedFile)
