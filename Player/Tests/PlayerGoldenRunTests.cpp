@@ -83,8 +83,11 @@ std::string FileBytes(const std::string& path)
 
 ProgramRunResult PlayGoldenRun(const std::string& data, const std::string& device, const std::string& frames)
 {
+    // A quarter of the default screen's width and height: the software rasteriser's time grows with
+    // the pixels of 5,400 frames, and the run's log does not depend on the screen's size.
     std::vector<std::string> arguments = {"-device-root", device, "-data-folder", data, "-frames", kTicks,
-                                          "-events", SKARROW_GOLDEN_RUN_EVENTS};
+                                          "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
+                                          "-screen-height", "160"};
     if (frames.empty())
         arguments.insert(arguments.begin(), "-batchmode");
     else
