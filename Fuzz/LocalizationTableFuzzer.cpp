@@ -1,10 +1,11 @@
 // The toolkit's localization table formats (Managed/Skarrow/UI/LocalizationRecords.h) on arbitrary
-// bytes: the multi-language table reader, record by record reading to the end, and the key/value
-// reader. Checks: reading ends, every record after a header of two or more fields was read, no
-// field or text holds more UTF-16 units than the input has bytes plus its escaped line breaks
-// (each byte decodes to at most one unit or one pair per four bytes), keys and values of the
-// key/value reader are never empty-keyed and keys are unique, and (under the address sanitizer) no
-// read leaves the input.
+// bytes: line by line reading with and without skipping, the multi-language table reader, record
+// by record reading to the end, and the key/value reader. Checks: reading ends, no line holds
+// more UTF-16 units than the input has bytes, every record after a header of two or more fields
+// was read, no field or text holds more UTF-16 units than the input has bytes plus its escaped
+// line breaks (each byte decodes to at most one unit or one pair per four bytes), keys and values
+// of the key/value reader are never empty-keyed and keys are unique, and (under the address
+// sanitizer) no read leaves the input.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -20,6 +21,20 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+void CheckLines(const uint8_t* data, size_t size, bool skip)
+{
+    lr::RecordReader reader(data, size);
+    std::u16string line;
+    size_t lines = 0;
+    size_t units = 0;
+    while (reader.ReadLine(skip, line))
+    {
+        Check(++lines <= size);
+        units += line.size();
+    }
+    Check(units <= size && line.empty() && !reader.CanRead());
 }
 
 void CheckRecords(const uint8_t* data, size_t size)
@@ -69,6 +84,8 @@ void CheckKeyValues(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CheckLines(data, size, true);
+    CheckLines(data, size, false);
     CheckRecords(data, size);
     CheckTable(data, size);
     CheckKeyValues(data, size);

@@ -4,6 +4,7 @@
 // an engine state record of its own (plain data, no script references) and writes the derived
 // values back.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <string>
@@ -74,6 +75,10 @@ public:
                     r.channel = g->channel;
                     m_Codes.push_back(g->index);
                     m_Glyphs.push_back(r);
+                    std::vector<int32_t>& pairs = m_Kerning.emplace_back();
+                    if (g->kerning != nullptr)
+                        for (int32_t k = 0, m = g->kerning->_size; k < m; ++k)
+                            pairs.push_back(qorv::codegen::ArrayElement<int32_t>(g->kerning->_items, k));
                 }
             }
         }
@@ -103,7 +108,19 @@ public:
                 return &m_Glyphs[i];
         return nullptr;
     }
-    int32_t Kerning(const pt::BitmapGlyphRecord&, int32_t) const override { return 0; }
+    // The glyph's pair for the previous character, as BitmapGlyph.GetKerning answers it.
+    int32_t Kerning(const pt::BitmapGlyphRecord& glyph, int32_t previous) const override
+    {
+        const pt::BitmapGlyphRecord* first = m_Glyphs.data();
+        if (previous == 0 || m_Glyphs.empty() || std::less<>()(&glyph, first) ||
+            !std::less<>()(&glyph, first + m_Glyphs.size()))
+            return 0;
+        const std::vector<int32_t>& pairs = m_Kerning[size_t(&glyph - first)];
+        for (size_t k = 0; k + 1 < pairs.size(); k += 2)
+            if (pairs[k] == previous)
+                return pairs[k + 1];
+        return 0;
+    }
     bool HasSymbols() const override { return !m_Symbols.empty(); }
     // The first symbol of the font's list whose sequence starts at index.
     const pt::FontSymbolRecord* MatchSymbol(std::u16string_view text, int32_t index) const override
@@ -122,6 +139,8 @@ public:
 private:
     std::vector<int32_t> m_Codes;
     std::vector<pt::BitmapGlyphRecord> m_Glyphs;
+    // The kerning pairs of each glyph of m_Glyphs, at its index.
+    std::vector<std::vector<int32_t>> m_Kerning;
     std::vector<pt::FontSymbolRecord> m_Symbols;
     int32_t m_TexWidth = 1, m_TexHeight = 1;
     Rectf m_Rect{0, 0, 1, 1};

@@ -42,6 +42,8 @@ using Atlas = Skarrow_UIAtlas_t;
 using SpriteData = Skarrow_UISpriteData_t;
 using GlyphList = System_Collections_Generic_List_1_Skarrow_BitmapGlyph_t;
 using SymbolList = System_Collections_Generic_List_1_Skarrow_FontSymbol_t;
+using IntList = System_Collections_Generic_List_1_Int32_t;
+using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 using GlyphListOps = qorv::corlib::ListOps<GlyphList, Glyph*>;
 using SymbolListOps = qorv::corlib::ListOps<SymbolList, Symbol*>;
 using SkarrowUIRound::HalfEven;
@@ -114,6 +116,42 @@ bool ShaderNameHolds(VexelEngine_Material_t* material, std::u16string_view marke
 extern "C" void Skarrow_BitmapGlyph_ctor(Glyph* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
+}
+
+extern "C" int32_t Skarrow_BitmapGlyph_GetKerning(Glyph* self, int32_t previousChar, const QorvMethod*)
+{
+    IntList* pairs = qorv::codegen::NullCheck(self)->kerning;
+    if (previousChar == 0 || pairs == nullptr)
+        return 0;
+    for (int32_t i = 0, n = IntListOps::Count(pairs); i + 1 < n; i += 2)
+        if (IntListOps::Get(pairs, i) == previousChar)
+            return IntListOps::Get(pairs, i + 1);
+    return 0;
+}
+
+extern "C" void Skarrow_BitmapGlyph_SetKerning(Glyph* self, int32_t previousChar, int32_t amount,
+                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BitmapGlyph_SetKerning);
+    qorv::codegen::NullCheck(self);
+    if (self->kerning == nullptr)
+        self->kerning = IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
+    IntList* pairs = self->kerning;
+    for (int32_t i = 0, n = IntListOps::Count(pairs); i + 1 < n; i += 2)
+        if (IntListOps::Get(pairs, i) == previousChar)
+        {
+            qorv::codegen::ArrayElement<int32_t>(pairs->_items, i + 1) = amount;
+            ++pairs->_version;
+            return;
+        }
+    // A stored list of odd length keeps its pairs aligned: the stray last value is dropped.
+    if (IntListOps::Count(pairs) % 2 != 0)
+    {
+        --pairs->_size;
+        ++pairs->_version;
+    }
+    IntListOps::Add(pairs, previousChar);
+    IntListOps::Add(pairs, amount);
 }
 
 extern "C" void Skarrow_BitmapGlyph_Trim(Glyph* self, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax,
@@ -246,6 +284,17 @@ extern "C" Glyph* Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(FontData* self, 
 extern "C" Glyph* Skarrow_BitmapFontData_GetGlyph_Int32(FontData* self, int32_t index, const QorvMethod*)
 {
     return Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(self, index, false, nullptr);
+}
+
+extern "C" void Skarrow_BitmapFontData_Clear(FontData* self, const QorvMethod*)
+{
+    GlyphList* list = qorv::codegen::NullCheck(self)->mSaved;
+    if (list == nullptr)
+        return;
+    for (int32_t i = 0; i < list->_size; ++i)
+        qorv::codegen::ArrayElement<Glyph*>(list->_items, i) = nullptr;
+    list->_size = 0;
+    ++list->_version;
 }
 
 extern "C" void Skarrow_BitmapFontData_Trim(FontData* self, int32_t xMin, int32_t yMin, int32_t xMax,

@@ -225,6 +225,9 @@ TEST_F(GameJsonTest, WritesEveryValueKind)
     qorv::vm::Array::Element<int32_t>(ints, 1) = -4;
     QorvClass* token = GameClass("JsonToken");
     ASSERT_NE(token, nullptr);
+    // A class without a text form of its own writes its type name; one with it writes that text.
+    QorvClass* plain = GameClass("BitmapGlyph");
+    ASSERT_NE(plain, nullptr);
     QorvClass* record = GameClass("RewardRecord");
     ASSERT_NE(record, nullptr);
     const Case cases[] = {
@@ -249,7 +252,8 @@ TEST_F(GameJsonTest, WritesEveryValueKind)
         {reinterpret_cast<QorvObject*>(ints), u"[3,-4]"},
         {Read("[1,[],{},\"x\",null,true,2.5]"), u"[1,[],{},\"x\",null,true,2.5]"},
         {qorv::codegen::Box(token, int32_t(8)), u"\"Number\""},
-        {qorv::codegen::New<QorvObject>(record), u"\"Skarrow.RewardRecord\""},
+        {qorv::codegen::New<QorvObject>(plain), u"\"Skarrow.BitmapGlyph\""},
+        {qorv::codegen::New<QorvObject>(record), u"\"0,0,0,0,0,0,0,0,0,0,\\\\0,0,0,0,0,0,\\\\0\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Write(c.value), c.text) << std::string(c.text.begin(), c.text.end());

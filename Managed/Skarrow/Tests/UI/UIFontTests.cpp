@@ -26,6 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BitmapFontData.h"
+#include "Skarrow/BitmapGlyph.h"
 #include "Skarrow/FontSymbol.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIAtlas.h"
@@ -245,6 +246,120 @@ TEST_F(UIToolkitFonts, AnAtlasFontTakesItsSpritesRectangleAndIgnoresSetRectangle
     EXPECT_FLOAT_EQ(r.width, 16.0f / 128);
     Skarrow_UIFont_set_uvRect(font, Rectf(0, 0, 1, 1), nullptr);
     EXPECT_FLOAT_EQ(Skarrow_UIFont_get_uvRect(font, nullptr).x, 16.0f / 128);
+}
+
+// The glyph table: a new font's defaults, lookup with and without creating, clearing.
+TEST_F(UIToolkitFonts, GlyphLookupCreatesOnlyWhenAsked)
+{
+    auto* data = qorv::codegen::New<Skarrow_BitmapFontData_t>(GameClass("BitmapFontData"));
+    Skarrow_BitmapFontData_ctor(data, nullptr);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_charSize(data, nullptr), 16);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_glyphCount(data, nullptr), 0);
+    EXPECT_FALSE(Skarrow_BitmapFontData_get_isValid(data, nullptr));
+
+    EXPECT_EQ(Skarrow_BitmapFontData_GetGlyph_Int32(data, 65, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, 65, false, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_glyphCount(data, nullptr), 0);
+    Skarrow_BitmapGlyph_t* made = Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, 65, true, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->index, 65);
+    EXPECT_EQ(made->width + made->advance + made->offsetX, 0);
+    EXPECT_EQ(made->kerning, nullptr);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_glyphCount(data, nullptr), 1);
+    EXPECT_EQ(Skarrow_BitmapFontData_GetGlyph_Int32(data, 65, nullptr), made);
+    EXPECT_EQ(Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, 65, true, nullptr), made);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_glyphCount(data, nullptr), 1);
+
+    Skarrow_BitmapFontData_Clear(data, nullptr);
+    EXPECT_EQ(Skarrow_BitmapFontData_get_glyphCount(data, nullptr), 0);
+    EXPECT_EQ(Skarrow_BitmapFontData_GetGlyph_Int32(data, 65, nullptr), nullptr);
+}
+
+// Kerning pairs: character 0 never kerns, a second setting replaces the pair.
+TEST_F(UIToolkitFonts, KerningKeepsOnePairPerPreviousCharacter)
+{
+    auto* glyph = qorv::codegen::New<Skarrow_BitmapGlyph_t>(GameClass("BitmapGlyph"));
+    Skarrow_BitmapGlyph_ctor(glyph, nullptr);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 86, nullptr), 0);
+    Skarrow_BitmapGlyph_SetKerning(glyph, 0, 5, nullptr);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 0, nullptr), 0);
+    Skarrow_BitmapGlyph_SetKerning(glyph, 86, -2, nullptr);
+    Skarrow_BitmapGlyph_SetKerning(glyph, 86, -2, nullptr);
+    EXPECT_EQ(glyph->kerning->_size, 4);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 86, nullptr), -2);
+    Skarrow_BitmapGlyph_SetKerning(glyph, 86, -3, nullptr);
+    EXPECT_EQ(glyph->kerning->_size, 4);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 86, nullptr), -3);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 87, nullptr), 0);
+    // A stored list with a stray last value: the stray value is no pair, and a new pair stays aligned.
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_Int32_t, int32_t>::Add(glyph->kerning, 87);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 87, nullptr), 0);
+    Skarrow_BitmapGlyph_SetKerning(glyph, 65, 1, nullptr);
+    EXPECT_EQ(glyph->kerning->_size, 6);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 65, nullptr), 1);
+    EXPECT_EQ(Skarrow_BitmapGlyph_GetKerning(glyph, 86, nullptr), -3);
+}
+
+// Trimming to a pixel rectangle: each side from the values before the change; a glyph outside
+// keeps no area.
+TEST_F(UIToolkitFonts, TrimmingClipsTheCellAndMovesItsOffsets)
+{
+    const struct
+    {
+        int32_t x, y, width, height;
+        int32_t xMin, yMin, xMax, yMax;
+        int32_t ex, ey, ewidth, eheight, eoffsetX, eoffsetY;
+    } cases[] = {
+        {10, 0, 20, 8, 12, 0, 25, 100, 12, 0, 13, 8, 2, 0},
+        {0, 10, 8, 20, 0, 12, 100, 25, 0, 12, 8, 13, 0, 2},
+        {5, 5, 10, 10, 0, 0, 100, 100, 5, 5, 10, 10, 0, 0},
+        {50, 50, 10, 10, 0, 0, 20, 20, 50, 50, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
+        auto* glyph = qorv::codegen::New<Skarrow_BitmapGlyph_t>(GameClass("BitmapGlyph"));
+        Skarrow_BitmapGlyph_ctor(glyph, nullptr);
+        glyph->x = c.x;
+        glyph->y = c.y;
+        glyph->width = c.width;
+        glyph->height = c.height;
+        Skarrow_BitmapGlyph_Trim(glyph, c.xMin, c.yMin, c.xMax, c.yMax, nullptr);
+        EXPECT_EQ(glyph->x, c.ex);
+        EXPECT_EQ(glyph->y, c.ey);
+        EXPECT_EQ(glyph->width, c.ewidth);
+        EXPECT_EQ(glyph->height, c.eheight);
+        EXPECT_EQ(glyph->offsetX, c.eoffsetX);
+        EXPECT_EQ(glyph->offsetY, c.eoffsetY);
+    }
+}
+
+// A validated symbol keeps its answer without asking the atlas until it is marked changed.
+TEST_F(UIToolkitFonts, SymbolValidationIsCachedUntilMarkedChanged)
+{
+    Skarrow_UIAtlas_t* atlas = NewAtlas({"blank", "smile"});
+    auto* symbol = qorv::codegen::New<Skarrow_FontSymbol_t>(GameClass("FontSymbol"));
+    Skarrow_FontSymbol_ctor(symbol, nullptr);
+    symbol->sequence = S(":)");
+    symbol->spriteName = S("smile");
+    EXPECT_FALSE(Skarrow_FontSymbol_Validate(symbol, nullptr, nullptr));
+    ASSERT_TRUE(Skarrow_FontSymbol_Validate(symbol, atlas, nullptr));
+    EXPECT_EQ(Skarrow_FontSymbol_get_length(symbol, nullptr), 2);
+    EXPECT_EQ(Skarrow_FontSymbol_get_width(symbol, nullptr), 16);
+    EXPECT_EQ(Skarrow_FontSymbol_get_advance(symbol, nullptr), 16);
+    const Rectf uv = Skarrow_FontSymbol_get_uvRect(symbol, nullptr);
+    EXPECT_FLOAT_EQ(uv.x, 16.0f / 128.0f);
+    EXPECT_FLOAT_EQ(uv.y, 1.0f - 16.0f / 128.0f);
+    EXPECT_FLOAT_EQ(uv.width, 16.0f / 128.0f);
+
+    // The sprite leaves the atlas: the cached answer stands until the symbol is marked changed.
+    atlas->mSprites->_size = 1;
+    EXPECT_TRUE(Skarrow_FontSymbol_Validate(symbol, atlas, nullptr));
+    Skarrow_FontSymbol_MarkAsChanged(symbol, nullptr);
+    EXPECT_FALSE(Skarrow_FontSymbol_Validate(symbol, atlas, nullptr));
+    symbol->spriteName = S("blank");
+    EXPECT_TRUE(Skarrow_FontSymbol_Validate(symbol, atlas, nullptr));
+    EXPECT_FLOAT_EQ(Skarrow_FontSymbol_get_uvRect(symbol, nullptr).x, 0.0f);
 }
 
 TEST_F(UIToolkitFonts, EmbeddedPrefabsSpawnInOrderAtTheOrigin)

@@ -293,6 +293,23 @@ TEST_F(UIToolkitLabels, SelfSizingLabelsGetEvenSizesFromThePrintedSize)
     EXPECT_GT(wrapped.y, 15.0f);
 }
 
+// A glyph's kerning pair for the character before it narrows the printed text; other orders and
+// a first character keep their width.
+TEST_F(UIToolkitLabels, BitmapKerningPairsMoveTheFollowingGlyph)
+{
+    Skarrow_UIFont_t* font = NewFont(16);
+    Label* av = NewLabel(font, "AV", 100, 20);
+    Label* va = NewLabel(font, "VA", 100, 20);
+    const float avBefore = Skarrow_UILabel_get_printedSize(av, nullptr).x;
+    const float vaBefore = Skarrow_UILabel_get_printedSize(va, nullptr).x;
+    Skarrow_BitmapGlyph_t* v =
+        Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(Skarrow_UIFont_get_fontData(font, nullptr), 'V', false, nullptr);
+    Skarrow_BitmapGlyph_SetKerning(v, 'A', -3, nullptr);
+    Skarrow_UIFont_MarkAsChanged(font, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_printedSize(av, nullptr).x, avBefore - 3.0f);
+    EXPECT_EQ(Skarrow_UILabel_get_printedSize(va, nullptr).x, vaBefore);
+}
+
 TEST_F(UIToolkitLabels, CornerQueriesSeeTheSizeOfTheCurrentText)
 {
     // The method change only marks the label; the corner query lays it out and sees the new width.
