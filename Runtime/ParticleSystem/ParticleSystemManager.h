@@ -52,6 +52,11 @@ public:
     uint32_t renderFence = 0;
 
 private:
+    // One system's share of DistributeRaycastBudget: its countdown step and its own budget, or its
+    // entry in `shared` when it draws on the quality settings' budget.
+    static void StepRaycastCountdown(ParticleSystem& system, dynamic_array<ParticleSystem*>& shared);
+    static void ShareRaycastBudget(const dynamic_array<ParticleSystem*>& shared);
+
     dynamic_array<ParticleSystem*> m_Systems;
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;
     // Systems whose job ran and whose completion is still to come.
