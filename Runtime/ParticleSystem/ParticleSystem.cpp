@@ -399,6 +399,20 @@ bool ParticleSystem::SendCollisionAndTriggerMessages()
     return false;
 }
 
+void ParticleSystem::PrefetchFinishUpdate() const
+{
+    __builtin_prefetch(&m_State->scalingModeChanged);
+    __builtin_prefetch(&m_State->boundsMin);
+    __builtin_prefetch(&m_State->localToWorld);
+    __builtin_prefetch(&m_Settings->moveWithTransform);
+    __builtin_prefetch(&m_Particles->triggerLists[0]);
+    __builtin_prefetch(&m_Particles->triggerLists[3]);
+    __builtin_prefetch(m_TrailModule);
+    __builtin_prefetch(m_CollisionModule);
+    __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(GetGameObjectPtr());
+}
+
 void ParticleSystem::FinishUpdate()
 {
     const int32_t instanceID = GetInstanceID();

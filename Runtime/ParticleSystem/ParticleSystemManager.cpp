@@ -21,6 +21,9 @@ ParticleSystemManager* s_Manager = nullptr;
 // Groups above this many entries keep list order.
 constexpr size_t kMaxSortedJobs = 64;
 constexpr size_t kMaxReservedParticles = 50000;
+// How many systems ahead the completion walk fetches the system objects.
+constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDataDistance = 4;
 
 float GetFrameDeltaTime()
 {
@@ -215,9 +218,25 @@ void ParticleSystemManager::SyncJobs(bool waitForRender)
         // meanwhile has its entry cleared (RemoveSystem), and the walk goes by index.
         m_Completing.swap(m_Pending);
         m_Pending.clear();
+        // The walk fetches ahead: the system objects kPrefetchDistance entries on, and the data
+        // of the one kPrefetchDataDistance entries on (whose object is by then in the cache).
+        const size_t count = m_Completing.size();
+        for (size_t i = 0; i < count && i < kPrefetchDistance; ++i)
+        {
+            __builtin_prefetch(m_Completing[i]);
+            if (i < kPrefetchDataDistance && m_Completing[i] != nullptr)
+                m_Completing[i]->PrefetchFinishUpdate();
+        }
         for (size_t i = 0; i < m_Completing.size(); ++i)
+        {
+            if (i + kPrefetchDistance < m_Completing.size())
+                __builtin_prefetch(m_Completing[i + kPrefetchDistance]);
+            if (i + kPrefetchDataDistance < m_Completing.size())
+                if (const ParticleSystem* next = m_Completing[i + kPrefetchDataDistance])
+                    next->PrefetchFinishUpdate();
             if (ParticleSystem* system = m_Completing[i])
                 system->FinishUpdate();
+        }
         m_Completing.clear();
     }
     if (waitForRender)
