@@ -382,7 +382,13 @@ void ParticleSystem::Clear()
 
 void ParticleSystem::PrepareUpdate(float) {}
 
-void ParticleSystem::UpdateJob(void*) {}
+void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
+
+void ParticleSystem::UpdateJob(void* system)
+{
+    if (updateJobHook != nullptr)
+        updateJobHook(*static_cast<ParticleSystem*>(system));
+}
 
 bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
