@@ -382,7 +382,13 @@ void ParticleSystem::Clear()
 
 void ParticleSystem::PrepareUpdate(float) {}
 
-void ParticleSystem::UpdateJob(void*) {}
+void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
+
+void ParticleSystem::UpdateJob(void* system)
+{
+    if (updateJobHook != nullptr)
+        updateJobHook(*static_cast<ParticleSystem*>(system));
+}
 
 bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
@@ -397,6 +403,20 @@ bool ParticleSystem::SendCollisionAndTriggerMessages()
         SetDisableImmediateDestruction(previous);
     // No script message is sent while the collision and trigger modules collect no events.
     return false;
+}
+
+void ParticleSystem::PrefetchFinishUpdate() const
+{
+    __builtin_prefetch(&m_State->scalingModeChanged);
+    __builtin_prefetch(&m_State->boundsMin);
+    __builtin_prefetch(&m_State->localToWorld);
+    __builtin_prefetch(&m_Settings->moveWithTransform);
+    __builtin_prefetch(&m_Particles->triggerLists[0]);
+    __builtin_prefetch(&m_Particles->triggerLists[3]);
+    __builtin_prefetch(m_TrailModule);
+    __builtin_prefetch(m_CollisionModule);
+    __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(GetGameObjectPtr());
 }
 
 void ParticleSystem::FinishUpdate()

@@ -162,7 +162,14 @@ public:
     // completion.
     void PrepareUpdate(float deltaTime);
     static void UpdateJob(void* system);
+    // Called at the start of every update job with its system, on the job's thread (tests). Set
+    // and cleared on the main thread while no job is in flight.
+    static void (*updateJobHook)(ParticleSystem& system);
     void FinishUpdate();
+    // Asks the processor for the data FinishUpdate reads (the state, the settings, the arrays, the
+    // trail, collision and trigger modules and the game object), so that a walk over many systems
+    // fetches the next ones while completing the current one. Reads only this object.
+    void PrefetchFinishUpdate() const;
     // True when script messages were sent (they may have destroyed any object).
     bool SendCollisionAndTriggerMessages();
     void OnTransformChanged(int32_t changeMask);

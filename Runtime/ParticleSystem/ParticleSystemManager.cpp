@@ -21,6 +21,9 @@ ParticleSystemManager* s_Manager = nullptr;
 // Groups above this many entries keep list order.
 constexpr size_t kMaxSortedJobs = 64;
 constexpr size_t kMaxReservedParticles = 50000;
+// How many systems ahead the completion walk fetches the system objects.
+constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDataDistance = 4;
 
 float GetFrameDeltaTime()
 {
@@ -141,28 +144,27 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     // A frame still in flight (phase 76 did not run) completes first.
     SyncJobs(false);
     WaitForRenderFence();
-    for (size_t i = 0; i < m_Systems.size();)
-    {
-        ParticleSystem& system = *m_Systems[i];
-        if (IsActiveSystem(system))
-        {
-            system.PrepareUpdate(deltaTime);
-            ++i;
-        }
-        else
-            RemoveSystem(system);
-    }
     m_JobsInFlight = true;
-    DistributeRaycastBudget();
-
+    // One walk prepares each active system, steps its raycast countdown and puts its job in its
+    // group; inactive systems leave the list (the system swapped into their slot is walked next).
     dynamic_array<JobEntry> collisionJobs(kMemTempAlloc);
     dynamic_array<JobEntry> updateJobs(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
     collisionJobs.reserve(m_Systems.size());
     updateJobs.reserve(m_Systems.size());
     m_Pending.clear();
     m_Pending.reserve(m_Systems.size());
-    for (ParticleSystem* system : m_Systems)
+    for (size_t i = 0; i < m_Systems.size();)
     {
+        ParticleSystem* system = m_Systems[i];
+        if (!IsActiveSystem(*system))
+        {
+            RemoveSystem(*system);
+            continue;
+        }
+        ++i;
+        system->PrepareUpdate(deltaTime);
+        StepRaycastCountdown(*system, shared);
         system->jobDeltaTime = deltaTime;
         const JobEntry entry{&ParticleSystem::UpdateJob, system};
         if (system->GetCollisionModule().GetEnabled() || system->GetTriggerModule().GetEnabled())
@@ -171,6 +173,7 @@ void ParticleSystemManager::ScheduleFrameUpdate()
             updateJobs.push_back(entry);
         m_Pending.push_back(system);
     }
+    ShareRaycastBudget(shared);
     SortByParticleCount(collisionJobs);
     SortByParticleCount(updateJobs);
     m_LastScheduleOrder.clear();
@@ -215,9 +218,25 @@ void ParticleSystemManager::SyncJobs(bool waitForRender)
         // meanwhile has its entry cleared (RemoveSystem), and the walk goes by index.
         m_Completing.swap(m_Pending);
         m_Pending.clear();
+        // The walk fetches ahead: the system objects kPrefetchDistance entries on, and the data
+        // of the one kPrefetchDataDistance entries on (whose object is by then in the cache).
+        const size_t count = m_Completing.size();
+        for (size_t i = 0; i < count && i < kPrefetchDistance; ++i)
+        {
+            __builtin_prefetch(m_Completing[i]);
+            if (i < kPrefetchDataDistance && m_Completing[i] != nullptr)
+                m_Completing[i]->PrefetchFinishUpdate();
+        }
         for (size_t i = 0; i < m_Completing.size(); ++i)
+        {
+            if (i + kPrefetchDistance < m_Completing.size())
+                __builtin_prefetch(m_Completing[i + kPrefetchDistance]);
+            if (i + kPrefetchDataDistance < m_Completing.size())
+                if (const ParticleSystem* next = m_Completing[i + kPrefetchDataDistance])
+                    next->PrefetchFinishUpdate();
             if (ParticleSystem* system = m_Completing[i])
                 system->FinishUpdate();
+        }
         m_Completing.clear();
     }
     if (waitForRender)
@@ -233,26 +252,33 @@ void ParticleSystemManager::DistributeRaycastBudget()
 {
     dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
     for (ParticleSystem* system : m_Systems)
+        StepRaycastCountdown(*system, shared);
+    ShareRaycastBudget(shared);
+}
+
+void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system, dynamic_array<ParticleSystem*>& shared)
+{
+    CollisionModule& collision = system.GetCollisionModule();
+    const int32_t quality = int32_t(GetCollisionQuality(system));
+    if (quality != system.collisionQualitySeen)
     {
-        CollisionModule& collision = system->GetCollisionModule();
-        const int32_t quality = int32_t(GetCollisionQuality(*system));
-        if (quality != system->collisionQualitySeen)
-        {
-            system->collisionInterval = system->collisionCountdown = quality == 2 ? 4 : 0;
-            system->collisionQualitySeen = quality;
-        }
-        system->collisionBudget = 0;
-        if (collision.GetEnabled() && collision.type == 1 && system->collisionCountdown == 0 &&
-            IsActiveSystem(*system))
-        {
-            if (quality < 1)
-                system->collisionBudget = int32_t(system->GetParticleCount());
-            else
-                shared.push_back(system);
-        }
-        system->collisionCountdown =
-            system->collisionCountdown == 0 ? system->collisionInterval : system->collisionCountdown - 1;
+        system.collisionInterval = system.collisionCountdown = quality == 2 ? 4 : 0;
+        system.collisionQualitySeen = quality;
     }
+    system.collisionBudget = 0;
+    if (collision.GetEnabled() && collision.type == 1 && system.collisionCountdown == 0 && IsActiveSystem(system))
+    {
+        if (quality < 1)
+            system.collisionBudget = int32_t(system.GetParticleCount());
+        else
+            shared.push_back(&system);
+    }
+    system.collisionCountdown =
+        system.collisionCountdown == 0 ? system.collisionInterval : system.collisionCountdown - 1;
+}
+
+void ParticleSystemManager::ShareRaycastBudget(const dynamic_array<ParticleSystem*>& shared)
+{
     if (shared.empty())
         return;
     const QualitySettings* quality = GetQualitySettingsPtr();

@@ -11,6 +11,9 @@
 // at that index is that system. Between scheduling and SyncJobs the systems' data belong to their
 // jobs: every reader or writer outside the jobs calls SyncJobs first, which runs FinishUpdate for
 // every listed system whose job ran, whatever the delta time reads at completion.
+// Concurrent invariant: no system is changed or destroyed by anything but its own job while that
+// job may run, because every main-thread path that changes or destroys a system (Deactivate,
+// setters, transform changes) waits for the jobs in SyncJobs before it acts.
 //
 // Thread rules: every operation here runs on the main thread; jobsInFlight and the fences are
 // touched only by it.
@@ -52,6 +55,11 @@ public:
     uint32_t renderFence = 0;
 
 private:
+    // One system's share of DistributeRaycastBudget: its countdown step and its own budget, or its
+    // entry in `shared` when it draws on the quality settings' budget.
+    static void StepRaycastCountdown(ParticleSystem& system, dynamic_array<ParticleSystem*>& shared);
+    static void ShareRaycastBudget(const dynamic_array<ParticleSystem*>& shared);
+
     dynamic_array<ParticleSystem*> m_Systems;
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;
     // Systems whose job ran and whose completion is still to come.

@@ -1,6 +1,9 @@
 // The particle system inside the engine: registration of the two classes, the component's life
 // and the manager's frame update over the two player-loop slots, stepped with a fixed frame time.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <regex>
 #include <string>
 #include <vector>
@@ -467,6 +470,73 @@ TEST_F(ParticleEngineTest, TheSeedGeneratorStartsFromTheCalendarClock)
     uint32_t x = 1234, y = x * 1812433253u + 1u, z = y * 1812433253u + 1u, w = z * 1812433253u + 1u;
     const uint32_t t = x ^ (x << 11);
     EXPECT_EQ(manager.NextRandomSeed(), w ^ (w >> 19) ^ t ^ (t >> 8));
+}
+
+// The update job of the system holds it (it reads the system's state for a while) when the main
+// thread destroys the system between scheduling and completion: the destruction waits for the
+// job, and the other system's completion still runs.
+namespace
+{
+std::atomic<bool> s_JobEntered{false};
+std::atomic<bool> s_JobEnded{false};
+std::atomic<ParticleSystem*> s_HeldSystem{nullptr};
+
+void HoldSystemInJob(ParticleSystem& system)
+{
+    if (&system != s_HeldSystem.load())
+        return;
+    s_JobEntered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Read after the pause: a destruction that did not wait has freed this state by now.
+    volatile bool stop = system.GetState().stopEmitting;
+    (void)stop;
+    s_JobEnded = true;
+}
+} // namespace
+
+TEST_F(ParticleEngineTest, ASystemDestroyedWhileItsJobRunsWaitsForTheJob)
+{
+    ParticleSystem& held = MakeSystem("Held");
+    held.GetCollisionModule().SetEnabled(true); // collision group: the job starts at once
+    ParticleSystem& other = MakeSystem("Other");
+    other.GetParticles().triggerLists[0].resize_filled(3, 1u);
+    const int32_t heldID = held.GetInstanceID();
+    s_JobEntered = false;
+    s_JobEnded = false;
+    s_HeldSystem = &held;
+    ParticleSystem::updateJobHook = &HoldSystemInJob;
+    struct Seen
+    {
+        int32_t heldID;
+        bool entered = false;
+        bool endedBeforeDestroyReturned = false;
+    } seen{heldID};
+    Manager().afterScheduleHook = [](void* data)
+    {
+        auto& s = *static_cast<Seen*>(data);
+        // The collision group runs on the workers; wait (bounded) until the job holds the system.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!s_JobEntered && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        s.entered = s_JobEntered;
+        if (auto* system = LiveObjectOfID<ParticleSystem>(s.heldID))
+            DestroyObjectImmediate(&system->GetGameObject());
+        s.endedBeforeDestroyReturned = s_JobEnded;
+    };
+    Manager().afterScheduleHookData = &seen;
+    StepParticlePhases();
+    Manager().afterScheduleHook = nullptr;
+    ParticleSystem::updateJobHook = nullptr;
+    s_HeldSystem = nullptr;
+    WaitForBatchDeletes();
+
+    EXPECT_TRUE(seen.entered) << "the job never started before the destruction";
+    EXPECT_TRUE(seen.endedBeforeDestroyReturned);
+    EXPECT_EQ(LiveObjectOfID<ParticleSystem>(heldID), nullptr);
+    ASSERT_EQ(Manager().GetSystemCount(), 1u);
+    EXPECT_EQ(Manager().GetSystem(0), &other);
+    EXPECT_EQ(other.GetParticles().triggerLists[0].size(), 0u);
+    EXPECT_FALSE(Manager().JobsInFlight());
 }
 
 TEST_F(ParticleEngineTest, NothingCompletesBetweenSchedulingAndSyncJobs)
