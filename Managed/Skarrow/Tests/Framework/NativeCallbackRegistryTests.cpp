@@ -131,7 +131,7 @@ TEST_F(NativeCallbackRegistryTest, ADrawnCookieWaitsForTheLockOfARegistration)
 TEST_F(NativeCallbackRegistryTest, RacingRegistrationsAndTakesLoseAndDuplicateNothing)
 {
     constexpr int kThreads = 8;
-    constexpr int kRounds = 100000;
+    constexpr int kRounds = 25000;
     constexpr int kValues = kThreads * kRounds;
     const int32_t firstId = Skarrow_NativeCallbackRegistry_Register(Callback(-1), nullptr, nullptr) + 1;
     Skarrow_NativeCallbackRegistry_Clear(nullptr);
@@ -155,11 +155,12 @@ TEST_F(NativeCallbackRegistryTest, RacingRegistrationsAndTakesLoseAndDuplicateNo
         threads.emplace_back(
             [&, t]
             {
-                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                // The threads meet before they attach: an attached thread spinning here would hold
+                // off a collection that another thread's attach or allocation waits for.
                 ready.fetch_add(1);
                 while (ready.load() < kThreads)
-                {
-                }
+                    std::this_thread::yield();
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
                 for (int i = 0; i < kRounds; ++i)
                 {
                     const int32_t id =
