@@ -76,6 +76,10 @@ uint64_t MemoryStream::Read(void* destination, uint64_t elementSize, uint64_t co
     const uint64_t whole = left / elementSize < count ? left / elementSize : count;
     if (whole < count)
         m_Ok = false;
+    // Nothing is copied when nothing is left: an empty stream's bytes have no address, and a
+    // position sought past the end points at none.
+    if (whole == 0)
+        return 0;
     std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
     m_Position += whole * elementSize;
     return whole;

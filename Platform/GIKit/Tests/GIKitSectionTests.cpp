@@ -75,6 +75,20 @@ TEST(GIKitSections, VisibilityFixUpChecksItsOwnLength)
     EXPECT_FALSE(gikit::FixUpVisibilityData(block.data(), 4));
 }
 
+// A read from an empty stream, or from past its end, copies nothing and marks the stream failed.
+TEST(GIKitSections, ReadsWithNothingLeftCopyNothing)
+{
+    uint8_t into[4] = {7, 7, 7, 7};
+    gikit::MemoryStream empty;
+    EXPECT_EQ(empty.Read(into, 1, 4), 0u);
+    EXPECT_FALSE(empty.IsOk());
+    gikit::MemoryStream sought(std::vector<uint8_t>{1, 2});
+    ASSERT_TRUE(sought.Seek(10));
+    EXPECT_EQ(sought.Read(into, 2, 1), 0u);
+    EXPECT_FALSE(sought.IsOk());
+    EXPECT_EQ(into[0], 7);
+}
+
 TEST(GIKitSections, PlatformNames)
 {
     EXPECT_STREQ(gikit::PlatformName(0), "ref");
