@@ -57,6 +57,11 @@ void UpdateManager::StartWorkerThread()
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Quit = false;
     }
+    if (m_Properties.threadGroup != nullptr && !m_GroupStarted)
+    {
+        m_Properties.threadGroup->Start();
+        m_GroupStarted = true;
+    }
     m_Worker = std::thread([this] { WorkerLoop(); });
 }
 
@@ -70,6 +75,11 @@ void UpdateManager::StopWorkerThread()
     }
     m_Wake.notify_all();
     m_Worker.join();
+    if (m_GroupStarted)
+    {
+        m_Properties.threadGroup->Stop();
+        m_GroupStarted = false;
+    }
 }
 
 void UpdateManager::Flush()
@@ -155,7 +165,7 @@ void UpdateManager::RunUpdate()
 
     SolveContext context(systems, lights, m_HasEnvironment ? m_Environment : nullptr, settings);
     IThreadGroup* group = m_Properties.threadGroup;
-    const int32_t threads = group != nullptr ? group->GetThreadCount() : 0;
+    const int32_t threads = group != nullptr && m_GroupStarted ? group->GetThreadCount() : 0;
     if (threads > 0)
     {
         std::vector<WorkItem> items(static_cast<size_t>(threads));

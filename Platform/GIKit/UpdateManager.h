@@ -76,8 +76,9 @@ public:
     // Destroys and frees the manager (kit allocator, tag "UpdateManager this").
     virtual void Destroy();
 
+    // Starts the thread group too; solves use the group only while it is started.
     void StartWorkerThread();
-    // Runs what is queued, then stops the worker; later requests run at once.
+    // Runs what is queued, then stops the worker and the thread group; later requests run at once.
     void StopWorkerThread();
     bool IsWorkerThreadRunning() const { return m_Worker.joinable(); }
     // Returns once every queued command was executed.
@@ -136,6 +137,7 @@ private:
     int32_t m_EnvironmentSets = 0;
     int32_t m_UpdatesRun = 0;
     bool m_ForceOutput = true;
+    bool m_GroupStarted = false;
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
