@@ -51,6 +51,9 @@ void HLRTThreadGroup::Start()
         slot.thread = m_Threads[i];
         slot.start.Reset();
         m_Threads[i]->SetName("GIWorker");
+        // Set by the owner before the start (the thread applies it as it starts): a Thread is
+        // configured by its owner only.
+        m_Threads[i]->SetPriority(kBelowNormalPriority);
         m_Threads[i]->Run(&WorkerLoop, &slot);
     }
 }
@@ -110,7 +113,6 @@ void* HLRTThreadGroup::WorkerLoop(void* data)
 {
     WorkerSlot& slot = *static_cast<WorkerSlot*>(data);
     Thread& thread = *slot.thread;
-    thread.SetPriority(kBelowNormalPriority);
     SK_LOG(Format("  Thread -> id: %llx -> priority: %d \n",
                   (unsigned long long)(uintptr_t)Thread::CurrentThreadID(), int(thread.GetPriority()))
                .c_str());

@@ -42,8 +42,9 @@ TEST_F(HLRTThreadGroupTest, ExecuteReturnsOnlyAfterEveryThreadFinished)
     HLRTThreadGroup group(3);
     Semaphore release;
     std::atomic<bool> slowThreadHeld{false};
+    std::atomic<bool> holdSlowThread{true};
     group.SetTestHook([&](HLRTThreadGroup::TestPoint point, int32_t slot) {
-        if (point == HLRTThreadGroup::kWorkerRanItem && slot == 2)
+        if (point == HLRTThreadGroup::kWorkerRanItem && slot == 2 && holdSlowThread.load())
         {
             slowThreadHeld.store(true);
             release.WaitForSignal();
@@ -63,13 +64,14 @@ TEST_F(HLRTThreadGroupTest, ExecuteReturnsOnlyAfterEveryThreadFinished)
     // Thread 2 has run its item but not reported done: execute must still be waiting.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(returned.load());
+    holdSlowThread.store(false);
     release.Signal();
     executor.join();
     EXPECT_TRUE(returned.load());
     EXPECT_EQ(context.ran.load(), 50);
 
     // A second round reuses the slots; a cancel query stops each item after one task.
-    group.SetTestHook(nullptr);
+    holdSlowThread.store(false);
     CountingContext second(50);
     StopAfterOne cancel;
     gikit::WorkItem cancelled[3] = {{&second, &cancel, nullptr}, {&second, &cancel, nullptr}, {&second, &cancel, nullptr}};
