@@ -1,6 +1,7 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include <cstring>
 #include "Platform/GIKit/GIKit.h"
+#include "Platform/GIKit/ScenePrecompute.h"
 #include "Platform/GIKit/SystemSolveData.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -120,4 +121,38 @@ bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint3
 {
     return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), FixtureProbeSetCore()) &&
            WriteGISectionFile(folder, hash, kGIExtensionPositions, FixturePositions(count));
+}
+
+gikit::SystemSolveData GIOpenRoomSolveData()
+{
+    const std::vector<gikit::SceneQuad> room = {
+        {{0, 0, 2}, {2, 0, 0}, {0, 0, -2}}, // floor, facing up
+        {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}},  // back wall, facing +z
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 2}},  // left wall, facing +x
+        {{2, 0, 0}, {0, 0, 2}, {0, 1, 0}},  // right wall, facing -x
+    };
+    gikit::PrecomputeSettings settings;
+    settings.samplesPerSide = 4;
+    settings.texelsPerQuad = 4;
+    return gikit::PrecomputeScene(room, settings);
+}
+
+bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit::SystemSolveData& data)
+{
+    const std::vector<uint8_t> block = gikit::EncodeVisibility(data);
+    std::vector<uint8_t> visibility;
+    Append32(visibility, uint32_t(block.size()));
+    visibility.insert(visibility.end(), block.begin(), block.end());
+    std::vector<uint8_t> chartMask;
+    Append32(chartMask, uint32_t(data.outputWidth));
+    Append32(chartMask, uint32_t(data.outputHeight));
+    for (int32_t cluster : data.outputTexelClusters)
+        Append32(chartMask, uint32_t(cluster));
+    return WriteGISectionFile(folder, hash, PlatformExtension("iws").c_str(), gikit::EncodeInputWorkspace(data)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionVisibility, visibility) &&
+           WriteGISectionFile(folder, hash, PlatformExtension("rsc").c_str(), gikit::EncodeRadSystemCore(data)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionDirectional,
+                              FixtureDirectionality(data.outputWidth, data.outputHeight)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionChartMask, chartMask) &&
+           WriteGISectionFile(folder, hash, kGIExtensionClusterAlbedo, gikit::EncodeClusterMaterialData(data));
 }

@@ -30,6 +30,13 @@ std::vector<uint8_t> FixtureClusterAlbedo(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureProbeSetCore();
 std::vector<uint8_t> FixturePositions(uint32_t count);
 
+// A room open at the top and the front (floor 2 x 2, back and side walls 1 high, normals inwards)
+// precomputed by the kit's ray-triangle loop with the key light straight down.
+gikit::SystemSolveData GIOpenRoomSolveData();
+// All six sections of a system from its solver data: the directionality and the chart mask take
+// the output size, the chart mask holding each texel's cluster.
+bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit::SystemSolveData& data);
+
 // All six sections of a system, or both of a probe set.
 bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t w, int32_t h);
 bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint32_t count);

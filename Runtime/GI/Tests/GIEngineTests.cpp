@@ -107,6 +107,53 @@ TEST_F(GIEngineTest, LoadedSystemsSolveIntoTheirSharedAtlas)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+TEST_F(GIEngineTest, PrecomputedRoomGetsBounceLightFromItsWalls)
+{
+    const Hash128 room = TestHash(0x13, 3);
+    AddSystem(room, AddAtlas(16, TestHash(0xb2, 1)), 0, 8);
+    ASSERT_TRUE(WriteGISystem(Folder(), room, GIOpenRoomSolveData()));
+    GIDataStore store;
+    ASSERT_TRUE(store.LoadSystemData(room, Folder()));
+    GIOutputTextures textures;
+    GIUpdateManagerHost host;
+    host.CreateUpdateManager(4);
+    HLRTManager& manager = *host.GetManager();
+    ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, room, *store.FindSystem(room)));
+    // White walls and floor under a white sky; the sun straight down lights the floor only.
+    manager.SetAlbedoBuffer(ToGuid(room), std::vector<float>(16 * 4 * 4, 1.0f));
+    const float sky[3] = {1.0f, 1.0f, 1.0f};
+    host.SendEnvironment(sky);
+    gikit::Light sun;
+    host.SendLights({sun});
+    manager.Update();
+    manager.Flush();
+
+    const gikit::CpuSystem* system = manager.FindSystem(ToGuid(room));
+    ASSERT_NE(system, nullptr);
+    const gikit::SystemSolveData& data = system->GetData();
+    ASSERT_EQ(data.clusterCount, 4u);
+    // The floor: the full sun, the open part of the sky, and light bounced off the three walls.
+    const float floorDirectAndSky = 1.0f + data.skyVisibility[0];
+    EXPECT_GT(system->ClusterIrradiance(0)[0], floorDirectAndSky + 0.05f);
+    EXPECT_LT(data.skyVisibility[0], 1.0f);
+    EXPECT_GT(data.formFactors[0 * 4 + 1], 0.0f);
+    // A wall gets no sun but the floor's bounce and the sky.
+    EXPECT_EQ(data.lightVisibility[1], 0.0f);
+    EXPECT_GT(system->ClusterIrradiance(1)[0], data.skyVisibility[1] + 0.1f);
+    // The left and right walls see each other alike.
+    EXPECT_NEAR(system->ClusterIrradiance(2)[0], system->ClusterIrradiance(3)[0], 1e-4f);
+
+    SystemTextureRecord* record = textures.FindRecord(TestHash(0xb2, 1));
+    ASSERT_NE(record, nullptr);
+    ImageReference image;
+    ASSERT_TRUE(record->GetTexture(0)->ExtractImage(image, 0, 0));
+    float decoded[3];
+    gikit::DecodeRGBM(image.GetRowPtr(8) + 1 * 4, decoded); // a floor texel
+    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(0)[0], 2.0f / 255.0f);
+    gikit::DecodeRGBM(image.GetRowPtr(9) + 13 * 4, decoded); // a right-wall texel
+    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(3)[0], 2.0f / 255.0f);
+}
+
 TEST_F(GIEngineTest, SystemWithMalformedSolverDataIsNotRegistered)
 {
     const Hash128 hash = TestHash(0x12, 3);
