@@ -116,23 +116,30 @@ V3 SamplePoint(const SceneQuad& q, int u, int v, int n)
 bool RayHitsTriangle(const float origin[3], const float direction[3], float maxT, const float a[3], const float b[3],
                      const float c[3])
 {
+    const float t = RayTriangleDistance(origin, direction, a, b, c);
+    return t > kRayEpsilon && t < maxT;
+}
+
+float RayTriangleDistance(const float origin[3], const float direction[3], const float a[3], const float b[3],
+                          const float c[3])
+{
     const V3 o = Load(origin), d = Load(direction), p0 = Load(a);
     const V3 e1 = Load(b) - p0, e2 = Load(c) - p0;
     const V3 p = Cross(d, e2);
     const float det = Dot(e1, p);
     if (std::fabs(det) < 1e-12f)
-        return false;
+        return -1.0f;
     const float inv = 1.0f / det;
     const V3 s = o - p0;
     const float u = Dot(s, p) * inv;
     if (u < 0.0f || u > 1.0f)
-        return false;
+        return -1.0f;
     const V3 q = Cross(s, e1);
     const float v = Dot(d, q) * inv;
     if (v < 0.0f || u + v > 1.0f)
-        return false;
+        return -1.0f;
     const float t = Dot(e2, q) * inv;
-    return t > kRayEpsilon && t < maxT;
+    return t > kRayEpsilon ? t : -1.0f;
 }
 
 SystemSolveData PrecomputeScene(const std::vector<SceneQuad>& quads, const PrecomputeSettings& settings)
@@ -237,6 +244,61 @@ SystemSolveData PrecomputeScene(const std::vector<SceneQuad>& quads, const Preco
         for (int x = 0; x < int32_t(n) * texels; ++x)
             data.outputTexelClusters.push_back(int32_t(x / texels));
     data.albedoTexelClusters = data.outputTexelClusters;
+    return data;
+}
+
+ProbeSetSolveData PrecomputeProbes(const std::vector<SceneQuad>& quads, const std::vector<float>& positions,
+                                   const Guid& system)
+{
+    constexpr int kBands = 16, kSectors = 32;
+    std::vector<Triangle> triangles;
+    for (uint32_t i = 0; i < quads.size(); ++i)
+    {
+        const V3 o = Load(quads[i].origin), u = Load(quads[i].edgeU), v = Load(quads[i].edgeV);
+        Triangle first{}, second{};
+        Store(o, first.a), Store(o + u, first.b), Store(o + u + v, first.c);
+        Store(o, second.a), Store(o + u + v, second.b), Store(o + v, second.c);
+        first.quad = second.quad = int32_t(i);
+        triangles.push_back(first);
+        triangles.push_back(second);
+    }
+    ProbeSetSolveData data;
+    data.probeCount = uint32_t(positions.size() / 3);
+    data.clusterCount = uint32_t(quads.size());
+    data.system = system;
+    const size_t stride = size_t(data.clusterCount) + 1;
+    data.weights.assign(size_t(data.probeCount) * kProbeCoefficients * stride, 0.0f);
+    const float solidAngle = 4.0f * kPi / float(kBands * kSectors);
+    for (uint32_t p = 0; p < data.probeCount; ++p)
+    {
+        const float* origin = &positions[size_t(p) * 3];
+        for (int band = 0; band < kBands; ++band)
+        {
+            const float z = 1.0f - 2.0f * (float(band) + 0.5f) / float(kBands);
+            const float r = std::sqrt(1.0f - z * z);
+            for (int sector = 0; sector < kSectors; ++sector)
+            {
+                const float phi = 2.0f * kPi * (float(sector) + 0.5f) / float(kSectors);
+                const float x = r * std::cos(phi), y = r * std::sin(phi);
+                const float d[3] = {x, y, z};
+                float nearest = kFarAway;
+                int32_t hit = -1;
+                for (const Triangle& t : triangles)
+                {
+                    const float distance = RayTriangleDistance(origin, d, t.a, t.b, t.c);
+                    if (distance > 0.0f && distance < nearest)
+                        nearest = distance, hit = t.quad;
+                }
+                const float basis[kProbeCoefficients] = {
+                    0.282095f,           0.488603f * y,     0.488603f * z,
+                    0.488603f * x,       1.092548f * x * y, 1.092548f * y * z,
+                    0.315392f * (3.0f * z * z - 1.0f), 1.092548f * x * z, 0.546274f * (x * x - y * y)};
+                const size_t column = hit >= 0 ? size_t(hit) : size_t(data.clusterCount);
+                for (uint32_t k = 0; k < kProbeCoefficients; ++k)
+                    data.weights[(size_t(p) * kProbeCoefficients + k) * stride + column] += basis[k] * solidAngle;
+            }
+        }
+    }
     return data;
 }
 } // namespace gikit

@@ -12,6 +12,7 @@
 // (and the share of points that see the light) not blocked by any triangle.
 #include <cstdint>
 #include <vector>
+#include "Platform/GIKit/ProbeSet.h"
 #include "Platform/GIKit/SystemSolveData.h"
 
 namespace gikit
@@ -37,5 +38,15 @@ struct PrecomputeSettings
 bool RayHitsTriangle(const float origin[3], const float direction[3], float maxT, const float a[3], const float b[3],
                      const float c[3]);
 
+// The distance along the ray to the triangle, or -1 when the ray misses it.
+float RayTriangleDistance(const float origin[3], const float direction[3], const float a[3], const float b[3],
+                          const float c[3]);
+
 SystemSolveData PrecomputeScene(const std::vector<SceneQuad>& quads, const PrecomputeSettings& settings);
+
+// The probe weights of probes at the given positions (3 floats each) for the scene's system: each
+// of 512 fixed directions (16 equal-area bands of 32) carries its solid angle times the order-2
+// real spherical harmonics of the direction to the nearest quad it hits, or to the environment.
+ProbeSetSolveData PrecomputeProbes(const std::vector<SceneQuad>& quads, const std::vector<float>& positions,
+                                   const Guid& system);
 } // namespace gikit

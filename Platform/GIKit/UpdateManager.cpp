@@ -1,5 +1,6 @@
 #include "Platform/GIKit/UpdateManager.h"
 #include <atomic>
+#include "Platform/GIKit/GpuTexture.h"
 #include "Platform/GIKit/KitAllocator.h"
 #include "Platform/GIKit/ThreadGroup.h"
 
@@ -179,6 +180,8 @@ void UpdateManager::RunUpdate()
     }
     for (CpuSystem* system : systems)
         system->OnOutputWritten();
+    for (auto& entry : m_ProbeSets)
+        entry.second.Solve(FindSystem(entry.second.GetData().system), m_HasEnvironment ? m_Environment : nullptr);
     ++m_UpdatesRun;
 }
 
@@ -263,6 +266,22 @@ void UpdateManager::SetEmissiveBuffer(const Guid& id, std::vector<float> rgb)
         if (found != m_Systems.end() && found->second->SetEmissiveBuffer(rgb.data(), rgb.size() / 3))
             m_ForceOutput = true;
     });
+}
+
+void UpdateManager::AddProbeSet(const Guid& id, ProbeSetSolveData data)
+{
+    Submit([this, id, data = std::move(data)]() mutable { m_ProbeSets[id].SetData(id, std::move(data)); });
+}
+
+void UpdateManager::RemoveProbeSet(const Guid& id)
+{
+    Submit([this, id] { m_ProbeSets.erase(id); });
+}
+
+const ProbeSet* UpdateManager::FindProbeSet(const Guid& id)
+{
+    auto found = m_ProbeSets.find(id);
+    return found != m_ProbeSets.end() ? &found->second : nullptr;
 }
 
 void UpdateManager::UpdateLight(const Light& light)

@@ -1,5 +1,6 @@
 #pragma once
-// The kit's update manager: it owns the registered systems, the lights and the environment, and
+// The kit's update manager: it owns the registered systems and probe sets, the lights and the
+// environment, and
 // solves them on request. With its worker thread running, every request is queued as a command
 // and executed in order on that thread; without it, requests run at once on the caller. A solve
 // runs the systems that have a solution space in parallel through the user's thread group (one
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 #include "Platform/GIKit/CpuSystem.h"
+#include "Platform/GIKit/ProbeSet.h"
 
 namespace gikit
 {
@@ -104,6 +106,10 @@ public:
     void SetAlbedoBuffer(const Guid& id, std::vector<float> rgba);
     void SetEmissiveBuffer(const Guid& id, std::vector<float> rgb);
 
+    // Probe sets are solved after the systems of each update, from their system's last solve.
+    void AddProbeSet(const Guid& id, ProbeSetSolveData data);
+    void RemoveProbeSet(const Guid& id);
+
     void UpdateLight(const Light& light);
     void RemoveLight(const Guid& id);
     // A uniform environment colour (RGB).
@@ -112,6 +118,7 @@ public:
 
     // Read after Flush (or without a worker).
     CpuSystem* FindSystem(const Guid& id);
+    const ProbeSet* FindProbeSet(const Guid& id);
     size_t SystemCount();
     size_t LightCount();
     bool HasEnvironment();
@@ -130,6 +137,7 @@ private:
     UpdateManagerProperties m_Properties;
     WorkerProperties m_WorkerProperties;
     std::map<Guid, CpuSystem*> m_Systems;
+    std::map<Guid, ProbeSet> m_ProbeSets;
     std::map<Guid, Light> m_Lights;
     float m_Environment[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasEnvironment = false;

@@ -1,6 +1,7 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include <cstring>
 #include "Platform/GIKit/GIKit.h"
+#include "Platform/GIKit/ProbeSet.h"
 #include "Platform/GIKit/ScenePrecompute.h"
 #include "Platform/GIKit/SystemSolveData.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -85,9 +86,16 @@ std::vector<uint8_t> FixtureClusterAlbedo(int32_t w, int32_t h)
     return gikit::EncodeClusterMaterialData(FixtureSolveData(w, h));
 }
 
-std::vector<uint8_t> FixtureProbeSetCore()
+std::vector<uint8_t> FixtureProbeSetCore(uint32_t count)
 {
-    return gikit::EncodeSection(gikit::kTagRadProbeSetCore, {9, 0, 0, 0});
+    // Probes over the three clusters of the fixture system that see only the open sky.
+    gikit::ProbeSetSolveData data;
+    data.probeCount = count;
+    data.clusterCount = 3;
+    data.weights.assign(size_t(count) * gikit::kProbeCoefficients * 4, 0.0f);
+    for (uint32_t p = 0; p < count; ++p)
+        data.weights[size_t(p) * gikit::kProbeCoefficients * 4 + 3] = 3.5449077f; // the integral of Y00
+    return gikit::EncodeRadProbeSetCore(data);
 }
 
 std::vector<uint8_t> FixturePositions(uint32_t count)
@@ -119,7 +127,7 @@ bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t
 
 bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint32_t count)
 {
-    return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), FixtureProbeSetCore()) &&
+    return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), FixtureProbeSetCore(count)) &&
            WriteGISectionFile(folder, hash, kGIExtensionPositions, FixturePositions(count));
 }
 

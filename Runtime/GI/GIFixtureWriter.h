@@ -27,7 +27,7 @@ std::vector<uint8_t> FixtureRadSystemCore(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureDirectionality(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureChartMask(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureClusterAlbedo(int32_t w, int32_t h);
-std::vector<uint8_t> FixtureProbeSetCore();
+std::vector<uint8_t> FixtureProbeSetCore(uint32_t count);
 std::vector<uint8_t> FixturePositions(uint32_t count);
 
 // A room open at the top and the front (floor 2 x 2, back and side walls 1 high, normals inwards)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Platform/GIKit/CpuSystem.h"
 #include "Platform/GIKit/GpuTexture.h"
+#include "Platform/GIKit/ProbeSet.h"
 #include "Platform/GIKit/SystemSolveData.h"
 #include "Runtime/GI/AtlasedSystem.h"
 #include "Runtime/GI/GIDataStore.h"
@@ -42,5 +43,19 @@ bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const En
         textures.CreateSystemOutputTexture(1, inputSystemId, *system, mapping, data.directionality.get())};
     manager.AddSystem(system);
     manager.AllocateSolutionSpace(id, outputs);
+    return true;
+}
+
+bool RegisterGIProbeSet(HLRTManager& manager, const Hash128& probeSetHash, const ProbeSetData& data)
+{
+    gikit::ProbeSetSolveData solveData;
+    if (!data.core || !gikit::ParseProbeSetSolveData(*data.core, solveData))
+    {
+        SK_LOG_ERROR(Format("GI probe set %s has no usable solver data; its probes get no real-time light.\n",
+                            HashToHex(probeSetHash).c_str())
+                         .c_str());
+        return false;
+    }
+    manager.AddProbeSet(ToGuid(probeSetHash), std::move(solveData));
     return true;
 }

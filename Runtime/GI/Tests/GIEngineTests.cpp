@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "Platform/GIKit/GpuTexture.h"
+#include "Platform/GIKit/ProbeSet.h"
 #include "Platform/GIKit/SystemSolveData.h"
 #include "Runtime/GI/AtlasedSystem.h"
 #include "Runtime/GI/GIDataStore.h"
@@ -152,6 +153,32 @@ TEST_F(GIEngineTest, PrecomputedRoomGetsBounceLightFromItsWalls)
     EXPECT_NEAR(decoded[0], system->ClusterIrradiance(0)[0], 2.0f / 255.0f);
     gikit::DecodeRGBM(image.GetRowPtr(9) + 13 * 4, decoded); // a right-wall texel
     EXPECT_NEAR(decoded[0], system->ClusterIrradiance(3)[0], 2.0f / 255.0f);
+}
+
+TEST_F(GIEngineTest, LoadedProbeSetProjectsTheSky)
+{
+    const Hash128 probes = TestHash(0x14, 4);
+    ASSERT_TRUE(WriteFixtureProbeSet(Folder(), probes, 3));
+    GIDataStore store;
+    ASSERT_TRUE(store.LoadProbeSetData(probes, Folder()));
+    GIUpdateManagerHost host;
+    host.CreateUpdateManager(2);
+    HLRTManager& manager = *host.GetManager();
+    ASSERT_TRUE(RegisterGIProbeSet(manager, probes, *store.FindProbeSet(probes)));
+    const float sky[3] = {0.25f, 0.5f, 1.0f};
+    host.SendEnvironment(sky);
+    manager.Update();
+    manager.Flush();
+    const gikit::ProbeSet* set = manager.FindProbeSet(ToGuid(probes));
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetOutput().size(), 3u * gikit::kProbeOutputFloats);
+    for (int probe = 0; probe < 3; ++probe)
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            // A uniform sky of radiance L has the constant coefficient sqrt(4 pi) L and no others.
+            EXPECT_NEAR(set->GetOutput()[size_t(probe) * 27 + size_t(ch) * 9], 3.5449077f * sky[ch], 1e-5f);
+            EXPECT_EQ(set->GetOutput()[size_t(probe) * 27 + size_t(ch) * 9 + 1], 0.0f);
+        }
 }
 
 TEST_F(GIEngineTest, SystemWithMalformedSolverDataIsNotRegistered)
