@@ -2,7 +2,12 @@
 // solved values, outputs without pixels left alone, malformed system data refused, and requests
 // queued on the manager's worker executed in order.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 #include "Platform/GIKit/CpuSystem.h"
@@ -332,5 +337,75 @@ TEST(GIKitUpdateManager, RequestsRunAtOnceWithoutTheWorker)
     EXPECT_FALSE(manager.HasEnvironment());
     EXPECT_EQ(manager.LightUpdatesReceived(), 1);
     EXPECT_EQ(manager.EnvironmentSetsReceived(), 1);
+}
+} // namespace
+
+namespace
+{
+// Holds every Execute until released, so that the worker sits inside an update.
+class GateThreadGroup : public gikit::IThreadGroup
+{
+public:
+    void Destroy() override {}
+    void Start() override {}
+    void Stop() override {}
+    int32_t GetThreadCount() override { return 1; }
+    void Execute(const gikit::WorkItem* items, int32_t count) override
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        ++entered;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Open; });
+        for (int32_t i = 0; i < count; ++i)
+            gikit::RunWorkItem(items[i]);
+    }
+    void WaitEntered(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return entered >= count; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    int entered = 0;
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+};
+
+TEST(GIKitUpdateManager, FlushWaitsForTheCommandBeingExecutedAndTheQueueFills)
+{
+    GateThreadGroup group;
+    gikit::UpdateManagerProperties properties;
+    properties.threadGroup = &group;
+    gikit::UpdateManager manager(properties);
+    manager.StartWorkerThread();
+    manager.Update();
+    // The worker is inside the update and the queue is empty: a flush must still wait.
+    group.WaitEntered(1);
+    std::atomic<bool> flushed{false};
+    std::thread flusher([&] {
+        manager.Flush();
+        flushed.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(flushed.load());
+    // Requests queued behind the running one fill the queue of updates.
+    for (int i = 1; i < properties.maxPendingUpdates; ++i)
+    {
+        EXPECT_FALSE(manager.IsUpdateQueueFull()) << i;
+        manager.Update();
+    }
+    EXPECT_TRUE(manager.IsUpdateQueueFull());
+    group.Open();
+    flusher.join();
+    EXPECT_TRUE(flushed.load());
+    EXPECT_EQ(manager.UpdatesRun(), properties.maxPendingUpdates);
+    EXPECT_FALSE(manager.IsUpdateQueueFull());
 }
 } // namespace
