@@ -231,6 +231,48 @@ TEST_F(GIOutputTexturesTest, UpdaterCarriesTheAtlasPitchAndTheSystemsSize)
     m_Textures.SweepUnusedRecords();
 }
 
+TEST_F(GIOutputTexturesTest, RectanglesReachingPastTheAtlasAreCutOrRefused)
+{
+    struct Case
+    {
+        int32_t offsetX, offsetY;
+        bool pixels;
+        int32_t width, height;
+    };
+    // An atlas of 8 and a system of 4 x 4 output texels.
+    const Case cases[] = {{6, 0, true, 2, 4}, {0, 5, true, 4, 3}, {7, 7, true, 1, 1},
+                          {8, 0, false, 4, 4}, {-1, 0, false, 4, 4}, {0, -3, false, 4, 4}};
+    uint8_t index = 0;
+    for (const Case& c : cases)
+    {
+        const Hash128 atlasHash = TestHash(0xc0, ++index), id = TestHash(0x40, index);
+        AddSystem(id, AddAtlas(8, atlasHash), c.offsetX, c.offsetY);
+        AtlasedSystem* system = NewSystem(id, 4, 4);
+        GiveOutputs(*system, id);
+        gikit::IGpuTextureUpdater* updater = system->GetOutputTexture(0)->GetTextureUpdater();
+        EXPECT_EQ(updater->GetPixelPointer() != nullptr, c.pixels) << c.offsetX << "," << c.offsetY;
+        if (c.pixels)
+        {
+            EXPECT_EQ(updater->GetWidth(), c.width) << c.offsetX << "," << c.offsetY;
+            EXPECT_EQ(updater->GetHeight(), c.height) << c.offsetX << "," << c.offsetY;
+        }
+        system->Solve({}, kUniformSky, gikit::SolveSettings{});
+        // Only the part of the rectangle inside the atlas is written; nothing wraps into other rows.
+        const ImageReference image = Pixels(*m_Textures.FindRecord(atlasHash)->GetTexture(0));
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+            {
+                const bool inside = c.pixels && x >= c.offsetX && x < c.offsetX + c.width && y >= c.offsetY &&
+                                    y < c.offsetY + c.height;
+                EXPECT_EQ(image.GetRowPtr(y)[x * 4 + 3] != 0, inside) << c.offsetX << "," << c.offsetY << ": " << x
+                                                                       << "," << y;
+            }
+        system->Destroy();
+    }
+    m_Textures.SweepUnusedRecords();
+    EXPECT_EQ(m_Textures.RecordCount(), 0u);
+}
+
 TEST_F(GIOutputTexturesTest, DirectionalityIsCopiedAtTheSystemsOffset)
 {
     const Hash128 atlasHash = TestHash(0xa4, 1), id = TestHash(7, 2);
