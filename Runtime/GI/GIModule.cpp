@@ -1,8 +1,11 @@
 // GI: the real-time global illumination runtime. While it runs, the illumination kit allocates
-// through the engine's memory manager under the label "GI"; its data store lives with the scenes
-// that load it.
+// through the engine's memory manager under the label "GI" and its messages (refused sections)
+// go to the engine log as warnings; its data store lives with the scenes that load it.
+#include <string>
+#include "Platform/GIKit/GIKit.h"
 #include "Platform/GIKit/KitAllocator.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
 SK_DECLARE_MODULE(Files);
@@ -24,11 +27,13 @@ EngineKitAllocator g_KitAllocator;
 bool StartGI()
 {
     gikit::SetAllocator(&g_KitAllocator);
+    gikit::SetMessageHook([](const std::string& text) { SK_LOG_WARNING((text + "\n").c_str()); });
     return true;
 }
 
 void StopGI()
 {
+    gikit::SetMessageHook(nullptr);
     gikit::SetAllocator(nullptr);
 }
 

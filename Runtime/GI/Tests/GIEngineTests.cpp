@@ -196,6 +196,8 @@ TEST_F(GIEngineTest, SystemWithMalformedSolverDataIsNotRegistered)
     host.CreateUpdateManager(2);
     EXPECT_FALSE(RegisterGISystem(*host.GetManager(), textures, m_Mapping, hash, *store.FindSystem(hash)));
     EXPECT_EQ(m_Log.Count(kLogTypeError), 1u);
+    // The kit's own reason reaches the engine log through the module's message hook.
+    EXPECT_TRUE(m_Log.Contains("ClusterAlbedoWorkspaceMaterialData: corrupt data"));
     EXPECT_EQ(textures.RecordCount(), 0u);
     host.GetManager()->Flush();
     EXPECT_EQ(host.GetManager()->SystemCount(), 0u);
