@@ -145,6 +145,27 @@ gikit::IGpuTexture* GIOutputTextures::CreateSystemOutputTexture(int32_t outputIn
     return texture;
 }
 
+int32_t GIOutputTextures::UploadChangedTextures()
+{
+    int32_t uploads = 0;
+    for (auto& entry : m_Records)
+    {
+        SystemTextureRecord& record = *entry.second;
+        for (int slot = 0; slot < SystemTextureRecord::kSlotCount; ++slot)
+        {
+            // Cleared before the upload: output written after this point marks the slot again.
+            if (!record.changed[slot].exchange(false, std::memory_order_acq_rel))
+                continue;
+            if (Texture2D* texture = record.GetTexture(slot))
+            {
+                texture->UploadOnly();
+                ++uploads;
+            }
+        }
+    }
+    return uploads;
+}
+
 SystemTextureRecord* GIOutputTextures::FindRecord(const Hash128& atlasHash) const
 {
     auto found = m_Records.find(atlasHash);

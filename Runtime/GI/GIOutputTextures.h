@@ -58,6 +58,10 @@ public:
                                                   AtlasedSystem& system, const EnlightenSceneMapping& mapping,
                                                   const gikit::GeoRGBXTexture* directionality);
 
+    // Uploads each slot texture whose changed flag is set and clears the flag (one upload per
+    // atlas and slot however many of its systems changed); the number of uploads.
+    int32_t UploadChangedTextures();
+
     SystemTextureRecord* FindRecord(const Hash128& atlasHash) const;
     size_t RecordCount() const { return m_Records.size(); }
     // Releases and frees the records no system uses any more.

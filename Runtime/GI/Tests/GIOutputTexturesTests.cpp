@@ -191,6 +191,40 @@ TEST_F(GIOutputTexturesTest, SolverWritesOnlyTheSystemsRectangleAndMarksTheRecor
     m_Textures.SweepUnusedRecords();
 }
 
+TEST_F(GIOutputTexturesTest, ChangedTexturesAreUploadedOncePerAtlasAndSlot)
+{
+    const Hash128 atlasHash = TestHash(0xa5, 1), first = TestHash(8, 2), second = TestHash(9, 2);
+    const int32_t atlas = AddAtlas(4, atlasHash);
+    AddSystem(first, atlas, 0, 0);
+    AddSystem(second, atlas, 2, 0);
+    AtlasedSystem* a = NewSystem(first, 2, 2);
+    AtlasedSystem* b = NewSystem(second, 2, 2);
+    GiveOutputs(*a, first);
+    GiveOutputs(*b, second);
+    // The new textures are marked: slots 0 and 1 (no directionality image was given).
+    EXPECT_EQ(m_Textures.UploadChangedTextures(), 2);
+    EXPECT_EQ(m_Textures.UploadChangedTextures(), 0);
+
+    for (AtlasedSystem* system : {a, b})
+    {
+        system->Solve({}, kUniformSky, gikit::SolveSettings{});
+        system->OnOutputWritten();
+    }
+    SystemTextureRecord* record = m_Textures.FindRecord(atlasHash);
+    const int32_t textureID = record->GetTexture(0)->GetTextureID();
+    m_Device->uploads.clear();
+    EXPECT_EQ(m_Textures.UploadChangedTextures(), 2);
+    const UploadRecordingDevice::Upload* upload = m_Device->Last(textureID);
+    ASSERT_NE(upload, nullptr);
+    // The upload carries both systems' texels: the RGBM multiplier of each rectangle's first texel.
+    EXPECT_NE(upload->bytes[3], 0);
+    EXPECT_NE(upload->bytes[2 * 4 + 3], 0);
+    EXPECT_FALSE(record->changed[0].load());
+    a->Destroy();
+    b->Destroy();
+    m_Textures.SweepUnusedRecords();
+}
+
 TEST_F(GIOutputTexturesTest, SystemWithoutAtlasEntryGetsNullPixelsAndIsNotWritten)
 {
     const Hash128 id = TestHash(5, 2);
