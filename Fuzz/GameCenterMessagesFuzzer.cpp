@@ -23,15 +23,15 @@ void Check(bool condition)
 
 void AppendScore(std::string& text, const gc::Score& score)
 {
-    text += "|" + score.playerId + "|" + std::to_string(score.rank) + "|" + std::to_string(score.value) + "|" +
-            gc::EscapeField(score.formattedValue) + "|" + std::to_string(score.dateSeconds) + "|" +
+    text += "|" + score.playerId + "|" + std::to_string(score.rank) + "|" + std::to_string(score.value) +
+            "|" + gc::EscapeField(score.formattedValue) + "|" + std::to_string(score.dateSeconds) + "|" +
             std::to_string(score.context);
 }
 
 bool SameScore(const gc::Score& a, const gc::Score& b)
 {
-    return a.playerId == b.playerId && a.rank == b.rank && a.value == b.value && a.formattedValue == b.formattedValue &&
-           a.dateSeconds == b.dateSeconds && a.context == b.context;
+    return a.playerId == b.playerId && a.rank == b.rank && a.value == b.value &&
+           a.formattedValue == b.formattedValue && a.dateSeconds == b.dateSeconds && a.context == b.context;
 }
 } // namespace
 
@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Ids hold no '|' after the split and go back as they were read: the answer round-trips.
         if (board)
         {
-            std::string again = std::to_string(head.cookie) + "|" + gc::EscapeField(head.error.value_or("")) + "|" +
-                                gc::EscapeField(board->title) + "|" + gc::EscapeField(board->groupIdentifier.value_or("")) +
-                                "|" + std::to_string(board->maxRange);
+            std::string again = std::to_string(head.cookie) + "|" + gc::EscapeField(head.error.value_or("")) +
+                                "|" + gc::EscapeField(board->title) + "|" +
+                                gc::EscapeField(board->groupIdentifier.value_or("")) + "|" +
+                                std::to_string(board->maxRange);
             AppendScore(again, board->localPlayerScore);
             for (const gc::Score& score : board->scores)
                 AppendScore(again, score);

@@ -111,7 +111,8 @@ std::vector<std::string> SplitBars(const std::string& text)
 
 void Send(const std::optional<std::string>& receiver, const char* method, const std::string& payload)
 {
-    SK_REFUSE_IF_VOID(!receiver.has_value(), "Game Center plug-in: no receiver is named, %s is dropped", method);
+    SK_REFUSE_IF_VOID(!receiver.has_value(), "Game Center plug-in: no receiver is named, %s is dropped",
+                      method);
     bridge::PostMessage(receiver->c_str(), method, payload.c_str());
 }
 
@@ -219,7 +220,10 @@ public:
             bool isFriend = false;
             for (const GameCenterPlayer& known : friends)
                 isFriend = isFriend || known.id == player.id;
-            record.Raw(player.id).Text(player.alias.c_str()).Text(player.alias.c_str()).Raw(bridge::TrueFalse(isFriend));
+            record.Raw(player.id)
+                .Text(player.alias.c_str())
+                .Text(player.alias.c_str())
+                .Raw(bridge::TrueFalse(isFriend));
         }
         Send(receiver, "OnGameCenterLoadPlayersComplete", record.Payload());
     }
@@ -232,7 +236,8 @@ public:
         const std::optional<Pending> request = TakePending(callback, receiver);
         if (!request)
             return;
-        bridge::BridgeRecord record(request->cookie, failed ? "The achievement descriptions could not be loaded" : nullptr);
+        bridge::BridgeRecord record(request->cookie,
+                                    failed ? "The achievement descriptions could not be loaded" : nullptr);
         for (const GameCenterAchievementDescription& description : descriptions)
             record.Raw(description.id)
                 .Text(description.title.c_str())
@@ -245,7 +250,8 @@ public:
         Send(receiver, "OnGameCenterLoadAchievementDescriptionsComplete", record.Payload());
     }
 
-    void AchievementsLoaded(uint32_t callback, const std::vector<GameCenterAchievement>& achievements) override
+    void AchievementsLoaded(uint32_t callback,
+                            const std::vector<GameCenterAchievement>& achievements) override
     {
         std::optional<std::string> receiver;
         const std::optional<Pending> request = TakePending(callback, receiver);
@@ -297,7 +303,8 @@ public:
         TakePending(callback, receiver);
     }
 
-    void LeaderboardLoaded(uint32_t owner, uint32_t callback, bool success, const GameCenterBoard& board) override
+    void LeaderboardLoaded(uint32_t owner, uint32_t callback, bool success,
+                           const GameCenterBoard& board) override
     {
         std::optional<std::string> receiver;
         const std::optional<Pending> request = TakePending(callback, receiver);
@@ -417,7 +424,8 @@ void RequestError(int32_t cookie, const char* error)
 }
 
 void LoadLeaderboard(const char* function, const char* category, const std::vector<std::string>& ids,
-                     int32_t playerScope, int32_t timeScope, int32_t rangeStart, int32_t rangeLength, int32_t cookie)
+                     int32_t playerScope, int32_t timeScope, int32_t rangeStart, int32_t rangeLength,
+                     int32_t cookie)
 {
     GameCenter& layer = Layer();
     const std::optional<uint32_t> token = NewRequest(function, {Kind::kLeaderboard, cookie, {}});
@@ -431,8 +439,8 @@ void LoadLeaderboard(const char* function, const char* category, const std::vect
             state.leaderboards[made] = nullptr;
             return made;
         });
-    GameCenterLeaderboard* leaderboard = layer.CreateLeaderboardAndLoad(owner, ids, Text(category), rangeStart,
-                                                                        rangeLength, playerScope, timeScope, *token);
+    GameCenterLeaderboard* leaderboard = layer.CreateLeaderboardAndLoad(
+        owner, ids, Text(category), rangeStart, rangeLength, playerScope, timeScope, *token);
     const bool answered = Locked(
         [&](PluginState& state)
         {
@@ -512,254 +520,261 @@ void Reset()
 
 extern "C"
 {
-void _gamecenter_authenticate(const char* receiverName)
-{
-    GameCenter& layer = Layer();
-    Locked(
-        [&](PluginState& state)
-        {
-            if (receiverName != nullptr)
-                state.receiver = receiverName;
-            else
-                state.receiver.reset();
-            const std::string version =
-                state.systemVersion ? *state.systemVersion : std::string(DeviceSystemVersion().c_str());
-            state.majorVersion = std::max(0, std::atoi(version.substr(0, version.find('.')).c_str()));
-        });
-    // The layer answers a sign-in without a view through Authenticated; one that shows the sign-in
-    // view hands it over, and its answer comes when the view is dismissed.
-    if (layer.Authenticate())
+    void _gamecenter_authenticate(const char* receiverName)
     {
-        const std::optional<std::string> receiver = Locked(
-            [](PluginState& state)
+        GameCenter& layer = Layer();
+        Locked(
+            [&](PluginState& state)
             {
-                state.signInViewPending = true;
-                return state.receiver;
+                if (receiverName != nullptr)
+                    state.receiver = receiverName;
+                else
+                    state.receiver.reset();
+                const std::string version =
+                    state.systemVersion ? *state.systemVersion : std::string(DeviceSystemVersion().c_str());
+                state.majorVersion = std::max(0, std::atoi(version.substr(0, version.find('.')).c_str()));
             });
-        Send(receiver, "OnGameCenterAuthenticationEvent", "true|");
-    }
-}
-
-void _gamecenter_showSignInView()
-{
-    // The layer put the sign-in view on the screen when it handed it over; showing it forgets it.
-    Locked([](PluginState& state) { state.signInViewPending = false; });
-}
-
-void _gamecenter_getLocalPlayer(GameCenterLocalPlayer* record, int32_t recordSize)
-{
-    SK_REFUSE_IF_VOID(record == nullptr || recordSize < int32_t(sizeof(GameCenterLocalPlayer)),
-                      "_gamecenter_getLocalPlayer: the record of %d bytes is shorter than %d", recordSize,
-                      int32_t(sizeof(GameCenterLocalPlayer)));
-    GameCenter& layer = Layer();
-    *record = GameCenterLocalPlayer{};
-    if (!layer.IsAuthenticated())
-        return;
-    record->playerID = bridge::OwnedText(layer.UserID().c_str());
-    record->alias = bridge::OwnedText(layer.UserName().c_str());
-    record->displayName = bridge::OwnedText(layer.UserName().c_str());
-    record->isUnderage = layer.IsUnderage() ? 1 : 0;
-    record->isAuthenticated = 1;
-}
-
-void _gamecenter_loadFriends(int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (const std::optional<uint32_t> token = NewRequest("_gamecenter_loadFriends", {Kind::kFriends, cookie, {}}))
-        layer.LoadFriends(*token);
-}
-
-void _gamecenter_loadPlayers(const char* playerIDs, int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (const std::optional<uint32_t> token = NewRequest("_gamecenter_loadPlayers", {Kind::kPlayers, cookie, {}}))
-        layer.LoadUsers(SplitBars(Text(playerIDs)), *token);
-}
-
-int32_t _gamecenter_isPhotoSupported()
-{
-    return Locked([](PluginState& state) { return state.majorVersion > 4 ? 1 : 0; });
-}
-
-void _gamecenter_loadPhoto(const char* playerID, int32_t, int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (!_gamecenter_isPhotoSupported())
-    {
-        bridge::BridgeRecord record(cookie, kNotSupportedPhotos);
-        Send(Receiver(), "OnGameCenterLoadPhotoComplete", record.Number(0).Number(0).Payload());
-        return;
-    }
-    const std::string id = Text(playerID);
-    const std::optional<uint32_t> token = NewRequest("_gamecenter_loadPhoto", {Kind::kPhoto, cookie, id});
-    if (!token)
-        return;
-    // The local player is no user of the look-up: its facts answer at once.
-    if (layer.IsAuthenticated() && id == layer.UserID())
-    {
-        Replies().UsersLoaded(*token, {GameCenterPlayer{layer.UserName(), id, layer.IsUnderage(),
-                                                        layer.LocalPlayerPhotoFails()}});
-        return;
-    }
-    layer.LoadUsers({id}, *token);
-}
-
-int32_t _gamecenter_copyPhoto(int32_t cookie, int32_t width, int32_t height, void* pixels, int32_t bufferSize)
-{
-    std::optional<Photo> photo = Locked(
-        [&](PluginState& state) -> std::optional<Photo>
+        // The layer answers a sign-in without a view through Authenticated; one that shows the sign-in
+        // view hands it over, and its answer comes when the view is dismissed.
+        if (layer.Authenticate())
         {
-            const auto found = state.photos.find(cookie);
-            if (found == state.photos.end())
-                return std::nullopt;
-            Photo taken = std::move(found->second);
-            state.photos.erase(found);
-            return taken;
-        });
-    if (!photo)
-        return 0;
-    SK_REFUSE_IF(width <= 0 || height <= 0 || pixels == nullptr || bufferSize < 0 ||
-                     int64_t(bufferSize) < int64_t(width) * height * 4,
-                 0, "_gamecenter_copyPhoto: a %d x %d photo does not fit a buffer of %d bytes", width, height,
-                 bufferSize);
-    auto* out = static_cast<uint8_t*>(pixels);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        // The first row of the buffer is the photo's bottom row.
-        const int32_t sourceY = photo->height - 1 - int32_t(int64_t(y) * photo->height / height);
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const int32_t sourceX = int32_t(int64_t(x) * photo->width / width);
-            std::memcpy(out + (size_t(y) * width + x) * 4, &photo->rgba[(size_t(sourceY) * photo->width + sourceX) * 4], 4);
+            const std::optional<std::string> receiver = Locked(
+                [](PluginState& state)
+                {
+                    state.signInViewPending = true;
+                    return state.receiver;
+                });
+            Send(receiver, "OnGameCenterAuthenticationEvent", "true|");
         }
     }
-    return 1;
-}
 
-void _gamecenter_showView(int32_t viewState, const char* leaderboardCategory, int32_t leaderboardTimeScope)
-{
-    GameCenter& layer = Layer();
-    const bool shown = viewState == 1 ? layer.ShowAchievementsUI()
-                       : leaderboardCategory != nullptr
-                           ? layer.ShowSpecificLeaderboardUI(leaderboardCategory, leaderboardTimeScope)
-                           : layer.ShowLeaderboardUI();
-    if (!shown)
-        return;
-    Locked(
-        [&](PluginState& state)
+    void _gamecenter_showSignInView()
+    {
+        // The layer put the sign-in view on the screen when it handed it over; showing it forgets it.
+        Locked([](PluginState& state) { state.signInViewPending = false; });
+    }
+
+    void _gamecenter_getLocalPlayer(GameCenterLocalPlayer* record, int32_t recordSize)
+    {
+        SK_REFUSE_IF_VOID(record == nullptr || recordSize < int32_t(sizeof(GameCenterLocalPlayer)),
+                          "_gamecenter_getLocalPlayer: the record of %d bytes is shorter than %d", recordSize,
+                          int32_t(sizeof(GameCenterLocalPlayer)));
+        GameCenter& layer = Layer();
+        *record = GameCenterLocalPlayer{};
+        if (!layer.IsAuthenticated())
+            return;
+        record->playerID = bridge::OwnedText(layer.UserID().c_str());
+        record->alias = bridge::OwnedText(layer.UserName().c_str());
+        record->displayName = bridge::OwnedText(layer.UserName().c_str());
+        record->isUnderage = layer.IsUnderage() ? 1 : 0;
+        record->isAuthenticated = 1;
+    }
+
+    void _gamecenter_loadFriends(int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_loadFriends", {Kind::kFriends, cookie, {}}))
+            layer.LoadFriends(*token);
+    }
+
+    void _gamecenter_loadPlayers(const char* playerIDs, int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_loadPlayers", {Kind::kPlayers, cookie, {}}))
+            layer.LoadUsers(SplitBars(Text(playerIDs)), *token);
+    }
+
+    int32_t _gamecenter_isPhotoSupported()
+    {
+        return Locked([](PluginState& state) { return state.majorVersion > 4 ? 1 : 0; });
+    }
+
+    void _gamecenter_loadPhoto(const char* playerID, int32_t, int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (!_gamecenter_isPhotoSupported())
         {
-            state.viewShown = true;
-            state.viewState = viewState;
-            // A view without a category answers an empty field.
-            state.viewCategory = Text(leaderboardCategory);
-            state.viewTimeScope = leaderboardTimeScope;
-        });
-}
-
-void _gamecenter_reportScore(const char* leaderboardCategory, int64_t value, uint64_t, int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (leaderboardCategory == nullptr)
-    {
-        RequestError(cookie, "Error initializing score report");
-        return;
-    }
-    if (const std::optional<uint32_t> token = NewRequest("_gamecenter_reportScore", {Kind::kScore, cookie, {}}))
-        layer.ReportScore(value, leaderboardCategory, *token);
-}
-
-void _gamecenter_loadScores(const char* leaderboardCategory, int32_t playerScope, int32_t timeScope,
-                            int32_t rangeStart, int32_t rangeLength, int32_t cookie)
-{
-    LoadLeaderboard("_gamecenter_loadScores", leaderboardCategory, {}, playerScope, timeScope, rangeStart,
-                    rangeLength, cookie);
-}
-
-void _gamecenter_loadScoresForPlayers(const char* leaderboardCategory, const char* playerIDs, int32_t timeScope,
-                                      int32_t cookie)
-{
-    LoadLeaderboard("_gamecenter_loadScoresForPlayers", leaderboardCategory, SplitBars(Text(playerIDs)), 0,
-                    timeScope, 1, 25, cookie);
-}
-
-void _gamecenter_reportAchievement(const char* identifier, float percentComplete, int32_t, int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (identifier == nullptr || *identifier == '\0')
-    {
-        RequestError(cookie, "Error initializing achievement");
-        return;
-    }
-    if (const std::optional<uint32_t> token =
-            NewRequest("_gamecenter_reportAchievement", {Kind::kAchievement, cookie, {}}))
-        layer.ReportProgress(identifier, percentComplete, *token);
-}
-
-void _gamecenter_reportAchievements(const char* identifiersAndPercents, int32_t, int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    const std::vector<std::string> parts = SplitBars(Text(identifiersAndPercents));
-    std::vector<std::pair<std::string, double>> reports;
-    bool valid = identifiersAndPercents != nullptr && parts.size() >= 2 && parts.size() % 2 == 0;
-    for (size_t at = 0; valid && at < parts.size(); at += 2)
-    {
-        char* end = nullptr;
-        const double percent = std::strtod(parts[at + 1].c_str(), &end);
-        valid = !parts[at].empty() && !parts[at + 1].empty() && end != nullptr && *end == '\0';
-        reports.emplace_back(parts[at], percent);
-    }
-    if (!valid)
-    {
-        RequestError(cookie, "Error initializing achievements");
-        return;
-    }
-    if (!Receiver())
-    {
-        NewRequest("_gamecenter_reportAchievements", {Kind::kAchievementsPart, cookie, {}});
-        return;
-    }
-    std::vector<uint32_t> tokens;
-    Locked(
-        [&](PluginState& state)
+            bridge::BridgeRecord record(cookie, kNotSupportedPhotos);
+            Send(Receiver(), "OnGameCenterLoadPhotoComplete", record.Number(0).Number(0).Payload());
+            return;
+        }
+        const std::string id = Text(playerID);
+        const std::optional<uint32_t> token = NewRequest("_gamecenter_loadPhoto", {Kind::kPhoto, cookie, id});
+        if (!token)
+            return;
+        // The local player is no user of the look-up: its facts answer at once.
+        if (layer.IsAuthenticated() && id == layer.UserID())
         {
-            state.batches[cookie].remaining += int32_t(reports.size());
-            for (size_t index = 0; index < reports.size(); ++index)
+            Replies().UsersLoaded(*token, {GameCenterPlayer{layer.UserName(), id, layer.IsUnderage(),
+                                                            layer.LocalPlayerPhotoFails()}});
+            return;
+        }
+        layer.LoadUsers({id}, *token);
+    }
+
+    int32_t _gamecenter_copyPhoto(int32_t cookie, int32_t width, int32_t height, void* pixels,
+                                  int32_t bufferSize)
+    {
+        std::optional<Photo> photo = Locked(
+            [&](PluginState& state) -> std::optional<Photo>
             {
-                tokens.push_back(state.nextToken++);
-                state.pending[tokens.back()] = {Kind::kAchievementsPart, cookie, {}};
-            }
-        });
-    for (size_t index = 0; index < reports.size(); ++index)
-        layer.ReportProgress(reports[index].first, reports[index].second, tokens[index]);
-}
-
-void _gamecenter_loadAchievements(int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (const std::optional<uint32_t> token =
-            NewRequest("_gamecenter_loadAchievements", {Kind::kAchievements, cookie, {}}))
-        layer.LoadAchievements(*token);
-}
-
-void _gamecenter_loadAchievementDescriptions(int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    if (const std::optional<uint32_t> token =
-            NewRequest("_gamecenter_loadAchievementDescriptions", {Kind::kDescriptions, cookie, {}}))
-        layer.LoadAchievementDescriptions(*token);
-}
-
-void _gamecenter_resetAchievements(int32_t cookie)
-{
-    GameCenter& layer = Layer();
-    const bool named = Locked(
-        [&](PluginState& state)
+                const auto found = state.photos.find(cookie);
+                if (found == state.photos.end())
+                    return std::nullopt;
+                Photo taken = std::move(found->second);
+                state.photos.erase(found);
+                return taken;
+            });
+        if (!photo)
+            return 0;
+        SK_REFUSE_IF(width <= 0 || height <= 0 || pixels == nullptr || bufferSize < 0 ||
+                         int64_t(bufferSize) < int64_t(width) * height * 4,
+                     0, "_gamecenter_copyPhoto: a %d x %d photo does not fit a buffer of %d bytes", width,
+                     height, bufferSize);
+        auto* out = static_cast<uint8_t*>(pixels);
+        for (int32_t y = 0; y < height; ++y)
         {
-            if (state.receiver)
-                state.resets.push_back(cookie);
-            return state.receiver.has_value();
-        });
-    SK_REFUSE_UNLESS_VOID(named, "_gamecenter_resetAchievements: _gamecenter_authenticate has named no receiver");
-    layer.ResetAllAchievements();
-}
+            // The first row of the buffer is the photo's bottom row.
+            const int32_t sourceY = photo->height - 1 - int32_t(int64_t(y) * photo->height / height);
+            for (int32_t x = 0; x < width; ++x)
+            {
+                const int32_t sourceX = int32_t(int64_t(x) * photo->width / width);
+                std::memcpy(out + (size_t(y) * width + x) * 4,
+                            &photo->rgba[(size_t(sourceY) * photo->width + sourceX) * 4], 4);
+            }
+        }
+        return 1;
+    }
+
+    void _gamecenter_showView(int32_t viewState, const char* leaderboardCategory,
+                              int32_t leaderboardTimeScope)
+    {
+        GameCenter& layer = Layer();
+        const bool shown = viewState == 1 ? layer.ShowAchievementsUI()
+                           : leaderboardCategory != nullptr
+                               ? layer.ShowSpecificLeaderboardUI(leaderboardCategory, leaderboardTimeScope)
+                               : layer.ShowLeaderboardUI();
+        if (!shown)
+            return;
+        Locked(
+            [&](PluginState& state)
+            {
+                state.viewShown = true;
+                state.viewState = viewState;
+                // A view without a category answers an empty field.
+                state.viewCategory = Text(leaderboardCategory);
+                state.viewTimeScope = leaderboardTimeScope;
+            });
+    }
+
+    void _gamecenter_reportScore(const char* leaderboardCategory, int64_t value, uint64_t, int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (leaderboardCategory == nullptr)
+        {
+            RequestError(cookie, "Error initializing score report");
+            return;
+        }
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_reportScore", {Kind::kScore, cookie, {}}))
+            layer.ReportScore(value, leaderboardCategory, *token);
+    }
+
+    void _gamecenter_loadScores(const char* leaderboardCategory, int32_t playerScope, int32_t timeScope,
+                                int32_t rangeStart, int32_t rangeLength, int32_t cookie)
+    {
+        LoadLeaderboard("_gamecenter_loadScores", leaderboardCategory, {}, playerScope, timeScope, rangeStart,
+                        rangeLength, cookie);
+    }
+
+    void _gamecenter_loadScoresForPlayers(const char* leaderboardCategory, const char* playerIDs,
+                                          int32_t timeScope, int32_t cookie)
+    {
+        LoadLeaderboard("_gamecenter_loadScoresForPlayers", leaderboardCategory, SplitBars(Text(playerIDs)),
+                        0, timeScope, 1, 25, cookie);
+    }
+
+    void _gamecenter_reportAchievement(const char* identifier, float percentComplete, int32_t, int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (identifier == nullptr || *identifier == '\0')
+        {
+            RequestError(cookie, "Error initializing achievement");
+            return;
+        }
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_reportAchievement", {Kind::kAchievement, cookie, {}}))
+            layer.ReportProgress(identifier, percentComplete, *token);
+    }
+
+    void _gamecenter_reportAchievements(const char* identifiersAndPercents, int32_t, int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        const std::vector<std::string> parts = SplitBars(Text(identifiersAndPercents));
+        std::vector<std::pair<std::string, double>> reports;
+        bool valid = identifiersAndPercents != nullptr && parts.size() >= 2 && parts.size() % 2 == 0;
+        for (size_t at = 0; valid && at < parts.size(); at += 2)
+        {
+            char* end = nullptr;
+            const double percent = std::strtod(parts[at + 1].c_str(), &end);
+            valid = !parts[at].empty() && !parts[at + 1].empty() && end != nullptr && *end == '\0';
+            reports.emplace_back(parts[at], percent);
+        }
+        if (!valid)
+        {
+            RequestError(cookie, "Error initializing achievements");
+            return;
+        }
+        if (!Receiver())
+        {
+            NewRequest("_gamecenter_reportAchievements", {Kind::kAchievementsPart, cookie, {}});
+            return;
+        }
+        std::vector<uint32_t> tokens;
+        Locked(
+            [&](PluginState& state)
+            {
+                state.batches[cookie].remaining += int32_t(reports.size());
+                for (size_t index = 0; index < reports.size(); ++index)
+                {
+                    tokens.push_back(state.nextToken++);
+                    state.pending[tokens.back()] = {Kind::kAchievementsPart, cookie, {}};
+                }
+            });
+        for (size_t index = 0; index < reports.size(); ++index)
+            layer.ReportProgress(reports[index].first, reports[index].second, tokens[index]);
+    }
+
+    void _gamecenter_loadAchievements(int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_loadAchievements", {Kind::kAchievements, cookie, {}}))
+            layer.LoadAchievements(*token);
+    }
+
+    void _gamecenter_loadAchievementDescriptions(int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        if (const std::optional<uint32_t> token =
+                NewRequest("_gamecenter_loadAchievementDescriptions", {Kind::kDescriptions, cookie, {}}))
+            layer.LoadAchievementDescriptions(*token);
+    }
+
+    void _gamecenter_resetAchievements(int32_t cookie)
+    {
+        GameCenter& layer = Layer();
+        const bool named = Locked(
+            [&](PluginState& state)
+            {
+                if (state.receiver)
+                    state.resets.push_back(cookie);
+                return state.receiver.has_value();
+            });
+        SK_REFUSE_UNLESS_VOID(
+            named, "_gamecenter_resetAchievements: _gamecenter_authenticate has named no receiver");
+        layer.ResetAllAchievements();
+    }
 } // extern "C"

@@ -138,7 +138,8 @@ void WriteError(Writer& writer, const SocialNetworkError& error)
 
 // An answer object: "cookie", then "result" from a JSON text when there is one (a text that is not
 // JSON is left out, logged), then "error".
-std::string AnswerJson(int32_t cookie, const std::string& resultJson, const std::optional<SocialNetworkError>& error)
+std::string AnswerJson(int32_t cookie, const std::string& resultJson,
+                       const std::optional<SocialNetworkError>& error)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
@@ -181,8 +182,8 @@ std::string StateJson(int32_t cookie, int32_t state, const std::optional<SocialN
 // A message to the receiver named at Init; none without a name.
 void Post(const std::optional<std::string>& receiver, const char* method, const std::string& payload)
 {
-    SK_REFUSE_IF_VOID(!receiver.has_value(), "FacebookVexelPlugin: no receiver was named at init, %s is dropped",
-                      method);
+    SK_REFUSE_IF_VOID(!receiver.has_value(),
+                      "FacebookVexelPlugin: no receiver was named at init, %s is dropped", method);
     bridge::PostMessage(receiver->c_str(), method, payload.c_str());
 }
 
@@ -309,7 +310,8 @@ std::string Text(const char* text)
 }
 
 // Starts a photo request on the active session with the bytes; the caller checked the session.
-void StartPhotoRequest(std::vector<uint8_t> picture, const char* graphPath, const char* caption, int32_t cookie)
+void StartPhotoRequest(std::vector<uint8_t> picture, const char* graphPath, const char* caption,
+                       int32_t cookie)
 {
     std::optional<std::string> receiver;
     std::string answer;
@@ -480,7 +482,8 @@ const char* StateName(int32_t state)
 
 const char* LoginTypeName(int32_t loginType)
 {
-    static constexpr const char* kNames[] = {"NONE", "SYSTEM_ACCOUNT", "NATIVE_APP", "SAFARI", "WEB_VIEW", "TEST_USER"};
+    static constexpr const char* kNames[] = {"NONE",   "SYSTEM_ACCOUNT", "NATIVE_APP",
+                                             "SAFARI", "WEB_VIEW",       "TEST_USER"};
     return loginType >= 1 && loginType <= 5 ? kNames[loginType] : "NONE";
 }
 
@@ -528,7 +531,8 @@ std::string DialogResultJson(const std::string& url)
         while (start <= query.size())
         {
             const size_t amp = query.find('&', start);
-            const std::string part = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+            const std::string part =
+                query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
             if (!part.empty())
             {
                 const size_t equals = part.find('=');
@@ -587,334 +591,341 @@ void DidBecomeActive()
 
 extern "C"
 {
-int32_t FacebookVexelPluginIsSupported()
-{
-    return Locked(
-        [](StandIn& standIn)
-        {
-            if (standIn.majorVersion < 0)
+    int32_t FacebookVexelPluginIsSupported()
+    {
+        return Locked(
+            [](StandIn& standIn)
             {
-                const std::string version =
-                    standIn.systemVersion ? *standIn.systemVersion : std::string(DeviceSystemVersion().c_str());
-                standIn.majorVersion = std::atoi(version.substr(0, version.find('.')).c_str());
                 if (standIn.majorVersion < 0)
-                    standIn.majorVersion = 0;
-            }
-            return standIn.majorVersion > 4 ? 1 : 0;
-        });
-}
-
-void FacebookVexelPluginSetLogLevel(int32_t level)
-{
-    if (!FacebookVexelPluginIsSupported())
-        return;
-    Locked([&](StandIn& standIn) { standIn.logLevel = level; });
-}
-
-int32_t FacebookVexelPluginInit(const char* permissions, const char* defaultAudience, const char* receiverName,
-                                int32_t cookie)
-{
-    if (!FacebookVexelPluginIsSupported())
-        return 0;
-    char line[1024];
-    std::snprintf(line, sizeof(line),
-                  "FacebookVexelPluginInit(permissions = \"%s\", gameObjectName = \"%s\", cookie = \"%d\")",
-                  Text(permissions).c_str(), Text(receiverName).c_str(), cookie);
-    LogAtLevel(2, line);
-    Locked(
-        [&](StandIn& standIn)
-        {
-            if (receiverName != nullptr)
-                standIn.receiverName = receiverName;
-            else
-                standIn.receiverName.reset();
-            standIn.cookie = cookie;
-            standIn.initPermissions = SplitPermissions(permissions);
-            standIn.defaultAudience = SocialNetworkStandIn::ParseAudience(defaultAudience);
-            Session session;
-            session.permissions = standIn.initPermissions;
-            if (standIn.cachedToken)
-            {
-                session.state = kSocialStateCreatedTokenLoaded;
-                session.token = standIn.cachedToken;
-            }
-            standIn.session = std::move(session);
-        });
-    return 1;
-}
-
-int32_t FacebookVexelPluginOpenForRead()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return 0;
-    LogAtLevel(2, "FacebookVexelPluginOpenForRead()");
-    if (!HasSession())
-    {
-        LogAtLevel(6, "_FacebookVexelPluginOpenForRead error: No session, init must be called first");
-        return 0;
+                {
+                    const std::string version = standIn.systemVersion
+                                                    ? *standIn.systemVersion
+                                                    : std::string(DeviceSystemVersion().c_str());
+                    standIn.majorVersion = std::atoi(version.substr(0, version.find('.')).c_str());
+                    if (standIn.majorVersion < 0)
+                        standIn.majorVersion = 0;
+                }
+                return standIn.majorVersion > 4 ? 1 : 0;
+            });
     }
-    std::vector<StateChange> changes;
-    Locked(
-        [&](StandIn& standIn)
-        {
-            Session& session = *standIn.session;
-            if (IsOpen(session.state))
-                return;
-            if (session.state == kSocialStateCreatedTokenLoaded && session.token)
-            {
-                MoveSession(standIn, kSocialStateOpened, changes);
-                return;
-            }
-            MoveSession(standIn, kSocialStateOpening, changes);
-            SocialLogin login;
-            if (!standIn.logins.empty())
-            {
-                login = standIn.logins.front();
-                standIn.logins.pop_front();
-            }
-            if (login.error)
-            {
-                session.token.reset();
-                MoveSession(standIn, kSocialStateClosedLoginFailed, changes, login.error);
-                return;
-            }
-            for (const std::string& permission : login.grantedPermissions)
-                session.permissions.push_back(permission);
-            session.token = login;
-            standIn.cachedToken = login;
-            MoveSession(standIn, kSocialStateOpened, changes);
-        });
-    SendStateChanges(changes);
-    return 1;
-}
 
-void FacebookVexelPluginClose(int32_t clearToken)
-{
-    if (!FacebookVexelPluginIsSupported())
-        return;
-    LogAtLevel(2, std::string("FacebookVexelPluginClose(clearToken = ") + (clearToken == 1 ? "true" : "false") + ")");
-    std::vector<StateChange> changes;
-    Locked(
-        [&](StandIn& standIn)
-        {
-            if (!standIn.session)
-                return;
-            if (clearToken == 1)
-                standIn.cachedToken.reset();
-            standIn.session->token.reset();
-            if (standIn.session->state != kSocialStateClosed)
-                MoveSession(standIn, kSocialStateClosed, changes);
-        });
-    SendStateChanges(changes);
-}
-
-char* FacebookVexelPluginGetSessionState()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return nullptr;
-    const int32_t state = SocialNetworkStandIn::SessionState();
-    return state < 0 ? nullptr : bridge::OwnedText(SocialNetworkStandIn::StateName(state));
-}
-
-char* FacebookVexelPluginGetAccessToken()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return nullptr;
-    const std::optional<std::string> token = Locked(
-        [](StandIn& standIn) -> std::optional<std::string>
-        {
-            if (!standIn.session || !standIn.session->token || standIn.session->token->accessToken.empty())
-                return std::nullopt;
-            return standIn.session->token->accessToken;
-        });
-    return token ? bridge::OwnedText(token->c_str()) : nullptr;
-}
-
-int64_t FacebookVexelPluginGetExpirationDate()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return -1;
-    return Locked(
-        [](StandIn& standIn) -> int64_t
-        {
-            if (!standIn.session || !standIn.session->token)
-                return -1;
-            return standIn.session->token->expirationSeconds;
-        });
-}
-
-char* FacebookVexelPluginGetLoginType()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return nullptr;
-    const int32_t type =
-        Locked([](StandIn& standIn)
-               { return standIn.session && standIn.session->token ? standIn.session->token->loginType : -1; });
-    return type < 0 ? nullptr : bridge::OwnedText(SocialNetworkStandIn::LoginTypeName(type));
-}
-
-char* FacebookVexelPluginGetPermissions()
-{
-    if (!FacebookVexelPluginIsSupported())
-        return nullptr;
-    const std::optional<std::string> joined = Locked(
-        [](StandIn& standIn) -> std::optional<std::string>
-        {
-            if (!standIn.session)
-                return std::nullopt;
-            return Join(standIn.session->permissions);
-        });
-    return joined ? bridge::OwnedText(joined->c_str()) : nullptr;
-}
-
-// Asks the session for more permissions; an open session grants them at once and reports the
-// refreshed token.
-static int32_t RequestPermissions(const char* permissions, int32_t audience, bool publish)
-{
-    if (!FacebookVexelPluginIsSupported())
-        return 0;
-    std::vector<StateChange> changes;
-    const bool hasSession = Locked(
-        [&](StandIn& standIn)
-        {
-            if (!standIn.session)
-                return false;
-            if (publish && audience == 0)
-                return true;
-            const std::vector<std::string> asked = SplitPermissions(permissions);
-            for (const std::string& permission : asked)
-                standIn.permissionRequests.emplace_back(permission, audience);
-            if (IsOpen(standIn.session->state))
-            {
-                for (const std::string& permission : asked)
-                    standIn.session->permissions.push_back(permission);
-                MoveSession(standIn, kSocialStateOpenedTokenUpdated, changes);
-            }
-            return true;
-        });
-    SendStateChanges(changes);
-    return hasSession ? 1 : 0;
-}
-
-int32_t FacebookVexelPluginRequestReadPermissions(const char* permissions)
-{
-    return RequestPermissions(permissions, 0, false);
-}
-
-int32_t FacebookVexelPluginRequestPublishPermissions(const char* permissions, const char* audience)
-{
-    return RequestPermissions(permissions, SocialNetworkStandIn::ParseAudience(audience), true);
-}
-
-int32_t FacebookVexelPluginCanShowNativeShareDialog()
-{
-    return 0;
-}
-
-int32_t FacebookVexelPluginShowNativeShareDialog(const char*, int32_t)
-{
-    return 0;
-}
-
-int32_t FacebookVexelPluginShowNativeDialog(const char*, int32_t)
-{
-    return 0;
-}
-
-void FacebookVexelPluginLogShareUnsupported()
-{
-    LogLine("Cannot show native share dialog");
-}
-
-int32_t FacebookVexelPluginShowDialog(const char* dialogName, const char* parametersJson, int32_t cookie)
-{
-    if (!FacebookVexelPluginIsSupported() || !HasSession())
-        return 0;
-    if (!ParametersAreObject(parametersJson, "_FacebookVexelPluginShowDialog: error in params JSON"))
-        return 0;
-    std::optional<std::string> receiver;
-    std::string answer;
-    Locked(
-        [&](StandIn& standIn)
-        {
-            standIn.dialogs.push_back({Text(dialogName), Text(parametersJson)});
-            SocialDialogOutcome outcome;
-            const auto script = standIn.dialogScripts.find(Text(dialogName));
-            if (script != standIn.dialogScripts.end())
-                outcome = script->second;
-            receiver = standIn.receiverName;
-            answer = AnswerJson(cookie,
-                                outcome.resultURL ? SocialNetworkStandIn::DialogResultJson(*outcome.resultURL)
-                                                  : std::string(),
-                                outcome.error);
-        });
-    Post(receiver, kDialogMethod, answer);
-    return 1;
-}
-
-int32_t FacebookVexelPluginGraphRequest(const char* graphPath, const char* parametersJson, const char* httpMethod,
-                                        int32_t cookie)
-{
-    if (!FacebookVexelPluginIsSupported() || !HasSession())
-        return 0;
-    if (!ParametersAreObject(parametersJson, "_FacebookVexelPluginGraphRequest: error in params JSON"))
-        return 0;
-    std::optional<std::string> receiver;
-    std::string answer;
-    Locked(
-        [&](StandIn& standIn)
-        {
-            standIn.graphRequests.push_back({Text(graphPath), Text(parametersJson), Text(httpMethod)});
-            SocialGraphAnswer canned;
-            const auto found = standIn.graphAnswers.find(Text(graphPath));
-            if (found != standIn.graphAnswers.end())
-                canned = found->second;
-            else
-                canned.error = SocialNetworkError{100, -2, std::nullopt, std::string()};
-            receiver = standIn.receiverName;
-            answer = AnswerJson(cookie, canned.resultJson, canned.error);
-        });
-    Post(receiver, kRequestMethod, answer);
-    return 1;
-}
-
-int32_t FacebookVexelPluginUploadPhotoRequestWithData(const void* imageBytes, int32_t byteCount,
-                                                      const char* graphPath, const char* caption, int32_t cookie)
-{
-    if (!FacebookVexelPluginIsSupported() || !HasSession())
-        return 0;
-    SK_REFUSE_IF(byteCount < 0 || (imageBytes == nullptr && byteCount > 0), 0,
-                 "_FacebookVexelPluginUploadPhotoRequestWithData: %d bytes without image data", byteCount);
-    const auto* bytes = static_cast<const uint8_t*>(imageBytes);
-    StartPhotoRequest(std::vector<uint8_t>(bytes, bytes + byteCount), graphPath, caption, cookie);
-    return 1;
-}
-
-int32_t FacebookVexelPluginUploadPhotoRequestWithFile(const char* imagePath, const char* graphPath,
-                                                      const char* caption, int32_t cookie)
-{
-    if (!FacebookVexelPluginIsSupported() || !HasSession())
-        return 0;
-    std::vector<uint8_t> picture;
-    bool read = false;
-    struct stat status = {};
-    // Only a regular file of a bounded size is read: a path to a device or a pipe is refused.
-    if (imagePath != nullptr && stat(imagePath, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size <= kMaxPhotoFileBytes)
+    void FacebookVexelPluginSetLogLevel(int32_t level)
     {
-        if (FILE* file = std::fopen(imagePath, "rb"))
+        if (!FacebookVexelPluginIsSupported())
+            return;
+        Locked([&](StandIn& standIn) { standIn.logLevel = level; });
+    }
+
+    int32_t FacebookVexelPluginInit(const char* permissions, const char* defaultAudience,
+                                    const char* receiverName, int32_t cookie)
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return 0;
+        char line[1024];
+        std::snprintf(
+            line, sizeof(line),
+            "FacebookVexelPluginInit(permissions = \"%s\", gameObjectName = \"%s\", cookie = \"%d\")",
+            Text(permissions).c_str(), Text(receiverName).c_str(), cookie);
+        LogAtLevel(2, line);
+        Locked(
+            [&](StandIn& standIn)
+            {
+                if (receiverName != nullptr)
+                    standIn.receiverName = receiverName;
+                else
+                    standIn.receiverName.reset();
+                standIn.cookie = cookie;
+                standIn.initPermissions = SplitPermissions(permissions);
+                standIn.defaultAudience = SocialNetworkStandIn::ParseAudience(defaultAudience);
+                Session session;
+                session.permissions = standIn.initPermissions;
+                if (standIn.cachedToken)
+                {
+                    session.state = kSocialStateCreatedTokenLoaded;
+                    session.token = standIn.cachedToken;
+                }
+                standIn.session = std::move(session);
+            });
+        return 1;
+    }
+
+    int32_t FacebookVexelPluginOpenForRead()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return 0;
+        LogAtLevel(2, "FacebookVexelPluginOpenForRead()");
+        if (!HasSession())
         {
-            picture.resize(static_cast<size_t>(status.st_size));
-            read = std::fread(picture.data(), 1, picture.size(), file) == picture.size();
-            std::fclose(file);
+            LogAtLevel(6, "_FacebookVexelPluginOpenForRead error: No session, init must be called first");
+            return 0;
         }
+        std::vector<StateChange> changes;
+        Locked(
+            [&](StandIn& standIn)
+            {
+                Session& session = *standIn.session;
+                if (IsOpen(session.state))
+                    return;
+                if (session.state == kSocialStateCreatedTokenLoaded && session.token)
+                {
+                    MoveSession(standIn, kSocialStateOpened, changes);
+                    return;
+                }
+                MoveSession(standIn, kSocialStateOpening, changes);
+                SocialLogin login;
+                if (!standIn.logins.empty())
+                {
+                    login = standIn.logins.front();
+                    standIn.logins.pop_front();
+                }
+                if (login.error)
+                {
+                    session.token.reset();
+                    MoveSession(standIn, kSocialStateClosedLoginFailed, changes, login.error);
+                    return;
+                }
+                for (const std::string& permission : login.grantedPermissions)
+                    session.permissions.push_back(permission);
+                session.token = login;
+                standIn.cachedToken = login;
+                MoveSession(standIn, kSocialStateOpened, changes);
+            });
+        SendStateChanges(changes);
+        return 1;
     }
-    if (!read)
+
+    void FacebookVexelPluginClose(int32_t clearToken)
     {
-        LogLine("_FacebookVexelPluginUploadPhotoRequestWithFile: Could not read file");
+        if (!FacebookVexelPluginIsSupported())
+            return;
+        LogAtLevel(2, std::string("FacebookVexelPluginClose(clearToken = ") +
+                          (clearToken == 1 ? "true" : "false") + ")");
+        std::vector<StateChange> changes;
+        Locked(
+            [&](StandIn& standIn)
+            {
+                if (!standIn.session)
+                    return;
+                if (clearToken == 1)
+                    standIn.cachedToken.reset();
+                standIn.session->token.reset();
+                if (standIn.session->state != kSocialStateClosed)
+                    MoveSession(standIn, kSocialStateClosed, changes);
+            });
+        SendStateChanges(changes);
+    }
+
+    char* FacebookVexelPluginGetSessionState()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return nullptr;
+        const int32_t state = SocialNetworkStandIn::SessionState();
+        return state < 0 ? nullptr : bridge::OwnedText(SocialNetworkStandIn::StateName(state));
+    }
+
+    char* FacebookVexelPluginGetAccessToken()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return nullptr;
+        const std::optional<std::string> token = Locked(
+            [](StandIn& standIn) -> std::optional<std::string>
+            {
+                if (!standIn.session || !standIn.session->token ||
+                    standIn.session->token->accessToken.empty())
+                    return std::nullopt;
+                return standIn.session->token->accessToken;
+            });
+        return token ? bridge::OwnedText(token->c_str()) : nullptr;
+    }
+
+    int64_t FacebookVexelPluginGetExpirationDate()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return -1;
+        return Locked(
+            [](StandIn& standIn) -> int64_t
+            {
+                if (!standIn.session || !standIn.session->token)
+                    return -1;
+                return standIn.session->token->expirationSeconds;
+            });
+    }
+
+    char* FacebookVexelPluginGetLoginType()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return nullptr;
+        const int32_t type = Locked(
+            [](StandIn& standIn)
+            { return standIn.session && standIn.session->token ? standIn.session->token->loginType : -1; });
+        return type < 0 ? nullptr : bridge::OwnedText(SocialNetworkStandIn::LoginTypeName(type));
+    }
+
+    char* FacebookVexelPluginGetPermissions()
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return nullptr;
+        const std::optional<std::string> joined = Locked(
+            [](StandIn& standIn) -> std::optional<std::string>
+            {
+                if (!standIn.session)
+                    return std::nullopt;
+                return Join(standIn.session->permissions);
+            });
+        return joined ? bridge::OwnedText(joined->c_str()) : nullptr;
+    }
+
+    // Asks the session for more permissions; an open session grants them at once and reports the
+    // refreshed token.
+    static int32_t RequestPermissions(const char* permissions, int32_t audience, bool publish)
+    {
+        if (!FacebookVexelPluginIsSupported())
+            return 0;
+        std::vector<StateChange> changes;
+        const bool hasSession = Locked(
+            [&](StandIn& standIn)
+            {
+                if (!standIn.session)
+                    return false;
+                if (publish && audience == 0)
+                    return true;
+                const std::vector<std::string> asked = SplitPermissions(permissions);
+                for (const std::string& permission : asked)
+                    standIn.permissionRequests.emplace_back(permission, audience);
+                if (IsOpen(standIn.session->state))
+                {
+                    for (const std::string& permission : asked)
+                        standIn.session->permissions.push_back(permission);
+                    MoveSession(standIn, kSocialStateOpenedTokenUpdated, changes);
+                }
+                return true;
+            });
+        SendStateChanges(changes);
+        return hasSession ? 1 : 0;
+    }
+
+    int32_t FacebookVexelPluginRequestReadPermissions(const char* permissions)
+    {
+        return RequestPermissions(permissions, 0, false);
+    }
+
+    int32_t FacebookVexelPluginRequestPublishPermissions(const char* permissions, const char* audience)
+    {
+        return RequestPermissions(permissions, SocialNetworkStandIn::ParseAudience(audience), true);
+    }
+
+    int32_t FacebookVexelPluginCanShowNativeShareDialog()
+    {
         return 0;
     }
-    StartPhotoRequest(std::move(picture), graphPath, caption, cookie);
-    return 1;
-}
+
+    int32_t FacebookVexelPluginShowNativeShareDialog(const char*, int32_t)
+    {
+        return 0;
+    }
+
+    int32_t FacebookVexelPluginShowNativeDialog(const char*, int32_t)
+    {
+        return 0;
+    }
+
+    void FacebookVexelPluginLogShareUnsupported()
+    {
+        LogLine("Cannot show native share dialog");
+    }
+
+    int32_t FacebookVexelPluginShowDialog(const char* dialogName, const char* parametersJson, int32_t cookie)
+    {
+        if (!FacebookVexelPluginIsSupported() || !HasSession())
+            return 0;
+        if (!ParametersAreObject(parametersJson, "_FacebookVexelPluginShowDialog: error in params JSON"))
+            return 0;
+        std::optional<std::string> receiver;
+        std::string answer;
+        Locked(
+            [&](StandIn& standIn)
+            {
+                standIn.dialogs.push_back({Text(dialogName), Text(parametersJson)});
+                SocialDialogOutcome outcome;
+                const auto script = standIn.dialogScripts.find(Text(dialogName));
+                if (script != standIn.dialogScripts.end())
+                    outcome = script->second;
+                receiver = standIn.receiverName;
+                answer =
+                    AnswerJson(cookie,
+                               outcome.resultURL ? SocialNetworkStandIn::DialogResultJson(*outcome.resultURL)
+                                                 : std::string(),
+                               outcome.error);
+            });
+        Post(receiver, kDialogMethod, answer);
+        return 1;
+    }
+
+    int32_t FacebookVexelPluginGraphRequest(const char* graphPath, const char* parametersJson,
+                                            const char* httpMethod, int32_t cookie)
+    {
+        if (!FacebookVexelPluginIsSupported() || !HasSession())
+            return 0;
+        if (!ParametersAreObject(parametersJson, "_FacebookVexelPluginGraphRequest: error in params JSON"))
+            return 0;
+        std::optional<std::string> receiver;
+        std::string answer;
+        Locked(
+            [&](StandIn& standIn)
+            {
+                standIn.graphRequests.push_back({Text(graphPath), Text(parametersJson), Text(httpMethod)});
+                SocialGraphAnswer canned;
+                const auto found = standIn.graphAnswers.find(Text(graphPath));
+                if (found != standIn.graphAnswers.end())
+                    canned = found->second;
+                else
+                    canned.error = SocialNetworkError{100, -2, std::nullopt, std::string()};
+                receiver = standIn.receiverName;
+                answer = AnswerJson(cookie, canned.resultJson, canned.error);
+            });
+        Post(receiver, kRequestMethod, answer);
+        return 1;
+    }
+
+    int32_t FacebookVexelPluginUploadPhotoRequestWithData(const void* imageBytes, int32_t byteCount,
+                                                          const char* graphPath, const char* caption,
+                                                          int32_t cookie)
+    {
+        if (!FacebookVexelPluginIsSupported() || !HasSession())
+            return 0;
+        SK_REFUSE_IF(byteCount < 0 || (imageBytes == nullptr && byteCount > 0), 0,
+                     "_FacebookVexelPluginUploadPhotoRequestWithData: %d bytes without image data",
+                     byteCount);
+        const auto* bytes = static_cast<const uint8_t*>(imageBytes);
+        StartPhotoRequest(std::vector<uint8_t>(bytes, bytes + byteCount), graphPath, caption, cookie);
+        return 1;
+    }
+
+    int32_t FacebookVexelPluginUploadPhotoRequestWithFile(const char* imagePath, const char* graphPath,
+                                                          const char* caption, int32_t cookie)
+    {
+        if (!FacebookVexelPluginIsSupported() || !HasSession())
+            return 0;
+        std::vector<uint8_t> picture;
+        bool read = false;
+        struct stat status = {};
+        // Only a regular file of a bounded size is read: a path to a device or a pipe is refused.
+        if (imagePath != nullptr && stat(imagePath, &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size <= kMaxPhotoFileBytes)
+        {
+            if (FILE* file = std::fopen(imagePath, "rb"))
+            {
+                picture.resize(static_cast<size_t>(status.st_size));
+                read = std::fread(picture.data(), 1, picture.size(), file) == picture.size();
+                std::fclose(file);
+            }
+        }
+        if (!read)
+        {
+            LogLine("_FacebookVexelPluginUploadPhotoRequestWithFile: Could not read file");
+            return 0;
+        }
+        StartPhotoRequest(std::move(picture), graphPath, caption, cookie);
+        return 1;
+    }
 } // extern "C"

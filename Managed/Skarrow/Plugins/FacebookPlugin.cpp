@@ -36,16 +36,25 @@ using FacebookJsonOps = qorv::corlib::DictionaryOps<FacebookJsonMap, QorvString*
 
 namespace
 {
-constexpr const char* kStateNames[] = {"CREATED", "CREATED_TOKEN_LOADED", "OPENING", "OPENED",
-                                       "OPENED_TOKEN_UPDATED", "CLOSED_LOGIN_FAILED", "CLOSED"};
-constexpr const char* kLoginTypeNames[] = {"NONE", "SYSTEM_ACCOUNT", "NATIVE_APP", "SAFARI", "WEB_VIEW", "TEST_USER"};
+constexpr const char* kStateNames[] = {"CREATED", "CREATED_TOKEN_LOADED", "OPENING",
+                                       "OPENED",  "OPENED_TOKEN_UPDATED", "CLOSED_LOGIN_FAILED",
+                                       "CLOSED"};
+constexpr const char* kLoginTypeNames[] = {"NONE",   "SYSTEM_ACCOUNT", "NATIVE_APP",
+                                           "SAFARI", "WEB_VIEW",       "TEST_USER"};
 constexpr const char* kAudienceNames[] = {"NONE", "ONLY_ME", "FRIENDS", "EVERYONE"};
-constexpr const char* kCategoryNames[] = {"INVALID",   "AUTHENTICATION_RETRY", "AUTHENTICATION_REOPEN_SESSION",
-                                          "PERMISSION", "SERVER",               "THROTTLING",
-                                          "CANCELED",   "BAD_REQUEST",          "OTHER"};
+constexpr const char* kCategoryNames[] = {"INVALID",
+                                          "AUTHENTICATION_RETRY",
+                                          "AUTHENTICATION_REOPEN_SESSION",
+                                          "PERMISSION",
+                                          "SERVER",
+                                          "THROTTLING",
+                                          "CANCELED",
+                                          "BAD_REQUEST",
+                                          "OTHER"};
 constexpr const char* kMethodNames[] = {"GET", "POST", "DELETE"};
 
-template <size_t N> int32_t IndexOfName(const char* const (&names)[N], const std::string& name, int32_t fallback)
+template <size_t N>
+int32_t IndexOfName(const char* const (&names)[N], const std::string& name, int32_t fallback)
 {
     for (size_t index = 0; index < N; ++index)
         if (name == names[index])
@@ -62,11 +71,6 @@ std::string FacebookUtf8(QorvString* text)
 {
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
-
-
-
-
-
 
 Plugin* LiveInstance(Skarrow_FacebookPlugin_StaticFields* statics)
 {
@@ -93,7 +97,6 @@ bool HasMember(FacebookJsonMap* map, const char* key)
     return map != nullptr && FacebookJsonOps::TryGetValue(map, qorv::codegen::NewString(key), &value);
 }
 
-
 // An integer member; false when absent or of another kind (a number too large for 32 bits is
 // another kind too).
 bool IntMember(FacebookJsonMap* map, const char* key, int32_t& value)
@@ -113,10 +116,6 @@ QorvString* TextMember(FacebookJsonMap* map, const char* key)
     return qorv::codegen::IsInst<QorvString>(Member(map, key), qorv_defaults.stringClass);
 }
 
-
-
-
-
 Skarrow_FacebookError_t* NewFacebookError(QorvClass* errorClass, FacebookJsonMap* error)
 {
     auto* made = qorv::codegen::New<Skarrow_FacebookError_t>(errorClass);
@@ -129,8 +128,8 @@ Skarrow_FacebookError_t* NewFacebookError(QorvClass* errorClass, FacebookJsonMap
 template <class Call> void Request(Plugin* self, QorvObject* callback, Call&& call)
 {
     qorv::codegen::NullCheck(self);
-    const int32_t cookie = Skarrow_NativeCallbackRegistry_Register(reinterpret_cast<System_Delegate_t*>(callback),
-                                                                   &self->object, nullptr);
+    const int32_t cookie = Skarrow_NativeCallbackRegistry_Register(
+        reinterpret_cast<System_Delegate_t*>(callback), &self->object, nullptr);
     if (!call(cookie))
         Skarrow_NativeCallbackRegistry_Take(cookie, nullptr);
 }
@@ -164,9 +163,10 @@ extern "C" void Skarrow_FacebookError_ctor(Skarrow_FacebookError_t* self, Facebo
     self->domain = TextMember(error, "domain");
     self->message = TextMember(error, "message");
     QorvObject* notify = Member(error, "fbshouldnotifyuser");
-    self->shouldNotifyUser = notify != nullptr &&
-                             qorv::codegen::IsInst<QorvObject>(notify, qorv_defaults.booleanClass) != nullptr &&
-                             qorv::codegen::Unbox<bool>(notify, qorv_defaults.booleanClass);
+    self->shouldNotifyUser =
+        notify != nullptr &&
+        qorv::codegen::IsInst<QorvObject>(notify, qorv_defaults.booleanClass) != nullptr &&
+        qorv::codegen::Unbox<bool>(notify, qorv_defaults.booleanClass);
     self->userMessage = TextMember(error, "useractionmessage");
     self->userTitle = TextMember(error, "useractiontitle");
     self->description = TextMember(error, "description");
@@ -175,12 +175,14 @@ extern "C" void Skarrow_FacebookError_ctor(Skarrow_FacebookError_t* self, Facebo
 extern "C" QorvString* Skarrow_FacebookError_ToString(Skarrow_FacebookError_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    auto text = [](QorvString* value) { return value == nullptr ? std::string("null") : FacebookUtf8(value); };
+    auto text = [](QorvString* value)
+    { return value == nullptr ? std::string("null") : FacebookUtf8(value); };
     const std::string line =
         std::string("FacebookError(category=") + NameOf(kCategoryNames, self->category) +
         ", code=" + std::to_string(self->code) + ", subcode=" + std::to_string(self->subcode) +
         ", httpStatus=" + std::to_string(self->httpStatus) + ", domain=" + text(self->domain) +
-        ", message=" + text(self->message) + ", shouldNotifyUser=" + (self->shouldNotifyUser ? "true" : "false") +
+        ", message=" + text(self->message) +
+        ", shouldNotifyUser=" + (self->shouldNotifyUser ? "true" : "false") +
         ", userMessage=" + text(self->userMessage) + ", userTitle=" + text(self->userTitle) +
         ", description=" + text(self->description) + ")";
     return qorv::codegen::NewString(line.c_str());
@@ -199,28 +201,33 @@ extern "C" void Skarrow_FacebookPlugin_add_SessionStateChanged(Skarrow_FacebookS
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_add_SessionStateChanged);
-    SkarrowEvents::Add(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged, value);
+    SkarrowEvents::Add(
+        Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged, value);
 }
 
-extern "C" void Skarrow_FacebookPlugin_remove_SessionStateChanged(Skarrow_FacebookSessionStateHandler_t* value,
-                                                                  const QorvMethod* method)
+extern "C" void
+Skarrow_FacebookPlugin_remove_SessionStateChanged(Skarrow_FacebookSessionStateHandler_t* value,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_remove_SessionStateChanged);
-    SkarrowEvents::Remove(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged, value);
+    SkarrowEvents::Remove(
+        Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged, value);
 }
 
 extern "C" void Skarrow_FacebookPlugin_add_ApplicationFocusChanged(System_Action_1_Boolean_t* value,
                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_add_ApplicationFocusChanged);
-    SkarrowEvents::Add(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged, value);
+    SkarrowEvents::Add(
+        Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged, value);
 }
 
 extern "C" void Skarrow_FacebookPlugin_remove_ApplicationFocusChanged(System_Action_1_Boolean_t* value,
                                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_remove_ApplicationFocusChanged);
-    SkarrowEvents::Remove(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged, value);
+    SkarrowEvents::Remove(
+        Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged, value);
 }
 
 extern "C" QorvString* Skarrow_FacebookPlugin_get_Label(const QorvMethod* method)
@@ -266,7 +273,8 @@ extern "C" bool Skarrow_FacebookPlugin_IsClosedState(int32_t state, const QorvMe
     return state == 5 || state == 6;
 }
 
-extern "C" Plugin* Skarrow_FacebookPlugin_Init(QorvString* permissions, int32_t audience, const QorvMethod* method)
+extern "C" Plugin* Skarrow_FacebookPlugin_Init(QorvString* permissions, int32_t audience,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_Init);
     const QorvMethod* destroy = QORV_METHOD("VexelEngine.Object::Destroy(VexelEngine.Object)");
@@ -276,8 +284,8 @@ extern "C" Plugin* Skarrow_FacebookPlugin_Init(QorvString* permissions, int32_t 
         {
             Skarrow_NativeCallbackRegistry_RemoveAllForContext(&old->object, nullptr);
             CallMethod<void>(destroy,
-                             CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"),
-                                                                   &old->object));
+                             CallMethod<VexelEngine_GameObject_t*>(
+                                 QORV_METHOD("VexelEngine.Component::get_gameObject"), &old->object));
             Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->instance = nullptr;
         }
     }
@@ -287,8 +295,8 @@ extern "C" Plugin* Skarrow_FacebookPlugin_Init(QorvString* permissions, int32_t 
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(componentClass)));
     // Named after the component type: the plug-in's answers find the receiver by this name.
-    VexelEngine_Component_t* added =
-        Skarrow_NativeCallbackRegistry_CreateHiddenComponent(type, QORV_STRING("FacebookPlugin"), true, nullptr);
+    VexelEngine_Component_t* added = Skarrow_NativeCallbackRegistry_CreateHiddenComponent(
+        type, QORV_STRING("FacebookPlugin"), true, nullptr);
     auto* made = qorv::codegen::IsInst<Plugin>(added, componentClass);
     if (made == nullptr)
     {
@@ -301,9 +309,8 @@ extern "C" Plugin* Skarrow_FacebookPlugin_Init(QorvString* permissions, int32_t 
     const bool started = Skarrow_FacebookPlugin_StartSession(
         made, permissions, qorv::codegen::NewString(NameOf(kAudienceNames, audience)), nullptr);
     if (!started)
-        CallMethod<void>(destroy,
-                         CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"),
-                                                               &made->object));
+        CallMethod<void>(destroy, CallMethod<VexelEngine_GameObject_t*>(
+                                      QORV_METHOD("VexelEngine.Component::get_gameObject"), &made->object));
     return made;
 }
 
@@ -342,7 +349,8 @@ extern "C" System_Nullable_1_System_DateTime_t Skarrow_FacebookPlugin_Expiration
         return date;
     if (seconds < -kEpochTicks / kTicksPerSecond || seconds > kMaxSeconds)
     {
-        Skarrow_FacebookPlugin_LogError(Message("the token's expiration date lies outside the calendar"), nullptr);
+        Skarrow_FacebookPlugin_LogError(Message("the token's expiration date lies outside the calendar"),
+                                        nullptr);
         return date;
     }
     date.value.ticks = kEpochTicks + seconds * kTicksPerSecond;
@@ -399,22 +407,26 @@ extern "C" void Skarrow_FacebookPlugin_RaiseSessionStateChanged(QorvString* stat
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_RaiseSessionStateChanged);
-    if (SkarrowEvents::Read(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged) == nullptr)
+    if (SkarrowEvents::Read(
+            Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged) ==
+        nullptr)
         return;
     Skarrow_FacebookPlugin_RaiseStateChanged(
         IndexOfName(kStateNames, FacebookUtf8(state), 0),
         error != nullptr ? NewFacebookError(QORV_CLASS("Skarrow.FacebookError"), error) : nullptr, nullptr);
 }
 
-extern "C" void Skarrow_FacebookPlugin_CompleteRequest(FacebookJsonMap* result, FacebookJsonMap* error, int32_t cookie,
-                                                       const QorvMethod* method)
+extern "C" void Skarrow_FacebookPlugin_CompleteRequest(FacebookJsonMap* result, FacebookJsonMap* error,
+                                                       int32_t cookie, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_CompleteRequest);
     auto* taken = reinterpret_cast<QorvObject*>(Skarrow_NativeCallbackRegistry_Take(cookie, nullptr));
     if (taken == nullptr || taken->klass != QORV_CLASS("Skarrow.FacebookRequestCallback"))
         return;
-    Skarrow_FacebookRequestCallback_Invoke(reinterpret_cast<Skarrow_FacebookRequestCallback_t*>(taken), result,
-                                           error != nullptr ? NewFacebookError(QORV_CLASS("Skarrow.FacebookError"), error) : nullptr, false, nullptr);
+    Skarrow_FacebookRequestCallback_Invoke(
+        reinterpret_cast<Skarrow_FacebookRequestCallback_t*>(taken), result,
+        error != nullptr ? NewFacebookError(QORV_CLASS("Skarrow.FacebookError"), error) : nullptr, false,
+        nullptr);
 }
 
 extern "C" FacebookJsonMap* Skarrow_FacebookPlugin_ReadAnswer(QorvString* json, const QorvMethod* method)
@@ -439,7 +451,7 @@ extern "C" FacebookJsonMap* Skarrow_FacebookPlugin_ObjectMember(FacebookJsonMap*
 }
 
 extern "C" Skarrow_FacebookError_t* Skarrow_FacebookPlugin_AnswerError(FacebookJsonMap* answer,
-                                                                      const QorvMethod* method)
+                                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_AnswerError);
     FacebookJsonMap* error = Skarrow_FacebookPlugin_ObjectMember(answer, QORV_STRING("error"), nullptr);
@@ -468,14 +480,15 @@ extern "C" int32_t Skarrow_FacebookPlugin_get_State(Plugin*, const QorvMethod*)
     return value;
 }
 
-extern "C" bool Skarrow_FacebookPlugin_StartSession(Plugin* self, QorvString* permissions, QorvString* audience,
-                                                    const QorvMethod* method)
+extern "C" bool Skarrow_FacebookPlugin_StartSession(Plugin* self, QorvString* permissions,
+                                                    QorvString* audience, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_StartSession);
     qorv::codegen::NullCheck(self);
     QorvString* name = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Object::get_name"), &self->object);
     const Argument permissionText(permissions), audienceText(audience), nameText(name);
-    return FacebookVexelPluginInit(permissionText.Get(), audienceText.Get(), nameText.Get(), self->cookie) != 0;
+    return FacebookVexelPluginInit(permissionText.Get(), audienceText.Get(), nameText.Get(), self->cookie) !=
+           0;
 }
 
 extern "C" void Skarrow_FacebookPlugin_CloseSession(Plugin*, bool clearToken, const QorvMethod*)
@@ -485,28 +498,36 @@ extern "C" void Skarrow_FacebookPlugin_CloseSession(Plugin*, bool clearToken, co
 
 extern "C" void Skarrow_FacebookPlugin_AttachCallback(Plugin*, System_Delegate_t*, const QorvMethod*) {}
 
-extern "C" void Skarrow_FacebookPlugin_ShowDialog(Plugin* self, QorvString* dialog, FacebookJsonMap* parameters,
-                                                  Skarrow_FacebookDialogCallback_t* callback, const QorvMethod* method)
+extern "C" void Skarrow_FacebookPlugin_ShowDialog(Plugin* self, QorvString* dialog,
+                                                  FacebookJsonMap* parameters,
+                                                  Skarrow_FacebookDialogCallback_t* callback,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_ShowDialog);
-    const Argument name(dialog), json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"), reinterpret_cast<QorvObject*>(parameters)));
+    const Argument name(dialog), json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"),
+                                                              reinterpret_cast<QorvObject*>(parameters)));
     Request(self, reinterpret_cast<QorvObject*>(callback),
-            [&](int32_t cookie) { return FacebookVexelPluginShowDialog(name.Get(), json.Get(), cookie) != 0; });
+            [&](int32_t cookie)
+            { return FacebookVexelPluginShowDialog(name.Get(), json.Get(), cookie) != 0; });
 }
 
-extern "C" void Skarrow_FacebookPlugin_GraphRequest(Plugin* self, QorvString* graphPath, FacebookJsonMap* parameters,
-                                                    int32_t requestMethod, Skarrow_FacebookRequestCallback_t* callback,
+extern "C" void Skarrow_FacebookPlugin_GraphRequest(Plugin* self, QorvString* graphPath,
+                                                    FacebookJsonMap* parameters, int32_t requestMethod,
+                                                    Skarrow_FacebookRequestCallback_t* callback,
                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_GraphRequest);
-    const Argument path(graphPath), json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"), reinterpret_cast<QorvObject*>(parameters)));
+    const Argument path(graphPath), json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"),
+                                                                 reinterpret_cast<QorvObject*>(parameters)));
     const char* verb = NameOf(kMethodNames, requestMethod);
     Request(self, reinterpret_cast<QorvObject*>(callback),
-            [&](int32_t cookie) { return FacebookVexelPluginGraphRequest(path.Get(), json.Get(), verb, cookie) != 0; });
+            [&](int32_t cookie)
+            { return FacebookVexelPluginGraphRequest(path.Get(), json.Get(), verb, cookie) != 0; });
 }
 
-extern "C" void Skarrow_FacebookPlugin_UploadPhoto(Plugin* self, VexelEngine_Texture2D_t* texture, QorvString* graphPath,
-                                                   QorvString* caption, Skarrow_FacebookRequestCallback_t* callback,
+extern "C" void Skarrow_FacebookPlugin_UploadPhoto(Plugin* self, VexelEngine_Texture2D_t* texture,
+                                                   QorvString* graphPath, QorvString* caption,
+                                                   Skarrow_FacebookRequestCallback_t* callback,
                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_UploadPhoto);
@@ -518,18 +539,24 @@ extern "C" void Skarrow_FacebookPlugin_UploadPhoto(Plugin* self, VexelEngine_Tex
     const Argument path(graphPath != nullptr ? graphPath : qorv::codegen::NewString("")), text(caption);
     Request(self, reinterpret_cast<QorvObject*>(callback),
             [&](int32_t cookie)
-            { return FacebookVexelPluginUploadPhotoRequestWithData(bytes, length, path.Get(), text.Get(), cookie) != 0; });
+            {
+                return FacebookVexelPluginUploadPhotoRequestWithData(bytes, length, path.Get(), text.Get(),
+                                                                     cookie) != 0;
+            });
 }
 
-extern "C" void Skarrow_FacebookPlugin_UploadPhotoFile(Plugin* self, QorvString* imagePath, QorvString* graphPath,
-                                                       QorvString* caption, Skarrow_FacebookRequestCallback_t* callback,
+extern "C" void Skarrow_FacebookPlugin_UploadPhotoFile(Plugin* self, QorvString* imagePath,
+                                                       QorvString* graphPath, QorvString* caption,
+                                                       Skarrow_FacebookRequestCallback_t* callback,
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_UploadPhotoFile);
     const Argument file(imagePath), path(graphPath), text(caption);
     Request(self, reinterpret_cast<QorvObject*>(callback),
-            [&](int32_t cookie)
-            { return FacebookVexelPluginUploadPhotoRequestWithFile(file.Get(), path.Get(), text.Get(), cookie) != 0; });
+            [&](int32_t cookie) {
+                return FacebookVexelPluginUploadPhotoRequestWithFile(file.Get(), path.Get(), text.Get(),
+                                                                     cookie) != 0;
+            });
 }
 
 extern "C" void Skarrow_FacebookPlugin_ShowNativeShareDialog(Plugin* self, FacebookJsonMap* parameters,
@@ -537,9 +564,11 @@ extern "C" void Skarrow_FacebookPlugin_ShowNativeShareDialog(Plugin* self, Faceb
                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_ShowNativeShareDialog);
-    const Argument json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"), reinterpret_cast<QorvObject*>(parameters)));
+    const Argument json(CallMethod<QorvString*>(QORV_METHOD("Skarrow.Json::Serialize"),
+                                                reinterpret_cast<QorvObject*>(parameters)));
     Request(self, reinterpret_cast<QorvObject*>(callback),
-            [&](int32_t cookie) { return FacebookVexelPluginShowNativeShareDialog(json.Get(), cookie) != 0; });
+            [&](int32_t cookie)
+            { return FacebookVexelPluginShowNativeShareDialog(json.Get(), cookie) != 0; });
 }
 
 extern "C" void Skarrow_FacebookPlugin_Start(Plugin* self, const QorvMethod* method)
@@ -548,14 +577,15 @@ extern "C" void Skarrow_FacebookPlugin_Start(Plugin* self, const QorvMethod* met
     if (Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->instance == self)
         return;
     CallMethod<void>(QORV_METHOD("VexelEngine.Object::Destroy(VexelEngine.Object)"),
-                     CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"),
-                                                           &self->object));
+                     CallMethod<VexelEngine_GameObject_t*>(
+                         QORV_METHOD("VexelEngine.Component::get_gameObject"), &self->object));
 }
 
 extern "C" void Skarrow_FacebookPlugin_OnApplicationFocus(Plugin*, bool focus, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_OnApplicationFocus);
-    System_Action_1_Boolean_t* handlers = SkarrowEvents::Read(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged);
+    System_Action_1_Boolean_t* handlers = SkarrowEvents::Read(
+        Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->applicationFocusChanged);
     if (handlers != nullptr)
         System_Action_1_Invoke_Boolean(handlers, focus, nullptr);
 }
@@ -565,7 +595,9 @@ extern "C" void Skarrow_FacebookPlugin_OnFacebookSessionStateChanged(Plugin* sel
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_OnFacebookSessionStateChanged);
     qorv::codegen::NullCheck(self);
-    if (SkarrowEvents::Read(Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged) == nullptr)
+    if (SkarrowEvents::Read(
+            Skarrow_FacebookPlugin_Statics(QORV_CLASS("Skarrow.FacebookPlugin"))->sessionStateChanged) ==
+        nullptr)
         return;
     FacebookJsonMap* answer = Skarrow_FacebookPlugin_ReadAnswer(json, nullptr);
     int32_t cookie = 0;
@@ -588,8 +620,9 @@ extern "C" void Skarrow_FacebookPlugin_OnFacebookSessionDialogComplete(Plugin*, 
     if (callback == nullptr)
         return;
     Skarrow_FacebookError_t* error = Skarrow_FacebookPlugin_AnswerError(answer, nullptr);
-    Skarrow_FacebookDialogCallback_Invoke(reinterpret_cast<Skarrow_FacebookDialogCallback_t*>(callback),
-                                          Skarrow_FacebookPlugin_ObjectMember(answer, QORV_STRING("result"), nullptr), error, nullptr);
+    Skarrow_FacebookDialogCallback_Invoke(
+        reinterpret_cast<Skarrow_FacebookDialogCallback_t*>(callback),
+        Skarrow_FacebookPlugin_ObjectMember(answer, QORV_STRING("result"), nullptr), error, nullptr);
 }
 
 extern "C" void Skarrow_FacebookPlugin_OnFacebookSessionRequestComplete(Plugin*, QorvString* json,
@@ -604,12 +637,15 @@ extern "C" void Skarrow_FacebookPlugin_OnFacebookSessionRequestComplete(Plugin*,
     if (HasMember(answer, "flag"))
     {
         QorvObject* value = Member(answer, "flag");
-        if (value == nullptr || qorv::codegen::IsInst<QorvObject>(value, qorv_defaults.booleanClass) == nullptr)
+        if (value == nullptr ||
+            qorv::codegen::IsInst<QorvObject>(value, qorv_defaults.booleanClass) == nullptr)
             qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
-                qorv_defaults.corlib, "System", "InvalidCastException", "The answer's flag is not a boolean."));
+                qorv_defaults.corlib, "System", "InvalidCastException",
+                "The answer's flag is not a boolean."));
         flag = qorv::codegen::Unbox<bool>(value, qorv_defaults.booleanClass);
     }
     Skarrow_FacebookError_t* error = Skarrow_FacebookPlugin_AnswerError(answer, nullptr);
-    Skarrow_FacebookRequestCallback_Invoke(reinterpret_cast<Skarrow_FacebookRequestCallback_t*>(callback),
-                                           Skarrow_FacebookPlugin_ObjectMember(answer, QORV_STRING("result"), nullptr), error, flag, nullptr);
+    Skarrow_FacebookRequestCallback_Invoke(
+        reinterpret_cast<Skarrow_FacebookRequestCallback_t*>(callback),
+        Skarrow_FacebookPlugin_ObjectMember(answer, QORV_STRING("result"), nullptr), error, flag, nullptr);
 }

@@ -159,7 +159,8 @@ bool TryParseFloat(std::string_view text, float& value)
     const std::string copy(text);
     char* end = nullptr;
     const float parsed = std::strtof(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(parsed) || std::isspace(static_cast<unsigned char>(copy[0])))
+    if (end != copy.c_str() + copy.size() || !std::isfinite(parsed) ||
+        std::isspace(static_cast<unsigned char>(copy[0])))
         return false;
     value = parsed;
     return true;
@@ -219,7 +220,8 @@ Status ParsePhoto(std::string_view text, Head& head, Photo& photo)
         return Status::kBadFieldCount;
     Head read;
     Photo size;
-    if (!ReadHead(fields, read) || !TryParseInt32(fields[2], size.width) || !TryParseInt32(fields[3], size.height))
+    if (!ReadHead(fields, read) || !TryParseInt32(fields[2], size.width) ||
+        !TryParseInt32(fields[3], size.height))
         return Status::kBadNumber;
     head = std::move(read);
     photo = size;
@@ -292,7 +294,8 @@ Status ParseAchievements(std::string_view text, Head& head, std::vector<Achievem
     {
         Achievement achievement;
         achievement.id = fields[at];
-        if (!TryParseFloat(fields[at + 1], achievement.percent) || !TryParseInt32(fields[at + 2], achievement.dateSeconds))
+        if (!TryParseFloat(fields[at + 1], achievement.percent) ||
+            !TryParseInt32(fields[at + 2], achievement.dateSeconds))
             return Status::kBadNumber;
         made.push_back(std::move(achievement));
     }

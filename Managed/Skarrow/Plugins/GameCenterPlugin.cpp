@@ -80,8 +80,8 @@ GcPlugin* GcReceiver(Skarrow_GameCenterPlugin_StaticFields* statics)
 // Registers the callback with the receiver as context; 0 for a null callback.
 int32_t GcRegister(QorvObject* callback, GcPlugin* receiver)
 {
-    return Skarrow_NativeCallbackRegistry_Register(reinterpret_cast<System_Delegate_t*>(callback), &receiver->object,
-                                                   nullptr);
+    return Skarrow_NativeCallbackRegistry_Register(reinterpret_cast<System_Delegate_t*>(callback),
+                                                   &receiver->object, nullptr);
 }
 
 // The registration of the cookie when it is of the class, else null.
@@ -148,8 +148,9 @@ Skarrow_GameCenterScore_t GcScore(const gcm::Score& score)
 
 // --- records ----------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_GameCenterAchievement_ctor(Skarrow_GameCenterAchievement_t* self, QorvString* identifier,
-                                                   float percentComplete, const QorvMethod*)
+extern "C" void Skarrow_GameCenterAchievement_ctor(Skarrow_GameCenterAchievement_t* self,
+                                                   QorvString* identifier, float percentComplete,
+                                                   const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     self->identifier = identifier;
@@ -157,7 +158,8 @@ extern "C" void Skarrow_GameCenterAchievement_ctor(Skarrow_GameCenterAchievement
     self->lastReportedDate = GcDate(0);
 }
 
-extern "C" bool Skarrow_GameCenterAchievement_get_IsCompleted(Skarrow_GameCenterAchievement_t* self, const QorvMethod*)
+extern "C" bool Skarrow_GameCenterAchievement_get_IsCompleted(Skarrow_GameCenterAchievement_t* self,
+                                                              const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->percentComplete >= 100.0f;
 }
@@ -180,7 +182,8 @@ extern "C" void Skarrow_GameCenterLeaderboardRequest_OnLoaded(Skarrow_GameCenter
 }
 
 extern "C" void Skarrow_GameCenterPhotoRequest_OnSize(Skarrow_GameCenterPhotoRequest_t* self, int32_t width,
-                                                      int32_t height, QorvString* error, const QorvMethod* method)
+                                                      int32_t height, QorvString* error,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPhotoRequest_OnSize);
     qorv::codegen::NullCheck(self);
@@ -195,11 +198,12 @@ extern "C" void Skarrow_GameCenterPhotoRequest_OnSize(Skarrow_GameCenterPhotoReq
         if (_gamecenter_copyPhoto(self->cookie, self->width, self->height, bytes, count * 4))
         {
             texture = qorv::codegen::New<VexelEngine_Texture2D_t>(QORV_CLASS("VexelEngine.Texture2D"));
-            CallMethod<void>(
-                QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32,VexelEngine.TextureFormat,System.Boolean)"),
-                texture, self->width, self->height, int32_t(5), false);
+            CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32,VexelEngine."
+                                         "TextureFormat,System.Boolean)"),
+                             texture, self->width, self->height, int32_t(5), false);
             CallMethod<void>(QORV_METHOD("VexelEngine.Texture::set_wrapMode"), texture, int32_t(1));
-            CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::SetPixels32(VexelEngine.Color32[])"), texture, pixels);
+            CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::SetPixels32(VexelEngine.Color32[])"),
+                             texture, pixels);
             CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::Apply()"), texture);
         }
     }
@@ -221,20 +225,24 @@ static void GcLog(const std::string& message)
     Skarrow_GameCenterPlugin_LogError(GcText(message), nullptr);
 }
 
-extern "C" void Skarrow_GameCenterPlugin_add_AuthenticationFinished(Skarrow_GameCenterAuthenticationHandler_t* value,
-                                                                    const QorvMethod* method)
+extern "C" void
+Skarrow_GameCenterPlugin_add_AuthenticationFinished(Skarrow_GameCenterAuthenticationHandler_t* value,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_add_AuthenticationFinished);
-    SkarrowEvents::Add(Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin"))->authenticationFinished,
-                       value);
+    SkarrowEvents::Add(
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin"))->authenticationFinished,
+        value);
 }
 
-extern "C" void Skarrow_GameCenterPlugin_remove_AuthenticationFinished(
-    Skarrow_GameCenterAuthenticationHandler_t* value, const QorvMethod* method)
+extern "C" void
+Skarrow_GameCenterPlugin_remove_AuthenticationFinished(Skarrow_GameCenterAuthenticationHandler_t* value,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_remove_AuthenticationFinished);
     SkarrowEvents::Remove(
-        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin"))->authenticationFinished, value);
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin"))->authenticationFinished,
+        value);
 }
 
 extern "C" bool Skarrow_GameCenterPlugin_IsAvailable(const QorvMethod* method)
@@ -263,7 +271,8 @@ extern "C" void Skarrow_GameCenterPlugin_Authenticate(const QorvMethod* method)
             return;
         }
     }
-    QorvString* name = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Object::get_name"), &statics->receiver->object);
+    QorvString* name =
+        CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Object::get_name"), &statics->receiver->object);
     const Argument receiverName(name);
     _gamecenter_authenticate(receiverName.Get());
 }
@@ -335,7 +344,7 @@ extern "C" bool Skarrow_GameCenterPlugin_IsOSVersion5OrLater(const QorvMethod* m
 
 // The receiver for a request, or null: off iPhone the callback gets the not-supported text at once
 // (through `refuse`), without a receiver the request is logged.
-#define SK_GC_RECEIVER_OR_RETURN(operation, refuse, statics)                                                          \
+#define SK_GC_RECEIVER_OR_RETURN(operation, refuse, statics)                                                 \
     if (!Skarrow_GameCenterPlugin_IsAvailable(nullptr))                                                      \
     {                                                                                                        \
         refuse;                                                                                              \
@@ -352,34 +361,47 @@ extern "C" void Skarrow_GameCenterPlugin_LoadFriends(Skarrow_GameCenterFriendsCa
                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadFriends);
-    SK_GC_RECEIVER_OR_RETURN("LoadFriends", if (callback != nullptr) Skarrow_GameCenterFriendsCallback_Invoke(
-                                                callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadFriends",
+        if (callback != nullptr) Skarrow_GameCenterFriendsCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     _gamecenter_loadFriends(GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
-extern "C" void Skarrow_GameCenterPlugin_LoadPlayers(QorvArray* playerIds, Skarrow_GameCenterPlayersCallback_t* callback,
+extern "C" void Skarrow_GameCenterPlugin_LoadPlayers(QorvArray* playerIds,
+                                                     Skarrow_GameCenterPlayersCallback_t* callback,
                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadPlayers);
-    SK_GC_RECEIVER_OR_RETURN("LoadPlayers", if (callback != nullptr) Skarrow_GameCenterPlayersCallback_Invoke(
-                                                callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadPlayers",
+        if (callback != nullptr) Skarrow_GameCenterPlayersCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     const std::string joined = GcJoin(GcUtf8Array(playerIds));
     _gamecenter_loadPlayers(joined.c_str(), GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
-extern "C" void Skarrow_GameCenterPlugin_LoadPlayerPhoto(QorvString* playerId, int32_t photoSize, int32_t width,
-                                                         int32_t height, Skarrow_GameCenterPhotoCallback_t* callback,
+extern "C" void Skarrow_GameCenterPlugin_LoadPlayerPhoto(QorvString* playerId, int32_t photoSize,
+                                                         int32_t width, int32_t height,
+                                                         Skarrow_GameCenterPhotoCallback_t* callback,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadPlayerPhoto);
-    SK_GC_RECEIVER_OR_RETURN("LoadPlayerPhoto", if (callback != nullptr) Skarrow_GameCenterPhotoCallback_Invoke(
-                                                    callback, playerId, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
-    auto* request = qorv::codegen::New<Skarrow_GameCenterPhotoRequest_t>(QORV_CLASS("Skarrow.GameCenterPhotoRequest"));
+    SK_GC_RECEIVER_OR_RETURN("LoadPlayerPhoto",
+                             if (callback != nullptr) Skarrow_GameCenterPhotoCallback_Invoke(
+                                 callback, playerId, nullptr,
+                                 QORV_STRING("Game Center is not supported on this platform"), nullptr),
+                             Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    auto* request =
+        qorv::codegen::New<Skarrow_GameCenterPhotoRequest_t>(QORV_CLASS("Skarrow.GameCenterPhotoRequest"));
     request->playerId = playerId;
     request->width = width;
     request->height = height;
     request->callback = callback;
-    auto* inner = qorv::codegen::New<Skarrow_GameCenterPhotoSizeCallback_t>(QORV_CLASS("Skarrow.GameCenterPhotoSizeCallback"));
+    auto* inner = qorv::codegen::New<Skarrow_GameCenterPhotoSizeCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterPhotoSizeCallback"));
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(inner), &request->object,
                                      QORV_METHOD("Skarrow.GameCenterPhotoRequest::OnSize"));
     request->cookie = GcRegister(reinterpret_cast<QorvObject*>(inner), receiver);
@@ -387,12 +409,14 @@ extern "C" void Skarrow_GameCenterPlugin_LoadPlayerPhoto(QorvString* playerId, i
     _gamecenter_loadPhoto(id.Get(), photoSize, request->cookie);
 }
 
-extern "C" void Skarrow_GameCenterPlugin_ShowGameCenterView(int32_t viewState, QorvString* category, int32_t timeScope,
-                                                            Skarrow_GameCenterViewDismissedCallback_t* callback,
-                                                            const QorvMethod* method)
+extern "C" void
+Skarrow_GameCenterPlugin_ShowGameCenterView(int32_t viewState, QorvString* category, int32_t timeScope,
+                                            Skarrow_GameCenterViewDismissedCallback_t* callback,
+                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_ShowGameCenterView);
-    SK_GC_RECEIVER_OR_RETURN("ShowGameCenterView", (void)0, Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN("ShowGameCenterView", (void)0,
+                             Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     receiver->dismissed = callback;
     const Argument text(category);
     _gamecenter_showView(viewState, text.Get(), timeScope);
@@ -407,14 +431,18 @@ extern "C" void Skarrow_GameCenterPlugin_ReportScore(QorvString* category, int64
                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_ReportScore);
-    SK_GC_RECEIVER_OR_RETURN("ReportScore", SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "ReportScore",
+        SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     const Argument text(category);
-    _gamecenter_reportScore(text.Get(), value, context, GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
+    _gamecenter_reportScore(text.Get(), value, context,
+                            GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
-static Skarrow_GameCenterLeaderboardCallback_t* GcLeaderboardClosure(QorvClass* requestClass, QorvClass* callbackClass,
-                                                                     const QorvMethod* onLoaded,
-                                                                     Skarrow_GameCenterLeaderboardRequest_t*& request)
+static Skarrow_GameCenterLeaderboardCallback_t*
+GcLeaderboardClosure(QorvClass* requestClass, QorvClass* callbackClass, const QorvMethod* onLoaded,
+                     Skarrow_GameCenterLeaderboardRequest_t*& request)
 {
     request = qorv::codegen::New<Skarrow_GameCenterLeaderboardRequest_t>(requestClass);
     auto* closure = qorv::codegen::New<Skarrow_GameCenterLeaderboardCallback_t>(callbackClass);
@@ -422,17 +450,22 @@ static Skarrow_GameCenterLeaderboardCallback_t* GcLeaderboardClosure(QorvClass* 
     return closure;
 }
 
-extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboard(QorvString* category, int32_t playerScope, int32_t timeScope,
-                                                         int32_t rangeStart, int32_t rangeLength,
+extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboard(QorvString* category, int32_t playerScope,
+                                                         int32_t timeScope, int32_t rangeStart,
+                                                         int32_t rangeLength,
                                                          Skarrow_GameCenterLeaderboardCallback_t* callback,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadLeaderboard);
-    SK_GC_RECEIVER_OR_RETURN("LoadLeaderboard", if (callback != nullptr) Skarrow_GameCenterLeaderboardCallback_Invoke(
-                                                    callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadLeaderboard",
+        if (callback != nullptr) Skarrow_GameCenterLeaderboardCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     Skarrow_GameCenterLeaderboardRequest_t* request = nullptr;
     Skarrow_GameCenterLeaderboardCallback_t* closure =
-        GcLeaderboardClosure(QORV_CLASS("Skarrow.GameCenterLeaderboardRequest"), QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
+        GcLeaderboardClosure(QORV_CLASS("Skarrow.GameCenterLeaderboardRequest"),
+                             QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
                              QORV_METHOD("Skarrow.GameCenterLeaderboardRequest::OnLoaded"), request);
     request->category = category;
     request->playerScope = playerScope;
@@ -445,18 +478,20 @@ extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboard(QorvString* category, i
                            GcRegister(reinterpret_cast<QorvObject*>(closure), receiver));
 }
 
-extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboardForPlayers(QorvString* category, QorvArray* playerIds,
-                                                                   int32_t timeScope,
-                                                                   Skarrow_GameCenterLeaderboardCallback_t* callback,
-                                                                   const QorvMethod* method)
+extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboardForPlayers(
+    QorvString* category, QorvArray* playerIds, int32_t timeScope,
+    Skarrow_GameCenterLeaderboardCallback_t* callback, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadLeaderboardForPlayers);
-    SK_GC_RECEIVER_OR_RETURN("LoadLeaderboardForPlayers",
-                             if (callback != nullptr) Skarrow_GameCenterLeaderboardCallback_Invoke(
-                                 callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadLeaderboardForPlayers",
+        if (callback != nullptr) Skarrow_GameCenterLeaderboardCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     Skarrow_GameCenterLeaderboardRequest_t* request = nullptr;
     Skarrow_GameCenterLeaderboardCallback_t* closure =
-        GcLeaderboardClosure(QORV_CLASS("Skarrow.GameCenterLeaderboardRequest"), QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
+        GcLeaderboardClosure(QORV_CLASS("Skarrow.GameCenterLeaderboardRequest"),
+                             QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
                              QORV_METHOD("Skarrow.GameCenterLeaderboardRequest::OnLoaded"), request);
     request->category = category;
     request->timeScope = timeScope;
@@ -467,12 +502,16 @@ extern "C" void Skarrow_GameCenterPlugin_LoadLeaderboardForPlayers(QorvString* c
                                      GcRegister(reinterpret_cast<QorvObject*>(closure), receiver));
 }
 
-extern "C" void Skarrow_GameCenterPlugin_ReportAchievement(QorvString* identifier, float percent, bool showBanner,
+extern "C" void Skarrow_GameCenterPlugin_ReportAchievement(QorvString* identifier, float percent,
+                                                           bool showBanner,
                                                            Skarrow_GameCenterRequestCallback_t* callback,
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_ReportAchievement);
-    SK_GC_RECEIVER_OR_RETURN("ReportAchievement", SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "ReportAchievement",
+        SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     const Argument text(identifier);
     _gamecenter_reportAchievement(text.Get(), percent, showBanner ? 1 : 0,
                                   GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
@@ -483,13 +522,17 @@ extern "C" void Skarrow_GameCenterPlugin_ReportAchievements(QorvArray* achieveme
                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_ReportAchievements);
-    SK_GC_RECEIVER_OR_RETURN("ReportAchievements", SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "ReportAchievements",
+        SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     const int32_t cookie = GcRegister(reinterpret_cast<QorvObject*>(callback), receiver);
     std::vector<std::pair<std::string, float>> reports;
     const int32_t length = achievements != nullptr ? qorv::codegen::ArrayLength(achievements) : 0;
     for (int32_t index = 0; index < length; ++index)
     {
-        auto* achievement = qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(achievements, index);
+        auto* achievement =
+            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(achievements, index);
         if (achievement != nullptr)
             reports.emplace_back(GcUtf8(achievement->identifier), achievement->percentComplete);
     }
@@ -501,18 +544,24 @@ extern "C" void Skarrow_GameCenterPlugin_LoadAchievements(Skarrow_GameCenterAchi
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadAchievements);
-    SK_GC_RECEIVER_OR_RETURN("LoadAchievements", if (callback != nullptr) Skarrow_GameCenterAchievementsCallback_Invoke(
-                                                     callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadAchievements",
+        if (callback != nullptr) Skarrow_GameCenterAchievementsCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     _gamecenter_loadAchievements(GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
-extern "C" void Skarrow_GameCenterPlugin_LoadAchievementDescriptions(Skarrow_GameCenterDescriptionsCallback_t* callback,
-                                                                     const QorvMethod* method)
+extern "C" void
+Skarrow_GameCenterPlugin_LoadAchievementDescriptions(Skarrow_GameCenterDescriptionsCallback_t* callback,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_LoadAchievementDescriptions);
-    SK_GC_RECEIVER_OR_RETURN("LoadAchievementDescriptions",
-                             if (callback != nullptr) Skarrow_GameCenterDescriptionsCallback_Invoke(
-                                 callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "LoadAchievementDescriptions",
+        if (callback != nullptr) Skarrow_GameCenterDescriptionsCallback_Invoke(
+            callback, nullptr, QORV_STRING("Game Center is not supported on this platform"), nullptr),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     _gamecenter_loadAchievementDescriptions(GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
@@ -520,7 +569,10 @@ extern "C" void Skarrow_GameCenterPlugin_ResetAchievements(Skarrow_GameCenterReq
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_ResetAchievements);
-    SK_GC_RECEIVER_OR_RETURN("ResetAchievements", SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")), Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
+    SK_GC_RECEIVER_OR_RETURN(
+        "ResetAchievements",
+        SK_GC_REFUSE_REQUEST(callback, QORV_STRING("Game Center is not supported on this platform")),
+        Skarrow_GameCenterPlugin_Statics(QORV_CLASS("Skarrow.GameCenterPlugin")));
     _gamecenter_resetAchievements(GcRegister(reinterpret_cast<QorvObject*>(callback), receiver));
 }
 
@@ -569,12 +621,14 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadFriendsComplete(GcPlugi
     QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterFriendsCallback"));
     if (callback == nullptr)
     {
-        GcLog("OnGameCenterLoadFriendsComplete: no friends callback waits under cookie " + std::to_string(head.cookie));
+        GcLog("OnGameCenterLoadFriendsComplete: no friends callback waits under cookie " +
+              std::to_string(head.cookie));
         return;
     }
-    Skarrow_GameCenterFriendsCallback_Invoke(reinterpret_cast<Skarrow_GameCenterFriendsCallback_t*>(callback),
-                                             identifiers.empty() ? nullptr : GcStrings(qorv_defaults.stringClass, identifiers),
-                                             GcOptional(head.error), nullptr);
+    Skarrow_GameCenterFriendsCallback_Invoke(
+        reinterpret_cast<Skarrow_GameCenterFriendsCallback_t*>(callback),
+        identifiers.empty() ? nullptr : GcStrings(qorv_defaults.stringClass, identifiers),
+        GcOptional(head.error), nullptr);
 }
 
 extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPlayersComplete(GcPlugin*, QorvString* answer,
@@ -594,7 +648,8 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPlayersComplete(GcPlugi
     QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterPlayersCallback"));
     if (callback == nullptr)
     {
-        GcLog("OnGameCenterLoadPlayersComplete: no players callback waits under cookie " + std::to_string(head.cookie));
+        GcLog("OnGameCenterLoadPlayersComplete: no players callback waits under cookie " +
+              std::to_string(head.cookie));
         return;
     }
     QorvArray* array = nullptr;
@@ -603,15 +658,16 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPlayersComplete(GcPlugi
         array = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GameCenterPlayer"), int32_t(players.size()));
         for (size_t index = 0; index < players.size(); ++index)
         {
-            Skarrow_GameCenterPlayer_t& player = qorv::codegen::ArrayElement<Skarrow_GameCenterPlayer_t>(array, int32_t(index));
+            Skarrow_GameCenterPlayer_t& player =
+                qorv::codegen::ArrayElement<Skarrow_GameCenterPlayer_t>(array, int32_t(index));
             player.playerId = GcText(players[index].id);
             player.alias = GcText(players[index].alias);
             player.displayName = GcText(players[index].displayName);
             player.isFriend = players[index].isFriend;
         }
     }
-    Skarrow_GameCenterPlayersCallback_Invoke(reinterpret_cast<Skarrow_GameCenterPlayersCallback_t*>(callback), array,
-                                             GcOptional(head.error), nullptr);
+    Skarrow_GameCenterPlayersCallback_Invoke(reinterpret_cast<Skarrow_GameCenterPlayersCallback_t*>(callback),
+                                             array, GcOptional(head.error), nullptr);
 }
 
 extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPhotoComplete(GcPlugin*, QorvString* answer,
@@ -634,8 +690,9 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPhotoComplete(GcPlugin*
         GcLog("OnGameCenterLoadPhotoComplete: no photo waits under cookie " + std::to_string(head.cookie));
         return;
     }
-    Skarrow_GameCenterPhotoSizeCallback_Invoke(reinterpret_cast<Skarrow_GameCenterPhotoSizeCallback_t*>(callback),
-                                               photo.width, photo.height, GcOptional(head.error), nullptr);
+    Skarrow_GameCenterPhotoSizeCallback_Invoke(
+        reinterpret_cast<Skarrow_GameCenterPhotoSizeCallback_t*>(callback), photo.width, photo.height,
+        GcOptional(head.error), nullptr);
 }
 
 extern "C" void Skarrow_GameCenterPlugin_OnGameCenterViewDismissed(GcPlugin* self, QorvString* answer,
@@ -656,8 +713,8 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterViewDismissed(GcPlugin* sel
         return;
     // Cleared first: the callback may show the view again.
     self->dismissed = nullptr;
-    Skarrow_GameCenterViewDismissedCallback_Invoke(callback, view.viewState, GcOptional(view.category), view.timeScope,
-                                                   nullptr);
+    Skarrow_GameCenterViewDismissedCallback_Invoke(callback, view.viewState, GcOptional(view.category),
+                                                   view.timeScope, nullptr);
 }
 
 extern "C" void Skarrow_GameCenterPlugin_OnGameCenterRequestComplete(GcPlugin*, QorvString* answer,
@@ -676,7 +733,8 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterRequestComplete(GcPlugin*, 
     QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterRequestCallback"));
     if (callback == nullptr)
     {
-        GcLog("OnGameCenterRequestComplete: no request callback waits under cookie " + std::to_string(head.cookie));
+        GcLog("OnGameCenterRequestComplete: no request callback waits under cookie " +
+              std::to_string(head.cookie));
         return;
     }
     Skarrow_GameCenterRequestCallback_Invoke(reinterpret_cast<Skarrow_GameCenterRequestCallback_t*>(callback),
@@ -707,18 +765,21 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadLeaderboardComplete(GcP
     Skarrow_GameCenterLeaderboard_t* leaderboard = nullptr;
     if (board)
     {
-        leaderboard = qorv::codegen::New<Skarrow_GameCenterLeaderboard_t>(QORV_CLASS("Skarrow.GameCenterLeaderboard"));
+        leaderboard =
+            qorv::codegen::New<Skarrow_GameCenterLeaderboard_t>(QORV_CLASS("Skarrow.GameCenterLeaderboard"));
         leaderboard->title = GcText(board->title);
         leaderboard->groupIdentifier = GcOptional(board->groupIdentifier);
         leaderboard->maxRange = board->maxRange;
         leaderboard->localPlayerScore = GcScore(board->localPlayerScore);
-        leaderboard->scores = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GameCenterScore"), int32_t(board->scores.size()));
+        leaderboard->scores =
+            qorv::codegen::NewArray(QORV_CLASS("Skarrow.GameCenterScore"), int32_t(board->scores.size()));
         for (size_t index = 0; index < board->scores.size(); ++index)
             qorv::codegen::ArrayElement<Skarrow_GameCenterScore_t>(leaderboard->scores, int32_t(index)) =
                 GcScore(board->scores[index]);
     }
-    Skarrow_GameCenterLeaderboardCallback_Invoke(reinterpret_cast<Skarrow_GameCenterLeaderboardCallback_t*>(callback),
-                                                 leaderboard, GcOptional(head.error), nullptr);
+    Skarrow_GameCenterLeaderboardCallback_Invoke(
+        reinterpret_cast<Skarrow_GameCenterLeaderboardCallback_t*>(callback), leaderboard,
+        GcOptional(head.error), nullptr);
 }
 
 extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementsComplete(GcPlugin*, QorvString* answer,
@@ -756,12 +817,14 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementsComplete(Gc
             qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(array, int32_t(index)) = record;
         }
     }
-    Skarrow_GameCenterAchievementsCallback_Invoke(reinterpret_cast<Skarrow_GameCenterAchievementsCallback_t*>(callback),
-                                                  array, GcOptional(head.error), nullptr);
+    Skarrow_GameCenterAchievementsCallback_Invoke(
+        reinterpret_cast<Skarrow_GameCenterAchievementsCallback_t*>(callback), array, GcOptional(head.error),
+        nullptr);
 }
 
-extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptionsComplete(GcPlugin*, QorvString* answer,
-                                                                                         const QorvMethod* method)
+extern "C" void
+Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptionsComplete(GcPlugin*, QorvString* answer,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptionsComplete);
     const std::string text = GcUtf8(answer);
@@ -777,8 +840,9 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptions
     QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterDescriptionsCallback"));
     if (callback == nullptr)
     {
-        GcLog("OnGameCenterLoadAchievementDescriptionsComplete: no descriptions callback waits under cookie " +
-              std::to_string(head.cookie));
+        GcLog(
+            "OnGameCenterLoadAchievementDescriptionsComplete: no descriptions callback waits under cookie " +
+            std::to_string(head.cookie));
         return;
     }
     QorvArray* array = nullptr;
@@ -798,9 +862,11 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptions
             record->replayable = from.replayable;
             record->hidden = from.hidden;
             record->groupIdentifier = GcOptional(from.groupIdentifier);
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievementDescription_t*>(array, int32_t(index)) = record;
+            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievementDescription_t*>(array, int32_t(index)) =
+                record;
         }
     }
-    Skarrow_GameCenterDescriptionsCallback_Invoke(reinterpret_cast<Skarrow_GameCenterDescriptionsCallback_t*>(callback),
-                                                  array, GcOptional(head.error), nullptr);
+    Skarrow_GameCenterDescriptionsCallback_Invoke(
+        reinterpret_cast<Skarrow_GameCenterDescriptionsCallback_t*>(callback), array, GcOptional(head.error),
+        nullptr);
 }

@@ -125,8 +125,9 @@ TEST_F(GameCenterPluginBridgeTest, RequestsBeforeAuthenticateAreRefusedAndPhotos
     _gamecenter_authenticate("GameCenterPlugin");
     EXPECT_FALSE(_gamecenter_isPhotoSupported());
     _gamecenter_loadPhoto("G:2", 1, 6);
-    EXPECT_EQ(LastGameCenterAnswer(),
-              "GameCenterPlugin.OnGameCenterLoadPhotoComplete(6|Photos not supported in this iOS version|0|0)");
+    EXPECT_EQ(
+        LastGameCenterAnswer(),
+        "GameCenterPlugin.OnGameCenterLoadPhotoComplete(6|Photos not supported in this iOS version|0|0)");
 }
 
 // A photo is drawn scaled with its bottom row first and then forgotten; a short buffer is refused
@@ -169,8 +170,9 @@ TEST_F(GameCenterPluginBridgeTest, LeaderboardsAnswerTheirHeadAndScoreBlocks)
     _gamecenter_authenticate("GameCenterPlugin");
     _gamecenter_loadScores("laps", 0, 2, 1, 10, 11);
     const std::string answer = LastGameCenterAnswer();
-    EXPECT_EQ(answer, "GameCenterPlugin.OnGameCenterLoadLeaderboardComplete(11||Laps &#124; all||100||0|0||0|0"
-                      "|G:2|1|42|42 laps|1700000000|0)");
+    EXPECT_EQ(answer,
+              "GameCenterPlugin.OnGameCenterLoadLeaderboardComplete(11||Laps &#124; all||100||0|0||0|0"
+              "|G:2|1|42|42 laps|1700000000|0)");
     EXPECT_EQ(FieldCount(answer), 17u);
     EXPECT_EQ(GetGameCenter().GetLiveLeaderboardCount(), 0u);
     _gamecenter_loadScoresForPlayers("none", "G:2|G:3", 2, 12);
@@ -179,24 +181,29 @@ TEST_F(GameCenterPluginBridgeTest, LeaderboardsAnswerTheirHeadAndScoreBlocks)
     _gamecenter_reportScore("laps", 50, 7, 13);
     EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(13|)");
     _gamecenter_reportScore(nullptr, 50, 7, 14);
-    EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(14|Error initializing score report)");
+    EXPECT_EQ(LastGameCenterAnswer(),
+              "GameCenterPlugin.OnGameCenterRequestComplete(14|Error initializing score report)");
 }
 
 TEST_F(GameCenterPluginBridgeTest, AchievementsReportLoadAndReset)
 {
     _gamecenter_authenticate("GameCenterPlugin");
     _gamecenter_reportAchievements("first|100|second", 1, 20);
-    EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(20|Error initializing achievements)");
+    EXPECT_EQ(LastGameCenterAnswer(),
+              "GameCenterPlugin.OnGameCenterRequestComplete(20|Error initializing achievements)");
     _gamecenter_reportAchievements("first|x", 1, 21);
-    EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(21|Error initializing achievements)");
+    EXPECT_EQ(LastGameCenterAnswer(),
+              "GameCenterPlugin.OnGameCenterRequestComplete(21|Error initializing achievements)");
     const size_t before = GameCenterAnswers().size();
     _gamecenter_reportAchievements("first|75|second|10", 1, 22);
     ASSERT_EQ(GameCenterAnswers().size(), before + 1) << "one answer for the whole list";
     EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(22|)");
     _gamecenter_reportAchievement("first", 60.0f, 1, 23);
-    EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterRequestComplete(23|The report was not accepted)");
+    EXPECT_EQ(LastGameCenterAnswer(),
+              "GameCenterPlugin.OnGameCenterRequestComplete(23|The report was not accepted)");
     _gamecenter_loadAchievements(24);
-    EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterLoadAchievementsComplete(24||first|50|1600000000)");
+    EXPECT_EQ(LastGameCenterAnswer(),
+              "GameCenterPlugin.OnGameCenterLoadAchievementsComplete(24||first|50|1600000000)");
     _gamecenter_loadAchievementDescriptions(25);
     EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterLoadAchievementDescriptionsComplete("
                                       "25||first|First &#124; run|Run once|Done|10|false|false|)");
@@ -230,7 +237,8 @@ TEST_F(GameCenterPluginBridgeTest, TheViewAnswersAtItsDismissalAndWorkerAnswersA
     EXPECT_EQ(answers.size(), 9u);
     for (int32_t cookie = 1; cookie <= 8; ++cookie)
         EXPECT_EQ(std::count(answers.begin(), answers.end(),
-                             "GameCenterPlugin.OnGameCenterLoadFriendsComplete(" + std::to_string(cookie) + "||G:2|G:3)"),
+                             "GameCenterPlugin.OnGameCenterLoadFriendsComplete(" + std::to_string(cookie) +
+                                 "||G:2|G:3)"),
                   1);
     _gamecenter_loadFriends(10);
     GetGameCenter().WaitForAnswers();

@@ -139,7 +139,8 @@ TEST_F(SocialNetworkBridgeTest, OpeningAnswersEachStateWithTheCookieOfInit)
         EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
     for (const SocialAnswer& answer : answers)
         EXPECT_EQ(answer.text.find("secret-token"), std::string::npos);
-    EXPECT_TRUE(Logged("FacebookVexelPluginInit(permissions = \"\", gameObjectName = \"FacebookPlugin\", cookie = \"3\")"));
+    EXPECT_TRUE(Logged(
+        "FacebookVexelPluginInit(permissions = \"\", gameObjectName = \"FacebookPlugin\", cookie = \"3\")"));
     EXPECT_TRUE(Logged("FacebookVexelPluginOpenForRead()"));
     EXPECT_TRUE(Logged("FacebookVexelPlugin onStatusCallback"));
 
@@ -195,7 +196,8 @@ TEST_F(SocialNetworkBridgeTest, PermissionRequestsNeedASessionAndAnAudience)
     EXPECT_TRUE(FacebookVexelPluginRequestPublishPermissions("publish_actions", "ONLY_ME"));
     EXPECT_TRUE(FacebookVexelPluginRequestReadPermissions("email,user_likes"));
     EXPECT_EQ(SocialNetworkStandIn::PermissionRequests(),
-              (std::vector<std::pair<std::string, int32_t>>{{"publish_actions", 10}, {"email", 0}, {"user_likes", 0}}));
+              (std::vector<std::pair<std::string, int32_t>>{
+                  {"publish_actions", 10}, {"email", 0}, {"user_likes", 0}}));
     EXPECT_STREQ(ParseJson(SocialAnswers().back().text)["state"].GetString(), "OPENED_TOKEN_UPDATED");
     EXPECT_EQ(TakeOwned(FacebookVexelPluginGetPermissions()), "publish_actions,email,user_likes");
 }
@@ -206,7 +208,8 @@ TEST_F(SocialNetworkBridgeTest, DialogsAnswerTheQueryOfTheirResultURL)
 {
     EXPECT_FALSE(FacebookVexelPluginShowDialog("apprequests", "{}", 4));
     InitSession();
-    SocialNetworkStandIn::ScriptDialog("apprequests", {std::string("fbconnect://success?k=12%2034&x=1"), std::nullopt});
+    SocialNetworkStandIn::ScriptDialog("apprequests",
+                                       {std::string("fbconnect://success?k=12%2034&x=1"), std::nullopt});
     ASSERT_TRUE(FacebookVexelPluginShowDialog("apprequests", "{\"message\": \"Run with me\"}", 4));
     ASSERT_EQ(SocialAnswers().size(), 1u);
     EXPECT_EQ(SocialAnswers()[0].method, "OnFacebookSessionDialogComplete");
@@ -291,7 +294,8 @@ TEST_F(SocialNetworkBridgeTest, GraphRequestsAndUploadsAnswerWithTheirCookies)
     std::fclose(out);
     ASSERT_TRUE(FacebookVexelPluginUploadPhotoRequestWithFile(file.c_str(), "me/photos", nullptr, 18));
     EXPECT_EQ(SocialNetworkStandIn::Uploads().back().picture.size(), 3u);
-    EXPECT_FALSE(FacebookVexelPluginUploadPhotoRequestWithFile((m_Temp.Path() + "/none.png").c_str(), "", "", 19));
+    EXPECT_FALSE(
+        FacebookVexelPluginUploadPhotoRequestWithFile((m_Temp.Path() + "/none.png").c_str(), "", "", 19));
     EXPECT_FALSE(FacebookVexelPluginUploadPhotoRequestWithFile(m_Temp.Path().c_str(), "", "", 20));
     EXPECT_TRUE(Logged("_FacebookVexelPluginUploadPhotoRequestWithFile: Could not read file"));
 }
@@ -337,7 +341,8 @@ TEST_F(SocialNetworkBridgeTest, AnswersFromWorkerThreadsArriveOnceAndNeedAReceiv
 TEST_F(SocialNetworkBridgeTest, OpenedURLsOfTheOwnSchemeGoToTheSDKAndOthersAreLogged)
 {
     SocialNetworkAppDelegate::SetApplicationId("1234");
-    EXPECT_TRUE(SocialNetworkAppDelegate::OpenURL("fb1234://authorize#access_token=x", "com.facebook.Facebook"));
+    EXPECT_TRUE(
+        SocialNetworkAppDelegate::OpenURL("fb1234://authorize#access_token=x", "com.facebook.Facebook"));
     EXPECT_FALSE(SocialNetworkAppDelegate::OpenURL("skarrow://offer/7", nullptr));
     EXPECT_TRUE(Logged("Unhandled deep link: skarrow://offer/7"));
     EXPECT_EQ(bridge::BridgeLogLines().size(), 1u);

@@ -50,11 +50,13 @@ protected:
     }
     static void Subscribe()
     {
-        Skarrow_FacebookPlugin_add_SessionStateChanged(SkarrowTests_PluginHandlers_StateHandler(nullptr), nullptr);
+        Skarrow_FacebookPlugin_add_SessionStateChanged(SkarrowTests_PluginHandlers_StateHandler(nullptr),
+                                                       nullptr);
     }
     static FacebookMap* EmptyMap()
     {
-        return reinterpret_cast<FacebookMap*>(Skarrow_Json_Deserialize(qorv::codegen::NewString("{}"), nullptr));
+        return reinterpret_cast<FacebookMap*>(
+            Skarrow_Json_Deserialize(qorv::codegen::NewString("{}"), nullptr));
     }
     static void State(const std::string& json)
     {
@@ -156,7 +158,8 @@ TEST_F(FacebookPluginTest, RequestsCallTheirCallbacksOnceAndRefusalsDropThem)
 {
     Skarrow_FacebookPlugin_t* receiver = Init();
     ASSERT_NE(receiver, nullptr);
-    SocialNetworkStandIn::ScriptDialog("apprequests", {std::string("fbconnect://success?k=12%2034&x=1"), std::nullopt});
+    SocialNetworkStandIn::ScriptDialog("apprequests",
+                                       {std::string("fbconnect://success?k=12%2034&x=1"), std::nullopt});
     SocialNetworkStandIn::SetGraphAnswer("me/friends", {"[1, 2]", std::nullopt});
     Skarrow_FacebookPlugin_ShowDialog(receiver, qorv::codegen::NewString("apprequests"), EmptyMap(),
                                       SkarrowTests_PluginHandlers_DialogHandler(nullptr), nullptr);
@@ -164,8 +167,8 @@ TEST_F(FacebookPluginTest, RequestsCallTheirCallbacksOnceAndRefusalsDropThem)
                                         SkarrowTests_PluginHandlers_RequestHandler(nullptr), nullptr);
     Skarrow_FacebookPlugin_GraphRequest(receiver, qorv::codegen::NewString("me/unknown"), EmptyMap(), 1,
                                         SkarrowTests_PluginHandlers_RequestHandler(nullptr), nullptr);
-    Skarrow_FacebookPlugin_ShowNativeShareDialog(receiver, EmptyMap(), SkarrowTests_PluginHandlers_DialogHandler(nullptr),
-                                                 nullptr);
+    Skarrow_FacebookPlugin_ShowNativeShareDialog(receiver, EmptyMap(),
+                                                 SkarrowTests_PluginHandlers_DialogHandler(nullptr), nullptr);
     Skarrow_FacebookPlugin_ShowDialog(receiver, qorv::codegen::NewString("feed"), nullptr,
                                       SkarrowTests_PluginHandlers_DialogHandler(nullptr), nullptr);
     EXPECT_EQ(Skarrow_NativeCallbackRegistry_get_Count(nullptr), 3);
@@ -194,9 +197,9 @@ TEST_F(FacebookPluginTest, UploadsAndAnswersFromWorkerThreads)
     std::fwrite("abc", 1, 3, out);
     std::fclose(out);
     bridge::SetAnswersOnThreads(true);
-    Skarrow_FacebookPlugin_UploadPhotoFile(receiver, qorv::codegen::NewString(file.c_str()),
-                                           qorv::codegen::NewString("me/photos"), qorv::codegen::NewString("Best run"),
-                                           SkarrowTests_PluginHandlers_RequestHandler(nullptr), nullptr);
+    Skarrow_FacebookPlugin_UploadPhotoFile(
+        receiver, qorv::codegen::NewString(file.c_str()), qorv::codegen::NewString("me/photos"),
+        qorv::codegen::NewString("Best run"), SkarrowTests_PluginHandlers_RequestHandler(nullptr), nullptr);
     for (int32_t request = 0; request < 7; ++request)
         Skarrow_FacebookPlugin_ShowDialog(receiver, qorv::codegen::NewString("feed"), EmptyMap(),
                                           SkarrowTests_PluginHandlers_DialogHandler(nullptr), nullptr);
@@ -205,7 +208,8 @@ TEST_F(FacebookPluginTest, UploadsAndAnswersFromWorkerThreads)
     const std::string calls = SkarrowTestRecord::Calls();
     EXPECT_NE(calls.find("request{\"id\":\"1\"}:none:false;"), std::string::npos) << calls;
     size_t dialogs = 0;
-    for (size_t at = calls.find("dialognull:none;"); at != std::string::npos; at = calls.find("dialognull:none;", at + 1))
+    for (size_t at = calls.find("dialognull:none;"); at != std::string::npos;
+         at = calls.find("dialognull:none;", at + 1))
         ++dialogs;
     EXPECT_EQ(dialogs, 7u);
     ASSERT_EQ(SocialNetworkStandIn::Uploads().size(), 1u);

@@ -65,8 +65,8 @@ protected:
     }
     static void SignIn()
     {
-        Skarrow_GameCenterPlugin_add_AuthenticationFinished(SkarrowTests_PluginHandlers_AuthenticationHandler(nullptr),
-                                                            nullptr);
+        Skarrow_GameCenterPlugin_add_AuthenticationFinished(
+            SkarrowTests_PluginHandlers_AuthenticationHandler(nullptr), nullptr);
         Skarrow_GameCenterPlugin_Authenticate(nullptr);
         RunFrames(1);
     }
@@ -120,9 +120,10 @@ TEST_F(GameCenterPluginTest, ShowingTheViewTwiceCallsOnlyTheSecondCallback)
 {
     SignIn();
     SkarrowTestRecord::Calls().clear();
-    Skarrow_GameCenterPlugin_ShowGameCenterView(0, nullptr, 2, SkarrowTests_PluginHandlers_ViewHandler(nullptr), nullptr);
-    Skarrow_GameCenterPlugin_ShowGameCenterView(0, nullptr, 2, SkarrowTests_PluginHandlers_SecondViewHandler(nullptr),
-                                                nullptr);
+    Skarrow_GameCenterPlugin_ShowGameCenterView(0, nullptr, 2,
+                                                SkarrowTests_PluginHandlers_ViewHandler(nullptr), nullptr);
+    Skarrow_GameCenterPlugin_ShowGameCenterView(
+        0, nullptr, 2, SkarrowTests_PluginHandlers_SecondViewHandler(nullptr), nullptr);
     ASSERT_TRUE(GameCenterPluginStandIn::DismissView());
     RunFrames(1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "second0:null:2;");
@@ -138,12 +139,16 @@ TEST_F(GameCenterPluginTest, LeaderboardsAndAchievements)
     SignIn();
     SkarrowTestRecord::Calls().clear();
     Skarrow_GameCenterPlugin_LoadLeaderboard(qorv::codegen::NewString("laps"), 0, 2, 1, 10,
-                                             SkarrowTests_PluginHandlers_LeaderboardHandler(nullptr), nullptr);
+                                             SkarrowTests_PluginHandlers_LeaderboardHandler(nullptr),
+                                             nullptr);
     Skarrow_GameCenterPlugin_LoadLeaderboard(qorv::codegen::NewString("none"), 0, 2, 1, 10,
-                                             SkarrowTests_PluginHandlers_LeaderboardHandler(nullptr), nullptr);
-    Skarrow_GameCenterPlugin_LoadAchievements(SkarrowTests_PluginHandlers_AchievementsHandler(nullptr), nullptr);
+                                             SkarrowTests_PluginHandlers_LeaderboardHandler(nullptr),
+                                             nullptr);
+    Skarrow_GameCenterPlugin_LoadAchievements(SkarrowTests_PluginHandlers_AchievementsHandler(nullptr),
+                                              nullptr);
     Skarrow_GameCenterPlugin_ReportScore(qorv::codegen::NewString("laps"), 50, 0,
-                                         SkarrowTests_PluginHandlers_GameCenterRequestHandler(nullptr), nullptr);
+                                         SkarrowTests_PluginHandlers_GameCenterRequestHandler(nullptr),
+                                         nullptr);
     RunFrames(1);
     EXPECT_EQ(SkarrowTestRecord::Calls(),
               "boardLaps | all:laps:1::null;boardnull:The leaderboard could not be loaded;"
@@ -158,14 +163,17 @@ TEST_F(GameCenterPluginTest, RefusedAnswersAreLoggedAndDropTheirRegistration)
     SignIn();
     bridge::SetMessageSink(+[](const char*, const char*, const char*) {});
     Skarrow_GameCenterPlugin_ReportScore(qorv::codegen::NewString("laps"), 50, 0,
-                                         SkarrowTests_PluginHandlers_GameCenterRequestHandler(nullptr), nullptr);
+                                         SkarrowTests_PluginHandlers_GameCenterRequestHandler(nullptr),
+                                         nullptr);
     bridge::SetMessageSink(nullptr);
     ASSERT_EQ(Skarrow_NativeCallbackRegistry_get_Count(nullptr), 1);
     SkarrowTestRecord::Calls().clear();
     m_Log.Clear();
     const int32_t cookie = Skarrow_NativeCallbackRegistry_NextCookie(nullptr) - 1;
-    VexelSendMessage(kGameCenterReceiver, "OnGameCenterRequestComplete", (std::to_string(cookie) + "||x").c_str());
-    VexelSendMessage(kGameCenterReceiver, "OnGameCenterRequestComplete", (std::to_string(cookie) + "|").c_str());
+    VexelSendMessage(kGameCenterReceiver, "OnGameCenterRequestComplete",
+                     (std::to_string(cookie) + "||x").c_str());
+    VexelSendMessage(kGameCenterReceiver, "OnGameCenterRequestComplete",
+                     (std::to_string(cookie) + "|").c_str());
     VexelSendMessage(kGameCenterReceiver, "OnGameCenterLoadAchievementsComplete", "1||first|lots|0");
     RunFrames(1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
@@ -179,11 +187,13 @@ TEST_F(GameCenterPluginTest, RefusedAnswersAreLoggedAndDropTheirRegistration)
 // Authenticate is logged and calls nothing.
 TEST_F(GameCenterPluginTest, OtherPlatformsAnswerAtOnceAndNoReceiverIsLogged)
 {
-    Skarrow_GameCenterPlugin_LoadPlayers(nullptr, SkarrowTests_PluginHandlers_PlayersHandler(nullptr), nullptr);
+    Skarrow_GameCenterPlugin_LoadPlayers(nullptr, SkarrowTests_PluginHandlers_PlayersHandler(nullptr),
+                                         nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
     EXPECT_TRUE(m_Log.Contains("LoadPlayers before Authenticate"));
     SetRuntimePlatformForTests(11);
-    Skarrow_GameCenterPlugin_LoadPlayers(nullptr, SkarrowTests_PluginHandlers_PlayersHandler(nullptr), nullptr);
+    Skarrow_GameCenterPlugin_LoadPlayers(nullptr, SkarrowTests_PluginHandlers_PlayersHandler(nullptr),
+                                         nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "playersnull:Game Center is not supported on this platform;");
     EXPECT_FALSE(Skarrow_GameCenterPlugin_IsAvailable(nullptr));
     EXPECT_FALSE(Skarrow_GameCenterPlugin_get_LocalPlayer(nullptr).isAuthenticated);
@@ -233,8 +243,9 @@ TEST(GameCenterMessages, AnswersAreReadOnlyWhenTheirCountsAndNumbersHold)
         bool ok;
         int32_t value;
     };
-    for (const Case c : {Case{"0", true, 0}, Case{"-2147483648", true, INT32_MIN}, Case{"2147483648", false, 0},
-                         Case{"+1", false, 0}, Case{" 1", false, 0}, Case{"", false, 0}, Case{"1e3", false, 0}})
+    for (const Case c :
+         {Case{"0", true, 0}, Case{"-2147483648", true, INT32_MIN}, Case{"2147483648", false, 0},
+          Case{"+1", false, 0}, Case{" 1", false, 0}, Case{"", false, 0}, Case{"1e3", false, 0}})
     {
         int32_t value = 0;
         EXPECT_EQ(gcm::TryParseInt32(c.text, value), c.ok) << c.text;
