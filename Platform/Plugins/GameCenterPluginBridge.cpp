@@ -70,6 +70,8 @@ struct PluginState
     // Owner token -> its leaderboard (null until the request that made it stores it).
     std::map<uint32_t, GameCenterLeaderboard*> leaderboards;
     std::set<uint32_t> answeredOwners;
+    const void* pauserOwner = nullptr;
+    std::function<void(bool)> pauser;
     bool signInViewPending = false;
     bool viewShown = false;
     int32_t viewState = 0;
@@ -401,6 +403,13 @@ GameCenter& Layer()
     return layer;
 }
 
+void PausePlayer(bool pause)
+{
+    const std::function<void(bool)> pauser = Locked([](PluginState& state) { return state.pauser; });
+    if (pauser)
+        pauser(pause);
+}
+
 // A token for the request, or nullopt (logged) without a receiver to answer to.
 std::optional<uint32_t> NewRequest(const char* function, Pending request)
 {
@@ -482,7 +491,30 @@ bool DismissView()
         return false;
     Layer().DismissView();
     Send(receiver, "OnGameCenterViewDismissed", payload);
+    PausePlayer(false);
     return true;
+}
+
+void SetPlayerPauser(const void* owner, std::function<void(bool pause)> pauser)
+{
+    Locked(
+        [&](PluginState& state)
+        {
+            state.pauserOwner = owner;
+            state.pauser = std::move(pauser);
+        });
+}
+
+void ClearPlayerPauser(const void* owner)
+{
+    Locked(
+        [&](PluginState& state)
+        {
+            if (state.pauserOwner != owner)
+                return;
+            state.pauserOwner = nullptr;
+            state.pauser = nullptr;
+        });
 }
 
 size_t CachedPhotoCount()
@@ -667,6 +699,7 @@ extern "C"
                 state.viewCategory = Text(leaderboardCategory);
                 state.viewTimeScope = leaderboardTimeScope;
             });
+        PausePlayer(true);
     }
 
     void _gamecenter_reportScore(const char* leaderboardCategory, int64_t value, uint64_t, int32_t cookie)

@@ -25,13 +25,16 @@
 // The layer has one receiver of its answers: the plug-in installs itself at each entry function,
 // as the engine's social bindings do at theirs, so the game uses one of the two at a time.
 //
-// Invariant: the receiver name, the version, the pending requests, the photo cache and the pending
-// sign-in view are read and changed only under the plug-in's mutex; answers (which may come on the
+// The view pauses the player while it is on the screen and resumes it after its answer is sent.
+//
+// Invariant: the receiver name, the version, the pending requests, the photo cache, the pending
+// sign-in view and the player's pauser are read and changed only under the plug-in's mutex; answers (which may come on the
 // layer's worker threads) take what they need under it and post after releasing it.
 //
 // Thread rules: entry functions and the stand-in's controls on the main thread; the layer's
 // answers on any thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include "Platform/Plugins/BridgeEntryFunctions.h"
 
@@ -42,6 +45,10 @@ void SetSystemVersion(const std::string& version);
 // The player closes the Game Center view the plug-in showed: the layer's view goes and its answer
 // is sent. False when the plug-in shows none.
 bool DismissView();
+// Who pauses the player while the Game Center view is on the screen (the application shell), with
+// an owner so that only it clears its own; none by default (the view then pauses nothing).
+void SetPlayerPauser(const void* owner, std::function<void(bool pause)> pauser);
+void ClearPlayerPauser(const void* owner);
 // The photos loaded and not yet copied.
 size_t CachedPhotoCount();
 // No receiver, version 0, nothing pending or cached; the layer is left as it is.

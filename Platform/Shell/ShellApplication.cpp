@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Platform/Plugins/GameCenterPluginBridge.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ HeadlessApplication::HeadlessApplication(ShellEngine& engine, ShellOptions optio
     if (m_Options.events.empty())
         m_Options.events.push_back(ShellEvent{0, ShellEventKind::kBecomeActive, {}, std::nullopt});
     m_RunLoop.SetRealtime(m_Options.realtime);
+    // The Game Center view pauses the player while it is on the screen.
+    GameCenterPluginStandIn::SetPlayerPauser(this, [this](bool pause) { PausePlayer(pause ? 1 : 0); });
 }
 
 // The application's side of the engine view and the view handling.
@@ -68,6 +71,7 @@ private:
 
 HeadlessApplication::~HeadlessApplication()
 {
+    GameCenterPluginStandIn::ClearPlayerPauser(this);
     // The handler lets go of the window and the view before they go.
     m_ViewHandler.reset();
     // The on-screen keyboard the launch made goes with the application (a process may run more

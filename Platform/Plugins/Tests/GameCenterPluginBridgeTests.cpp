@@ -215,13 +215,25 @@ TEST_F(GameCenterPluginBridgeTest, AchievementsReportLoadAndReset)
 // from its worker threads each arrive once.
 TEST_F(GameCenterPluginBridgeTest, TheViewAnswersAtItsDismissalAndWorkerAnswersArriveOnce)
 {
+    std::string pauses;
+    int owner = 0;
+    GameCenterPluginStandIn::SetPlayerPauser(&owner, [&](bool pause) { pauses += pause ? "pause;" : "resume;"; });
     _gamecenter_authenticate("GameCenterPlugin");
     EXPECT_FALSE(GameCenterPluginStandIn::DismissView());
     _gamecenter_showView(0, nullptr, 2);
     ASSERT_NE(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(pauses, "pause;");
     ASSERT_TRUE(GameCenterPluginStandIn::DismissView());
     EXPECT_EQ(LastGameCenterAnswer(), "GameCenterPlugin.OnGameCenterViewDismissed(0||2)");
     EXPECT_EQ(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(pauses, "pause;resume;");
+    int other = 0;
+    GameCenterPluginStandIn::ClearPlayerPauser(&other);
+    _gamecenter_showView(1, nullptr, 0);
+    EXPECT_EQ(pauses, "pause;resume;pause;");
+    GameCenterPluginStandIn::ClearPlayerPauser(&owner);
+    ASSERT_TRUE(GameCenterPluginStandIn::DismissView());
+    EXPECT_EQ(pauses, "pause;resume;pause;");
 
     GameCenterScript script = GetGameCenter().GetScript();
     script.answerOnThreads = true;
