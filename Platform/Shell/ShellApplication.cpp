@@ -4,6 +4,7 @@
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Platform/Plugins/GameCenterPluginBridge.h"
+#include "Platform/Plugins/SocialNetworkBridge.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -498,6 +499,7 @@ void HeadlessApplication::MarkBecomeActive()
 void HeadlessApplication::DidBecomeActive()
 {
     PrintLine("-> applicationDidBecomeActive()");
+    SocialNetworkAppDelegate::DidBecomeActive();
     // The snapshot goes in a later turn.
     m_RunLoop.PerformOnMainQueue([this] { m_SnapshotShown = false; });
     if (m_EngineStarted)
@@ -570,6 +572,10 @@ void HeadlessApplication::WillTerminate()
 
 bool HeadlessApplication::OpenURL(const std::string& url, const std::optional<std::string>& sourceApplication)
 {
+    // The social network's SDK takes the URLs of the application's own scheme (a sign-in returning
+    // from another application) and logs any other as an unhandled deep link; the engine still
+    // hears of every URL.
+    SocialNetworkAppDelegate::OpenURL(url.c_str(), sourceApplication ? sourceApplication->c_str() : nullptr);
     ShellNotification notification;
     notification.name = kShellOnOpenURL;
     notification.object = this;
