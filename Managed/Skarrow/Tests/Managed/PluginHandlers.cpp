@@ -22,6 +22,7 @@
 #include "Skarrow/GameCenterScore.h"
 #include "Skarrow/GameCenterViewDismissedCallback.h"
 #include "SkarrowTests/PluginHandlers.h"
+#include "VexelEngine/Texture2D.h"
 #include "SkarrowTests/PluginHandlers.usages.h"
 
 namespace
@@ -285,4 +286,13 @@ SkarrowTests_PluginHandlers_AchievementsHandler(const QorvMethod* method)
         QORV_CLASS("Skarrow.GameCenterAchievementsCallback"),
         QORV_METHOD("SkarrowTests.PluginHandlers::OnAchievements"),
         Skarrow_GameCenterAchievementsCallback_ctor);
+}
+
+extern "C" VexelEngine_Texture2D_t* SkarrowTests_PluginHandlers_SmallTexture(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_SmallTexture);
+    auto* texture = qorv::codegen::New<VexelEngine_Texture2D_t>(QORV_CLASS("VexelEngine.Texture2D"));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32)"), texture,
+                                    int32_t(2), int32_t(2));
+    return texture;
 }

@@ -216,3 +216,22 @@ TEST_F(FacebookPluginTest, UploadsAndAnswersFromWorkerThreads)
     EXPECT_EQ(SocialNetworkStandIn::Uploads()[0].picture, (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(SocialNetworkStandIn::Uploads()[0].caption, std::optional<std::string>("Best run"));
 }
+
+// A texture goes as PNG bytes, copied by the plug-in during the call; a null graph path posts to
+// the empty path.
+TEST_F(FacebookPluginTest, ATextureUploadsAsPNGToTheGivenOrTheEmptyPath)
+{
+    Skarrow_FacebookPlugin_t* receiver = Init();
+    ASSERT_NE(receiver, nullptr);
+    Skarrow_FacebookPlugin_UploadPhoto(receiver, SkarrowTests_PluginHandlers_SmallTexture(nullptr), nullptr,
+                                       qorv::codegen::NewString(""), SkarrowTests_PluginHandlers_RequestHandler(nullptr),
+                                       nullptr);
+    const std::vector<SocialUpload> uploads = SocialNetworkStandIn::Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].path, "");
+    EXPECT_FALSE(uploads[0].caption.has_value());
+    ASSERT_GT(uploads[0].picture.size(), 8u);
+    EXPECT_EQ(std::string(uploads[0].picture.begin() + 1, uploads[0].picture.begin() + 4), "PNG");
+    RunFrames(1);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "request{\"id\":\"1\"}:none:false;");
+}
