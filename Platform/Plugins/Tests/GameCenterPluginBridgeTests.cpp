@@ -217,7 +217,8 @@ TEST_F(GameCenterPluginBridgeTest, TheViewAnswersAtItsDismissalAndWorkerAnswersA
 {
     std::string pauses;
     int owner = 0;
-    GameCenterPluginStandIn::SetPlayerPauser(&owner, [&](bool pause) { pauses += pause ? "pause;" : "resume;"; });
+    GameCenterPluginStandIn::SetPlayerPauser(&owner,
+                                             [&](bool pause) { pauses += pause ? "pause;" : "resume;"; });
     _gamecenter_authenticate("GameCenterPlugin");
     EXPECT_FALSE(GameCenterPluginStandIn::DismissView());
     _gamecenter_showView(0, nullptr, 2);
@@ -255,4 +256,22 @@ TEST_F(GameCenterPluginBridgeTest, TheViewAnswersAtItsDismissalAndWorkerAnswersA
     _gamecenter_loadFriends(10);
     GetGameCenter().WaitForAnswers();
     EXPECT_EQ(GetGameCenter().GetLiveLeaderboardCount(), 0u);
+}
+
+// A receiver that asks the plug-in again while its answer is delivered finds it unlocked: answers
+// are posted after the plug-in's lock is released.
+TEST_F(GameCenterPluginBridgeTest, AReceiverThatCallsBackWhileAnsweredFindsThePluginFree)
+{
+    _gamecenter_authenticate("GameCenterPlugin");
+    bridge::SetMessageSink(+[](const char* receiver, const char* method, const char* text)
+                           {
+                               RecordGameCenterAnswer(receiver, method, text);
+                               if (std::strcmp(method, "OnGameCenterLoadFriendsComplete") == 0)
+                                   _gamecenter_loadPhoto("G:2", 0, 77);
+                           });
+    _gamecenter_loadFriends(3);
+    const std::vector<std::string> answers = GameCenterAnswers();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1], "GameCenterPlugin.OnGameCenterLoadFriendsComplete(3||G:2|G:3)");
+    EXPECT_EQ(answers[2], "GameCenterPlugin.OnGameCenterLoadPhotoComplete(77||16|16)");
 }

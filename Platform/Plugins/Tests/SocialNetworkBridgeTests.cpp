@@ -349,3 +349,23 @@ TEST_F(SocialNetworkBridgeTest, OpenedURLsOfTheOwnSchemeGoToTheSDKAndOthersAreLo
     SocialNetworkAppDelegate::DidBecomeActive();
     EXPECT_EQ(SocialNetworkStandIn::ActivationCount(), 1);
 }
+
+// A receiver that asks the plug-in again while its answer is delivered finds it unlocked: answers
+// are posted after the plug-in's lock is released.
+TEST_F(SocialNetworkBridgeTest, AReceiverThatCallsBackWhileAnsweredFindsThePluginFree)
+{
+    InitSession();
+    bridge::SetMessageSink(+[](const char* receiver, const char* method, const char* text)
+                           {
+                               char* state = FacebookVexelPluginGetSessionState();
+                               RecordSocialAnswer(receiver, method, state != nullptr ? state : "null");
+                               std::free(state);
+                               (void)text;
+                           });
+    ASSERT_TRUE(FacebookVexelPluginOpenForRead());
+    ASSERT_TRUE(FacebookVexelPluginShowDialog("feed", "{}", 2));
+    const std::vector<SocialAnswer> answers = SocialAnswers();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].text, "OPENED") << "the state moved on before the first answer went";
+    EXPECT_EQ(answers[2].method, "OnFacebookSessionDialogComplete");
+}

@@ -292,7 +292,7 @@ extern "C" VexelEngine_Texture2D_t* SkarrowTests_PluginHandlers_SmallTexture(con
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_SmallTexture);
     auto* texture = qorv::codegen::New<VexelEngine_Texture2D_t>(QORV_CLASS("VexelEngine.Texture2D"));
-    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32)"), texture,
-                                    int32_t(2), int32_t(2));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32)"),
+                                    texture, int32_t(2), int32_t(2));
     return texture;
 }

@@ -224,8 +224,8 @@ TEST_F(FacebookPluginTest, ATextureUploadsAsPNGToTheGivenOrTheEmptyPath)
     Skarrow_FacebookPlugin_t* receiver = Init();
     ASSERT_NE(receiver, nullptr);
     Skarrow_FacebookPlugin_UploadPhoto(receiver, SkarrowTests_PluginHandlers_SmallTexture(nullptr), nullptr,
-                                       qorv::codegen::NewString(""), SkarrowTests_PluginHandlers_RequestHandler(nullptr),
-                                       nullptr);
+                                       qorv::codegen::NewString(""),
+                                       SkarrowTests_PluginHandlers_RequestHandler(nullptr), nullptr);
     const std::vector<SocialUpload> uploads = SocialNetworkStandIn::Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].path, "");
