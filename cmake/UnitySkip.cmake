@@ -8,6 +8,8 @@ set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/MetadataCache.cpp
     Libraries/libqorv/vm/Runtime.cpp
     Platform/Input/TouchTable.cpp
+    Platform/Plugins/GameCenterPluginBridge.cpp
+    Platform/Plugins/SocialNetworkBridge.cpp
     Runtime/Archives/ArchiveStorageReader.cpp
     Runtime/Camera/ForwardLights.cpp
     Runtime/Camera/GrabPasses.cpp
