@@ -12,6 +12,9 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/ActivePowerup.h"
+#include "Skarrow/AnimationStateDriver.h"
+#include "Skarrow/BoardEffects.h"
+#include "Skarrow/BoardTrail.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -50,6 +53,11 @@ constexpr int32_t kRideTimeOutGoal = 35;
 // Selected boards whose speed the session returns to normal when the ride pauses.
 constexpr int32_t kSpeedBoardA = 11;
 constexpr int32_t kSpeedBoardB = 21;
+// The character's modes (Character.ModeRolling and the others).
+constexpr int32_t kModeRolling = 0;
+constexpr int32_t kModeJumping = 1;
+constexpr int32_t kModeFalling = 2;
+constexpr int32_t kModeStumbled = 3;
 
 bool Alive(const void* target)
 {
@@ -93,6 +101,22 @@ void DestroyBoard(Skarrow_Hoverboard_t* self)
     Skarrow_HoverboardBoardSide_t* side = BoardSide(self);
     if (side != nullptr && board != nullptr)
         qorv::codegen::CallVirtual<void>(side, Skarrow_HoverboardBoardSide_DestroyBoard_Slot, self, board);
+}
+
+// The first component of the class among the ride's board and its children (inactive ones
+// included), null without a board or one.
+VexelEngine_Component_t* BoardChild(Skarrow_Hoverboard_t* self, QorvClass* klass)
+{
+    if (!Alive(self->board))
+        return nullptr;
+    VexelEngine_Component_t* found = VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(self->board), TypeOf(klass), true, nullptr);
+    return Alive(found) ? found : nullptr;
+}
+
+Skarrow_BoardEffects_t* Effects(Skarrow_Hoverboard_t* self)
+{
+    return Alive(self->boardEffects) ? reinterpret_cast<Skarrow_BoardEffects_t*>(self->boardEffects) : nullptr;
 }
 
 Skarrow_GameSession_t* Session()
@@ -211,6 +235,9 @@ extern "C" void Skarrow_Hoverboard_Init(Skarrow_Hoverboard_t* self, const QorvMe
             reinterpret_cast<VexelEngine_Component_t*>(self),
             TypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")), nullptr));
     self->boards = Alive(side) ? side : nullptr;
+    VexelEngine_Component_t* effects = VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("Skarrow.BoardEffects")), nullptr);
+    self->boardEffects = Alive(effects) ? effects : nullptr;
     Skarrow_Hoverboard_RefreshBoardRoot(self, nullptr);
 }
 
@@ -347,10 +374,24 @@ extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int
     switch (kind)
     {
     case 1:
+    {
         self->partKind1 = true;
+        if (Skarrow_BoardEffects_t* effects = Effects(self))
+        {
+            Skarrow_BoardEffects_Register(effects, nullptr);
+            if (!Alive(self))
+                return;
+        }
+        auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(BoardChild(self, QORV_CLASS("Skarrow.BoardTrail")));
+        if (trail != nullptr && !Skarrow_BoardTrail_get_IsRunning(trail, nullptr))
+            Skarrow_BoardTrail_Toggle(trail, nullptr);
         break;
+    }
     case 2:
         self->partKind2 = true;
+        if (Alive(self->character))
+            Skarrow_Character_AddModifier(self->character, reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                          nullptr);
         break;
     case 3:
     case 4:
@@ -366,11 +407,29 @@ extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int
         break;
     }
     case 5:
+    {
         self->partKind5 = true;
+        auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(BoardChild(self, QORV_CLASS("Skarrow.BoardTrail")));
+        if (trail != nullptr && Skarrow_BoardTrail_get_IsRunning(trail, nullptr))
+            Skarrow_BoardTrail_Toggle(trail, nullptr);
         break;
+    }
     case 6:
+    {
         self->partKind6 = true;
+        if (Skarrow_BoardEffects_t* effects = Effects(self))
+        {
+            Skarrow_BoardEffects_Register(effects, nullptr);
+            if (!Alive(self))
+                return;
+        }
+        // The board's animated piece starts from its held pose.
+        auto* driver = reinterpret_cast<Skarrow_AnimationStateDriver_t*>(
+            BoardChild(self, QORV_CLASS("Skarrow.AnimationStateDriver")));
+        if (driver != nullptr)
+            Skarrow_AnimationStateDriver_RestartA(driver, nullptr);
         break;
+    }
     case 7:
         self->partKind7 = true;
         break;
@@ -395,7 +454,18 @@ extern "C" void Skarrow_Hoverboard_RemoveEffects(Skarrow_Hoverboard_t* self, con
         if (!Alive(self))
             return;
     }
+    // The kind-1 effects stay registered while the effects are locked; those of kind 6 go.
+    const bool unregister = (self->partKind1 && !Skarrow_BoardEffects_get_IsLocked(nullptr)) || self->partKind6;
+    if (Skarrow_BoardEffects_t* effects = Effects(self); effects != nullptr && unregister)
+    {
+        Skarrow_BoardEffects_Unregister(effects, nullptr);
+        if (!Alive(self))
+            return;
+    }
     self->partKind1 = false;
+    if (self->partKind2 && Alive(self->character))
+        Skarrow_Character_RemoveModifier(self->character, reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                         nullptr);
     self->partKind2 = false;
     for (bool* flag : {&self->partKind3, &self->partKind4})
     {
@@ -571,6 +641,13 @@ bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
         return false;
     board->record = record;
     board->paused = false;
+    // The board comes under the feet: a roll ends.
+    if (Alive(board->character) && Skarrow_Character_GetMode(board->character, kModeRolling, nullptr))
+    {
+        Skarrow_Character_EndMode(board->character, kModeRolling, nullptr);
+        if (!Alive(self->hoverboard))
+            return false;
+    }
     board->riding = true;
     board->rideState = 0;
     Skarrow_Hoverboard_PlayStartSound(board, nullptr);
@@ -594,7 +671,11 @@ void EndByTime(Skarrow_HoverboardRideRoutine_t* self)
     Raise(board->rideOver);
     if (!Alive(self->hoverboard))
         return;
-    Raise(board->rideOverPlain);
+    // A ride that ends in the air (jumping or falling) is told apart from one that ends on foot.
+    const bool inAir = Alive(board->character) &&
+                       (Skarrow_Character_GetMode(board->character, kModeJumping, nullptr) ||
+                        Skarrow_Character_GetMode(board->character, kModeFalling, nullptr));
+    Raise(inAir ? board->rideOverFlagged : board->rideOverPlain);
     if (!Alive(self->hoverboard))
         return;
     DestroyBoard(board);
@@ -696,6 +777,14 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
         ClearTrackAhead(board, ratio);
         if (!Alive(self->hoverboard))
             return over();
+        if (Alive(board->character))
+        {
+            Skarrow_Character_Recover(board->character, nullptr);
+            if (Skarrow_Character_GetMode(board->character, kModeStumbled, nullptr))
+                Skarrow_Character_EndMode(board->character, kModeStumbled, nullptr);
+            if (!Alive(self->hoverboard))
+                return over();
+        }
         self->distanceA = board->effectDistance * ratio;
         self->distanceB = board->vulnerableDistance * ratio;
         self->state = kAfterHit;

@@ -255,6 +255,10 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     Frames(180);
     ASSERT_TRUE(Board()->riding);
 
+    // Stumbled before the hit, with no recovery of its own in sight: the grace's end recovers it.
+    Player()->recoveryTime = 1000.0f;
+    Skarrow_Character_EnterStumbledMode(Player(), 0.0f, nullptr);
+    Player()->pursuerNear = true;
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     EXPECT_FALSE(Session()->hasCrashed) << "the board takes the hit";
     Frames(1);
@@ -268,6 +272,8 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     EXPECT_FALSE(Session()->hasCrashed);
     Frames(30);
     EXPECT_TRUE(Player()->boardProtected);
+    EXPECT_FALSE(Player()->stumbledMode) << "the character recovers when the grace ends";
+    EXPECT_FALSE(Player()->pursuerNear);
     // After the grace the protection lasts 50 × the speed ratio of track.
     int32_t frames = 0;
     while (Player()->boardProtected && frames < 600)
@@ -281,6 +287,34 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     EXPECT_EQ(Board()->endSounds, 0);
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     EXPECT_TRUE(Session()->hasCrashed) << "unprotected again";
+}
+
+// A part of kind 2 adds the hoverboard to the character's modifiers while it is applied: every jump
+// from the ground is then a high jump. A ride that starts during a roll ends the roll.
+TEST_F(HoverboardRun, AKind2PartMakesJumpsHighWhileItIsAppliedAndARideEndsARoll)
+{
+    StartRun();
+    ASSERT_FALSE(Skarrow_Character_get_HighJump(Player(), nullptr));
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 2, nullptr);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 2, nullptr);
+    EXPECT_TRUE(Board()->partKind2);
+    EXPECT_TRUE(Skarrow_Character_HasModifier(
+        Player(), reinterpret_cast<VexelEngine_CilBehaviour_t*>(Board()), nullptr));
+    ASSERT_NE(Player()->modifiers, nullptr);
+    EXPECT_EQ(Player()->modifiers->_size, 1) << "a modifier is kept once";
+    EXPECT_TRUE(Skarrow_Character_get_HighJump(Player(), nullptr));
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Board()->partKind2);
+    EXPECT_EQ(Player()->modifiers->_size, 0);
+    EXPECT_FALSE(Skarrow_Character_get_HighJump(Player(), nullptr));
+
+    Player()->isRolling = true;
+    EXPECT_TRUE(Skarrow_Character_GetMode(Player(), 0, nullptr));
+    StartRide();
+    Frames(1);
+    ASSERT_TRUE(Board()->riding);
+    EXPECT_FALSE(Player()->isRolling);
+    EXPECT_FALSE(Skarrow_Character_GetMode(Player(), 7, nullptr));
 }
 
 // A ride that runs out of time reports goal 35 and plays the end sound; the board goes.
