@@ -43,10 +43,13 @@
 #include "TestSupport/GoldenImage.h"
 #include <map>
 #include "Skarrow/ActivePowerup.h"
+#include "Skarrow/BoardEffects.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/BoardPart.h"
 #include "Skarrow/BoardUpgradeSelection.h"
+#include "Skarrow/BoardTrail.h"
 #include "Skarrow/BoardUpgradeTable.h"
+#include "Skarrow/FadingParticleEffect.h"
 #include "Skarrow/ItemKind.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/Character.h"
@@ -185,6 +188,8 @@ protected:
         }
         GameObject* hoverboard = CreateGameObject("Hoverboard", "Transform", nullptr);
         AddScript(*hoverboard, "HoverboardBoards");
+        m_EffectsId = Native(AddScript(*hoverboard, "BoardEffects"))->GetInstanceID();
+        m_EffectFadeId = Native(AddScript(*hoverboard, "FadingParticleEffect"))->GetInstanceID();
         m_BoardId = Native(AddScript(*hoverboard, "Hoverboard"))->GetInstanceID();
         Frames(2);
         Skarrow_Hoverboard_Init(Board(), nullptr);
@@ -235,6 +240,8 @@ protected:
     int32_t m_SessionId = 0;
     int32_t m_PlayerId = 0;
     int32_t m_BoardId = 0;
+    int32_t m_EffectsId = 0;
+    int32_t m_EffectFadeId = 0;
     bool m_WithTrack = false;
 };
 
@@ -315,6 +322,48 @@ TEST_F(HoverboardRun, AKind2PartMakesJumpsHighWhileItIsAppliedAndARideEndsARoll)
     ASSERT_TRUE(Board()->riding);
     EXPECT_FALSE(Player()->isRolling);
     EXPECT_FALSE(Skarrow_Character_GetMode(Player(), 7, nullptr));
+}
+
+// Parts of kinds 1 and 6 register the hoverboard's board effects (their object's fading effect
+// plays) and RemoveEffects takes them back (it fades), except kind 1's while the effects are
+// locked; kind 1 starts the board's trail once, kind 5 stops it.
+TEST_F(HoverboardRun, TrailAndEffectPartsSwitchTheBoardsTrailAndTheHoverboardsEffects)
+{
+    auto* effects = ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId);
+    auto* fade = ManagedOf<Skarrow_FadingParticleEffect_t>(m_EffectFadeId);
+    ASSERT_EQ(reinterpret_cast<void*>(Board()->boardEffects), reinterpret_cast<void*>(effects));
+    GameObject* trailObject = CreateGameObject("Trail", "Transform", nullptr);
+    auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(AddScript(*trailObject, "BoardTrail"));
+    auto* trailFade = reinterpret_cast<Skarrow_FadingParticleEffect_t*>(AddScript(*trailObject, "FadingParticleEffect"));
+    Board()->board = reinterpret_cast<VexelEngine_CilBehaviour_t*>(trail);
+
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    EXPECT_TRUE(trail->running);
+    EXPECT_TRUE(trailFade->playing);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr));
+    EXPECT_EQ(Skarrow_BoardEffects_get_RegisteredCount(nullptr), 1);
+    EXPECT_TRUE(fade->playing);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    EXPECT_EQ(trail->toggles, 1) << "a running trail is not switched again";
+    EXPECT_EQ(Skarrow_BoardEffects_get_RegisteredCount(nullptr), 1);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 5, nullptr);
+    EXPECT_FALSE(trail->running);
+    EXPECT_FALSE(trailFade->playing);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 5, nullptr);
+    EXPECT_EQ(trail->toggles, 2) << "a stopped trail is not switched again";
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr));
+    EXPECT_FALSE(fade->playing);
+
+    Skarrow_BoardEffects_set_IsLocked(true, nullptr);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr)) << "locked";
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 6, nullptr);
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr)) << "kind 6 takes them back";
+    Skarrow_BoardEffects_set_IsLocked(false, nullptr);
+    Board()->board = nullptr;
 }
 
 // A ride that runs out of time reports goal 35 and plays the end sound; the board goes.
