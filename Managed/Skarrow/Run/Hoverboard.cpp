@@ -2,17 +2,18 @@
 // and the statistics run script code that may destroy the hoverboard: the ride looks it up again
 // after each such call and ends when it is gone.
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Run/GameStatsSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/ActivePowerup.h"
-#include "Skarrow/AnimationStateDriver.h"
 #include "Skarrow/BoardEffects.h"
 #include "Skarrow/BoardTrail.h"
 #include "Skarrow/Character.h"
@@ -31,6 +32,7 @@
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/SoundDefinition.h"
 #include "Skarrow/SoundPlayer.h"
+#include "Skarrow/Strings.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
@@ -423,11 +425,6 @@ extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int
             if (!Alive(self))
                 return;
         }
-        // The board's animated piece starts from its held pose.
-        auto* driver = reinterpret_cast<Skarrow_AnimationStateDriver_t*>(
-            BoardChild(self, QORV_CLASS("Skarrow.AnimationStateDriver")));
-        if (driver != nullptr)
-            Skarrow_AnimationStateDriver_RestartA(driver, nullptr);
         break;
     }
     case 7:
@@ -494,6 +491,12 @@ extern "C" void Skarrow_Hoverboard_RaiseRideOver(Skarrow_Hoverboard_t* self, con
     Raise(NullCheck(self)->rideOver);
 }
 
+extern "C" void Skarrow_Hoverboard_RaiseMessage(Skarrow_Hoverboard_t* self, QorvString* text, const QorvMethod*)
+{
+    NullCheck(self)->lastMessage = text;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->messageRaised), text);
+}
+
 extern "C" void Skarrow_Hoverboard_RaisePartsApplied(Skarrow_Hoverboard_t* self,
                                                      VexelEngine_CilBehaviour_t* board, QorvArray* kinds,
                                                      const QorvMethod*)
@@ -518,6 +521,7 @@ SKARROW_BOARD_EVENT(RideOverFlagged, rideOverFlagged, System_Action_t)
 SKARROW_BOARD_EVENT(RideOverPlain, rideOverPlain, System_Action_t)
 SKARROW_BOARD_EVENT(SpeedPartApplied, speedPartApplied, System_Action_t)
 SKARROW_BOARD_EVENT(SpeedPartRemoved, speedPartRemoved, System_Action_t)
+SKARROW_BOARD_EVENT(MessageRaised, messageRaised, System_Action_1_String_t)
 #undef SKARROW_BOARD_EVENT
 
 // --- The board side without a store -----------------------------------------------------------------
@@ -555,6 +559,14 @@ extern "C" void Skarrow_HoverboardBoardSide_RestoreBoardPieces(Skarrow_Hoverboar
                                                                Skarrow_Hoverboard_t*, const QorvMethod*)
 {
     NullCheck(self);
+}
+
+extern "C" QorvString* Skarrow_HoverboardBoardSide_BoardName(Skarrow_HoverboardBoardSide_t* self,
+                                                            Skarrow_Hoverboard_t*, VexelEngine_CilBehaviour_t*,
+                                                            const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
 }
 
 extern "C" void Skarrow_HoverboardBoardSide_DestroyBoard(Skarrow_HoverboardBoardSide_t* self,
@@ -601,6 +613,19 @@ enum RideStep : int32_t
     kOver = -1,
 };
 
+// The board's name, the separator and text 987 (the name left out when the board has none).
+QorvString* GivenBoardMessage(QorvString* name)
+{
+    const std::u16string separator = u" - ";
+    QorvString* tail = Skarrow_Strings_Get(987, nullptr);
+    std::u16string text;
+    if (name != nullptr)
+        text.append(qorv::codegen::StringView(name)).append(separator);
+    if (tail != nullptr)
+        text.append(qorv::codegen::StringView(tail));
+    return qorv::vm::String::NewUtf16(text.data(), int32_t(text.size()));
+}
+
 // The start of a ride: the board out and its parts applied, the record registered, the character
 // protected. False when the ride does not start or the hoverboard went meanwhile.
 bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
@@ -619,6 +644,16 @@ bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
         if (side != nullptr)
             model = qorv::codegen::CallVirtual<VexelEngine_CilBehaviour_t*>(
                 side, Skarrow_HoverboardBoardSide_LoadRandomBoard_Slot, board);
+        if (!Alive(self->hoverboard))
+            return false;
+        if (side != nullptr && Alive(side) && Alive(model))
+        {
+            QorvString* name = qorv::codegen::CallVirtual<QorvString*>(side, Skarrow_HoverboardBoardSide_BoardName_Slot,
+                                                                       board, model);
+            if (!Alive(self->hoverboard))
+                return false;
+            Skarrow_Hoverboard_RaiseMessage(board, GivenBoardMessage(name), nullptr);
+        }
     }
     else
     {

@@ -66,6 +66,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/Strings.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -491,6 +492,7 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
     StartRide();
     Frames(2);
     EXPECT_EQ(Hoverboards(), hoverboards - 1);
+    EXPECT_EQ(Board()->lastMessage, nullptr);
     Skarrow_Powerup_Reset(reinterpret_cast<Skarrow_Powerup_t*>(Board()), nullptr);
     Frames(700);
     Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
@@ -501,6 +503,11 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
     EXPECT_EQ(Hoverboards(), hoverboards - 1);
     ASSERT_NE(Board()->board, nullptr);
     EXPECT_EQ(Board()->givenBoard, reinterpret_cast<Skarrow_BoardModel_t*>(Board()->board)->boardId);
+    // The HUD's message: the board's name, the separator and text 987; a selected board raises none.
+    const std::string name = Utf8(Skarrow_HoverboardBoards_BoardName(
+        reinterpret_cast<Skarrow_HoverboardBoards_t*>(Board()->boards), Board(), Board()->board, nullptr));
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(Utf8(Board()->lastMessage), name + " - " + Utf8(Skarrow_Strings_Get(987, nullptr)));
 }
 
 // Pausing a ride on board 11 or 21 returns the session's speed to normal; other boards keep it.
