@@ -176,11 +176,22 @@ SKARROW_BOARD_GETTER(Ended, ended)
 SKARROW_BOARD_GETTER(Allowed, allowed)
 SKARROW_BOARD_GETTER(UseGivenBoard, useGivenBoard)
 SKARROW_BOARD_GETTER(Riding, riding)
+SKARROW_BOARD_GETTER(FromMystery, fromMystery)
 #undef SKARROW_BOARD_GETTER
 
 extern "C" void Skarrow_Hoverboard_set_Allowed(Skarrow_Hoverboard_t* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->allowed = value;
+}
+
+extern "C" bool Skarrow_Hoverboard_get_InUse(Skarrow_Hoverboard_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->riding || self->rideRunning;
+}
+
+extern "C" void Skarrow_Hoverboard_set_FromMystery(Skarrow_Hoverboard_t* self, bool value, const QorvMethod*)
+{
+    NullCheck(self)->fromMystery = value;
 }
 
 extern "C" void Skarrow_Hoverboard_set_UseGivenBoard(Skarrow_Hoverboard_t* self, bool value,
@@ -198,6 +209,7 @@ extern "C" void Skarrow_Hoverboard_ResetForRun(Skarrow_Hoverboard_t* self, const
         NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
     self->useGivenBoard = false;
     self->givenBoard = 0;
+    self->fromMystery = false;
 }
 
 // --- Set-up and reset -------------------------------------------------------------------------------
@@ -276,6 +288,7 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
         VexelEngine_Collider_set_enabled_Wrapper(self->character->bodyCollider, true, nullptr);
     SetObjectActive(self->boardRoot, false);
     self->riding = false;
+    self->rideRunning = false;
     Skarrow_TimeScaleUtil_t* scale = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);
     if (Alive(scale))
         VexelEngine_Time_set_timeScale_Wrapper(Skarrow_TimeScaleUtil_get_TimeScale(scale, nullptr), nullptr);
@@ -767,6 +780,8 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
     auto over = [self]
     {
         self->state = kOver;
+        if (Alive(self->hoverboard))
+            self->hoverboard->rideRunning = false;
         return false;
     };
     if (self->state == kOver || !Alive(self->hoverboard))
@@ -775,6 +790,7 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
     {
         if (!StartRide(self))
             return over();
+        self->hoverboard->rideRunning = true;
         self->state = kRiding;
     }
     Skarrow_Hoverboard_t* board = self->hoverboard;
