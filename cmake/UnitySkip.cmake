@@ -100,6 +100,7 @@ set(SKARROW_UNITY_SKIP
     # The game's and the script API's bodies whose file-local helpers share names with another
     # body's (the fuzz build compiles every body alone).
     Managed/Skarrow/Data/CounterArray.cpp
+    Managed/Skarrow/Data/ProfilePowerups.cpp
     Managed/Skarrow/Data/ProfileProgress.cpp
     Managed/Skarrow/Data/RemoteSettings.cpp
     Managed/Skarrow/Data/SerializerEntries.cpp
@@ -123,6 +124,10 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
+    Managed/Skarrow/Run/BoardEffects.cpp
+    Managed/Skarrow/Run/BoardTrail.cpp
+    Managed/Skarrow/Run/CharacterModes.cpp
+    Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
@@ -148,7 +153,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/UIButtons.cpp
     Managed/Skarrow/UI/UICamera.cpp
     Managed/Skarrow/UI/UIDrawCall.cpp
-    Managed/Skarrow/UI/UIFont.cpp
     Managed/Skarrow/UI/UIImageButton.cpp
     Managed/Skarrow/UI/UILabel.cpp
     Managed/Skarrow/UI/UIPlayAnimation.cpp

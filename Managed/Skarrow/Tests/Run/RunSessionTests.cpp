@@ -70,7 +70,6 @@
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
-#include "Skarrow/PowerupTable.h"
 #include "Skarrow/TrackRoute.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
@@ -1326,8 +1325,10 @@ protected:
     void TearDown() override
     {
         ResetNeighbours();
+        Skarrow_RunProfile_Reset(nullptr);
         RunSession::TearDown();
     }
+    // A pickup flight of 2 s.
     static void ResetNeighbours()
     {
         Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
@@ -1335,7 +1336,7 @@ protected:
         route->flightSectionLength = 0;
         route->buildRequests = 0;
         Skarrow_GameStats_get_Instance(nullptr)->powerupActivations = 0;
-        Skarrow_PowerupTable_set_PickupDuration(2.0f, nullptr);
+        Skarrow_RunProfile_SetPowerupDuration(6, 2.0f, nullptr);
     }
     Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
     void TakeOff(int32_t kind)
