@@ -339,10 +339,16 @@ extern "C" void Skarrow_Hoverboard_Resume(Skarrow_Hoverboard_t* self, const Qorv
     Skarrow_Hoverboard_ApplyBoard(self, nullptr);
 }
 
+extern "C" float Skarrow_Hoverboard_get_RideDuration(Skarrow_Hoverboard_t* self, const QorvMethod*)
+{
+    constexpr float kGivenBoardSeconds = 15.0f;
+    return NullCheck(self)->useGivenBoard ? kGivenBoardSeconds
+                                          : Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
+}
+
 extern "C" void Skarrow_Hoverboard_SetDuration(Skarrow_Hoverboard_t* self, const QorvMethod*)
 {
-    NullCheck(NullCheck(self)->record)->remaining =
-        Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
+    NullCheck(NullCheck(self)->record)->remaining = Skarrow_Hoverboard_get_RideDuration(self, nullptr);
 }
 
 extern "C" void Skarrow_Hoverboard_PlayCrashSound(Skarrow_Hoverboard_t* self, const QorvMethod* method)

@@ -500,6 +500,8 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
     StartRide();
     Frames(2);
     EXPECT_TRUE(Board()->riding);
+    ASSERT_NE(Board()->record, nullptr);
+    EXPECT_NEAR(Board()->record->remaining, 15.0f, 0.1f) << "a given board rides 15 s";
     EXPECT_EQ(Hoverboards(), hoverboards - 1);
     ASSERT_NE(Board()->board, nullptr);
     EXPECT_EQ(Board()->givenBoard, reinterpret_cast<Skarrow_BoardModel_t*>(Board()->board)->boardId);
