@@ -561,6 +561,10 @@ struct BoardPrefabEntry
     const char* name;
 };
 constexpr const char* kBoardPrefabsFile = "boardprefabs.assets";
+// Each board's root holds the child kBoardTrail with the game's Skarrow.BoardTrail and
+// Skarrow.FadingParticleEffect; the part of the second upgrade slot is of kind 1 (it starts the
+// trail), the others of kind 0.
+constexpr const char* kBoardTrail = "Trail";
 constexpr BoardPrefabEntry kBoardPrefabs[] = {{100, "boards/classic", 0, "Classic"},
                                               {200, "boards/board5", 5, "Board5"},
                                               {300, "boards/board18", 18, "Board18"}};

@@ -68,6 +68,7 @@
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/Strings.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/GenericInstances.h"
@@ -557,9 +558,9 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         bool kind7;
         const char* shown;
     } const cases[] = {
-        {true, true, true, true, "BoardBase(Clone);BoardPartA(Clone);"},
-        {false, true, false, true, "BoardPartA(Clone);"},
-        {false, false, true, false, "BoardBase(Clone);"},
+        {true, true, true, true, "Trail;BoardBase(Clone);BoardPartA(Clone);"},
+        {false, true, false, true, "Trail;BoardPartA(Clone);"},
+        {false, false, true, false, "Trail;BoardBase(Clone);"},
     };
     for (const Case& c : cases)
     {
@@ -597,6 +598,37 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
                                               reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
         Frames(1);
     }
+}
+
+// A ride on a board whose second upgrade slot is active starts the board's trail (its part is of
+// kind 1) and registers the hoverboard's effects; the ride's end takes the effects back.
+TEST_F(HoverboardRun, ARideWithTheSecondSlotActiveRunsTheBoardsTrail)
+{
+    Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
+    const int32_t upgrade = Skarrow_BoardUpgradeTable_GetUpgradeId(5, 1, nullptr);
+    ASSERT_NE(upgrade, 0);
+    Skarrow_ItemStateStore_SetOwned(selection->states, 5, upgrade, nullptr);
+    Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, true, nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 5, nullptr);
+    Skarrow_RunProfile_SetPowerupDuration(1, 1.0f, nullptr);
+    StartRun();
+    StartRide();
+    Frames(2);
+    ASSERT_TRUE(Board()->riding);
+    ASSERT_NE(Board()->board, nullptr);
+    EXPECT_TRUE(Board()->partKind1);
+    QorvArray* trails = VexelEngine_Component_GetComponentsInChildren_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(Board()->board),
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("BoardTrail")))),
+        nullptr);
+    ASSERT_EQ(trails != nullptr ? qorv::codegen::ArrayLength(trails) : 0, 1);
+    auto* running = qorv::codegen::ArrayElement<Skarrow_BoardTrail_t*>(trails, 0);
+    EXPECT_TRUE(running->running);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId), nullptr));
+    Frames(60);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId), nullptr));
+    Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, false, nullptr);
 }
 
 // --- The board in a picture ------------------------------------------------------------------------
