@@ -1,8 +1,8 @@
 // The power-ups of the game scene (AddGameScenePowerups, PlayerDataBuilder.h): the character rig's
-// stand-in on the player with its board mount, the character's glow, the board pose that the
-// animation state driver keeps in step with the character's jumps and the hoverboard's parts, and
-// the hoverboard with the store's board side, its board effects with their fading effect, and the
-// item power-up on an object of their own.
+// stand-in on the player with its board mount and the character's glow; on an object of their
+// own the hoverboard with the store's board side, its board effects with their fading effect, and
+// the item power-up, and under it the board pose that the animation state driver keeps in step
+// with the character's jumps and the hoverboard's parts.
 #include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -75,11 +75,13 @@ AnimationClip* MakePoseClip(const char* name, int32_t wrapMode, float length, co
     return clip;
 }
 
-// Under the player, beside the board mount (which is hidden between rides), the board pose with its legacy animation of the held clip and the air
+// Under the power-ups' root (not under the player, whose model's animation is the first the
+// character model finds there; nor under the board mount, which is hidden between rides), the
+// board pose with its legacy animation of the held clip and the air
 // clip, and the animation state driver over them (when the game's classes are at hand).
-bool AddBoardPose(GameObject& player, FileObjects& objects, int64_t& pathID, bool& ok)
+bool AddBoardPose(GameObject& powerups, FileObjects& objects, int64_t& pathID, bool& ok)
 {
-    GameObject* pose = AddGameObject(kGameSceneBoardPose, &player, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* pose = AddGameObject(kGameSceneBoardPose, &powerups, Vector3f(0, 0, 0), objects, pathID);
     GameObject* bone =
         pose != nullptr ? AddGameObject(kGameSceneBoardPoseBone, pose, Vector3f(0, 0, 0), objects, pathID) : nullptr;
     if (bone == nullptr)
@@ -125,7 +127,7 @@ bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& o
     if (QorvObject* rig = AddPowerupScript(player, "CharacterRig", objects, pathID, ok))
         ok = ok && SetObjectField(rig, "boardMount", Scripting::GetOrCreateManagedObject(mount));
     AddPowerupScript(player, "CharacterGlowEffect", objects, pathID, ok);
-    if (!AddBoardPose(player, objects, pathID, ok))
+    if (!AddBoardPose(*powerups, objects, pathID, ok))
         return false;
     // The board side and the board effects before the hoverboard, which finds them on the object
     // when it starts; the fading effect plays while the effects are registered.

@@ -403,12 +403,12 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
 
 // The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect; under the
 // player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
-// names as its board mount, and beside it kGameSceneBoardPose (a legacy Animation of the clips
+// names as its board mount; and the root kGameScenePowerups with the game's
+// Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
+// and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
 // kGameSceneBoardPoseClips, which turn its child kGameSceneBoardPoseBone, and the game's
-// Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second); and the root
-// kGameScenePowerups with the game's Skarrow.HoverboardBoards, Skarrow.BoardEffects,
-// Skarrow.FadingParticleEffect, Skarrow.Hoverboard and Skarrow.ItemPowerup (AddGameScenePowerups,
-// DataBuilderObjects.h).
+// Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
+// (AddGameScenePowerups, DataBuilderObjects.h).
 constexpr const char* kGameSceneBoardMount = "Board Mount";
 constexpr const char* kGameSceneBoardPose = "Board Pose";
 constexpr const char* kGameSceneBoardPoseBone = "Pose";
