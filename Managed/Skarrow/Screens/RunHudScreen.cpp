@@ -239,9 +239,10 @@ extern "C" void Skarrow_RunHudScreen_Start(Hud* self, const QorvMethod* method)
     if (Alive(self->scoreBox))
         self->scoreBoxBaseWidth = Skarrow_UIWidget_get_width(self->scoreBox, nullptr);
     ClearCountdownLabels(self);
-    for (int32_t gauge = 0; gauge < 2; ++gauge)
-        Skarrow_RunHudScreen_SetNeedleAngle(self, gauge, float(Skarrow_RunHudScreen_GetAngle(self, gauge, 0, nullptr)),
-                                            nullptr);
+    // Both gauges start hidden, their needles at the first angle.
+    Skarrow_RunHudScreen_ResetGauge(self, kGaugeA, nullptr);
+    if (Alive(self))
+        Skarrow_RunHudScreen_ResetGauge(self, kGaugeB, nullptr);
     // Without a screen controller in the scene nobody else shows the HUD: it shows itself.
     if (Skarrow_ScreenController_get_Instance(nullptr) == nullptr && Alive(self))
         qorv::codegen::CallVirtual<void>(self, Skarrow_RunHudScreen_Show_Slot);
