@@ -66,14 +66,22 @@ inline float HudLerp(float a, float b, float t)
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
 
-// The profile's multiplier-changed notification (its ProfileChanged delegate field).
+// The profile's multiplier-changed notifications: its ProfileChanged delegate field, and its
+// MissionSetChanged, since the player's level (the mission set + 1) is the multiplier's base and
+// rises when a set is completed during a run.
 inline void JoinProfileChanged(Skarrow_PlayerProfile_t* profile, System_Action_t* handler, bool join)
 {
     if (profile == nullptr || handler == nullptr)
         return;
     if (join)
+    {
         SkarrowEvents::Add(profile->ProfileChanged, handler);
+        SkarrowEvents::Add(profile->MissionSetChanged, handler);
+    }
     else
+    {
         SkarrowEvents::Remove(profile->ProfileChanged, handler);
+        SkarrowEvents::Remove(profile->MissionSetChanged, handler);
+    }
 }
 } // namespace SkarrowHud

@@ -234,12 +234,15 @@ TEST_F(RunHud, TheScoreCoinAndMultiplierBoxesFollowTheirTextLengths)
         EXPECT_EQ(Width(hud->coinsBox), c.width) << c.coins;
     }
 
-    // The profile's multiplier: level 1 ("x1"); level 30 doubled ("x60"); with the start bonus,
+    // The profile's multiplier: level 1 ("x1"), then 2 ("x2"); level 30 doubled ("x60"); with the start bonus,
     // a level-3 score booster and the score bonus power-up, doubled ("x104").
     Skarrow_PlayerProfile_t* profile = Profile();
     Skarrow_PlayerProfile_RaiseProfileChanged(profile, nullptr);
     EXPECT_EQ(Text(hud->multiplierLabel), "x1");
     EXPECT_EQ(Width(hud->multiplierBox), 34);
+    // A mission set completed during the run raises the level, the multiplier's base.
+    Skarrow_PlayerProfile_SetMissionSet(profile, 1, 3, false, nullptr);
+    EXPECT_EQ(Text(hud->multiplierLabel), "x2");
     profile->key7 = 29;
     Skarrow_PlayerProfile_SetScoreDoubling(profile, true, nullptr);
     EXPECT_EQ(Text(hud->multiplierLabel), "x60");
