@@ -517,3 +517,33 @@ TEST_F(RunHud, TheFixedTextLabelShowsItsLocalizedText)
     EXPECT_FALSE(text.empty());
 }
 } // namespace
+
+namespace
+{
+// A gauge used again while it fades out stays shown: the older fade to hidden stops instead of
+// resetting the gauge at its end, and a lamp tween of before a reset never colours the reset lamp.
+TEST_F(RunHud, AGaugeUsedAgainWhileFadingOutStaysShown)
+{
+    Hud* hud = MakeHud();
+    Skarrow_BoostPanel_RaiseHeadStartUsed(1, nullptr);
+    Frames(20, 0.05);
+    ASSERT_EQ(hud->stateA, 1);
+    Skarrow_RunHudScreen_FadeOutGauges(hud, nullptr);
+    Frames(2, 0.05);
+    Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
+    Frames(20, 0.05);
+    EXPECT_EQ(hud->stateA, 1);
+    EXPECT_TRUE(Active(hud->gaugeARoot));
+    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeAPanel), nullptr), 1.0f,
+                1e-5f);
+    EXPECT_EQ(hud->gaugeALevel, 2);
+
+    // A reset in the middle of a lamp's flash leaves the lamp unlit.
+    Skarrow_BoostPanel_RaiseHeadStartUsed(3, nullptr);
+    Frames(2, 0.05);
+    Skarrow_RunHudScreen_OnRunReset(hud, nullptr);
+    Frames(20, 0.05);
+    EXPECT_NEAR(ColourOf(At<Widget>(hud->gaugeAFillLamps, 2)).a, 102.0f / 255.0f, 1e-4f);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(At<Widget>(hud->gaugeAFlashLamps, 2), nullptr), 40);
+}
+} // namespace
