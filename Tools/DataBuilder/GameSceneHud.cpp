@@ -194,7 +194,7 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
 
     // The HUD: score (its icon, box and label) and the coins at the top right, the multiplier at
     // the top left, the countdown in the middle. Positions in the root's virtual pixels from the
-    // centre: the root's flexible scaling lays the UI out at least 320 high.
+    // centre, 320 of them to the screen's height.
     GameObject* root = hud.Node("Run HUD", nullptr, Vector3f(0, 0, 0));
     if (root == nullptr)
         return false;
@@ -213,7 +213,13 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     QorvObject* number = hud.Label("Countdown Number", *root, Vector3f(0, 0, 0), 100, 48, "", plain);
     // The root's scripts come last: a level's scripts wake in descending path id order, and the
     // root and its panel are to be awake when the widgets under them wake and look for a panel.
-    hud.Script(*root, "UIRoot");
+    // Constrained to 320 virtual pixels of height on every screen, so the HUD keeps its place and
+    // size at the corners of screens of the game's aspect.
+    QorvObject* uiRoot = hud.Script(*root, "UIRoot");
+    const bool fitWidth = false, fitHeight = true;
+    hud.ok = hud.ok && SetIntField(uiRoot, "scalingStyle", 1) && SetIntField(uiRoot, "contentWidth", 568) &&
+             SetIntField(uiRoot, "contentHeight", 320) && SetValueField(uiRoot, "fitWidth", &fitWidth) &&
+             SetValueField(uiRoot, "fitHeight", &fitHeight);
     hud.Script(*root, "UIPanel");
     QorvObject* screen = hud.Script(*root, "RunHudScreen");
     if (!hud.ok || scoreIcon == nullptr || iconHost == nullptr)
