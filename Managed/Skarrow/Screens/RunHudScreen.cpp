@@ -216,7 +216,9 @@ extern "C" void Skarrow_RunHudScreen_Start(Hud* self, const QorvMethod* method)
                                        QORV_METHOD("Skarrow.RunHudScreen::OnPauseChanged"));
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     SkarrowHud::JoinProfileChanged(profile, self->multiplierHandler, true);
-    Skarrow_GameStats_add_CoinsChanged(Skarrow_GameStats_get_Instance(nullptr), self->coinsHandler, nullptr);
+    self->multiplierSource = profile;
+    self->coinsSource = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_add_CoinsChanged(self->coinsSource, self->coinsHandler, nullptr);
     Skarrow_GameSession_add_RunStarted(self->runStartedHandler, nullptr);
     Skarrow_GameSession_add_RunReset(self->runResetHandler, nullptr);
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
@@ -272,12 +274,14 @@ extern "C" void Skarrow_RunHudScreen_OnDestroy(Hud* self, const QorvMethod* meth
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunHudScreen_OnDestroy);
     NullCheck(self);
-    if (self->multiplierHandler != nullptr)
-        SkarrowHud::JoinProfileChanged(Skarrow_PlayerProfile_get_Instance(nullptr), self->multiplierHandler, false);
+    // Taken off where they were added: no profile or statistics are made while the scene goes.
+    SkarrowHud::JoinProfileChanged(self->multiplierSource, self->multiplierHandler, false);
     self->multiplierHandler = nullptr;
-    if (self->coinsHandler != nullptr)
-        Skarrow_GameStats_remove_CoinsChanged(Skarrow_GameStats_get_Instance(nullptr), self->coinsHandler, nullptr);
+    self->multiplierSource = nullptr;
+    if (self->coinsHandler != nullptr && self->coinsSource != nullptr)
+        Skarrow_GameStats_remove_CoinsChanged(self->coinsSource, self->coinsHandler, nullptr);
     self->coinsHandler = nullptr;
+    self->coinsSource = nullptr;
     TakeOff(self->runStartedHandler, &Skarrow_GameSession_remove_RunStarted);
     TakeOff(self->runResetHandler, &Skarrow_GameSession_remove_RunReset);
     if (self->pauseHandler != nullptr && Alive(self->pauseSource))
