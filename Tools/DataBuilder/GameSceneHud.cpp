@@ -50,7 +50,8 @@ struct HudMaker
 
     QorvObject* Script(GameObject& gameObject, const char* className)
     {
-        QorvClass* klass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
+        QorvClass* klass =
+            Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
         CilScript* script = klass != nullptr ? AddResolvedGameScript(klass, objects, pathID++) : nullptr;
         QorvObject* added =
             script != nullptr ? AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) : nullptr;
@@ -75,8 +76,8 @@ struct HudMaker
         ok = ok && SetIntField(widget, "mWidth", width) && SetIntField(widget, "mHeight", height) &&
              SetIntField(widget, "mDepth", depth) && SetValueField(widget, "mColor", &colour);
     }
-    QorvObject* Label(const char* name, GameObject& parent, const Vector3f& position, int32_t width, int32_t size,
-                      const char* text, const ColorRGBAf& colour)
+    QorvObject* Label(const char* name, GameObject& parent, const Vector3f& position, int32_t width,
+                      int32_t size, const char* text, const ColorRGBAf& colour)
     {
         GameObject* host = Node(name, &parent, position);
         QorvObject* label = host != nullptr ? Script(*host, "UILabel") : nullptr;
@@ -84,13 +85,15 @@ struct HudMaker
             return nullptr;
         Widget(label, width, size + 4, 5, colour);
         ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
-             SetObjectField(label, "mMaterial", textMaterial != nullptr ? Scripting::GetOrCreateManagedObject(textMaterial) : nullptr) &&
+             SetObjectField(label, "mMaterial",
+                            textMaterial != nullptr ? Scripting::GetOrCreateManagedObject(textMaterial)
+                                                    : nullptr) &&
              SetIntField(label, "mFontSize", size) &&
              SetObjectField(label, "mText", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
         return label;
     }
-    QorvObject* Box(const char* name, GameObject& parent, const Vector3f& position, int32_t width, int32_t height,
-                    const ColorRGBAf& colour, GameObject** madeHost = nullptr)
+    QorvObject* Box(const char* name, GameObject& parent, const Vector3f& position, int32_t width,
+                    int32_t height, const ColorRGBAf& colour, GameObject** madeHost = nullptr)
     {
         GameObject* host = Node(name, &parent, position);
         if (madeHost != nullptr)
@@ -117,12 +120,14 @@ struct HudMaker
 bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID)
 {
     if (GetCilManagerPtr() == nullptr ||
-        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "RunHudScreen") == nullptr)
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "RunHudScreen") ==
+            nullptr)
         return true;
     HudMaker hud{objects, pathID};
     ScriptMapper* mapper = GetScriptMapper();
     Shader* textShader = mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kTextShaderName) : nullptr;
-    Shader* boxShader = mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kDefaultShaderName) : nullptr;
+    Shader* boxShader =
+        mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kDefaultShaderName) : nullptr;
 
     // The font, its glyph texture and the labels' material.
     auto* font = hud.Asset<TextRendering::Font>();
@@ -175,7 +180,8 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     // The HUD's camera: orthographic over two units of height, the root's scaled UI, drawn after the
     // main one.
     GameObject* cameraHost = hud.Node("HUD Camera", nullptr, Vector3f(0, 0, -1));
-    auto* view = cameraHost != nullptr ? static_cast<Camera*>(AddComponentByName(*cameraHost, "Camera")) : nullptr;
+    auto* view =
+        cameraHost != nullptr ? static_cast<Camera*>(AddComponentByName(*cameraHost, "Camera")) : nullptr;
     if (view == nullptr)
     {
         Fail("the game scene's HUD cannot have a camera");
@@ -208,7 +214,8 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     QorvObject* coinsBox = hud.Box("Coins Box", *root, Vector3f(243, 96, 0), 64, 30, box);
     QorvObject* coinsLabel = hud.Label("Coins", *root, Vector3f(243, 96, 0), 100, kHudFontSize, "0", gold);
     QorvObject* multiplierBox = hud.Box("Multiplier Box", *root, Vector3f(-246, 136, 0), 34, 36, box);
-    QorvObject* multiplierLabel = hud.Label("Multiplier", *root, Vector3f(-246, 136, 0), 60, kHudFontSize, "x1", gold);
+    QorvObject* multiplierLabel =
+        hud.Label("Multiplier", *root, Vector3f(-246, 136, 0), 60, kHudFontSize, "x1", gold);
     QorvObject* title = hud.Label("Countdown Title", *root, Vector3f(0, 50, 0), 300, kHudFontSize, "", plain);
     QorvObject* number = hud.Label("Countdown Number", *root, Vector3f(0, 0, 0), 100, 48, "", plain);
     // The root's scripts come last: a level's scripts wake in descending path id order, and the

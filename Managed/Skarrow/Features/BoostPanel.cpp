@@ -8,43 +8,51 @@
 
 using qorv::codegen::NullCheck;
 
-extern "C" void Skarrow_BoostPanel_add_HeadStartUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_BoostPanel_add_HeadStartUsed(System_Action_1_Int32_t* handler,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_add_HeadStartUsed);
     SkarrowEvents::Add(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->headStartUsed, handler);
 }
 
-extern "C" void Skarrow_BoostPanel_remove_HeadStartUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_BoostPanel_remove_HeadStartUsed(System_Action_1_Int32_t* handler,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_remove_HeadStartUsed);
-    SkarrowEvents::Remove(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->headStartUsed, handler);
+    SkarrowEvents::Remove(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->headStartUsed,
+                          handler);
 }
 
-extern "C" void Skarrow_BoostPanel_add_ScoreBoosterUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_BoostPanel_add_ScoreBoosterUsed(System_Action_1_Int32_t* handler,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_add_ScoreBoosterUsed);
-    SkarrowEvents::Add(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed, handler);
+    SkarrowEvents::Add(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed,
+                       handler);
 }
 
 extern "C" void Skarrow_BoostPanel_remove_ScoreBoosterUsed(System_Action_1_Int32_t* handler,
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_remove_ScoreBoosterUsed);
-    SkarrowEvents::Remove(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed, handler);
+    SkarrowEvents::Remove(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed,
+                          handler);
 }
 
 extern "C" void Skarrow_BoostPanel_RaiseHeadStartUsed(int32_t use, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_RaiseHeadStartUsed);
     SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->headStartUsed), use);
+        SkarrowEvents::Read(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->headStartUsed),
+        use);
 }
 
 extern "C" void Skarrow_BoostPanel_RaiseScoreBoosterUsed(int32_t use, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoostPanel_RaiseScoreBoosterUsed);
     SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed), use);
+        SkarrowEvents::Read(Skarrow_BoostPanel_Statics(QORV_CLASS("Skarrow.BoostPanel"))->scoreBoosterUsed),
+        use);
 }
 
 extern "C" bool Skarrow_BoostPanel_get_IsHeadStartButtonEnabled(Skarrow_BoostPanel_t* self, const QorvMethod*)
@@ -52,7 +60,8 @@ extern "C" bool Skarrow_BoostPanel_get_IsHeadStartButtonEnabled(Skarrow_BoostPan
     return NullCheck(self)->headStartButtonEnabled;
 }
 
-extern "C" bool Skarrow_BoostPanel_get_IsScoreBoosterButtonEnabled(Skarrow_BoostPanel_t* self, const QorvMethod*)
+extern "C" bool Skarrow_BoostPanel_get_IsScoreBoosterButtonEnabled(Skarrow_BoostPanel_t* self,
+                                                                   const QorvMethod*)
 {
     return NullCheck(self)->scoreBoosterButtonEnabled;
 }

@@ -30,7 +30,8 @@ extern "C" int32_t Skarrow_CollectionEvent_get_Total(const QorvMethod* method)
     return Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"))->total;
 }
 
-extern "C" void Skarrow_CollectionEvent_SetProgress(int32_t collected, int32_t total, const QorvMethod* method)
+extern "C" void Skarrow_CollectionEvent_SetProgress(int32_t collected, int32_t total,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CollectionEvent_SetProgress);
     auto* statics = Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"));
@@ -39,16 +40,18 @@ extern "C" void Skarrow_CollectionEvent_SetProgress(int32_t collected, int32_t t
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->progressChanged));
 }
 
-extern "C" void Skarrow_CollectionEvent_add_ProgressChanged(System_Action_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_CollectionEvent_add_ProgressChanged(System_Action_t* handler,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CollectionEvent_add_ProgressChanged);
-    SkarrowEvents::Add(Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"))->progressChanged,
-                       handler);
+    SkarrowEvents::Add(
+        Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"))->progressChanged, handler);
 }
 
-extern "C" void Skarrow_CollectionEvent_remove_ProgressChanged(System_Action_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_CollectionEvent_remove_ProgressChanged(System_Action_t* handler,
+                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CollectionEvent_remove_ProgressChanged);
-    SkarrowEvents::Remove(Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"))->progressChanged,
-                          handler);
+    SkarrowEvents::Remove(
+        Skarrow_CollectionEvent_Statics(QORV_CLASS("Skarrow.CollectionEvent"))->progressChanged, handler);
 }

@@ -17,7 +17,8 @@ using RequestListOps = qorv::corlib::ListOps<RequestList, QorvString*>;
 extern "C" RequestList* Skarrow_AnalyticsIntegrationEvents_get_Requested(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsIntegrationEvents_get_Requested);
-    auto* statics = Skarrow_AnalyticsIntegrationEvents_Statics(QORV_CLASS("Skarrow.AnalyticsIntegrationEvents"));
+    auto* statics =
+        Skarrow_AnalyticsIntegrationEvents_Statics(QORV_CLASS("Skarrow.AnalyticsIntegrationEvents"));
     if (statics->requested == nullptr)
         statics->requested =
             RequestListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));

@@ -63,10 +63,10 @@ static void JoinSessionEvents(Skarrow_FrameRateSampler_t* self, bool join, QorvC
     using SkarrowScreenHandlers::NewAction;
     auto add = join ? &Skarrow_GameSession_add_RunStarted : &Skarrow_GameSession_remove_RunStarted;
     add(NewAction(action, self, started), nullptr);
-    (join ? &Skarrow_GameSession_add_RunReset : &Skarrow_GameSession_remove_RunReset)(NewAction(action, self, reset),
-                                                                                      nullptr);
-    (join ? &Skarrow_GameSession_add_Initialized : &Skarrow_GameSession_remove_Initialized)(
-        NewAction(action, self, created), nullptr);
+    (join ? &Skarrow_GameSession_add_RunReset
+          : &Skarrow_GameSession_remove_RunReset)(NewAction(action, self, reset), nullptr);
+    (join ? &Skarrow_GameSession_add_Initialized
+          : &Skarrow_GameSession_remove_Initialized)(NewAction(action, self, created), nullptr);
 }
 
 extern "C" void Skarrow_FrameRateSampler_Init(Skarrow_FrameRateSampler_t* self, const QorvMethod* method)
@@ -74,7 +74,8 @@ extern "C" void Skarrow_FrameRateSampler_Init(Skarrow_FrameRateSampler_t* self, 
     QORV_METHOD_PROLOGUE(Skarrow_FrameRateSampler_Init);
     if (NullCheck(self)->initialised)
         return;
-    JoinSessionEvents(self, true, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.FrameRateSampler::StartSampling"),
+    JoinSessionEvents(self, true, QORV_CLASS("System.Action"),
+                      QORV_METHOD("Skarrow.FrameRateSampler::StartSampling"),
                       QORV_METHOD("Skarrow.FrameRateSampler::StopAndReport"),
                       QORV_METHOD("Skarrow.FrameRateSampler::SubscribePause"));
     QorvString* name = VexelEngine_SystemInfo_get_graphicsDeviceName_Wrapper(nullptr);
@@ -87,7 +88,8 @@ extern "C" void Skarrow_FrameRateSampler_OnDestroy(Skarrow_FrameRateSampler_t* s
     QORV_METHOD_PROLOGUE(Skarrow_FrameRateSampler_OnDestroy);
     if (!NullCheck(self)->initialised)
         return;
-    JoinSessionEvents(self, false, QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.FrameRateSampler::StartSampling"),
+    JoinSessionEvents(self, false, QORV_CLASS("System.Action"),
+                      QORV_METHOD("Skarrow.FrameRateSampler::StartSampling"),
                       QORV_METHOD("Skarrow.FrameRateSampler::StopAndReport"),
                       QORV_METHOD("Skarrow.FrameRateSampler::SubscribePause"));
     if (SkarrowUI::Alive(self->pauseSource))
@@ -101,7 +103,8 @@ extern "C" void Skarrow_FrameRateSampler_OnDestroy(Skarrow_FrameRateSampler_t* s
 }
 
 // Once per session: a new session (the scene loaded again) is followed in place of the old one.
-extern "C" void Skarrow_FrameRateSampler_SubscribePause(Skarrow_FrameRateSampler_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FrameRateSampler_SubscribePause(Skarrow_FrameRateSampler_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FrameRateSampler_SubscribePause);
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
@@ -109,9 +112,9 @@ extern "C" void Skarrow_FrameRateSampler_SubscribePause(Skarrow_FrameRateSampler
         return;
     if (NullCheck(self)->pauseSubscribed && self->pauseSource == session)
         return;
-    auto* handler = SkarrowScreenHandlers::NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"),
-                                                         QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
-                                                         QORV_METHOD("Skarrow.FrameRateSampler::OnRunPauseChanged"));
+    auto* handler = SkarrowScreenHandlers::NewFlagAction(
+        QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+        self, QORV_METHOD("Skarrow.FrameRateSampler::OnRunPauseChanged"));
     if (SkarrowUI::Alive(self->pauseSource))
         Skarrow_GameSession_remove_PauseChanged(self->pauseSource, handler, nullptr);
     Skarrow_GameSession_add_PauseChanged(session, handler, nullptr);
@@ -138,7 +141,8 @@ extern "C" void Skarrow_FrameRateSampler_Update(Skarrow_FrameRateSampler_t* self
         self->frameCount += 1;
 }
 
-extern "C" void Skarrow_FrameRateSampler_StopAndReport(Skarrow_FrameRateSampler_t* self, const QorvMethod* method)
+extern "C" void Skarrow_FrameRateSampler_StopAndReport(Skarrow_FrameRateSampler_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FrameRateSampler_StopAndReport);
     NullCheck(self)->sampling = false;
@@ -150,10 +154,9 @@ extern "C" void Skarrow_FrameRateSampler_StopAndReport(Skarrow_FrameRateSampler_
     if (fps < 1)
         return;
     QorvString* bucket = Skarrow_FrameRateSampler_GetBucketText(fps, 6, nullptr);
-    Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("RunFrameRate"),
-                                      System_String_Concat_String_String(QORV_STRING("fps_"), bucket, nullptr),
-                                      System_String_Concat_String_String(QORV_STRING("gpu_"), self->gpuName, nullptr),
-                                      nullptr);
+    Skarrow_AnalyticsTracker_LogEvent(
+        QORV_STRING("RunFrameRate"), System_String_Concat_String_String(QORV_STRING("fps_"), bucket, nullptr),
+        System_String_Concat_String_String(QORV_STRING("gpu_"), self->gpuName, nullptr), nullptr);
 }
 
 extern "C" void Skarrow_FrameRateSampler_OnRunPauseChanged(Skarrow_FrameRateSampler_t* self, bool isPaused,

@@ -58,7 +58,8 @@ inline void SetText(Skarrow_UILabel_t* label, const std::string& text)
 inline ColorRGBAf HudLerp(const ColorRGBAf& a, const ColorRGBAf& b, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
-    return ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+    return ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                      a.a + (b.a - a.a) * t);
 }
 
 inline float HudLerp(float a, float b, float t)

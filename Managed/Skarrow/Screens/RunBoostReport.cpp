@@ -25,7 +25,8 @@ extern "C" void Skarrow_RunBoostReport_Init(const QorvMethod* method)
     QorvClass* action = QORV_CLASS("System.Action");
     QorvClass* intAction = QORV_CLASS("System.Action<System.Int32>");
     const QorvMethod* intCtor = QORV_METHOD("System.Action<System.Int32>::.ctor");
-    statics->runStartedHandler = NewAction(action, nullptr, QORV_METHOD("Skarrow.RunBoostReport::OnRunStarted"));
+    statics->runStartedHandler =
+        NewAction(action, nullptr, QORV_METHOD("Skarrow.RunBoostReport::OnRunStarted"));
     statics->runResetHandler = NewAction(action, nullptr, QORV_METHOD("Skarrow.RunBoostReport::OnRunReset"));
     statics->headStartHandler =
         NewIntAction(intAction, intCtor, nullptr, QORV_METHOD("Skarrow.RunBoostReport::SetHeadStartUses"));

@@ -75,13 +75,14 @@ Gauge GaugeOf(Hud* self, int32_t gauge)
 {
     NullCheck(self);
     if (gauge == kGaugeA)
-        return {self->gaugeARoot,      self->gaugeANeedle, self->gaugeAFillLamps,  self->gaugeANumberLabels,
-                self->gaugeAFlashLamps, self->gaugeAFrame,  self->gaugeAPanel,      self->gaugeALevel,
-                self->gaugeANeedleAngle, self->gaugeAAngleTable, self->stateA, self->gaugeAFadeId,
+        return {self->gaugeARoot,         self->gaugeANeedle,     self->gaugeAFillLamps,
+                self->gaugeANumberLabels, self->gaugeAFlashLamps, self->gaugeAFrame,
+                self->gaugeAPanel,        self->gaugeALevel,      self->gaugeANeedleAngle,
+                self->gaugeAAngleTable,   self->stateA,           self->gaugeAFadeId,
                 self->gaugeAResetId};
-    return {self->gaugeBRoot,      self->gaugeBNeedle, self->gaugeBFillLamps,  self->gaugeBNumberLabels,
-            self->gaugeBFlashLamps, self->gaugeBFrame,  self->gaugeBPanel,      self->gaugeBLevel,
-            self->gaugeBNeedleAngle, self->gaugeBAngleTable, self->stateB, self->gaugeBFadeId,
+    return {self->gaugeBRoot,        self->gaugeBNeedle,     self->gaugeBFillLamps, self->gaugeBNumberLabels,
+            self->gaugeBFlashLamps,  self->gaugeBFrame,      self->gaugeBPanel,     self->gaugeBLevel,
+            self->gaugeBNeedleAngle, self->gaugeBAngleTable, self->stateB,          self->gaugeBFadeId,
             self->gaugeBResetId};
 }
 
@@ -126,7 +127,8 @@ void SetAlpha(Skarrow_UIRect_t* panel, float alpha)
 
 bool HudActive(Hud* self)
 {
-    return Alive(self) && VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self), nullptr);
+    return Alive(self) &&
+           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self), nullptr);
 }
 
 float GaugeFrameTime()
@@ -186,7 +188,8 @@ extern "C" void Skarrow_RunHudScreen_OnHeadStartUsed(Hud* self, int32_t use, con
     Skarrow_RunHudScreen_RestartNeedle(self, kGaugeA, nullptr);
     Skarrow_RunHudScreen_LightLamp(self, kGaugeA, use, true, nullptr);
     if (use >= 1 && use <= kGaugeLevels)
-        Skarrow_GameStats_AddBonusPoints(Skarrow_GameStats_get_Instance(nullptr), kHeadStartBonus[use - 1], nullptr);
+        Skarrow_GameStats_AddBonusPoints(Skarrow_GameStats_get_Instance(nullptr), kHeadStartBonus[use - 1],
+                                         nullptr);
     if (!Alive(self) || self->stateB != kGaugeHidden)
         return;
     if (self->gaugeBLevel > 0)
@@ -198,8 +201,9 @@ extern "C" void Skarrow_RunHudScreen_OnHeadStartUsed(Hud* self, int32_t use, con
 extern "C" void Skarrow_RunHudScreen_OnScoreBoosterUsed(Hud* self, int32_t use, const QorvMethod*)
 {
     Skarrow_BoostPanel_t* panel = NullCheck(self)->boostPanel;
-    const bool offered = Alive(panel) && (Skarrow_BoostPanel_get_IsScoreBoosterButtonEnabled(panel, nullptr) ||
-                                          Skarrow_BoostPanel_get_IsHeadStartButtonEnabled(panel, nullptr));
+    const bool offered =
+        Alive(panel) && (Skarrow_BoostPanel_get_IsScoreBoosterButtonEnabled(panel, nullptr) ||
+                         Skarrow_BoostPanel_get_IsHeadStartButtonEnabled(panel, nullptr));
     Skarrow_RunHudScreen_ScheduleHide(self, offered ? 5.0f : 3.0f, nullptr);
     self->gaugeBLevel = use;
     Skarrow_RunHudScreen_TransitionGauge(self, self->stateB, kGaugeInUse, kGaugeB, nullptr);
@@ -247,8 +251,8 @@ extern "C" void Skarrow_RunHudScreen_SetGaugeInUse(Hud* self, int32_t gauge, boo
     Colour(g.frame, inUse ? kGaugeDark[GaugeIndex(gauge)] : kGaugeUnlit);
     for (int32_t i = 0; i < PartCount(g.labels); ++i)
         if (auto* label = PartAt<Skarrow_UILabel_t>(g.labels, i))
-            VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), inUse,
-                                                      nullptr);
+            VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label),
+                                                      inUse, nullptr);
     GaugeOf(self, gauge).state = inUse ? kGaugeInUse : kGaugeDimmed;
 }
 
@@ -262,8 +266,8 @@ extern "C" void Skarrow_RunHudScreen_ResetGauge(Hud* self, int32_t gauge, const 
     if (!Alive(self))
         return;
     SetAlpha(g.panel, 0.0f);
-    Skarrow_RunHudScreen_SetNeedleAngle(self, gauge, float(Skarrow_RunHudScreen_GetAngle(self, gauge, 0, nullptr)),
-                                        nullptr);
+    Skarrow_RunHudScreen_SetNeedleAngle(
+        self, gauge, float(Skarrow_RunHudScreen_GetAngle(self, gauge, 0, nullptr)), nullptr);
     for (int32_t i = 0; i < PartCount(g.fills); ++i)
         Colour(PartAt<Skarrow_UIWidget_t>(g.fills, i), kGaugeUnlit);
     for (int32_t i = 0; i < PartCount(g.labels); ++i)
@@ -295,8 +299,8 @@ extern "C" void Skarrow_RunHudScreen_RestartNeedle(Hud* self, int32_t gauge, con
     if (!HudActive(self))
     {
         Skarrow_RunHudScreen_SetNeedleAngle(
-            self, gauge, float(Skarrow_RunHudScreen_GetAngle(self, gauge, GaugeOf(self, gauge).level, nullptr)),
-            nullptr);
+            self, gauge,
+            float(Skarrow_RunHudScreen_GetAngle(self, gauge, GaugeOf(self, gauge).level, nullptr)), nullptr);
         return;
     }
     VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(behaviour, name, nullptr);
@@ -379,7 +383,8 @@ extern "C" void Skarrow_RunHudScreen_ReshowScoreBoosterGauge(Hud* self, const Qo
     if (!Alive(self))
         return;
     Skarrow_RunHudScreen_SetNeedleAngle(
-        self, kGaugeB, float(Skarrow_RunHudScreen_GetAngle(self, kGaugeB, self->gaugeBLevel, nullptr)), nullptr);
+        self, kGaugeB, float(Skarrow_RunHudScreen_GetAngle(self, kGaugeB, self->gaugeBLevel, nullptr)),
+        nullptr);
     if (self->stateA == kGaugeHidden)
         Skarrow_RunHudScreen_TransitionGauge(self, kGaugeHidden, kGaugeDimmed, kGaugeA, nullptr);
     if (Alive(self))
@@ -436,7 +441,8 @@ extern "C" void Skarrow_RunHudScreen_LightLamp(Hud* self, int32_t gauge, int32_t
     if (flashLamp != nullptr && Alive(self))
     {
         auto* fade = qorv::codegen::New<Skarrow_HudColourTween_t>(QORV_CLASS("Skarrow.HudColourTween"));
-        Skarrow_HudColourTween_ctor(fade, self, gauge, flashLamp, kGaugeWhite, kGaugeClear, kFlashTweenSpeed, nullptr);
+        Skarrow_HudColourTween_ctor(fade, self, gauge, flashLamp, kGaugeWhite, kGaugeClear, kFlashTweenSpeed,
+                                    nullptr);
         StartOnHost(reinterpret_cast<QorvObject*>(fade));
         auto* grow = qorv::codegen::New<Skarrow_HudSizeTween_t>(QORV_CLASS("Skarrow.HudSizeTween"));
         Skarrow_HudSizeTween_ctor(grow, self, gauge, flashLamp, 40, 46, 61, 70, kFlashTweenSpeed, nullptr);
@@ -446,7 +452,8 @@ extern "C" void Skarrow_RunHudScreen_LightLamp(Hud* self, int32_t gauge, int32_t
 
 // --- The routines --------------------------------------------------------------------------------
 
-extern "C" void Skarrow_HudNeedleSwing_ctor(Skarrow_HudNeedleSwing_t* self, Hud* hud, int32_t gauge, const QorvMethod*)
+extern "C" void Skarrow_HudNeedleSwing_ctor(Skarrow_HudNeedleSwing_t* self, Hud* hud, int32_t gauge,
+                                            const QorvMethod*)
 {
     NullCheck(self)->hud = hud;
     self->gauge = gauge;
@@ -472,11 +479,11 @@ extern "C" bool Skarrow_HudNeedleSwing_MoveNext(Skarrow_HudNeedleSwing_t* self, 
         return true;
     }
     self->t += GaugeFrameTime() * kNeedleSpeed;
-    const float target = float(
-        Skarrow_RunHudScreen_GetAngle(self->hud, self->gauge, GaugeOf(self->hud, self->gauge).level, nullptr));
+    const float target = float(Skarrow_RunHudScreen_GetAngle(self->hud, self->gauge,
+                                                             GaugeOf(self->hud, self->gauge).level, nullptr));
     const float eased = std::sin(self->t * std::numbers::pi_v<float> * 0.5f);
-    Skarrow_RunHudScreen_SetNeedleAngle(self->hud, self->gauge, HudLerp(self->from, target, self->t >= 1.0f ? 1.0f : eased),
-                                        nullptr);
+    Skarrow_RunHudScreen_SetNeedleAngle(self->hud, self->gauge,
+                                        HudLerp(self->from, target, self->t >= 1.0f ? 1.0f : eased), nullptr);
     if (self->t < 1.0f)
         return true;
     self->state = -1;
@@ -531,8 +538,8 @@ extern "C" void Skarrow_HudGaugeFade_Reset(Skarrow_HudGaugeFade_t*, const QorvMe
 }
 
 extern "C" void Skarrow_HudColourTween_ctor(Skarrow_HudColourTween_t* self, Hud* hud, int32_t gauge,
-                                            Skarrow_UIWidget_t* widget, ColorRGBAf from, ColorRGBAf to, float speed,
-                                            const QorvMethod*)
+                                            Skarrow_UIWidget_t* widget, ColorRGBAf from, ColorRGBAf to,
+                                            float speed, const QorvMethod*)
 {
     NullCheck(self)->hud = hud;
     self->gauge = gauge;
@@ -582,8 +589,8 @@ extern "C" void Skarrow_HudColourTween_Reset(Skarrow_HudColourTween_t*, const Qo
 }
 
 extern "C" void Skarrow_HudSizeTween_ctor(Skarrow_HudSizeTween_t* self, Hud* hud, int32_t gauge,
-                                          Skarrow_UIWidget_t* widget, int32_t w0, int32_t h0, int32_t w1, int32_t h1,
-                                          float speed, const QorvMethod*)
+                                          Skarrow_UIWidget_t* widget, int32_t w0, int32_t h0, int32_t w1,
+                                          int32_t h1, float speed, const QorvMethod*)
 {
     NullCheck(self)->hud = hud;
     self->gauge = gauge;

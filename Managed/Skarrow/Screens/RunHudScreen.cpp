@@ -69,7 +69,8 @@ int32_t DecimalDigits(int32_t value)
 bool HudBoostActive()
 {
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
-    return Skarrow_GameStats_get_BoostActive(stats, nullptr) || Skarrow_ScoreBonusPowerup_get_IsActive(nullptr);
+    return Skarrow_GameStats_get_BoostActive(stats, nullptr) ||
+           Skarrow_ScoreBonusPowerup_get_IsActive(nullptr);
 }
 
 bool HudDoubling()
@@ -110,8 +111,8 @@ void SetLabelEnabled(Skarrow_UILabel_t* label, bool enabled)
 
 bool LabelEnabled(Skarrow_UILabel_t* label)
 {
-    return Alive(label) &&
-           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), nullptr);
+    return Alive(label) && VexelEngine_Behaviour_get_enabled_Wrapper(
+                               reinterpret_cast<VexelEngine_Behaviour_t*>(label), nullptr);
 }
 
 void SetActiveIfAlive(VexelEngine_GameObject_t* go, bool active)
@@ -122,8 +123,8 @@ void SetActiveIfAlive(VexelEngine_GameObject_t* go, bool active)
 
 Vector3f LocalPositionOf(void* component)
 {
-    return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(reinterpret_cast<QorvObject*>(component)),
-                                                   nullptr);
+    return VexelEngine_Transform_get_localPosition(
+        SkarrowUI::TransformOf(reinterpret_cast<QorvObject*>(component)), nullptr);
 }
 
 void ClearCountdownLabels(Hud* self)
@@ -232,8 +233,8 @@ extern "C" void Skarrow_RunHudScreen_Start(Hud* self, const QorvMethod* method)
         return;
     SetWidgetColour(self->multiplierLabel, self->colourYellow);
     SetText(self->multiplierLabel, MultiplierText(Skarrow_PlayerProfile_get_PlayerLevel(profile, nullptr)));
-    SetText(self->scoreLabel, std::to_string(Skarrow_GameStats_get_Score(Skarrow_GameStats_get_Instance(nullptr),
-                                                                         nullptr)));
+    SetText(self->scoreLabel,
+            std::to_string(Skarrow_GameStats_get_Score(Skarrow_GameStats_get_Instance(nullptr), nullptr)));
     if (Alive(self->scoreIcon))
         self->scoreIconBasePosition = VexelEngine_Transform_get_localPosition(self->scoreIcon, nullptr);
     if (Alive(self->scoreLabel))
@@ -314,11 +315,13 @@ extern "C" void Skarrow_RunHudScreen_Show(Hud* self, const QorvMethod* method)
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     if (!Alive(session))
     {
-        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(QORV_STRING("RunHudScreen: shown without a game session")),
-                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        Skarrow_GameLog_Error(
+            reinterpret_cast<QorvObject*>(QORV_STRING("RunHudScreen: shown without a game session")),
+            reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
         return;
     }
-    if (Skarrow_GameSession_get_IsPaused(session, nullptr) && Skarrow_ScreenController_get_IsGameRunning(nullptr))
+    if (Skarrow_GameSession_get_IsPaused(session, nullptr) &&
+        Skarrow_ScreenController_get_IsGameRunning(nullptr))
     {
         self->countdownRemaining = kCountdownSeconds;
         self->countdownActive = true;
@@ -384,13 +387,13 @@ extern "C" void Skarrow_RunHudScreen_Update(Hud* self, const QorvMethod*)
         else
         {
             const float t = std::clamp(self->multiplierTimer, 0.0f, 1.0f);
-            const bool atTarget =
-                ShownMultiplier(self->multiplierLabel) >=
-                Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
-            SetWidgetColour(self->multiplierLabel,
-                            HudLerp(self->colourWhite, atTarget && self->multiplierReached ? self->colourLightBlue
-                                                                                        : self->colourBlue,
-                                 t));
+            const bool atTarget = ShownMultiplier(self->multiplierLabel) >=
+                                  Skarrow_PlayerProfile_get_ScoreMultiplier(
+                                      Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+            SetWidgetColour(
+                self->multiplierLabel,
+                HudLerp(self->colourWhite,
+                        atTarget && self->multiplierReached ? self->colourLightBlue : self->colourBlue, t));
         }
     }
     if (self->countdownActive && Skarrow_ScreenController_get_IsGameRunning(nullptr))
@@ -469,10 +472,12 @@ extern "C" void Skarrow_RunHudScreen_RefreshScore(Hud* self, const QorvMethod*)
     SetText(self->scoreLabel, std::string(ScorePrefix(self->scoreDigits)) + std::to_string(score));
     if (self->scoreDigits == self->lastScoreDigits)
         return;
-    const float shift = kScoreShiftPerDigit * float(std::clamp(self->scoreDigits - 6, 0, kScoreExtraDigitsMax));
+    const float shift =
+        kScoreShiftPerDigit * float(std::clamp(self->scoreDigits - 6, 0, kScoreExtraDigitsMax));
     if (Alive(self->scoreIcon))
         VexelEngine_Transform_set_localPosition(
-            self->scoreIcon, Vector3f(self->scoreIconBasePosition.x - shift, self->scoreIconBasePosition.y, 0), nullptr);
+            self->scoreIcon,
+            Vector3f(self->scoreIconBasePosition.x - shift, self->scoreIconBasePosition.y, 0), nullptr);
     if (Alive(self->scoreLabel))
         VexelEngine_Transform_set_localPosition(
             SkarrowUI::TransformOf(self->scoreLabel),
@@ -520,7 +525,8 @@ extern "C" void Skarrow_RunHudScreen_RefreshMultiplier(Hud* self, const QorvMeth
     }
     if (!Alive(self->multiplierLabel))
         return;
-    self->multiplierLength = int32_t(HudUtf8(Skarrow_UILabel_get_text(self->multiplierLabel, nullptr)).size());
+    self->multiplierLength =
+        int32_t(HudUtf8(Skarrow_UILabel_get_text(self->multiplierLabel, nullptr)).size());
     if (self->multiplierLength == self->lastMultiplierLength)
         return;
     const int32_t width = self->multiplierLength <= 2 ? 34 : (self->multiplierLength == 3 ? 44 : 50);
@@ -534,7 +540,8 @@ extern "C" void Skarrow_RunHudScreen_RefreshMultiplier(Hud* self, const QorvMeth
 extern "C" void Skarrow_RunHudScreen_RefreshProgress(Hud* self, const QorvMethod*)
 {
     NullCheck(self)->progressTotal = std::max(Skarrow_CollectionEvent_get_Total(nullptr), 0);
-    self->progressCollected = std::clamp(Skarrow_CollectionEvent_get_Collected(nullptr), 0, self->progressTotal);
+    self->progressCollected =
+        std::clamp(Skarrow_CollectionEvent_get_Collected(nullptr), 0, self->progressTotal);
     if (!Alive(self->progressGroup))
         return;
     SetActiveIfAlive(self->progressGroup, Skarrow_CollectionEvent_get_IsRunning(nullptr));
@@ -546,12 +553,13 @@ extern "C" void Skarrow_RunHudScreen_RefreshProgress(Hud* self, const QorvMethod
     if (!self->progressOffsetsMeasured)
     {
         self->progressOffsetLeft = LocalPositionOf(self->progressBackground).x - labelX;
-        self->progressOffsetRight = VexelEngine_Transform_get_localPosition(self->progressEnd, nullptr).x - labelX;
+        self->progressOffsetRight =
+            VexelEngine_Transform_get_localPosition(self->progressEnd, nullptr).x - labelX;
         self->progressOffsetsMeasured = true;
     }
     const float width = std::fabs(self->progressOffsetRight) + std::fabs(self->progressOffsetLeft) +
-                        float(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(self->progressLabel),
-                                                         nullptr)) +
+                        float(Skarrow_UIWidget_get_width(
+                            reinterpret_cast<Skarrow_UIWidget_t*>(self->progressLabel), nullptr)) +
                         3.0f;
     Skarrow_UIWidget_set_width(self->progressBackground, int32_t(std::lround(width)), nullptr);
 }
@@ -562,8 +570,8 @@ extern "C" void Skarrow_RunHudScreen_ApplyMultiplierColour(Hud* self, const Qorv
         return;
     if (HudBoostActive())
         SetWidgetColour(self->multiplierLabel, self->colourLightBlue);
-    else if (!(Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(self->multiplierLabel), nullptr) ==
-               self->colourYellow))
+    else if (!(Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(self->multiplierLabel),
+                                          nullptr) == self->colourYellow))
         SetWidgetColour(self->multiplierLabel, self->colourYellow);
 }
 
@@ -583,7 +591,8 @@ extern "C" void Skarrow_RunHudScreen_TogglePause(const QorvMethod*)
     if (scale > 0.0f)
         Skarrow_TimeScaleUtil_set_TimeScale(scales, 0.0f, nullptr);
     else if (scale == 0.0f)
-        Skarrow_TimeScaleUtil_set_TimeScale(scales, Skarrow_TimeScaleUtil_get_RunTimeScale(scales, nullptr), nullptr);
+        Skarrow_TimeScaleUtil_set_TimeScale(scales, Skarrow_TimeScaleUtil_get_RunTimeScale(scales, nullptr),
+                                            nullptr);
 }
 
 extern "C" void Skarrow_RunHudScreen_OnRunStarted(Hud* self, const QorvMethod*)

@@ -12,7 +12,8 @@ namespace SkarrowScreenHandlers
 inline System_Action_t* NewAction(QorvClass* klass, void* target, const QorvMethod* handler)
 {
     auto* made = qorv::codegen::New<System_Action_t>(klass);
-    System_Action_ctor(made, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(handler), nullptr);
+    System_Action_ctor(made, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(handler),
+                       nullptr);
     return made;
 }
 
@@ -20,8 +21,8 @@ inline System_Action_1_Int32_t* NewIntAction(QorvClass* klass, const QorvMethod*
                                              const QorvMethod* handler)
 {
     auto* made = qorv::codegen::New<System_Action_1_Int32_t>(klass);
-    System_Action_1_ctor_Int32(made, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(handler),
-                               ctor);
+    System_Action_1_ctor_Int32(made, reinterpret_cast<QorvObject*>(target),
+                               reinterpret_cast<intptr_t>(handler), ctor);
     return made;
 }
 
@@ -29,8 +30,8 @@ inline System_Action_1_Boolean_t* NewFlagAction(QorvClass* klass, const QorvMeth
                                                 const QorvMethod* handler)
 {
     auto* made = qorv::codegen::New<System_Action_1_Boolean_t>(klass);
-    System_Action_1_ctor_Boolean(made, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(handler),
-                                 ctor);
+    System_Action_1_ctor_Boolean(made, reinterpret_cast<QorvObject*>(target),
+                                 reinterpret_cast<intptr_t>(handler), ctor);
     return made;
 }
 } // namespace SkarrowScreenHandlers

@@ -90,21 +90,24 @@ protected:
     Skarrow_UIFont_t* MakeFont()
     {
         using SpriteData = Skarrow_UISpriteData_t;
-        using SpriteListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UISpriteData_t, SpriteData*>;
+        using SpriteListOps =
+            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UISpriteData_t, SpriteData*>;
         auto* atlas = AddScript<Skarrow_UIAtlas_t>(Make("Atlas"), GameClass("UIAtlas"));
         auto* material = static_cast<Material*>(
             Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         material->SetShader(m_Shader);
         auto* managed = Managed<VexelEngine_Material_t>(material);
-        VexelEngine_Material_set_mainTexture(managed, Managed<VexelEngine_Texture_t>(MakeAtlasTexture()), nullptr);
+        VexelEngine_Material_set_mainTexture(managed, Managed<VexelEngine_Texture_t>(MakeAtlasTexture()),
+                                             nullptr);
         Skarrow_UIAtlas_set_spriteMaterial(atlas, managed, nullptr);
         struct Record
         {
             const char* name;
             int32_t x, y, w, h;
         };
-        for (const Record& r : {Record{"Glyphs", 0, 0, kAtlasSize, kAtlasSize}, Record{"Heart", 0, 96, 16, 16},
-                                Record{"Back", 16, 96, 16, 16}, Record{"Mark", 32, 96, 16, 16}})
+        for (const Record& r :
+             {Record{"Glyphs", 0, 0, kAtlasSize, kAtlasSize}, Record{"Heart", 0, 96, 16, 16},
+              Record{"Back", 16, 96, 16, 16}, Record{"Mark", 32, 96, 16, 16}})
         {
             auto* sd = qorv::codegen::New<SpriteData>(GameClass("UISpriteData"));
             Skarrow_UISpriteData_ctor(sd, nullptr);
@@ -130,7 +133,8 @@ protected:
         }
         Skarrow_UIFont_set_atlas(font, atlas, nullptr);
         Skarrow_UIFont_set_spriteName(font, qorv::codegen::NewString("Glyphs"), nullptr);
-        Skarrow_UIFont_AddSymbol(font, qorv::codegen::NewString("<3"), qorv::codegen::NewString("Heart"), nullptr);
+        Skarrow_UIFont_AddSymbol(font, qorv::codegen::NewString("<3"), qorv::codegen::NewString("Heart"),
+                                 nullptr);
         m_Font = font;
         return font;
     }
@@ -141,7 +145,8 @@ protected:
         Skarrow_UILabel_set_bitmapFont(label, m_Font, nullptr);
         Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), w, h, nullptr);
         Skarrow_UILabel_set_text(label, qorv::codegen::NewString(text), nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(),
+                         Vector3f(x, y, 0));
         return label;
     }
     Skarrow_UISprite_t* AddSprite(const char* name, GameObject* parent, const char* sprite, float x, float y,
@@ -152,7 +157,8 @@ protected:
         Skarrow_UISprite_set_spriteName(made, qorv::codegen::NewString(sprite), nullptr);
         Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(made), w, h, nullptr);
         Skarrow_UIWidget_set_depth(reinterpret_cast<Skarrow_UIWidget_t*>(made), depth, nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(made))->GetTransform(), Vector3f(x, y, 0));
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(made))->GetTransform(),
+                         Vector3f(x, y, 0));
         return made;
     }
 

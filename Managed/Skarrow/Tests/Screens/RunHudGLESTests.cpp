@@ -64,8 +64,9 @@ protected:
         }
     }
 
-    template <class T> QorvArray* Row(const char* klass, GameObject* parent, const char* name, const char* sprite,
-                                      int32_t w, int32_t h, int32_t depth)
+    template <class T>
+    QorvArray* Row(const char* klass, GameObject* parent, const char* name, const char* sprite, int32_t w,
+                   int32_t h, int32_t depth)
     {
         QorvArray* parts = qorv::codegen::NewArray(GameClass(klass), 3);
         for (int32_t i = 0; i < 3; ++i)
@@ -87,7 +88,8 @@ protected:
         SetLocalPosition(*root->GetTransform(), Vector3f(a ? -70.0f : 70.0f, -45.0f, 0));
         auto* panel = reinterpret_cast<Skarrow_UIRect_t*>(
             Scripting::GetOrCreateManagedObject(&root->GetComponentAtIndex(root->GetComponentCount() - 1)));
-        auto* frame = reinterpret_cast<Skarrow_UIWidget_t*>(AddSprite("Frame", root, "Back", 5, 0, 110, 36, 0));
+        auto* frame =
+            reinterpret_cast<Skarrow_UIWidget_t*>(AddSprite("Frame", root, "Back", 5, 0, 110, 36, 0));
         auto* needle = AddSprite("Needle", root, "Mark", -40, 0, 4, 26, 4);
         QorvArray* fills = Row<Skarrow_UIWidget_t>("UIWidget", root, "Fill", "Heart", 16, 16, 1);
         QorvArray* flashes = Row<Skarrow_UIWidget_t>("UIWidget", root, "Flash", "Heart", 40, 46, 2);
@@ -128,7 +130,8 @@ protected:
         auto* hud = AddScript<Skarrow_RunHudScreen_t>(root, GameClass("RunHudScreen"));
         hud->scoreLabel = score;
         hud->scoreBox = reinterpret_cast<Skarrow_UIWidget_t*>(scoreBox);
-        hud->scoreIcon = Managed<VexelEngine_Transform_t>(GameObjectOf(reinterpret_cast<QorvObject*>(icon))->GetTransform());
+        hud->scoreIcon = Managed<VexelEngine_Transform_t>(
+            GameObjectOf(reinterpret_cast<QorvObject*>(icon))->GetTransform());
         hud->coinsLabel = coins;
         hud->coinsBox = reinterpret_cast<Skarrow_UIWidget_t*>(coinsBox);
         hud->multiplierLabel = multiplier;

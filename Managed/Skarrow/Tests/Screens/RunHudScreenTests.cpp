@@ -90,7 +90,8 @@ protected:
     Label* AddLabel(const char* name, GameObject* parent, float x = 0.0f)
     {
         auto* label = AddScript<Label>(Make(name, parent), GameClass("UILabel"));
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, 0, 0));
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(),
+                         Vector3f(x, 0, 0));
         return label;
     }
     Widget* AddWidget(const char* name, GameObject* parent, int32_t width)
@@ -105,8 +106,7 @@ protected:
         for (int32_t i = 0; i < 3; ++i)
         {
             const std::string part = std::string(name) + std::to_string(i + 1);
-            qorv::codegen::ArrayElement<T*>(parts, i) =
-                AddScript<T>(Make(part.c_str(), parent), klass);
+            qorv::codegen::ArrayElement<T*>(parts, i) = AddScript<T>(Make(part.c_str(), parent), klass);
         }
         return parts;
     }
@@ -115,8 +115,8 @@ protected:
     {
         GameObject* root = MakeWithPanel(a ? "GaugeA" : "GaugeB", parent);
         auto* managedRoot = Managed<VexelEngine_GameObject_t>(root);
-        auto* panel = reinterpret_cast<Skarrow_UIRect_t*>(Scripting::GetOrCreateManagedObject(
-            &root->GetComponentAtIndex(root->GetComponentCount() - 1)));
+        auto* panel = reinterpret_cast<Skarrow_UIRect_t*>(
+            Scripting::GetOrCreateManagedObject(&root->GetComponentAtIndex(root->GetComponentCount() - 1)));
         auto* needle = Managed<VexelEngine_Transform_t>(Make("Needle", root)->GetTransform());
         QorvArray* fills = Three<Widget>(GameClass("UIWidget"), root, "Fill");
         QorvArray* labels = Three<Label>(GameClass("UILabel"), root, "Number");
@@ -176,8 +176,8 @@ protected:
     static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
     static float X(void* component)
     {
-        return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(reinterpret_cast<QorvObject*>(component)),
-                                                       nullptr)
+        return VexelEngine_Transform_get_localPosition(
+                   SkarrowUI::TransformOf(reinterpret_cast<QorvObject*>(component)), nullptr)
             .x;
     }
     static int32_t Width(Widget* widget) { return Skarrow_UIWidget_get_width(widget, nullptr); }
@@ -189,7 +189,10 @@ protected:
     {
         return VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr);
     }
-    template <class T> static T* At(QorvArray* parts, int32_t i) { return qorv::codegen::ArrayElement<T*>(parts, i); }
+    template <class T> static T* At(QorvArray* parts, int32_t i)
+    {
+        return qorv::codegen::ArrayElement<T*>(parts, i);
+    }
 
     Skarrow_GameSession_t* m_Session = nullptr;
 };
@@ -210,15 +213,16 @@ TEST_F(RunHud, TheScoreCoinAndMultiplierBoxesFollowTheirTextLengths)
         const char* text;
         float shift;
     };
-    for (const ScoreCase& c : {ScoreCase{42, "000042", 0}, ScoreCase{999999, "999999", 0},
-                               ScoreCase{1000000, "1000000", 11}, ScoreCase{2147483647, "2147483647", 44},
-                               ScoreCase{7, "000007", 0}})
+    for (const ScoreCase& c :
+         {ScoreCase{42, "000042", 0}, ScoreCase{999999, "999999", 0}, ScoreCase{1000000, "1000000", 11},
+          ScoreCase{2147483647, "2147483647", 44}, ScoreCase{7, "000007", 0}})
     {
         Stats()->score = c.score;
         Frames(1, 1.0 / 30.0);
         EXPECT_EQ(Text(hud->scoreLabel), c.text) << c.score;
         EXPECT_FLOAT_EQ(X(hud->scoreLabel), 100.0f - c.shift) << c.score;
-        EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(hud->scoreIcon, nullptr).x, 60.0f - c.shift) << c.score;
+        EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(hud->scoreIcon, nullptr).x, 60.0f - c.shift)
+            << c.score;
         EXPECT_EQ(Width(hud->scoreBox), 120 + int32_t(c.shift)) << c.score;
     }
 
@@ -234,8 +238,8 @@ TEST_F(RunHud, TheScoreCoinAndMultiplierBoxesFollowTheirTextLengths)
         EXPECT_EQ(Width(hud->coinsBox), c.width) << c.coins;
     }
 
-    // The profile's multiplier: level 1 ("x1"), then 2 ("x2"); level 30 doubled ("x60"); with the start bonus,
-    // a level-3 score booster and the score bonus power-up, doubled ("x104").
+    // The profile's multiplier: level 1 ("x1"), then 2 ("x2"); level 30 doubled ("x60"); with the start
+    // bonus, a level-3 score booster and the score bonus power-up, doubled ("x104").
     Skarrow_PlayerProfile_t* profile = Profile();
     Skarrow_PlayerProfile_RaiseProfileChanged(profile, nullptr);
     EXPECT_EQ(Text(hud->multiplierLabel), "x1");
@@ -319,7 +323,8 @@ TEST_F(RunHud, TheResumeCountdownShowsThreeTwoOneInRealTimeAndThenUnpauses)
     Frames(1, 0.1);
     qorv::codegen::CallVirtual<void>(hud, Skarrow_RunHudScreen_Show_Slot);
     ASSERT_TRUE(hud->countdownActive);
-    VexelEngine_Transform_set_localScale(SkarrowUI::TransformOf(hud->countdownNumberLabel), Vector3f(2, 2, 2), nullptr);
+    VexelEngine_Transform_set_localScale(SkarrowUI::TransformOf(hud->countdownNumberLabel), Vector3f(2, 2, 2),
+                                         nullptr);
 
     // The game goes to the background for a minute: no frame runs, and the return starts the
     // countdown's clock again.
@@ -338,10 +343,9 @@ TEST_F(RunHud, TheResumeCountdownShowsThreeTwoOneInRealTimeAndThenUnpauses)
         if (hud->countdownActive && (numbers.empty() || numbers.back() != Text(hud->countdownNumberLabel)))
             numbers.push_back(Text(hud->countdownNumberLabel));
         if (hud->countdownActive)
-            largest = std::max(largest,
-                               VexelEngine_Transform_get_localScale(SkarrowUI::TransformOf(hud->countdownNumberLabel),
-                                                                    nullptr)
-                                   .x);
+            largest = std::max(largest, VexelEngine_Transform_get_localScale(
+                                            SkarrowUI::TransformOf(hud->countdownNumberLabel), nullptr)
+                                            .x);
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"3", "2", "1"}));
     // The first frame after the return starts the clock (0 s); 3 / 1.75 s later it passes below 0.
@@ -387,10 +391,10 @@ TEST_F(RunHud, AThirdHeadStartLightsLampThreeSwingsToTheLastAngleAndAdds250Point
     EXPECT_EQ(hud->stateA, 1);
     EXPECT_EQ(hud->stateB, 0);
     EXPECT_TRUE(Active(hud->gaugeARoot));
-    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeAPanel), nullptr), 1.0f,
-                1e-5f);
-    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeBPanel), nullptr), 0.35f,
-                1e-5f);
+    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeAPanel), nullptr),
+                1.0f, 1e-5f);
+    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeBPanel), nullptr),
+                0.35f, 1e-5f);
     const ColorRGBAf lit(254.0f / 255.0f, 235.0f / 255.0f, 0.0f, 1.0f);
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -469,7 +473,8 @@ TEST_F(RunHud, AHeadStartReshowsTheHiddenScoreBoosterGaugeAtItsLevel)
     const ColorRGBAf lit(96.0f / 255.0f, 214.0f / 255.0f, 1.0f, 1.0f);
     EXPECT_NEAR(ColourOf(At<Widget>(hud->gaugeBFillLamps, 0)).r, lit.r, 1e-4f);
     EXPECT_NEAR(ColourOf(At<Widget>(hud->gaugeBFillLamps, 1)).r, lit.r, 1e-4f);
-    EXPECT_NEAR(ColourOf(At<Widget>(hud->gaugeBFillLamps, 2)).a, 102.0f / 255.0f, 1e-4f) << "lamp 3 stays unlit";
+    EXPECT_NEAR(ColourOf(At<Widget>(hud->gaugeBFillLamps, 2)).a, 102.0f / 255.0f, 1e-4f)
+        << "lamp 3 stays unlit";
     Frames(45, 0.1);
     EXPECT_EQ(hud->stateB, 1) << "4.5 s later";
     Frames(10, 0.1);
@@ -534,8 +539,8 @@ TEST_F(RunHud, AGaugeUsedAgainWhileFadingOutStaysShown)
     Frames(20, 0.05);
     EXPECT_EQ(hud->stateA, 1);
     EXPECT_TRUE(Active(hud->gaugeARoot));
-    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeAPanel), nullptr), 1.0f,
-                1e-5f);
+    EXPECT_NEAR(Skarrow_UIPanel_get_alpha(reinterpret_cast<Skarrow_UIPanel_t*>(hud->gaugeAPanel), nullptr),
+                1.0f, 1e-5f);
     EXPECT_EQ(hud->gaugeALevel, 2);
 
     // A reset in the middle of a lamp's flash leaves the lamp unlit.

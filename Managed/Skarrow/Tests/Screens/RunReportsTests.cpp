@@ -75,9 +75,10 @@ TEST_F(RunReports, TheBucketTextHasTenBucketsOfSixFramesPerSecond)
         int32_t value;
         const char* bucket;
     };
-    for (const Case& c : {Case{1, "0 to 6"}, Case{6, "0 to 6"}, Case{7, "6 to 12"}, Case{12, "6 to 12"},
-                          Case{20, "18 to 24"}, Case{49, "48 to 54"}, Case{54, "48 to 54"}, Case{55, "54 to 60"},
-                          Case{57, "54 to 60"}, Case{1000, "54 to 60"}, Case{0, "0 to 6"}})
+    for (const Case& c :
+         {Case{1, "0 to 6"}, Case{6, "0 to 6"}, Case{7, "6 to 12"}, Case{12, "6 to 12"}, Case{20, "18 to 24"},
+          Case{49, "48 to 54"}, Case{54, "48 to 54"}, Case{55, "54 to 60"}, Case{57, "54 to 60"},
+          Case{1000, "54 to 60"}, Case{0, "0 to 6"}})
         EXPECT_EQ(Utf8(Skarrow_FrameRateSampler_GetBucketText(c.value, 6, nullptr)), c.bucket) << c.value;
 }
 
@@ -165,8 +166,9 @@ TEST_F(RunReports, TheBoostReportSkipsExactlyOneResetWhenAsked)
     Skarrow_BoostPanel_RaiseScoreBoosterUsed(1, nullptr);
     EXPECT_EQ(Skarrow_RunBoostReport_get_HeadStartUses(nullptr), 2) << "one handler, though Init ran twice";
     Skarrow_RunBoostReport_OnRunReset(nullptr);
-    EXPECT_EQ(SkarrowAnalyticsRecording::Events(),
-              (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"2\",\"score_boosters\":\"1\"})"}));
+    EXPECT_EQ(
+        SkarrowAnalyticsRecording::Events(),
+        (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"2\",\"score_boosters\":\"1\"})"}));
     ASSERT_EQ(Requested().size(), before + 1);
     EXPECT_EQ(Requested().back(), "0|false|");
 
@@ -177,8 +179,9 @@ TEST_F(RunReports, TheBoostReportSkipsExactlyOneResetWhenAsked)
     EXPECT_TRUE(SkarrowAnalyticsRecording::Events().empty());
     EXPECT_EQ(Requested().size(), before + 1);
     Skarrow_RunBoostReport_OnRunReset(nullptr);
-    EXPECT_EQ(SkarrowAnalyticsRecording::Events(),
-              (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"0\",\"score_boosters\":\"0\"})"}));
+    EXPECT_EQ(
+        SkarrowAnalyticsRecording::Events(),
+        (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"0\",\"score_boosters\":\"0\"})"}));
     EXPECT_EQ(Requested().size(), before + 2);
 }
 } // namespace
