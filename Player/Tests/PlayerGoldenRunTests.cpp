@@ -3,6 +3,7 @@
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
 // jumps its low barrier, later stumbles off the track's left edge and recovers, and finally swipes
 // right into the red box of the right lane and crashes.
+// The in-run HUD shows the run's score, coins and multiplier over it, in its frames and its trace.
 // Its log (every event line and the run trace once a second) is the checked-in golden log, eight of
 // its frames match their golden images within 1 per channel, two runs on fresh device roots are the
 // same byte for byte (every trace line and the frames), and a third run on the first one's device
@@ -158,6 +159,30 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_EQ(crashes[0].rfind("RunEvent: frame 5286 crash cause 2 ", 0), 0u) << crashes[0];
     EXPECT_TRUE(Has(logged, "RunEvent: frame 5378 run end "));
     EXPECT_EQ(logged.back().rfind("RunEvent: frame 5378 profile saved ", 0), 0u) << logged.back();
+
+    // The HUD follows the run: every traced frame carries what it shows, its coins and multiplier
+    // those of the run and its score at most one frame's points behind; the doubled multiplier of
+    // the run's second half shows as "x2".
+    size_t traced = 0;
+    for (const std::string& line : logged)
+    {
+        if (line.rfind("RunTrace: ", 0) != 0)
+            continue;
+        ++traced;
+        int frame = 0, coins = 0, score = 0, multiplier = 0, shownScore = -1, shownCoins = -1, shownMultiplier = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "RunTrace: frame %d time %*f lane %*d distance %*f height %*f speed %*f coins %d score "
+                              "%d multiplier %d hud %d %d x%d",
+                              &frame, &coins, &score, &multiplier, &shownScore, &shownCoins, &shownMultiplier),
+                  7)
+            << line;
+        EXPECT_EQ(shownCoins, coins) << line;
+        EXPECT_EQ(shownMultiplier, multiplier) << line;
+        EXPECT_LE(shownScore, score) << line;
+        EXPECT_GE(shownScore, score - 2 * multiplier - 4 * multiplier) << line;
+    }
+    EXPECT_GT(traced, 170u);
+    EXPECT_TRUE(Has(logged, " multiplier 2 hud "));
 
     // The golden frames, and the second run the same byte for byte.
     for (int frame : kGoldenFrames)

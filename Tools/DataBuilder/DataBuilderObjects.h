@@ -116,6 +116,11 @@ bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& o
 // The game scene's power-ups under and beside the player (GameScenePowerups.cpp; the objects are
 // described with kGameScenePowerups in PlayerDataBuilder.h). False (logged) on failure.
 bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID);
+// The game scene's in-run HUD (GameSceneHud.cpp): the game's RunHudScreen on a UI root of the UI
+// layer with its score, coin, multiplier and countdown labels and boxes, drawn by a camera of its
+// own after `mainCamera`, which stops drawing that layer; and the frame-rate sampler. Nothing
+// without the game's classes. False (logged) on failure.
+bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 
 
 // The generated theme (ThemePrefabs.cpp) in a scene: its scripts from `firstScriptPathID`, its

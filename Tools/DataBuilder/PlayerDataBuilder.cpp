@@ -1170,6 +1170,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
+           AddGameSceneHud(*camera, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects, pathID);
 }
 } // namespace

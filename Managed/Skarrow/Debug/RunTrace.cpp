@@ -1,5 +1,6 @@
 // Skarrow.RunTrace (RunTrace.decl).
 #include <cstdio>
+#include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Delegate.h"
@@ -22,6 +23,11 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
+#include "Skarrow/FrameRateSampler.h"
+#include "Skarrow/RunBoostReport.h"
+#include "Skarrow/RunHudScreen.h"
+#include "Skarrow/UILabel.h"
+#include "mscorlib/Type.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Debug.h"
@@ -38,6 +44,18 @@ namespace
 bool NeighbourAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+// A label's text as ASCII ('?' for others); "-" for a missing label or text.
+std::string TraceText(Skarrow_UILabel_t* label)
+{
+    QorvString* text = NeighbourAlive(label) ? Skarrow_UILabel_get_text(label, nullptr) : nullptr;
+    if (text == nullptr || text->length == 0)
+        return "-";
+    std::string out;
+    for (char16_t c : qorv::codegen::StringView(text))
+        out += c > 32 && c < 127 ? char(c) : '?';
+    return out;
 }
 } // namespace
 
@@ -59,6 +77,15 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     // The missions and the badges follow the run from its first start.
     Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    // The per-run reports follow the runs from the start as well: the boost report, and the
+    // scene's frame-rate sampler when it has one.
+    Skarrow_RunBoostReport_Init(nullptr);
+    auto* sampler = reinterpret_cast<Skarrow_FrameRateSampler_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+            qorv::vm::Class::GetType(QORV_CLASS("Skarrow.FrameRateSampler")))),
+        nullptr));
+    if (NeighbourAlive(sampler))
+        Skarrow_FrameRateSampler_Init(sampler, nullptr);
     if (Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr))
     {
         Skarrow_PickupManager_t* pickups = Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr);
@@ -148,7 +175,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     if (!NeighbourAlive(session) || !NeighbourAlive(character))
         return;
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
-    char line[224];
+    char line[320];
     auto log = [&line]
     { VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr); };
     if (!session->isRunning)
@@ -228,12 +255,17 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     const Vector3f position = Skarrow_Character_get_Position(character, nullptr);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t multiplier = profile != nullptr ? Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr) : 0;
+    // What the scene's HUD shows: its score, coin and multiplier texts.
+    std::string shown;
+    if (Skarrow_RunHudScreen_t* hud = Skarrow_RunHudScreen_get_Instance(nullptr))
+        shown = " hud " + TraceText(hud->scoreLabel) + " " + TraceText(hud->coinsLabel) + " " +
+                TraceText(hud->multiplierLabel);
     std::snprintf(line, sizeof(line),
                   "RunTrace: frame %d time %.3f lane %d distance %.2f height %.2f speed %.2f coins %d score %d "
-                  "multiplier %d",
+                  "multiplier %d%s",
                   frame, double(session->runTime), character->lane,
                   double(character->distance), double(position.y), double(session->speed), int(coins), int(score),
-                  int(multiplier));
+                  int(multiplier), shown.c_str());
     log();
 }
 

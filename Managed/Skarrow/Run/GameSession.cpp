@@ -939,8 +939,9 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
         self->speedClockStart += delta;
     if (self->routine != nullptr)
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
-    // The routine is script code. The run's distance turns into score every frame of the run
-    // (there is no in-run screen to drive it); then the active power-ups run down.
+    // The routine is script code. The run's distance turns into score every frame of the run,
+    // whether or not an in-run screen drives it as well (a second call in a frame adds nothing);
+    // then the active power-ups run down.
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     if (SessionAlive(self) && self->isRunning)
     {

@@ -287,6 +287,14 @@ extern "C" void Skarrow_GameStats_AddPendingBonus(Skarrow_GameStats_t* self, int
     NullCheck(self)->pendingBonus += n;
 }
 
+extern "C" void Skarrow_GameStats_AddBonusPoints(Skarrow_GameStats_t* self, int32_t n, const QorvMethod*)
+{
+    NullCheck(self);
+    if (n < 1)
+        return;
+    self->pendingBonus = self->pendingBonus > INT32_MAX - n ? INT32_MAX : self->pendingBonus + n;
+}
+
 extern "C" int32_t Skarrow_GameStats_TakePendingBonus(Skarrow_GameStats_t* self, int32_t n, const QorvMethod*)
 {
     NullCheck(self);

@@ -139,3 +139,15 @@ extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* rec
                                               QORV_METHOD("Skarrow.PlayerProfile::RemovePendingReward"));
     Skarrow_PlayerProfile_SaveIfChanged(profile, QORV_METHOD("Skarrow.PlayerProfile::SaveIfChanged"));
 }
+
+extern "C" bool Skarrow_ScreenController_get_IsGameRunning(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_IsGameRunning);
+    return !Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->pauseMenuOpen;
+}
+
+extern "C" void Skarrow_ScreenController_set_IsGameRunning(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_set_IsGameRunning);
+    Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->pauseMenuOpen = !value;
+}

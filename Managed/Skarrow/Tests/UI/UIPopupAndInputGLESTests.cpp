@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Managed/Skarrow/Tests/UIBitmapFontTest.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -57,12 +58,7 @@ namespace SkarrowChoosingGLES
 {
 constexpr int32_t kFrameWidth = 320;
 constexpr int32_t kFrameHeight = 160;
-constexpr int kAtlasSize = 128;
-constexpr int32_t kCellW = 8, kCellH = 12;
 
-using SpriteData = Skarrow_UISpriteData_t;
-using SpriteList = System_Collections_Generic_List_1_Skarrow_UISpriteData_t;
-using SpriteListOps = qorv::corlib::ListOps<SpriteList, SpriteData*>;
 using StringListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
 
 // A clock that stands still, so the caret does not blink between frames.
@@ -71,102 +67,9 @@ double StillClock()
     return 1000.0;
 }
 
-class UIToolkitChoosingGLES : public SkarrowUIScreenTest
+class UIToolkitChoosingGLES : public SkarrowUIBitmapFontTest
 {
 protected:
-    void SetUp() override
-    {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
-    }
-
-    // The atlas: glyph cells of 8 x 12 for the codes 32..127 (a frame of 6 x 10 with a stroke
-    // that depends on the code) and a 16 x 16 red disc at (0, 96); rows from the top.
-    static ColorRGBAf AtlasPixel(int x, int row)
-    {
-        if (row >= 96 && row < 112 && x >= 16 && x < 32)
-            return ColorRGBAf(0.35f, 0.4f, 0.5f, 1);
-        if (row >= 96 && row < 112 && x >= 32 && x < 48)
-            return ColorRGBAf(0.9f, 0.6f, 0.2f, 1);
-        if (row >= 96 && row < 112 && x < 16)
-        {
-            const float dx = float(x) - 7.5f, dy = float(row - 96) - 7.5f;
-            return dx * dx + dy * dy < 56.0f ? ColorRGBAf(1, 0.15f, 0.2f, 1) : ColorRGBAf(0, 0, 0, 0);
-        }
-        const int code = 32 + (row / kCellH) * 16 + x / kCellW;
-        const int gx = x % kCellW, gy = row % kCellH;
-        if (code <= 32 || code > 126 || gx >= 6 || gy >= 10)
-            return ColorRGBAf(0, 0, 0, 0);
-        const bool frame = gx == 0 || gx == 5 || gy == 0 || gy == 9;
-        const bool stroke = (gx + gy * (code % 3 + 1) + code) % 4 == 0;
-        return frame || stroke ? ColorRGBAf(1, 1, 1, 1) : ColorRGBAf(0, 0, 0, 0);
-    }
-    static Texture2D* MakeAtlasTexture()
-    {
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        texture->InitTexture(kAtlasSize, kAtlasSize, kTexFormatRGBA32, 0);
-        std::vector<ColorRGBAf> pixels;
-        for (int y = 0; y < kAtlasSize; ++y)
-            for (int x = 0; x < kAtlasSize; ++x)
-                pixels.push_back(AtlasPixel(x, kAtlasSize - 1 - y));
-        texture->SetPixels(0, 0, kAtlasSize, kAtlasSize, int32_t(pixels.size()), pixels.data());
-        texture->Apply(false, false);
-        return texture;
-    }
-    Skarrow_UIAtlas_t* m_Atlas = nullptr;
-    Skarrow_UIFont_t* MakeFont(VexelEngine_Texture_t* texture)
-    {
-        auto* atlas = AddScript<Skarrow_UIAtlas_t>(Make("Atlas"), GameClass("UIAtlas"));
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        material->SetShader(m_Shader);
-        auto* managed = Managed<VexelEngine_Material_t>(material);
-        VexelEngine_Material_set_mainTexture(managed, texture, nullptr);
-        Skarrow_UIAtlas_set_spriteMaterial(atlas, managed, nullptr);
-        struct Record
-        {
-            const char* name;
-            int32_t x, y, w, h;
-        };
-        for (const Record& r :
-             {Record{"Glyphs", 0, 0, kAtlasSize, kAtlasSize}, Record{"Heart", 0, 96, 16, 16},
-              Record{"Back", 16, 96, 16, 16}, Record{"Mark", 32, 96, 16, 16}})
-        {
-            auto* sd = qorv::codegen::New<SpriteData>(GameClass("UISpriteData"));
-            Skarrow_UISpriteData_ctor(sd, nullptr);
-            sd->name = qorv::codegen::NewString(r.name);
-            Skarrow_UISpriteData_SetRect(sd, r.x, r.y, r.w, r.h, nullptr);
-            SpriteListOps::Add(atlas->mSprites, sd);
-        }
-        auto* font = AddScript<Skarrow_UIFont_t>(Make("Font"), GameClass("UIFont"));
-        Skarrow_BitmapFontData_t* data = Skarrow_UIFont_get_fontData(font, nullptr);
-        Skarrow_BitmapFontData_set_charSize(data, kCellH, nullptr);
-        Skarrow_BitmapFontData_set_baseOffset(data, 10, nullptr);
-        Skarrow_BitmapFontData_set_texWidth(data, kAtlasSize, nullptr);
-        Skarrow_BitmapFontData_set_texHeight(data, kAtlasSize, nullptr);
-        for (int32_t ch = 32; ch < 127; ++ch)
-        {
-            Skarrow_BitmapGlyph_t* g = Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, ch, true, nullptr);
-            g->x = ((ch - 32) % 16) * kCellW;
-            g->y = ((ch - 32) / 16) * kCellH;
-            g->width = ch == 32 ? 0 : 6;
-            g->height = ch == 32 ? 0 : 10;
-            g->advance = 8;
-        }
-        Skarrow_UIFont_set_atlas(font, atlas, nullptr);
-        m_Atlas = atlas;
-        Skarrow_UIFont_set_spriteName(font, qorv::codegen::NewString("Glyphs"), nullptr);
-        Skarrow_UIFont_AddSymbol(font, qorv::codegen::NewString("<3"), qorv::codegen::NewString("Heart"),
-                                 nullptr);
-        return font;
-    }
     Skarrow_UILabel_t* AddLabel(GameObject* parent, Skarrow_UIFont_t* font, const char* text, float x,
                                 float y, int32_t w, int32_t h)
     {
@@ -185,16 +88,13 @@ protected:
         SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
-
-    Shader* m_Shader = nullptr;
 };
 
 TEST_F(UIToolkitChoosingGLES, AnOpenPopupListAndAFieldWithASelection)
 {
     TimeManager::SetClock(&StillClock);
     SetRuntimePlatformForTests(13);
-    Texture2D* native = MakeAtlasTexture();
-    Skarrow_UIFont_t* font = MakeFont(Managed<VexelEngine_Texture_t>(native));
+    Skarrow_UIFont_t* font = MakeFont();
     GameObject* root = Make("UI");
     AddScript<Skarrow_UIPanel_t>(root, GameClass("UIPanel"));
 

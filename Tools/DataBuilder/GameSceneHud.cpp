@@ -1,0 +1,252 @@
+// The in-run HUD of the game scene (AddGameSceneHud, DataBuilderObjects.h): the game's RunHudScreen
+// on a UI root with its panel, drawn on the UI layer by a camera of its own over the main camera's
+// view, which leaves that layer out. Its labels print with a dynamic font over Liberation Sans
+// stored in the level, with the toolkit's text shader; its boxes are a white 2 x 2 texture
+// tinted by their widget colour, with the toolkit's default shader. The frame-rate sampler the run
+// trace sets up lies beside it.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "Managed/Skarrow/UI/UIShaderNames.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+using namespace DataBuilderObjects;
+
+namespace
+{
+// The built-in "UI" layer: only the HUD's camera draws it.
+constexpr int32_t kHudLayer = 5;
+constexpr const char* kHudFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr int32_t kHudFontSize = 24;
+
+struct HudMaker
+{
+    FileObjects& objects;
+    int64_t& pathID;
+    Material* textMaterial = nullptr;
+    QorvObject* font = nullptr;
+    QorvObject* boxMaterial = nullptr;
+    QorvObject* white = nullptr;
+    bool ok = true;
+
+    QorvObject* Script(GameObject& gameObject, const char* className)
+    {
+        QorvClass* klass =
+            Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
+        CilScript* script = klass != nullptr ? AddResolvedGameScript(klass, objects, pathID++) : nullptr;
+        QorvObject* added =
+            script != nullptr ? AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) : nullptr;
+        if (added == nullptr)
+        {
+            Fail(std::string("the game scene's HUD cannot hold a ") + className);
+            ok = false;
+        }
+        return added;
+    }
+    GameObject* Node(const char* name, GameObject* parent, const Vector3f& position)
+    {
+        GameObject* made = AddGameObject(name, parent, position, objects, pathID);
+        if (made == nullptr)
+            ok = false;
+        else
+            made->SetLayer(uint32_t(kHudLayer));
+        return made;
+    }
+    void Widget(QorvObject* widget, int32_t width, int32_t height, int32_t depth, const ColorRGBAf& colour)
+    {
+        ok = ok && SetIntField(widget, "mWidth", width) && SetIntField(widget, "mHeight", height) &&
+             SetIntField(widget, "mDepth", depth) && SetValueField(widget, "mColor", &colour);
+    }
+    QorvObject* Label(const char* name, GameObject& parent, const Vector3f& position, int32_t width,
+                      int32_t size, const char* text, const ColorRGBAf& colour)
+    {
+        GameObject* host = Node(name, &parent, position);
+        QorvObject* label = host != nullptr ? Script(*host, "UILabel") : nullptr;
+        if (label == nullptr)
+            return nullptr;
+        Widget(label, width, size + 4, 5, colour);
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial",
+                            textMaterial != nullptr ? Scripting::GetOrCreateManagedObject(textMaterial)
+                                                    : nullptr) &&
+             SetIntField(label, "mFontSize", size) &&
+             SetObjectField(label, "mText", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
+        return label;
+    }
+    QorvObject* Box(const char* name, GameObject& parent, const Vector3f& position, int32_t width,
+                    int32_t height, const ColorRGBAf& colour, GameObject** madeHost = nullptr)
+    {
+        GameObject* host = Node(name, &parent, position);
+        if (madeHost != nullptr)
+            *madeHost = host;
+        QorvObject* box = host != nullptr ? Script(*host, "UITexture") : nullptr;
+        if (box == nullptr)
+            return nullptr;
+        Widget(box, width, height, 1, colour);
+        ok = ok && SetObjectField(box, "mTexture", white) && SetObjectField(box, "mMat", boxMaterial);
+        return box;
+    }
+    template <class T> T* Asset()
+    {
+        T* made = Make<T>();
+        if (made == nullptr)
+            ok = false;
+        else
+            objects[pathID++] = made;
+        return made;
+    }
+};
+} // namespace
+
+bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID)
+{
+    if (GetCilManagerPtr() == nullptr ||
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "RunHudScreen") ==
+            nullptr)
+        return true;
+    HudMaker hud{objects, pathID};
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* textShader = mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kTextShaderName) : nullptr;
+    Shader* boxShader =
+        mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kDefaultShaderName) : nullptr;
+
+    // The font, its glyph texture and the labels' material.
+    auto* font = hud.Asset<TextRendering::Font>();
+    auto* glyphs = hud.Asset<Texture2D>();
+    auto* white = hud.Asset<Texture2D>();
+    if (!hud.ok)
+        return false;
+    std::vector<char>& data = font->GetImpl().m_FontData;
+    std::ifstream file(kHudFontFile, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (data.empty())
+    {
+        Fail(std::string("the HUD font's file cannot be read: ") + kHudFontFile);
+        return false;
+    }
+    font->SetName("HUD Font");
+    font->m_FontSize = kHudFontSize;
+    font->GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    font->GetImpl().m_FontNames = {"Liberation Sans"};
+    glyphs->SetName("HUD Font");
+    if (!glyphs->InitTexture(256, 256, kTexFormatAlpha8, 0))
+        return false;
+    font->m_Texture = PPtr<Texture>(glyphs);
+    font->AwakeFromLoad(kAwakeFromLoadDefault);
+    white->SetName("HUD White");
+    if (!white->InitTexture(2, 2, kTexFormatRGBA32, 0))
+        return false;
+    const ColorRGBAf pixels[4] = {ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1),
+                                  ColorRGBAf(1, 1, 1, 1)};
+    white->SetPixels(0, 0, 2, 2, 4, pixels);
+    white->Apply(false, false);
+    if (textShader != nullptr)
+    {
+        hud.textMaterial = Material::CreateMaterial(textShader, 0);
+        hud.textMaterial->SetName("HUD Text");
+        hud.textMaterial->SetTexture(FastPropertyName("_MainTex").index, glyphs);
+        objects[pathID++] = hud.textMaterial;
+    }
+    if (boxShader != nullptr)
+    {
+        Material* boxes = Material::CreateMaterial(boxShader, 0);
+        boxes->SetName("HUD Boxes");
+        boxes->SetTexture(FastPropertyName("_MainTex").index, white);
+        objects[pathID++] = boxes;
+        hud.boxMaterial = Scripting::GetOrCreateManagedObject(boxes);
+    }
+    hud.font = Scripting::GetOrCreateManagedObject(font);
+    hud.white = Scripting::GetOrCreateManagedObject(white);
+
+    // The HUD's camera: orthographic over two units of height, the root's scaled UI, drawn after the
+    // main one.
+    GameObject* cameraHost = hud.Node("HUD Camera", nullptr, Vector3f(0, 0, -1));
+    auto* view =
+        cameraHost != nullptr ? static_cast<Camera*>(AddComponentByName(*cameraHost, "Camera")) : nullptr;
+    if (view == nullptr)
+    {
+        Fail("the game scene's HUD cannot have a camera");
+        return false;
+    }
+    objects[pathID++] = view;
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(1.0f);
+    view->SetNear(-10.0f);
+    view->SetFar(10.0f);
+    view->SetClearFlags(Camera::kClearDepthOnly);
+    view->SetDepth(10.0f);
+    view->SetCullingMask(1u << kHudLayer);
+    if (Camera* main = mainCamera.QueryComponent<Camera>())
+        main->SetCullingMask(main->GetCullingMask() & ~(1u << kHudLayer));
+
+    // The HUD: score (its icon, box and label) and the coins at the top right, the multiplier at
+    // the top left, the countdown in the middle. Positions in the root's virtual pixels from the
+    // centre, 320 of them to the screen's height.
+    GameObject* root = hud.Node("Run HUD", nullptr, Vector3f(0, 0, 0));
+    if (root == nullptr)
+        return false;
+    const ColorRGBAf box(0.05f, 0.1f, 0.2f, 0.6f);
+    const ColorRGBAf plain(1, 1, 1, 1);
+    const ColorRGBAf gold(1, 0.86f, 0, 1);
+    GameObject* iconHost = nullptr;
+    QorvObject* scoreBox = hud.Box("Score Box", *root, Vector3f(200, 136, 0), 150, 36, box);
+    QorvObject* scoreIcon = hud.Box("Score Icon", *root, Vector3f(140, 136, 0), 20, 20, gold, &iconHost);
+    QorvObject* scoreLabel = hud.Label("Score", *root, Vector3f(212, 136, 0), 124, kHudFontSize, "0", plain);
+    QorvObject* coinsBox = hud.Box("Coins Box", *root, Vector3f(243, 96, 0), 64, 30, box);
+    QorvObject* coinsLabel = hud.Label("Coins", *root, Vector3f(243, 96, 0), 100, kHudFontSize, "0", gold);
+    QorvObject* multiplierBox = hud.Box("Multiplier Box", *root, Vector3f(-246, 136, 0), 34, 36, box);
+    QorvObject* multiplierLabel =
+        hud.Label("Multiplier", *root, Vector3f(-246, 136, 0), 60, kHudFontSize, "x1", gold);
+    QorvObject* title = hud.Label("Countdown Title", *root, Vector3f(0, 50, 0), 300, kHudFontSize, "", plain);
+    QorvObject* number = hud.Label("Countdown Number", *root, Vector3f(0, 0, 0), 100, 48, "", plain);
+    // The root's scripts come last: a level's scripts wake in descending path id order, and the
+    // root and its panel are to be awake when the widgets under them wake and look for a panel.
+    // Constrained to 320 virtual pixels of height on every screen, so the HUD keeps its place and
+    // size at the corners of screens of the game's aspect.
+    QorvObject* uiRoot = hud.Script(*root, "UIRoot");
+    const bool fitWidth = false, fitHeight = true;
+    hud.ok = hud.ok && SetIntField(uiRoot, "scalingStyle", 1) && SetIntField(uiRoot, "contentWidth", 568) &&
+             SetIntField(uiRoot, "contentHeight", 320) && SetValueField(uiRoot, "fitWidth", &fitWidth) &&
+             SetValueField(uiRoot, "fitHeight", &fitHeight);
+    hud.Script(*root, "UIPanel");
+    QorvObject* screen = hud.Script(*root, "RunHudScreen");
+    if (!hud.ok || scoreIcon == nullptr || iconHost == nullptr)
+        return false;
+    const struct
+    {
+        const char* field;
+        QorvObject* value;
+    } fields[] = {{"scoreLabel", scoreLabel},
+                  {"scoreBox", scoreBox},
+                  {"scoreIcon", Scripting::GetOrCreateManagedObject(iconHost->GetTransform())},
+                  {"coinsLabel", coinsLabel},
+                  {"coinsBox", coinsBox},
+                  {"multiplierLabel", multiplierLabel},
+                  {"multiplierBox", multiplierBox},
+                  {"countdownTitleLabel", title},
+                  {"countdownNumberLabel", number}};
+    for (const auto& entry : fields)
+        if (!SetObjectField(screen, entry.field, entry.value))
+            return false;
+    GameObject* reports = AddGameObject("Run Reports", nullptr, Vector3f(0, 0, 0), objects, pathID);
+    return reports != nullptr && hud.Script(*reports, "FrameRateSampler") != nullptr;
+}
