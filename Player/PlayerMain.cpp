@@ -74,6 +74,7 @@
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -454,6 +455,11 @@ public:
         m_Scripts = true;
         if (const char* failure = StartLevel(kEngineLevelServices, "engine intialization failed"))
             return failure;
+        // On the virtual clock a background load (the first scene's additive load of the game
+        // scene among them) completes in the frame after it was queued, however fast the loading
+        // thread is: the same events give the same frames. With -realtime loads take their time.
+        if (FindOptionValue(m_Argc, m_Argv, kRealtimeOption) == nullptr)
+            GetPreloadManager().SetCompleteQueuedLoadsEachFrame(true);
         // The settings the rendering API's choice and the screen need come before the graphics.
         if (!PlayerLoadFirstGlobalManagers())
             return StopAfterFailure("engine intialization failed");

@@ -124,6 +124,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
     Managed/Skarrow/Presentation/EffectSwitches.cpp
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
+    Managed/Skarrow/Presentation/FriendsCache.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
     Managed/Skarrow/Run/BoardEffects.cpp

@@ -1,5 +1,6 @@
-// The data builder's game scene drawn by the player on the real OpenGL ES device: the run of the event
-// script's swipes, and its sixtieth presented frame, engine frame 61 (the character in the air
+// The data builder's game scene drawn by the player on the real OpenGL ES device, loaded by the
+// loading screen of the first scene: the run of the event script's swipes, and its sixtieth
+// presented frame, engine frame 61 (the character in the air
 // over the right lane after its jump, the checkered ground under a sky-blue clear, lit by the
 // scene's sun) compared with the golden image. On the display link's virtual clock every run draws
 // the same frame.
@@ -74,16 +75,63 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
     EXPECT_TRUE(std::filesystem::exists(frames.Path() + lastName)) << lastName;
     EXPECT_FALSE(std::filesystem::exists(frames.Path() + "/frame-0002.png"));
     EXPECT_FALSE(std::filesystem::exists(frames.Path() + "/frame-0063.png"));
-    // Frame 61 is the sixtieth frame the display presented.
+    // Frame 61 is the sixtieth frame the display presented; the first frames are the loading
+    // screen's, frame 5 the first one of the game scene.
     Image first;
     Image sixtieth;
-    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0003.png", first)) << run.output;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0005.png", first)) << run.output;
     ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0061.png", sixtieth)) << run.output;
     EXPECT_EQ(CompareWithGoldenImage(sixtieth, SKARROW_GAME_SCENE_FRAME_60_GOLDEN), 0);
     // The run moved what the camera sees: the character is no longer where it started.
     ASSERT_EQ(first.GetWidth(), sixtieth.GetWidth());
     ASSERT_EQ(first.GetHeight(), sixtieth.GetHeight());
     EXPECT_GT(DifferingPixels(first, sixtieth), 0);
+}
+
+// The start-up through the loading scene: the first presented frame (engine frame 3) shows the
+// loading screen (its title text 701 and a tip over its background, the progress bar at its
+// preparation share), which covers the game scene as it loads beside it; its log goes 0 -> 0.2 ->
+// 0.6 -> 1.0, the game scene is loaded additively in the frame after the load began, the first
+// screen is released when the warm-up is over and the loading screen goes with that frame, so
+// frame 5 is the first that shows the game scene. Both frames match their golden images.
+TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIsReleased)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder device;
+    TempFolder frames;
+    const ProgramRun built = RunProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH,
+                                      {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
+                                       "4", "-events", SKARROW_RUN_SESSION_SWIPES, "-screen-width", "568",
+                                       "-screen-height", "320", "-write-frames", frames.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* wrong : {"Exception", " error", "UnloadAsset can only"})
+        EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    std::vector<std::string> steps;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, ""))
+        if (line.rfind("LevelLoader: ", 0) == 0 || line.rfind("FirstScreen: ", 0) == 0 ||
+            line.rfind("RunEvent: ", 0) == 0 || line.rfind("Scene '", 0) == 0)
+            steps.push_back(line.substr(0, line.find(" (Filename:")));
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "Scene 'Loading' (build index 0): 0 root game objects, active",
+                         "LevelLoader: frame 1 tip shown, preparing, progress 0.00",
+                         "LevelLoader: frame 1 prepared, loading the game scene, progress 0.20",
+                         "RunEvent: frame 2 profile coins 0 highscore 0 from file no",
+                         "LevelLoader: frame 2 game scene loaded, progress 0.20",
+                         "LevelLoader: frame 3 warming up the object pool, progress 0.60",
+                         "LevelLoader: frame 3 warmed up, the first screen may show, progress 1.00",
+                         "FirstScreen: frame 4 released",
+                         "LevelLoader: frame 4 loading screen released, progress 1.00",
+                     }));
+    Image loading;
+    Image released;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0003.png", loading)) << run.output;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0005.png", released)) << run.output;
+    EXPECT_EQ(CompareWithGoldenImage(loading, SKARROW_LOADING_SCREEN_GOLDEN), 0);
+    EXPECT_EQ(CompareWithGoldenImage(released, SKARROW_LOADING_RELEASED_GOLDEN), 0);
 }
 
 // The scene with the character model: the rig of three boxes drawn in its run pose (frame

@@ -1,4 +1,5 @@
-// The golden run: the data builder's run scene played by the headless player for three minutes
+// The golden run: the data builder's run scene (loaded by the loading screen of the first scene,
+// the run's profile read in frame 2) played by the headless player for three minutes
 // (5,400 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
 // jumps its low barrier, later stumbles off the track's left edge and recovers, and finally swipes
@@ -27,10 +28,11 @@
 namespace GoldenRunTest
 {
 // The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
-// and a prop (90); the power-ups ahead in the middle lane among its coins, the coin magnet (735,
-// 2195), the super sneakers (975, 4050) and the score multiplier (2915); in the air over the left
-// lane's low barrier (840); the track just before the final swipe (5250).
-constexpr int kGoldenFrames[] = {90, 735, 840, 975, 2195, 2915, 4050, 5250};
+// and a prop (90); the middle lane ahead with its coins some 20 frames before the run takes a
+// power-up there, the coin magnet (735, 2700), the super sneakers (950) and the score multiplier
+// (2195, 4295); in the air over the left lane's low barrier (840); the track just before the final
+// swipe (5250).
+constexpr int kGoldenFrames[] = {90, 735, 840, 950, 2195, 2700, 4295, 5250};
 constexpr const char* kTicks = "5400";
 
 std::string FrameNumbers()
@@ -143,14 +145,14 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // saved.
     EXPECT_TRUE(Has(logged, "RunEvent: frame 8 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 840 time 27.920 lane 0 "));
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 840 time 27.900 lane 0 "));
     std::vector<std::string> stumbles;
     for (const std::string& line : logged)
         if (line.find(" stumble ") != std::string::npos)
             stumbles.push_back(line);
     ASSERT_EQ(stumbles.size(), 1u);
     EXPECT_EQ(stumbles[0], "RunEvent: frame 4410 stumble count 1");
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 4590 time 152.924 lane 1 "));
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 4590 time 152.904 lane 1 "));
     std::vector<std::string> crashes;
     for (const std::string& line : logged)
         if (line.find(" crash cause ") != std::string::npos)
@@ -206,7 +208,7 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
     ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5378 profile saved coins %d highscore %d", &coins, &best), 2);
-    EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 1 profile coins " + std::to_string(coins) +
+    EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 2 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }
 } // namespace GoldenRunTest

@@ -57,7 +57,7 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     for (size_t i = 0; i < traced.size() && i < golden.size(); ++i)
         ASSERT_EQ(traced[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(traced.size(), golden.size());
-    // The swipes did what the trace shows: the three coins of the middle lane's first row, lane 2, a
+    // The swipes did what the trace shows: two coins of the middle lane's first row, lane 2, a
     // jump; then the body sensor met the obstacle of lane 2 at body height and the run ended in a
     // crash there.
     auto seen = [&](const std::string& part)
@@ -69,12 +69,13 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 3"));
+    EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 2"));
     EXPECT_TRUE(seen("RunEvent: frame 76 crash cause 2 "));
     EXPECT_TRUE(seen("RunEvent: frame 126 run end "));
-    // The run's end saved the profile: a fresh device root had none to read.
-    EXPECT_EQ(traced.front(), "RunEvent: frame 1 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 3 highscore 39");
+    // The run's end saved the profile: a fresh device root had none to read. The game scene woke in
+    // frame 2, the frame after the loading screen began to load it.
+    EXPECT_EQ(traced.front(), "RunEvent: frame 2 profile coins 0 highscore 0 from file no");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 2 highscore 37");
 }
 
 // Two runs on one device root: the first run's end saves the profile to its file there, the second
@@ -101,12 +102,12 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
                 lines.push_back(line);
         return lines;
     };
-    const std::vector<std::string> first = {"RunEvent: frame 1 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 126 profile saved coins 3 highscore 39"};
+    const std::vector<std::string> first = {"RunEvent: frame 2 profile coins 0 highscore 0 from file no",
+                                            "RunEvent: frame 126 profile saved coins 2 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), first);
-    // The second run collects the same three coins: the saved coins add up, the best score stays.
-    const std::vector<std::string> second = {"RunEvent: frame 1 profile coins 3 highscore 39 from file yes",
-                                             "RunEvent: frame 126 profile saved coins 6 highscore 39"};
+    // The second run collects the same two coins: the saved coins add up, the best score stays.
+    const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 2 highscore 37 from file yes",
+                                             "RunEvent: frame 126 profile saved coins 4 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }

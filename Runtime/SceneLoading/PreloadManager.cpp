@@ -173,6 +173,7 @@ void PreloadManager::UpdatePreloading()
     bool mustComplete = false;
     {
         Mutex::AutoLock lock(m_Lock);
+        mustComplete = m_CompleteQueuedLoadsEachFrame && (!m_Queue.empty() || !m_IntegrationList.empty());
         for (PreloadManagerOperation* operation : m_Queue)
             mustComplete = mustComplete || operation->MustCompleteNextFrame();
         for (PreloadManagerOperation* operation : m_IntegrationList)

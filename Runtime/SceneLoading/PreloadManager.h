@@ -44,6 +44,12 @@ public:
     void AddToQueue(PreloadManagerOperation* operation);
     // Main thread, once per frame.
     void UpdatePreloading();
+    // With it on, every frame's update completes all that is queued (as an operation that must
+    // complete next frame does), so a load finishes in the frame after it was queued whatever the
+    // loading thread's speed: the headless player's runs on its deterministic display link then
+    // give the same frames each time. Off by default. Main thread.
+    void SetCompleteQueuedLoadsEachFrame(bool complete) { m_CompleteQueuedLoadsEachFrame = complete; }
+    bool GetCompleteQueuedLoadsEachFrame() const { return m_CompleteQueuedLoadsEachFrame; }
     // Main thread: one integration step; true when an operation completed in it.
     bool UpdatePreloadingSingleStep(int32_t mode, int32_t limitMs);
     // Main thread: blocks until nothing is queued or waiting for integration.
@@ -75,6 +81,7 @@ private:
     // Picked and not yet complete, in the order they were picked.
     dynamic_array<PreloadManagerOperation*> m_IntegrationList{kMemDynamicArray};
     void* m_ScriptingDomain = nullptr;
+    bool m_CompleteQueuedLoadsEachFrame = false;
 };
 
 // The process's instance, made on first use; destroyed when the services stop.

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -253,6 +254,19 @@ Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, File
     material->SetTexture(FastPropertyName("_MainTex").index, white);
     objects[materialPathID] = material;
     return material;
+}
+
+RenderSettings* MakeGameRenderSettings()
+{
+    if (RenderSettings::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return nullptr;
+    RenderSettings* settings = Make<RenderSettings>();
+    if (settings == nullptr)
+        return nullptr;
+    settings->m_AmbientMode = kLitCubeAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(0.3f, 0.3f, 0.35f, 1);
+    return settings;
 }
 
 bool SetValueField(QorvObject* instance, const char* name, const void* value)

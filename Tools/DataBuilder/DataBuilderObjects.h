@@ -15,6 +15,7 @@
 
 class BoxCollider;
 class CilScript;
+class RenderSettings;
 class GameObject;
 class Material;
 class Mesh;
@@ -90,6 +91,17 @@ QorvObject* AddUnwokenScriptComponent(GameObject& gameObject, CilScript& script,
 // engine has no such shader (or the objects cannot be made).
 Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, FileObjects& objects,
                                 int64_t materialPathID, int64_t texturePathID);
+
+// The game's lighting environment (a dim flat ambient), made reset; null when the build has no
+// RenderSettings class. The game scene holds it, and so does the loading scene that stays the
+// active scene when the game scene is loaded beside it.
+::RenderSettings* MakeGameRenderSettings();
+
+// Writes (and checks) "sharedassets0.assets" of the folder again, the first level's shared assets
+// (the placeholder sounds), with its PreloadData also listing the assets given (objects of other
+// files open under their names): the level's references to them are loaded with it. False
+// (logged) on failure.
+bool WriteFirstSharedAssets(const char* folder, const std::vector<Object*>& alsoPreloaded);
 
 // Sets the named field of the managed instance: a value field from the bytes at `value` (of the
 // field's type), a reference field to `reference`. False (logged) when the instance is null or its

@@ -41,6 +41,8 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
     {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath},
     {kCharacterModelPropBlendPathID, kCharacterModelPropBlendResource}};
+constexpr GameDataResource kLoadingScreenResources[] = {
+    {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs) + 1);
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
@@ -51,9 +53,12 @@ constexpr GameDataFile kFiles[] = {
     {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
     {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
     {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
-    {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources, std::size(kPickupManagerResources)},
+    {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources,
+     std::size(kPickupManagerResources)},
     {kCharacterModelPrefabsFile, &WriteCharacterModelPrefabs, kCharacterModelResources,
      std::size(kCharacterModelResources)},
+    {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
+     std::size(kLoadingScreenResources)},
 };
 } // namespace GameDataFilesTable
 

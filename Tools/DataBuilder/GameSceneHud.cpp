@@ -33,8 +33,10 @@ using namespace DataBuilderObjects;
 
 namespace
 {
-// The built-in "UI" layer: only the HUD's camera draws it.
-constexpr int32_t kHudLayer = 5;
+// A layer of the HUD's own, drawn only by the HUD's camera: the loading screen's camera draws the
+// built-in "UI" layer over everything while the game scene loads below it, and must not draw the
+// HUD there.
+constexpr int32_t kHudLayer = 8;
 constexpr const char* kHudFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr int32_t kHudFontSize = 24;
 

@@ -2,7 +2,8 @@
 // tables of "[Key] text" entries keyed by the names of Skarrow.TextId, one per language, as the
 // game's texts read them from the resources. Both end with the display names of the playable
 // characters (CharacterCatalog), the timed events' texts and the board names (the board
-// catalogue's name text ids of boards 0 to 23), keyed by their text ids.
+// catalogue's name text ids of boards 0 to 23), keyed by their text ids. Then the UI toolkit's
+// localization tables: the multi-language table and its English key/value fallback.
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 const LanguageResource kLanguageResources[kLanguageResourceCount] = {
@@ -14,6 +15,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[Keys] Keys\n[Score] Score\n[HighScore] High score\n[Play] Play\n[Retry] Retry\n[Shop] Shop\n"
      "[ResumeCountdown] Get ready\n[RewardTitle] Your reward\n[FixedLabelText] Tap to pause\n"
      "[EventEndsIn] Ends in {0}\n"
+     "[701] Did you know?\n[1397] Tip of the day\n"
      "[339] Runner\n[340] Sprinter\n[341] Skater\n[342] Climber\n[343] Drifter\n[346] Painter\n"
      "[348] Captain\n[347] Rocker\n[344] Dancer\n[345] Hacker\n[349] Boxer\n[350] Surfer\n"
      "[351] Pilot\n[352] Ranger\n[353] Legend\n[354] Autumn\n[355] Ghost\n[356] Lifeguard\n"
@@ -47,6 +49,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[Keys] Schl\xc3\xbcssel\n[Score] Punkte\n[HighScore] Bestwert\n[Play] Spielen\n[Retry] Nochmal\n"
      "[Shop] Laden\n[ResumeCountdown] Mach dich bereit\n[RewardTitle] Deine Belohnung\n"
      "[FixedLabelText] Tippen zum Pausieren\n[EventEndsIn] Endet in {0}\n"
+     "[701] Schon gewusst?\n[1397] Tipp des Tages\n"
      "[339] Runner\n[340] Sprinter\n[341] Skater\n[342] Climber\n[343] Drifter\n[346] Painter\n"
      "[348] Captain\n[347] Rocker\n[344] Dancer\n[345] Hacker\n[349] Boxer\n[350] Surfer\n"
      "[351] Pilot\n[352] Ranger\n[353] Legend\n[354] Autumn\n[355] Ghost\n[356] Lifeguard\n"
@@ -71,4 +74,18 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[313] Board 17\n[315] Board 18\n[316] Board 19\n[318] Comet\n[320] Board 21\n[324] Zephyr\n"
      "[326] Board 23\n"
      },
+    {"localization", "Localization",
+     "KEY,English,German\n"
+     "T701,Did you know?,Schon gewusst?\n"
+     "T1397,Tip of the day,Tipp des Tages\n"
+     "Loading,Loading...,L\xc3\xa4" "dt...\n"
+     "Progress,\"Loading, please wait\",\"Laden, bitte warten\"\n"
+     "Tap,Tap to continue,\n"
+     "Tap Mobile,Tap the screen to continue,Tippe auf den Bildschirm\n"},
+    {"english", "English",
+     "// The UI toolkit's English texts.\n"
+     "T701 = Did you know?\n"
+     "T1397 = Tip of the day\n"
+     "Loading = Loading...\n"
+     "Progress = Loading, please wait\n"},
 };

@@ -185,7 +185,7 @@ bool AddGameDataResources(const std::string& folder, ResourceManager& resources)
 }
 
 bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs,
-                        bool withGameData, const std::string& root)
+                        bool withGameData, const std::string& root, const std::vector<const char*>& scenes)
 {
     litShaderPathID = 0;
     const ManagerContext& context = GetManagerContext();
@@ -251,7 +251,7 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
             settings.SetVersion(kEngineVersionText);
-            for (const char* scene : kPlayerDataScenes)
+            for (const char* scene : scenes)
                 settings.scenes.push_back(EngineString(scene));
             for (int32_t api : graphicsAPIs)
                 settings.m_GraphicsAPIs.push_back(api);
@@ -397,7 +397,6 @@ bool MakeLevel1(FileObjects& objects)
 // The engine's built-in font "Arial.ttf": a dynamic font over Liberation Sans (metric-compatible
 // with Arial) at its local ids of the built-in resource file, with its font texture.
 constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr int64_t kBuiltinFontPathID = 10102;
 constexpr int64_t kBuiltinFontTexturePathID = 10103;
 
 // The immediate-mode GUI's default skin "GameSkin/GameSkin.guiskin": an asset of the engine's
@@ -475,7 +474,8 @@ bool MakeBuiltinResources(FileObjects& objects)
 
 
 // A PreloadData at path id 1 with the listed assets after it.
-bool WriteAssetsFile(const std::string& folder, const char* name, bool withText, bool withSounds = false)
+bool WriteAssetsFile(const std::string& folder, const char* name, bool withText, bool withSounds = false,
+                     const std::vector<Object*>& alsoPreloaded = {})
 {
     FileObjects objects;
     PreloadData* preload = Make<PreloadData>();
@@ -516,6 +516,8 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText,
             return false;
         }
     }
+    for (Object* asset : alsoPreloaded)
+        preload->m_Assets.push_back(PPtr<Object>(asset));
     const bool ok = WriteAndVerify(folder, name, objects);
     DestroyObjects(objects);
     return ok;
@@ -682,12 +684,17 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
         }
 }
 
-bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs, bool withGameData)
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs, bool withGameData,
+                           const std::vector<const char*>* sceneList)
 {
     const std::vector<int32_t> apis = graphicsAPIs != nullptr
                                           ? *graphicsAPIs
                                           : std::vector<int32_t>(std::begin(kDefaultPlayerGraphicsAPIs),
                                                                  std::end(kDefaultPlayerGraphicsAPIs));
+    const std::vector<const char*> scenes =
+        sceneList != nullptr
+            ? *sceneList
+            : std::vector<const char*>(std::begin(kPlayerDataScenes), std::end(kPlayerDataScenes));
     if (GetPersistentManagerInstance() == nullptr)
     {
         Fail("the engine's persistent manager is not running");
@@ -701,11 +708,12 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
     }
     int64_t litShaderPathID = 0;
     if (!(WriteObjects(root, "globalgamemanagers",
-                       [&litShaderPathID, &apis, &root](FileObjects& objects)
-                       { return MakeGlobalManagers(objects, litShaderPathID, apis, false, root); }) &&
+                       [&litShaderPathID, &apis, &root, &scenes](FileObjects& objects)
+                       { return MakeGlobalManagers(objects, litShaderPathID, apis, false, root, scenes); }) &&
           WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
-          WriteAssetsFile(root, "sharedassets0.assets", false, true) && WriteObjects(root, "level1", &MakeLevel1) &&
-          WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root)))
+          WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
+          WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false) &&
+          WriteBuiltinResources(root)))
         return false;
     if (!withGameData)
         return true;
@@ -722,8 +730,8 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
             return false;
     }
     return WriteObjects(root, "globalgamemanagers",
-                        [&litShaderPathID, &apis, &root](FileObjects& objects)
-                        { return MakeGlobalManagers(objects, litShaderPathID, apis, true, root); });
+                        [&litShaderPathID, &apis, &root, &scenes](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID, apis, true, root, scenes); });
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
@@ -943,13 +951,8 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     body->SetName("Runner Diffuse");
     body->SetTexture(FastPropertyName("_MainTex").index, scene.checker);
     body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
-    if (RenderSettings* settings = Make<RenderSettings>())
-    {
-        settings->m_AmbientMode = kLitCubeAmbientMode;
-        settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
-            ColorRGBAf(0.3f, 0.3f, 0.35f, 1);
+    if (RenderSettings* settings = MakeGameRenderSettings())
         objects[pathID++] = settings;
-    }
     Camera* view = camera.QueryComponent<Camera>();
     // Far enough for the theme's distant scenery.
     view->SetFar(1500.0f);
@@ -1112,6 +1115,13 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
     return sensor;
 }
 
+// The first screen that the loading screen holds back (kGameSceneFirstScreen).
+bool AddGameSceneFirstScreen(FileObjects& objects, int64_t& pathID)
+{
+    GameObject* first = AddGameSceneObject(kGameSceneFirstScreen, Vector3f(0, 0, 0), {}, objects, pathID);
+    return first != nullptr && AddSceneScript(*first, "FirstScreen", objects, pathID);
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
@@ -1171,7 +1181,9 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
            AddGameSceneHud(*camera, objects, pathID) &&
-           AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects, pathID);
+           AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
+                                pathID) &&
+           AddGameSceneFirstScreen(objects, pathID);
 }
 } // namespace
 
@@ -1194,6 +1206,26 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
                            .c_str());
     return WriteObjects(folder, name, [lit, characterModel, automatedRun](FileObjects& objects)
                         { return MakeGameScene(lit, characterModel, automatedRun, objects); });
+}
+
+bool DataBuilderObjects::WriteFirstSharedAssets(const char* folder, const std::vector<Object*>& alsoPreloaded)
+{
+    return WriteAssetsFile(folder, "sharedassets0.assets", false, true, alsoPreloaded);
+}
+
+bool WriteGameScenes(const char* folder, bool characterModel, bool automatedRun)
+{
+    {
+        // The loading screen's text material is made of the player's text shader; its scripts
+        // are stored with their fields, which takes the game's classes (before the managers file,
+        // whose scripting manager is not the builder's).
+        const GameScriptsScope scripts;
+        OpenManagersFile managers(folder);
+        const ManagersFileShaders shaders(managers);
+        if (!WriteLoadingSceneLevel(folder, "level0"))
+            return false;
+    }
+    return WriteGameSceneLevel(folder, "level1", characterModel, automatedRun);
 }
 
 // --- The UI event scene --------------------------------------------------------------------------

@@ -42,6 +42,9 @@
 
 // The scenes the build settings list, in build order ("level<i>" holds scene i).
 constexpr const char* kPlayerDataScenes[] = {"Assets/Scenes/Main.vexel", "Assets/Scenes/Extras.vexel"};
+// The scenes of the game's data folder (WriteGameScenes): the loading scene the player starts in,
+// then the game scene "Main" it loads (the game's SceneNames.GameScene).
+constexpr const char* kGameDataScenes[] = {"Assets/Scenes/Loading.vexel", "Assets/Scenes/Main.vexel"};
 // The managed assemblies the scripting manager opens, in order: the engine's own first, then the
 // game's (Managed/VexelEngine, Managed/Skarrow).
 constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll", "Skarrow.dll"};
@@ -70,7 +73,11 @@ struct LanguageResource
     const char* name;
     const char* text;
 };
-constexpr int kLanguageResourceCount = 2;
+// After the game's texts come the UI toolkit's localization tables (Skarrow.Localization): the
+// multi-language table "Localization" (comma-separated, a key column and one column per language)
+// and the English key/value file "English" that it falls back to, both keyed "T<text id>" and by
+// name.
+constexpr int kLanguageResourceCount = 4;
 extern const LanguageResource kLanguageResources[kLanguageResourceCount];
 constexpr int64_t kFirstLanguageResourcePathID = 950;
 // The graphics device rating table in "globalgamemanagers": a text asset of the same shape at
@@ -348,8 +355,9 @@ constexpr int32_t kDefaultPlayerGraphicsAPIs[] = {16, 11, 8};
 // reference into the file by its name in the folder that depends on every object of its file
 // (script assets first); that needs the
 // script runtime running the game's assembly (WriteGameDataFiles). False (logged) on any failure.
+// The build settings list `scenes` (null: kPlayerDataScenes).
 bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr,
-                           bool withGameData = false);
+                           bool withGameData = false, const std::vector<const char*>* scenes = nullptr);
 
 // Writes (and checks) the level `name` in `folder`: `gameObjectCount` game objects with a Transform
 // each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it
@@ -399,7 +407,48 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
 // the current automated run scenario once the scene starts over the track's main route (the route
 // manager's override section), which is all the ground beyond the scene's own.
+// The game scene also holds the root kGameSceneFirstScreen with the game's Skarrow.FirstScreen,
+// the first screen that the loading screen holds back until the start-up is done.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
+constexpr const char* kGameSceneFirstScreen = "First Screen";
+
+// Writes (and checks) the loading scene as the level `name` in `folder`: the root kLoadingSceneRoot
+// with the game's Skarrow.LevelLoader (kept across loads; its routine loads the game scene
+// additively and destroys the root when the start-up is done) over its children: "Camera" (an
+// orthographic camera of size 1, clip planes -10 and 10, of depth kLoadingSceneCameraDepth, clearing
+// to a dark blue and drawing only kLoadingSceneLayer, with the game's Skarrow.UICamera) and "UI Root"
+// (Skarrow.UIRoot) with "Panel" (Skarrow.UIPanel) holding the loader's widgets: "Background" (a
+// Skarrow.UITexture over the whole 1136 x 640 screen), the labels "Title" (y 133), "Heading" and "Body", and
+// "Progress Bar" (a Skarrow.UIProgressBar at y -200 whose "Track" and "Fill" are textures 604 x 28 and 600 x
+// 24, the fill growing from the left). The textured widgets tint the white texture of the folder's
+// kLoadingScreenAssetsFile (an asset, which the loader unloads when it goes). Needs the script
+// runtime with the game's assembly. False (logged) on failure.
+constexpr const char* kLoadingSceneRoot = "Loading Screen";
+// Above every camera of the game scene (its run camera, the HUD's at 10): the loading screen covers
+// all they draw while the game scene loads below it.
+constexpr float kLoadingSceneCameraDepth = 100.0f;
+// The layer of every object of the loading screen, the only one its camera draws (the engine's
+// built-in "UI").
+constexpr int32_t kLoadingSceneLayer = 5;
+bool WriteLoadingSceneLevel(const char* folder, const char* name);
+// The loading screen's assets, a game data file written by WriteLoadingScreenAssets: the white 2 x 2
+// texture kLoadingScreenTextureName at kLoadingScreenTexturePathID, listed under
+// kLoadingScreenTextureResource.
+// The built-in font "Arial.ttf" of "vexel default resources" (the loading screen's labels draw
+// with it).
+constexpr int64_t kBuiltinFontPathID = 10102;
+// The shader of the loading screen's text material (over the font's glyph texture).
+constexpr const char* kLoadingSceneTextShader = "Skarrow/UI/Unlit Text";
+constexpr const char* kLoadingScreenAssetsFile = "loadingscreen.assets";
+constexpr const char* kLoadingScreenTextureName = "Loading Background";
+constexpr int64_t kLoadingScreenTexturePathID = 1;
+constexpr const char* kLoadingScreenTextureResource = "ui/loading/background";
+bool WriteLoadingScreenAssets(const char* folder);
+
+// The game's scenes in a data folder that BuildPlayerDataFolder wrote with kGameDataScenes: "level0"
+// the loading scene, "level1" the game scene (WriteGameSceneLevel with the same flags). False
+// (logged) on failure.
+bool WriteGameScenes(const char* folder, bool characterModel = false, bool automatedRun = false);
 
 // The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect; under the
 // player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)

@@ -1,6 +1,5 @@
 // Skarrow.ObjectPool, Skarrow.PrefabPool, Skarrow.PooledInstanceInfo and Skarrow.ObjectPoolPreload
 // (ObjectPool.decl).
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -24,6 +23,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/ObjectPool.usages.h"
@@ -357,7 +357,10 @@ extern "C" bool Skarrow_ObjectPool_PreloadStep(Skarrow_ObjectPoolPreload_t* rout
             routine->total += pool->PreloadCount > pool->created ? pool->PreloadCount - pool->created : 0;
         }
     }
-    const auto start = std::chrono::steady_clock::now();
+    // The slice is measured on the engine's real-time clock: on a device the time of day, in the
+    // headless player the display link's virtual clock, which stands still within a frame, so a
+    // preload takes the same frames on every run whatever the machine's speed.
+    const double start = double(VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr));
     int32_t made = 0;
     auto report = [&](float fraction)
     {
@@ -370,9 +373,9 @@ extern "C" bool Skarrow_ObjectPool_PreloadStep(Skarrow_ObjectPoolPreload_t* rout
         Skarrow_PrefabPool_t* pool = PoolList::Get(PoolStatics(poolClass)->pools, i);
         while (pool->created < pool->PreloadCount)
         {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            if (made > 0 && spent.count() >= PoolStatics(poolClass)->FrameBudgetMs)
+            const double spentMs =
+                (double(VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr)) - start) * 1000.0;
+            if (made > 0 && spentMs >= double(PoolStatics(poolClass)->FrameBudgetMs))
             {
                 const int32_t total = routine->total > routine->done ? routine->total : routine->done;
                 report(total > 0 ? float(routine->done) / float(total) : 1.0f);

@@ -1,5 +1,6 @@
 // Skarrow.LevelLoader and its two routines (LevelLoader.decl).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
@@ -27,6 +28,7 @@
 #include "VexelEngine/AsyncOperation.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Debug.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -157,6 +159,16 @@ std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separa
 QorvString* Ascii(const char* text)
 {
     return qorv::vm::String::New(text);
+}
+
+// The diagnostic line of a step with the progress it reached.
+void LogStep(Skarrow_LevelLoader_t* loader, const char* step)
+{
+    if (!Alive(loader))
+        return;
+    char line[128];
+    std::snprintf(line, sizeof(line), "%s, progress %.2f", step, double(loader->Progress));
+    Skarrow_LevelLoader_Log(loader, Ascii(line), nullptr);
 }
 } // namespace
 
@@ -310,6 +322,41 @@ extern "C" void Skarrow_LevelLoader_ReleaseBackground(Skarrow_LevelLoader_t* sel
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->Background), nullptr);
 }
 
+// The diagnostic log: compiled in only with ENABLE_LOADLEVEL_LOGS.
+namespace
+{
+[[maybe_unused]] void LogLine(QorvString* message, bool warning)
+{
+    const std::u16string_view text = View(message);
+    char prefix[48];
+    std::snprintf(prefix, sizeof(prefix), "LevelLoader: frame %d ",
+                  int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)));
+    std::u16string line(prefix, prefix + std::char_traits<char>::length(prefix));
+    line.append(text);
+    auto* object = reinterpret_cast<QorvObject*>(Text(line));
+    if (warning)
+        VexelEngine_Debug_LogWarning_Object(object, nullptr);
+    else
+        VexelEngine_Debug_Log_Object(object, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_LevelLoader_Log(Skarrow_LevelLoader_t*, [[maybe_unused]] QorvString* message,
+                                        const QorvMethod*)
+{
+#if defined(ENABLE_LOADLEVEL_LOGS)
+    LogLine(message, false);
+#endif
+}
+
+extern "C" void Skarrow_LevelLoader_LogWarning(Skarrow_LevelLoader_t*, [[maybe_unused]] QorvString* message,
+                                               const QorvMethod*)
+{
+#if defined(ENABLE_LOADLEVEL_LOGS)
+    LogLine(message, true);
+#endif
+}
+
 extern "C" void Skarrow_LevelLoader_LogError(Skarrow_LevelLoader_t*, QorvString* message, VexelEngine_Object_t* context,
                                              const QorvMethod*)
 {
@@ -346,6 +393,7 @@ extern "C" bool Skarrow_LevelLoaderStart_MoveNext(Skarrow_LevelLoaderStart_t* se
         if (!Alive(loader))
             return false;
         loader->Progress = 0.0f;
+        LogStep(loader, "tip shown, preparing");
         self->state = 1;
     }
     if (self->state == 1)
@@ -366,6 +414,9 @@ extern "C" bool Skarrow_LevelLoaderStart_MoveNext(Skarrow_LevelLoaderStart_t* se
         if (!Alive(loader))
             return false;
         loader->Progress = loader->PreparationShare;
+        LogStep(loader, "prepared, loading the game scene");
+        if (!Alive(loader))
+            return false;
         QorvString* scene = Skarrow_SceneNames_Statics(QORV_CLASS("Skarrow.SceneNames"))->GameScene;
         loader->LoadOperation = VexelEngine_SceneManagement_SceneManager_LoadSceneAsync(scene, kAdditive, nullptr);
         if (!Alive(loader))
@@ -428,6 +479,9 @@ extern "C" bool Skarrow_LevelLoaderWait_MoveNext(Skarrow_LevelLoaderWait_t* self
                                VexelEngine_AsyncOperation_get_progress_Wrapper(operation, nullptr) * 1.11f * loader->LoadShare;
             return true;
         }
+        LogStep(loader, "game scene loaded");
+        if (!Alive(loader))
+            return false;
         if (!Skarrow_SocialManager_get_HostExists(nullptr))
         {
             self->state = kWarmUpStart;
@@ -448,6 +502,11 @@ extern "C" bool Skarrow_LevelLoaderWait_MoveNext(Skarrow_LevelLoaderWait_t* self
     if (self->state == kWarmUpStart)
     {
         Skarrow_ObjectPool_Statics(QORV_CLASS("Skarrow.ObjectPool"))->FrameBudgetMs = kWarmUpBudgetMs;
+        // The warm-up's share starts from its beginning, also when the pool has nothing to make.
+        Skarrow_LevelLoader_SetWarmUpProgress(loader, 0.0f, nullptr);
+        LogStep(loader, "warming up the object pool");
+        if (!Alive(loader))
+            return false;
         auto* callback = qorv::codegen::New<System_Action_1_Single_t>(QORV_CLASS("System.Action<System.Single>"));
         qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), reinterpret_cast<QorvObject*>(loader),
                                          QORV_METHOD("Skarrow.LevelLoader::OnWarmUpProgress"));
@@ -461,13 +520,22 @@ extern "C" bool Skarrow_LevelLoaderWait_MoveNext(Skarrow_LevelLoaderWait_t* self
         if (Skarrow_ObjectPool_get_IsPreloading(nullptr))
             return true;
         Skarrow_ObjectPool_Statics(QORV_CLASS("Skarrow.ObjectPool"))->FrameBudgetMs = kNormalBudgetMs;
+        // The bar is full when the warm-up is over, also when the pool's preload ran before the
+        // loader asked for it (it reports to the first caller only).
+        Skarrow_LevelLoader_SetWarmUpProgress(loader, 1.0f, nullptr);
         Skarrow_LevelLoader_Statics(loaderClass)->HoldScreensUntil = 0.0f;
+        LogStep(loader, "warmed up, the first screen may show");
         VexelEngine_Resources_UnloadUnusedAssets_Wrapper(nullptr);
+        if (!Alive(loader))
+            return false;
         self->state = kRelease;
         return true;
     }
     if (self->state == kRelease)
     {
+        LogStep(loader, "loading screen released");
+        if (!Alive(loader))
+            return false;
         // The loader's object goes at the end of this frame and its routines with it, so the one
         // collection runs now, after the background is released.
         VexelEngine_Object_Destroy_VexelEngine_Object(

@@ -23,6 +23,7 @@
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/TextAsset.h"
 #include "mscorlib/GenericInstances.h"
+#include "mscorlib/String.h"
 #include "Skarrow/Localization.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -668,6 +669,42 @@ extern "C" bool Skarrow_Localization_Contains(QorvString* key, const QorvMethod*
     QorvString* touch = Joined(key, kTouchSuffix);
     return TableMapOps::ContainsKey(s->multiTable, touch) || TextMapOps::ContainsKey(s->singleTable, touch) ||
            TableMapOps::ContainsKey(s->multiTable, key) || TextMapOps::ContainsKey(s->singleTable, key);
+}
+
+extern "C" QorvString* Skarrow_Localization_GetFormatted(QorvString* key, QorvArray* parameters,
+                                                         const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Localization_GetFormatted);
+    QorvString* text = Skarrow_Localization_Get(key, nullptr);
+    // Without language data Get has logged it and there is nothing to format.
+    if (text == nullptr)
+        return nullptr;
+    // The texts come from the language files: a placeholder they hold wrongly ("{3}" for two
+    // arguments, an unclosed brace) is reported and the text shown as it is.
+    QorvString* formatted = text;
+    qorv::codegen::TryCatch(
+        QORV_CLASS("System.FormatException"),
+        [&] { formatted = System_String_Format_String_ObjectArray(text, parameters, nullptr); },
+        [&](QorvException*)
+        {
+            std::u16string message = u"Localization: the text of \"";
+            message += qorv::codegen::StringView(key);
+            message += u"\" is not a valid format for its arguments";
+            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                      qorv::vm::String::NewUtf16(message.data(), int32_t(message.size()))),
+                                  nullptr, nullptr);
+        });
+    return formatted;
+}
+
+extern "C" QorvString* Skarrow_Localization_GetLegacy(QorvString* key, const QorvMethod*)
+{
+    return Skarrow_Localization_Get(key, nullptr);
+}
+
+extern "C" bool Skarrow_Localization_get_AlwaysActive(const QorvMethod*)
+{
+    return true;
 }
 
 // --- LanguagePicker --------------------------------------------------------------------------------

@@ -77,6 +77,8 @@ public:
     }
     void Perform() override
     {
+        if (m_PerformMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_PerformMilliseconds));
         Note(m_Name + " performed on " + CurrentThreadName());
         SetProgress(0.5f);
     }
@@ -95,6 +97,7 @@ public:
     std::atomic<bool> m_Open{true};
     std::atomic<bool> m_AllowActivation{true};
     uint64_t m_SliceNanoseconds = 0;
+    int m_PerformMilliseconds = 0;
 };
 
 void WaitUntil(const std::function<bool()>& condition)
@@ -225,6 +228,37 @@ TEST_F(PreloadManagerTests, AnOperationThatDoesNotAllowActivationHoldsBackTheOne
     manager.WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(stubborn->IsDone());
     for (TestOperation* op : {scene, after, stubborn})
+        op->Release();
+    TakeLog();
+}
+
+// A slow loading thread leaves a frame's update with nothing to integrate; with loads completed
+// each frame the same update waits for both queued operations, whatever the thread's speed.
+TEST_F(PreloadManagerTests, CompletingQueuedLoadsEachFrameFinishesThemInTheNextUpdate)
+{
+    PreloadManager manager;
+    EXPECT_FALSE(manager.GetCompleteQueuedLoadsEachFrame());
+    TestOperation* slow = SK_NEW(TestOperation, kMemTest)("slow", 0);
+    slow->m_PerformMilliseconds = 200;
+    manager.AddToQueue(slow);
+    manager.UpdatePreloading();
+    EXPECT_FALSE(slow->IsDone());
+    manager.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(slow->IsDone());
+
+    manager.SetCompleteQueuedLoadsEachFrame(true);
+    TestOperation* first = SK_NEW(TestOperation, kMemTest)("first", 0);
+    TestOperation* second = SK_NEW(TestOperation, kMemTest)("second", 0);
+    first->m_PerformMilliseconds = 200;
+    manager.AddToQueue(first);
+    manager.AddToQueue(second);
+    manager.UpdatePreloading();
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_FALSE(manager.HasPendingOperations());
+    // With nothing queued an update returns at once.
+    manager.UpdatePreloading();
+    for (TestOperation* op : {slow, first, second})
         op->Release();
     TakeLog();
 }

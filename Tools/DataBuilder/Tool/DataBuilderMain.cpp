@@ -1,6 +1,8 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
-// [--game-scene] [--character-model] [--automated-run] [--ui-events]. With --game-scene the first
-// scene "level0" is the game's run scene (WriteGameSceneLevel) in place of the default one;
+// [--game-scene] [--character-model] [--automated-run] [--ui-events]. With --game-scene the build
+// settings list the game's scenes (kGameDataScenes): the first scene "level0" is the loading scene
+// (WriteLoadingSceneLevel), which loads the game's run scene "level1" (WriteGameSceneLevel), in
+// place of the default ones;
 // --character-model writes that scene with the game's character model and its clips on the player,
 // --automated-run with the automated run manager, which plays the current scenario; --ui-events makes
 // "level0" the UI event scene (WriteUIEventSceneLevel) instead.
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -117,8 +120,10 @@ int main(int argc, char** argv)
     options.level = kEngineLevelServices;
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
-    bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr, true);
-    ok = ok && (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel, automatedRun)) &&
+    const std::vector<const char*> gameScenes(std::begin(kGameDataScenes), std::end(kGameDataScenes));
+    bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr, true,
+                                               gameScene ? &gameScenes : nullptr);
+    ok = ok && (!gameScene || WriteGameScenes(folder, characterModel, automatedRun)) &&
          (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     ShutdownScriptingRuntime();

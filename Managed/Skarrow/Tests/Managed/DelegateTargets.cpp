@@ -1,5 +1,6 @@
 // The callback list tests' behaviour (DelegateTargets.decl).
 #include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -7,6 +8,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/Localization.h"
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/UIButton.h"
 #include "Skarrow/UIPlayTween.h"
@@ -97,6 +99,27 @@ extern "C" void SkarrowTests_DelegateTarget_Throw(Target*, const QorvMethod*)
     SkarrowTestRecord::Calls() += "throw;";
     qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(qorv_defaults.corlib, "System",
                                                                         "InvalidOperationException", "thrown on purpose"));
+}
+
+extern "C" QorvArray* SkarrowTests_DelegateTarget_NoBytes(Target*, QorvString* path, const QorvMethod*)
+{
+    std::string text;
+    for (int32_t i = 0; path != nullptr && i < path->length; ++i)
+        text += char(path->chars[i]);
+    SkarrowTestRecord::Calls() += "N" + text + ";";
+    return nullptr;
+}
+
+extern "C" Skarrow_Localization_LoaderCallbackType_t*
+SkarrowTests_DelegateTarget_NoBytesLoader(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_NoBytesLoader);
+    auto* made = qorv::codegen::New<Skarrow_Localization_LoaderCallbackType_t>(
+        QORV_CLASS("Skarrow.Localization/LoaderCallbackType"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made),
+                                     reinterpret_cast<QorvObject*>(self),
+                                     QORV_METHOD("SkarrowTests.DelegateTarget::NoBytes"));
+    return made;
 }
 
 extern "C" Callback* SkarrowTests_DelegateTarget_CallbackA(Target* self, const QorvMethod* method)

@@ -2,13 +2,16 @@
 // warm-up progress, and the waiting routine's hold of the first screen with and without a social
 // service (on a test clock, so the sign-in grace is measured in the clock's seconds).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/FirstScreen.h"
 #include "Skarrow/LevelLoader.h"
 #include "Skarrow/LevelLoaderWait.h"
 #include "Skarrow/ObjectPool.h"
@@ -189,6 +192,63 @@ TEST_F(LevelLoading, WithoutASocialServiceTheHoldStaysUntilTheWarmUpEnds)
     RunFrames(1);
     EXPECT_EQ(Native(loader), nullptr) << "the loading screen is gone";
     EXPECT_FALSE(Skarrow_LevelLoaderWait_MoveNext(wait, nullptr));
+}
+
+// The warm-up's share starts at 0.6 and the bar is full when it ends, also when the pool's preload
+// ran before the loader asked for it (the pool then reports nothing to the loader); the progress
+// never falls on the way.
+TEST_F(LevelLoading, AnEarlierPoolPreloadStillFillsTheBar)
+{
+    Skarrow_ObjectPool_Preload(nullptr, nullptr);
+    for (int frame = 0; frame < 50 && Skarrow_ObjectPool_get_IsPreloading(nullptr); ++frame)
+        RunFrames(1);
+    ASSERT_FALSE(Skarrow_ObjectPool_get_IsPreloading(nullptr));
+    m_Loader->Progress = 0.2f;
+    m_Log.Clear();
+    Skarrow_LevelLoaderWait_t* wait = NewWait();
+    std::vector<float> seen;
+    for (int step = 0; step < 20 && Hold() != 0.0f; ++step)
+    {
+        ASSERT_TRUE(Skarrow_LevelLoaderWait_MoveNext(wait, nullptr));
+        seen.push_back(m_Loader->Progress);
+        RunFrames(1);
+    }
+    ASSERT_EQ(Hold(), 0.0f);
+    // The share's start is in the loader's log, the same step's end in its progress.
+    EXPECT_TRUE(m_Log.Contains("warming up the object pool, progress 0.60"));
+    EXPECT_TRUE(m_Log.Contains("warmed up, the first screen may show, progress 1.00"));
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// The first screen (the start-up's stand-in) is held while the hold lies ahead of the real time
+// and while the pool warms up, and is released once, in the frame after both are over.
+TEST_F(LevelLoading, TheFirstScreenWaitsForTheHoldAndTheWarmUp)
+{
+    Skarrow_FirstScreen_ResetRelease(nullptr);
+    auto* first = AddScript<Skarrow_FirstScreen_t>(Make("First Screen", nullptr), GameClass("FirstScreen"));
+    ASSERT_NE(first, nullptr);
+    RunFrames(2);
+    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held by the default hold";
+    auto* statics = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
+    statics->HoldScreensUntil = float(g_LoaderClock - 500.0 + 1.0);
+    RunFrames(1);
+    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held for one more second";
+    Skarrow_ObjectPool_Statics(GameClass("ObjectPool"))->preloading = true;
+    g_LoaderClock += 1.5;
+    RunFrames(1);
+    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held while the pool warms up";
+    Skarrow_ObjectPool_Statics(GameClass("ObjectPool"))->preloading = false;
+    RunFrames(1);
+    ASSERT_TRUE(Skarrow_FirstScreen_get_Released(nullptr));
+    const int32_t frame = Skarrow_FirstScreen_get_ReleasedFrame(nullptr);
+    EXPECT_GT(frame, 0);
+    statics->HoldScreensUntil = 99999.0f;
+    RunFrames(1);
+    EXPECT_TRUE(Skarrow_FirstScreen_get_Released(nullptr)) << "released once for good";
+    EXPECT_EQ(Skarrow_FirstScreen_get_ReleasedFrame(nullptr), frame);
+    EXPECT_TRUE(m_Log.Contains("FirstScreen: frame " + std::to_string(frame) + " released"));
+    Skarrow_FirstScreen_ResetRelease(nullptr);
 }
 
 // With a social service whose sign-in stays in progress, the routine waits for it at most 2 s of

@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Delegate.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -21,6 +22,8 @@
 #include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/PlayerPrefs.h"
+#include "VexelEngine/Resources.h"
+#include "VexelEngine/TextAsset.h"
 #include "mscorlib/GenericInstances.h"
 
 namespace
@@ -86,6 +89,17 @@ protected:
     static void LoadBase()
     {
         ASSERT_TRUE(Skarrow_Localization_LoadTableBytes(Bytes(kBase), false, nullptr));
+    }
+    // Resources are fetched through a loader that finds none: the player data's own tables are
+    // out of the way. The names it was asked for are in the test record.
+    void WithoutResources()
+    {
+        auto* target = reinterpret_cast<SkarrowTests_DelegateTarget_t*>(
+            NewObjectWith("loader", TestClass("DelegateTarget")));
+        ASSERT_NE(target, nullptr);
+        Skarrow_Localization_Statics(GameClass("Localization"))->LoaderCallback =
+            SkarrowTests_DelegateTarget_NoBytesLoader(target, nullptr);
+        SkarrowTestRecord::Calls().clear();
     }
 };
 
@@ -207,9 +221,11 @@ TEST_F(UILocalization, AKeyValueFileIsOneLanguage)
 // lookup reports it and answers null.
 TEST_F(UILocalization, MalformedTablesAreRefusedAndMissingDataIsReported)
 {
+    WithoutResources();
     m_Log.Clear();
     EXPECT_EQ(Get("Hello"), "(null)");
-    EXPECT_TRUE(m_Log.Contains("no language data")) << "no resource of either kind exists in the test data";
+    EXPECT_TRUE(m_Log.Contains("no language data"));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "NLocalization;NEnglish;");
     LoadBase();
     const char* refused[] = {"", "KEY\nHello,Hello\n", "\n\n\n"};
     for (const char* text : refused)
@@ -226,6 +242,7 @@ TEST_F(UILocalization, MalformedTablesAreRefusedAndMissingDataIsReported)
 // known languages the list keeps its items.
 TEST_F(UILocalization, ThePickerOffersTheKnownLanguages)
 {
+    WithoutResources();
     GameObject* host = MakeWithPanel("Picker");
     auto* list = AddScript<Skarrow_UIPopupList_t>(host, GameClass("UIPopupList"));
     ASSERT_NE(list, nullptr);
@@ -244,6 +261,59 @@ TEST_F(UILocalization, ThePickerOffersTheKnownLanguages)
     EXPECT_EQ(Text(TextListOps::Get(list->items, 1)), "Danish");
     EXPECT_EQ(Text(Skarrow_UIPopupList_get_value(list, nullptr)), "Danish");
 }
+// A text formats with the arguments; a text whose placeholders do not fit them is reported and
+// shown as it is; the legacy lookup is the plain one and the toolkit is always active.
+TEST_F(UILocalization, FormattedTextsAndTheLegacyMembers)
+{
+    ASSERT_TRUE(Skarrow_Localization_LoadTableBytes(
+        Bytes("KEY,English\nGreet,Hello {0} and {1}\nBroken,Only {2}\nOpen,Left { open\n"), false, nullptr));
+    QorvArray* arguments =
+        qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Object"), 2);
+    qorv::codegen::ArrayElement<QorvObject*>(arguments, 0) = reinterpret_cast<QorvObject*>(S("Ann"));
+    qorv::codegen::ArrayElement<QorvObject*>(arguments, 1) = reinterpret_cast<QorvObject*>(S("Bo"));
+    auto formatted = [&](const char* key)
+    { return Text(Skarrow_Localization_GetFormatted(S(key), arguments, nullptr)); };
+    EXPECT_EQ(formatted("Greet"), "Hello Ann and Bo");
+    EXPECT_EQ(formatted("Unknown {0}"), "Unknown Ann");
+    for (const char* key : {"Broken", "Open"})
+    {
+        m_Log.Clear();
+        EXPECT_EQ(formatted(key), Get(key)) << key;
+        EXPECT_TRUE(m_Log.Contains("is not a valid format")) << key;
+    }
+    EXPECT_EQ(Text(Skarrow_Localization_GetLegacy(S("Greet"), nullptr)), "Hello {0} and {1}");
+    EXPECT_TRUE(Skarrow_Localization_get_AlwaysActive(nullptr));
+}
+
+// Without a table of its own the toolkit reads the player data's tables: the multi-language one
+// with its English and German columns (a German cell left empty falls back to English, a quoted
+// cell keeps its comma, the touch variant wins on a touch device), and the English key/value file
+// when the multi-language table is missing.
+TEST_F(UILocalization, ThePlayerDataTablesServeTheLoadingScreenTexts)
+{
+    EXPECT_EQ(Get("T701"), "Did you know?");
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"English", "German"}));
+    Skarrow_Localization_SetLanguage(S("German"), nullptr);
+    EXPECT_EQ(Get("T1397"), "Tipp des Tages");
+    EXPECT_EQ(Get("Progress"), "Laden, bitte warten");
+    EXPECT_EQ(Get("Tap"), "Tap to continue");
+    Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Touch, nullptr);
+    EXPECT_EQ(Get("Tap"), "Tippe auf den Bildschirm");
+    Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Mouse, nullptr);
+
+    // The key/value file alone, installed as the one language.
+    auto* english =
+        reinterpret_cast<VexelEngine_TextAsset_t*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
+            S("English"),
+            SkarrowUI::TypeOf(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "TextAsset")),
+            nullptr));
+    ASSERT_NE(english, nullptr);
+    Skarrow_Localization_LoadKeyValueAsset(english, nullptr);
+    EXPECT_EQ(Languages(), (std::vector<std::string>{"English"}));
+    EXPECT_EQ(Get("T701"), "Did you know?");
+    EXPECT_EQ(Get("Progress"), "Loading, please wait");
+}
+
 // Changed hears of every table load once and of every language switch; it is set again after the
 // load's notification, so the next load is heard too. Overrides and texts set one by one are not
 // announced.
