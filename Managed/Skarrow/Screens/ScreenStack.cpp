@@ -19,6 +19,7 @@
 #include "Skarrow/SessionState.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MessageCenter.h"
+#include "Skarrow/MessageLabel.h"
 #include "VexelEngine/GenericInstances.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
@@ -556,8 +557,10 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
         Skarrow_ScreenController_OnScreenShown(self, name, nullptr);
 }
 
-extern "C" void Skarrow_ScreenController_OnScreenShown(Controller* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_ScreenController_OnScreenShown(Controller* self, QorvString* name, const QorvMethod*)
 {
+    if (!Is(name, Texts::kGameScreenName) && SkarrowUI::Alive(NullCheck(self)->messageLabel))
+        Skarrow_MessageLabel_Suspend(self->messageLabel, nullptr);
     Skarrow_ScreenController_ShowDeferredPopups(self, nullptr);
     if (!SkarrowUI::Alive(self))
         return;
@@ -674,6 +677,11 @@ extern "C" void Skarrow_ScreenController_SetTopBarVisible(Controller* self, bool
                                                   nullptr);
 }
 
+extern "C" void Skarrow_ScreenController_MessageDone(Controller* self, const QorvMethod*)
+{
+    NullCheck(self)->messageShowing = false;
+}
+
 // --- the back key ----------------------------------------------------------------------------------
 
 extern "C" void Skarrow_ScreenController_ConfigureBackKey(Controller* self, QorvString* name, const QorvMethod* method)
@@ -738,6 +746,8 @@ extern "C" void Skarrow_ScreenController_QueuePopup(Controller* self, QorvString
         return;
     if (!SkarrowUI::Alive(self))
         return;
+    if (SkarrowUI::Alive(self->messageLabel))
+        Skarrow_MessageLabel_Suspend(self->messageLabel, nullptr);
     NamesOps::Add(self->popups, name);
     if (!self->popupShowing)
         Skarrow_ScreenController_ShowFrontPopup(self, qorv::codegen::NewString(""), nullptr);

@@ -17,6 +17,8 @@
 #include "Skarrow/BackKeyHandler.h"
 #include "Skarrow/ButtonMessageCenter.h"
 #include "Skarrow/LevelLoader.h"
+#include "Skarrow/MessageLabel.h"
+#include "Skarrow/UILabel.h"
 #include "SkarrowTests/ProbeScreen.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/ChangeScreenButton.h"
@@ -539,5 +541,31 @@ TEST_F(ScreenStack, AwakeRaisesInstanceCreated)
     Skarrow_ScreenController_remove_InstanceCreated(handler, nullptr);
     AddScript<Controller>(Make("Third Controller"), GameClass("ScreenController"));
     EXPECT_EQ(Events(), "");
+}
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+// A queued popup and every shown screen but the game screen suspend the message label.
+TEST_F(ScreenStack, PopupsAndMenuScreensSuspendTheMessageLabel)
+{
+    GameObject* go = MakeWithPanel("Message");
+    auto* label = AddScript<Skarrow_UILabel_t>(go, GameClass("UILabel"));
+    auto* message = AddScript<Skarrow_MessageLabel_t>(go, GameClass("MessageLabel"));
+    message->label = label;
+    m_Controller->messageLabel = message;
+    auto enabled = [&] {
+        return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), nullptr);
+    };
+    Skarrow_UILabel_set_text(label, Text("Hello"), nullptr);
+    Switch("GameScreen");
+    EXPECT_TRUE(enabled()) << "the game screen keeps the message";
+    Switch("ShopScreen");
+    EXPECT_FALSE(enabled());
+    Skarrow_MessageLabel_SetHidden(message, false, nullptr);
+    EXPECT_TRUE(enabled());
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(message->wasEmpty);
 }
 } // namespace SkarrowScreenControllerTests
