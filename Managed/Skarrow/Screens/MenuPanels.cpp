@@ -22,6 +22,7 @@
 #include "Skarrow/SlidePanelPrepare.h"
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/UIScreen.h"
+#include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
 #include "Skarrow/ViewportFitter.h"
@@ -275,12 +276,12 @@ namespace
 {
 // A sprite of the atlas under the bar, bottom-left pivoted, placed and sized; pixel-perfect when
 // asked (which may resize it to the sprite's own size).
-void AddBarSprite(Skarrow_LevelBar_t* bar, const char* sprite, const std::string& name, const Vector3f& at,
+Skarrow_UISprite_t* AddBarSprite(Skarrow_LevelBar_t* bar, const char* sprite, const std::string& name, const Vector3f& at,
                   int32_t width, int32_t height, int32_t depth, bool pixelPerfect)
 {
     Skarrow_UISprite_t* made = Skarrow_PLIXTools_AddWidget__Skarrow_UISprite(SkarrowUI::GameObjectOf(bar), nullptr);
     if (!Alive(made) || !Alive(bar))
-        return;
+        return nullptr;
     auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(made);
     Skarrow_UISprite_set_atlas(made, bar->atlas, nullptr);
     Skarrow_UISprite_set_spriteName(made, qorv::codegen::NewString(sprite), nullptr);
@@ -293,6 +294,7 @@ void AddBarSprite(Skarrow_LevelBar_t* bar, const char* sprite, const std::string
     Skarrow_UIWidget_set_depth(widget, depth, nullptr);
     if (pixelPerfect)
         qorv::codegen::CallVirtual<void>(widget, Skarrow_UIWidget_MakePixelPerfect_Slot);
+    return Alive(made) ? made : nullptr;
 }
 } // namespace
 
@@ -303,12 +305,16 @@ extern "C" void Skarrow_LevelBar_Build(Skarrow_LevelBar_t* self, int32_t id, con
     const int32_t count = NullCheck(Skarrow_ItemCatalog_Get(id, nullptr))->LevelCount;
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t level = profile != nullptr ? Skarrow_PlayerProfile_GetUpgradeLevel(profile, id, nullptr) : 0;
-    AddBarSprite(self, "Frame", "Background", Vector3f(0.0f, 0.0f, 0.0f), count * 20 - 10, 16, 11, false);
+    Skarrow_UISprite_t* background =
+        AddBarSprite(self, "LevelBack", "Background", Vector3f(0.0f, 0.0f, 0.0f), count * 20 - 10, 16, 11, false);
+    if (Alive(background))
+        Skarrow_UIBasicSprite_set_type(reinterpret_cast<Skarrow_UIBasicSprite_t*>(background),
+                                       Skarrow_UIBasicSprite_Type_Sliced, nullptr);
     for (int32_t i = 0; i < count - 1 && Alive(self); ++i)
-        AddBarSprite(self, "Tile", "Separator" + std::to_string(i + 1), Vector3f(float(i * 20 + 5), 3.0f, 0.0f), 16, 10,
+        AddBarSprite(self, "LevelSlot", "Separator" + std::to_string(i + 1), Vector3f(float(i * 20 + 5), 3.0f, 0.0f), 16, 10,
                      12, true);
     for (int32_t i = 0; i < level && Alive(self); ++i)
-        AddBarSprite(self, "Disc", "Fill" + std::to_string(i + 1), Vector3f(float(i * 20 + 4), 3.0f, 0.0f), 18, 9, 13,
+        AddBarSprite(self, "LevelFill", "Fill" + std::to_string(i + 1), Vector3f(float(i * 20 + 4), 3.0f, 0.0f), 18, 9, 13,
                      true);
 }
 
