@@ -23,6 +23,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/WordCompleteLabel.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
@@ -257,5 +258,33 @@ TEST_F(CountdownLabels, HoverboardCounterCountsUpOneAtATime)
     Skarrow_PlayerProfile_AddConsumables(profile, 1, -2, nullptr);
     EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(counter->label, nullptr)), "4") << "a decrease shows at once";
     Skarrow_PlayerProfile_AddConsumables(profile, 1, -1, nullptr);
+}
+} // namespace CountdownLabelsTesting
+
+namespace CountdownLabelsTesting
+{
+// The label keeps its own text until every letter of the word of the day is collected.
+TEST_F(CountdownLabels, WordLabelSaysCompleteOnlyForAWholeWord)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    ASSERT_NE(profile, nullptr);
+    GameObject* go = MakeWithPanel("Word");
+    Skarrow_UILabel_t* label = NewLabel(go);
+    Skarrow_UILabel_set_text(label, S("Collect the letters"), nullptr);
+    auto* word = AddScript<Skarrow_WordCompleteLabel_t>(go, GameClass("WordCompleteLabel"));
+    const std::string savedWord = Utf8(profile->key2);
+    const int32_t savedLetters = profile->key3;
+    profile->key2 = S("RUN");
+    profile->key3 = 0b011;
+    Skarrow_WordCompleteLabel_Refresh(word, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "Collect the letters");
+    profile->key3 = 0b111;
+    Skarrow_WordCompleteLabel_Refresh(word, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "Word complete!");
+    profile->key2 = S("");
+    Skarrow_WordCompleteLabel_Refresh(word, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "Collect the letters") << "no word, nothing complete";
+    profile->key2 = S(savedWord.c_str());
+    profile->key3 = savedLetters;
 }
 } // namespace CountdownLabelsTesting
