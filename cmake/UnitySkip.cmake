@@ -8,6 +8,8 @@ set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/MetadataCache.cpp
     Libraries/libqorv/vm/Runtime.cpp
     Platform/Input/TouchTable.cpp
+    Platform/Plugins/GameCenterPluginBridge.cpp
+    Platform/Plugins/SocialNetworkBridge.cpp
     Runtime/Archives/ArchiveStorageReader.cpp
     Runtime/Camera/ForwardLights.cpp
     Runtime/Camera/GrabPasses.cpp
@@ -100,6 +102,7 @@ set(SKARROW_UNITY_SKIP
     # The game's and the script API's bodies whose file-local helpers share names with another
     # body's (the fuzz build compiles every body alone).
     Managed/Skarrow/Data/CounterArray.cpp
+    Managed/Skarrow/Data/ProfilePowerups.cpp
     Managed/Skarrow/Data/ProfileProgress.cpp
     Managed/Skarrow/Data/RemoteSettings.cpp
     Managed/Skarrow/Data/SerializerEntries.cpp
@@ -123,6 +126,10 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
+    Managed/Skarrow/Run/BoardEffects.cpp
+    Managed/Skarrow/Run/BoardTrail.cpp
+    Managed/Skarrow/Run/CharacterModes.cpp
+    Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp

@@ -201,6 +201,8 @@ public:
     IGameCenterReplies* GetReplies() const { return m_Replies; }
 
     bool IsSupported() const { return m_Script.supported; }
+    // The script the layer answers from.
+    const GameCenterScript& GetScript() const { return m_Script; }
     // Not supported: answers (false, "GameCenter is not supported"); authenticated: (true, null).
     // True when it showed the sign-in view (the application loses focus; DismissView answers).
     bool Authenticate();

@@ -192,6 +192,7 @@ std::string FormatBridgeLogLine(BridgeLog bridge, const char* text)
     case BridgeLog::kAdColony:
         return "AdColonyBridgeIOS: " + body;
     case BridgeLog::kDeviceUtility:
+    case BridgeLog::kSocial:
         return body;
     case BridgeLog::kFlurryAds:
         return "FlurryIOSAdsBridge " + body + "\n";

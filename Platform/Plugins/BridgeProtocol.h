@@ -104,11 +104,13 @@ enum class BridgeLog
     kDeviceUtility,
     kFlurryAds,
     kStorePurchase,
+    kSocial,
 };
 
 // The line a bridge writes for a diagnostic: "SupersonicBridgeIOS: text", ..., the text alone for
 // the device utility, "FlurryIOSAdsBridge text\n" for the FlurryAds bridge (standard output),
-// "IOSPurchaseBridge: text" for the store purchase bridge.
+// "IOSPurchaseBridge: text" for the store purchase bridge, the text alone for the social network
+// plug-in.
 std::string FormatBridgeLogLine(BridgeLog bridge, const char* text);
 // Writes the line to the console (the device's system log) and keeps it in the bridges' record.
 void WriteBridgeLog(BridgeLog bridge, const char* text);

@@ -25,6 +25,7 @@ struct StandIn
     std::vector<DeviceUtilityAlert> alerts;   // under lock
     std::string clipboard;                    // under lock
     bool debug = false;                       // under lock
+    DeviceBundleInfoSource bundleInfo = nullptr; // under lock
 };
 
 StandIn& Shared()
@@ -71,6 +72,21 @@ std::string Upper(std::string text)
     return text;
 }
 
+// The configured bundle fact, or the bundle information's when it is empty.
+std::string BundleFact(std::string DeviceUtilityFacts::*configured, std::string DeviceBundleInfo::*fromBundle)
+{
+    DeviceBundleInfoSource source = nullptr;
+    std::string fact = Locked(
+        [&](StandIn& standIn)
+        {
+            source = standIn.bundleInfo;
+            return standIn.facts.*configured;
+        });
+    if (fact.empty() && source != nullptr)
+        fact = source().*fromBundle;
+    return fact;
+}
+
 bool DiskFigures(struct statvfs& figures)
 {
     const EngineString documents = GetDocumentsDirectory();
@@ -89,6 +105,7 @@ DeviceUtilityFacts DefaultFacts()
     if (split != std::string::npos)
         facts.countryCode = tag.substr(split + 1);
     facts.osVersion = DeviceSystemVersion().c_str();
+    facts.deviceIdentifier = DeviceVendorIdentifier().c_str();
     return facts;
 }
 
@@ -145,6 +162,11 @@ bool DebugEnabled()
     return Locked([](StandIn& standIn) { return standIn.debug; });
 }
 
+void SetBundleInfoSource(DeviceBundleInfoSource source)
+{
+    Locked([&](StandIn& standIn) { standIn.bundleInfo = source; });
+}
+
 void Reset()
 {
     Locked(
@@ -181,13 +203,14 @@ const char* _deviceutility_getDeviceIdentifier()
 const char* _deviceutility_getBundleVersion()
 {
     LogCall("_deviceutility_getBundleVersion");
-    return bridge::BorrowedText(Locked([](StandIn& standIn) { return standIn.facts.bundleVersion; }));
+    return bridge::BorrowedText(BundleFact(&DeviceUtilityFacts::bundleVersion, &DeviceBundleInfo::version));
 }
 
 const char* _deviceutility_getBundleIdentifier()
 {
     LogCall("_deviceutility_getBundleIdentifier");
-    return bridge::BorrowedText(Locked([](StandIn& standIn) { return standIn.facts.bundleIdentifier; }));
+    return bridge::BorrowedText(
+        BundleFact(&DeviceUtilityFacts::bundleIdentifier, &DeviceBundleInfo::identifier));
 }
 
 const char* _deviceutility_getLocale()

@@ -6,13 +6,17 @@
 //
 // On this machine the device is a stand-in: the home folder is the device root of the shell's
 // folders, the memory figures come from /proc/self/statm and /proc/meminfo, the disk figures from
-// statvfs of the Documents folder; the identifier, bundle version and identifier, locale, OS text,
-// battery level and other-audio flag are configured (DeviceUtilityFacts). An alert stays open until
+// statvfs of the Documents folder; the identifier (by default the device's vendor identifier),
+// bundle version and identifier, locale, OS text, battery level and other-audio flag are configured
+// (DeviceUtilityFacts). A bundle fact left empty is read from the main bundle's information, which
+// the engine hands over while it runs (SetBundleInfoSource), as the device reads one bundle for
+// both the engine and the bridge. An alert stays open until
 // the user's press is scripted (DeviceUtilityStandIn::PressAlertButton), which sends
 // "_callback_alertViewDidDismissWithButtonIndex" with "tag;index" to "DeviceUtility Receiver".
 //
-// Invariant: the facts, the open alerts, the clipboard and the log switch are read and changed only
-// under the stand-in's mutex; a press posts its answer after the lock is released.
+// Invariant: the facts, the bundle information source, the open alerts, the clipboard and the log
+// switch are read and changed only under the stand-in's mutex; a press posts its answer and the
+// source is called after the lock is released.
 //
 // Thread rules: entry functions on the main thread; the stand-in's set-up and presses from any.
 #include <cstdint>
@@ -47,10 +51,19 @@ struct DeviceUtilityAlert
     bool hasCancelButton = false;
 };
 
+// The main bundle's information: its version ("CFBundleVersion") and identifier.
+struct DeviceBundleInfo
+{
+    std::string version;
+    std::string identifier;
+};
+using DeviceBundleInfoSource = DeviceBundleInfo (*)();
+
 namespace DeviceUtilityStandIn
 {
-// The facts of a fresh stand-in: the locale of the environment (DevicePreferredLanguage), the
-// system's version text, everything else empty, the battery level unknown.
+// The facts of a fresh stand-in: the device's vendor identifier (DeviceVendorIdentifier), the
+// locale of the environment (DevicePreferredLanguage), the system's version text, the bundle facts
+// empty (read from the bundle information), the battery level unknown.
 DeviceUtilityFacts DefaultFacts();
 void SetFacts(const DeviceUtilityFacts& facts);
 DeviceUtilityFacts Facts();
@@ -65,6 +78,9 @@ std::vector<DeviceUtilityAlert> OpenAlerts();
 bool PressAlertButton(int32_t tag, int32_t index);
 std::string Clipboard();
 bool DebugEnabled();
-// Default facts, no alerts, empty clipboard, log switch off.
+// Where the bundle facts that the configured ones leave empty come from; null: nowhere (they stay
+// empty). Called on the main thread outside the stand-in's lock.
+void SetBundleInfoSource(DeviceBundleInfoSource source);
+// Default facts, no alerts, empty clipboard, log switch off (the bundle information source stays).
 void Reset();
 } // namespace DeviceUtilityStandIn

@@ -3,6 +3,8 @@
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Platform/Plugins/GameCenterPluginBridge.h"
+#include "Platform/Plugins/SocialNetworkBridge.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,8 @@ HeadlessApplication::HeadlessApplication(ShellEngine& engine, ShellOptions optio
     if (m_Options.events.empty())
         m_Options.events.push_back(ShellEvent{0, ShellEventKind::kBecomeActive, {}, std::nullopt});
     m_RunLoop.SetRealtime(m_Options.realtime);
+    // The Game Center view pauses the player while it is on the screen.
+    GameCenterPluginStandIn::SetPlayerPauser(this, [this](bool pause) { PausePlayer(pause ? 1 : 0); });
 }
 
 // The application's side of the engine view and the view handling.
@@ -68,6 +72,7 @@ private:
 
 HeadlessApplication::~HeadlessApplication()
 {
+    GameCenterPluginStandIn::ClearPlayerPauser(this);
     // The handler lets go of the window and the view before they go.
     m_ViewHandler.reset();
     // The on-screen keyboard the launch made goes with the application (a process may run more
@@ -494,6 +499,7 @@ void HeadlessApplication::MarkBecomeActive()
 void HeadlessApplication::DidBecomeActive()
 {
     PrintLine("-> applicationDidBecomeActive()");
+    SocialNetworkAppDelegate::DidBecomeActive();
     // The snapshot goes in a later turn.
     m_RunLoop.PerformOnMainQueue([this] { m_SnapshotShown = false; });
     if (m_EngineStarted)
@@ -566,6 +572,10 @@ void HeadlessApplication::WillTerminate()
 
 bool HeadlessApplication::OpenURL(const std::string& url, const std::optional<std::string>& sourceApplication)
 {
+    // The social network's SDK takes the URLs of the application's own scheme (a sign-in returning
+    // from another application) and logs any other as an unhandled deep link; the engine still
+    // hears of every URL.
+    SocialNetworkAppDelegate::OpenURL(url.c_str(), sourceApplication ? sourceApplication->c_str() : nullptr);
     ShellNotification notification;
     notification.name = kShellOnOpenURL;
     notification.object = this;

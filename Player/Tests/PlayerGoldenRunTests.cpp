@@ -1,7 +1,8 @@
 // The golden run: the data builder's run scene played by the headless player for three minutes
 // (5,400 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
-// jumps its low barrier, and finally swipes right into the red box of the right lane and crashes.
+// jumps its low barrier, later stumbles off the track's left edge and recovers, and finally swipes
+// right into the red box of the right lane and crashes.
 // Its log (every event line and the run trace once a second) is the checked-in golden log, eight of
 // its frames match their golden images within 1 per channel, two runs on fresh device roots are the
 // same byte for byte (every trace line and the frames), and a third run on the first one's device
@@ -135,12 +136,20 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_EQ(logged.size(), golden.size());
 
     // What the run shows: coins collected, a power-up taken, the jump over the left lane's barrier
-    // (in the air in lane 0 at frame 840, no stumble), and one crash, the last: the red box of the
-    // right lane, then the run's end and the profile saved.
+    // (in the air in lane 0 at frame 840), one stumble off the track's left edge that the run goes
+    // on from (a first stumble is not caught: the character is back in the middle lane 5 s later),
+    // and one crash, the last: the red box of the right lane, then the run's end and the profile
+    // saved.
     EXPECT_TRUE(Has(logged, "RunEvent: frame 8 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
     EXPECT_TRUE(Has(logged, "RunTrace: frame 840 time 27.920 lane 0 "));
-    EXPECT_FALSE(Has(logged, " stumble "));
+    std::vector<std::string> stumbles;
+    for (const std::string& line : logged)
+        if (line.find(" stumble ") != std::string::npos)
+            stumbles.push_back(line);
+    ASSERT_EQ(stumbles.size(), 1u);
+    EXPECT_EQ(stumbles[0], "RunEvent: frame 4410 stumble count 1");
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 4590 time 152.924 lane 1 "));
     std::vector<std::string> crashes;
     for (const std::string& line : logged)
         if (line.find(" crash cause ") != std::string::npos)

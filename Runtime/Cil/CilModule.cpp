@@ -12,6 +12,8 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Cil/Bindings/ControllerHitBindings.h"
 #include "Runtime/Cil/Bindings/CullingGroupEvents.h"
@@ -174,11 +176,13 @@ bool StartCil()
     InstallNetworkScriptBridge();
     GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
     GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] = &DeliverQueuedNativeMessages;
+    DeviceUtilityStandIn::SetBundleInfoSource(&EngineBundleInfo);
     return true;
 }
 
 void StopCil()
 {
+    DeviceUtilityStandIn::SetBundleInfoSource(nullptr);
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] == &DeliverNextGameCenterCallback)
         GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] == &DeliverQueuedNativeMessages)

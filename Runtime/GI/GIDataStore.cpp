@@ -35,12 +35,10 @@ bool ReadExact(gikit::IGeoStream& stream, void* destination, uint64_t size)
 
 Hash128 Hash128Set::ContentHash() const
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(m_Hashes.size() * 16);
-    for (const Hash128& hash : m_Hashes)
-        bytes.insert(bytes.end(), hash.bytes, hash.bytes + 16);
+    // Each element in order, 16 bytes at a time, seeded with the running value: all zero when empty.
     uint64_t h1 = 0, h2 = 0;
-    SpookyHash::Hash128(bytes.data(), bytes.size(), &h1, &h2);
+    for (const Hash128& hash : m_Hashes)
+        SpookyHash::Hash128(hash.bytes, sizeof(hash.bytes), &h1, &h2);
     Hash128 result;
     for (int i = 0; i < 8; ++i)
     {
@@ -48,6 +46,26 @@ Hash128 Hash128Set::ContentHash() const
         result.bytes[8 + i] = uint8_t(h2 >> (8 * i));
     }
     return result;
+}
+
+size_t Hash128Set::Difference(const Hash128Set& wanted, std::vector<Hash128>& toAdd, std::vector<Hash128>& toRemove) const
+{
+    toAdd.clear();
+    toRemove.clear();
+    if (ContentHash() == wanted.ContentHash())
+        return 0;
+    auto current = m_Hashes.begin();
+    auto other = wanted.m_Hashes.begin();
+    while (current != m_Hashes.end() || other != wanted.m_Hashes.end())
+    {
+        if (other == wanted.m_Hashes.end() || (current != m_Hashes.end() && *current < *other))
+            toRemove.push_back(*current++);
+        else if (current == m_Hashes.end() || *other < *current)
+            toAdd.push_back(*other++);
+        else
+            ++current, ++other;
+    }
+    return toAdd.size() + toRemove.size();
 }
 
 EngineString PlatformExtension(const char* tag, int platformId)

@@ -35,8 +35,13 @@ public:
     void Clear() { m_Hashes.clear(); }
     // Adds every hash of the other set.
     void Merge(const Hash128Set& other) { m_Hashes.insert(other.m_Hashes.begin(), other.m_Hashes.end()); }
-    // A hash of the members (SpookyHash over their bytes in order); equal sets hash equal.
+    // The SpookyHash 128 of the members in order, fed one by one (16 bytes each) with the running
+    // value as the seed, from zero: all zero for an empty set; equal sets hash equal.
     Hash128 ContentHash() const;
+    // What turns this set into the wanted one: the wanted members it lacks (toAdd) and its members
+    // the wanted set lacks (toRemove), each in order; the total count. Sets of equal content hashes
+    // are taken as equal without the walk.
+    size_t Difference(const Hash128Set& wanted, std::vector<Hash128>& toAdd, std::vector<Hash128>& toRemove) const;
     std::set<Hash128>::const_iterator begin() const { return m_Hashes.begin(); }
     std::set<Hash128>::const_iterator end() const { return m_Hashes.end(); }
 

@@ -1,6 +1,9 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include <cstring>
 #include "Platform/GIKit/GIKit.h"
+#include "Platform/GIKit/ProbeSet.h"
+#include "Platform/GIKit/ScenePrecompute.h"
+#include "Platform/GIKit/SystemSolveData.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GI/GIDataStore.h"
@@ -23,14 +26,34 @@ bool WriteGISectionFile(const EngineString& folder, const Hash128& hash, const c
     return WriteBytesToFile(bytes.data(), bytes.size(), path);
 }
 
-std::vector<uint8_t> FixtureInputWorkspace()
+gikit::SystemSolveData FixtureSolveData(int32_t w, int32_t h)
 {
-    return gikit::EncodeSection(gikit::kTagInputWorkspace, {1, 0, 0, 0});
+    // Three clusters facing up, left and forward, fully open to the sky and the lights; cluster i
+    // passes 0.1 of cluster i + 1 (mod 3). Texel t shows and is coloured by cluster t mod 3.
+    gikit::SystemSolveData data;
+    data.clusterCount = 3;
+    data.normals = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    data.skyVisibility = {1.0f, 1.0f, 1.0f};
+    data.lightVisibility = {1.0f, 1.0f, 1.0f};
+    data.formFactors = {0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.0f, 0.0f};
+    data.albedoWidth = data.outputWidth = w;
+    data.albedoHeight = data.outputHeight = h;
+    for (int64_t t = 0; t < int64_t(w) * int64_t(h); ++t)
+    {
+        data.outputTexelClusters.push_back(int32_t(t % 3));
+        data.albedoTexelClusters.push_back(int32_t(t % 3));
+    }
+    return data;
 }
 
-std::vector<uint8_t> FixtureVisibility()
+std::vector<uint8_t> FixtureInputWorkspace(int32_t w, int32_t h)
 {
-    const std::vector<uint8_t> block = gikit::EncodeSection(gikit::kTagVisibility, {1, 1, 1, 1});
+    return gikit::EncodeInputWorkspace(FixtureSolveData(w, h));
+}
+
+std::vector<uint8_t> FixtureVisibility(int32_t w, int32_t h)
+{
+    const std::vector<uint8_t> block = gikit::EncodeVisibility(FixtureSolveData(w, h));
     std::vector<uint8_t> out;
     Append32(out, uint32_t(block.size()));
     out.insert(out.end(), block.begin(), block.end());
@@ -39,7 +62,7 @@ std::vector<uint8_t> FixtureVisibility()
 
 std::vector<uint8_t> FixtureRadSystemCore(int32_t w, int32_t h)
 {
-    return gikit::EncodeSection(gikit::kTagRadSystemCore, gikit::EncodeSizedPayload(w, h, {}));
+    return gikit::EncodeRadSystemCore(FixtureSolveData(w, h));
 }
 
 std::vector<uint8_t> FixtureDirectionality(int32_t w, int32_t h)
@@ -58,14 +81,21 @@ std::vector<uint8_t> FixtureChartMask(int32_t w, int32_t h)
     return out;
 }
 
-std::vector<uint8_t> FixtureClusterAlbedo()
+std::vector<uint8_t> FixtureClusterAlbedo(int32_t w, int32_t h)
 {
-    return gikit::EncodeSection(gikit::kTagClusterAlbedo, {2, 0, 0, 0});
+    return gikit::EncodeClusterMaterialData(FixtureSolveData(w, h));
 }
 
-std::vector<uint8_t> FixtureProbeSetCore()
+std::vector<uint8_t> FixtureProbeSetCore(uint32_t count)
 {
-    return gikit::EncodeSection(gikit::kTagRadProbeSetCore, {9, 0, 0, 0});
+    // Probes over the three clusters of the fixture system that see only the open sky.
+    gikit::ProbeSetSolveData data;
+    data.probeCount = count;
+    data.clusterCount = 3;
+    data.weights.assign(size_t(count) * gikit::kProbeCoefficients * 4, 0.0f);
+    for (uint32_t p = 0; p < count; ++p)
+        data.weights[size_t(p) * gikit::kProbeCoefficients * 4 + 3] = 3.5449077f; // the integral of Y00
+    return gikit::EncodeRadProbeSetCore(data);
 }
 
 std::vector<uint8_t> FixturePositions(uint32_t count)
@@ -87,16 +117,50 @@ std::vector<uint8_t> FixturePositions(uint32_t count)
 
 bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t w, int32_t h)
 {
-    return WriteGISectionFile(folder, hash, PlatformExtension("iws").c_str(), FixtureInputWorkspace()) &&
-           WriteGISectionFile(folder, hash, kGIExtensionVisibility, FixtureVisibility()) &&
+    return WriteGISectionFile(folder, hash, PlatformExtension("iws").c_str(), FixtureInputWorkspace(w, h)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionVisibility, FixtureVisibility(w, h)) &&
            WriteGISectionFile(folder, hash, PlatformExtension("rsc").c_str(), FixtureRadSystemCore(w, h)) &&
            WriteGISectionFile(folder, hash, kGIExtensionDirectional, FixtureDirectionality(w, h)) &&
            WriteGISectionFile(folder, hash, kGIExtensionChartMask, FixtureChartMask(w, h)) &&
-           WriteGISectionFile(folder, hash, kGIExtensionClusterAlbedo, FixtureClusterAlbedo());
+           WriteGISectionFile(folder, hash, kGIExtensionClusterAlbedo, FixtureClusterAlbedo(w, h));
 }
 
 bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint32_t count)
 {
-    return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), FixtureProbeSetCore()) &&
+    return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), FixtureProbeSetCore(count)) &&
            WriteGISectionFile(folder, hash, kGIExtensionPositions, FixturePositions(count));
+}
+
+gikit::SystemSolveData GIOpenRoomSolveData()
+{
+    const std::vector<gikit::SceneQuad> room = {
+        {{0, 0, 2}, {2, 0, 0}, {0, 0, -2}}, // floor, facing up
+        {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}},  // back wall, facing +z
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 2}},  // left wall, facing +x
+        {{2, 0, 0}, {0, 0, 2}, {0, 1, 0}},  // right wall, facing -x
+    };
+    gikit::PrecomputeSettings settings;
+    settings.samplesPerSide = 4;
+    settings.texelsPerQuad = 4;
+    return gikit::PrecomputeScene(room, settings);
+}
+
+bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit::SystemSolveData& data)
+{
+    const std::vector<uint8_t> block = gikit::EncodeVisibility(data);
+    std::vector<uint8_t> visibility;
+    Append32(visibility, uint32_t(block.size()));
+    visibility.insert(visibility.end(), block.begin(), block.end());
+    std::vector<uint8_t> chartMask;
+    Append32(chartMask, uint32_t(data.outputWidth));
+    Append32(chartMask, uint32_t(data.outputHeight));
+    for (int32_t cluster : data.outputTexelClusters)
+        Append32(chartMask, uint32_t(cluster));
+    return WriteGISectionFile(folder, hash, PlatformExtension("iws").c_str(), gikit::EncodeInputWorkspace(data)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionVisibility, visibility) &&
+           WriteGISectionFile(folder, hash, PlatformExtension("rsc").c_str(), gikit::EncodeRadSystemCore(data)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionDirectional,
+                              FixtureDirectionality(data.outputWidth, data.outputHeight)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionChartMask, chartMask) &&
+           WriteGISectionFile(folder, hash, kGIExtensionClusterAlbedo, gikit::EncodeClusterMaterialData(data));
 }

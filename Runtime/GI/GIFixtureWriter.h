@@ -10,16 +10,32 @@
 bool WriteGISectionFile(const EngineString& folder, const Hash128& hash, const char* extension,
                         const std::vector<uint8_t>& bytes);
 
+namespace gikit
+{
+struct SystemSolveData;
+}
+
+// The solver data of the fixture system of w x h albedo and output texels: three clusters (up,
+// left, forward) open to sky and lights, each passing 0.1 of the next; texel t is cluster t mod 3.
+gikit::SystemSolveData FixtureSolveData(int32_t w, int32_t h);
+
 // The bytes of each section of a well-formed fixture system with an albedo size of w x h and a
 // chart mask of the same size, and of a probe set of `count` probes.
-std::vector<uint8_t> FixtureInputWorkspace();
-std::vector<uint8_t> FixtureVisibility();
+std::vector<uint8_t> FixtureInputWorkspace(int32_t w, int32_t h);
+std::vector<uint8_t> FixtureVisibility(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureRadSystemCore(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureDirectionality(int32_t w, int32_t h);
 std::vector<uint8_t> FixtureChartMask(int32_t w, int32_t h);
-std::vector<uint8_t> FixtureClusterAlbedo();
-std::vector<uint8_t> FixtureProbeSetCore();
+std::vector<uint8_t> FixtureClusterAlbedo(int32_t w, int32_t h);
+std::vector<uint8_t> FixtureProbeSetCore(uint32_t count);
 std::vector<uint8_t> FixturePositions(uint32_t count);
+
+// A room open at the top and the front (floor 2 x 2, back and side walls 1 high, normals inwards)
+// precomputed by the kit's ray-triangle loop with the key light straight down.
+gikit::SystemSolveData GIOpenRoomSolveData();
+// All six sections of a system from its solver data: the directionality and the chart mask take
+// the output size, the chart mask holding each texel's cluster.
+bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit::SystemSolveData& data);
 
 // All six sections of a system, or both of a probe set.
 bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t w, int32_t h);

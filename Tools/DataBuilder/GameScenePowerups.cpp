@@ -1,12 +1,19 @@
 // The power-ups of the game scene (AddGameScenePowerups, PlayerDataBuilder.h): the character rig's
-// stand-in on the player with its board mount, and the hoverboard with the store's board side and
-// the item power-up on an object of their own.
+// stand-in on the player with its board mount and the character's glow; on an object of their
+// own the hoverboard with the store's board side, its board effects with their fading effect, and
+// the item power-up, and under it the board pose that the animation state driver keeps in step
+// with the character's jumps and the hoverboard's parts.
 #include <string>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -40,6 +47,74 @@ QorvObject* AddPowerupScript(GameObject& gameObject, const char* className, File
     }
     return added;
 }
+
+// A legacy clip of the board pose: the pose's Euler angles from `from` to `to` over `length`
+// seconds, at 30 frames a second; null (logged) without the clip class.
+AnimationClip* MakePoseClip(const char* name, int32_t wrapMode, float length, const Vector3f& from,
+                            const Vector3f& to)
+{
+    auto* clip = AnimationClip::GetTypeStatic()->typeIndex != kUndefinedTypeIndex
+                     ? static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject,
+                                                                   kCreateObjectDefault))
+                     : nullptr;
+    if (clip == nullptr)
+    {
+        Fail("the game scene's board pose needs the animation clip class");
+        return nullptr;
+    }
+    clip->SetName(name);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = wrapMode;
+    clip->SetSampleRate(30.0f);
+    Vector3Curve curve;
+    curve.path = kGameSceneBoardPoseBone;
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, from));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(length, to));
+    clip->m_EulerCurves.push_back(curve);
+    clip->NotifyUsers();
+    return clip;
+}
+
+// Under the power-ups' root (not under the player, whose model's animation is the first the
+// character model finds there; nor under the board mount, which is hidden between rides), the
+// board pose with its legacy animation of the held clip and the air
+// clip, and the animation state driver over them (when the game's classes are at hand).
+bool AddBoardPose(GameObject& powerups, FileObjects& objects, int64_t& pathID, bool& ok)
+{
+    GameObject* pose = AddGameObject(kGameSceneBoardPose, &powerups, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* bone =
+        pose != nullptr ? AddGameObject(kGameSceneBoardPoseBone, pose, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    if (bone == nullptr)
+        return false;
+    auto* animation = Animation::GetTypeStatic()->typeIndex != kUndefinedTypeIndex
+                          ? static_cast<Animation*>(AddComponentUnchecked(*pose, ClassID::Animation))
+                          : nullptr;
+    AnimationClip* held = animation != nullptr ? MakePoseClip(kGameSceneBoardPoseClips[0], 1, 2.0f,
+                                                              Vector3f(0, 0, 0), Vector3f(0, 0, 10))
+                                               : nullptr;
+    AnimationClip* air = held != nullptr ? MakePoseClip(kGameSceneBoardPoseClips[1], 2, 0.6f, Vector3f(-15, 0, 0),
+                                                        Vector3f(15, 0, 0))
+                                         : nullptr;
+    if (air == nullptr)
+    {
+        if (held != nullptr)
+            DestroyObjectImmediate(held);
+        Fail("the game scene's board pose cannot have its animation and clips");
+        return false;
+    }
+    objects[pathID++] = animation;
+    for (AnimationClip* clip : {held, air})
+    {
+        objects[pathID++] = clip;
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    animation->m_Animation = PPtr<AnimationClip>(held->GetInstanceID());
+    animation->m_PlayAutomatically = false;
+    if (QorvObject* driver = AddPowerupScript(*pose, "AnimationStateDriver", objects, pathID, ok))
+        ok = ok && SetObjectField(driver, "clipA", Scripting::GetOrCreateManagedObject(held)) &&
+             SetObjectField(driver, "clipB", Scripting::GetOrCreateManagedObject(air));
+    return true;
+}
 } // namespace
 
 bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID)
@@ -51,8 +126,14 @@ bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& o
     bool ok = true;
     if (QorvObject* rig = AddPowerupScript(player, "CharacterRig", objects, pathID, ok))
         ok = ok && SetObjectField(rig, "boardMount", Scripting::GetOrCreateManagedObject(mount));
-    // The board side before the hoverboard, which finds it on the object when it starts.
+    AddPowerupScript(player, "CharacterGlowEffect", objects, pathID, ok);
+    if (!AddBoardPose(*powerups, objects, pathID, ok))
+        return false;
+    // The board side and the board effects before the hoverboard, which finds them on the object
+    // when it starts; the fading effect plays while the effects are registered.
     AddPowerupScript(*powerups, "HoverboardBoards", objects, pathID, ok);
+    AddPowerupScript(*powerups, "BoardEffects", objects, pathID, ok);
+    AddPowerupScript(*powerups, "FadingParticleEffect", objects, pathID, ok);
     AddPowerupScript(*powerups, "Hoverboard", objects, pathID, ok);
     AddPowerupScript(*powerups, "ItemPowerup", objects, pathID, ok);
     return ok;

@@ -1454,7 +1454,12 @@ bool MakeBoardPrefabs(FileObjects& objects)
         return false;
     }
     CilScript* modelScript = AddResolvedGameScript(modelClass, objects, 1);
-    if (modelScript == nullptr)
+    QorvClass* trailClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardTrail");
+    QorvClass* fadeClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "FadingParticleEffect");
+    CilScript* trailScript = trailClass != nullptr ? AddResolvedGameScript(trailClass, objects, 2) : nullptr;
+    CilScript* fadeScript = fadeClass != nullptr ? AddResolvedGameScript(fadeClass, objects, 3) : nullptr;
+    if (modelScript == nullptr || trailScript == nullptr || fadeScript == nullptr)
         return false;
     int64_t pathID = 10;
     GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f),
@@ -1489,6 +1494,13 @@ bool MakeBoardPrefabs(FileObjects& objects)
             qorv::codegen::ArrayElement<QorvObject*>(parts, i) = part;
         }
         if (!SetObjectField(model, "parts", reinterpret_cast<QorvObject*>(parts)))
+            return false;
+        // The board's trail, which a part of kind 1 starts: the second upgrade slot's part.
+        if (!SetIntField(qorv::codegen::ArrayElement<QorvObject*>(parts, 2), "kind", 1))
+            return false;
+        GameObject* trail = AddGameObject(kBoardTrail, root, Vector3f(0, 0, -1.5f), objects, pathID);
+        if (trail == nullptr || AddScriptComponent(*trail, *trailScript, objects, pathID++) == nullptr ||
+            AddScriptComponent(*trail, *fadeScript, objects, pathID++) == nullptr)
             return false;
     }
     return true;

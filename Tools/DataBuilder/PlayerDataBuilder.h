@@ -401,11 +401,18 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // manager's override section), which is all the ground beyond the scene's own.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
-// The game scene's power-ups: under the player the empty kGameSceneBoardMount,
-// which the player's stand-in rig (the game's Skarrow.CharacterRig) names as its board mount, and the
-// root kGameScenePowerups with the game's Skarrow.HoverboardBoards, Skarrow.Hoverboard and
-// Skarrow.ItemPowerup (AddGameScenePowerups, DataBuilderObjects.h).
+// The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect; under the
+// player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
+// names as its board mount; and the root kGameScenePowerups with the game's
+// Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
+// and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
+// kGameSceneBoardPoseClips, which turn its child kGameSceneBoardPoseBone, and the game's
+// Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
+// (AddGameScenePowerups, DataBuilderObjects.h).
 constexpr const char* kGameSceneBoardMount = "Board Mount";
+constexpr const char* kGameSceneBoardPose = "Board Pose";
+constexpr const char* kGameSceneBoardPoseBone = "Pose";
+constexpr const char* kGameSceneBoardPoseClips[2] = {"boardHold", "boardAir"};
 constexpr const char* kGameScenePowerups = "Powerups";
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
@@ -559,6 +566,10 @@ struct BoardPrefabEntry
     const char* name;
 };
 constexpr const char* kBoardPrefabsFile = "boardprefabs.assets";
+// Each board's root holds the child kBoardTrail with the game's Skarrow.BoardTrail and
+// Skarrow.FadingParticleEffect; the part of the second upgrade slot is of kind 1 (it starts the
+// trail), the others of kind 0.
+constexpr const char* kBoardTrail = "Trail";
 constexpr BoardPrefabEntry kBoardPrefabs[] = {{100, "boards/classic", 0, "Classic"},
                                               {200, "boards/board5", 5, "Board5"},
                                               {300, "boards/board18", 18, "Board18"}};

@@ -44,7 +44,9 @@ extern "C" float Skarrow_RunProfile_GetPowerupDuration(int32_t kind, const QorvM
     float seconds = 0.0f;
     if (statics->durations != nullptr && DurationMapOps::TryGetValue(statics->durations, kind, &seconds))
         return seconds;
-    return 10.0f;
+    return Skarrow_PlayerProfile_GetPowerupDuration(
+        qorv::codegen::NullCheck(Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"))),
+        kind, QORV_METHOD("Skarrow.PlayerProfile::GetPowerupDuration"));
 }
 
 extern "C" void Skarrow_RunProfile_SetPowerupDuration(int32_t kind, float seconds, const QorvMethod* method)

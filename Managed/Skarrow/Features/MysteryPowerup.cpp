@@ -1,18 +1,22 @@
 // The mystery power-up event (MysteryPowerup.decl): the kind-5 event record, the weighted draw of
-// a power-up for a collected mystery pickup and the boards a ride from the pool may use; the
-// stand-ins of the session's power-up holder and the board ride's flags. Main thread only.
+// a power-up for a collected mystery pickup and the boards a ride from the pool may use. The
+// power-ups come from the session's power-up holder (GameSession.Powerups); an entry whose
+// component was destroyed (a reloaded scene) is taken from the holder again before a draw.
+// Main thread only.
 #include <cstdint>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Store/BoardTables.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Skarrow/BoardRideState.h"
 #include "Skarrow/DebugFlags.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MysteryPowerupEvent.h"
 #include "Skarrow/MysteryPowerupEventRecord.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/PowerupHolder.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Object.h"
@@ -42,6 +46,57 @@ constexpr float kFactor = 15.0f;
 VexelEngine_Object_t* AsObject(VexelEngine_CilBehaviour_t* component)
 {
     return reinterpret_cast<VexelEngine_Object_t*>(component);
+}
+
+bool Live(void* component)
+{
+    return VexelEngine_Object_op_Inequality(static_cast<VexelEngine_Object_t*>(component), nullptr, nullptr);
+}
+
+VexelEngine_CilBehaviour_t* AsBehaviour(Skarrow_Powerup_t* powerup)
+{
+    return reinterpret_cast<VexelEngine_CilBehaviour_t*>(powerup);
+}
+
+// The holder's power-up of the id, in the order 1, 26, 27, 28.
+VexelEngine_CilBehaviour_t* FromHolder(Skarrow_PowerupController_t* holder, int32_t id)
+{
+    switch (id)
+    {
+    case kBoard:
+        return AsBehaviour(Skarrow_PowerupController_get_Board(holder, nullptr));
+    case kDoubleCoins:
+        return AsBehaviour(Skarrow_PowerupController_get_DoubleCoins(holder, nullptr));
+    case kDoubleJumps:
+        return AsBehaviour(Skarrow_PowerupController_get_DoubleJumps(holder, nullptr));
+    default:
+        return AsBehaviour(Skarrow_PowerupController_get_MultiplierBonus(holder, nullptr));
+    }
+}
+
+constexpr int32_t kPowerupIds[] = {kBoard, kDoubleCoins, kDoubleJumps, kMultiplierBonus};
+
+// Every entry whose component is gone takes the holder's current one.
+void RefreshPowerups(PowerupMap* powerups)
+{
+    Skarrow_PowerupController_t* holder = nullptr;
+    for (int32_t id : kPowerupIds)
+    {
+        VexelEngine_CilBehaviour_t* held = nullptr;
+        PowerupMapOps::TryGetValue(powerups, id, &held);
+        if (Live(held))
+            continue;
+        if (holder == nullptr)
+            holder = Skarrow_GameSession_get_Powerups(nullptr);
+        PowerupMapOps::Set(powerups, id, FromHolder(holder, id));
+    }
+}
+
+// The board ride keeps the board out of the draw while a board is in use or a given board waits.
+bool BoardBlocked()
+{
+    Skarrow_Hoverboard_t* ride = Skarrow_Hoverboard_get_Instance(nullptr);
+    return Live(ride) && (Skarrow_Hoverboard_get_InUse(ride, nullptr) || Skarrow_Hoverboard_get_UseGivenBoard(ride, nullptr));
 }
 } // namespace
 } // namespace MysteryPowerupSteps
@@ -83,10 +138,9 @@ extern "C" void Skarrow_MysteryPowerupEvent_cctor(const QorvMethod* method)
     auto* statics = Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"));
     MysteryPowerupSteps::PowerupMap* powerups = MysteryPowerupSteps::PowerupMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,VexelEngine.CilBehaviour>"), 4, nullptr);
-    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kBoard, Skarrow_PowerupHolder_get_Board(nullptr));
-    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kDoubleCoins, Skarrow_PowerupHolder_get_DoubleCoins(nullptr));
-    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kDoubleJumps, Skarrow_PowerupHolder_get_DoubleJumps(nullptr));
-    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kMultiplierBonus, Skarrow_PowerupHolder_get_MultiplierBonus(nullptr));
+    Skarrow_PowerupController_t* holder = Skarrow_GameSession_get_Powerups(nullptr);
+    for (int32_t id : MysteryPowerupSteps::kPowerupIds)
+        MysteryPowerupSteps::PowerupMapOps::Add(powerups, id, MysteryPowerupSteps::FromHolder(holder, id));
     statics->powerups = powerups;
     statics->excludedBoards = MysteryPowerupSteps::BoardListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
 }
@@ -108,9 +162,10 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_PickPowerup);
     MysteryPowerupSteps::PowerupMap* powerups =
         Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"))->powerups;
+    MysteryPowerupSteps::RefreshPowerups(powerups);
     VexelEngine_CilBehaviour_t* fallback = nullptr;
     MysteryPowerupSteps::PowerupMapOps::TryGetValue(powerups, MysteryPowerupSteps::kDoubleCoins, &fallback);
-    const bool boardBlocked = Skarrow_BoardRideState_get_InUse(nullptr) || Skarrow_BoardRideState_get_SecondFlag(nullptr);
+    const bool boardBlocked = MysteryPowerupSteps::BoardBlocked();
     struct Entry
     {
         int32_t id;
@@ -119,7 +174,7 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
     std::vector<Entry> entries;
     int32_t total = 0;
     MysteryPowerupSteps::PowerupMapOps::ForEach(powerups,
-                           [&](int32_t id, VexelEngine_CilBehaviour_t*)
+                           [&](int32_t id, VexelEngine_CilBehaviour_t* component)
                            {
                                int32_t weight = 0;
                                if (id == MysteryPowerupSteps::kBoard)
@@ -128,12 +183,9 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
                                        return;
                                    weight = MysteryPowerupSteps::kBoardWeight;
                                }
-                               else if (id == MysteryPowerupSteps::kDoubleCoins)
-                                   weight = Skarrow_PowerupHolder_get_DoubleCoinsWeight(nullptr);
-                               else if (id == MysteryPowerupSteps::kDoubleJumps)
-                                   weight = Skarrow_PowerupHolder_get_DoubleJumpsWeight(nullptr);
-                               else if (id == MysteryPowerupSteps::kMultiplierBonus)
-                                   weight = Skarrow_PowerupHolder_get_MultiplierBonusWeight(nullptr);
+                               else if (MysteryPowerupSteps::Live(component))
+                                   weight = Skarrow_Powerup_get_Weight(
+                                       reinterpret_cast<Skarrow_Powerup_t*>(component), nullptr);
                                entries.push_back({id, weight});
                                total += weight;
                            });
@@ -157,6 +209,7 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_ChoosePowerup
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_ChoosePowerup);
     MysteryPowerupSteps::PowerupMap* powerups =
         Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"))->powerups;
+    MysteryPowerupSteps::RefreshPowerups(powerups);
     VexelEngine_CilBehaviour_t* board = nullptr;
     MysteryPowerupSteps::PowerupMapOps::TryGetValue(powerups, MysteryPowerupSteps::kBoard, &board);
     VexelEngine_CilBehaviour_t* result = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceMysteryBoard
@@ -165,7 +218,7 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_ChoosePowerup
     // Two missing power-ups are equal engine objects: only a live board marks the ride.
     if (VexelEngine_Object_op_Inequality(MysteryPowerupSteps::AsObject(board), nullptr, nullptr) &&
         VexelEngine_Object_op_Equality(MysteryPowerupSteps::AsObject(result), MysteryPowerupSteps::AsObject(board), nullptr))
-        Skarrow_BoardRideState_set_FromMystery(true, nullptr);
+        Skarrow_Hoverboard_set_FromMystery(reinterpret_cast<Skarrow_Hoverboard_t*>(board), true, nullptr);
     return result;
 }
 
@@ -207,126 +260,4 @@ extern "C" QorvString* Skarrow_MysteryPowerupEvent_get_Name(const QorvMethod* me
 extern "C" float Skarrow_MysteryPowerupEvent_get_Factor(const QorvMethod*)
 {
     return MysteryPowerupSteps::kFactor;
-}
-
-// --- Stand-ins: the session's power-up holder, the board ride's flags ------------------------------
-
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_PowerupHolder_get_Board(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_Board);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->board;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_Board(VexelEngine_CilBehaviour_t* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_Board);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->board = value;
-}
-
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_PowerupHolder_get_DoubleCoins(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_DoubleCoins);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleCoins;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_DoubleCoins(VexelEngine_CilBehaviour_t* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_DoubleCoins);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleCoins = value;
-}
-
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_PowerupHolder_get_DoubleJumps(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_DoubleJumps);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleJumps;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_DoubleJumps(VexelEngine_CilBehaviour_t* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_DoubleJumps);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleJumps = value;
-}
-
-extern "C" VexelEngine_CilBehaviour_t* Skarrow_PowerupHolder_get_MultiplierBonus(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_MultiplierBonus);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->multiplierBonus;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_MultiplierBonus(VexelEngine_CilBehaviour_t* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_MultiplierBonus);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->multiplierBonus = value;
-}
-
-extern "C" int32_t Skarrow_PowerupHolder_get_DoubleCoinsWeight(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_DoubleCoinsWeight);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleCoinsWeight;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_DoubleCoinsWeight(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_DoubleCoinsWeight);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleCoinsWeight = value;
-}
-
-extern "C" int32_t Skarrow_PowerupHolder_get_DoubleJumpsWeight(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_DoubleJumpsWeight);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleJumpsWeight;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_DoubleJumpsWeight(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_DoubleJumpsWeight);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->doubleJumpsWeight = value;
-}
-
-extern "C" int32_t Skarrow_PowerupHolder_get_MultiplierBonusWeight(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_get_MultiplierBonusWeight);
-    return Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->multiplierBonusWeight;
-}
-
-extern "C" void Skarrow_PowerupHolder_set_MultiplierBonusWeight(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupHolder_set_MultiplierBonusWeight);
-    Skarrow_PowerupHolder_Statics(QORV_CLASS("Skarrow.PowerupHolder"))->multiplierBonusWeight = value;
-}
-
-extern "C" bool Skarrow_BoardRideState_get_InUse(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_get_InUse);
-    return Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->inUse;
-}
-
-extern "C" void Skarrow_BoardRideState_set_InUse(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_set_InUse);
-    Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->inUse = value;
-}
-
-extern "C" bool Skarrow_BoardRideState_get_SecondFlag(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_get_SecondFlag);
-    return Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->secondFlag;
-}
-
-extern "C" void Skarrow_BoardRideState_set_SecondFlag(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_set_SecondFlag);
-    Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->secondFlag = value;
-}
-
-extern "C" bool Skarrow_BoardRideState_get_FromMystery(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_get_FromMystery);
-    return Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->fromMystery;
-}
-
-extern "C" void Skarrow_BoardRideState_set_FromMystery(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardRideState_set_FromMystery);
-    Skarrow_BoardRideState_Statics(QORV_CLASS("Skarrow.BoardRideState"))->fromMystery = value;
 }

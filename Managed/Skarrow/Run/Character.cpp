@@ -152,6 +152,7 @@ void SetLane(Skarrow_Character_t* self, int32_t lane)
 extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMethod*)
 {
     NullCheck(self);
+    self->recoveryTime = 5.0f;
     self->fallAssistDuration = 1.0f;
     self->laneOffset = 20.0f;
     self->arcLengthFactor = 0.5f;
@@ -273,6 +274,7 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
     Skarrow_GameSession_t* session = self->session;
     if (!CharacterAlive(session) || session->paused || Skarrow_TimeScaleUtil_GetTimeScale(nullptr) == 0.0f)
         return;
+    Skarrow_Character_UpdateRecovery(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
     if (self->stuckCheckEnabled && self->distance == self->lastFrameDistance && session->isRunning &&
         !session->stumbling)
     {
@@ -297,7 +299,8 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
 
 extern "C" bool Skarrow_Character_get_HighJump(Skarrow_Character_t* self, const QorvMethod*)
 {
-    return VariantRule(NullCheck(self), self->forceHighJump, &Skarrow_MovementVariants_t::highJump);
+    return VariantRule(NullCheck(self), self->forceHighJump, &Skarrow_MovementVariants_t::highJump) ||
+           Skarrow_Character_get_Modified(self, nullptr);
 }
 
 extern "C" bool Skarrow_Character_get_QuickLaneChange(Skarrow_Character_t* self, const QorvMethod*)
@@ -464,6 +467,8 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
         VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id)
         return;
     self->pursuerNear = !noChase;
+    if (!noChase)
+        Skarrow_Character_EnterStumbledMode(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_Character_ResetForRun(Skarrow_Character_t* self, const QorvMethod*)
@@ -471,6 +476,7 @@ extern "C" void Skarrow_Character_ResetForRun(Skarrow_Character_t* self, const Q
     NullCheck(self);
     CharacterFindNeighbours(self);
     self->crashCause = 0;
+    Skarrow_Character_Recover(self, nullptr);
     Skarrow_Character_ClearObstacleContact(self, nullptr);
     self->laneChangeSideMode = 0;
     SetLane(self, self->startLane);
@@ -515,7 +521,7 @@ extern "C" void Skarrow_Character_StopMotion(Skarrow_Character_t* self, const Qo
     SkarrowCharacterRaiseMotionStopped(self);
     if (!CharacterStill(self, id))
         return;
-    self->pursuerNear = false;
+    Skarrow_Character_Recover(self, nullptr);
     self->isFalling = false;
     self->isJumping = true;
     self->verticalVelocity = Skarrow_Character_GetJumpVelocity(self, 15.0f, nullptr);

@@ -376,7 +376,9 @@ extern "C" Skarrow_ActivePowerup_t* Skarrow_GameStats_ActivatePowerup(Skarrow_Ga
     auto* record = qorv::codegen::New<Skarrow_ActivePowerup_t>(QORV_CLASS("Skarrow.ActivePowerup"));
     record->kind = kind;
     record->startTime = VexelEngine_Time_get_time_Wrapper(nullptr);
-    record->remaining = Skarrow_RunProfile_GetPowerupDuration(kind, nullptr);
+    Skarrow_Hoverboard_t* hoverboard = kind == 1 ? Skarrow_Hoverboard_get_Instance(nullptr) : nullptr;
+    record->remaining = hoverboard != nullptr ? Skarrow_Hoverboard_get_RideDuration(hoverboard, nullptr)
+                                              : Skarrow_RunProfile_GetPowerupDuration(kind, nullptr);
     record->paused = false;
     RecordList* list = self->activePowerups;
     for (int32_t i = RecordListOps::Count(list) - 1; i >= 0; --i)

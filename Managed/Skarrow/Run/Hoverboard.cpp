@@ -2,16 +2,20 @@
 // and the statistics run script code that may destroy the hoverboard: the ride looks it up again
 // after each such call and ends when it is gone.
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Run/GameStatsSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/ActivePowerup.h"
+#include "Skarrow/BoardEffects.h"
+#include "Skarrow/BoardTrail.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -28,6 +32,7 @@
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/SoundDefinition.h"
 #include "Skarrow/SoundPlayer.h"
+#include "Skarrow/Strings.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
@@ -50,6 +55,11 @@ constexpr int32_t kRideTimeOutGoal = 35;
 // Selected boards whose speed the session returns to normal when the ride pauses.
 constexpr int32_t kSpeedBoardA = 11;
 constexpr int32_t kSpeedBoardB = 21;
+// The character's modes (Character.ModeRolling and the others).
+constexpr int32_t kModeRolling = 0;
+constexpr int32_t kModeJumping = 1;
+constexpr int32_t kModeFalling = 2;
+constexpr int32_t kModeStumbled = 3;
 
 bool Alive(const void* target)
 {
@@ -93,6 +103,22 @@ void DestroyBoard(Skarrow_Hoverboard_t* self)
     Skarrow_HoverboardBoardSide_t* side = BoardSide(self);
     if (side != nullptr && board != nullptr)
         qorv::codegen::CallVirtual<void>(side, Skarrow_HoverboardBoardSide_DestroyBoard_Slot, self, board);
+}
+
+// The first component of the class among the ride's board and its children (inactive ones
+// included), null without a board or one.
+VexelEngine_Component_t* BoardChild(Skarrow_Hoverboard_t* self, QorvClass* klass)
+{
+    if (!Alive(self->board))
+        return nullptr;
+    VexelEngine_Component_t* found = VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(self->board), TypeOf(klass), true, nullptr);
+    return Alive(found) ? found : nullptr;
+}
+
+Skarrow_BoardEffects_t* Effects(Skarrow_Hoverboard_t* self)
+{
+    return Alive(self->boardEffects) ? reinterpret_cast<Skarrow_BoardEffects_t*>(self->boardEffects) : nullptr;
 }
 
 Skarrow_GameSession_t* Session()
@@ -150,11 +176,22 @@ SKARROW_BOARD_GETTER(Ended, ended)
 SKARROW_BOARD_GETTER(Allowed, allowed)
 SKARROW_BOARD_GETTER(UseGivenBoard, useGivenBoard)
 SKARROW_BOARD_GETTER(Riding, riding)
+SKARROW_BOARD_GETTER(FromMystery, fromMystery)
 #undef SKARROW_BOARD_GETTER
 
 extern "C" void Skarrow_Hoverboard_set_Allowed(Skarrow_Hoverboard_t* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->allowed = value;
+}
+
+extern "C" bool Skarrow_Hoverboard_get_InUse(Skarrow_Hoverboard_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->riding || self->rideRunning;
+}
+
+extern "C" void Skarrow_Hoverboard_set_FromMystery(Skarrow_Hoverboard_t* self, bool value, const QorvMethod*)
+{
+    NullCheck(self)->fromMystery = value;
 }
 
 extern "C" void Skarrow_Hoverboard_set_UseGivenBoard(Skarrow_Hoverboard_t* self, bool value,
@@ -172,6 +209,7 @@ extern "C" void Skarrow_Hoverboard_ResetForRun(Skarrow_Hoverboard_t* self, const
         NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
     self->useGivenBoard = false;
     self->givenBoard = 0;
+    self->fromMystery = false;
 }
 
 // --- Set-up and reset -------------------------------------------------------------------------------
@@ -211,6 +249,9 @@ extern "C" void Skarrow_Hoverboard_Init(Skarrow_Hoverboard_t* self, const QorvMe
             reinterpret_cast<VexelEngine_Component_t*>(self),
             TypeOf(QORV_CLASS("Skarrow.HoverboardBoardSide")), nullptr));
     self->boards = Alive(side) ? side : nullptr;
+    VexelEngine_Component_t* effects = VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("Skarrow.BoardEffects")), nullptr);
+    self->boardEffects = Alive(effects) ? effects : nullptr;
     Skarrow_Hoverboard_RefreshBoardRoot(self, nullptr);
 }
 
@@ -247,6 +288,7 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
         VexelEngine_Collider_set_enabled_Wrapper(self->character->bodyCollider, true, nullptr);
     SetObjectActive(self->boardRoot, false);
     self->riding = false;
+    self->rideRunning = false;
     Skarrow_TimeScaleUtil_t* scale = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);
     if (Alive(scale))
         VexelEngine_Time_set_timeScale_Wrapper(Skarrow_TimeScaleUtil_get_TimeScale(scale, nullptr), nullptr);
@@ -297,10 +339,16 @@ extern "C" void Skarrow_Hoverboard_Resume(Skarrow_Hoverboard_t* self, const Qorv
     Skarrow_Hoverboard_ApplyBoard(self, nullptr);
 }
 
+extern "C" float Skarrow_Hoverboard_get_RideDuration(Skarrow_Hoverboard_t* self, const QorvMethod*)
+{
+    constexpr float kGivenBoardSeconds = 15.0f;
+    return NullCheck(self)->useGivenBoard ? kGivenBoardSeconds
+                                          : Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
+}
+
 extern "C" void Skarrow_Hoverboard_SetDuration(Skarrow_Hoverboard_t* self, const QorvMethod*)
 {
-    NullCheck(NullCheck(self)->record)->remaining =
-        Skarrow_RunProfile_GetPowerupDuration(kHoverboardKind, nullptr);
+    NullCheck(NullCheck(self)->record)->remaining = Skarrow_Hoverboard_get_RideDuration(self, nullptr);
 }
 
 extern "C" void Skarrow_Hoverboard_PlayCrashSound(Skarrow_Hoverboard_t* self, const QorvMethod* method)
@@ -347,10 +395,24 @@ extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int
     switch (kind)
     {
     case 1:
+    {
         self->partKind1 = true;
+        if (Skarrow_BoardEffects_t* effects = Effects(self))
+        {
+            Skarrow_BoardEffects_Register(effects, nullptr);
+            if (!Alive(self))
+                return;
+        }
+        auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(BoardChild(self, QORV_CLASS("Skarrow.BoardTrail")));
+        if (trail != nullptr && !Skarrow_BoardTrail_get_IsRunning(trail, nullptr))
+            Skarrow_BoardTrail_Toggle(trail, nullptr);
         break;
+    }
     case 2:
         self->partKind2 = true;
+        if (Alive(self->character))
+            Skarrow_Character_AddModifier(self->character, reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                          nullptr);
         break;
     case 3:
     case 4:
@@ -366,11 +428,24 @@ extern "C" void Skarrow_Hoverboard_ApplyPartKind(Skarrow_Hoverboard_t* self, int
         break;
     }
     case 5:
+    {
         self->partKind5 = true;
+        auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(BoardChild(self, QORV_CLASS("Skarrow.BoardTrail")));
+        if (trail != nullptr && Skarrow_BoardTrail_get_IsRunning(trail, nullptr))
+            Skarrow_BoardTrail_Toggle(trail, nullptr);
         break;
+    }
     case 6:
+    {
         self->partKind6 = true;
+        if (Skarrow_BoardEffects_t* effects = Effects(self))
+        {
+            Skarrow_BoardEffects_Register(effects, nullptr);
+            if (!Alive(self))
+                return;
+        }
         break;
+    }
     case 7:
         self->partKind7 = true;
         break;
@@ -395,7 +470,18 @@ extern "C" void Skarrow_Hoverboard_RemoveEffects(Skarrow_Hoverboard_t* self, con
         if (!Alive(self))
             return;
     }
+    // The kind-1 effects stay registered while the effects are locked; those of kind 6 go.
+    const bool unregister = (self->partKind1 && !Skarrow_BoardEffects_get_IsLocked(nullptr)) || self->partKind6;
+    if (Skarrow_BoardEffects_t* effects = Effects(self); effects != nullptr && unregister)
+    {
+        Skarrow_BoardEffects_Unregister(effects, nullptr);
+        if (!Alive(self))
+            return;
+    }
     self->partKind1 = false;
+    if (self->partKind2 && Alive(self->character))
+        Skarrow_Character_RemoveModifier(self->character, reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                         nullptr);
     self->partKind2 = false;
     for (bool* flag : {&self->partKind3, &self->partKind4})
     {
@@ -424,6 +510,12 @@ extern "C" void Skarrow_Hoverboard_RaiseRideOver(Skarrow_Hoverboard_t* self, con
     Raise(NullCheck(self)->rideOver);
 }
 
+extern "C" void Skarrow_Hoverboard_RaiseMessage(Skarrow_Hoverboard_t* self, QorvString* text, const QorvMethod*)
+{
+    NullCheck(self)->lastMessage = text;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->messageRaised), text);
+}
+
 extern "C" void Skarrow_Hoverboard_RaisePartsApplied(Skarrow_Hoverboard_t* self,
                                                      VexelEngine_CilBehaviour_t* board, QorvArray* kinds,
                                                      const QorvMethod*)
@@ -448,6 +540,7 @@ SKARROW_BOARD_EVENT(RideOverFlagged, rideOverFlagged, System_Action_t)
 SKARROW_BOARD_EVENT(RideOverPlain, rideOverPlain, System_Action_t)
 SKARROW_BOARD_EVENT(SpeedPartApplied, speedPartApplied, System_Action_t)
 SKARROW_BOARD_EVENT(SpeedPartRemoved, speedPartRemoved, System_Action_t)
+SKARROW_BOARD_EVENT(MessageRaised, messageRaised, System_Action_1_String_t)
 #undef SKARROW_BOARD_EVENT
 
 // --- The board side without a store -----------------------------------------------------------------
@@ -485,6 +578,14 @@ extern "C" void Skarrow_HoverboardBoardSide_RestoreBoardPieces(Skarrow_Hoverboar
                                                                Skarrow_Hoverboard_t*, const QorvMethod*)
 {
     NullCheck(self);
+}
+
+extern "C" QorvString* Skarrow_HoverboardBoardSide_BoardName(Skarrow_HoverboardBoardSide_t* self,
+                                                            Skarrow_Hoverboard_t*, VexelEngine_CilBehaviour_t*,
+                                                            const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
 }
 
 extern "C" void Skarrow_HoverboardBoardSide_DestroyBoard(Skarrow_HoverboardBoardSide_t* self,
@@ -531,6 +632,19 @@ enum RideStep : int32_t
     kOver = -1,
 };
 
+// The board's name, the separator and text 987 (the name left out when the board has none).
+QorvString* GivenBoardMessage(QorvString* name)
+{
+    const std::u16string separator = u" - ";
+    QorvString* tail = Skarrow_Strings_Get(987, nullptr);
+    std::u16string text;
+    if (name != nullptr)
+        text.append(qorv::codegen::StringView(name)).append(separator);
+    if (tail != nullptr)
+        text.append(qorv::codegen::StringView(tail));
+    return qorv::vm::String::NewUtf16(text.data(), int32_t(text.size()));
+}
+
 // The start of a ride: the board out and its parts applied, the record registered, the character
 // protected. False when the ride does not start or the hoverboard went meanwhile.
 bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
@@ -549,6 +663,16 @@ bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
         if (side != nullptr)
             model = qorv::codegen::CallVirtual<VexelEngine_CilBehaviour_t*>(
                 side, Skarrow_HoverboardBoardSide_LoadRandomBoard_Slot, board);
+        if (!Alive(self->hoverboard))
+            return false;
+        if (side != nullptr && Alive(side) && Alive(model))
+        {
+            QorvString* name = qorv::codegen::CallVirtual<QorvString*>(side, Skarrow_HoverboardBoardSide_BoardName_Slot,
+                                                                       board, model);
+            if (!Alive(self->hoverboard))
+                return false;
+            Skarrow_Hoverboard_RaiseMessage(board, GivenBoardMessage(name), nullptr);
+        }
     }
     else
     {
@@ -571,6 +695,13 @@ bool StartRide(Skarrow_HoverboardRideRoutine_t* self)
         return false;
     board->record = record;
     board->paused = false;
+    // The board comes under the feet: a roll ends.
+    if (Alive(board->character) && Skarrow_Character_GetMode(board->character, kModeRolling, nullptr))
+    {
+        Skarrow_Character_EndMode(board->character, kModeRolling, nullptr);
+        if (!Alive(self->hoverboard))
+            return false;
+    }
     board->riding = true;
     board->rideState = 0;
     Skarrow_Hoverboard_PlayStartSound(board, nullptr);
@@ -594,7 +725,11 @@ void EndByTime(Skarrow_HoverboardRideRoutine_t* self)
     Raise(board->rideOver);
     if (!Alive(self->hoverboard))
         return;
-    Raise(board->rideOverPlain);
+    // A ride that ends in the air (jumping or falling) is told apart from one that ends on foot.
+    const bool inAir = Alive(board->character) &&
+                       (Skarrow_Character_GetMode(board->character, kModeJumping, nullptr) ||
+                        Skarrow_Character_GetMode(board->character, kModeFalling, nullptr));
+    Raise(inAir ? board->rideOverFlagged : board->rideOverPlain);
     if (!Alive(self->hoverboard))
         return;
     DestroyBoard(board);
@@ -651,6 +786,8 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
     auto over = [self]
     {
         self->state = kOver;
+        if (Alive(self->hoverboard))
+            self->hoverboard->rideRunning = false;
         return false;
     };
     if (self->state == kOver || !Alive(self->hoverboard))
@@ -659,6 +796,7 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
     {
         if (!StartRide(self))
             return over();
+        self->hoverboard->rideRunning = true;
         self->state = kRiding;
     }
     Skarrow_Hoverboard_t* board = self->hoverboard;
@@ -696,6 +834,14 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
         ClearTrackAhead(board, ratio);
         if (!Alive(self->hoverboard))
             return over();
+        if (Alive(board->character))
+        {
+            Skarrow_Character_Recover(board->character, nullptr);
+            if (Skarrow_Character_GetMode(board->character, kModeStumbled, nullptr))
+                Skarrow_Character_EndMode(board->character, kModeStumbled, nullptr);
+            if (!Alive(self->hoverboard))
+                return over();
+        }
         self->distanceA = board->effectDistance * ratio;
         self->distanceB = board->vulnerableDistance * ratio;
         self->state = kAfterHit;

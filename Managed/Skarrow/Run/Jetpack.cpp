@@ -18,8 +18,9 @@
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/Jetpack.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunProfile.h"
 #include "Skarrow/JetpackFlightRoutine.h"
-#include "Skarrow/PowerupTable.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TrackLayout.h"
@@ -92,49 +93,6 @@ extern "C" bool Skarrow_TrackRoute_ToPlannerLocalPoint(Skarrow_TrackRoute_t* sel
     *local = VexelEngine_Transform_InverseTransformPoint(self->plannerReference, point, nullptr);
     return true;
 }
-
-// --- PowerupTable -----------------------------------------------------------------------------------
-
-namespace
-{
-float JetpackPickupDuration(Skarrow_PowerupTable_StaticFields* statics)
-{
-    return statics->pickupDuration > 0.0f ? statics->pickupDuration : 10.0f;
-}
-} // namespace
-
-extern "C" float Skarrow_PowerupTable_GetPowerupDuration(int32_t kind, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_GetPowerupDuration);
-    if (kind == runrules::kPickupJetpack)
-        return JetpackPickupDuration(Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable")));
-    if (kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2)
-        return 8.0f + 2.0f * float(kind - runrules::kHeadstart);
-    return 0.0f;
-}
-
-extern "C" float Skarrow_PowerupTable_GetPowerupSpeed(int32_t kind, const QorvMethod*)
-{
-    return kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2 ? 300.0f : 0.0f;
-}
-
-extern "C" float Skarrow_PowerupTable_GetPowerupClockShare(int32_t kind, const QorvMethod*)
-{
-    return kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2 ? 0.1f : 0.0f;
-}
-
-extern "C" float Skarrow_PowerupTable_get_PickupDuration(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_get_PickupDuration);
-    return JetpackPickupDuration(Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable")));
-}
-
-extern "C" void Skarrow_PowerupTable_set_PickupDuration(float value, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_set_PickupDuration);
-    Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->pickupDuration = value;
-}
-
 
 // --- Jetpack ----------------------------------------------------------------------------------------
 
@@ -253,15 +211,16 @@ void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Ska
     float duration;
     if (jetpack->isHeadstart)
     {
-        const float planned = Skarrow_PowerupTable_GetPowerupDuration(jetpack->powerupKind, nullptr);
-        jetpack->headstartSpeed = Skarrow_PowerupTable_GetPowerupSpeed(jetpack->powerupKind, nullptr);
+        const float planned = Skarrow_PlayerProfile_GetPowerupDuration(
+            NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), jetpack->powerupKind, nullptr);
+        jetpack->headstartSpeed = Skarrow_PlayerProfile_GetPowerupSpeed(jetpack->powerupKind, nullptr);
         jetpack->headstartDistance = (planned - jetpack->takeOffDuration) * jetpack->headstartSpeed;
         duration =
             jetpack->headstartSpeed > 0.0f ? jetpack->headstartDistance / jetpack->headstartSpeed : 0.0f;
         Skarrow_Jetpack_TweenFieldOfViewIn(jetpack, nullptr);
     }
     else
-        duration = Skarrow_PowerupTable_GetPowerupDuration(runrules::kPickupJetpack, nullptr);
+        duration = Skarrow_RunProfile_GetPowerupDuration(runrules::kPickupJetpack, nullptr);
     Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
     runrules::FlightPlanInput input;
     input.characterDistance = character->distance;
@@ -496,8 +455,10 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
             if (kind != 0)
             {
                 const runrules::ChargePlan plan = runrules::PlanCharge(
-                    character->distance, Skarrow_PowerupTable_GetPowerupDuration(kind, nullptr),
-                    Skarrow_PowerupTable_GetPowerupSpeed(kind, nullptr), jetpack->takeOffDuration);
+                    character->distance,
+                    Skarrow_PlayerProfile_GetPowerupDuration(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)),
+                                                             kind, nullptr),
+                    Skarrow_PlayerProfile_GetPowerupSpeed(kind, nullptr), jetpack->takeOffDuration);
                 jetpack->chargeSpeed = plan.flightSpeed;
                 jetpack->flightStartTime = now;
                 jetpack->flightSpeed = plan.flightSpeed;
@@ -545,7 +506,7 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
     if (clockKind != 0 && session->speedSettings != nullptr)
         Skarrow_GameSession_AdvanceSpeedClock(
             session,
-            session->speedSettings->duration * Skarrow_PowerupTable_GetPowerupClockShare(clockKind, nullptr),
+            session->speedSettings->duration * Skarrow_PlayerProfile_GetPowerupClockShare(clockKind, nullptr),
             nullptr);
     if (!JetpackAlive(session) || !JetpackAlive(jetpack))
         return false;
@@ -681,7 +642,7 @@ extern "C" float Skarrow_Jetpack_GetExpectedFlightDistance(Skarrow_Jetpack_t* se
     NullCheck(self);
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     const float target = JetpackAlive(session) ? session->targetSpeed : 0.0f;
-    return Skarrow_PowerupTable_GetPowerupDuration(runrules::kPickupJetpack, nullptr) *
+    return Skarrow_RunProfile_GetPowerupDuration(runrules::kPickupJetpack, nullptr) *
            (self->flightSpeed + target * self->speedFactor);
 }
 

@@ -85,6 +85,16 @@ void SetDebugDuration(Skarrow_Powerup_t* self)
 
 // --- Powerup ----------------------------------------------------------------------------------------
 
+extern "C" int32_t Skarrow_Powerup_get_Weight(Skarrow_Powerup_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->weight;
+}
+
+extern "C" void Skarrow_Powerup_set_Weight(Skarrow_Powerup_t* self, int32_t value, const QorvMethod*)
+{
+    NullCheck(self)->weight = value;
+}
+
 extern "C" void Skarrow_Powerup_Pause(Skarrow_Powerup_t* self, const QorvMethod*)
 {
     NullCheck(self)->paused = true;

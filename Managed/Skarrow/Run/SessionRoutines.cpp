@@ -15,6 +15,7 @@
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/HierarchyOrganizer.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/LeaveRunRoutine.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
@@ -253,6 +254,8 @@ extern "C" void Skarrow_StumbleRoutine_ctor(Skarrow_StumbleRoutine_t* self, Skar
                                             const QorvMethod*)
 {
     NullCheck(self)->session = session;
+    Skarrow_Character_t* character = FlowAlive(session) ? FlowCharacter(session) : nullptr;
+    self->again = character != nullptr && character->stumbledMode;
 }
 
 extern "C" void Skarrow_StumbleRoutine_add_CaughtAfterStumble(System_Action_t* handler, const QorvMethod*)
@@ -309,7 +312,15 @@ extern "C" bool Skarrow_StumbleRoutine_MoveNext(Skarrow_StumbleRoutine_t* self, 
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     const bool jetpackCurrent = FlowAlive(jetpack) && reinterpret_cast<void*>(session->currentRide) ==
                                                           reinterpret_cast<void*>(jetpack);
-    if (runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
+    Skarrow_Character_t* stumbler = FlowCharacter(session);
+    if (self->again && stumbler != nullptr && stumbler->boardProtected &&
+        runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
+    {
+        Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
+        if (FlowAlive(hoverboard))
+            Skarrow_Hoverboard_Hit(hoverboard, nullptr);
+    }
+    else if (self->again && runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
     {
         if (Skarrow_Character_t* character = FlowCharacter(session))
             character->crashCause = 1;

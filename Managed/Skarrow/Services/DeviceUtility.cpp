@@ -1,6 +1,6 @@
 // Skarrow.DeviceUtility (DeviceUtility.decl): the facade that makes its platform implementation on
-// first use and forwards to it, answering the defaults without one; and the device facts of the
-// game's services, which come from the engine.
+// first use and forwards to it, answering the defaults without one; and the locale and data folder of
+// the game's services, which come from the engine.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -109,6 +109,12 @@ extern "C" void Skarrow_DeviceUtility_Init(const QorvMethod* method)
                             Skarrow_IDeviceUtility_SetDebugEnabled_Slot, false);
 }
 
+extern "C" void Skarrow_DeviceUtility_PrepareCallbacks(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_PrepareCallbacks);
+    qorv::codegen::StaticFields(QORV_CLASS("Skarrow.NativeCallbackRegistry"));
+}
+
 extern "C" bool Skarrow_DeviceUtility_EnsureImplementation(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_EnsureImplementation);
@@ -118,6 +124,7 @@ extern "C" bool Skarrow_DeviceUtility_EnsureImplementation(const QorvMethod* met
     s_Interface = QORV_CLASS("Skarrow.IDeviceUtility");
     if (Stored(facade, engineObject) != nullptr)
         return true;
+    Skarrow_DeviceUtility_PrepareCallbacks(nullptr);
     Skarrow_DeviceUtility_Init(nullptr);
     return Stored(facade, engineObject) != nullptr;
 }
@@ -146,6 +153,16 @@ extern "C" QorvString* Skarrow_DeviceUtility_GetCachePath(const QorvMethod* meth
     return CallInterface<QorvString*>(Statics(QORV_CLASS("Skarrow.DeviceUtility"))->implementation,
                                       QORV_CLASS("Skarrow.IDeviceUtility"),
                                       Skarrow_IDeviceUtility_GetCachePath_Slot);
+}
+
+extern "C" QorvString* Skarrow_DeviceUtility_GetDeviceIdentifier(const QorvMethod* method)
+{
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetDeviceIdentifier_Slot, qorv::codegen::NewString(""));
+}
+
+extern "C" QorvString* Skarrow_DeviceUtility_GetBundleVersion(const QorvMethod* method)
+{
+    SK_DEVICE_FORWARD(QorvString*, Skarrow_IDeviceUtility_GetBundleVersion_Slot, qorv::codegen::NewString(""));
 }
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetBundleIdentifier(const QorvMethod* method)
@@ -251,21 +268,6 @@ SK_DEVICE_BOOL(IsAndroidFlagC)
 SK_DEVICE_BOOL(IsOtherAudioPlaying)
 
 // --- the engine's device facts ----------------------------------------------------------------------
-
-extern "C" QorvString* Skarrow_DeviceUtility_GetBundleVersion(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_GetBundleVersion);
-    QorvString* version = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_version"));
-    return version != nullptr ? version : QORV_STRING("");
-}
-
-extern "C" QorvString* Skarrow_DeviceUtility_GetDeviceIdentifier(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeviceUtility_GetDeviceIdentifier);
-    QorvString* id =
-        CallMethod<QorvString*>(QORV_METHOD("VexelEngine.SystemInfo::get_deviceUniqueIdentifier"));
-    return id != nullptr ? id : QORV_STRING("");
-}
 
 extern "C" QorvString* Skarrow_DeviceUtility_GetLocaleIdentifier(const QorvMethod*)
 {

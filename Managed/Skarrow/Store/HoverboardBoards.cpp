@@ -18,6 +18,7 @@
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/HoverboardBoards.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Strings.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -228,4 +229,15 @@ extern "C" void Skarrow_HoverboardBoards_DestroyBoard(Skarrow_HoverboardBoards_t
             reinterpret_cast<VexelEngine_Object_t*>(
                 VexelEngine_Component_get_gameObject_Wrapper(AsComponent(board), nullptr)),
             nullptr);
+}
+
+extern "C" QorvString* Skarrow_HoverboardBoards_BoardName(Skarrow_HoverboardBoards_t* self, Skarrow_Hoverboard_t*,
+                                                         VexelEngine_CilBehaviour_t* board, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_HoverboardBoards_BoardName);
+    NullCheck(self);
+    Skarrow_BoardModel_t* model = AsModel(board, QORV_CLASS("Skarrow.BoardModel"));
+    if (model == nullptr || boards::BoardName(model->boardId).empty())
+        return nullptr;
+    return Skarrow_Strings_Get(boards::ItemCatalogue::Get(model->boardId).nameTextId, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Notifications/Notifications.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Platform/Plugins/SocialNetworkBridge.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "TestSupport/LogCapture.h"
 
@@ -427,13 +428,23 @@ TEST(HeadlessApplication, OpenedURLsPostWithANullSourceAndAMemoryWarningChangesN
 {
     ShellRun run;
     std::vector<ShellNotification> posts;
-    run.Run("0 active\n1 openurl skarrow://x\n1 openurl skarrow://y com.example\n2 memwarn\n", 3,
+    SocialNetworkStandIn::Reset();
+    SocialNetworkAppDelegate::SetApplicationId("77");
+    bridge::ClearBridgeLogLines();
+    run.Run("0 active\n1 openurl skarrow://x\n1 openurl skarrow://y com.example\n1 openurl fb77://authorize\n"
+            "2 memwarn\n",
+            3,
             [&](HeadlessApplication& app)
             {
                 app.GetNotificationCenter().AddObserver(kShellOnOpenURL, [&](const ShellNotification& n)
                                                         { posts.push_back(n); });
             });
-    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_EQ(posts.size(), 3u);
+    // The social network's SDK takes its own scheme and logs the others; the engine hears of all.
+    const std::vector<std::string> lines = bridge::BridgeLogLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Unhandled deep link: skarrow://x", "Unhandled deep link: skarrow://y"}));
+    EXPECT_EQ(SocialNetworkStandIn::ActivationCount(), 1);
+    SocialNetworkStandIn::Reset();
     EXPECT_EQ(*posts[0].Find("url"), std::optional<std::string>("skarrow://x"));
     ASSERT_NE(posts[0].Find("sourceApplication"), nullptr);
     EXPECT_FALSE(posts[0].Find("sourceApplication")->has_value());

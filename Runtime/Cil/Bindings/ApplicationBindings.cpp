@@ -13,6 +13,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Device/OpenedURLs.h"
 #include "Platform/Device/SystemLanguage.h"
+#include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
@@ -77,6 +78,22 @@ const ApplicationScriptingHooks* Hooks()
     return GetEngineServices().applicationScripting;
 }
 } // namespace
+
+DeviceBundleInfo EngineBundleInfo()
+{
+    DeviceBundleInfo info;
+    if (const ApplicationScriptingHooks* hooks = Hooks())
+    {
+        info.version = hooks->version();
+        info.identifier = hooks->bundleIdentifier();
+    }
+    else if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        info.version = settings->bundleVersion.c_str();
+        info.identifier = settings->bundleIdentifier.c_str();
+    }
+    return info;
+}
 
 extern "C"
 {

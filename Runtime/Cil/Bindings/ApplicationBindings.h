@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+struct DeviceBundleInfo;
 struct QorvObject;
 
 // What the application facts and the advertising-identifier request of VexelEngine.Application
@@ -18,6 +19,11 @@ struct ApplicationScriptingHooks
     int32_t (*installMode)() = nullptr;
     bool (*requestAdvertisingIdentifier)(QorvObject* delegate) = nullptr;
 };
+
+// The application's version and bundle identifier as VexelEngine.Application answers them: the
+// main bundle's information that the device utility bridge reads too (the Cil module hands it over
+// while it runs).
+DeviceBundleInfo EngineBundleInfo();
 
 // Takes the managed log handlers off the log; the script runtime's shutdown calls it.
 void StopScriptLogForwarding();

@@ -72,6 +72,22 @@ TEST(GIDataFiles, Hash128SetMergesAndHashesItsContent)
     reordered.Insert(MakeHash(1));
     EXPECT_EQ(merged.ContentHash(), reordered.ContentHash());
     EXPECT_NE(merged.ContentHash(), a.ContentHash());
+    EXPECT_EQ(Hash128Set().ContentHash(), Hash128());
+
+    // {1, 3, 5} to {2, 3, 4, 5}: add 2 and 4, remove 1.
+    Hash128Set current, wanted;
+    for (uint8_t h : {5, 1, 3})
+        current.Insert(MakeHash(h));
+    for (uint8_t h : {4, 3, 2, 5})
+        wanted.Insert(MakeHash(h));
+    std::vector<Hash128> toAdd, toRemove;
+    EXPECT_EQ(current.Difference(wanted, toAdd, toRemove), 3u);
+    EXPECT_EQ(toAdd, (std::vector<Hash128>{MakeHash(2), MakeHash(4)}));
+    EXPECT_EQ(toRemove, (std::vector<Hash128>{MakeHash(1)}));
+    EXPECT_EQ(wanted.Difference(wanted, toAdd, toRemove), 0u);
+    EXPECT_TRUE(toAdd.empty() && toRemove.empty());
+    EXPECT_EQ(current.Difference(Hash128Set(), toAdd, toRemove), 3u);
+    EXPECT_EQ(toRemove.size(), 3u);
 }
 
 TEST_F(GIDataStoreTest, CompleteSystemLoadsAndCommits)

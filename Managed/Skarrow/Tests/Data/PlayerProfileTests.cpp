@@ -657,6 +657,39 @@ TEST_F(PlayerProfileTest, ItemsAreRefusedForKindsTheProfileDoesNotCount)
     EXPECT_NE(RaisedBy([&] { Skarrow_PlayerProfile_AddCollectedTokens(profile, 60, 1, nullptr); }), "");
 }
 
+// The power-up table: seconds by kind at the profile's upgrade level of that kind (2.5 s more a
+// level), the headstarts' fixed seconds, speed and clock share, 0 for a kind the table lacks; a
+// stored level beyond the table is refused with a logged error and takes the last level.
+TEST_F(PlayerProfileTest, PowerupDurationsFollowTheUpgradeLevelOfTheirKind)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    const struct
+    {
+        int32_t kind;
+        float seconds, speed, share;
+    } rows[] = {{6, 10.0f, 0.0f, 0.0f},  {8, 10.0f, 0.0f, 0.0f},   {21, 8.0f, 300.0f, 0.1f},
+                {22, 10.0f, 300.0f, 0.1f}, {23, 12.0f, 300.0f, 0.1f}, {1, 10.0f, 0.0f, 0.0f},
+                {2, 0.0f, 0.0f, 0.0f},   {99, 0.0f, 0.0f, 0.0f}};
+    for (const auto& row : rows)
+    {
+        EXPECT_FLOAT_EQ(Skarrow_PlayerProfile_GetPowerupDuration(profile, row.kind, nullptr), row.seconds) << row.kind;
+        EXPECT_FLOAT_EQ(Skarrow_PlayerProfile_GetPowerupSpeed(row.kind, nullptr), row.speed) << row.kind;
+        EXPECT_FLOAT_EQ(Skarrow_PlayerProfile_GetPowerupClockShare(row.kind, nullptr), row.share) << row.kind;
+    }
+    Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 6, nullptr);
+    Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 6, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_PlayerProfile_GetPowerupDuration(profile, 6, nullptr), 15.0f);
+    LogCapture log;
+    using LevelOps = qorv::corlib::DictionaryOps<std::remove_pointer_t<decltype(profile->upgradeLevels)>, int32_t, int32_t>;
+    LevelOps::Set(profile->upgradeLevels, 6, 40);
+    EXPECT_FLOAT_EQ(Skarrow_PlayerProfile_GetPowerupDuration(profile, 6, nullptr), 22.5f);
+    EXPECT_EQ(std::count_if(log.Messages().begin(), log.Messages().end(),
+                            [](const CapturedLog& entry)
+                            { return entry.message.find("upgrade level 40 of power-up kind 6") != std::string::npos; }),
+              1);
+    Skarrow_PlayerProfile_ResetUpgradeLevel(profile, 6, nullptr);
+}
+
 TEST_F(PlayerProfileTest, PendingRewardsStayInKindOrder)
 {
     Skarrow_PlayerProfile_t* profile = Profile();

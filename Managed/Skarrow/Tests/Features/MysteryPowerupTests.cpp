@@ -1,6 +1,8 @@
 // The mystery power-up event (MysteryPowerup.decl) in the running engine: the weighted draw over
-// four power-up components with the board's fixed weight and its two blocking flags, the forced
-// board and its mark on the ride, the boards a ride may use, and the event record.
+// the scene's four power-ups (hoverboard, coin booster, character boost, score bonus, as the
+// session's power-up holder finds them) with the board's fixed weight and the hoverboard's two
+// blocking flags, power-ups of a reloaded scene, the forced board and its mark on the ride, the
+// boards a ride may use, and the event record.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +12,18 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Rand.h"
-#include "Skarrow/BoardRideState.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MysteryPowerupEvent.h"
 #include "Skarrow/MysteryPowerupEventRecord.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/PowerupHolder.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/Hoverboard.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "VexelEngine/CilBehaviour.h"
 
 namespace MysteryPowerupTests
@@ -32,26 +39,26 @@ protected:
     {
         SkarrowEngineTest::SetUp();
         GetGlobalRand().SetSeed(20261231);
-        QorvClass* script = GameClass("ScoreBonusPowerup");
-        m_Board = Make("Board", script);
-        m_Coins = Make("DoubleCoins", script);
-        m_Jumps = Make("DoubleJumps", script);
-        m_Bonus = Make("MultiplierBonus", script);
-        Skarrow_PowerupHolder_set_Board(m_Board, nullptr);
-        Skarrow_PowerupHolder_set_DoubleCoins(m_Coins, nullptr);
-        Skarrow_PowerupHolder_set_DoubleJumps(m_Jumps, nullptr);
-        Skarrow_PowerupHolder_set_MultiplierBonus(m_Bonus, nullptr);
+        m_Board = Make("Board", "Hoverboard");
+        m_Coins = Make("DoubleCoins", "CoinBooster");
+        m_Jumps = Make("DoubleJumps", "CharacterBoostPowerup");
+        m_Bonus = Make("MultiplierBonus", "ScoreBonusPowerup");
     }
-    static Component* Make(const char* name, QorvClass* script)
+    static Component* Make(const char* name, const char* script)
     {
-        return reinterpret_cast<Component*>(NewObjectWith(name, script));
+        return reinterpret_cast<Component*>(NewObjectWith(name, GameClass(script)));
     }
-    static void Weights(int32_t coins, int32_t jumps, int32_t bonus)
+    static void Weigh(Component* powerup, int32_t weight)
     {
-        Skarrow_PowerupHolder_set_DoubleCoinsWeight(coins, nullptr);
-        Skarrow_PowerupHolder_set_DoubleJumpsWeight(jumps, nullptr);
-        Skarrow_PowerupHolder_set_MultiplierBonusWeight(bonus, nullptr);
+        Skarrow_Powerup_set_Weight(reinterpret_cast<Skarrow_Powerup_t*>(powerup), weight, nullptr);
     }
+    void Weights(int32_t coins, int32_t jumps, int32_t bonus) const
+    {
+        Weigh(m_Coins, coins);
+        Weigh(m_Jumps, jumps);
+        Weigh(m_Bonus, bonus);
+    }
+    Skarrow_Hoverboard_t* Ride() const { return reinterpret_cast<Skarrow_Hoverboard_t*>(m_Board); }
     // The components of so many picks.
     static std::set<Component*> Picks(int32_t count)
     {
@@ -80,30 +87,53 @@ TEST_F(MysteryPowerup, TheBoardIsDrawnByItsFixedWeightUnlessAFlagBlocksIt)
     Weights(0, 0, 0);
     EXPECT_EQ(Picks(50), std::set<Component*>({m_Board})) << "the board alone weighs";
     // A blocked board leaves a total of 0: the first remaining entry, double coins.
-    for (int32_t flag = 0; flag < 2; ++flag)
+    // The holder is the session's and finds the scene's power-ups.
+    Skarrow_PowerupController_t* holder = Skarrow_GameSession_get_Powerups(nullptr);
+    EXPECT_EQ(reinterpret_cast<Component*>(Skarrow_PowerupController_get_Board(holder, nullptr)), m_Board);
+    EXPECT_EQ(reinterpret_cast<Component*>(Skarrow_PowerupController_get_MultiplierBonus(holder, nullptr)), m_Bonus);
+    // Riding, a ride routine still running after a hit, or a given board waiting.
+    for (int32_t flag = 0; flag < 3; ++flag)
     {
-        Skarrow_BoardRideState_set_InUse(flag == 0, nullptr);
-        Skarrow_BoardRideState_set_SecondFlag(flag == 1, nullptr);
+        Ride()->riding = flag == 0;
+        Ride()->rideRunning = flag == 1;
+        Ride()->useGivenBoard = flag == 2;
         EXPECT_EQ(Picks(20), std::set<Component*>({m_Coins})) << flag;
     }
     // With weights, a board in use is never drawn; every weighted power-up is.
     Weights(10, 10, 10);
-    Skarrow_BoardRideState_set_InUse(true, nullptr);
-    Skarrow_BoardRideState_set_SecondFlag(false, nullptr);
+    Ride()->riding = true;
+    Ride()->useGivenBoard = false;
+    Ride()->rideRunning = false;
     EXPECT_EQ(Picks(300), std::set<Component*>({m_Coins, m_Jumps, m_Bonus}));
-    Skarrow_BoardRideState_set_InUse(false, nullptr);
+    Ride()->riding = false;
     EXPECT_EQ(Picks(300), std::set<Component*>({m_Board, m_Coins, m_Jumps, m_Bonus}));
+}
+
+// The draw keeps its power-ups from its first use; one that was destroyed (a reloaded scene) is
+// replaced by the scene's current one instead of being drawn as a dead object.
+TEST_F(MysteryPowerup, APowerupOfAReloadedSceneIsDrawnInPlaceOfTheDestroyedOne)
+{
+    Weights(0, 0, 0);
+    Ride()->riding = true;
+    EXPECT_EQ(Picks(5), std::set<Component*>({m_Coins}));
+    DestroyObjectImmediate(static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(m_Coins)))->GetGameObjectPtr());
+    Component* reloaded = Make("DoubleCoins", "CoinBooster");
+    EXPECT_EQ(Picks(5), std::set<Component*>({reloaded}));
+    Weights(0, 0, 0);
+    Weigh(reloaded, 0);
 }
 
 TEST_F(MysteryPowerup, AChosenBoardMarksTheRideAsOneFromAMysteryPickup)
 {
     Weights(0, 0, 0);
-    Skarrow_BoardRideState_set_SecondFlag(true, nullptr);
+    Ride()->useGivenBoard = true;
     EXPECT_EQ(Skarrow_MysteryPowerupEvent_ChoosePowerup(nullptr), m_Coins);
-    EXPECT_FALSE(Skarrow_BoardRideState_get_FromMystery(nullptr));
+    EXPECT_FALSE(Skarrow_Hoverboard_get_FromMystery(Ride(), nullptr));
     Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->forceMysteryBoard = true;
     EXPECT_EQ(Skarrow_MysteryPowerupEvent_ChoosePowerup(nullptr), m_Board);
-    EXPECT_TRUE(Skarrow_BoardRideState_get_FromMystery(nullptr));
+    EXPECT_TRUE(Skarrow_Hoverboard_get_FromMystery(Ride(), nullptr));
+    Skarrow_Hoverboard_ResetForRun(Ride(), nullptr);
+    EXPECT_FALSE(Skarrow_Hoverboard_get_FromMystery(Ride(), nullptr)) << "a new run";
 }
 
 TEST_F(MysteryPowerup, TheSelectedBoardIsNeverAmongTheChoices)

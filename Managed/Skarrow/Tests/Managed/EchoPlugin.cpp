@@ -1,5 +1,5 @@
 // SkarrowTests.EchoPlugin, EchoPluginIOS (EchoPlugin.decl): the plug-in wrapper shape in the
-// hand-over variant.
+// hand-over variant; SkarrowTests.RelayEchoPlugin: the relay variant.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
@@ -8,6 +8,7 @@
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "SkarrowTests/EchoPlugin.h"
 #include "SkarrowTests/EchoPluginIOS.h"
+#include "SkarrowTests/RelayEchoPlugin.h"
 #include "SkarrowTests/IEchoPlugin.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -112,4 +113,66 @@ extern "C" void SkarrowTests_EchoPlugin_Init(QorvString* key, const QorvMethod* 
                             SkarrowTests_IEchoPlugin_AddFinished_Slot, handlers);
     CallInterface<void>(statics->implementation, interfaceClass, SkarrowTests_IEchoPlugin_Begin_Slot, key);
     statics->initialized = true;
+}
+
+// --- the relay variant ------------------------------------------------------------------------------
+
+namespace
+{
+SkarrowTests_RelayEchoPlugin_StaticFields* RelayStatics(QorvClass* facade)
+{
+    return static_cast<SkarrowTests_RelayEchoPlugin_StaticFields*>(qorv::codegen::StaticFields(facade));
+}
+} // namespace
+
+extern "C" void SkarrowTests_RelayEchoPlugin_AddFinished(System_Action_1_String_t* handler,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RelayEchoPlugin_AddFinished);
+    SkarrowEvents::Add(RelayStatics(QORV_CLASS("SkarrowTests.RelayEchoPlugin"))->finished, handler);
+}
+
+extern "C" void SkarrowTests_RelayEchoPlugin_RemoveFinished(System_Action_1_String_t* handler,
+                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RelayEchoPlugin_RemoveFinished);
+    SkarrowEvents::Remove(RelayStatics(QORV_CLASS("SkarrowTests.RelayEchoPlugin"))->finished, handler);
+}
+
+extern "C" bool SkarrowTests_RelayEchoPlugin_IsInitialized(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RelayEchoPlugin_IsInitialized);
+    return RelayStatics(QORV_CLASS("SkarrowTests.RelayEchoPlugin"))->implementation != nullptr;
+}
+
+extern "C" void SkarrowTests_RelayEchoPlugin_RelayFinished(QorvString* payload, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RelayEchoPlugin_RelayFinished);
+    System_Action_1_String_t* handlers =
+        SkarrowEvents::Read(RelayStatics(QORV_CLASS("SkarrowTests.RelayEchoPlugin"))->finished);
+    if (handlers != nullptr)
+        System_Action_1_Invoke_String(handlers, payload, nullptr);
+}
+
+extern "C" void SkarrowTests_RelayEchoPlugin_Init(QorvString* key, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RelayEchoPlugin_Init);
+    SkarrowTests_RelayEchoPlugin_StaticFields* statics = RelayStatics(QORV_CLASS("SkarrowTests.RelayEchoPlugin"));
+    if (statics->implementation != nullptr)
+        return;
+    SkarrowTests_EchoPluginIOS_t* made = SkarrowTests_EchoPluginIOS_CreateInstance(nullptr);
+    if (made == nullptr)
+        return;
+    statics->implementation = &made->object;
+    if (statics->finishedRelay == nullptr)
+    {
+        auto* relay = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(relay), nullptr,
+                                         QORV_METHOD("SkarrowTests.RelayEchoPlugin::RelayFinished"));
+        statics->finishedRelay = relay;
+    }
+    QorvClass* interfaceClass = QORV_CLASS("SkarrowTests.IEchoPlugin");
+    CallInterface<void>(statics->implementation, interfaceClass, SkarrowTests_IEchoPlugin_AddFinished_Slot,
+                        statics->finishedRelay);
+    CallInterface<void>(statics->implementation, interfaceClass, SkarrowTests_IEchoPlugin_Begin_Slot, key);
 }

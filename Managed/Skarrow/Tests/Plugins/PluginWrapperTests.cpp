@@ -11,6 +11,7 @@
 #include "TestSupport/ConsoleCapture.h"
 #include "SkarrowTests/EchoPlugin.h"
 #include "SkarrowTests/Handlers.h"
+#include "SkarrowTests/RelayEchoPlugin.h"
 
 namespace
 {
@@ -55,6 +56,29 @@ TEST_F(PluginWrapperTest, TheHandOverVariantPassesOnTheHandlersAddedBeforeInit)
     Finish("b");
     RunFrames(1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "titlea;titleb;");
+}
+
+// In the relay variant the facade's event is read at each answer: a handler added after Init runs,
+// one removed after Init no longer does, and an answer while the facade has none is dropped.
+TEST_F(PluginWrapperTest, TheRelayVariantRaisesTheFacadesHandlersAsTheyAreAtEachAnswer)
+{
+    System_Action_1_String_t* early = SkarrowTests_Handlers_TitleHandler(nullptr);
+    SkarrowTests_RelayEchoPlugin_AddFinished(early, nullptr);
+    SkarrowTests_RelayEchoPlugin_Init(qorv::codegen::NewString("key"), nullptr);
+    ASSERT_TRUE(SkarrowTests_RelayEchoPlugin_IsInitialized(nullptr));
+    Finish("a");
+    RunFrames(1);
+    SkarrowTests_RelayEchoPlugin_RemoveFinished(early, nullptr);
+    Finish("b");
+    RunFrames(1);
+    SkarrowTests_RelayEchoPlugin_AddFinished(SkarrowTests_Handlers_TextHandler(nullptr), nullptr);
+    Finish("c");
+    RunFrames(1);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "titlea;textset;");
+    const int32_t inits = BridgeInits();
+    SkarrowTests_RelayEchoPlugin_Init(qorv::codegen::NewString("key"), nullptr);
+    EXPECT_EQ(BridgeInits(), inits);
+    EXPECT_EQ(CountGameObjectsNamed(kReceiver), 1);
 }
 
 // Two answers sent in one frame reach the receiver in the order sent, in the next delivery phase

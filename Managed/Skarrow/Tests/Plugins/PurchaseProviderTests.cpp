@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Plugins/PurchaseMessages.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"

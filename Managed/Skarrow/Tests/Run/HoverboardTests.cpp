@@ -43,10 +43,13 @@
 #include "TestSupport/GoldenImage.h"
 #include <map>
 #include "Skarrow/ActivePowerup.h"
+#include "Skarrow/BoardEffects.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/BoardPart.h"
 #include "Skarrow/BoardUpgradeSelection.h"
+#include "Skarrow/BoardTrail.h"
 #include "Skarrow/BoardUpgradeTable.h"
+#include "Skarrow/FadingParticleEffect.h"
 #include "Skarrow/ItemKind.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/Character.h"
@@ -63,7 +66,9 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/Strings.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/GenericInstances.h"
@@ -185,6 +190,8 @@ protected:
         }
         GameObject* hoverboard = CreateGameObject("Hoverboard", "Transform", nullptr);
         AddScript(*hoverboard, "HoverboardBoards");
+        m_EffectsId = Native(AddScript(*hoverboard, "BoardEffects"))->GetInstanceID();
+        m_EffectFadeId = Native(AddScript(*hoverboard, "FadingParticleEffect"))->GetInstanceID();
         m_BoardId = Native(AddScript(*hoverboard, "Hoverboard"))->GetInstanceID();
         Frames(2);
         Skarrow_Hoverboard_Init(Board(), nullptr);
@@ -235,6 +242,8 @@ protected:
     int32_t m_SessionId = 0;
     int32_t m_PlayerId = 0;
     int32_t m_BoardId = 0;
+    int32_t m_EffectsId = 0;
+    int32_t m_EffectFadeId = 0;
     bool m_WithTrack = false;
 };
 
@@ -255,6 +264,10 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     Frames(180);
     ASSERT_TRUE(Board()->riding);
 
+    // Stumbled before the hit, with no recovery of its own in sight: the grace's end recovers it.
+    Player()->recoveryTime = 1000.0f;
+    Skarrow_Character_EnterStumbledMode(Player(), 0.0f, nullptr);
+    Player()->pursuerNear = true;
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     EXPECT_FALSE(Session()->hasCrashed) << "the board takes the hit";
     Frames(1);
@@ -268,6 +281,8 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     EXPECT_FALSE(Session()->hasCrashed);
     Frames(30);
     EXPECT_TRUE(Player()->boardProtected);
+    EXPECT_FALSE(Player()->stumbledMode) << "the character recovers when the grace ends";
+    EXPECT_FALSE(Player()->pursuerNear);
     // After the grace the protection lasts 50 × the speed ratio of track.
     int32_t frames = 0;
     while (Player()->boardProtected && frames < 600)
@@ -281,6 +296,76 @@ TEST_F(HoverboardRun, AHitBreaksTheBoardTheRunGoesOnAndNoTimeOutIsReported)
     EXPECT_EQ(Board()->endSounds, 0);
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     EXPECT_TRUE(Session()->hasCrashed) << "unprotected again";
+}
+
+// A part of kind 2 adds the hoverboard to the character's modifiers while it is applied: every jump
+// from the ground is then a high jump. A ride that starts during a roll ends the roll.
+TEST_F(HoverboardRun, AKind2PartMakesJumpsHighWhileItIsAppliedAndARideEndsARoll)
+{
+    StartRun();
+    ASSERT_FALSE(Skarrow_Character_get_HighJump(Player(), nullptr));
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 2, nullptr);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 2, nullptr);
+    EXPECT_TRUE(Board()->partKind2);
+    EXPECT_TRUE(Skarrow_Character_HasModifier(
+        Player(), reinterpret_cast<VexelEngine_CilBehaviour_t*>(Board()), nullptr));
+    ASSERT_NE(Player()->modifiers, nullptr);
+    EXPECT_EQ(Player()->modifiers->_size, 1) << "a modifier is kept once";
+    EXPECT_TRUE(Skarrow_Character_get_HighJump(Player(), nullptr));
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Board()->partKind2);
+    EXPECT_EQ(Player()->modifiers->_size, 0);
+    EXPECT_FALSE(Skarrow_Character_get_HighJump(Player(), nullptr));
+
+    Player()->isRolling = true;
+    EXPECT_TRUE(Skarrow_Character_GetMode(Player(), 0, nullptr));
+    StartRide();
+    Frames(1);
+    ASSERT_TRUE(Board()->riding);
+    EXPECT_FALSE(Player()->isRolling);
+    EXPECT_FALSE(Skarrow_Character_GetMode(Player(), 7, nullptr));
+}
+
+// Parts of kinds 1 and 6 register the hoverboard's board effects (their object's fading effect
+// plays) and RemoveEffects takes them back (it fades), except kind 1's while the effects are
+// locked; kind 1 starts the board's trail once, kind 5 stops it.
+TEST_F(HoverboardRun, TrailAndEffectPartsSwitchTheBoardsTrailAndTheHoverboardsEffects)
+{
+    auto* effects = ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId);
+    auto* fade = ManagedOf<Skarrow_FadingParticleEffect_t>(m_EffectFadeId);
+    ASSERT_EQ(reinterpret_cast<void*>(Board()->boardEffects), reinterpret_cast<void*>(effects));
+    GameObject* trailObject = CreateGameObject("Trail", "Transform", nullptr);
+    auto* trail = reinterpret_cast<Skarrow_BoardTrail_t*>(AddScript(*trailObject, "BoardTrail"));
+    auto* trailFade = reinterpret_cast<Skarrow_FadingParticleEffect_t*>(AddScript(*trailObject, "FadingParticleEffect"));
+    Board()->board = reinterpret_cast<VexelEngine_CilBehaviour_t*>(trail);
+
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    EXPECT_TRUE(trail->running);
+    EXPECT_TRUE(trailFade->playing);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr));
+    EXPECT_EQ(Skarrow_BoardEffects_get_RegisteredCount(nullptr), 1);
+    EXPECT_TRUE(fade->playing);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    EXPECT_EQ(trail->toggles, 1) << "a running trail is not switched again";
+    EXPECT_EQ(Skarrow_BoardEffects_get_RegisteredCount(nullptr), 1);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 5, nullptr);
+    EXPECT_FALSE(trail->running);
+    EXPECT_FALSE(trailFade->playing);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 5, nullptr);
+    EXPECT_EQ(trail->toggles, 2) << "a stopped trail is not switched again";
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr));
+    EXPECT_FALSE(fade->playing);
+
+    Skarrow_BoardEffects_set_IsLocked(true, nullptr);
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 1, nullptr);
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr)) << "locked";
+    Skarrow_Hoverboard_ApplyPartKind(Board(), 6, nullptr);
+    Skarrow_Hoverboard_RemoveEffects(Board(), nullptr);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(effects, nullptr)) << "kind 6 takes them back";
+    Skarrow_BoardEffects_set_IsLocked(false, nullptr);
+    Board()->board = nullptr;
 }
 
 // A ride that runs out of time reports goal 35 and plays the end sound; the board goes.
@@ -408,6 +493,7 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
     StartRide();
     Frames(2);
     EXPECT_EQ(Hoverboards(), hoverboards - 1);
+    EXPECT_EQ(Board()->lastMessage, nullptr);
     Skarrow_Powerup_Reset(reinterpret_cast<Skarrow_Powerup_t*>(Board()), nullptr);
     Frames(700);
     Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
@@ -415,9 +501,16 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
     StartRide();
     Frames(2);
     EXPECT_TRUE(Board()->riding);
+    ASSERT_NE(Board()->record, nullptr);
+    EXPECT_NEAR(Board()->record->remaining, 15.0f, 0.1f) << "a given board rides 15 s";
     EXPECT_EQ(Hoverboards(), hoverboards - 1);
     ASSERT_NE(Board()->board, nullptr);
     EXPECT_EQ(Board()->givenBoard, reinterpret_cast<Skarrow_BoardModel_t*>(Board()->board)->boardId);
+    // The HUD's message: the board's name, the separator and text 987; a selected board raises none.
+    const std::string name = Utf8(Skarrow_HoverboardBoards_BoardName(
+        reinterpret_cast<Skarrow_HoverboardBoards_t*>(Board()->boards), Board(), Board()->board, nullptr));
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(Utf8(Board()->lastMessage), name + " - " + Utf8(Skarrow_Strings_Get(987, nullptr)));
 }
 
 // Pausing a ride on board 11 or 21 returns the session's speed to normal; other boards keep it.
@@ -465,9 +558,9 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         bool kind7;
         const char* shown;
     } const cases[] = {
-        {true, true, true, true, "BoardBase(Clone);BoardPartA(Clone);"},
-        {false, true, false, true, "BoardPartA(Clone);"},
-        {false, false, true, false, "BoardBase(Clone);"},
+        {true, true, true, true, "Trail;BoardBase(Clone);BoardPartA(Clone);"},
+        {false, true, false, true, "Trail;BoardPartA(Clone);"},
+        {false, false, true, false, "Trail;BoardBase(Clone);"},
     };
     for (const Case& c : cases)
     {
@@ -505,6 +598,37 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
                                               reinterpret_cast<VexelEngine_CilBehaviour_t*>(model), nullptr);
         Frames(1);
     }
+}
+
+// A ride on a board whose second upgrade slot is active starts the board's trail (its part is of
+// kind 1) and registers the hoverboard's effects; the ride's end takes the effects back.
+TEST_F(HoverboardRun, ARideWithTheSecondSlotActiveRunsTheBoardsTrail)
+{
+    Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
+    const int32_t upgrade = Skarrow_BoardUpgradeTable_GetUpgradeId(5, 1, nullptr);
+    ASSERT_NE(upgrade, 0);
+    Skarrow_ItemStateStore_SetOwned(selection->states, 5, upgrade, nullptr);
+    Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, true, nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 5, nullptr);
+    Skarrow_RunProfile_SetPowerupDuration(1, 1.0f, nullptr);
+    StartRun();
+    StartRide();
+    Frames(2);
+    ASSERT_TRUE(Board()->riding);
+    ASSERT_NE(Board()->board, nullptr);
+    EXPECT_TRUE(Board()->partKind1);
+    QorvArray* trails = VexelEngine_Component_GetComponentsInChildren_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(Board()->board),
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("BoardTrail")))),
+        nullptr);
+    ASSERT_EQ(trails != nullptr ? qorv::codegen::ArrayLength(trails) : 0, 1);
+    auto* running = qorv::codegen::ArrayElement<Skarrow_BoardTrail_t*>(trails, 0);
+    EXPECT_TRUE(running->running);
+    EXPECT_TRUE(Skarrow_BoardEffects_get_IsRegistered(ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId), nullptr));
+    Frames(60);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId), nullptr));
+    Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, false, nullptr);
 }
 
 // --- The board in a picture ------------------------------------------------------------------------

@@ -70,7 +70,6 @@
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
-#include "Skarrow/PowerupTable.h"
 #include "Skarrow/TrackRoute.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
@@ -1326,8 +1325,10 @@ protected:
     void TearDown() override
     {
         ResetNeighbours();
+        Skarrow_RunProfile_Reset(nullptr);
         RunSession::TearDown();
     }
+    // A pickup flight of 2 s.
     static void ResetNeighbours()
     {
         Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
@@ -1335,7 +1336,7 @@ protected:
         route->flightSectionLength = 0;
         route->buildRequests = 0;
         Skarrow_GameStats_get_Instance(nullptr)->powerupActivations = 0;
-        Skarrow_PowerupTable_set_PickupDuration(2.0f, nullptr);
+        Skarrow_RunProfile_SetPowerupDuration(6, 2.0f, nullptr);
     }
     Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
     void TakeOff(int32_t kind)
@@ -1522,24 +1523,42 @@ TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
     EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
 }
 
-// A stumble that allows a chase catches the character after 0.2 s on foot: crash cause 1, the
-// caught event, and the ride's crash handling takes the run to Landing. One that allows no chase
-// does nothing.
-TEST_F(RunSessionFlow, AStumbleWithAChaseIsCaughtAfterAFifthOfASecond)
+// A stumble that allows a chase slows the run for 0.2 s and puts the character in its stumbled
+// mode; the run goes on and the character recovers `recoveryTime` later. A second such stumble
+// before the recovery catches it: crash cause 1, the caught event, and the ride's crash handling
+// takes the run to Landing. One that allows no chase starts nothing.
+TEST_F(RunSessionFlow, AFirstStumbleIsRecoveredFromAndASecondBeforeTheRecoveryIsCaught)
 {
     SkarrowTestRecord::Calls().clear();
     System_Action_t* caught = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
     Skarrow_StumbleRoutine_add_CaughtAfterStumble(caught, nullptr);
     Skarrow_GameSession_OnStumbled(Session(), true, nullptr);
     EXPECT_FALSE(Session()->stumbling);
-    Skarrow_GameSession_OnStumbled(Session(), false, nullptr);
+    Player()->recoveryTime = 1.0f;
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
     EXPECT_TRUE(Session()->stumbling);
+    EXPECT_TRUE(Player()->stumbledMode);
+    EXPECT_TRUE(Skarrow_Character_GetMode(Player(), 3, nullptr));
+    EXPECT_TRUE(Player()->pursuerNear);
     EXPECT_FLOAT_EQ(Session()->speed, Session()->speedSettings->minSpeed);
-    Frames(6);
+    // The fixture's frames are 1/60 s long.
+    Frames(15);
+    EXPECT_FALSE(Session()->stumbling);
     EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_FALSE(Session()->hasCrashed);
+    // The recovery, a second after the stumble.
+    const int32_t recovered = FramesUntil([&] { return !Player()->stumbledMode; }, 120);
+    EXPECT_NEAR(recovered + 15, 60, 2);
+    EXPECT_FALSE(Player()->pursuerNear);
+    // Stumbled again and again before the recovery: caught.
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
+    Frames(15);
+    EXPECT_FALSE(Session()->hasCrashed);
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
     const int32_t frames =
         FramesUntil([&] { return Session()->state == Skarrow_SessionState_Landing; }, 60);
-    EXPECT_LE(frames, 8);
+    EXPECT_LE(frames, 14);
     EXPECT_EQ(Player()->crashCause, 1);
     EXPECT_FALSE(Session()->stumbling);
     EXPECT_TRUE(Session()->hasCrashed);
@@ -1547,6 +1566,23 @@ TEST_F(RunSessionFlow, AStumbleWithAChaseIsCaughtAfterAFifthOfASecond)
     // The caught event was raised once (its recorder writes "run;").
     EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
     SkarrowTestRecord::Calls().clear();
+}
+
+// A stumble that would catch the character while a hoverboard protects it hits the board instead:
+// the run goes on. A stumble without a chase leaves the character out of its stumbled mode.
+TEST_F(RunSessionFlow, AStumbleThatWouldCatchTheCharacterHitsItsProtectingBoardInstead)
+{
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, true, false, nullptr);
+    EXPECT_FALSE(Player()->stumbledMode);
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
+    Frames(15);
+    Player()->boardProtected = true;
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
+    Frames(15);
+    EXPECT_FALSE(Session()->hasCrashed);
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    Player()->boardProtected = false;
 }
 
 // The tutorial recovery stops the gestures, returns the character to its start lane after 0.7 s

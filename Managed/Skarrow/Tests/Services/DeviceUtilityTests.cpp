@@ -18,6 +18,7 @@
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "SkarrowTests/Handlers.h"
 #include "VexelEngine/Application.h"
+#include "VexelEngine/SystemInfo.h"
 
 namespace
 {
@@ -107,6 +108,28 @@ TEST_F(DeviceUtilityTest, TheIOSImplementationAnswersFromTheEngineAndTheBridge)
     EXPECT_EQ(DeviceUtilityStandIn::Clipboard(), "code 42");
 }
 
+// The bundle version and the device identifier come through the bridge like the other facts; a
+// bundle fact the device leaves unconfigured is the main bundle's, which the engine also answers.
+TEST_F(DeviceUtilityTest, TheBundleVersionAndIdentifierComeThroughTheBridge)
+{
+    DeviceUtilityFacts facts;
+    facts.bundleVersion = "2.5.1";
+    facts.deviceIdentifier = "0F0E0D0C-0000-4000-8000-0A0B0C0D0E0F";
+    DeviceUtilityStandIn::SetFacts(facts);
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr)), "2.5.1");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr)), facts.deviceIdentifier);
+    DeviceUtilityStandIn::SetFacts(DeviceUtilityFacts{});
+    const std::string engineVersion = Utf8(VexelEngine_Application_get_version_Wrapper(nullptr));
+    ASSERT_FALSE(engineVersion.empty());
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr)), engineVersion);
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleIdentifier(nullptr)),
+              Utf8(VexelEngine_Application_get_bundleIdentifier_Wrapper(nullptr)));
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr)), "");
+    DeviceUtilityStandIn::Reset();
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr)),
+              Utf8(VexelEngine_SystemInfo_get_deviceUniqueIdentifier_Wrapper(nullptr)));
+}
+
 // Without an implementation the folders raise, so that nothing is written to an empty path, and
 // the other operations answer their defaults; an unsupported code is logged at every attempt.
 TEST_F(DeviceUtilityTest, WithoutAnImplementationTheFoldersRaiseAndTheRestAnswerDefaults)
@@ -126,6 +149,8 @@ TEST_F(DeviceUtilityTest, WithoutAnImplementationTheFoldersRaiseAndTheRestAnswer
             << c.platform;
         EXPECT_NE(RaisedBy([] { Skarrow_DeviceUtility_GetCachePath(nullptr); }), "") << c.platform;
         EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetLocale(nullptr)), "") << c.platform;
+        EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr)), "") << c.platform;
+        EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr)), "") << c.platform;
         EXPECT_EQ(Skarrow_DeviceUtility_GetBatteryLevel(nullptr), -1);
         EXPECT_EQ(Skarrow_DeviceUtility_GetFreeDiskSpace(nullptr), -1);
         EXPECT_EQ(Skarrow_DeviceUtility_GetDeviceFreeMemory(nullptr), 0);

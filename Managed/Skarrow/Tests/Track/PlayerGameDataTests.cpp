@@ -27,6 +27,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Transform/TransformPath.h"
 #include <set>
+#include "Runtime/Math/Rand.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Resources.h"
 
@@ -127,6 +128,8 @@ double RouteClock()
 // The run's scene as the game scene holds it (ground, character, input manager, session with its
 // running ride) on a clock of 60 frames a second; the session makes what its scene lacks from the
 // data folder's prefabs.
+constexpr uint32_t kRouteRandomSeed = 20270101;
+
 class PlayerGameDataRoute : public PlayerGameData
 {
 protected:
@@ -135,6 +138,9 @@ protected:
         g_RouteClock = 1000.0;
         TimeManager::SetClock(&RouteClock);
         PlayerGameData::SetUp();
+        // The route's pieces are drawn from the engine's global random numbers: a fixed start makes
+        // the laid chunks the same whatever tests ran before in this process.
+        GetGlobalRand().SetSeed(kRouteRandomSeed);
     }
     void TearDown() override
     {

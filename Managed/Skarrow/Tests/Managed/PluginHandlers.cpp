@@ -1,0 +1,298 @@
+// SkarrowTests.PluginHandlers (PluginHandlers.decl).
+#include <cstdio>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/FacebookDialogCallback.h"
+#include "Skarrow/FacebookError.h"
+#include "Skarrow/FacebookRequestCallback.h"
+#include "Skarrow/FacebookSessionStateHandler.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/GameCenterAchievement.h"
+#include "Skarrow/GameCenterAchievementsCallback.h"
+#include "Skarrow/GameCenterAuthenticationHandler.h"
+#include "Skarrow/GameCenterFriendsCallback.h"
+#include "Skarrow/GameCenterLeaderboard.h"
+#include "Skarrow/GameCenterLeaderboardCallback.h"
+#include "Skarrow/GameCenterPhotoCallback.h"
+#include "Skarrow/GameCenterPlayer.h"
+#include "Skarrow/GameCenterPlayersCallback.h"
+#include "Skarrow/GameCenterRequestCallback.h"
+#include "Skarrow/GameCenterScore.h"
+#include "Skarrow/GameCenterViewDismissedCallback.h"
+#include "SkarrowTests/PluginHandlers.h"
+#include "VexelEngine/Texture2D.h"
+#include "SkarrowTests/PluginHandlers.usages.h"
+
+namespace
+{
+std::string ErrorCode(Skarrow_FacebookError_t* error)
+{
+    return error == nullptr ? "none" : std::to_string(error->code);
+}
+
+std::string CompactJson(QorvObject* value, const QorvMethod* serialize)
+{
+    if (value == nullptr)
+        return "null";
+    QorvString* text = qorv::codegen::CallMethod<QorvString*>(serialize, value);
+    return qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+std::string Utf8OrNull(QorvString* text)
+{
+    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+template <class D, class Construct>
+D* PluginDelegate(QorvClass* klass, const QorvMethod* target, Construct construct)
+{
+    auto* made = qorv::codegen::New<D>(klass);
+    construct(made, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    return made;
+}
+} // namespace
+
+extern "C" void SkarrowTests_PluginHandlers_OnState(int32_t state, Skarrow_FacebookError_t* error,
+                                                    const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "state" + std::to_string(state) + ":" + ErrorCode(error) + ";";
+}
+
+extern "C" void
+SkarrowTests_PluginHandlers_OnDialog(System_Collections_Generic_Dictionary_2_String_Object_t* result,
+                                     Skarrow_FacebookError_t* error, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_OnDialog);
+    SkarrowTestRecord::Calls() +=
+        "dialog" +
+        CompactJson(reinterpret_cast<QorvObject*>(result), QORV_METHOD("Skarrow.Json::Serialize")) + ":" +
+        ErrorCode(error) + ";";
+}
+
+extern "C" void
+SkarrowTests_PluginHandlers_OnRequest(System_Collections_Generic_Dictionary_2_String_Object_t* result,
+                                      Skarrow_FacebookError_t* error, bool flag, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_OnRequest);
+    SkarrowTestRecord::Calls() +=
+        "request" +
+        CompactJson(reinterpret_cast<QorvObject*>(result), QORV_METHOD("Skarrow.Json::Serialize")) + ":" +
+        ErrorCode(error) + ":" + (flag ? "true" : "false") + ";";
+}
+
+extern "C" Skarrow_FacebookSessionStateHandler_t*
+SkarrowTests_PluginHandlers_StateHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_StateHandler);
+    return PluginDelegate<Skarrow_FacebookSessionStateHandler_t>(
+        QORV_CLASS("Skarrow.FacebookSessionStateHandler"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnState"), Skarrow_FacebookSessionStateHandler_ctor);
+}
+
+extern "C" Skarrow_FacebookDialogCallback_t*
+SkarrowTests_PluginHandlers_DialogHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_DialogHandler);
+    return PluginDelegate<Skarrow_FacebookDialogCallback_t>(
+        QORV_CLASS("Skarrow.FacebookDialogCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnDialog"),
+        Skarrow_FacebookDialogCallback_ctor);
+}
+
+extern "C" Skarrow_FacebookRequestCallback_t*
+SkarrowTests_PluginHandlers_RequestHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_RequestHandler);
+    return PluginDelegate<Skarrow_FacebookRequestCallback_t>(
+        QORV_CLASS("Skarrow.FacebookRequestCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnRequest"),
+        Skarrow_FacebookRequestCallback_ctor);
+}
+
+// --- Game Center ------------------------------------------------------------------------------------
+
+extern "C" void SkarrowTests_PluginHandlers_OnAuthentication(bool viewPending, QorvString* error,
+                                                             const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        std::string("auth") + (viewPending ? "true" : "false") + ":" + Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnFriends(QorvArray* identifiers, QorvString* error,
+                                                      const QorvMethod*)
+{
+    std::string ids = identifiers == nullptr ? "null" : "";
+    for (int32_t index = 0; identifiers != nullptr && index < qorv::codegen::ArrayLength(identifiers);
+         ++index)
+        ids +=
+            (index > 0 ? "," : "") + Utf8OrNull(qorv::codegen::ArrayElement<QorvString*>(identifiers, index));
+    SkarrowTestRecord::Calls() += "friends" + ids + ":" + Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnPlayers(QorvArray* players, QorvString* error,
+                                                      const QorvMethod*)
+{
+    std::string text = players == nullptr ? "null" : "";
+    for (int32_t index = 0; players != nullptr && index < qorv::codegen::ArrayLength(players); ++index)
+    {
+        const Skarrow_GameCenterPlayer_t& player =
+            qorv::codegen::ArrayElement<Skarrow_GameCenterPlayer_t>(players, index);
+        text += (index > 0 ? "," : "") + Utf8OrNull(player.playerId) + "/" + Utf8OrNull(player.alias) + "/" +
+                Utf8OrNull(player.displayName) + "/" + (player.isFriend ? "friend" : "other");
+    }
+    SkarrowTestRecord::Calls() += "players" + text + ":" + Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnPhoto(QorvString* playerId, VexelEngine_Texture2D_t* photo,
+                                                    QorvString* error, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "photo" + Utf8OrNull(playerId) + ":" +
+                                  (photo != nullptr ? "texture" : "null") + ":" + Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnView(int32_t viewState, QorvString* category, int32_t timeScope,
+                                                   const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "view" + std::to_string(viewState) + ":" + Utf8OrNull(category) + ":" +
+                                  std::to_string(timeScope) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnSecondView(int32_t viewState, QorvString* category,
+                                                         int32_t timeScope, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "second" + std::to_string(viewState) + ":" + Utf8OrNull(category) + ":" +
+                                  std::to_string(timeScope) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnGameCenterRequest(QorvString* error, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "gc" + Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnLeaderboard(Skarrow_GameCenterLeaderboard_t* leaderboard,
+                                                          QorvString* error, const QorvMethod*)
+{
+    if (leaderboard == nullptr)
+    {
+        SkarrowTestRecord::Calls() += "boardnull:" + Utf8OrNull(error) + ";";
+        return;
+    }
+    const int32_t scores =
+        leaderboard->scores != nullptr ? qorv::codegen::ArrayLength(leaderboard->scores) : -1;
+    SkarrowTestRecord::Calls() += "board" + Utf8OrNull(leaderboard->title) + ":" +
+                                  Utf8OrNull(leaderboard->category) + ":" + std::to_string(scores) + ":" +
+                                  Utf8OrNull(leaderboard->localPlayerScore.playerId) + ":" +
+                                  Utf8OrNull(error) + ";";
+}
+
+extern "C" void SkarrowTests_PluginHandlers_OnAchievements(QorvArray* achievements, QorvString* error,
+                                                           const QorvMethod*)
+{
+    std::string text = achievements == nullptr ? "null" : "";
+    for (int32_t index = 0; achievements != nullptr && index < qorv::codegen::ArrayLength(achievements);
+         ++index)
+    {
+        auto* achievement =
+            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(achievements, index);
+        char percent[32];
+        std::snprintf(percent, sizeof(percent), "%g", double(achievement->percentComplete));
+        text += (index > 0 ? "," : "") + Utf8OrNull(achievement->identifier) + "=" + percent + "/" +
+                (Skarrow_GameCenterAchievement_get_IsCompleted(achievement, nullptr) ? "completed" : "open");
+    }
+    SkarrowTestRecord::Calls() += "achievements" + text + ":" + Utf8OrNull(error) + ";";
+}
+
+extern "C" Skarrow_GameCenterAuthenticationHandler_t*
+SkarrowTests_PluginHandlers_AuthenticationHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_AuthenticationHandler);
+    return PluginDelegate<Skarrow_GameCenterAuthenticationHandler_t>(
+        QORV_CLASS("Skarrow.GameCenterAuthenticationHandler"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnAuthentication"),
+        Skarrow_GameCenterAuthenticationHandler_ctor);
+}
+
+extern "C" Skarrow_GameCenterFriendsCallback_t*
+SkarrowTests_PluginHandlers_FriendsHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_FriendsHandler);
+    return PluginDelegate<Skarrow_GameCenterFriendsCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterFriendsCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnFriends"), Skarrow_GameCenterFriendsCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterPlayersCallback_t*
+SkarrowTests_PluginHandlers_PlayersHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_PlayersHandler);
+    return PluginDelegate<Skarrow_GameCenterPlayersCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterPlayersCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnPlayers"), Skarrow_GameCenterPlayersCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterPhotoCallback_t*
+SkarrowTests_PluginHandlers_PhotoHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_PhotoHandler);
+    return PluginDelegate<Skarrow_GameCenterPhotoCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterPhotoCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnPhoto"),
+        Skarrow_GameCenterPhotoCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterViewDismissedCallback_t*
+SkarrowTests_PluginHandlers_ViewHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_ViewHandler);
+    return PluginDelegate<Skarrow_GameCenterViewDismissedCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnView"), Skarrow_GameCenterViewDismissedCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterViewDismissedCallback_t*
+SkarrowTests_PluginHandlers_SecondViewHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_SecondViewHandler);
+    return PluginDelegate<Skarrow_GameCenterViewDismissedCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnSecondView"),
+        Skarrow_GameCenterViewDismissedCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterRequestCallback_t*
+SkarrowTests_PluginHandlers_GameCenterRequestHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_GameCenterRequestHandler);
+    return PluginDelegate<Skarrow_GameCenterRequestCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterRequestCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnGameCenterRequest"),
+        Skarrow_GameCenterRequestCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterLeaderboardCallback_t*
+SkarrowTests_PluginHandlers_LeaderboardHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_LeaderboardHandler);
+    return PluginDelegate<Skarrow_GameCenterLeaderboardCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnLeaderboard"),
+        Skarrow_GameCenterLeaderboardCallback_ctor);
+}
+
+extern "C" Skarrow_GameCenterAchievementsCallback_t*
+SkarrowTests_PluginHandlers_AchievementsHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_AchievementsHandler);
+    return PluginDelegate<Skarrow_GameCenterAchievementsCallback_t>(
+        QORV_CLASS("Skarrow.GameCenterAchievementsCallback"),
+        QORV_METHOD("SkarrowTests.PluginHandlers::OnAchievements"),
+        Skarrow_GameCenterAchievementsCallback_ctor);
+}
+
+extern "C" VexelEngine_Texture2D_t* SkarrowTests_PluginHandlers_SmallTexture(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_SmallTexture);
+    auto* texture = qorv::codegen::New<VexelEngine_Texture2D_t>(QORV_CLASS("VexelEngine.Texture2D"));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32)"),
+                                    texture, int32_t(2), int32_t(2));
+    return texture;
+}

@@ -1,0 +1,61 @@
+#include "Runtime/GI/GISystemRegistration.h"
+#include <cstring>
+#include "Platform/GIKit/CpuSystem.h"
+#include "Platform/GIKit/GpuTexture.h"
+#include "Platform/GIKit/ProbeSet.h"
+#include "Platform/GIKit/SystemSolveData.h"
+#include "Runtime/GI/AtlasedSystem.h"
+#include "Runtime/GI/GIDataStore.h"
+#include "Runtime/GI/GIOutputTextures.h"
+#include "Runtime/GI/HLRTManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+gikit::Guid ToGuid(const Hash128& hash)
+{
+    gikit::Guid id;
+    std::memcpy(id.bytes, hash.bytes, sizeof(id.bytes));
+    return id;
+}
+
+bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const EnlightenSceneMapping& mapping,
+                      const Hash128& inputSystemId, const RadiosityData& data)
+{
+    gikit::SystemSolveData solveData;
+    const bool complete = data.inputWorkspace && data.hasVisibilityData && data.radiosityCore &&
+                          data.clusterMaterialData;
+    if (!complete || !gikit::ParseSystemSolveData(*data.inputWorkspace, data.visibilityData.data(),
+                                                  data.visibilityData.size(), *data.radiosityCore,
+                                                  *data.clusterMaterialData, solveData))
+    {
+        SK_LOG_ERROR(Format("GI system %s has no usable solver data; it is not lit in real time.\n",
+                            HashToHex(inputSystemId).c_str())
+                         .c_str());
+        return false;
+    }
+    AtlasedSystem* system = static_cast<AtlasedSystem*>(manager.CreateSystem(0));
+    if (system == nullptr)
+        return false;
+    const gikit::Guid id = ToGuid(inputSystemId);
+    system->SetData(id, std::move(solveData));
+    gikit::IGpuTexture* outputs[gikit::CpuSystem::kOutputCount] = {
+        textures.CreateSystemOutputTexture(0, inputSystemId, *system, mapping, nullptr),
+        textures.CreateSystemOutputTexture(1, inputSystemId, *system, mapping, data.directionality.get())};
+    manager.AddSystem(system);
+    manager.AllocateSolutionSpace(id, outputs);
+    return true;
+}
+
+bool RegisterGIProbeSet(HLRTManager& manager, const Hash128& probeSetHash, const ProbeSetData& data)
+{
+    gikit::ProbeSetSolveData solveData;
+    if (!data.core || !gikit::ParseProbeSetSolveData(*data.core, solveData))
+    {
+        SK_LOG_ERROR(Format("GI probe set %s has no usable solver data; its probes get no real-time light.\n",
+                            HashToHex(probeSetHash).c_str())
+                         .c_str());
+        return false;
+    }
+    manager.AddProbeSet(ToGuid(probeSetHash), std::move(solveData));
+    return true;
+}
