@@ -132,6 +132,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/CharacterModes.cpp
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
+    Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

@@ -571,6 +571,9 @@ bool ListTrackPrefabs(const char* folder);
 //   "Framed" magenta left and right border bands around a lavender centre
 //   "Padded" cyan in a 1-pixel dark blue outline
 //   "Odd"    orange in a 1-pixel dark brown outline
+//   "LevelBack" dark slate in a 1-pixel pale grey outline, sliced 4 pixels in from each side
+//   "LevelSlot" dark blue in a 1-pixel light blue outline
+//   "LevelFill" green in a 1-pixel dark green outline
 struct SyntheticAtlasSprite
 {
     const char* name;
@@ -587,7 +590,9 @@ constexpr const char* kSyntheticAtlasShaderFile = "UI-Unlit-Transparent-Colored.
 constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
     {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
     {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
-    {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"LevelBack", 0, 120, 40, 16, 4, 4, 4, 4, 0, 0, 0, 0}, {"LevelSlot", 48, 120, 16, 10, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0}};
 // Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
 // script classes and the scripting manager, and the shader classes. False (logged) on failure.
 bool WriteSyntheticAtlas(const char* folder);

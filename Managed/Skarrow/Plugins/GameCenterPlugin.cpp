@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/EventFields.h"

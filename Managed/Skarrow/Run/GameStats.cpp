@@ -1,6 +1,6 @@
 // Skarrow.GameStats (GameStats.decl): coins, score, the multiplier inputs, the active power-up
 // records and the resets; the counters are in GameStatsCounters.cpp. GameUtils.MaskValue
-// (ComponentQueries.decl) is here too.
+// and its key (ComponentQueries.decl) are here too.
 #include <algorithm>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -55,13 +55,19 @@ bool RideIs(Skarrow_GameSession_t* session, QorvClass* rideClass)
 
 // --- GameUtils.MaskValue ----------------------------------------------------------------------------
 
-extern "C" int32_t Skarrow_GameUtils_MaskValue(int32_t value, const QorvMethod* method)
+// 0 until the first use draws the key; the key itself is never 0.
+extern "C" int32_t Skarrow_GameUtils_get_MaskKey(const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_GameUtils_MaskValue);
+    QORV_METHOD_PROLOGUE(Skarrow_GameUtils_get_MaskKey);
     auto* statics = Skarrow_GameUtils_Statics(QORV_CLASS("Skarrow.GameUtils"));
     if (statics->maskKey == 0)
         statics->maskKey = VexelEngine_Random_Range_Int32_Int32(1, 10000, nullptr);
-    return value ^ statics->maskKey;
+    return statics->maskKey;
+}
+
+extern "C" int32_t Skarrow_GameUtils_MaskValue(int32_t value, const QorvMethod*)
+{
+    return value ^ Skarrow_GameUtils_get_MaskKey(nullptr);
 }
 
 // --- Instance, construction, events -----------------------------------------------------------------

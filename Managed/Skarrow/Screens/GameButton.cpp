@@ -150,8 +150,8 @@ extern "C" void Skarrow_GameButton_ShowSelected(Skarrow_GameButton_t* self, cons
         return;
     SetCollider(self, QORV_CLASS("VexelEngine.Collider"), false);
     SetBehaviour(self->secondaryBehaviour, false);
-    if (self->selectedColor.hasValue && SkarrowUI::Alive(self->mainWidget))
-        SetWidgetColor(self->mainWidget, self->selectedColor.value);
+    if (self->hasSelectedColor && SkarrowUI::Alive(self->mainWidget))
+        SetWidgetColor(self->mainWidget, self->selectedColor);
 }
 
 extern "C" bool Skarrow_GameButton_get_IsLocked(Skarrow_GameButton_t* self, const QorvMethod*)

@@ -16,12 +16,25 @@
 #include "Skarrow/RunResultScreen.h"
 #include "VexelEngine/Object.h"
 #include "mscorlib/Action.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/FirstScreenWait.h"
+#include "Skarrow/GameLog.h"
+#include "Skarrow/LevelLoader.h"
+#include "Skarrow/ThemeManager.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Time.h"
 
 using qorv::codegen::NullCheck;
 
 namespace
 {
+// RewardRecord.rewardType values this grant credits.
 constexpr int32_t kRewardTypeCoins = 1;
+constexpr int32_t kRewardTypeConsumables = 2;
+constexpr int32_t kRewardTypeTokens = 3;
+constexpr int32_t kRewardTypeKeys = 6;
 } // namespace
 
 extern "C" int32_t Skarrow_ScreenController_get_CoinsGranted(const QorvMethod* method)
@@ -130,11 +143,47 @@ extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* rec
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_GrantReward);
     qorv::codegen::NullCheck(record);
-    if (record->rewardType == kRewardTypeCoins)
-        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->coinsGranted +=
-            record->amount;
     Skarrow_PlayerProfile_t* profile =
         Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
+    switch (record->rewardType)
+    {
+    case kRewardTypeCoins:
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->coinsGranted += record->amount;
+        if (profile != nullptr)
+            Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + record->amount,
+                                            nullptr);
+        break;
+    case kRewardTypeConsumables:
+        if (profile != nullptr)
+            Skarrow_PlayerProfile_AddConsumables(profile, record->itemType, record->amount, nullptr);
+        break;
+    case kRewardTypeTokens:
+    {
+        QorvArray* tokens = profile != nullptr ? Skarrow_PlayerProfile_get_CollectedTokens(profile, nullptr) : nullptr;
+        if (tokens != nullptr && (record->character < 0 || record->character >= qorv::codegen::ArrayLength(tokens)))
+        {
+            // A record read from a damaged profile stays pending rather than raising mid-grant.
+            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                      QORV_STRING("ScreenController.GrantReward: the token reward names no character")),
+                                  nullptr, nullptr);
+            return;
+        }
+        if (profile != nullptr)
+            Skarrow_PlayerProfile_AddCollectedTokens(profile, record->character, record->amount, nullptr);
+        break;
+    }
+    case kRewardTypeKeys:
+        if (profile != nullptr)
+            Skarrow_PlayerProfile_AddKeys(profile, record->amount, nullptr);
+        break;
+    default:
+        // The other types are granted by the screens that present them.
+        break;
+    }
+    // The profile's change events run script code: the profile is looked up again.
+    profile = Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
+    if (profile == nullptr)
+        return;
     Skarrow_PlayerProfile_RemovePendingReward(profile, record,
                                               QORV_METHOD("Skarrow.PlayerProfile::RemovePendingReward"));
     Skarrow_PlayerProfile_SaveIfChanged(profile, QORV_METHOD("Skarrow.PlayerProfile::SaveIfChanged"));
@@ -150,4 +199,79 @@ extern "C" void Skarrow_ScreenController_set_IsGameRunning(bool value, const Qor
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_set_IsGameRunning);
     Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->pauseMenuOpen = !value;
+}
+
+// --- start-up ------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_ScreenController_add_InstanceCreated(System_Action_t* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_add_InstanceCreated);
+    SkarrowEvents::Add(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceCreated,
+                       value);
+}
+
+extern "C" void Skarrow_ScreenController_remove_InstanceCreated(System_Action_t* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_remove_InstanceCreated);
+    SkarrowEvents::Remove(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceCreated,
+                          value);
+}
+
+extern "C" void Skarrow_ScreenController_Start(Skarrow_ScreenController_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_Start);
+    if (NullCheck(self)->startWithFirstScreenRoutine)
+        Skarrow_ScreenController_StartFirstScreenRoutine(self, nullptr);
+}
+
+extern "C" QorvObject* Skarrow_ScreenController_FirstScreenRoutine(Skarrow_ScreenController_t* self,
+                                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_FirstScreenRoutine);
+    auto* routine = qorv::codegen::New<Skarrow_FirstScreenWait_t>(QORV_CLASS("Skarrow.FirstScreenWait"));
+    routine->controller = NullCheck(self);
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+extern "C" void Skarrow_ScreenController_StartFirstScreenRoutine(Skarrow_ScreenController_t* self,
+                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_StartFirstScreenRoutine);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)),
+        Skarrow_ScreenController_FirstScreenRoutine(self, nullptr), nullptr);
+}
+
+extern "C" QorvObject* Skarrow_FirstScreenWait_get_Current(Skarrow_FirstScreenWait_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+// One frame per step while the start-up holds the screens; then the theme is applied and the main
+// screen shown, both of which run script code, so the controller is looked at again in between.
+extern "C" bool Skarrow_FirstScreenWait_MoveNext(Skarrow_FirstScreenWait_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_FirstScreenWait_MoveNext);
+    if (NullCheck(self)->done || !SkarrowUI::Alive(self->controller))
+        return false;
+    const float holdUntil = Skarrow_LevelLoader_Statics(QORV_CLASS("Skarrow.LevelLoader"))->HoldScreensUntil;
+    if (VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr) < holdUntil)
+        return true;
+    self->done = true;
+    if (Skarrow_ThemeManager_t* themes = Skarrow_ThemeManager_get_Instance(nullptr))
+        Skarrow_ThemeManager_ApplyTheme(themes, nullptr);
+    if (SkarrowUI::Alive(self->controller))
+        Skarrow_ScreenController_SwitchTo(self->controller, qorv::codegen::NewString(SkarrowScreenTexts::kMainScreenName),
+                                          nullptr);
+    return false;
+}
+
+extern "C" void Skarrow_FirstScreenWait_Reset(Skarrow_FirstScreenWait_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" void Skarrow_FirstScreenWait_Dispose(Skarrow_FirstScreenWait_t* self, const QorvMethod*)
+{
+    NullCheck(self)->done = true;
 }

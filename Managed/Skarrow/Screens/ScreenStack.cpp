@@ -10,12 +10,16 @@
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/BackKeyHandler.h"
 #include "Skarrow/ButtonMessageCenter.h"
+#include "Skarrow/DeviceUtility.h"
 #include "Skarrow/ChangeScreenButton.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/SessionState.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MessageCenter.h"
+#include "Skarrow/MessageLabel.h"
 #include "VexelEngine/GenericInstances.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
@@ -30,6 +34,8 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Input.h"
+#include "VexelEngine/KeyCode.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/SendMessageOptions.h"
@@ -175,6 +181,19 @@ bool Listed(Names* list, QorvString* name)
 {
     return list != nullptr && IndexOf(list, name) >= 0;
 }
+
+// Whether the device has a back key; only then do screens carry back-key handlers.
+bool HasBackKey()
+{
+    return Skarrow_DeviceUtility_HasBackKey(nullptr);
+}
+
+Skarrow_BackKeyHandler_t* BackKeyOf(VexelEngine_GameObject_t* object, QorvClass* handlerClass)
+{
+    auto* handler = reinterpret_cast<Skarrow_BackKeyHandler_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        object, SkarrowUI::TypeOf(handlerClass), nullptr));
+    return SkarrowUI::Alive(handler) ? handler : nullptr;
+}
 } // namespace SkarrowScreenBodies
 
 using namespace SkarrowScreenBodies;
@@ -219,6 +238,7 @@ extern "C" void Skarrow_ScreenController_Awake(Controller* self, const QorvMetho
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     if (statics->instance != nullptr)
         statics->instance = self;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->instanceCreated));
 }
 
 extern "C" void Skarrow_ScreenController_OnDestroy(Controller* self, const QorvMethod*)
@@ -423,6 +443,10 @@ extern "C" void Skarrow_ScreenController_ShowScreenFrom(Controller* self, VexelE
         }
         name = SenderScreenName(sender, QORV_CLASS("Skarrow.ChangeScreenButton"));
     }
+    // A back key names its own target, whatever the name given.
+    if (SkarrowUI::Alive(sender))
+        if (Skarrow_BackKeyHandler_t* back = BackKeyOf(sender, QORV_CLASS("Skarrow.BackKeyHandler")))
+            name = back->TargetScreen != nullptr ? back->TargetScreen : Text("");
     if (Empty(name))
     {
         Error("ScreenController.ShowScreenFrom: the sender names no screen", self);
@@ -482,6 +506,12 @@ extern "C" Screen* Skarrow_ScreenController_SwitchTo(Controller* self, QorvStrin
         if (screen == nullptr || !SkarrowUI::Alive(self))
             return nullptr;
     }
+    if (HasBackKey())
+    {
+        Skarrow_ScreenController_ConfigureBackKey(self, name, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return nullptr;
+    }
     if (push)
     {
         if (NamesOps::Count(self->screenStack) > 0)
@@ -527,8 +557,10 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
         Skarrow_ScreenController_OnScreenShown(self, name, nullptr);
 }
 
-extern "C" void Skarrow_ScreenController_OnScreenShown(Controller* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_ScreenController_OnScreenShown(Controller* self, QorvString* name, const QorvMethod*)
 {
+    if (!Is(name, Texts::kGameScreenName) && SkarrowUI::Alive(NullCheck(self)->messageLabel))
+        Skarrow_MessageLabel_Suspend(self->messageLabel, nullptr);
     Skarrow_ScreenController_ShowDeferredPopups(self, nullptr);
     if (!SkarrowUI::Alive(self))
         return;
@@ -591,7 +623,17 @@ extern "C" void Skarrow_ScreenController_ShowResultsScreen(Controller* self, con
 extern "C" void Skarrow_ScreenController_LeaveResultsScreen(Controller* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_LeaveResultsScreen);
-    Skarrow_ScreenController_GrantPendingRewards(NullCheck(self), nullptr);
+    NullCheck(self);
+    // The run's session goes back to no ride and runs on.
+    if (Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr); SkarrowUI::Alive(session))
+    {
+        Skarrow_GameSession_ChangeRide(session, nullptr, Skarrow_SessionState_Reset, nullptr);
+        if (Skarrow_GameSession_t* again = Skarrow_GameSession_get_Instance(nullptr); SkarrowUI::Alive(again))
+            Skarrow_GameSession_set_IsPaused(again, false, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
+    }
+    Skarrow_ScreenController_GrantPendingRewards(self, nullptr);
     if (SkarrowUI::Alive(self))
         Skarrow_ScreenController_SwitchTo(self, Text(Texts::kMainScreenName), nullptr);
 }
@@ -635,6 +677,66 @@ extern "C" void Skarrow_ScreenController_SetTopBarVisible(Controller* self, bool
                                                   nullptr);
 }
 
+extern "C" void Skarrow_ScreenController_MessageDone(Controller* self, const QorvMethod*)
+{
+    NullCheck(self)->messageShowing = false;
+}
+
+// --- the back key ----------------------------------------------------------------------------------
+
+extern "C" void Skarrow_ScreenController_ConfigureBackKey(Controller* self, QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_ConfigureBackKey);
+    Screen* screen = Registered(NullCheck(self), name);
+    if (screen == nullptr)
+        return;
+    QorvClass* handlerClass = QORV_CLASS("Skarrow.BackKeyHandler");
+    Skarrow_BackKeyHandler_t* handler = BackKeyOf(SkarrowUI::GameObjectOf(screen), handlerClass);
+    if (handler == nullptr)
+        handler = reinterpret_cast<Skarrow_BackKeyHandler_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            SkarrowUI::GameObjectOf(screen), SkarrowUI::TypeOf(handlerClass), nullptr));
+    if (!SkarrowUI::Alive(handler))
+        return;
+    bool section = false;
+    for (int32_t i = 0; i < 3; ++i)
+        section = section || Is(name, Texts::kSectionA[i]) || Is(name, Texts::kSectionB[i]) ||
+                  Is(name, Texts::kSectionC[i]);
+    if (Is(name, Texts::kMainScreenName))
+        handler->Action = 5;
+    else if (section || Is(name, Texts::kResultsScreenName))
+    {
+        handler->Action = 0;
+        handler->TargetScreen = Text(Texts::kMainScreenName);
+    }
+    else if (Is(name, Texts::kPauseScreenName))
+    {
+        handler->Action = 0;
+        handler->TargetScreen = Text(Texts::kGameScreenName);
+    }
+    else if (Is(name, Texts::kGameScreenName))
+    {
+        handler->Action = 0;
+        handler->TargetScreen = Text(Texts::kPauseScreenName);
+    }
+    else if (Is(name, Texts::kEndOfRunPopupName))
+        handler->Action = 6;
+    else if (Is(name, Texts::kSpecialBackScreenName))
+        handler->Action = 7;
+    else
+        handler->Action = 4;
+}
+
+extern "C" void Skarrow_ScreenController_SetBackKeyEnabled(Controller* self, QorvString* name, bool enabled,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_SetBackKeyEnabled);
+    if (Screen* screen = Registered(NullCheck(self), name))
+        if (Skarrow_BackKeyHandler_t* handler =
+                BackKeyOf(SkarrowUI::GameObjectOf(screen), QORV_CLASS("Skarrow.BackKeyHandler")))
+            VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(handler), enabled,
+                                                      nullptr);
+}
+
 // --- popups --------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_ScreenController_QueuePopup(Controller* self, QorvString* name, const QorvMethod*)
@@ -644,6 +746,8 @@ extern "C" void Skarrow_ScreenController_QueuePopup(Controller* self, QorvString
         return;
     if (!SkarrowUI::Alive(self))
         return;
+    if (SkarrowUI::Alive(self->messageLabel))
+        Skarrow_MessageLabel_Suspend(self->messageLabel, nullptr);
     NamesOps::Add(self->popups, name);
     if (!self->popupShowing)
         Skarrow_ScreenController_ShowFrontPopup(self, qorv::codegen::NewString(""), nullptr);
@@ -730,6 +834,8 @@ extern "C" void Skarrow_ScreenController_ShowFrontPopup(Controller* self, QorvSt
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_ShowFrontPopup);
     if (NamesOps::Count(NullCheck(self)->popups) == 0)
     {
+        if (HasBackKey() && !Empty(Top(self)))
+            Skarrow_ScreenController_SetBackKeyEnabled(self, Top(self), true, nullptr);
         RaisePopupShown(QORV_CLASS("Skarrow.ScreenController"), Text(""));
         return;
     }
@@ -750,6 +856,9 @@ extern "C" void Skarrow_ScreenController_ShowFrontPopup(Controller* self, QorvSt
     }
     if (!SkarrowUI::Alive(self))
         return;
+    // The screen under the popups does not take the back key while one shows.
+    if (HasBackKey() && !Empty(Top(self)))
+        Skarrow_ScreenController_SetBackKeyEnabled(self, Top(self), false, nullptr);
     Screen* screen = Registered(self, front);
     if (screen == nullptr)
         screen = Skarrow_ScreenController_LoadScreen(self, front, true, nullptr);
@@ -771,6 +880,12 @@ extern "C" void Skarrow_ScreenController_ShowFrontPopup(Controller* self, QorvSt
             return;
     }
     self->popupShowing = true;
+    if (HasBackKey() && !Is(front, Texts::kRewardPopupName) && !Is(front, Texts::kNoBackKeyPopupName))
+    {
+        Skarrow_ScreenController_ConfigureBackKey(self, front, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
+    }
     SkarrowCallbacks::SafeInvoke<void>(self->FrontChanged, front);
     if (SkarrowUI::Alive(self))
         RaisePopupShown(QORV_CLASS("Skarrow.ScreenController"), front);
@@ -1038,4 +1153,39 @@ extern "C" void Skarrow_ButtonMessageCenter_OnClick(Skarrow_ButtonMessageCenter_
         self->Target = SkarrowUI::GameObjectOf(Skarrow_MessageCenter_get_Instance(nullptr));
     }
     SendToTree(self->Target, self->FunctionName, own, QORV_CLASS("VexelEngine.Transform"));
+}
+
+extern "C" void Skarrow_BackKeyHandler_ctor(Skarrow_BackKeyHandler_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BackKeyHandler_ctor);
+    NullCheck(self)->TargetScreen = QORV_STRING("");
+}
+
+extern "C" QorvString* Skarrow_BackKeyHandler_get_MessageName(Skarrow_BackKeyHandler_t* self, const QorvMethod*)
+{
+    constexpr int32_t actions = int32_t(sizeof(Texts::kBackKeyMessages) / sizeof(Texts::kBackKeyMessages[0]));
+    const int32_t action = NullCheck(self)->Action;
+    return Text(action >= 0 && action < actions ? Texts::kBackKeyMessages[action] : "");
+}
+
+extern "C" void Skarrow_BackKeyHandler_Update(Skarrow_BackKeyHandler_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BackKeyHandler_Update);
+    if (VexelEngine_Input_GetKeyDown_VexelEngine_KeyCode(VexelEngine_KeyCode_Escape, nullptr))
+        Skarrow_BackKeyHandler_OnBackKey(NullCheck(self), nullptr);
+}
+
+extern "C" void Skarrow_BackKeyHandler_OnBackKey(Skarrow_BackKeyHandler_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BackKeyHandler_OnBackKey);
+    if (!ActiveAndEnabled(NullCheck(self)))
+        return;
+    QorvString* message = Skarrow_BackKeyHandler_get_MessageName(self, nullptr);
+    if (Empty(message))
+        return;
+    // The message centre's lookup logs its own error when there is none.
+    Skarrow_MessageCenter_t* center = Skarrow_MessageCenter_get_Instance(nullptr);
+    if (SkarrowUI::Alive(center) && SkarrowUI::Alive(self))
+        SendToTree(SkarrowUI::GameObjectOf(center), message, SkarrowUI::GameObjectOf(self),
+                   QORV_CLASS("VexelEngine.Transform"));
 }

@@ -33,6 +33,18 @@ inline constexpr char kDeferredPopupB[] = "DeferredPopupB";
 inline constexpr const char* kButtonMessages[] = {"ShowScreenFromSender", "QueuePopupFromSender",
                                                   "BackFromSender",       "ReplaceTopScreenFromSender",
                                                   "ClosePopupFromSender", "PushPopupFromSender"};
+// The popups whose back key has a role of its own, the screen with its own back action, and the
+// popup that leaves the back key as it is.
+inline constexpr char kEndOfRunPopupName[] = "EndOfRunPopup";
+inline constexpr char kSpecialBackScreenName[] = "SpecialBackScreen";
+inline constexpr char kNoBackKeyPopupName[] = "NoBackKeyPopup";
+// The back-key handler's message names of its actions 0 to 7: the first five are the change-screen
+// button's kinds 0 to 4, the last three belong to the main screen, the end-of-run popup and the
+// special screen.
+inline constexpr const char* kBackKeyMessages[] = {"ShowScreenFromSender",      "QueuePopupFromSender",
+                                                   "BackFromSender",            "ReplaceTopScreenFromSender",
+                                                   "ClosePopupFromSender",      "LeaveMainScreenFromSender",
+                                                   "EndOfRunPopupBackFromSender", "SpecialBackFromSender"};
 inline constexpr char kBackError[] = "ScreenController.Back: there is no screen to go back to";
 inline constexpr char kNoScreenNameError[] = ": the button names no screen";
 inline constexpr char kNoMessageCenterError[] = "ButtonMessageCenter: there is no target and no message centre";

@@ -4,6 +4,8 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/UIScreen.h"
 #include "SkarrowTests/ProbeScreen.h"
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "mscorlib/Action.h"
 #include "SkarrowTests/ScreenProbes.usages.h"
 
 namespace
@@ -53,4 +55,18 @@ extern "C" void SkarrowTests_ProbeScreen_OnShownAgain(Probe* self, const QorvMet
 extern "C" void SkarrowTests_ProbeScreen_ApplyLayout(Probe* self, const QorvMethod*)
 {
     Note(self, "Layout");
+}
+
+extern "C" void SkarrowTests_ProbeScreen_RecordCreated(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "Created:;";
+}
+
+extern "C" System_Action_t* SkarrowTests_ProbeScreen_CreatedHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ProbeScreen_CreatedHandler);
+    auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), nullptr,
+                                     QORV_METHOD("SkarrowTests.ProbeScreen::RecordCreated"));
+    return handler;
 }

@@ -14,7 +14,13 @@
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/BackKeyHandler.h"
 #include "Skarrow/ButtonMessageCenter.h"
+#include "Skarrow/LevelLoader.h"
+#include "Skarrow/MessageLabel.h"
+#include "Skarrow/UILabel.h"
+#include "SkarrowTests/ProbeScreen.h"
+#include "mscorlib/Action.h"
 #include "Skarrow/ChangeScreenButton.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/ScreenController.h"
@@ -424,5 +430,142 @@ TEST_F(ScreenStack, ButtonMessageCenterSendsItsMessageToTheMessageCentre)
     Skarrow_ButtonMessageCenter_OnClick(button, nullptr);
     EXPECT_EQ(Events(), "Hide:ShopScreen;Show:MainScreen;");
     EXPECT_EQ(Stack(), "MainScreen");
+}
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+// Each screen's role gives its back-key handler's action and target; a second configuration
+// reuses the handler it added.
+TEST_F(ScreenStack, ConfigureBackKeyFollowsTheScreensRole)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t action;
+        const char* target;
+        bool newPrefab;
+    };
+    const Case cases[] = {{"MainScreen", 5, "", false},
+                          {Texts::kSectionA[0], 0, "MainScreen", true},
+                          {Texts::kSectionC[2], 0, "MainScreen", true},
+                          {"RunEnd", 0, "MainScreen", false},
+                          {"PauseScreen", 0, "GameScreen", false},
+                          {"GameScreen", 0, "PauseScreen", false},
+                          {Texts::kEndOfRunPopupName, 6, "", true},
+                          {Texts::kSpecialBackScreenName, 7, "", true},
+                          {"SettingsScreen", 4, "", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (Get(c.name) == nullptr)
+        {
+            if (c.newPrefab)
+                AddPrefab(Texts::kScreenPrefix, c.name);
+            ASSERT_NE(Skarrow_ScreenController_LoadScreen(m_Controller, Text(c.name), false, nullptr), nullptr);
+        }
+        Skarrow_ScreenController_ConfigureBackKey(m_Controller, Text(c.name), nullptr);
+        Skarrow_ScreenController_ConfigureBackKey(m_Controller, Text(c.name), nullptr);
+        QorvArray* handlers = VexelEngine_GameObject_GetComponents_System_Type(
+            SkarrowUI::GameObjectOf(Get(c.name)), SkarrowUI::TypeOf(GameClass("BackKeyHandler")), nullptr);
+        ASSERT_EQ(qorv::codegen::ArrayLength(handlers), 1);
+        auto* handler = qorv::codegen::ArrayElement<Skarrow_BackKeyHandler_t*>(handlers, 0);
+        EXPECT_EQ(handler->Action, c.action);
+        EXPECT_EQ(Utf8(handler->TargetScreen), c.target);
+        EXPECT_EQ(Utf8(Skarrow_BackKeyHandler_get_MessageName(handler, nullptr)), Texts::kBackKeyMessages[c.action]);
+    }
+}
+
+// The back key sends its action's message with the screen's object; the controller answers a
+// screen change with the handler's target, whatever button the object carries.
+TEST_F(ScreenStack, BackKeyGoesToItsTargetAndClosesPopups)
+{
+    Switch("MainScreen");
+    Switch(Texts::kSectionB[0]);
+    Switch("SettingsScreen");
+    ASSERT_EQ(Stack(), std::string("MainScreen,") + Texts::kSectionB[0] + ",SettingsScreen");
+    Skarrow_ScreenController_ConfigureBackKey(m_Controller, Text(Texts::kSectionB[0]), nullptr);
+    Skarrow_ScreenController_ConfigureBackKey(m_Controller, Text("SettingsScreen"), nullptr);
+    auto handlerOf = [&](const char* name)
+    {
+        return reinterpret_cast<Skarrow_BackKeyHandler_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            SkarrowUI::GameObjectOf(Get(name)), SkarrowUI::TypeOf(GameClass("BackKeyHandler")), nullptr));
+    };
+    // A hidden screen's key sends nothing.
+    Events();
+    Skarrow_BackKeyHandler_OnBackKey(handlerOf(Texts::kSectionB[0]), nullptr);
+    EXPECT_EQ(Events(), "");
+
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    Skarrow_ScreenController_ConfigureBackKey(m_Controller, Text("PopupA"), nullptr);
+    Events();
+    Skarrow_BackKeyHandler_OnBackKey(handlerOf("PopupA"), nullptr);
+    EXPECT_EQ(Events(), "Hide:PopupA;") << "a popup's key closes the front popup";
+    EXPECT_EQ(Popups(), "");
+
+    // A section screen goes back to the main screen, hiding everything above it.
+    Switch(Texts::kSectionB[0]);
+    Events();
+    Skarrow_BackKeyHandler_OnBackKey(handlerOf(Texts::kSectionB[0]), nullptr);
+    EXPECT_EQ(Events(), std::string("Hide:") + Texts::kSectionB[0] + ";Show:MainScreen;");
+    EXPECT_EQ(Stack(), "MainScreen");
+}
+
+// The first screen waits, one frame at a time, until the start-up lets it show; the controller's
+// Start begins the wait when the scene asks for it.
+TEST_F(ScreenStack, FirstScreenRoutineWaitsForTheStartUp)
+{
+    auto* loader = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
+    const float saved = loader->HoldScreensUntil;
+    loader->HoldScreensUntil = 99999.0f;
+    m_Controller->startWithFirstScreenRoutine = true;
+    RunFrames(3);
+    EXPECT_EQ(Stack(), "") << "held while the start-up's time has not come";
+    loader->HoldScreensUntil = 0.0f;
+    RunFrames(2);
+    EXPECT_EQ(Stack(), "MainScreen");
+    EXPECT_EQ(Events(), "Show:MainScreen;");
+    RunFrames(2);
+    EXPECT_EQ(Events(), "") << "the routine ends after the main screen";
+    loader->HoldScreensUntil = saved;
+}
+
+// Every controller's Awake tells the followers of InstanceCreated.
+TEST_F(ScreenStack, AwakeRaisesInstanceCreated)
+{
+    System_Action_t* handler = SkarrowTests_ProbeScreen_CreatedHandler(nullptr);
+    Skarrow_ScreenController_add_InstanceCreated(handler, nullptr);
+    Events();
+    AddScript<Controller>(Make("Second Controller"), GameClass("ScreenController"));
+    EXPECT_EQ(Events(), "Created:;");
+    Skarrow_ScreenController_remove_InstanceCreated(handler, nullptr);
+    AddScript<Controller>(Make("Third Controller"), GameClass("ScreenController"));
+    EXPECT_EQ(Events(), "");
+}
+} // namespace SkarrowScreenControllerTests
+
+namespace SkarrowScreenControllerTests
+{
+// A queued popup and every shown screen but the game screen suspend the message label.
+TEST_F(ScreenStack, PopupsAndMenuScreensSuspendTheMessageLabel)
+{
+    GameObject* go = MakeWithPanel("Message");
+    auto* label = AddScript<Skarrow_UILabel_t>(go, GameClass("UILabel"));
+    auto* message = AddScript<Skarrow_MessageLabel_t>(go, GameClass("MessageLabel"));
+    message->label = label;
+    m_Controller->messageLabel = message;
+    auto enabled = [&] {
+        return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), nullptr);
+    };
+    Skarrow_UILabel_set_text(label, Text("Hello"), nullptr);
+    Switch("GameScreen");
+    EXPECT_TRUE(enabled()) << "the game screen keeps the message";
+    Switch("ShopScreen");
+    EXPECT_FALSE(enabled());
+    Skarrow_MessageLabel_SetHidden(message, false, nullptr);
+    EXPECT_TRUE(enabled());
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(message->wasEmpty);
 }
 } // namespace SkarrowScreenControllerTests

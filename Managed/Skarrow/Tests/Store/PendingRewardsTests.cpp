@@ -11,6 +11,7 @@
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "mscorlib/DateTime.h"
+#include "TestSupport/LogCapture.h"
 
 extern "C" int32_t VexelEngine_Random_RandomRangeInt(int32_t min, int32_t max);
 
@@ -242,5 +243,48 @@ TEST_F(PendingRewardList, ClaimOthersGrantsTheRecordsNotKeptForPresentation)
     for (int32_t i = 0; i < Count(); ++i)
         EXPECT_TRUE(Skarrow_PendingRewards_IsKeptKind(RewardListOps::Get(Pending(), i), nullptr));
     EXPECT_EQ(Skarrow_ScreenController_get_CoinsGranted(nullptr), 30);
+}
+} // namespace
+
+namespace
+{
+// A grant credits the record by its reward type, then takes it off the pending list; a token record
+// naming no character stays pending with a logged error.
+TEST_F(PendingRewardList, GrantRewardCreditsEachRewardType)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    struct Case
+    {
+        int32_t rewardType;
+        int32_t coins, keys, items, tokens;
+    };
+    const Case cases[] = {{1, 10, 0, 0, 0}, {2, 0, 0, 10, 0}, {3, 0, 0, 0, 10},
+                          {6, 0, 10, 0, 0}, {4, 0, 0, 0, 0},  {9, 0, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("reward type " + std::to_string(c.rewardType));
+        const int32_t coins = Skarrow_PlayerProfile_get_Coins(profile, nullptr);
+        const int32_t keys = Skarrow_PlayerProfile_get_Keys(profile, nullptr);
+        const int32_t items = Skarrow_PlayerProfile_GetItemCount(profile, 1, nullptr);
+        const int32_t tokens = Skarrow_PlayerProfile_GetCollectedTokens(profile, 2, nullptr);
+        Skarrow_RewardRecord_t* record = Record(3, c.rewardType);
+        record->itemType = 1;
+        record->character = 2;
+        Skarrow_PendingRewards_Add(record, false, nullptr);
+        ASSERT_EQ(Count(), 1);
+        Skarrow_ScreenController_GrantReward(record, nullptr);
+        EXPECT_EQ(Count(), 0);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr) - coins, c.coins);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr) - keys, c.keys);
+        EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(profile, 1, nullptr) - items, c.items);
+        EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(profile, 2, nullptr) - tokens, c.tokens);
+    }
+    LogCapture log;
+    Skarrow_RewardRecord_t* stray = Record(3, 3);
+    stray->character = 100000;
+    Skarrow_PendingRewards_Add(stray, false, nullptr);
+    Skarrow_ScreenController_GrantReward(stray, nullptr);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_TRUE(log.Contains("the token reward names no character"));
 }
 } // namespace
