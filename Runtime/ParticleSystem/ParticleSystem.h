@@ -47,6 +47,15 @@ class LightsModule;
 class TrailModule;
 struct MessageData;
 
+// The component's serialized version. Older data: version 1 stored "startDelay" as a float and
+// had no "scalingMode" (it becomes 2); version 3 and older had no "autoRandomSeed" (true exactly
+// when the stored "randomSeed" is 0 or absent); version 4 and older stored "moveWithTransform"
+// as a flag (true becomes 0, false 1).
+constexpr int32_t kParticleSystemVersion = 5;
+constexpr float kMinLengthInSec = 0.1f;
+constexpr float kMaxLengthInSec = 100000.0f;
+constexpr float kMaxSimulationSpeed = 100.0f;
+
 // The main settings, one per system (defaults as SetDefaults gives them).
 struct ParticleSystemSettings
 {
@@ -68,6 +77,9 @@ struct ParticleSystemSettings
     // lengthInSec 5, simulationSpeed 1, randomSeed 0, autoRandomSeed, looping and playOnAwake
     // true, prewarm false, local space, scalingMode 1, startDelay the constant 0.
     void SetDefaults();
+    // lengthInSec into [0.1, 100000], a negative startDelay constant 0, simulationSpeed into
+    // [0, 100]; without looping no prewarm; a looping prewarmed system has no start delay.
+    void CheckConsistency();
 
     // The main settings' fields, at the component's own level.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -93,6 +105,7 @@ struct ParticleSystemRuntimeState
     bool isSubEmitter = false;
     float cycleTime = 0.0f;
     int32_t loopCount = 0;
+    EmissionState emission;
     float boundsMarginFloor = 0.0f;
     // The particles' box in simulation space (minimum and maximum corners).
     Vector3f boundsMin{0.0f, 0.0f, 0.0f};
