@@ -413,11 +413,27 @@ bool ParticleSystem::SendCollisionAndTriggerMessages()
     return false;
 }
 
+void ParticleSystem::PrefetchSelf() const
+{
+    const char* front = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(front);
+    __builtin_prefetch(front + 64);
+    __builtin_prefetch(&m_TrailModule);
+}
+
+void ParticleSystem::PrefetchPrepareUpdate() const
+{
+    __builtin_prefetch(GetGameObjectPtr());
+    __builtin_prefetch(m_CollisionModule);
+    __builtin_prefetch(m_TriggerModule);
+}
+
 void ParticleSystem::PrefetchFinishUpdate() const
 {
     __builtin_prefetch(&m_State->scalingModeChanged);
     __builtin_prefetch(&m_State->boundsMin);
     __builtin_prefetch(&m_State->localToWorld);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_State->localToWorld) + sizeof(Matrix4x4f) - 1);
     __builtin_prefetch(&m_Settings->moveWithTransform);
     __builtin_prefetch(&m_Particles->triggerLists[0]);
     __builtin_prefetch(&m_Particles->triggerLists[3]);
@@ -425,6 +441,12 @@ void ParticleSystem::PrefetchFinishUpdate() const
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
     __builtin_prefetch(GetGameObjectPtr());
+}
+
+void ParticleSystem::PrefetchFinishCheck() const
+{
+    __builtin_prefetch(m_Particles);
+    __builtin_prefetch(m_State);
 }
 
 void ParticleSystem::FinishUpdate()
