@@ -51,8 +51,8 @@ ColorRGBA32 FixedOne(const GradientSampleTable& table, float t)
 
 ColorRGBA32 Lerp8(ColorRGBA32 a, ColorRGBA32 b, int32_t weight)
 {
-    return ColorRGBA32(LerpChannel(a.r, b.r, weight), LerpChannel(a.g, b.g, weight), LerpChannel(a.b, b.b, weight),
-                       LerpChannel(a.a, b.a, weight));
+    return ColorRGBA32(LerpChannel(a.r, b.r, weight), LerpChannel(a.g, b.g, weight),
+                       LerpChannel(a.b, b.b, weight), LerpChannel(a.a, b.a, weight));
 }
 
 int32_t RandomToWeight8(float random)
@@ -75,7 +75,8 @@ void EvaluateOptimizedFixed(const GradientSampleTable& table, const float t[4], 
         out[i] = FixedOne(table, t[i]);
 }
 
-void EvaluateOptimized(const GradientSampleTable& table, int gradientMode, const float t[4], ColorRGBA32 out[4])
+void EvaluateOptimized(const GradientSampleTable& table, int gradientMode, const float t[4],
+                       ColorRGBA32 out[4])
 {
     if (gradientMode == kGradientModeBlend)
         EvaluateOptimizedBlend(table, t, out);
@@ -95,7 +96,8 @@ ColorRGBA32 MinMaxGradient::Evaluate(float t, float random) const
     case kMMGRandomBetweenTwoColors:
         return Lerp8(minColor, maxColor, RandomToWeight8(random));
     case kMMGRandomBetweenTwoGradients:
-        return Lerp8(EvaluateGradient(minGradient, t), EvaluateGradient(maxGradient, t), RandomToWeight8(random));
+        return Lerp8(EvaluateGradient(minGradient, t), EvaluateGradient(maxGradient, t),
+                     RandomToWeight8(random));
     default:
         return EvaluateGradient(maxGradient, random);
     }

@@ -39,7 +39,8 @@ int32_t RandomToWeight8(float random);
 void EvaluateOptimizedBlend(const GradientSampleTable& table, const float t[4], ColorRGBA32 out[4]);
 void EvaluateOptimizedFixed(const GradientSampleTable& table, const float t[4], ColorRGBA32 out[4]);
 // By the gradient's mode (blend or fixed).
-void EvaluateOptimized(const GradientSampleTable& table, int gradientMode, const float t[4], ColorRGBA32 out[4]);
+void EvaluateOptimized(const GradientSampleTable& table, int gradientMode, const float t[4],
+                       ColorRGBA32 out[4]);
 
 struct MinMaxGradient
 {

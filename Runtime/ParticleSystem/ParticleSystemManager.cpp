@@ -272,7 +272,8 @@ void ParticleSystemManager::DistributeRaycastBudget()
     ShareRaycastBudget(shared);
 }
 
-void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system, dynamic_array<ParticleSystem*>& shared)
+void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system,
+                                                 dynamic_array<ParticleSystem*>& shared)
 {
     CollisionModule& collision = system.GetCollisionModule();
     const int32_t quality = int32_t(GetCollisionQuality(system));
@@ -282,7 +283,8 @@ void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system, dynamic
         system.collisionQualitySeen = quality;
     }
     system.collisionBudget = 0;
-    if (collision.GetEnabled() && collision.type == 1 && system.collisionCountdown == 0 && IsActiveSystem(system))
+    if (collision.GetEnabled() && collision.type == 1 && system.collisionCountdown == 0 &&
+        IsActiveSystem(system))
     {
         if (quality < 1)
             system.collisionBudget = int32_t(system.GetParticleCount());

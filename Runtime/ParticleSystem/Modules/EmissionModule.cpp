@@ -24,7 +24,8 @@ float NonNegative(float value)
 uint32_t TakeWholeParticles(EmissionState& state, float amount, uint32_t limit)
 {
     amount = NonNegative(amount);
-    const float accumulator = state.accumulator >= 0.0f && state.accumulator < 1.0f ? state.accumulator : 0.0f;
+    const float accumulator =
+        state.accumulator >= 0.0f && state.accumulator < 1.0f ? state.accumulator : 0.0f;
     const float total = accumulator + amount;
     uint32_t n;
     if (total >= float(limit))
@@ -94,12 +95,14 @@ uint32_t EmissionModule::EmitOverDistance(EmissionState& state, const EmissionMo
     if (parameters.rateOverDistance.scalar == 0.0f)
         return 0;
     const float random = state.random.GetFloat();
-    const float rate = NonNegative(parameters.rateOverDistance.Evaluate(NormalizedTime(to, duration), random));
+    const float rate =
+        NonNegative(parameters.rateOverDistance.Evaluate(NormalizedTime(to, duration), random));
     return TakeWholeParticles(state, rate * dt * Magnitude(emitterVelocity), limit);
 }
 
-uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& continuous, const EmissionModule& parameters,
-                                      float from, float to, float duration, uint32_t limit)
+uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& continuous,
+                                      const EmissionModule& parameters, float from, float to, float duration,
+                                      uint32_t limit)
 {
     const float random = state.random.GetFloat();
     float amount = 0.0f;
@@ -118,7 +121,8 @@ uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& continuous
     if (to < from)
     {
         bursts = CountBursts(state, parameters, 0.0f, to, limit);
-        bursts = AddLimited(bursts, CountBursts(state, parameters, from, duration + kLoopEndMargin, limit), limit);
+        bursts =
+            AddLimited(bursts, CountBursts(state, parameters, from, duration + kLoopEndMargin, limit), limit);
     }
     else
         bursts = CountBursts(state, parameters, from, to, limit);
@@ -126,8 +130,8 @@ uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& continuous
     return AddLimited(continuous, bursts, limit);
 }
 
-uint32_t EmissionModule::CountBursts(EmissionState& state, const EmissionModule& parameters, float start, float end,
-                                     uint32_t limit)
+uint32_t EmissionModule::CountBursts(EmissionState& state, const EmissionModule& parameters, float start,
+                                     float end, uint32_t limit)
 {
     uint64_t sum = 0;
     const int32_t count = parameters.GetBurstCount();

@@ -96,8 +96,8 @@ public:
                                  float from, float to, float duration, uint32_t limit);
     // The burst particles of the bursts whose time lies in [start, end), one draw per burst that
     // fires (none for minimum = maximum + 1).
-    static uint32_t CountBursts(EmissionState& state, const EmissionModule& parameters, float start, float end,
-                                uint32_t limit);
+    static uint32_t CountBursts(EmissionState& state, const EmissionModule& parameters, float start,
+                                float end, uint32_t limit);
 
     static const char* GetTypeString() { return "EmissionModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

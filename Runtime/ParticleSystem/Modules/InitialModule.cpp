@@ -178,14 +178,16 @@ Vector3f InitialModule::GetGravity() const
     if (IPhysics* physics = GetIPhysics())
         return physics->GetGravity();
     if (!s_GravityWarningLogged.exchange(true, std::memory_order_relaxed))
-        SK_LOG_WARNING("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
-                       "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix "
-                       "this.");
+        SK_LOG_WARNING(
+            "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+            "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix "
+            "this.");
     return Vector3f(0.0f, kDefaultGravity, 0.0f);
 }
 
-void InitialModule::StartParticles(const ParticleSystemSettings& settings, ParticleArrays& p, const Matrix4x4f& frame,
-                                   const Vector3f& emitterVelocity, const EmissionBatch& batch, size_t& particleCount)
+void InitialModule::StartParticles(const ParticleSystemSettings& settings, ParticleArrays& p,
+                                   const Matrix4x4f& frame, const Vector3f& emitterVelocity,
+                                   const EmissionBatch& batch, size_t& particleCount)
 {
     const float t = NormalizedTime(batch.time, settings.lengthInSec);
     const float times[4] = {t, t, t, t};
@@ -223,8 +225,9 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
             }
             w.Put(p.agePercent, i, 100.0f * age[i] / lifetime[i]);
             w.Put(p.invStartLifetime, i, 1.0f / lifetime[i]);
-            sign[i] = ParticleRandom01(seeds[i] + kParticleRandomRotationSign) > randomizeRotationDirection ? 1.0f
-                                                                                                             : -1.0f;
+            sign[i] = ParticleRandom01(seeds[i] + kParticleRandomRotationSign) > randomizeRotationDirection
+                          ? 1.0f
+                          : -1.0f;
         }
         random.GetFloat(r);
         float sizeX[4];
@@ -314,8 +317,8 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
     const float times[4] = {t, t, t, t};
     const Vector3f origin = frame.GetPosition();
     const Vector3f direction = FrameDirection(frame);
-    const Vector3f axis = SqrMagnitude(emitRotationAxis) > kMinDirectionSqr ? emitRotationAxis
-                                                                              : Vector3f(0.0f, 0.0f, 1.0f);
+    const Vector3f axis =
+        SqrMagnitude(emitRotationAxis) > kMinDirectionSqr ? emitRotationAxis : Vector3f(0.0f, 0.0f, 1.0f);
     const size_t end = p.GetParticleCount();
     for (size_t base = first; base < end; base += 4)
     {
@@ -337,8 +340,9 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
             }
             w.Put(p.agePercent, i, 0.0f);
             w.Put(p.invStartLifetime, i, 1.0f / lifetime);
-            sign[i] = ParticleRandom01(seeds[i] + kParticleRandomRotationSign) > randomizeRotationDirection ? 1.0f
-                                                                                                             : -1.0f;
+            sign[i] = ParticleRandom01(seeds[i] + kParticleRandomRotationSign) > randomizeRotationDirection
+                          ? 1.0f
+                          : -1.0f;
         }
         random.GetFloat(r);
         float sizeX[4];
@@ -419,8 +423,9 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
     }
 }
 
-void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
-                                      ParticleArrays& p, size_t first, size_t end, float elapsed,
+void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
+                                      const ParticleSystemRuntimeState& state, ParticleArrays& p,
+                                      size_t first, size_t end, float elapsed,
                                       bool rotationModulesEnabled) const
 {
     if (end > p.GetParticleCount())

@@ -56,8 +56,9 @@ public:
     // `particleCount` (which grows by the batch's particles of each written group). A group whose
     // four particles would all be dead at the step's end is skipped. The arrays must already hold
     // room for the groups (lanes past their size are not written).
-    void StartParticles(const ParticleSystemSettings& settings, ParticleArrays& particles, const Matrix4x4f& frame,
-                        const Vector3f& emitterVelocity, const EmissionBatch& batch, size_t& particleCount);
+    void StartParticles(const ParticleSystemSettings& settings, ParticleArrays& particles,
+                        const Matrix4x4f& frame, const Vector3f& emitterVelocity, const EmissionBatch& batch,
+                        size_t& particleCount);
     // Starts the particles [first, end of the arrays) that a direct emission appended, at age 0,
     // with the emit overrides applied.
     void StartParticlesDirect(const ParticleSystemSettings& settings, ParticleArrays& particles,

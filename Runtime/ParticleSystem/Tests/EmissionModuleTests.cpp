@@ -127,22 +127,22 @@ TEST(EmissionModule, DistanceCountsFollowTheEmitterSpeed)
 {
     EmissionFixture f;
     const Rand before = f.state.random;
-    EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(3.0f, 4.0f, 0.0f), 1.0f, 0.5f, 5.0f,
-                                               kLimit),
+    EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(3.0f, 4.0f, 0.0f), 1.0f, 0.5f,
+                                               5.0f, kLimit),
               0u);
     EXPECT_EQ(f.DrawsSince(before), 0);
     f.module.rateOverDistance.scalar = 2.0f;
     f.module.rateOverDistance.BuildOptimizedCurves();
-    EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(3.0f, 4.0f, 0.0f), 1.0f, 0.5f, 5.0f,
-                                               kLimit),
+    EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(3.0f, 4.0f, 0.0f), 1.0f, 0.5f,
+                                               5.0f, kLimit),
               5u);
     EXPECT_EQ(f.DrawsSince(before), 1);
 }
 
 TEST(EmissionModule, CountsStayWithinTheLimitWhateverTheRatesRead)
 {
-    const float rates[] = {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                           -5.0f};
+    const float rates[] = {1e9f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(), -5.0f};
     const uint32_t expected[] = {kLimit, kLimit, 0u, 0u};
     for (int i = 0; i < 4; ++i)
     {
@@ -153,8 +153,8 @@ TEST(EmissionModule, CountsStayWithinTheLimitWhateverTheRatesRead)
         for (int step = 0; step < 3; ++step)
         {
             EXPECT_EQ(f.Step(1.0f, 2.0f), expected[i]);
-            EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(1.0f, 0.0f, 0.0f), 2.0f, 1.0f,
-                                                       5.0f, kLimit),
+            EXPECT_EQ(EmissionModule::EmitOverDistance(f.state, f.module, Vector3f(1.0f, 0.0f, 0.0f), 2.0f,
+                                                       1.0f, 5.0f, kLimit),
                       expected[i]);
             EXPECT_GE(f.state.accumulator, 0.0f);
             EXPECT_LT(f.state.accumulator, 1.0f);

@@ -213,8 +213,7 @@ TEST_F(ParticleStoredDataTest, StoredSettingsAndInitialValuesAreClampedAndUpgrad
              s.moveWithTransform = 0;
          },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetSettings().moveWithTransform, 1); }},
-        {"version 5 moveWithTransform 2 stays",
-         [](StoredParticleSystem& s) { s.moveWithTransform = 2; },
+        {"version 5 moveWithTransform 2 stays", [](StoredParticleSystem& s) { s.moveWithTransform = 2; },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetSettings().moveWithTransform, 2); }},
         {"looping false clears prewarm",
          [](StoredParticleSystem& s)
@@ -288,7 +287,8 @@ TEST_F(ParticleStoredDataTest, StoredSettingsAndInitialValuesAreClampedAndUpgrad
          }},
         {"maxNumParticles -5 reads as 0", [](StoredParticleSystem& s) { s.initial.maxNumParticles = -5; },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetInitialModule().maxNumParticles, 0); }},
-        {"a missing maxNumParticles keeps 1000", [](StoredParticleSystem& s) { s.initial.writeMaxNumParticles = false; },
+        {"a missing maxNumParticles keeps 1000",
+         [](StoredParticleSystem& s) { s.initial.writeMaxNumParticles = false; },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetInitialModule().maxNumParticles, 1000); }},
         {"randomizeRotationDirection 1.5 reads as 1",
          [](StoredParticleSystem& s) { s.initial.randomizeRotationDirection = 1.5f; },
@@ -297,7 +297,8 @@ TEST_F(ParticleStoredDataTest, StoredSettingsAndInitialValuesAreClampedAndUpgrad
          [](ParticleSystem& p) { EXPECT_FLOAT_EQ(p.GetInitialModule().startLifetime.scalar, 0.05f); }},
         {"startSize -2 reads as 0", [](StoredParticleSystem& s) { s.initial.startSize = -2.0f; },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetInitialModule().startSize.scalar, 0.0f); }},
-        {"gravityModifier 1e6 reads as 100000", [](StoredParticleSystem& s) { s.initial.gravityModifier = 1e6f; },
+        {"gravityModifier 1e6 reads as 100000",
+         [](StoredParticleSystem& s) { s.initial.gravityModifier = 1e6f; },
          [](ParticleSystem& p) { EXPECT_EQ(p.GetInitialModule().gravityModifier.scalar, 100000.0f); }},
         {"initial version 2 gravityModifier float becomes the curve's constant",
          [](StoredParticleSystem& s)

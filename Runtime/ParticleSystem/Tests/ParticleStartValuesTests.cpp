@@ -105,7 +105,8 @@ TEST(ParticleStartValues, LifetimeAndSizeFloors)
     EXPECT_EQ(f.particles.size[0][0], 0.0f);
     // A batch that already waited longer than that lifetime is skipped whole.
     size_t count = 1;
-    f.initial.StartParticles(f.settings, f.particles, f.frame, Vector3f(0.0f, 0.0f, 0.0f), Batch(1, 0.001f), count);
+    f.initial.StartParticles(f.settings, f.particles, f.frame, Vector3f(0.0f, 0.0f, 0.0f), Batch(1, 0.001f),
+                             count);
     EXPECT_EQ(count, 1u);
 }
 
@@ -156,8 +157,8 @@ TEST(ParticleStartValues, DirectEmissionAppliesTheOverrides)
     f.initial.startRotation.scalar = 1.0f;
     f.initial.startRotation.BuildOptimizedCurves();
     f.particles.SetUsesAxisOfRotation();
-    f.initial.SetEmitOverrides(ColorRGBA32(255, 128, 0, 255), Vector3f(2.0f, 3.0f, 4.0f), Vector3f(0.5f, 0.5f, 0.5f),
-                               Vector3f(1.0f, 0.0f, 0.0f));
+    f.initial.SetEmitOverrides(ColorRGBA32(255, 128, 0, 255), Vector3f(2.0f, 3.0f, 4.0f),
+                               Vector3f(0.5f, 0.5f, 0.5f), Vector3f(1.0f, 0.0f, 0.0f));
     f.initial.StartParticlesDirect(f.settings, f.particles, f.frame, 1.0f, 2);
     EXPECT_EQ(f.particles.position[0][1], kSentinel);
     for (size_t i = 2; i < 8; ++i)
@@ -191,8 +192,9 @@ TEST(ParticleStartValues, StartGravityWithoutPhysicsWarnsOnceForManySystems)
     }
     size_t warnings = 0;
     for (const CapturedLog& entry : log.Messages())
-        if (entry.message.find("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so "
-                               "using a default value  of 9.81m/sec/sec for gravity.") != std::string::npos)
+        if (entry.message.find(
+                "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so "
+                "using a default value  of 9.81m/sec/sec for gravity.") != std::string::npos)
         {
             ++warnings;
             EXPECT_EQ(entry.type, kLogTypeWarning);
