@@ -607,6 +607,18 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         transfer.Transfer(m_EmissionModule, "EmissionModule");
         m_EmissionModule.CheckConsistency();
     }
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        // Version-1 data kept the inherit velocity in the initial module: a positive value becomes
+        // an enabled inherit-velocity module with that constant.
+        if (transfer.IsStoredVersionAtMost(1) && m_InitialModule->inheritVelocity > 0.0f)
+        {
+            m_InheritVelocityModule->SetEnabled(true);
+            m_InheritVelocityModule->curve.minMaxState = kMMCScalar;
+            m_InheritVelocityModule->curve.scalar = m_InitialModule->inheritVelocity;
+            m_InheritVelocityModule->curve.BuildOptimizedCurves();
+        }
+    }
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)

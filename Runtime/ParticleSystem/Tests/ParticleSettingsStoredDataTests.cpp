@@ -10,6 +10,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "TestSupport/TestRuntime.h"
@@ -311,13 +312,27 @@ TEST_F(ParticleStoredDataTest, StoredSettingsAndInitialValuesAreClampedAndUpgrad
              EXPECT_EQ(p.GetInitialModule().gravityModifier.minMaxState, kMMCScalar);
              EXPECT_EQ(p.GetInitialModule().gravityModifier.scalar, 0.5f);
          }},
-        {"initial version 1 inheritVelocity fills the legacy value",
+        {"version 1 inheritVelocity 0.5 enables the inherit-velocity module with that constant",
          [](StoredParticleSystem& s)
          {
+             s.version = 1;
              s.initial.version = 1;
-             s.initial.inheritVelocity = 0.25f;
+             s.initial.inheritVelocity = 0.5f;
          },
-         [](ParticleSystem& p) { EXPECT_EQ(p.GetInitialModule().inheritVelocity, 0.25f); }},
+         [](ParticleSystem& p)
+         {
+             EXPECT_EQ(p.GetInitialModule().inheritVelocity, 0.5f);
+             EXPECT_TRUE(p.GetInheritVelocityModule().GetEnabled());
+             EXPECT_EQ(p.GetInheritVelocityModule().curve.minMaxState, kMMCScalar);
+             EXPECT_EQ(p.GetInheritVelocityModule().curve.scalar, 0.5f);
+         }},
+        {"version 1 inheritVelocity 0 leaves the inherit-velocity module as it is",
+         [](StoredParticleSystem& s)
+         {
+             s.version = 1;
+             s.initial.version = 1;
+         },
+         [](ParticleSystem& p) { EXPECT_FALSE(p.GetInheritVelocityModule().GetEnabled()); }},
         {"emission version 2 type 1 reads the rate over distance and drops the bursts",
          [](StoredParticleSystem& s)
          {
