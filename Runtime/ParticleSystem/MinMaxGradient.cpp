@@ -39,6 +39,15 @@ ColorRGBA32 BlendOne(const GradientSampleTable& table, float t)
     return Lerp8(table.colors[k - 1], table.colors[k], weight);
 }
 
+// A stored colour of four floats as bytes; channels that are not numbers read as 0.
+ColorRGBA32 StoredColorToBytes(ColorRGBAf color)
+{
+    for (float* channel : {&color.r, &color.g, &color.b, &color.a})
+        if (*channel != *channel)
+            *channel = 0.0f;
+    return ToColorRGBA32(color);
+}
+
 ColorRGBA32 FixedOne(const GradientSampleTable& table, float t)
 {
     const int count = table.count < 1 ? 1 : (table.count > 16 ? 16 : table.count);
@@ -154,8 +163,8 @@ template <class TransferFunction> void MinMaxGradient::Transfer(TransferFunction
         transfer.Transfer(high, "maxColor");
         if constexpr (TransferFunction::IsReading())
         {
-            minColor = ToColorRGBA32(low);
-            maxColor = ToColorRGBA32(high);
+            minColor = StoredColorToBytes(low);
+            maxColor = StoredColorToBytes(high);
         }
         transfer.Transfer(minMaxState, "minMaxState");
         transfer.Align();

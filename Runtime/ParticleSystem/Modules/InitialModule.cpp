@@ -219,8 +219,8 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
             w.Put(p.randomSeed, i, seeds[i]);
             for (int a = 0; a < 3; ++a)
             {
-                w.Put(p.position[a], i, (&origin.x)[a]);
-                w.Put(p.velocity[a], i, (&direction.x)[a]);
+                w.Put(p.position[a], i, origin[a]);
+                w.Put(p.velocity[a], i, direction[a]);
                 w.Put(p.animatedVelocity[a], i, 0.0f);
             }
             w.Put(p.agePercent, i, 100.0f * age[i] / lifetime[i]);
@@ -291,7 +291,7 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
             for (int a = 0; a < 3; ++a)
             {
                 if (p.usesEmitterVelocity)
-                    w.Put(p.birthEmitterVelocity[a], i, (&emitterVelocity.x)[a]);
+                    w.Put(p.birthEmitterVelocity[a], i, emitterVelocity[a]);
                 if (p.usesAxisOfRotation)
                     w.Put(p.axisOfRotation[a], i, a == 2 ? 1.0f : 0.0f);
             }
@@ -334,8 +334,8 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
             w.Put(p.randomSeed, i, seeds[i]);
             for (int a = 0; a < 3; ++a)
             {
-                w.Put(p.position[a], i, (&origin.x)[a]);
-                w.Put(p.velocity[a], i, (&direction.x)[a]);
+                w.Put(p.position[a], i, origin[a]);
+                w.Put(p.velocity[a], i, direction[a]);
                 w.Put(p.animatedVelocity[a], i, 0.0f);
             }
             w.Put(p.agePercent, i, 0.0f);
@@ -408,7 +408,7 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
                 if (p.usesEmitterVelocity)
                     w.Put(p.birthEmitterVelocity[a], i, 0.0f);
                 if (p.usesAxisOfRotation)
-                    w.Put(p.axisOfRotation[a], i, (&axis.x)[a]);
+                    w.Put(p.axisOfRotation[a], i, axis[a]);
             }
         }
         random.GetFloat(r);
@@ -446,7 +446,7 @@ void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
             const Vector3f dv = change(gravityModifier.Evaluate(t, 0.0f));
             for (size_t i = first; i < end; ++i)
                 for (int a = 0; a < 3; ++a)
-                    p.velocity[a][i] += (&dv.x)[a];
+                    p.velocity[a][i] += dv[a];
         }
     }
     else
@@ -456,7 +456,7 @@ void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
             const float r = ParticleRandom01(p.randomSeed[i] + kParticleRandomGravity);
             const Vector3f dv = change(gravityModifier.Evaluate(t, r));
             for (int a = 0; a < 3; ++a)
-                p.velocity[a][i] += (&dv.x)[a];
+                p.velocity[a][i] += dv[a];
         }
     }
     // The module pass starts from no animated velocity, and from no angular velocity when the

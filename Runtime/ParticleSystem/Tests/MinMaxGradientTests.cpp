@@ -2,7 +2,9 @@
 // state, the table form with its blend and fixed walks, and the preparation of the two tables.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "TestSupport/TransferRoundTrip.h"
 
 namespace
 {
@@ -175,4 +177,45 @@ TEST(MinMaxGradient, PrepareFillsTheSecondTableOnlyForTwoGradients)
         else
             EXPECT_EQ(std::memcmp(&tables[1], &untouched, sizeof(untouched)), 0);
     }
+}
+
+namespace
+{
+// A stored colour value written field by field, with colours of four floats that need not be
+// numbers.
+struct StoredMinMaxGradient
+{
+    Gradient maxGradient;
+    Gradient minGradient;
+    ColorRGBAf minColor{0.0f, 0.0f, 0.0f, 0.0f};
+    ColorRGBAf maxColor{0.0f, 0.0f, 0.0f, 0.0f};
+    int16_t minMaxState = kMMGRandomBetweenTwoColors;
+
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(maxGradient, "maxGradient");
+        transfer.Transfer(minGradient, "minGradient");
+        transfer.Transfer(minColor, "minColor");
+        transfer.Transfer(maxColor, "maxColor");
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+    }
+};
+} // namespace
+
+TEST(MinMaxGradient, StoredColoursReadAsBytesAndChannelsThatAreNoNumbersAsZero)
+{
+    StoredMinMaxGradient stored;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    stored.minColor = ColorRGBAf(nan, 1.0f, -nan, 0.5f);
+    stored.maxColor = ColorRGBAf(2.0f, -1.0f, 0.25f, nan);
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(stored);
+    MinMaxGradient read;
+    bool outOfBounds = true;
+    EXPECT_EQ(TransferTest::ReadFromBytes(read, bytes, false, &outOfBounds), bytes.size());
+    EXPECT_FALSE(outOfBounds);
+    EXPECT_EQ(read.minColor, ColorRGBA32(0, 255, 0, 128));
+    EXPECT_EQ(read.maxColor, ColorRGBA32(255, 0, 64, 0));
+    EXPECT_EQ(read.minMaxState, kMMGRandomBetweenTwoColors);
 }
