@@ -11,7 +11,9 @@
 // velocity; version 2 and older stored "gravityModifier" as a float (the constant of the curve).
 //
 // Read by the particle update job (the start routines advance `random`); changed on the main
-// thread only after the jobs completed. The once-per-process gravity warning's flag is atomic.
+// thread only after the jobs completed. Invariant of the process-wide gravity warning flag: exactly
+// one GetGravity call logs, the one whose atomic exchange turns the flag from false to true (a
+// single read-modify-write, so no interleaving of update jobs lets two callers see false).
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/Rand.h"

@@ -3,11 +3,14 @@
 // overrides, and the start gravity with its once-per-process warning.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <thread>
+#include <vector>
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -203,6 +206,31 @@ TEST(ParticleStartValues, StartGravityWithoutPhysicsWarnsOnceForManySystems)
     // A zero modifier asks for no gravity at all.
     InitialModule none;
     EXPECT_EQ(none.GetGravity().y, 0.0f);
+}
+
+TEST(ParticleStartValues, UpdateJobsAskingForGravityAtOnceLogTheWarningOnce)
+{
+    ResetParticleGravityWarningForTests();
+    LogCapture log;
+    constexpr int kThreads = 8;
+    InitialModule modules[kThreads];
+    Rendezvous start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        modules[i].gravityModifier.scalar = 1.0f;
+        modules[i].gravityModifier.BuildOptimizedCurves();
+        threads.emplace_back(
+            [&, i]
+            {
+                start.Arrive();
+                modules[i].GetGravity();
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(log.Count(kLogTypeWarning), 1u);
+    EXPECT_TRUE(WasParticleGravityWarningLogged());
 }
 
 TEST(ParticleStartValues, ApplyStartGravityInWorldAndLocalSpace)
