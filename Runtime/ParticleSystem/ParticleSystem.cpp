@@ -52,13 +52,13 @@ template <class T> void DeleteParticleObject(T*& object)
     object = nullptr;
 }
 
-// A curve has a closed form when the polynomial test passes for it in its own state.
+// Into [low, high]; NaN becomes the lower end.
 float ClampFloat(float value, float low, float high)
 {
-    // NaN becomes the lower end.
     return value > low ? (value < high ? value : high) : low;
 }
 
+// A curve has a closed form when the polynomial test passes for it in its own state.
 bool HasClosedForm(const MinMaxCurve& curve)
 {
     if (curve.minMaxState == kMMCScalar)
