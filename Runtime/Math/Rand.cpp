@@ -29,6 +29,14 @@ void Rand4::Get(uint32_t out[4])
     }
 }
 
+void Rand4::GetFloat(float out[4])
+{
+    uint32_t raw[4];
+    Get(raw);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<float>(raw[i] & 0x7FFFFFu) * Rand::kFloatScale;
+}
+
 void Rand4::GetStreamState(int stream, uint32_t state[4]) const
 {
     state[0] = x[stream];

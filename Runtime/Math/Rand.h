@@ -55,6 +55,8 @@ public:
     void SetSeed(uint32_t seed);
     // One draw from each stream.
     void Get(uint32_t out[4]);
+    // One draw from each stream as a float in [0, 1], as Rand::GetFloat.
+    void GetFloat(float out[4]);
     // The state words of stream i (0..3), in Rand::GetState order.
     void GetStreamState(int stream, uint32_t state[4]) const;
 

@@ -52,6 +52,12 @@ template <class T> void DeleteParticleObject(T*& object)
     object = nullptr;
 }
 
+// Into [low, high]; NaN becomes the lower end.
+float ClampFloat(float value, float low, float high)
+{
+    return value > low ? (value < high ? value : high) : low;
+}
+
 // A curve has a closed form when the polynomial test passes for it in its own state.
 bool HasClosedForm(const MinMaxCurve& curve)
 {
@@ -358,6 +364,8 @@ void ParticleSystem::Play()
     ParticleSystemManager* manager = GetParticleSystemManager();
     if (manager != nullptr)
         manager->SyncJobs(true);
+    if (m_State->playState != kParticleSystemPlaying)
+        m_State->emission.Reset(uint32_t(m_Settings->randomSeed));
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->canSimulateProcedurally = CanSimulateProcedurally();
@@ -405,11 +413,27 @@ bool ParticleSystem::SendCollisionAndTriggerMessages()
     return false;
 }
 
+void ParticleSystem::PrefetchSelf() const
+{
+    const char* front = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(front);
+    __builtin_prefetch(front + 64);
+    __builtin_prefetch(&m_TrailModule);
+}
+
+void ParticleSystem::PrefetchPrepareUpdate() const
+{
+    __builtin_prefetch(GetGameObjectPtr());
+    __builtin_prefetch(m_CollisionModule);
+    __builtin_prefetch(m_TriggerModule);
+}
+
 void ParticleSystem::PrefetchFinishUpdate() const
 {
     __builtin_prefetch(&m_State->scalingModeChanged);
     __builtin_prefetch(&m_State->boundsMin);
     __builtin_prefetch(&m_State->localToWorld);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_State->localToWorld) + sizeof(Matrix4x4f) - 1);
     __builtin_prefetch(&m_Settings->moveWithTransform);
     __builtin_prefetch(&m_Particles->triggerLists[0]);
     __builtin_prefetch(&m_Particles->triggerLists[3]);
@@ -417,6 +441,12 @@ void ParticleSystem::PrefetchFinishUpdate() const
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
     __builtin_prefetch(GetGameObjectPtr());
+}
+
+void ParticleSystem::PrefetchFinishCheck() const
+{
+    __builtin_prefetch(m_Particles);
+    __builtin_prefetch(m_State);
 }
 
 void ParticleSystem::FinishUpdate()
@@ -483,26 +513,112 @@ void ParticleSystem::OnMeshChangedMessage(MessageData&)
 
 template <class TransferFunction> void ParticleSystemSettings::Transfer(TransferFunction& transfer)
 {
+    // The stored version is the component's (the settings are fields at its own level).
+    int32_t storedVersion = kParticleSystemVersion;
+    if constexpr (TransferFunction::IsConvertingReader())
+        for (int32_t v = 1; v < kParticleSystemVersion; ++v)
+            if (transfer.IsStoredVersionAtMost(int16_t(v)))
+            {
+                storedVersion = v;
+                break;
+            }
     transfer.Transfer(lengthInSec, "lengthInSec");
     transfer.Transfer(simulationSpeed, "simulationSpeed");
     transfer.Transfer(looping, "looping");
     transfer.Transfer(prewarm, "prewarm");
     transfer.Transfer(playOnAwake, "playOnAwake");
-    transfer.Transfer(autoRandomSeed, "autoRandomSeed");
+    if (storedVersion > 3)
+        transfer.Transfer(autoRandomSeed, "autoRandomSeed");
     transfer.Align();
-    transfer.Transfer(startDelay, "startDelay");
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        if (storedVersion <= 1)
+        {
+            // A plain float then: the delay's constant.
+            float delay = 0.0f;
+            transfer.Transfer(delay, "startDelay");
+            startDelay.minMaxState = kMMCScalar;
+            startDelay.scalar = delay;
+            startDelay.BuildOptimizedCurves();
+        }
+        else
+            transfer.Transfer(startDelay, "startDelay");
+    }
+    else
+        transfer.Transfer(startDelay, "startDelay");
     transfer.Align();
-    transfer.Transfer(moveWithTransform, "moveWithTransform");
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        if (storedVersion <= 4)
+        {
+            // A flag then: true moved with the transform (local space), false did not (world).
+            bool moved = moveWithTransform != 1;
+            transfer.Transfer(moved, "moveWithTransform");
+            moveWithTransform = moved ? 0 : 1;
+        }
+        else
+            transfer.Transfer(moveWithTransform, "moveWithTransform");
+    }
+    else
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
     transfer.Align();
     transfer.Transfer(moveWithCustomTransform, "moveWithCustomTransform");
     transfer.Transfer(scalingMode, "scalingMode");
+    if constexpr (TransferFunction::IsConvertingReader())
+        if (storedVersion <= 1)
+            scalingMode = 2;
+    bool seedRead = false;
     transfer.Transfer(randomSeed, "randomSeed");
+    if constexpr (TransferFunction::IsConvertingReader())
+        seedRead = transfer.DidReadLastProperty();
+    if (storedVersion <= 3)
+        autoRandomSeed = !seedRead || randomSeed == 0;
+}
+
+void ParticleSystemSettings::CheckConsistency()
+{
+    lengthInSec = ClampFloat(lengthInSec, kMinLengthInSec, kMaxLengthInSec);
+    if (!(startDelay.scalar >= 0.0f))
+    {
+        startDelay.scalar = 0.0f;
+        startDelay.BuildOptimizedCurves();
+    }
+    simulationSpeed = ClampFloat(simulationSpeed, 0.0f, kMaxSimulationSpeed);
+    if (!looping)
+        prewarm = false;
+    if (looping && prewarm)
+    {
+        startDelay.minMaxState = kMMCScalar;
+        startDelay.scalar = 0.0f;
+        startDelay.BuildOptimizedCurves();
+    }
 }
 
 template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(int16_t(kParticleSystemVersion));
     m_Settings->Transfer(transfer);
+    m_Settings->CheckConsistency();
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(*m_InitialModule, "InitialModule");
+        m_InitialModule->CheckConsistency();
+        transfer.Transfer(m_EmissionModule, "EmissionModule");
+        m_EmissionModule.CheckConsistency();
+    }
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        // Version-1 data kept the inherit velocity in the initial module: a positive value becomes
+        // an enabled inherit-velocity module with that constant.
+        if (transfer.IsStoredVersionAtMost(1) && m_InitialModule->inheritVelocity > 0.0f)
+        {
+            m_InheritVelocityModule->SetEnabled(true);
+            m_InheritVelocityModule->curve.minMaxState = kMMCScalar;
+            m_InheritVelocityModule->curve.scalar = m_InitialModule->inheritVelocity;
+            m_InheritVelocityModule->curve.BuildOptimizedCurves();
+        }
+    }
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)

@@ -47,6 +47,15 @@ class LightsModule;
 class TrailModule;
 struct MessageData;
 
+// The component's serialized version. Older data: version 1 stored "startDelay" as a float and
+// had no "scalingMode" (it becomes 2); version 3 and older had no "autoRandomSeed" (true exactly
+// when the stored "randomSeed" is 0 or absent); version 4 and older stored "moveWithTransform"
+// as a flag (true becomes 0, false 1).
+constexpr int32_t kParticleSystemVersion = 5;
+constexpr float kMinLengthInSec = 0.1f;
+constexpr float kMaxLengthInSec = 100000.0f;
+constexpr float kMaxSimulationSpeed = 100.0f;
+
 // The main settings, one per system (defaults as SetDefaults gives them).
 struct ParticleSystemSettings
 {
@@ -68,6 +77,9 @@ struct ParticleSystemSettings
     // lengthInSec 5, simulationSpeed 1, randomSeed 0, autoRandomSeed, looping and playOnAwake
     // true, prewarm false, local space, scalingMode 1, startDelay the constant 0.
     void SetDefaults();
+    // lengthInSec into [0.1, 100000], a negative startDelay constant 0, simulationSpeed into
+    // [0, 100]; without looping no prewarm; a looping prewarmed system has no start delay.
+    void CheckConsistency();
 
     // The main settings' fields, at the component's own level.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -93,6 +105,7 @@ struct ParticleSystemRuntimeState
     bool isSubEmitter = false;
     float cycleTime = 0.0f;
     int32_t loopCount = 0;
+    EmissionState emission;
     float boundsMarginFloor = 0.0f;
     // The particles' box in simulation space (minimum and maximum corners).
     Vector3f boundsMin{0.0f, 0.0f, 0.0f};
@@ -166,10 +179,18 @@ public:
     // and cleared on the main thread while no job is in flight.
     static void (*updateJobHook)(ParticleSystem& system);
     void FinishUpdate();
+    // Asks the processor for the component's lines that the frame walks read (its game object
+    // link, the manager's fields and the hot pointers).
+    void PrefetchSelf() const;
+    // Asks the processor for what the scheduling walk reads (the game object and the collision
+    // and trigger modules). Reads only this object's front lines.
+    void PrefetchPrepareUpdate() const;
     // Asks the processor for the data FinishUpdate reads (the state, the settings, the arrays, the
     // trail, collision and trigger modules and the game object), so that a walk over many systems
     // fetches the next ones while completing the current one. Reads only this object.
     void PrefetchFinishUpdate() const;
+    // The same for the manager's check for finished systems (the particle count and the state).
+    void PrefetchFinishCheck() const;
     // True when script messages were sent (they may have destroyed any object).
     bool SendCollisionAndTriggerMessages();
     void OnTransformChanged(int32_t changeMask);
@@ -229,12 +250,16 @@ private:
     // reference on the arrays and the render-shared modules.
     void ReleaseMembers();
 
+    // The frame walks read the game object, the manager's fields above and these six pointers:
+    // they sit together at the front (one or two cache lines, which the walks fetch ahead), and
+    // the two modules held inline come last.
     ParticleArrays* m_Particles = nullptr;
-    ParticleSystemSettings* m_Settings = nullptr;
     ParticleSystemRuntimeState* m_State = nullptr;
+    ParticleSystemSettings* m_Settings = nullptr;
+    CollisionModule* m_CollisionModule = nullptr;
+    TriggerModule* m_TriggerModule = nullptr;
+    TrailModule* m_TrailModule = nullptr;
     InitialModule* m_InitialModule = nullptr;
-    ShapeModule m_ShapeModule;
-    EmissionModule m_EmissionModule;
     SizeModule* m_SizeModule = nullptr;
     RotationModule* m_RotationModule = nullptr;
     ColorModule* m_ColorModule = nullptr;
@@ -248,11 +273,10 @@ private:
     SizeBySpeedModule* m_SizeBySpeedModule = nullptr;
     RotationBySpeedModule* m_RotationBySpeedModule = nullptr;
     ColorBySpeedModule* m_ColorBySpeedModule = nullptr;
-    CollisionModule* m_CollisionModule = nullptr;
-    TrailModule* m_TrailModule = nullptr;
-    TriggerModule* m_TriggerModule = nullptr;
     SubModule* m_SubModule = nullptr;
     LightsModule* m_LightsModule = nullptr;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
 };
 
 void RegisterClass_ParticleSystem();

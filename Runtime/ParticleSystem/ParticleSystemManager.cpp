@@ -154,8 +154,20 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     updateJobs.reserve(m_Systems.size());
     m_Pending.clear();
     m_Pending.reserve(m_Systems.size());
+    // The walk fetches ahead as the completion walk does. A removal swaps the list's last system
+    // into the slot; it is fetched late, which costs time only.
+    for (size_t i = 0; i < m_Systems.size() && i < kPrefetchDistance; ++i)
+    {
+        m_Systems[i]->PrefetchSelf();
+        if (i < kPrefetchDataDistance)
+            m_Systems[i]->PrefetchPrepareUpdate();
+    }
     for (size_t i = 0; i < m_Systems.size();)
     {
+        if (i + kPrefetchDistance < m_Systems.size())
+            m_Systems[i + kPrefetchDistance]->PrefetchSelf();
+        if (i + kPrefetchDataDistance < m_Systems.size())
+            m_Systems[i + kPrefetchDataDistance]->PrefetchPrepareUpdate();
         ParticleSystem* system = m_Systems[i];
         if (!IsActiveSystem(*system))
         {
@@ -194,6 +206,8 @@ void ParticleSystemManager::FinishFrameUpdate()
     SyncJobs(true);
     for (size_t i = 0; i < m_Systems.size();)
     {
+        if (i + kPrefetchDistance < m_Systems.size())
+            m_Systems[i + kPrefetchDistance]->PrefetchFinishCheck();
         ParticleSystem& system = *m_Systems[i];
         if (system.GetParticleCount() == 0 && system.GetState().stopEmitting)
         {
@@ -223,14 +237,16 @@ void ParticleSystemManager::SyncJobs(bool waitForRender)
         const size_t count = m_Completing.size();
         for (size_t i = 0; i < count && i < kPrefetchDistance; ++i)
         {
-            __builtin_prefetch(m_Completing[i]);
+            if (m_Completing[i] != nullptr)
+                m_Completing[i]->PrefetchSelf();
             if (i < kPrefetchDataDistance && m_Completing[i] != nullptr)
                 m_Completing[i]->PrefetchFinishUpdate();
         }
         for (size_t i = 0; i < m_Completing.size(); ++i)
         {
             if (i + kPrefetchDistance < m_Completing.size())
-                __builtin_prefetch(m_Completing[i + kPrefetchDistance]);
+                if (const ParticleSystem* ahead = m_Completing[i + kPrefetchDistance])
+                    ahead->PrefetchSelf();
             if (i + kPrefetchDataDistance < m_Completing.size())
                 if (const ParticleSystem* next = m_Completing[i + kPrefetchDataDistance])
                     next->PrefetchFinishUpdate();
@@ -256,7 +272,8 @@ void ParticleSystemManager::DistributeRaycastBudget()
     ShareRaycastBudget(shared);
 }
 
-void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system, dynamic_array<ParticleSystem*>& shared)
+void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system,
+                                                 dynamic_array<ParticleSystem*>& shared)
 {
     CollisionModule& collision = system.GetCollisionModule();
     const int32_t quality = int32_t(GetCollisionQuality(system));
@@ -266,7 +283,8 @@ void ParticleSystemManager::StepRaycastCountdown(ParticleSystem& system, dynamic
         system.collisionQualitySeen = quality;
     }
     system.collisionBudget = 0;
-    if (collision.GetEnabled() && collision.type == 1 && system.collisionCountdown == 0 && IsActiveSystem(system))
+    if (collision.GetEnabled() && collision.type == 1 && system.collisionCountdown == 0 &&
+        IsActiveSystem(system))
     {
         if (quality < 1)
             system.collisionBudget = int32_t(system.GetParticleCount());
