@@ -126,6 +126,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/ItemPowerup.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
     Managed/Skarrow/Run/Sensors.cpp
+    Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
