@@ -1,7 +1,7 @@
 // The badge manager (BadgeManager in Badges.decl): one live badge per definition, in display
 // order, made once from the profile's badge states and saved back on every change; the badge
-// list's queries. Also the stand-ins of the screen controller's popup queue and the age gate's
-// answer (ScreenController.decl, PopupRequest.decl, AgeRestriction.decl). Main thread only.
+// list's queries. Also the stand-in of the screen controller's popup queue (ScreenController.decl,
+// PopupRequest.decl). Main thread only.
 #include "mscorlib/DateTime.h"
 
 #include <algorithm>
@@ -451,16 +451,4 @@ extern "C" void Skarrow_PopupRequest_ctor(Skarrow_PopupRequest_t* self, int32_t 
     NullCheck(self)->Kind = kind;
     self->Text = text;
     self->Value = value;
-}
-
-extern "C" bool Skarrow_AgeRestriction_get_IsRestricted(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AgeRestriction_get_IsRestricted);
-    return Skarrow_AgeRestriction_Statics(QORV_CLASS("Skarrow.AgeRestriction"))->restricted;
-}
-
-extern "C" void Skarrow_AgeRestriction_set_IsRestricted(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AgeRestriction_set_IsRestricted);
-    Skarrow_AgeRestriction_Statics(QORV_CLASS("Skarrow.AgeRestriction"))->restricted = value;
 }

@@ -321,7 +321,7 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
     {
         if (kind != Skarrow_TimedEventKind_Tiers)
             Skarrow_GoalCatalogue_ResetPartialProgress(nullptr);
-        if (Skarrow_AgeRestriction_IsAnswerPending(nullptr))
+        if (Skarrow_AgeRestriction_get_NeedsBirthDate(nullptr))
             return;
         QorvObject* made = nullptr;
         switch (kind)

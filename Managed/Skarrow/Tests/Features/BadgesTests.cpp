@@ -17,6 +17,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Badge.h"
@@ -409,7 +410,7 @@ TEST_F(BadgeTest, ProgressPercentIsClampedAndTruncated)
 
 TEST_F(BadgeTest, TheAgeRestrictionBlocksEvaluationOfHiddenBadgesOnly)
 {
-    Skarrow_AgeRestriction_set_IsRestricted(true, nullptr);
+    SkarrowTestAgeGate::SetRestricted(true);
     SkarrowTests_ProbeBadge_t* hidden = Probe(2);
     SkarrowTests_ProbeBadge_t* shown = Probe(3);
     hidden->Progress = 1000000;
@@ -421,7 +422,7 @@ TEST_F(BadgeTest, TheAgeRestrictionBlocksEvaluationOfHiddenBadgesOnly)
     EXPECT_EQ(AsBadge(hidden)->status, 1);
     Skarrow_Badge_Evaluate(AsBadge(shown), nullptr);
     EXPECT_EQ(AsBadge(shown)->status, 2);
-    Skarrow_AgeRestriction_set_IsRestricted(false, nullptr);
+    SkarrowTestAgeGate::SetRestricted(false);
     Skarrow_Badge_Evaluate(AsBadge(hidden), nullptr);
     EXPECT_EQ(AsBadge(hidden)->status, 2);
 }
@@ -745,14 +746,14 @@ TEST_F(BadgeTest, MigrateNewFlagsKeepsTheFlagsOfAPlayerWhoSawBadges)
     VexelEngine_PlayerPrefs_SetInt(Text("BadgeNew_Collector"), 0, nullptr);
     Skarrow_BadgeManager_t* manager = Manager();
     EXPECT_EQ(Skarrow_BadgeManager_CountNewBadges(manager, nullptr), 26);
-    Skarrow_AgeRestriction_set_IsRestricted(true, nullptr);
+    SkarrowTestAgeGate::SetRestricted(true);
     EXPECT_EQ(Skarrow_BadgeManager_CountNewBadges(manager, nullptr), 21);
 }
 
 TEST_F(BadgeTest, TheAgeRestrictionHidesItsFiveBadgesFromTheLists)
 {
     Skarrow_BadgeManager_t* manager = Manager();
-    Skarrow_AgeRestriction_set_IsRestricted(true, nullptr);
+    SkarrowTestAgeGate::SetRestricted(true);
     bool hasReached = true;
     const std::vector<int32_t> listed = Ids(Skarrow_BadgeManager_GetListEntries(manager, &hasReached, nullptr));
     EXPECT_FALSE(hasReached);
@@ -760,7 +761,7 @@ TEST_F(BadgeTest, TheAgeRestrictionHidesItsFiveBadgesFromTheLists)
     for (int32_t hidden : {2, 15, 18, 21, 24})
         EXPECT_EQ(std::count(listed.begin(), listed.end(), hidden), 0) << hidden;
     EXPECT_EQ(BadgeListOps::Count(Skarrow_BadgeManager_GetBadgesWithStatus(manager, 1, nullptr)), 22);
-    Skarrow_AgeRestriction_set_IsRestricted(false, nullptr);
+    SkarrowTestAgeGate::SetRestricted(false);
     EXPECT_EQ(BadgeListOps::Count(Skarrow_BadgeManager_GetBadgesWithStatus(manager, 1, nullptr)), 27);
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/BoardEvent.h"
@@ -258,13 +259,14 @@ TEST_F(TimedEvents, WhileTheAgeQuestionIsOpenTheOldEventStaysAndNobodyIsTold)
     ASSERT_NE(basic, nullptr);
     Skarrow_TimedEventManager_add_CurrentEventChanged(SkarrowTests_TimedEventHandlers_Changed(nullptr),
                                                       nullptr);
-    Skarrow_AgeRestriction_SetAnswerPending(true, nullptr);
+    SkarrowTestAgeGate::AskForBirthDate();
     Configure("Board", 9, -60, 3600);
     Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
     EXPECT_EQ(Current(), basic);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
-    Skarrow_AgeRestriction_SetAnswerPending(false, nullptr);
-    Skarrow_AgeRestriction_RaiseChanged(nullptr);
+    System_DateTime_t birth{};
+    System_DateTime_ctor_Int32_Int32_Int32(&birth, 1990, 4, 1, nullptr);
+    Skarrow_AgeRestriction_SetBirthDate(birth, nullptr);
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(KindOf(Current()), 1) << "the answered question runs Setup, which makes the new event";
 }
