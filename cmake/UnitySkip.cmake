@@ -157,6 +157,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/UIButtons.cpp
     Managed/Skarrow/UI/UICamera.cpp
     Managed/Skarrow/UI/UIDrawCall.cpp
+    Managed/Skarrow/UI/UIFont.cpp
     Managed/Skarrow/UI/UIImageButton.cpp
     Managed/Skarrow/UI/UILabel.cpp
     Managed/Skarrow/UI/UIPlayAnimation.cpp

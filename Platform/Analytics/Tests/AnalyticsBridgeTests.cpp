@@ -50,7 +50,9 @@ TEST_F(AnalyticsBridgeTest, ParametersThatAreNoJsonObjectGiveTheEventWithoutPara
         EXPECT_EQ(AnalyticsBridgeRecord::Calls(), (std::vector<std::string>{c.recorded, timed}));
         EXPECT_EQ(log.Count(kLogTypeError), c.refused ? 2u : 0u);
         if (c.refused)
+        {
             EXPECT_TRUE(log.Contains("Analytics event 'E': the parameters are not a JSON object"));
+        }
     }
 }
 
