@@ -39,6 +39,16 @@ dynamic_array<DeferredRelease>& DeferredReleases()
     return waiting;
 }
 
+bool IsLiveBundle(const AssetBundle* address)
+{
+    dynamic_array<Object*> bundles(kMemTempAlloc);
+    Object::FindObjectsOfType(*AssetBundle::GetTypeStatic(), bundles);
+    for (const Object* bundle : bundles)
+        if (bundle == address)
+            return true;
+    return false;
+}
+
 // The mounted paths of the archive's serialized files.
 void SerializedFilePaths(const ArchiveStorageReader& archive, dynamic_array<EngineString>& paths)
 {
@@ -135,7 +145,8 @@ size_t ReleaseDeferredAssetBundleArchives()
             entry = waiting.back();
             waiting.pop_back();
         }
-        if (AssetBundleManager* manager = GetAssetBundleManager())
+        // A bundle loaded since may live at the same address: its entries are its own.
+        if (AssetBundleManager* manager = GetAssetBundleManager(); manager != nullptr && !IsLiveBundle(entry.bundle))
             manager->ForgetAssetBundle(entry.bundle);
         dynamic_array<EngineString> paths(kMemTempAlloc);
         SerializedFilePaths(*entry.archive, paths);
