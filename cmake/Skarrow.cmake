@@ -8,7 +8,8 @@
 #       A static library that is not an engine module (platform layers, the script runtime, tools).
 #   skarrow_test(NAME DIRS dir... DEPS lib... [SHARDS n])
 #       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest
-#       (as n entries NAME.0 ... NAME.<n-1> that each run a shard of its tests with SHARDS).
+#       (as n entries NAME.0 ... NAME.<n-1> that each run a shard of its tests with SHARDS). The
+#       target's property SKARROW_CTEST_ENTRIES lists its CTest entries.
 #   skarrow_executable(NAME SOURCES src... DEPS lib...)
 #       An executable that links the engine's global operator new/delete.
 #   skarrow_benchmark(NAME SOURCES src... DEPS lib... [ENGINE_NEW])
@@ -216,16 +217,21 @@ function(skarrow_test name)
         # SHARDS n: one executable, n CTest entries "<name>.<i>" that each run every n-th test
         # (GoogleTest's sharding), so that CTest runs them side by side and none runs long.
         math(EXPR last "${T_SHARDS} - 1")
+        set(entries "")
         foreach(shard RANGE ${last})
+            list(APPEND entries ${name}.${shard})
             add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
             # A high cost starts the shards first when CTest has no timings yet (a fresh build).
             set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest COST 1000
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()
+        set(entries ${name})
         add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
         set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
     endif()
+    # The CTest entries of the executable, for callers that set more properties on them.
+    set_target_properties(${name} PROPERTIES SKARROW_CTEST_ENTRIES "${entries}")
 endfunction()
 
 function(skarrow_benchmark name)

@@ -1,4 +1,5 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/UnloadAssetBundle.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -29,6 +30,14 @@ EngineString LowerCased(const EngineString& text)
 AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
     SetHideFlags(kHideFlags);
+}
+
+AssetBundle::~AssetBundle()
+{
+    // Deleted without being unloaded: the object lock is held here (on the main thread or the
+    // deletion thread), so the archive is released later, outside it.
+    if (m_ArchiveStorage != nullptr)
+        DeferAssetBundleArchiveRelease(this, m_ArchiveStorage, m_BackingFilePath, m_BackingFileIsCached);
 }
 
 template <class TransferFunction> void AssetBundle::TransferVersion1(TransferFunction& transfer)

@@ -114,7 +114,9 @@ public:
     void SetRuntimeCompatibility(uint32_t value) { m_RuntimeCompatibility = value; }
 
     // Runtime fields, set by the load operation that creates the bundle and read by unloading.
-    // The bundle takes over one reference of the reader; it never releases it itself.
+    // The bundle takes over one reference of the reader. Unloading (UnloadAssetBundle) gives it
+    // back; a bundle deleted while it still holds the reader hands it to the deferred release
+    // (DeferAssetBundleArchiveRelease), since a deletion runs under the object lock.
     void SetArchiveStorage(ArchiveStorageReader* archive) { m_ArchiveStorage = archive; }
     ArchiveStorageReader* GetArchiveStorage() const { return m_ArchiveStorage; }
     void SetBackingFilePath(const char* path) { m_BackingFilePath.assign(path); }
@@ -127,7 +129,7 @@ public:
     void RebuildIndexes();
 
 protected:
-    ~AssetBundle() override = default;
+    ~AssetBundle() override;
 
 private:
     using AssetIndex =

@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <set>
 #include "Runtime/Archives/ArchiveStorageReader.h"
@@ -140,6 +141,19 @@ void AssetBundleManager::UnregisterAssetBundle(AssetBundle* bundle)
         if (byName != m_SceneNames.end() && byName->second == bundle)
             m_SceneNames.erase(byName);
     }
+}
+
+void AssetBundleManager::ForgetAssetBundle(const AssetBundle* bundle)
+{
+    if (bundle == nullptr)
+        return;
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    for (size_t i = m_BundlesByName.size(); i-- > 0;)
+        if (m_BundlesByName[i].second == bundle)
+            m_BundlesByName.erase(m_BundlesByName.begin() + i);
+    for (SceneMap* map : {&m_ScenePaths, &m_SceneNames})
+        for (auto entry = map->begin(); entry != map->end();)
+            entry = entry->second == bundle ? map->erase(entry) : std::next(entry);
 }
 
 const AssetBundle* AssetBundleManager::FindProvidingBundleLocked(int32_t id, const AssetBundle* bundle,

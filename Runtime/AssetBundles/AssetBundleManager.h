@@ -69,6 +69,9 @@ public:
     // Removes the entries that refer to the bundle (the name entry whichever bundle it refers to).
     // Null does nothing.
     void UnregisterAssetBundle(AssetBundle* bundle);
+    // Removes every entry that refers to the address, without reading what lies there (a bundle
+    // deleted without an unload).
+    void ForgetAssetBundle(const AssetBundle* bundle);
 
     // Replaces `ids` by its dependency closure, ordered for loading (see the header comment).
     // With no dependency names the ids are only ordered (repeated ids stay repeated); with names,

@@ -12,6 +12,7 @@
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/WebRequest/WWWStreamedBundle.h"
 
@@ -68,29 +69,37 @@ const WWWStreamedBundleHooks kWWWStreamedBundleHooks = {
     [](void* loader) { StreamOf(loader)->Release(); },
 };
 
+// The player loop's step: finished streamed downloads, then the archives of bundles deleted
+// without an unload since the last frame.
+void UpdateAssetBundles()
+{
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    ReleaseDeferredAssetBundleArchives();
+}
+
 bool StartAssetBundles()
 {
     GetEngineServices().wwwStreamedBundles = &kWWWStreamedBundleHooks;
     CreateAssetBundleManager();
     GetEngineServices().markAssetBundleObjectsInUse = &MarkAssetBundleObjectsInUse;
-    GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] =
-        &AssetBundleStreamDownload::UpdateStreamDownloads;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = &UpdateAssetBundles;
+    // The world's teardown deletes every object under the object lock: the bundles still loaded
+    // are unloaded first, outside it, the way an unload takes them.
+    EngineCallbacks::Get().beforeWorldDestroyed.Register(&UnloadLoadedAssetBundles);
     return true;
 }
 
 void StopAssetBundles()
 {
+    EngineCallbacks::Get().beforeWorldDestroyed.Unregister(&UnloadLoadedAssetBundles);
     GetEngineServices().wwwStreamedBundles = nullptr;
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;
     AssetBundleStreamDownload::ReleaseAllStreamDownloads();
     // Bundles still loaded go the way an unload takes them, their loaded objects left to the end of
     // the object module: their archives are unmounted and released, their temporary folders freed.
-    dynamic_array<Object*> bundles(kMemTempAlloc);
-    Object::FindObjectsOfType(*AssetBundle::GetTypeStatic(), bundles);
-    for (Object* object : bundles)
-        if (static_cast<AssetBundle*>(object)->GetArchiveStorage() != nullptr)
-            UnloadAssetBundle(*static_cast<AssetBundle*>(object), false);
+    UnloadLoadedAssetBundles();
+    ReleaseDeferredAssetBundleArchives();
     DestroyAssetBundleManager();
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/ThreadExitCall.h"
 
 namespace
 {
@@ -109,10 +110,8 @@ struct ThreadLabelCounters
 private:
     static ThreadLabelCounters* Acquire();
     static void Release();
-    struct Reaper
-    {
-        ~Reaper() { Release(); }
-    };
+    // Releases an ending thread's table, also when its first count comes while it ends.
+    static constinit ThreadExitCall s_Reaper;
     static constinit thread_local ThreadLabelCounters* t_Counters;
     static constinit thread_local bool t_Ended;
     static constinit std::mutex s_Mutex;
@@ -122,6 +121,7 @@ private:
 
 constinit thread_local ThreadLabelCounters* ThreadLabelCounters::t_Counters = nullptr;
 constinit thread_local bool ThreadLabelCounters::t_Ended = false;
+constinit ThreadExitCall ThreadLabelCounters::s_Reaper{&ThreadLabelCounters::Release};
 constinit std::mutex ThreadLabelCounters::s_Mutex;
 ThreadLabelCounters* ThreadLabelCounters::s_List = nullptr;
 ThreadLabelCounters* ThreadLabelCounters::s_Free = nullptr;
@@ -160,8 +160,7 @@ ThreadLabelCounters* ThreadLabelCounters::Acquire()
             s_List->prev = c;
         s_List = c;
     }
-    static thread_local Reaper reaper;
-    (void)reaper;
+    s_Reaper.Arm();
     t_Counters = c;
     return c;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include "Runtime/Threads/ThreadExitCall.h"
 
 using namespace SmallBlocks;
 
@@ -178,15 +179,13 @@ constinit std::mutex s_HeapsMutex;
 SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
 constinit std::atomic<uint64_t> s_NextHeapId{1};
 ThreadHeap* s_FreeThreadHeaps = nullptr;
-struct ThreadReaper
-{
-    ~ThreadReaper() { SmallBlockHeap::ReleaseCallingThread(); }
-};
+// Leaves an ending thread's heaps to the other threads, also when its first heap comes while it
+// ends.
+constinit ThreadExitCall s_ThreadReaper{&SmallBlockHeap::ReleaseCallingThread};
 
 void ArmThreadReaper()
 {
-    static thread_local ThreadReaper reaper;
-    (void)reaper;
+    s_ThreadReaper.Arm();
 }
 
 // Thread heaps come from pages of their own, never from a heap of the engine.

@@ -15,6 +15,8 @@
 #include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/UnloadAssetBundle.h"
+#include "Runtime/Archives/ArchiveStorageReader.h"
+#include "Runtime/SceneLoading/SceneChangeCleanup.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Files/FileSystem.h"
@@ -234,6 +236,56 @@ TEST_F(AssetBundleLoadTest, TheEngineStopUnloadsTheBundlesLeftLoaded)
     EXPECT_EQ(Object::IDToPointer(bundle), nullptr);
     EXPECT_FALSE(GetAssetBundleFileSystem().IsRegistered());
     EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
+}
+
+// The two ways a loaded bundle can go without an unload: the world's teardown, which deletes every
+// object under the object lock, and a direct deletion. Either way its archive is released once,
+// outside the object lock: the test keeps a reference of its own to see the bundle's go.
+TEST_F(AssetBundleLoadTest, ABundleDeletedWithoutAnUnloadReleasesItsArchive)
+{
+    const std::string path = WriteBundle("deleted.bundle", BundleSpec());
+    for (bool byTheWorld : {false, true})
+    {
+        SCOPED_TRACE(byTheWorld ? "the world's teardown" : "a direct deletion");
+        LogCapture log;
+        const int32_t id = LoadAssetBundleFromFile(path.c_str(), 0, 0);
+        auto* bundle = static_cast<AssetBundle*>(Object::IDToPointer(id));
+        ASSERT_NE(bundle, nullptr);
+        ArchiveStorageReader* archive = bundle->GetArchiveStorage();
+        ASSERT_NE(archive, nullptr);
+        archive->AddRef();
+        const int32_t held = archive->GetRefCount(); // the bundle's, the mount's and the test's
+        if (byTheWorld)
+        {
+            DestroyWorld();
+            EXPECT_EQ(archive->GetRefCount(), 1) << "unloaded before the objects were deleted";
+        }
+        else
+        {
+            Object::DeleteObjectInternal(bundle);
+            EXPECT_EQ(archive->GetRefCount(), held) << "not released under the object lock";
+            EXPECT_EQ(ReleaseDeferredAssetBundleArchives(), 1u);
+            EXPECT_EQ(ReleaseDeferredAssetBundleArchives(), 0u) << "released once";
+            EXPECT_EQ(archive->GetRefCount(), 1);
+        }
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        EXPECT_FALSE(GetAssetBundleFileSystem().IsRegistered());
+        EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
+        {
+            ReadWriteLock::AutoReadLock lock(Manager().GetLock());
+            EXPECT_EQ(Manager().FindBundleByName("heroes"), nullptr);
+        }
+        archive->Release();
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        if (!byTheWorld)
+        {
+            // The same file loads again: nothing of the first load is left mounted or registered.
+            const int32_t again = Track(LoadAssetBundleFromFile(path.c_str(), 0, 0));
+            ASSERT_NE(again, 0);
+            ExpectHeroLoads(again);
+            Unload(again);
+        }
+    }
 }
 
 TEST_F(AssetBundleLoadTest, UnloadingKeepsTheLoadedObjectsOnlyWhenAskedTo)

@@ -815,3 +815,48 @@ TEST(MemoryManager, ARunThatRunsOutOfMemoryKeepsWhatItMadeAndReportsTheRest)
     EXPECT_EQ(mm.GetLabelStatistics(label.Label()).allocations, 0);
     EXPECT_EQ(mm.GetLabelStatistics(label.Label()).bytes, 0);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <pthread.h>
+#include <sanitizer/lsan_interface.h>
+
+namespace
+{
+pthread_key_t g_LateAllocationKey;
+
+// Labelled memory taken and given back only while the thread ends, from a key's destructor (as the
+// script runtime's thread detach does): a counted block and a small block.
+void AllocateWhileEnding(void*)
+{
+    void* counted = AllocateWithLabel(256 * 1024, 16, kMemTest, 0, __FILE__, __LINE__);
+    void* small = AllocateWithLabel(24, 16, kMemTest, 0, __FILE__, __LINE__);
+    FreeWithLabel(small, kMemTest);
+    FreeWithLabel(counted, kMemTest);
+}
+} // namespace
+
+// The per-thread records the memory layer makes on a thread's first allocation are released when
+// the thread ends, also when that first allocation comes while the thread ends: nothing of the
+// thread is left for the leak checker to find.
+TEST(MemoryManager, AThreadWhoseFirstAllocationComesWhileItEndsLeavesNothingBehind)
+{
+    ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks before the test";
+    ASSERT_EQ(pthread_key_create(&g_LateAllocationKey, &AllocateWhileEnding), 0);
+    for (int round = 0; round < 4; ++round)
+    {
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, nullptr,
+                      [](void*) -> void*
+                      {
+                          pthread_setspecific(g_LateAllocationKey, &g_LateAllocationKey);
+                          return nullptr;
+                      },
+                      nullptr),
+                  0);
+        pthread_join(thread, nullptr);
+    }
+    pthread_key_delete(g_LateAllocationKey);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
