@@ -401,8 +401,9 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // manager's override section), which is all the ground beyond the scene's own.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
-// The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect; under the
-// player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
+// The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect, its overlay
+// renderer the flat box kGameSceneGlowOverlay under the player (kGameSceneGlowOverlaySize, at the
+// feet) and its template material a white lit one; under the player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
 // names as its board mount; and the root kGameScenePowerups with the game's
 // Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
 // and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
@@ -414,6 +415,8 @@ constexpr const char* kGameSceneBoardPose = "Board Pose";
 constexpr const char* kGameSceneBoardPoseBone = "Pose";
 constexpr const char* kGameSceneBoardPoseClips[2] = {"boardHold", "boardAir"};
 constexpr const char* kGameScenePowerups = "Powerups";
+constexpr const char* kGameSceneGlowOverlay = "Glow Overlay";
+constexpr float kGameSceneGlowOverlaySize[3] = {7.0f, 0.4f, 7.0f};
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its
