@@ -173,7 +173,13 @@ bool AddGlowOverlay(GameObject& player, QorvObject* glow, FileObjects& objects, 
 
 bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID)
 {
-    GameObject* mount = AddGameObject(kGameSceneBoardMount, &player, Vector3f(0, 0, 0), objects, pathID);
+    // The boards are built at a model's scale: the mount enlarges them to the runner's stand-in
+    // (a 4 x 8 x 4 box), so that a ridden board shows under its feet and beyond its sides.
+    GameObject* mount =
+        AddGameObject(kGameSceneBoardMount, &player, Vector3f(0, kGameSceneBoardMountHeight, 0), objects, pathID);
+    if (mount != nullptr)
+        SetLocalScale(*mount->GetTransform(),
+                      Vector3f(kGameSceneBoardMountScale, kGameSceneBoardMountScale, kGameSceneBoardMountScale));
     GameObject* powerups = AddGameObject(kGameScenePowerups, nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (mount == nullptr || powerups == nullptr)
         return false;

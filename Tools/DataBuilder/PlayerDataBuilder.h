@@ -411,6 +411,10 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
 // Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
 // (AddGameScenePowerups, DataBuilderObjects.h).
 constexpr const char* kGameSceneBoardMount = "Board Mount";
+// The board mount's height above the player's feet and its scale (the boards are built at a
+// model's scale: their deck is 1.2 x 0.15 x 3).
+constexpr float kGameSceneBoardMountHeight = 0.4f;
+constexpr float kGameSceneBoardMountScale = 5.0f;
 constexpr const char* kGameSceneBoardPose = "Board Pose";
 constexpr const char* kGameSceneBoardPoseBone = "Pose";
 constexpr const char* kGameSceneBoardPoseClips[2] = {"boardHold", "boardAir"};
