@@ -2,10 +2,11 @@
 // the run's profile read in frame 2) played by the headless player for three minutes
 // (5,400 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
-// jumps its low barrier, later stumbles off the track's left edge and recovers, and finally swipes
-// right into the red box of the right lane and crashes.
+// jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
+// stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
+// right lane and crashes.
 // The in-run HUD shows the run's score, coins and multiplier over it, in its frames and its trace.
-// Its log (every event line and the run trace once a second) is the checked-in golden log, eight of
+// Its log (every event line and the run trace once a second) is the checked-in golden log, nine of
 // its frames match their golden images within 1 per channel, two runs on fresh device roots are the
 // same byte for byte (every trace line and the frames), and a third run on the first one's device
 // root reads back the coins and the best score the first one saved.
@@ -30,9 +31,9 @@ namespace GoldenRunTest
 // The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
 // and a prop (90); the middle lane ahead with its coins some 20 frames before the run takes a
 // power-up there, the coin magnet (735, 2700), the super sneakers (950) and the score multiplier
-// (2195, 4295); in the air over the left lane's low barrier (840); the track just before the final
-// swipe (5250).
-constexpr int kGoldenFrames[] = {90, 735, 840, 950, 2195, 2700, 4295, 5250};
+// (2195, 4295); in the air over the left lane's low barrier (840); the character on the hoverboard
+// (1500); the track just before the final swipe (5250).
+constexpr int kGoldenFrames[] = {90, 735, 840, 950, 1500, 2195, 2700, 4295, 5250};
 constexpr const char* kTicks = "5400";
 
 std::string FrameNumbers()
@@ -146,6 +147,16 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_TRUE(Has(logged, "RunEvent: frame 8 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
     EXPECT_TRUE(Has(logged, "RunTrace: frame 840 time 27.900 lane 0 "));
+    // The double tap of frames 1400 to 1405 rides a hoverboard (power-up kind 1) from the profile's
+    // hoverboards; the ride ends when its time runs out, the run going on.
+    std::vector<std::string> rides;
+    for (const std::string& line : logged)
+        if (line.find(" powerup ") != std::string::npos && line.size() > 7 &&
+            line.compare(line.size() - 7, 7, " kind 1") == 0)
+            rides.push_back(line);
+    ASSERT_EQ(rides.size(), 2u);
+    EXPECT_EQ(rides[0], "RunEvent: frame 1408 powerup start kind 1");
+    EXPECT_EQ(rides[1], "RunEvent: frame 1857 powerup end kind 1");
     std::vector<std::string> stumbles;
     for (const std::string& line : logged)
         if (line.find(" stumble ") != std::string::npos)

@@ -1,11 +1,22 @@
 // The power-ups of the game scene (AddGameScenePowerups, PlayerDataBuilder.h): the character rig's
-// stand-in on the player with its board mount and the character's glow; on an object of their
+// stand-in on the player with its board mount and the character's glow with its overlay pad and
+// template material; on an object of their
 // own the hoverboard with the store's board side, its board effects with their fading effect, and
 // the item power-up, and under it the board pose that the animation state driver keeps in step
 // with the character's jumps and the hoverboard's parts.
 #include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -115,18 +126,68 @@ bool AddBoardPose(GameObject& powerups, FileObjects& objects, int64_t& pathID, b
              SetObjectField(driver, "clipB", Scripting::GetOrCreateManagedObject(air));
     return true;
 }
+// The glow's overlay (kGameSceneGlowOverlay under the player): a flat box under the character's
+// feet drawn with a white lit material. The glow copies that material as its working material,
+// moves the box under its overlay object and keeps its renderer off until it glows; the tweens
+// colour it from black to white and back. Nothing without the glow's instance or the lit shader.
+bool AddGlowOverlay(GameObject& player, QorvObject* glow, FileObjects& objects, int64_t& pathID)
+{
+    if (glow == nullptr)
+        return true;
+    Material* material =
+        MakeLitColourMaterial("Character Glow", ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), objects, pathID, pathID + 1);
+    if (material == nullptr)
+        return true;
+    pathID += 2;
+    Mesh* mesh = MakeCubeMesh();
+    GameObject* pad = mesh != nullptr ? AddGameObject(kGameSceneGlowOverlay, &player, Vector3f(0, 0, 0), objects, pathID)
+                                      : nullptr;
+    if (pad == nullptr)
+    {
+        Fail("the game scene's glow overlay cannot be made");
+        return false;
+    }
+    objects[pathID++] = mesh;
+    SetLocalScale(*pad->GetTransform(),
+                  Vector3f(kGameSceneGlowOverlaySize[0], kGameSceneGlowOverlaySize[1], kGameSceneGlowOverlaySize[2]));
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*pad, "MeshFilter"));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*pad, "MeshRenderer"));
+    const QorvField* field = qorv::vm::Class::GetFieldFromName(glow->klass, "overlayRenderers");
+    if (filter == nullptr || renderer == nullptr || field == nullptr)
+    {
+        Fail("the game scene's glow overlay cannot have its mesh, its renderer and the glow's renderer list");
+        return false;
+    }
+    objects[pathID++] = filter;
+    objects[pathID++] = renderer;
+    filter->SetSharedMesh(mesh);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
+    QorvArray* renderers = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), 1);
+    qorv::codegen::ArrayElement<QorvObject*>(renderers, 0) = Scripting::GetOrCreateManagedObject(renderer);
+    return SetObjectField(glow, "overlayRenderers", reinterpret_cast<QorvObject*>(renderers)) &&
+           SetObjectField(glow, "templateMaterial", Scripting::GetOrCreateManagedObject(material));
+}
 } // namespace
 
 bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID)
 {
-    GameObject* mount = AddGameObject(kGameSceneBoardMount, &player, Vector3f(0, 0, 0), objects, pathID);
+    // The boards are built at a model's scale: the mount enlarges them to the runner's stand-in
+    // (a 4 x 8 x 4 box), so that a ridden board shows under its feet and beyond its sides.
+    GameObject* mount =
+        AddGameObject(kGameSceneBoardMount, &player, Vector3f(0, kGameSceneBoardMountHeight, 0), objects, pathID);
+    if (mount != nullptr)
+        SetLocalScale(*mount->GetTransform(),
+                      Vector3f(kGameSceneBoardMountScale, kGameSceneBoardMountScale, kGameSceneBoardMountScale));
     GameObject* powerups = AddGameObject(kGameScenePowerups, nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (mount == nullptr || powerups == nullptr)
         return false;
     bool ok = true;
     if (QorvObject* rig = AddPowerupScript(player, "CharacterRig", objects, pathID, ok))
         ok = ok && SetObjectField(rig, "boardMount", Scripting::GetOrCreateManagedObject(mount));
-    AddPowerupScript(player, "CharacterGlowEffect", objects, pathID, ok);
+    QorvObject* glow = AddPowerupScript(player, "CharacterGlowEffect", objects, pathID, ok);
+    ok = ok && AddGlowOverlay(player, glow, objects, pathID);
     if (!AddBoardPose(*powerups, objects, pathID, ok))
         return false;
     // The board side and the board effects before the hoverboard, which finds them on the object

@@ -450,8 +450,9 @@ bool WriteLoadingScreenAssets(const char* folder);
 // (logged) on failure.
 bool WriteGameScenes(const char* folder, bool characterModel = false, bool automatedRun = false);
 
-// The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect; under the
-// player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
+// The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect, its overlay
+// renderer the flat box kGameSceneGlowOverlay under the player (kGameSceneGlowOverlaySize, at the
+// feet) and its template material a white lit one; under the player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
 // names as its board mount; and the root kGameScenePowerups with the game's
 // Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
 // and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
@@ -459,10 +460,16 @@ bool WriteGameScenes(const char* folder, bool characterModel = false, bool autom
 // Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
 // (AddGameScenePowerups, DataBuilderObjects.h).
 constexpr const char* kGameSceneBoardMount = "Board Mount";
+// The board mount's height above the player's feet and its scale (the boards are built at a
+// model's scale: their deck is 1.2 x 0.15 x 3).
+constexpr float kGameSceneBoardMountHeight = 0.4f;
+constexpr float kGameSceneBoardMountScale = 5.0f;
 constexpr const char* kGameSceneBoardPose = "Board Pose";
 constexpr const char* kGameSceneBoardPoseBone = "Pose";
 constexpr const char* kGameSceneBoardPoseClips[2] = {"boardHold", "boardAir"};
 constexpr const char* kGameScenePowerups = "Powerups";
+constexpr const char* kGameSceneGlowOverlay = "Glow Overlay";
+constexpr float kGameSceneGlowOverlaySize[3] = {7.0f, 0.4f, 7.0f};
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its

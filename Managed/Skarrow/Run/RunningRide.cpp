@@ -15,6 +15,9 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/RunningRoutine.h"
 #include "Skarrow/StumbledHandler.h"
@@ -164,11 +167,17 @@ extern "C" void Skarrow_RunningRide_OnSwipe(Skarrow_RunningRide_t* self, int32_t
     }
 }
 
-// The hoverboard belongs to the power-up hub, which the scene does not have: a double tap does
-// nothing on its own.
+// The hoverboard: with boards in the profile a double tap starts a ride unless one is in use.
 extern "C" void Skarrow_RunningRide_OnDoubleTap(Skarrow_RunningRide_t* self, const QorvMethod*)
 {
     NullCheck(self);
+    constexpr int32_t kHoverboardConsumable = 1;
+    const int32_t boards = Skarrow_PlayerProfile_GetConsumableCount(
+        NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), kHoverboardConsumable, nullptr);
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    Skarrow_Powerup_t* board = Skarrow_PowerupController_get_Board(hub, nullptr);
+    if (board != nullptr && boards > 0 && !Skarrow_PowerupController_IsActive(hub, board, nullptr))
+        Skarrow_PowerupController_Activate(hub, board, nullptr);
 }
 
 extern "C" void Skarrow_RunningRide_MarkAirborne(Skarrow_RunningRide_t* self, const QorvMethod*)

@@ -17,6 +17,8 @@
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/HudMessage.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunHudScreen.h"
@@ -228,6 +230,15 @@ extern "C" void Skarrow_RunHudScreen_Start(Hud* self, const QorvMethod* method)
         Skarrow_GameSession_add_PauseChanged(session, self->pauseHandler, nullptr);
         self->pauseSource = session;
     }
+    Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
+    if (Alive(hoverboard))
+    {
+        self->boardMessageHandler =
+            NewTextAction(QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
+                          self, QORV_METHOD("Skarrow.RunHudScreen::OnBoardMessage"));
+        Skarrow_Hoverboard_add_MessageRaised(hoverboard, self->boardMessageHandler, nullptr);
+        self->boardMessageSource = hoverboard;
+    }
     // The handlers above are the HUD's: its objects are checked again after the profile's reads.
     if (!Alive(self))
         return;
@@ -289,6 +300,10 @@ extern "C" void Skarrow_RunHudScreen_OnDestroy(Hud* self, const QorvMethod* meth
         Skarrow_GameSession_remove_PauseChanged(self->pauseSource, self->pauseHandler, nullptr);
     self->pauseHandler = nullptr;
     self->pauseSource = nullptr;
+    if (self->boardMessageHandler != nullptr && Alive(self->boardMessageSource))
+        Skarrow_Hoverboard_remove_MessageRaised(self->boardMessageSource, self->boardMessageHandler, nullptr);
+    self->boardMessageHandler = nullptr;
+    self->boardMessageSource = nullptr;
     TakeOff(self->headStartHandler, &Skarrow_BoostPanel_remove_HeadStartUsed);
     TakeOff(self->scoreBoosterHandler, &Skarrow_BoostPanel_remove_ScoreBoosterUsed);
     TakeOff(self->runFinishedHandler, &Skarrow_GameSession_remove_RunFinished);
@@ -296,6 +311,12 @@ extern "C" void Skarrow_RunHudScreen_OnDestroy(Hud* self, const QorvMethod* meth
     auto* statics = Skarrow_RunHudScreen_Statics(QORV_CLASS("Skarrow.RunHudScreen"));
     if (statics->instance == self)
         statics->instance = nullptr;
+}
+
+extern "C" void Skarrow_RunHudScreen_OnBoardMessage(Hud* self, QorvString* text, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_HudMessage_Show(text, 1, 0, nullptr);
 }
 
 extern "C" void Skarrow_RunHudScreen_OnApplicationPause(Hud* self, bool paused, const QorvMethod*)

@@ -1,7 +1,7 @@
 #pragma once
 // The handler delegates the screens and the run reports subscribe to events: a System.Action,
-// Action<int> or Action<bool> over a method of an object (null for a static method). The classes,
-// methods and constructors come as the calling body's usage tokens. Main thread only.
+// Action<int>, Action<bool> or Action<string> over a method of an object (null for a static method). The
+// classes, methods and constructors come as the calling body's usage tokens. Main thread only.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/GenericInstances.h"
@@ -32,6 +32,15 @@ inline System_Action_1_Boolean_t* NewFlagAction(QorvClass* klass, const QorvMeth
     auto* made = qorv::codegen::New<System_Action_1_Boolean_t>(klass);
     System_Action_1_ctor_Boolean(made, reinterpret_cast<QorvObject*>(target),
                                  reinterpret_cast<intptr_t>(handler), ctor);
+    return made;
+}
+
+inline System_Action_1_String_t* NewTextAction(QorvClass* klass, const QorvMethod* ctor, void* target,
+                                               const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_1_String_t>(klass);
+    System_Action_1_ctor_String(made, reinterpret_cast<QorvObject*>(target),
+                                reinterpret_cast<intptr_t>(handler), ctor);
     return made;
 }
 } // namespace SkarrowScreenHandlers

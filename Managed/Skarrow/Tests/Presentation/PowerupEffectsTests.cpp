@@ -10,6 +10,10 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -127,6 +131,38 @@ protected:
     Skarrow_GlowLevelSource_t* m_Source = nullptr;
     std::vector<Renderer*> m_Overlay;
 };
+
+// The data builder's game scene gives the character's glow what it draws with: one overlay
+// renderer, the flat box under the player, and a template material, as read back from the scene.
+TEST_F(PowerupEffects, TheGameScenesGlowHasItsOverlayRendererAndTemplateMaterial)
+{
+    ASSERT_TRUE(WriteGameSceneLevel(m_Temp.Path().c_str(), "level0"));
+    const std::string path = m_Temp / "level0";
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    ASSERT_EQ(manager.LoadFileCompletely(path.c_str()), 0);
+    DataBuilderObjects::FileObjects loaded;
+    Skarrow_CharacterGlowEffect_t* glow = nullptr;
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        Object* object = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID));
+        if (object == nullptr)
+            continue;
+        loaded[pathID] = object;
+        if (glow == nullptr && object->Is<CilBehaviour>())
+            glow = qorv::codegen::IsInst<Skarrow_CharacterGlowEffect_t>(Scripting::GetOrCreateManagedObject(object),
+                                                                        GameClass("CharacterGlowEffect"));
+    }
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->overlayRenderers, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(glow->overlayRenderers), 1);
+    auto* overlay = static_cast<Renderer*>(
+        Native(qorv::codegen::ArrayElement<QorvObject*>(glow->overlayRenderers, 0)));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_STREQ(overlay->GetGameObject().GetName(), kGameSceneGlowOverlay);
+    EXPECT_NE(Native(reinterpret_cast<QorvObject*>(glow->templateMaterial)), nullptr);
+    DataBuilderObjects::DestroyObjects(loaded);
+    manager.UnloadStream(path.c_str(), true);
+}
 
 // With 4 steps and a white glow the level colours are black, grey 0.2, 0.4, 0.6 and white; a
 // level one above the base glows to grey 0.2, four or more above to white; at or below the base

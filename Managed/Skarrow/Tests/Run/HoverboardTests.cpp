@@ -65,6 +65,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/Strings.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -511,6 +512,45 @@ TEST_F(HoverboardRun, AGivenBoardLeavesTheHoverboardCountUnchanged)
         reinterpret_cast<Skarrow_HoverboardBoards_t*>(Board()->boards), Board(), Board()->board, nullptr));
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(Utf8(Board()->lastMessage), name + " - " + Utf8(Skarrow_Strings_Get(987, nullptr)));
+}
+
+// A double tap in the running ride starts a ride through the session's power-up holder while the
+// profile has hoverboards; another during the ride starts none and uses none; without hoverboards
+// a double tap starts nothing.
+TEST_F(HoverboardRun, ADoubleTapRidesAHoverboardWhileTheProfileHasOne)
+{
+    GameObject* runner = CreateGameObject("Runner", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*runner, "RunningRide"))->GetInstanceID();
+    auto doubleTap = [rideId] { Skarrow_RunningRide_OnDoubleTap(ManagedOf<Skarrow_RunningRide_t>(rideId), nullptr); };
+    const int32_t hoverboards = Hoverboards();
+    ASSERT_GT(hoverboards, 0);
+    StartRun();
+    TakeCalls();
+    doubleTap();
+    Frames(1);
+    EXPECT_TRUE(Board()->riding);
+    EXPECT_TRUE(Player()->boardProtected);
+    EXPECT_EQ(Hoverboards(), hoverboards - 1);
+    EXPECT_EQ(MountedBoards(), 1);
+    EXPECT_TRUE(Has(TakeCalls(), "report 34"));
+    doubleTap();
+    Frames(2);
+    EXPECT_TRUE(Board()->riding);
+    EXPECT_EQ(Hoverboards(), hoverboards - 1) << "a ride in use takes no second hoverboard";
+    EXPECT_EQ(MountedBoards(), 1);
+    EXPECT_FALSE(Has(TakeCalls(), "report 34"));
+
+    Skarrow_Powerup_Reset(reinterpret_cast<Skarrow_Powerup_t*>(Board()), nullptr);
+    Frames(2);
+    Skarrow_Hoverboard_ResetForRun(Board(), nullptr);
+    while (Hoverboards() > 0)
+        ASSERT_TRUE(Skarrow_PlayerProfile_UseConsumable(Profile(), Skarrow_ItemKind_Glider, nullptr));
+    doubleTap();
+    Frames(2);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(Player()->boardProtected);
+    EXPECT_EQ(MountedBoards(), 0);
+    EXPECT_FALSE(Has(TakeCalls(), "report 34"));
 }
 
 // Pausing a ride on board 11 or 21 returns the session's speed to normal; other boards keep it.

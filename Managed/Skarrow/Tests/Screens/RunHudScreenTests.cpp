@@ -10,6 +10,8 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -17,6 +19,9 @@
 #include "Skarrow/FixedTextLabel.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/HudMessage.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunHudScreen.h"
 #include "Skarrow/ScoreBonusPowerup.h"
@@ -502,6 +507,27 @@ TEST_F(RunHud, ResumingRestartsAStoppedNeedleFromItsAngle)
     Skarrow_GameSession_set_IsPaused(session, false, nullptr);
     Frames(10, 0.05);
     EXPECT_NEAR(hud->gaugeANeedleAngle, float(kAngles[2]), 1e-3f);
+}
+
+// The hoverboard's messages reach the HUD message as "<text>|1|0"; once the HUD is gone they no
+// longer do.
+TEST_F(RunHud, TheHoverboardsMessagesShowOnTheHudMessage)
+{
+    using TextList = System_Collections_Generic_List_1_String_t;
+    auto* board = AddScript<Skarrow_Hoverboard_t>(Make("Hoverboard"), GameClass("Hoverboard"));
+    Hud* hud = MakeHud();
+    TextList* shown = Skarrow_HudMessage_get_Shown(nullptr);
+    const int32_t before = shown->_size;
+    Skarrow_Hoverboard_RaiseMessage(board, qorv::codegen::NewString("Board 7 - Given"), nullptr);
+    ASSERT_EQ(shown->_size, before + 1);
+    QorvString* last = qorv::corlib::ListOps<TextList, QorvString*>::Get(shown, before);
+    std::string text;
+    for (int32_t i = 0; last != nullptr && i < last->length; ++i)
+        text += char(last->chars[i]);
+    EXPECT_EQ(text, "Board 7 - Given|1|0");
+    DestroyObjectImmediate(GameObjectOf(reinterpret_cast<QorvObject*>(hud)));
+    Skarrow_Hoverboard_RaiseMessage(board, qorv::codegen::NewString("Again"), nullptr);
+    EXPECT_EQ(shown->_size, before + 1);
 }
 
 // The fixed label shows its localized text; without a label the behaviour does nothing.
