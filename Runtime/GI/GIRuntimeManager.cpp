@@ -3,7 +3,11 @@
 #include <string>
 #include "Platform/GIKit/KitAllocator.h"
 #include "Platform/GIKit/ProbeSet.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/AtlasedSystem.h"
+#include "Runtime/GI/GIEnvironmentInput.h"
+#include "Runtime/GI/GILightInput.h"
 #include "Runtime/GI/GISystemRegistration.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
@@ -107,7 +111,9 @@ void GIRuntimeManager::CreateUpdateManager()
         RemoveAllFromSolver();
     DestroyUpdateManager();
     m_SentLights.clear();
+    m_LightSet.Clear();
     m_EnvironmentSent = false;
+    m_EnvironmentHashValid = false;
 
     m_ThreadCount = WorkerThreadCount(m_ProcessorCount);
     m_ThreadGroup = SK_NEW(HLRTThreadGroup, kMemGI)(m_ThreadCount);
@@ -395,7 +401,7 @@ void GIRuntimeManager::UpdateGIData(const char* folderText)
     if (RealtimeLightmapsEnabled())
     {
         UpdateAllSystemMaterials();
-        m_EnvironmentSent = false;
+        m_EnvironmentHashValid = false;
     }
     PublishOutputTextures();
 }
@@ -470,6 +476,70 @@ bool GIRuntimeManager::UploadSystemAlbedo(const Hash128& inputSystemId)
     return false;
 }
 
+// --- Inputs ----------------------------------------------------------------------------------------------
+
+void GIRuntimeManager::UpdateEnvironment()
+{
+    if (m_Manager == nullptr)
+        return;
+    const RenderSettings* render = GetRenderSettingsPtr();
+    const Hash128 hash = EnvironmentHash(render, GetGISettingsPtr());
+    if (m_EnvironmentHashValid && hash == m_EnvironmentHash)
+        return;
+    m_EnvironmentHash = hash;
+    m_EnvironmentHashValid = true;
+    if (hash.IsZero() || render == nullptr || !BuildEnvironment(*render, kGIEnvironmentResolution, m_EnvironmentTexels))
+    {
+        SendEnvironment(nullptr);
+        return;
+    }
+    // The kit's sky is one uniform colour: the mean of the environment's texels.
+    float mean[3] = {0.0f, 0.0f, 0.0f};
+    const size_t texels = m_EnvironmentTexels.size() / 4;
+    for (size_t t = 0; t < texels; ++t)
+        for (int c = 0; c < 3; ++c)
+            mean[c] += m_EnvironmentTexels[t * 4 + size_t(c)];
+    for (float& value : mean)
+        value /= float(texels);
+    SendEnvironment(mean);
+}
+
+void GIRuntimeManager::UpdateLights()
+{
+    if (m_Manager == nullptr)
+        return;
+    std::vector<Light*> lights;
+    CollectGILights(kGILightBakeMask, lights);
+    Hash128Set wanted;
+    std::map<Hash128, Light*> byHash;
+    for (Light* light : lights)
+    {
+        const Hash128 hash = LightHash(*light);
+        wanted.Insert(hash);
+        byHash.emplace(hash, light);
+    }
+    std::vector<Hash128> toAdd, toRemove;
+    if (m_LightSet.Difference(wanted, toAdd, toRemove) == 0)
+        return;
+    for (const Hash128& hash : toRemove)
+    {
+        const gikit::Guid id = ToGuid(hash);
+        if (m_SentLights.erase(id) != 0)
+            m_Manager->RemoveLight(id);
+        m_LightSet.Erase(hash);
+    }
+    for (const Hash128& hash : toAdd)
+    {
+        m_LightSet.Insert(hash);
+        GILightValues values;
+        gikit::Light kitLight;
+        if (!MakeGILightValues(*byHash[hash], values) || !MakeGIKitLight(hash, values, kitLight))
+            continue;
+        m_SentLights[kitLight.id] = kitLight;
+        m_Manager->UpdateLight(kitLight);
+    }
+}
+
 // --- The frame -------------------------------------------------------------------------------------------
 
 void GIRuntimeManager::ResetProbeCollection()
@@ -539,6 +609,8 @@ void GIRuntimeManager::Update()
         if (RenderSystemAlbedoEmission(hash))
             m_PendingAlbedoUploads.insert(hash);
 
+    UpdateEnvironment();
+    UpdateLights();
     UpdateWorkerProperties(false, GetGISettingsPtr());
 
     if (!m_PendingAlbedoUploads.empty())
@@ -632,7 +704,9 @@ void GIRuntimeManager::Clear()
     m_PendingAlbedoUploads.clear();
     m_Textures.ReleaseAll();
     m_SentLights.clear();
+    m_LightSet.Clear();
     m_EnvironmentSent = false;
+    m_EnvironmentHashValid = false;
 }
 
 namespace

@@ -99,6 +99,13 @@ public:
     bool IsSystemRegistered(const Hash128& radiosityHash) const { return m_RegisteredSystems.count(radiosityHash) != 0; }
     const std::set<Hash128>& GetPendingMaterialUpdates() const { return m_PendingMaterialUpdates; }
     const std::set<Hash128>& GetPendingAlbedoUploads() const { return m_PendingAlbedoUploads; }
+    // The hashes of the lights in the solver's light set (sent or not).
+    const Hash128Set& GetLightSet() const { return m_LightSet; }
+    const std::vector<float>& GetEnvironmentTexels() const { return m_EnvironmentTexels; }
+    // The per-frame input steps: the sky environment and the lights, sent when they changed.
+    void UpdateEnvironment();
+    void UpdateLights();
+
     // The probe coefficients renderers read (one record per probe of the scene's LightProbes).
     const dynamic_array<SphericalHarmonicsL2>& GetProbeOutput() const { return m_ProbeOutput[m_FrontProbeOutput]; }
     int32_t GetAlbedoUploadCount() const { return m_AlbedoUploadCount; }
@@ -147,6 +154,10 @@ private:
     std::map<Hash128, Hash128> m_ObjectIds;
     GIOutputTextures m_Textures;
     std::map<gikit::Guid, gikit::Light> m_SentLights;
+    Hash128Set m_LightSet;
+    Hash128 m_EnvironmentHash;
+    bool m_EnvironmentHashValid = false;
+    std::vector<float> m_EnvironmentTexels;
     bool m_EnvironmentSent = false;
     float m_SentEnvironment[3] = {0.0f, 0.0f, 0.0f};
     // Radiosity hash to input-system id of the systems in the solver.

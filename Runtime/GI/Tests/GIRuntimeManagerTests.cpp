@@ -17,6 +17,7 @@
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/GI/SystemTextureRecord.h"
 #include "Runtime/GI/Tests/GITestEngine.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -375,8 +376,13 @@ TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
             g.wake.wait(lock, [&] { return g.release; });
         },
         &gate);
-    const float sky[3] = {1.0f, 0.5f, 0.25f};
-    m_GI->SendEnvironment(sky);
+    // A flat sky whose red is 1 in gamma and linear alike.
+    RenderSettings* render = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    render->Reset();
+    render->m_AmbientMode = 3;
+    render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
     m_GI->Update(); // solve, then the worker starts filling the back buffer
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
@@ -395,8 +401,10 @@ TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
     EXPECT_GT(s_ProbesChanged, changedBefore);
     ASSERT_EQ(m_Probes->GetProbeData(), &m_GI->GetProbeOutput());
     for (const SphericalHarmonicsL2& record : m_GI->GetProbeOutput())
-        EXPECT_NEAR(record.sh[0], 3.5449077f * sky[0], 1e-4f);
+        EXPECT_NEAR(record.sh[0], 3.5449077f, 1e-4f);
     m_GI->GetUpdateManager()->Flush();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(render);
 }
 
 TEST_F(GIRuntimeManagerTest, NoLightProbesGiveNoProbeRecordsAndAMissingProbeSetIsReported)
