@@ -1,4 +1,5 @@
 #include "Runtime/GI/GIRuntimeManager.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "Platform/GIKit/KitAllocator.h"
@@ -6,6 +7,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/AtlasedSystem.h"
+#include "Runtime/GI/GIAlbedoEmission.h"
+#include "Runtime/GI/GIMetaImage.h"
 #include "Runtime/GI/GIEnvironmentInput.h"
 #include "Runtime/GI/GILightInput.h"
 #include "Runtime/GI/GISystemRegistration.h"
@@ -193,8 +196,11 @@ bool GIRuntimeManager::AddSystemToSolver(const Hash128& radiosityHash, const Has
                 .c_str());
         return false;
     }
-    if (!RegisterGISystem(*m_Manager, m_Textures, SceneMappingOrEmpty(), inputSystemId, radiosityHash, *data))
+    SystemSurface surface;
+    if (!RegisterGISystem(*m_Manager, m_Textures, SceneMappingOrEmpty(), inputSystemId, radiosityHash, *data,
+                          &surface.albedoWidth, &surface.albedoHeight))
         return false;
+    m_Surfaces[inputSystemId] = std::move(surface);
     m_RegisteredSystems[radiosityHash] = inputSystemId;
     m_RegisteredSystemSet.Insert(radiosityHash);
     m_ObjectIds[inputSystemId] = radiosityHash;
@@ -208,6 +214,7 @@ void GIRuntimeManager::RemoveSystemFromSolver(const Hash128& radiosityHash, cons
     m_Manager->ReleaseSolutionSpace(id);
     m_Manager->RemoveSystem(id);
     m_ObjectIds.erase(inputSystemId);
+    m_Surfaces.erase(inputSystemId);
     m_RegisteredSystems.erase(radiosityHash);
     m_RegisteredSystemSet.Erase(radiosityHash);
 }
@@ -463,17 +470,97 @@ bool GIRuntimeManager::UpdateRendererMaterials(Object& renderer)
 
 bool GIRuntimeManager::SetRendererEmissive(Object& renderer, const ColorRGBAf& colour)
 {
-    return false;
+    const EnlightenSceneMapping* mapping = GetSceneMapping();
+    if (mapping == nullptr)
+        return false;
+    const EnlightenRendererInformation* record = mapping->GetRendererInformation(renderer.GetInstanceID());
+    if (record == nullptr || record->systemId < 0 || size_t(record->systemId) >= mapping->GetSystems().size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->GetSystems()[size_t(record->systemId)];
+    if (m_DataStore.FindSystem(system.radiositySystemHash) == nullptr)
+        return false;
+    auto surface = m_Surfaces.find(system.inputSystemHash);
+    if (surface == m_Surfaces.end())
+        return false;
+    m_EmissionOverrides[record->instanceHash] = colour;
+    if (!RenderSurface(system.inputSystemHash, surface->second, kGIMetaEmission))
+        return false;
+    m_PendingAlbedoUploads.insert(system.inputSystemHash);
+    return true;
+}
+
+bool GIRuntimeManager::RenderSurface(const Hash128& inputSystemId, SystemSurface& surface, int32_t mode)
+{
+    const EnlightenSceneMapping* mapping = GetSceneMapping();
+    const int32_t systemIndex = mapping != nullptr ? mapping->FindSystemIndexByInputHash(inputSystemId) : -1;
+    if (systemIndex < 0 || surface.albedoWidth <= 0 || surface.albedoHeight <= 0 || !GIHasRenderDevice())
+        return false;
+    const int32_t width = surface.albedoWidth * 2, height = surface.albedoHeight * 2;
+    std::vector<uint8_t> image;
+    DrawGIMetaImage(*mapping, systemIndex, width, height, GIMetaMode(mode), m_EmissionOverrides, image);
+    auto radiosity = m_ObjectIds.find(inputSystemId);
+    const RadiosityData* data = radiosity != m_ObjectIds.end() ? m_DataStore.FindSystem(radiosity->second) : nullptr;
+    const ChartMask* mask = data != nullptr ? data->chartMask.get() : nullptr;
+    if (mask != nullptr && (mask->width != width || mask->height != height) && !surface.maskSizeReported)
+    {
+        SK_LOG_WARNING(Format("GI system %s: its chart mask is %dx%d, not the %dx%d of its albedo render; charts "
+                              "are dilated without it.",
+                              HashToHex(inputSystemId).c_str(), mask->width, mask->height, width, height)
+                           .c_str());
+        surface.maskSizeReported = true;
+    }
+    (mode == kGIMetaAlbedo ? surface.albedo : surface.emission) =
+        ProcessMetaImage(image.data(), width, height, 1, 1, mask);
+    return true;
 }
 
 bool GIRuntimeManager::RenderSystemAlbedoEmission(const Hash128& inputSystemId)
 {
-    return false;
+    auto surface = m_Surfaces.find(inputSystemId);
+    if (surface == m_Surfaces.end())
+        return false;
+    return RenderSurface(inputSystemId, surface->second, kGIMetaAlbedo) &&
+           RenderSurface(inputSystemId, surface->second, kGIMetaEmission);
 }
 
 bool GIRuntimeManager::UploadSystemAlbedo(const Hash128& inputSystemId)
 {
-    return false;
+    auto found = m_Surfaces.find(inputSystemId);
+    if (m_Manager == nullptr || found == m_Surfaces.end())
+        return false;
+    const SystemSurface& surface = found->second;
+    const size_t texels = size_t(surface.albedoWidth) * size_t(surface.albedoHeight);
+    if (surface.albedo.size() != texels * 4 || surface.emission.size() != texels * 4)
+        return false;
+    const GISettings* settings = GetGISettingsPtr();
+    const float boost = settings != nullptr && settings->albedoBoost > 0.0f ? settings->albedoBoost : 1.0f;
+    std::vector<float> albedo(texels * 4), emission(texels * 3);
+    for (size_t t = 0; t < texels; ++t)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            albedo[t * 4 + size_t(c)] =
+                std::min(1.0f, GIGammaToLinear(float(surface.albedo[t * 4 + size_t(c)]) / 255.0f) * boost);
+            emission[t * 3 + size_t(c)] = GIGammaToLinear(float(surface.emission[t * 4 + size_t(c)]) / 255.0f);
+        }
+        albedo[t * 4 + 3] = float(surface.albedo[t * 4 + 3]) / 255.0f;
+    }
+    const gikit::Guid id = ToGuid(inputSystemId);
+    m_Manager->SetAlbedoBuffer(id, std::move(albedo));
+    m_Manager->SetEmissiveBuffer(id, std::move(emission));
+    return true;
+}
+
+const std::vector<uint8_t>* GIRuntimeManager::GetSystemAlbedo(const Hash128& inputSystemId) const
+{
+    auto found = m_Surfaces.find(inputSystemId);
+    return found != m_Surfaces.end() && !found->second.albedo.empty() ? &found->second.albedo : nullptr;
+}
+
+const std::vector<uint8_t>* GIRuntimeManager::GetSystemEmission(const Hash128& inputSystemId) const
+{
+    auto found = m_Surfaces.find(inputSystemId);
+    return found != m_Surfaces.end() && !found->second.emission.empty() ? &found->second.emission : nullptr;
 }
 
 // --- Inputs ----------------------------------------------------------------------------------------------
@@ -700,6 +787,7 @@ void GIRuntimeManager::Clear()
     m_RegisteredProbeSets.clear();
     m_RegisteredProbeSetSet.Clear();
     m_ObjectIds.clear();
+    m_Surfaces.clear();
     m_PendingMaterialUpdates.clear();
     m_PendingAlbedoUploads.clear();
     m_Textures.ReleaseAll();

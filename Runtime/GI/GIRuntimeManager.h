@@ -27,6 +27,7 @@
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/GI/GIDataStore.h"
 #include "Runtime/GI/GIOutputTextures.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Player/EnlightenInterface.h"
@@ -125,8 +126,14 @@ public:
     // as it was. Exposed for the per-frame step and its tests.
     bool RenderSystemAlbedoEmission(const Hash128& inputSystemId);
     bool UploadSystemAlbedo(const Hash128& inputSystemId);
+    // The system's last albedo and emission (W x H RGBA bytes); null before its first render.
+    const std::vector<uint8_t>* GetSystemAlbedo(const Hash128& inputSystemId) const;
+    const std::vector<uint8_t>* GetSystemEmission(const Hash128& inputSystemId) const;
 
 private:
+    struct SystemSurface;
+    // Renders one mode at 2W x 2H and cleans it up to W x H; false without a render device.
+    bool RenderSurface(const Hash128& inputSystemId, SystemSurface& surface, int32_t mode);
     // Brings the solver's systems to the wanted set (by radiosity hash).
     void UpdateSystems(const Hash128Set& wanted, bool unloadRemoved);
     void UpdateProbeSets(const Hash128Set& wanted, bool unloadRemoved);
@@ -153,6 +160,18 @@ private:
     // Solver object id (input-system id or probe-set hash) to data hash.
     std::map<Hash128, Hash128> m_ObjectIds;
     GIOutputTextures m_Textures;
+    // What the albedo and emission renders of a registered system produced (W x H RGBA bytes).
+    struct SystemSurface
+    {
+        int32_t albedoWidth = 0;
+        int32_t albedoHeight = 0;
+        std::vector<uint8_t> albedo;
+        std::vector<uint8_t> emission;
+        bool maskSizeReported = false;
+    };
+    std::map<Hash128, SystemSurface> m_Surfaces;
+    // Emission colours set through SetRendererEmissive, by material id.
+    std::map<Hash128, ColorRGBAf> m_EmissionOverrides;
     std::map<gikit::Guid, gikit::Light> m_SentLights;
     Hash128Set m_LightSet;
     Hash128 m_EnvironmentHash;

@@ -19,7 +19,8 @@ gikit::Guid ToGuid(const Hash128& hash)
 }
 
 bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const EnlightenSceneMapping& mapping,
-                      const Hash128& inputSystemId, const Hash128& radiosityHash, const RadiosityData& data)
+                      const Hash128& inputSystemId, const Hash128& radiosityHash, const RadiosityData& data,
+                      int32_t* albedoWidth, int32_t* albedoHeight)
 {
     gikit::SystemSolveData solveData;
     const bool complete = data.inputWorkspace && data.hasVisibilityData && data.radiosityCore &&
@@ -40,6 +41,10 @@ bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const En
         return false;
     }
     const gikit::Guid id = ToGuid(inputSystemId);
+    if (albedoWidth != nullptr)
+        *albedoWidth = solveData.albedoWidth;
+    if (albedoHeight != nullptr)
+        *albedoHeight = solveData.albedoHeight;
     system->SetData(id, std::move(solveData));
     gikit::IGpuTexture* outputs[gikit::CpuSystem::kOutputCount] = {
         textures.CreateSystemOutputTexture(0, inputSystemId, *system, mapping, nullptr),

@@ -14,7 +14,16 @@
 #include "Runtime/GI/GISystemRegistration.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/Tests/GITestEngine.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GI/GIAlbedoEmission.h"
+#include "Runtime/GI/GIFixtureWriter.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TempFolder.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -285,5 +294,129 @@ TEST_F(GIInputTest, SpotAnglesAndColourReachTheLightValues)
     EXPECT_NEAR(values.colour[0], GIGammaToLinear(0.5f), 1e-6f);
     Light& area = NewLight(kLightArea);
     EXPECT_FALSE(MakeGILightValues(area, values));
+}
+// A quad that fills its system's lightmap, lit by a material of albedo (0.5, 0.25, 1) and an
+// emissive one of (0.8, 0, 0).
+class GIAlbedoTest : public GIInputTest
+{
+protected:
+    void SetUp() override
+    {
+        GIInputTest::SetUp();
+        m_System = TestHash(0x80, 3);
+        EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 8;
+        atlas.atlasHash = TestHash(0x80, 1);
+        mapping.GetSystemAtlases().push_back(atlas);
+        EnlightenSystemInformation system;
+        system.inputSystemHash = m_System;
+        system.radiositySystemHash = m_System;
+        system.rendererIndex = 0;
+        system.rendererSize = 1;
+        mapping.GetSystems().push_back(system);
+        ASSERT_TRUE(WriteFixtureSystem(EngineString(m_Temp.Path().c_str()), m_System, 4, 4));
+
+        m_Object = CreateGameObjectWithHideFlags("Quad", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_Objects.push_back(m_Object);
+        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh->Reset();
+        const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)};
+        m_Mesh->SetVertices(positions, 4);
+        const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        m_Mesh->SetUv(2, uv, 2, 4);
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        m_Mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+        m_Object->QueryComponent<MeshFilter>()->SetSharedMesh(m_Mesh);
+        m_Material = Material::CreateMaterial(nullptr, 0);
+        m_Material->GetSavedProperties().colors[FastPropertyName("_Color").index] = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+        m_Material->GetSavedProperties().colors[FastPropertyName("_EmissionColor").index] =
+            ColorRGBAf(0.8f, 0.0f, 0.0f, 1.0f);
+        m_Material->SetLightmapFlags(1);
+        MeshRenderer& renderer = *m_Object->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Material>(m_Material), 0);
+        EnlightenRendererInformation record;
+        record.renderer = PPtr<Object>(&renderer);
+        record.systemId = 0;
+        record.instanceHash = TestHash(0x81, 5);
+        mapping.GetRenderers().push_back(record);
+        mapping.BuildRendererLookup();
+        m_GI->UpdateGIData(m_Temp.Path().c_str());
+        ASSERT_EQ(m_GI->RegisteredSystemCount(), 1u);
+    }
+    void TearDown() override
+    {
+        m_GI.reset();
+        DestroyObjectImmediate(m_Material);
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        m_Objects.clear();
+        DestroyObjectImmediate(m_Mesh);
+        GIInputTest::TearDown();
+    }
+
+    TempFolder m_Temp;
+    LogCapture m_Log;
+    Hash128 m_System;
+    GameObject* m_Object = nullptr;
+    Mesh* m_Mesh = nullptr;
+    Material* m_Material = nullptr;
+};
+
+TEST_F(GIAlbedoTest, TheFrameRendersAlbedoAndEmissionAndSendsThem)
+{
+    EXPECT_EQ(m_GI->GetPendingMaterialUpdates().count(m_System), 1u);
+    m_GI->Update();
+    EXPECT_TRUE(m_GI->GetPendingMaterialUpdates().empty());
+    EXPECT_EQ(m_GI->GetAlbedoUploadCount(), 1);
+    const std::vector<uint8_t>* albedo = m_GI->GetSystemAlbedo(m_System);
+    const std::vector<uint8_t>* emission = m_GI->GetSystemEmission(m_System);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_NE(emission, nullptr);
+    ASSERT_EQ(albedo->size(), 4u * 4u * 4u);
+    for (size_t t = 0; t < 16; ++t)
+    {
+        EXPECT_EQ((*albedo)[t * 4 + 0], 128) << t;
+        EXPECT_EQ((*albedo)[t * 4 + 1], 64) << t;
+        EXPECT_EQ((*albedo)[t * 4 + 2], uint8_t(0.97f * 255.0f + 0.5f)) << t << ": channels stop at 0.97";
+        EXPECT_EQ((*albedo)[t * 4 + 3], 255) << t;
+        EXPECT_EQ((*emission)[t * 4 + 0], 204) << t;
+    }
+    // The fixture's chart mask has the albedo's size, not the render's: reported once.
+    EXPECT_TRUE(m_Log.Contains("its chart mask is 4x4, not the 8x8 of its albedo render"));
+    m_GI->UpdateAllSystemMaterials();
+    m_GI->Update();
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), 1u);
+}
+
+TEST_F(GIAlbedoTest, AnAnimatedEmissionColourReachesTheSolver)
+{
+    m_GI->Update();
+    MeshRenderer& renderer = *m_Object->QueryComponent<MeshRenderer>();
+    EXPECT_TRUE(m_GI->SetRendererEmissive(renderer, ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f)));
+    EXPECT_EQ(m_GI->GetPendingAlbedoUploads().count(m_System), 1u);
+    const std::vector<uint8_t>& emission = *m_GI->GetSystemEmission(m_System);
+    EXPECT_EQ(emission[0], 0);
+    EXPECT_EQ(emission[1], 128);
+    m_GI->Update();
+    EXPECT_TRUE(m_GI->GetPendingAlbedoUploads().empty());
+    // A renderer the mapping does not know changes nothing.
+    GameObject* other = CreateGameObjectWithHideFlags("Other", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    m_Objects.push_back(other);
+    EXPECT_FALSE(m_GI->SetRendererEmissive(*other->QueryComponent<MeshRenderer>(), ColorRGBAf(1, 1, 1, 1)));
+    EXPECT_FALSE(m_GI->UpdateRendererMaterials(*other->QueryComponent<MeshRenderer>()));
+    EXPECT_TRUE(m_GI->UpdateRendererMaterials(renderer));
+}
+
+TEST_F(GIAlbedoTest, WithoutARenderDeviceNothingIsRenderedOrSent)
+{
+    SetRealGfxDevice(nullptr);
+    ScopedEngineService<GfxDevice*> noDevice(&EngineServices::gfxDevice, nullptr);
+    m_GI->Update();
+    EXPECT_TRUE(m_Log.Contains("Error: Global Illumination requires a graphics device to render albedo."));
+    EXPECT_EQ(m_GI->GetSystemAlbedo(m_System), nullptr);
+    EXPECT_EQ(m_GI->GetAlbedoUploadCount(), 0);
+    SetRealGfxDevice(m_Device);
 }
 } // namespace
