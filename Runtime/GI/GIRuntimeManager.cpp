@@ -403,7 +403,9 @@ void GIRuntimeManager::UpdateGIData(const char* folderText)
     m_Manager->Flush();
     m_Textures.SweepUnusedRecords();
 
-    if (probes != nullptr)
+    // Without a registered probe set the output is all zero: the probes keep their baked
+    // coefficients instead of going black.
+    if (probes != nullptr && !m_RegisteredProbeSets.empty())
         probes->SetProbeData(&m_ProbeOutput[m_FrontProbeOutput]);
     if (RealtimeLightmapsEnabled())
     {

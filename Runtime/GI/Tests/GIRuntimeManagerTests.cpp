@@ -3,6 +3,7 @@
 // the solver to the scene mapping (loading, registering, unloading, publishing the atlas textures);
 // the per-frame step and its refusals; and the probe output's two buffers.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -386,7 +387,10 @@ TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
     m_GI->Update(); // solve, then the worker starts filling the back buffer
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
-        gate.wake.wait(lock, [&] { return gate.written == 1; });
+        const bool reached =
+            gate.wake.wait_for(lock, std::chrono::seconds(10), [&] { return gate.written == 1; });
+        gate.release = true;
+        ASSERT_TRUE(reached) << "the worker never filled the back buffer";
         // One record of the new output is written: every record the renderers see is the old one.
         for (const SphericalHarmonicsL2& record : m_GI->GetProbeOutput())
             EXPECT_EQ(record.sh[0], 0.0f);
@@ -417,6 +421,35 @@ TEST_F(GIRuntimeManagerTest, NoLightProbesGiveNoProbeRecordsAndAMissingProbeSetI
     EXPECT_EQ(m_GI->RegisteredProbeSetCount(), 0u);
     EXPECT_TRUE(m_Log.Contains(
         ("Error adding GI probeset " + std::string(HashToHex(probeSet).c_str()) + ": Data not available.").c_str()));
+}
+
+// Probes without a GI probe set keep their baked coefficients: the all-zero output is not handed
+// to them.
+TEST_F(GIRuntimeManagerTest, BakedProbesWithoutAProbeSetKeepTheirCoefficients)
+{
+    AddWrittenSystem(0x62, 8, 4, 4);
+    m_Probes = static_cast<LightProbes*>(
+        Object::Produce(LightProbes::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Probes->Reset();
+    SphericalHarmonicsL2 baked;
+    baked.Clear();
+    baked.sh[0] = 0.75f;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Probes->GetData().positions.push_back(Vector3f(float(i), 1.0f, 0.0f));
+        m_Probes->GetBakedCoefficients().push_back(baked);
+    }
+    m_Settings->SetLightProbes(PPtr<Object>(m_Probes));
+    MakeManager(2);
+    m_GI->UpdateGIData(Folder().c_str());
+    EXPECT_EQ(m_GI->GetProbeOutput().size(), 2u);
+    EXPECT_EQ(m_Probes->GetProbeData(), nullptr);
+    ASSERT_NE(m_Probes->GetCoefficients(), nullptr);
+    EXPECT_EQ(m_Probes->GetCoefficients()[1].sh[0], 0.75f);
+    m_GI->Update();
+    m_GI->GetUpdateManager()->Flush();
+    m_GI->Update();
+    EXPECT_EQ(m_Probes->GetCoefficients()[1].sh[0], 0.75f);
 }
 
 TEST_F(GIRuntimeManagerTest, ClearEmptiesEverything)
