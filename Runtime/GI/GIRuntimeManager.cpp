@@ -221,6 +221,8 @@ void GIRuntimeManager::RemoveSystemFromSolver(const Hash128& radiosityHash, cons
 
 void GIRuntimeManager::UpdateSystems(const Hash128Set& wanted, bool unloadRemoved)
 {
+    if (m_Manager == nullptr)
+        return;
     std::vector<Hash128> toAdd, toRemove;
     if (m_RegisteredSystemSet.Difference(wanted, toAdd, toRemove) == 0)
         return;
@@ -258,6 +260,8 @@ void GIRuntimeManager::UpdateSystems(const Hash128Set& wanted, bool unloadRemove
 
 void GIRuntimeManager::UpdateProbeSets(const Hash128Set& wanted, bool unloadRemoved)
 {
+    if (m_Manager == nullptr)
+        return;
     std::vector<Hash128> toAdd, toRemove;
     if (m_RegisteredProbeSetSet.Difference(wanted, toAdd, toRemove) == 0)
         return;
@@ -379,7 +383,11 @@ void GIRuntimeManager::UpdateGIData(const char* folderText)
         m_LoadedProbeSetsHash = probeSetsHash;
     }
 
-    if (m_Manager == nullptr)
+    // A scene without GI data starts no solver threads.
+    const bool anything = !wantedSystems.Empty() || !wantedProbeSets.Empty() ||
+                          !m_DataStore.LoadedSystems().Empty() || !m_DataStore.LoadedProbeSets().Empty() ||
+                          !m_DataStore.NewlyLoadedSystems().Empty() || !m_DataStore.NewlyLoadedProbeSets().Empty();
+    if (m_Manager == nullptr && anything)
         CreateUpdateManager();
     UpdateSystems(wantedSystems, true);
     UpdateProbeSets(wantedProbeSets, true);
@@ -400,7 +408,8 @@ void GIRuntimeManager::UpdateGIData(const char* folderText)
 
     UpdateSystems(m_DataStore.LoadedSystems(), true);
     UpdateProbeSets(m_DataStore.LoadedProbeSets(), true);
-    m_Manager->Flush();
+    if (m_Manager != nullptr)
+        m_Manager->Flush();
     m_Textures.SweepUnusedRecords();
 
     // Without a registered probe set the output is all zero: the probes keep their baked

@@ -452,6 +452,21 @@ TEST_F(GIRuntimeManagerTest, BakedProbesWithoutAProbeSetKeepTheirCoefficients)
     EXPECT_EQ(m_Probes->GetCoefficients()[1].sh[0], 0.75f);
 }
 
+// A scene without GI data starts no solver and its frames do nothing.
+TEST_F(GIRuntimeManagerTest, ASceneWithoutGIDataStartsNoSolver)
+{
+    MakeManager(8);
+    m_GI->UpdateGIData(Folder().c_str());
+    m_GI->Update();
+    EXPECT_EQ(m_GI->GetUpdateManager(), nullptr);
+    EXPECT_TRUE(m_GI->IsUpToDate());
+    EXPECT_EQ(m_Settings->GetSharedData().realtimeEntries.size(), 0u);
+    AddWrittenSystem(0x63, 8, 4, 4);
+    m_GI->UpdateGIData(Folder().c_str());
+    EXPECT_NE(m_GI->GetUpdateManager(), nullptr);
+    EXPECT_EQ(m_GI->RegisteredSystemCount(), 1u);
+}
+
 TEST_F(GIRuntimeManagerTest, ClearEmptiesEverything)
 {
     AddWrittenSystem(0x70, 8, 4, 4);
