@@ -85,6 +85,9 @@ public:
     bool IsWorkerThreadRunning() const { return m_Worker.joinable(); }
     // Returns once every queued command was executed.
     void Flush();
+    // Runs the user's command where the manager's commands run (the worker while it runs, after
+    // everything queued before it; else at once), so it may read the solver's results.
+    void Post(std::function<void()> command) { Submit(std::move(command)); }
 
     // One solve of every system with a solution space.
     void Update();

@@ -190,6 +190,7 @@ public:
     void SetLightmapping(int32_t mode);
     void SetAreaSize(const Vector2f& size);
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool IsLinked() const { return m_Linked; }
 
     void SetDrawHalo(bool draw);

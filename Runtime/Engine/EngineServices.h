@@ -32,7 +32,7 @@
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;
-class IEnlighten;
+class IGIRuntime;
 class IIMGUI;
 class IParticleSystem;
 class IPhysics;
@@ -389,9 +389,9 @@ struct EngineServices
     // The audio module (AudioInterface.h): its hooks, the shut-down and single-mode scene loads.
     // Provider: Audio (Services). Consumers: SceneLoading.
     IAudio* audio = nullptr;
-    // Global illumination: the animated emission colour of renderers (EnlightenInterface.h).
-    // Provider: none in this program (tests). Consumers: Graphics.
-    IEnlighten* enlighten = nullptr;
+    // Global illumination: the GI runtime manager (EnlightenInterface.h): the animated emission
+    // colour of renderers, the scenes' GI data. Provider: GI (Services). Consumers: Graphics.
+    IGIRuntime* enlighten = nullptr;
     // The immediate-mode GUI (Runtime/Input/IMGUIInterface.h).
     // Provider: IMGUI, at Services. Consumers: Cil.
     IIMGUI* imgui = nullptr;

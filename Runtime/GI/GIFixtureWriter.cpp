@@ -131,6 +131,24 @@ bool WriteFixtureProbeSet(const EngineString& folder, const Hash128& hash, uint3
            WriteGISectionFile(folder, hash, kGIExtensionPositions, FixturePositions(count));
 }
 
+bool WriteGIProbeSet(const EngineString& folder, const Hash128& hash, const gikit::ProbeSetSolveData& data,
+                     const std::vector<float>& positions)
+{
+    std::vector<uint8_t> stored;
+    const uint32_t count = uint32_t(positions.size() / 3);
+    Append32(stored, count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+        {
+            const float value = c < 3 ? positions[size_t(i) * 3 + size_t(c)] : 1.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            Append32(stored, bits);
+        }
+    return WriteGISectionFile(folder, hash, PlatformExtension("rpc").c_str(), gikit::EncodeRadProbeSetCore(data)) &&
+           WriteGISectionFile(folder, hash, kGIExtensionPositions, stored);
+}
+
 gikit::SystemSolveData GIOpenRoomSolveData()
 {
     const std::vector<gikit::SceneQuad> room = {
@@ -151,11 +169,14 @@ bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit:
     std::vector<uint8_t> visibility;
     Append32(visibility, uint32_t(block.size()));
     visibility.insert(visibility.end(), block.begin(), block.end());
+    // The chart mask covers the albedo render of twice the albedo size: each albedo texel's
+    // cluster, 2 x 2 times.
     std::vector<uint8_t> chartMask;
-    Append32(chartMask, uint32_t(data.outputWidth));
-    Append32(chartMask, uint32_t(data.outputHeight));
-    for (int32_t cluster : data.outputTexelClusters)
-        Append32(chartMask, uint32_t(cluster));
+    Append32(chartMask, uint32_t(data.albedoWidth * 2));
+    Append32(chartMask, uint32_t(data.albedoHeight * 2));
+    for (int32_t y = 0; y < data.albedoHeight * 2; ++y)
+        for (int32_t x = 0; x < data.albedoWidth * 2; ++x)
+            Append32(chartMask, uint32_t(data.albedoTexelClusters[size_t(y / 2) * size_t(data.albedoWidth) + size_t(x / 2)]));
     return WriteGISectionFile(folder, hash, PlatformExtension("iws").c_str(), gikit::EncodeInputWorkspace(data)) &&
            WriteGISectionFile(folder, hash, kGIExtensionVisibility, visibility) &&
            WriteGISectionFile(folder, hash, PlatformExtension("rsc").c_str(), gikit::EncodeRadSystemCore(data)) &&

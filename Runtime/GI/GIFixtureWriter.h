@@ -13,7 +13,8 @@ bool WriteGISectionFile(const EngineString& folder, const Hash128& hash, const c
 namespace gikit
 {
 struct SystemSolveData;
-}
+struct ProbeSetSolveData;
+} // namespace gikit
 
 // The solver data of the fixture system of w x h albedo and output texels: three clusters (up,
 // left, forward) open to sky and lights, each passing 0.1 of the next; texel t is cluster t mod 3.
@@ -33,9 +34,13 @@ std::vector<uint8_t> FixturePositions(uint32_t count);
 // A room open at the top and the front (floor 2 x 2, back and side walls 1 high, normals inwards)
 // precomputed by the kit's ray-triangle loop with the key light straight down.
 gikit::SystemSolveData GIOpenRoomSolveData();
-// All six sections of a system from its solver data: the directionality and the chart mask take
-// the output size, the chart mask holding each texel's cluster.
+// All six sections of a system from its solver data: the directionality takes the output size, the
+// chart mask twice the albedo size (the albedo render's), holding each albedo texel's cluster.
 bool WriteGISystem(const EngineString& folder, const Hash128& hash, const gikit::SystemSolveData& data);
+
+// Both sections of a probe set from its solver data and its probe positions (3 floats each).
+bool WriteGIProbeSet(const EngineString& folder, const Hash128& hash, const gikit::ProbeSetSolveData& data,
+                     const std::vector<float>& positions);
 
 // All six sections of a system, or both of a probe set.
 bool WriteFixtureSystem(const EngineString& folder, const Hash128& hash, int32_t w, int32_t h);

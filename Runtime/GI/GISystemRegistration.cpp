@@ -19,7 +19,8 @@ gikit::Guid ToGuid(const Hash128& hash)
 }
 
 bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const EnlightenSceneMapping& mapping,
-                      const Hash128& inputSystemId, const RadiosityData& data)
+                      const Hash128& inputSystemId, const Hash128& radiosityHash, const RadiosityData& data,
+                      int32_t* albedoWidth, int32_t* albedoHeight)
 {
     gikit::SystemSolveData solveData;
     const bool complete = data.inputWorkspace && data.hasVisibilityData && data.radiosityCore &&
@@ -28,20 +29,35 @@ bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const En
                                                   data.visibilityData.size(), *data.radiosityCore,
                                                   *data.clusterMaterialData, solveData))
     {
-        SK_LOG_ERROR(Format("GI system %s has no usable solver data; it is not lit in real time.\n",
-                            HashToHex(inputSystemId).c_str())
+        SK_LOG_ERROR(Format("Error adding GI system %s: Failed to allocate system.", HashToHex(radiosityHash).c_str())
                          .c_str());
         return false;
     }
     AtlasedSystem* system = static_cast<AtlasedSystem*>(manager.CreateSystem(0));
     if (system == nullptr)
+    {
+        SK_LOG_ERROR(Format("Error adding GI system %s: Failed to allocate system.", HashToHex(radiosityHash).c_str())
+                         .c_str());
         return false;
+    }
     const gikit::Guid id = ToGuid(inputSystemId);
+    if (albedoWidth != nullptr)
+        *albedoWidth = solveData.albedoWidth;
+    if (albedoHeight != nullptr)
+        *albedoHeight = solveData.albedoHeight;
     system->SetData(id, std::move(solveData));
     gikit::IGpuTexture* outputs[gikit::CpuSystem::kOutputCount] = {
         textures.CreateSystemOutputTexture(0, inputSystemId, *system, mapping, nullptr),
         textures.CreateSystemOutputTexture(1, inputSystemId, *system, mapping, data.directionality.get())};
     manager.AddSystem(system);
+    if (outputs[0] == nullptr || outputs[1] == nullptr)
+    {
+        SK_LOG_ERROR(Format("Error adding GI system %s: Failed to allocate system solution space.",
+                            HashToHex(radiosityHash).c_str())
+                         .c_str());
+        manager.RemoveSystem(id);
+        return false;
+    }
     manager.AllocateSolutionSpace(id, outputs);
     return true;
 }
@@ -51,9 +67,7 @@ bool RegisterGIProbeSet(HLRTManager& manager, const Hash128& probeSetHash, const
     gikit::ProbeSetSolveData solveData;
     if (!data.core || !gikit::ParseProbeSetSolveData(*data.core, solveData))
     {
-        SK_LOG_ERROR(Format("GI probe set %s has no usable solver data; its probes get no real-time light.\n",
-                            HashToHex(probeSetHash).c_str())
-                         .c_str());
+        SK_LOG_ERROR(Format("Error adding GI probeset %s: Data not available.", HashToHex(probeSetHash).c_str()).c_str());
         return false;
     }
     manager.AddProbeSet(ToGuid(probeSetHash), std::move(solveData));

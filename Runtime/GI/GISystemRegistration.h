@@ -19,9 +19,14 @@ struct Guid;
 
 gikit::Guid ToGuid(const Hash128& hash);
 
-// False (logged, nothing queued) when a section the solver needs is missing or malformed.
+// False (logged, nothing queued) when the kit cannot make the system from its sections ("Error
+// adding GI system %s: Failed to allocate system.": a section the solver needs is missing or
+// malformed) or its output textures ("...: Failed to allocate system solution space."); %s is the
+// radiosity hash.
+// The system's albedo size goes to albedoWidth and albedoHeight when given.
 bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const EnlightenSceneMapping& mapping,
-                      const Hash128& inputSystemId, const RadiosityData& data);
+                      const Hash128& inputSystemId, const Hash128& radiosityHash, const RadiosityData& data,
+                      int32_t* albedoWidth = nullptr, int32_t* albedoHeight = nullptr);
 
 // Queues a loaded probe set to the manager under its hash; false (logged, nothing queued) when its
 // core is missing or malformed.

@@ -9,6 +9,8 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/EnlightenInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
@@ -57,6 +59,8 @@ void OnSceneLoadedEvent(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t 
         }
     }
     active->OnSceneLoaded(sceneHandle, objects, loadMode);
+    if (IGIRuntime* gi = GetIGIRuntime())
+        gi->UpdateSceneGIData(sceneHandle);
 }
 
 // The settings that were active at the last change of the active scene (instance id), still
@@ -76,8 +80,12 @@ void OnActiveSceneChangedEvent(int32_t previousHandle, int32_t newHandle)
 
 void OnSceneUnloadedEvent(int32_t sceneHandle)
 {
-    if (LightmapSettings* active = GetLightmapSettingsPtr())
-        active->OnSceneUnloaded(sceneHandle);
+    LightmapSettings* active = GetLightmapSettingsPtr();
+    if (active == nullptr)
+        return;
+    active->OnSceneUnloaded(sceneHandle);
+    if (IGIRuntime* gi = GetIGIRuntime())
+        gi->UpdateGIData("");
 }
 } // namespace
 

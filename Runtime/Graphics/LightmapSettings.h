@@ -164,6 +164,7 @@ public:
     PPtr<Object> GetLightProbes() const { return m_LightProbes; }
     void SetLightProbes(PPtr<Object> probes) { m_LightProbes = probes; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
 
     // The decode values of lightmap 0's texture (its usage mode; its colour space only in linear
     // colour space); those of usage 0 in gamma without a lightmap or its texture.

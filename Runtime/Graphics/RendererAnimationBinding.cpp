@@ -190,7 +190,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& curve, fl
     if (whole || component != kEmissionHandOffComponent ||
         renderer->GetLightmapIndex() >= kFirstNoLightmapIndex)
         return;
-    IEnlighten* illumination = GetIEnlighten();
+    IGIRuntime* illumination = GetIGIRuntime();
     if (illumination == nullptr || id != FastPropertyName(kEmissionColorPropertyName).index)
         return;
     const int32_t index = sheet.FindPropertyIndex(id, kShaderPropVector);

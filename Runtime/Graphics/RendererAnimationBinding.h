@@ -12,7 +12,7 @@
 //     (colour) or x, y, z, w (vector) for a component. Reads come from the renderer's own property
 //     sheet, else from the first of its materials that has the property, else 0; writes go to the
 //     renderer's own sheet. Writing the blue component of "_EmissionColor" on a lightmapped
-//     renderer also hands the sheet's colour to the global-illumination runtime (IEnlighten).
+//     renderer also hands the sheet's colour to the global-illumination runtime (IGIRuntime).
 // The receive-shadows property (binding kind 26) is the renderer's plain-property binding
 // (Renderer::GetPropertyBinding).
 //

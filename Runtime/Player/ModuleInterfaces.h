@@ -13,7 +13,7 @@
 // The interface classes belong to the modules that implement them. Only IParticleSystem
 // (ParticleSystemInterface.h), IAudio (AudioInterface.h), the binding registry of IAnimation
 // (AnimationInterface.h), the fonts of TextRendering::ITextRendering (TextRenderingInterface.h) and
-// the renderer emission of IEnlighten (EnlightenInterface.h) are declared by the core: the frame
+// the renderer emission of IGIRuntime (EnlightenInterface.h) are declared by the core: the frame
 // calls the first, the shut-down and the single-mode scene load call the second, class start-up
 // registers animation bindings with the third, the script bindings of fonts call the fourth, and
 // the animated emission colour of renderers reaches the fifth.
@@ -38,7 +38,7 @@ SK_MODULE_INTERFACE_SLOT(IAnimation, IAnimation, animation)
 SK_MODULE_INTERFACE_SLOT(IAnimationStateNetworkProvider, IAnimationStateNetworkProvider,
                          animationStateNetworkProvider)
 SK_MODULE_INTERFACE_SLOT(IAudio, IAudio, audio)
-SK_MODULE_INTERFACE_SLOT(IEnlighten, IEnlighten, enlighten)
+SK_MODULE_INTERFACE_SLOT(IGIRuntime, IGIRuntime, enlighten)
 SK_MODULE_INTERFACE_SLOT(IIMGUI, IIMGUI, imgui)
 SK_MODULE_INTERFACE_SLOT(IParticleSystem, IParticleSystem, particleSystem)
 SK_MODULE_INTERFACE_SLOT(IPhysics, IPhysics, physics)

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Utilities/Hash128.h"
 // The player's data folder, made from engine objects created in memory and written with the
 // serialized-file writer:
 //
@@ -326,6 +328,38 @@ Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
 // A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
 // triangles, named "Cube".
 Mesh* MakeCubeMesh();
+
+// The GI test scene: a white floor (2 x 2 at y = 0 around the origin) and a white back wall (2 wide,
+// 1 high, at z = -1) in one system atlas with an emissive cube (0.5 on a side, standing on the
+// floor's centre, real-time emissive kGITestCubeEmission), lit by a directional light straight down
+// and a flat sky (kGITestSkyColour); a light-probe group of kGITestProbeCount probes 0.5 above the
+// floor; and the scene mapping in the given lightmap settings (which also get the probes). The
+// GI data (one system of the seven quads, one probe set) is written to giFolder. Destroyed with
+// DestroyGITestScene.
+class LightmapSettings;
+class Light;
+class LightProbes;
+struct ColorRGBAf;
+extern const ColorRGBAf kGITestCubeEmission; // (1, 0.6, 0.2, 1)
+extern const ColorRGBAf kGITestSkyColour;    // (0.35, 0.4, 0.5, 1), for the flat ambient mode
+constexpr int32_t kGITestProbeCount = 4;
+constexpr int32_t kGITestTexelsPerQuad = 4;
+struct GITestScene
+{
+    std::vector<GameObject*> objects;
+    std::vector<Mesh*> meshes;
+    std::vector<Material*> materials;
+    GameObject* floor = nullptr;
+    GameObject* wall = nullptr;
+    GameObject* cube = nullptr;
+    Light* sun = nullptr;
+    LightProbes* probes = nullptr;
+    Hash128 system;
+    Hash128 atlas;
+    Hash128 probeSet;
+};
+bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSettings& settings, GITestScene& out);
+void DestroyGITestScene(GITestScene& scene);
 
 // Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
 // corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients

@@ -12,7 +12,7 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include "Runtime/GI/GIOutputTextures.h"
 #include "Runtime/GI/GISystemRegistration.h"
-#include "Runtime/GI/GIUpdateManagerHost.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/SystemTextureRecord.h"
 #include "Runtime/GI/Tests/GITestEngine.h"
@@ -48,12 +48,12 @@ TEST_F(GIEngineTest, LoadedSystemsSolveIntoTheirSharedAtlas)
     ASSERT_EQ(store.LoadedSystems().Size(), 2u);
 
     GIOutputTextures textures;
-    GIUpdateManagerHost host;
-    host.CreateUpdateManager(8); // 25% of 8: two solver threads
+    GIRuntimeManager host(8);
+    host.CreateUpdateManager(); // 25% of 8: two solver threads
     ASSERT_EQ(host.GetThreadCount(), 2);
-    HLRTManager& manager = *host.GetManager();
+    HLRTManager& manager = *host.GetUpdateManager();
     for (const Hash128& hash : systems)
-        ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, hash, *store.FindSystem(hash)));
+        ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, hash, hash, *store.FindSystem(hash)));
     ASSERT_EQ(textures.RecordCount(), 1u);
     SystemTextureRecord* record = textures.FindRecord(atlasHash);
     ASSERT_NE(record, nullptr);
@@ -116,10 +116,10 @@ TEST_F(GIEngineTest, PrecomputedRoomGetsBounceLightFromItsWalls)
     GIDataStore store;
     ASSERT_TRUE(store.LoadSystemData(room, Folder()));
     GIOutputTextures textures;
-    GIUpdateManagerHost host;
-    host.CreateUpdateManager(4);
-    HLRTManager& manager = *host.GetManager();
-    ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, room, *store.FindSystem(room)));
+    GIRuntimeManager host(4);
+    host.CreateUpdateManager();
+    HLRTManager& manager = *host.GetUpdateManager();
+    ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, room, room, *store.FindSystem(room)));
     // White walls and floor under a white sky; the sun straight down lights the floor only.
     manager.SetAlbedoBuffer(ToGuid(room), std::vector<float>(16 * 4 * 4, 1.0f));
     const float sky[3] = {1.0f, 1.0f, 1.0f};
@@ -161,9 +161,9 @@ TEST_F(GIEngineTest, LoadedProbeSetProjectsTheSky)
     ASSERT_TRUE(WriteFixtureProbeSet(Folder(), probes, 3));
     GIDataStore store;
     ASSERT_TRUE(store.LoadProbeSetData(probes, Folder()));
-    GIUpdateManagerHost host;
-    host.CreateUpdateManager(2);
-    HLRTManager& manager = *host.GetManager();
+    GIRuntimeManager host(2);
+    host.CreateUpdateManager();
+    HLRTManager& manager = *host.GetUpdateManager();
     ASSERT_TRUE(RegisterGIProbeSet(manager, probes, *store.FindProbeSet(probes)));
     const float sky[3] = {0.25f, 0.5f, 1.0f};
     host.SendEnvironment(sky);
@@ -192,14 +192,14 @@ TEST_F(GIEngineTest, SystemWithMalformedSolverDataIsNotRegistered)
     GIDataStore store;
     ASSERT_TRUE(store.LoadSystemData(hash, Folder()));
     GIOutputTextures textures;
-    GIUpdateManagerHost host;
-    host.CreateUpdateManager(2);
-    EXPECT_FALSE(RegisterGISystem(*host.GetManager(), textures, m_Mapping, hash, *store.FindSystem(hash)));
+    GIRuntimeManager host(2);
+    host.CreateUpdateManager();
+    EXPECT_FALSE(RegisterGISystem(*host.GetUpdateManager(), textures, m_Mapping, hash, hash, *store.FindSystem(hash)));
     EXPECT_EQ(m_Log.Count(kLogTypeError), 1u);
     // The kit's own reason reaches the engine log through the module's message hook.
     EXPECT_TRUE(m_Log.Contains("ClusterAlbedoWorkspaceMaterialData: corrupt data"));
     EXPECT_EQ(textures.RecordCount(), 0u);
-    host.GetManager()->Flush();
-    EXPECT_EQ(host.GetManager()->SystemCount(), 0u);
+    host.GetUpdateManager()->Flush();
+    EXPECT_EQ(host.GetUpdateManager()->SystemCount(), 0u);
 }
 } // namespace

@@ -34,7 +34,7 @@ int32_t ID(const char* name)
 }
 
 // Records every emission hand-off; installed in the module slot for its lifetime.
-class RecordingIllumination : public IEnlighten
+class RecordingIllumination : public IGIRuntime
 {
 public:
     bool SetRendererEmissive(Object& renderer, const ColorRGBAf& colour) override
@@ -43,12 +43,16 @@ public:
         colours.push_back(colour);
         return true;
     }
+    bool UpdateRendererMaterials(Object&) override { return false; }
+    void UpdateSceneGIData(int32_t) override {}
+    void UpdateGIData(const char*) override {}
+    void UpdateAllSystemMaterials() override {}
 
     std::vector<int32_t> rendererIDs;
     std::vector<ColorRGBAf> colours;
 
 private:
-    ScopedEngineService<IEnlighten*> m_Slot{&EngineServices::enlighten, this};
+    ScopedEngineService<IGIRuntime*> m_Slot{&EngineServices::enlighten, this};
 };
 
 // One write through a path and what the binding reads afterwards. Object rows write and read

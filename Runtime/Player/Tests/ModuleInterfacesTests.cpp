@@ -15,7 +15,7 @@ TEST(ModuleInterfacesTests, SlotsAreEmptyUntilAModuleRegisters)
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
     EXPECT_EQ(GetIAudio(), nullptr);
-    EXPECT_EQ(GetIEnlighten(), nullptr);
+    EXPECT_EQ(GetIGIRuntime(), nullptr);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr);

@@ -1,0 +1,183 @@
+#include "Runtime/GI/GIAlbedoEmission.h"
+#include <algorithm>
+#include <cmath>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Geometry/VertexLayout.h"
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+
+namespace
+{
+struct MetaCanvas
+{
+    std::vector<uint8_t>& texels;
+    int32_t width;
+    int32_t height;
+
+    void Put(int32_t x, int32_t y, const uint8_t colour[4])
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        uint8_t* texel = &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        for (int c = 0; c < 4; ++c)
+            texel[c] = colour[c];
+    }
+};
+
+float EdgeFunction(const float* a, const float* b, float x, float y)
+{
+    return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+}
+
+// Texel (x, y) covers [x, x + 1) x [y, y + 1) of the canvas; row 0 is lightmap v = 1 (top first).
+void FillTriangle(MetaCanvas& canvas, const float* p0, const float* p1, const float* p2, const uint8_t colour[4])
+{
+    const float area = EdgeFunction(p0, p1, p2[0], p2[1]);
+    if (area == 0.0f)
+        return;
+    const int32_t minX = std::max(0, int32_t(std::floor(std::min({p0[0], p1[0], p2[0]}))));
+    const int32_t maxX = std::min(canvas.width - 1, int32_t(std::ceil(std::max({p0[0], p1[0], p2[0]}))));
+    const int32_t minY = std::max(0, int32_t(std::floor(std::min({p0[1], p1[1], p2[1]}))));
+    const int32_t maxY = std::min(canvas.height - 1, int32_t(std::ceil(std::max({p0[1], p1[1], p2[1]}))));
+    for (int32_t y = minY; y <= maxY; ++y)
+        for (int32_t x = minX; x <= maxX; ++x)
+        {
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            const float w0 = EdgeFunction(p1, p2, cx, cy), w1 = EdgeFunction(p2, p0, cx, cy),
+                        w2 = EdgeFunction(p0, p1, cx, cy);
+            const bool inside = area > 0.0f ? (w0 >= 0 && w1 >= 0 && w2 >= 0) : (w0 <= 0 && w1 <= 0 && w2 <= 0);
+            if (inside)
+                canvas.Put(x, y, colour);
+        }
+}
+
+void DrawEdge(MetaCanvas& canvas, const float* a, const float* b, const uint8_t colour[4])
+{
+    const float length = std::max(std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1]));
+    const int32_t steps = std::max(1, int32_t(std::ceil(length * 2.0f)));
+    for (int32_t i = 0; i <= steps; ++i)
+    {
+        const float t = float(i) / float(steps);
+        canvas.Put(int32_t(std::floor(a[0] + (b[0] - a[0]) * t)), int32_t(std::floor(a[1] + (b[1] - a[1]) * t)),
+                   colour);
+    }
+}
+
+// The material's colour property: from its built property sheet, else its saved colours.
+bool MaterialColour(Material& material, int32_t nameID, ColorRGBAf& out)
+{
+    if (material.HasProperty(nameID))
+    {
+        out = material.GetColor(nameID);
+        return true;
+    }
+    const auto& saved = material.GetSavedProperties().colors;
+    auto found = saved.find(nameID);
+    if (found == saved.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+uint8_t MetaByte(float value)
+{
+    value = std::min(std::max(value, 0.0f), kGIMetaMaxOutputValue);
+    return uint8_t(value * 255.0f + 0.5f);
+}
+} // namespace
+
+bool GIHasRenderDevice()
+{
+    GfxDevice* device = GetRealGfxDevice();
+    if (device == nullptr || device->GetRenderer() == kGfxRendererNone)
+    {
+        SK_LOG_ERROR("Error: Global Illumination requires a graphics device to render albedo.");
+        return false;
+    }
+    return true;
+}
+
+void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
+                     GIMetaMode mode, const std::map<Hash128, ColorRGBAf>& emissionOverrides,
+                     std::vector<uint8_t>& out)
+{
+    out.assign(size_t(width) * size_t(height) * 4, 0);
+    if (systemIndex < 0 || size_t(systemIndex) >= mapping.GetSystems().size())
+        return;
+    static const int32_t colourID = FastPropertyName("_Color").index;
+    static const int32_t emissionID = FastPropertyName("_EmissionColor").index;
+    MetaCanvas canvas{out, width, height};
+    const int32_t rendererCount = mapping.GetSystemRendererCount(systemIndex);
+    const EnlightenRendererInformation* records = mapping.GetRendererInformationForSystem(systemIndex);
+    for (int32_t r = 0; records != nullptr && r < rendererCount; ++r)
+    {
+        const EnlightenRendererInformation& record = records[r];
+        Object* object = Object::IDToPointer(record.renderer.GetInstanceID());
+        if (object == nullptr || !object->Is<MeshRenderer>())
+            continue;
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(object);
+        Mesh* mesh = renderer.GetCachedMesh();
+        if (mesh == nullptr || mesh->GetVertexCount() == 0)
+            continue;
+        const int channel = mesh->HasChannel(kVertexChannelTexCoord2) ? kVertexChannelTexCoord2 : kVertexChannelTexCoord1;
+        std::vector<float> uv(size_t(mesh->GetVertexCount()) * 2);
+        if (!mesh->ExtractChannelFloats(channel, 2, uv.data()))
+            continue;
+        const Vector4f& st = record.dynamicLightmapSTInSystem;
+        std::vector<float> points(uv.size());
+        for (size_t v = 0; v < uv.size() / 2; ++v)
+        {
+            points[v * 2] = (uv[v * 2] * st.x + st.z) * float(width);
+            points[v * 2 + 1] = (1.0f - (uv[v * 2 + 1] * st.y + st.w)) * float(height);
+        }
+        const int32_t materials = renderer.GetMaterialCount();
+        for (int32_t m = 0; m < materials; ++m)
+        {
+            Object* materialObject = Object::IDToPointer(renderer.GetMaterial(m).GetInstanceID());
+            if (materialObject == nullptr || !materialObject->Is<Material>())
+                continue;
+            Material& material = *static_cast<Material*>(materialObject);
+            ColorRGBAf colour(0, 0, 0, 0);
+            if (mode == kGIMetaAlbedo)
+            {
+                if (!MaterialColour(material, colourID, colour))
+                    colour = ColorRGBAf(1, 1, 1, 1);
+            }
+            else
+            {
+                auto found = emissionOverrides.find(record.instanceHash);
+                if (found != emissionOverrides.end())
+                    colour = found->second;
+                else if ((material.GetLightmapFlags() & 5u) != 1u || !MaterialColour(material, emissionID, colour))
+                    continue;
+            }
+            const uint8_t bytes[4] = {MetaByte(colour.r), MetaByte(colour.g), MetaByte(colour.b), 255};
+            const uint32_t subMesh = uint32_t(std::min<int32_t>(m, int32_t(mesh->GetSubMeshCount()) - 1));
+            std::vector<int> triangles;
+            mesh->GetTriangles(triangles, subMesh);
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            {
+                const float* p[3];
+                bool valid = true;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const size_t index = size_t(triangles[t + size_t(k)]);
+                    valid = valid && index < points.size() / 2;
+                    p[k] = valid ? &points[index * 2] : nullptr;
+                }
+                if (!valid)
+                    continue;
+                FillTriangle(canvas, p[0], p[1], p[2], bytes);
+                DrawEdge(canvas, p[0], p[1], bytes);
+                DrawEdge(canvas, p[1], p[2], bytes);
+                DrawEdge(canvas, p[2], p[0], bytes);
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The surfaces' albedo and emission as the GI solver sees them, drawn in the system's lightmap
+// space: every renderer of the system is drawn through its real-time lightmap coordinates (the
+// mesh's third texture coordinates, else its second) moved by the renderer's scale-offset within
+// the system, into an image of twice the system's albedo size (2W x 2H) cleared to (0, 0, 0, 0).
+// The albedo draw writes each material's "_Color", the emission draw the "_EmissionColor" of
+// materials lit as real-time emissive (GI flags & 5 == 1), both as RGBA bytes with every channel
+// at most 0.97; triangles are filled where they cover a texel's centre and their edges are drawn
+// over the filled image, so thin charts are not lost. Afterwards the image is dilated within its
+// charts and halved to W x H (GIMetaImage.h).
+//
+// Thread rules: main thread.
+#include <cstdint>
+#include <map>
+#include <vector>
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Hash128.h"
+
+class EnlightenSceneMapping;
+struct ChartMask;
+
+constexpr float kGIMetaMaxOutputValue = 0.97f;
+
+enum GIMetaMode : int32_t
+{
+    kGIMetaAlbedo = 0,
+    kGIMetaEmission = 1,
+};
+
+// False (logged "Error: Global Illumination requires a graphics device to render albedo.") without
+// a render device or with one that has no back-end.
+bool GIHasRenderDevice();
+
+// Draws the renderers of the mapping's system `systemIndex` into width x height RGBA bytes.
+// Emission overrides (material id, the renderer record's "instanceHash", to a colour) take the
+// place of the material's emission colour and count as real-time emissive.
+void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
+                     GIMetaMode mode, const std::map<Hash128, ColorRGBAf>& emissionOverrides,
+                     std::vector<uint8_t>& out);
