@@ -95,7 +95,8 @@ void ScriptShow(const std::string& name, const ShowScript& script)
     state.byName[name].shows.push_back(script);
 }
 
-void ScheduleVideoAvailability(const std::string& name, bool available, int32_t delayFrames, bool announceAlways)
+void ScheduleVideoAvailability(const std::string& name, bool available, int32_t delayFrames,
+                               bool announceAlways)
 {
     Networks& state = State();
     std::lock_guard<std::mutex> hold(state.lock);
@@ -142,7 +143,8 @@ void LoadInterstitial(const std::string& name)
     if (script.fill)
         Queue(state, network, script.delayFrames, network.table.interstitialReady, "", kLoadFilled);
     else
-        Queue(state, network, script.delayFrames, network.table.interstitialLoadFailed, script.error, kLoadFailed);
+        Queue(state, network, script.delayFrames, network.table.interstitialLoadFailed, script.error,
+              kLoadFailed);
 }
 
 bool IsInterstitialReady(const std::string& name)

@@ -82,9 +82,10 @@ TEST_F(SupersonicBridgeTest, TheLogSwitchGatesEveryDiagnostic)
     _supersonicbridge_isInterstitialPlacementCapped("Menu");
     _supersonicbridge_setDebugLogEnabled(0);
     _supersonicbridge_showInterstitial();
-    EXPECT_EQ(bridge::BridgeLogLines(),
-              (std::vector<std::string>{"SupersonicBridgeIOS: setDebugLogEnabled: YES",
-                                        "SupersonicBridgeIOS: isInterstitialPlacementCapped placementName: Menu"}));
+    EXPECT_EQ(
+        bridge::BridgeLogLines(),
+        (std::vector<std::string>{"SupersonicBridgeIOS: setDebugLogEnabled: YES",
+                                  "SupersonicBridgeIOS: isInterstitialPlacementCapped placementName: Menu"}));
 }
 
 TEST_F(SupersonicBridgeTest, ScriptedSessionsAnswerOneFramePerMessage)
@@ -97,27 +98,39 @@ TEST_F(SupersonicBridgeTest, ScriptedSessionsAnswerOneFramePerMessage)
         std::vector<std::string> frames;
     };
     const Case cases[] = {
-        {"filled load", [] {}, [] { _supersonicbridge_loadInterstitial(); },
+        {"filled load",
+         [] {},
+         [] { _supersonicbridge_loadInterstitial(); },
          {"callback_onInterstitialReady()", ""}},
         {"no fill with its error",
-         [] { fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {false, "No Fill", 2}); },
-         [] { _supersonicbridge_loadInterstitial(); }, {"", "callback_onInterstitialLoadFailed(No Fill)", ""}},
-        {"no fill without an error",
-         [] { fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {false, "", 1}); },
-         [] { _supersonicbridge_loadInterstitial(); }, {"callback_onInterstitialLoadFailed()", ""}},
-        {"interstitial shown and clicked",
          [] {
+             fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {false, "No Fill", 2});
+         },
+         [] { _supersonicbridge_loadInterstitial(); },
+         {"", "callback_onInterstitialLoadFailed(No Fill)", ""}},
+        {"no fill without an error",
+         [] {
+             fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {false, "", 1});
+         },
+         [] { _supersonicbridge_loadInterstitial(); },
+         {"callback_onInterstitialLoadFailed()", ""}},
+        {"interstitial shown and clicked",
+         []
+         {
              fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", true, true, true, "", 1});
              _supersonicbridge_loadInterstitial();
              Frames(1);
          },
          [] { _supersonicbridge_showInterstitialWithPlacement("Menu"); },
-         {"callback_onInterstitialOpen()", "callback_onInterstitialShowSuccess()", "callback_onInterstitialClick()",
-          "callback_onInterstitialClose()", ""}},
-        {"interstitial shown before any load", [] {}, [] { _supersonicbridge_showInterstitial(); },
+         {"callback_onInterstitialOpen()", "callback_onInterstitialShowSuccess()",
+          "callback_onInterstitialClick()", "callback_onInterstitialClose()", ""}},
+        {"interstitial shown before any load",
+         [] {},
+         [] { _supersonicbridge_showInterstitial(); },
          {"callback_onInterstitialShowFailed(no interstitial is ready)", ""}},
         {"rewarded video",
-         [] {
+         []
+         {
              fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true);
              Frames(1);
              fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", true, true, false, "coins", 1});
@@ -126,17 +139,22 @@ TEST_F(SupersonicBridgeTest, ScriptedSessionsAnswerOneFramePerMessage)
          {"callback_onRewardedVideoAdOpened()", "callback_onVideoStart()", "callback_onVideoEnd()",
           "callback_onRewardedVideoAdRewarded(coins)", "callback_onRewardedVideoAdClosed()", ""}},
         {"video failing to show",
-         [] {
+         []
+         {
              fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true);
              Frames(1);
              fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"Video expired", true, true, false, "", 1});
          },
-         [] { _supersonicbridge_showRewardedVideo(); }, {"callback_onRewardedVideoShowFail(Video expired)", ""}},
-        {"video without availability", [] {}, [] { _supersonicbridge_showRewardedVideo(); },
+         [] { _supersonicbridge_showRewardedVideo(); },
+         {"callback_onRewardedVideoShowFail(Video expired)", ""}},
+        {"video without availability",
+         [] {},
+         [] { _supersonicbridge_showRewardedVideo(); },
          {"callback_onRewardedVideoShowFail(no video is available)", ""}},
         {"availability on then off",
          [] {},
-         [] {
+         []
+         {
              fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true);
              fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, false);
          },
@@ -203,9 +221,8 @@ TEST_F(SupersonicBridgeTest, AReceiverCallingBackDuringDeliveryIsServedTheNextFr
     _supersonicbridge_loadInterstitial();
     Frames(1);
     _supersonicbridge_showInterstitial();
-    EXPECT_EQ(Frames(4), (std::vector<std::string>{"callback_onInterstitialOpen()",
-                                                   "callback_onInterstitialShowSuccess()",
-                                                   "callback_onInterstitialClose()",
-                                                   "callback_onInterstitialReady()"}));
+    EXPECT_EQ(Frames(4), (std::vector<std::string>{
+                             "callback_onInterstitialOpen()", "callback_onInterstitialShowSuccess()",
+                             "callback_onInterstitialClose()", "callback_onInterstitialReady()"}));
 }
 } // namespace SupersonicBridgeTesting
