@@ -83,103 +83,99 @@ void Reset()
 }
 } // namespace SupersonicStandIn
 
-extern "C"
+extern "C" void _supersonicbridge_init(const char* appKey, const char* userId)
 {
-
-    void _supersonicbridge_init(const char* appKey, const char* userId)
+    // The user id is the device identifier, which no log line holds; the line says whether one came.
+    Log(std::string("init userId: ") + (Text(userId).empty() ? "<none>" : "<given>"));
+    if (s_DelegatesMade.load() == 0)
     {
-        Log("init userId: " + Text(userId));
-        if (s_DelegatesMade.load() == 0)
-        {
-            s_DelegatesMade.fetch_add(1);
-            Log("init");
-        }
-        Sdk("setUserId " + Text(userId));
-        Sdk("setDelegates");
-        // The key goes to the SDK only: the record names whether one was given.
-        Sdk(std::string("initWithAppKey ") + (Text(appKey).empty() ? "<empty>" : "<key>") +
-            " interstitial rewardedvideo");
+        s_DelegatesMade.fetch_add(1);
+        Log("init");
     }
+    Sdk("setUserId " + Text(userId));
+    Sdk("setDelegates");
+    // The key goes to the SDK only: the record names whether one was given.
+    Sdk(std::string("initWithAppKey ") + (Text(appKey).empty() ? "<empty>" : "<key>") +
+        " interstitial rewardedvideo");
+}
 
-    void _supersonicbridge_validateIntegration()
-    {
-        Log("validateIntegration");
-        Sdk("validateIntegration");
-    }
+extern "C" void _supersonicbridge_validateIntegration()
+{
+    Log("validateIntegration");
+    Sdk("validateIntegration");
+}
 
-    int32_t _supersonicbridge_isRewardedVideoAvailable()
-    {
-        Log("isRewardedVideoAvailable");
-        Sdk("isRewardedVideoAvailable");
-        return fakeads::IsVideoAvailable(kNetwork) ? 1 : 0;
-    }
+extern "C" int32_t _supersonicbridge_isRewardedVideoAvailable()
+{
+    Log("isRewardedVideoAvailable");
+    Sdk("isRewardedVideoAvailable");
+    return fakeads::IsVideoAvailable(kNetwork) ? 1 : 0;
+}
 
-    void _supersonicbridge_loadInterstitial()
-    {
-        Log("loadInterstitial");
-        Sdk("loadInterstitial");
-        fakeads::LoadInterstitial(kNetwork);
-    }
+extern "C" void _supersonicbridge_loadInterstitial()
+{
+    Log("loadInterstitial");
+    Sdk("loadInterstitial");
+    fakeads::LoadInterstitial(kNetwork);
+}
 
-    int32_t _supersonicbridge_isInterstitialReady()
-    {
-        Log("isInterstitialReady");
-        Sdk("isInterstitialReady");
-        return fakeads::IsInterstitialReady(kNetwork) ? 1 : 0;
-    }
+extern "C" int32_t _supersonicbridge_isInterstitialReady()
+{
+    Log("isInterstitialReady");
+    Sdk("isInterstitialReady");
+    return fakeads::IsInterstitialReady(kNetwork) ? 1 : 0;
+}
 
-    int32_t _supersonicbridge_isInterstitialPlacementCapped(const char* placementName)
-    {
-        Log("isInterstitialPlacementCapped placementName: " + Text(placementName));
-        Sdk("isInterstitialPlacementCapped " + Text(placementName));
-        return fakeads::IsPlacementCapped(kNetwork, Text(placementName)) ? 1 : 0;
-    }
+extern "C" int32_t _supersonicbridge_isInterstitialPlacementCapped(const char* placementName)
+{
+    Log("isInterstitialPlacementCapped placementName: " + Text(placementName));
+    Sdk("isInterstitialPlacementCapped " + Text(placementName));
+    return fakeads::IsPlacementCapped(kNetwork, Text(placementName)) ? 1 : 0;
+}
 
-    void _supersonicbridge_showInterstitial()
-    {
-        Log("showInterstitial");
-        Sdk("showInterstitial");
-        fakeads::ShowInterstitial(kNetwork);
-    }
+extern "C" void _supersonicbridge_showInterstitial()
+{
+    Log("showInterstitial");
+    Sdk("showInterstitial");
+    fakeads::ShowInterstitial(kNetwork);
+}
 
-    void _supersonicbridge_showInterstitialWithPlacement(const char* placementName)
-    {
-        Log("showInterstitial placementName: " + Text(placementName));
-        Sdk("showInterstitial " + Text(placementName));
-        fakeads::ShowInterstitial(kNetwork);
-    }
+extern "C" void _supersonicbridge_showInterstitialWithPlacement(const char* placementName)
+{
+    Log("showInterstitial placementName: " + Text(placementName));
+    Sdk("showInterstitial " + Text(placementName));
+    fakeads::ShowInterstitial(kNetwork);
+}
 
-    void _supersonicbridge_showRewardedVideo()
-    {
-        Log("showRewardedVideo");
-        Sdk("showRewardedVideo");
-        fakeads::ShowVideo(kNetwork);
-    }
+extern "C" void _supersonicbridge_showRewardedVideo()
+{
+    Log("showRewardedVideo");
+    Sdk("showRewardedVideo");
+    fakeads::ShowVideo(kNetwork);
+}
 
-    void _supersonicbridge_showRewardedVideoWithPlacement(const char* placementName)
-    {
-        Log("showRewardedVideo placementName: " + Text(placementName));
-        Sdk("showRewardedVideo " + Text(placementName));
-        fakeads::ShowVideo(kNetwork);
-    }
+extern "C" void _supersonicbridge_showRewardedVideoWithPlacement(const char* placementName)
+{
+    Log("showRewardedVideo placementName: " + Text(placementName));
+    Sdk("showRewardedVideo " + Text(placementName));
+    fakeads::ShowVideo(kNetwork);
+}
 
-    void _supersonicbridge_shouldTrackNetworkState(int32_t track)
-    {
-        Log(std::string("shouldTrackNetworkState shouldTrack: ") + bridge::YesNo(track != 0));
-        Sdk(std::string("shouldTrackNetworkState ") + bridge::YesNo(track != 0));
-    }
+extern "C" void _supersonicbridge_shouldTrackNetworkState(int32_t track)
+{
+    Log(std::string("shouldTrackNetworkState shouldTrack: ") + bridge::YesNo(track != 0));
+    Sdk(std::string("shouldTrackNetworkState ") + bridge::YesNo(track != 0));
+}
 
-    void _supersonicbridge_setDebugLogEnabled(int32_t enabled)
-    {
-        s_LogEnabled = enabled != 0;
-        Log(std::string("setDebugLogEnabled: ") + bridge::YesNo(enabled != 0));
-        Sdk(std::string("setDebugLogEnabled ") + bridge::YesNo(enabled != 0));
-    }
+extern "C" void _supersonicbridge_setDebugLogEnabled(int32_t enabled)
+{
+    s_LogEnabled = enabled != 0;
+    Log(std::string("setDebugLogEnabled: ") + bridge::YesNo(enabled != 0));
+    Sdk(std::string("setDebugLogEnabled ") + bridge::YesNo(enabled != 0));
+}
 
-    void _supersonicbridge_setMediationSegment(const char* segmentName)
-    {
-        Log("setMediationSegment: " + Text(segmentName));
-        Sdk("setMediationSegment " + Text(segmentName));
-    }
-
-} // extern "C"
+extern "C" void _supersonicbridge_setMediationSegment(const char* segmentName)
+{
+    Log("setMediationSegment: " + Text(segmentName));
+    Sdk("setMediationSegment " + Text(segmentName));
+}

@@ -10,7 +10,8 @@
 //   "callback_onRewardedVideoAdOpened" ""          "callback_onRewardedVideoAdClosed" ""
 //   "callback_onVideoStart" ""                     "callback_onVideoEnd" ""
 // An error without a description goes as "". Diagnostics ("SupersonicBridgeIOS: ...") are written
-// only while the log switch is on; the app key never reaches them.
+// only while the log switch is on; neither the app key nor the user id (the device
+// identifier) reaches them.
 //
 // Invariant: the delegate flag and the log switch are atomics changed only by the entry functions
 // on the main thread; the network's state is the fake network's, under its mutex.

@@ -62,12 +62,16 @@ TEST_F(SupersonicBridgeTest, TwoInitsMakeOneDelegateAndInitialiseTheSdkTwice)
     EXPECT_EQ(SupersonicStandIn::SdkCalls(), twice);
 }
 
-TEST_F(SupersonicBridgeTest, TheAppKeyReachesNoRecordAndNoLogLine)
+TEST_F(SupersonicBridgeTest, TheAppKeyReachesNoRecordAndNeitherItNorTheUserIdALogLine)
 {
     _supersonicbridge_setDebugLogEnabled(1);
-    _supersonicbridge_init("secret-app-key", "user-1");
+    _supersonicbridge_init("secret-app-key", "device-identifier-1");
     for (const std::string& line : bridge::BridgeLogLines())
+    {
         EXPECT_EQ(line.find("secret-app-key"), std::string::npos) << line;
+        EXPECT_EQ(line.find("device-identifier-1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(bridge::BridgeLogLines()[1], "SupersonicBridgeIOS: init userId: <given>");
     for (const std::string& call : SupersonicStandIn::SdkCalls())
         EXPECT_EQ(call.find("secret-app-key"), std::string::npos) << call;
     EXPECT_EQ(bridge::BridgeLogLines().front(), "SupersonicBridgeIOS: setDebugLogEnabled: YES");
