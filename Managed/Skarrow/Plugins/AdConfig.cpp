@@ -8,7 +8,6 @@
 #include "Skarrow/AdConfigProvider.h"
 #include "Skarrow/AdConfigTable.h"
 #include "Skarrow/AdNeighbours.h"
-#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/DebugFlags.h"
 #include "VexelEngine/Application.h"
 #include "Skarrow/AdConfigIos.h"
@@ -335,7 +334,7 @@ extern "C" void Skarrow_AdConfig_SelectProvider(Skarrow_AdConfig_t* self, const 
         variant = CurrentAndroidVariant();
     // The gate is asked only where a restricted set exists and the switch is off.
     const bool restricted = !testAds && adconfigrules::HasRestrictedSet(platform) &&
-                            Skarrow_AgeRestriction_get_IsRestricted(nullptr);
+                            Skarrow_AdNeighbours_get_IsRestricted(nullptr);
     const std::string chosen = adconfigrules::ProviderName(platform, variant, testAds, restricted);
     QorvObject* made = nullptr;
     if (chosen == "AdConfigIos")

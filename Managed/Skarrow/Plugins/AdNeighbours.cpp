@@ -49,6 +49,18 @@ extern "C" void Skarrow_AdNeighbours_set_ApiLevel(int32_t value, const QorvMetho
     Skarrow_AdNeighbours_Statics(QORV_CLASS("Skarrow.AdNeighbours"))->apiLevel = value;
 }
 
+extern "C" bool Skarrow_AdNeighbours_get_IsRestricted(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AdNeighbours_get_IsRestricted);
+    return Skarrow_AdNeighbours_Statics(QORV_CLASS("Skarrow.AdNeighbours"))->restricted;
+}
+
+extern "C" void Skarrow_AdNeighbours_set_IsRestricted(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AdNeighbours_set_IsRestricted);
+    Skarrow_AdNeighbours_Statics(QORV_CLASS("Skarrow.AdNeighbours"))->restricted = value;
+}
+
 extern "C" int32_t Skarrow_AdNeighbours_get_VariantAQuestions(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AdNeighbours_get_VariantAQuestions);
@@ -68,6 +80,7 @@ extern "C" void Skarrow_AdNeighbours_Reset(const QorvMethod* method)
     neighbours->variantA = false;
     neighbours->variantB = false;
     neighbours->apiLevel = -1;
+    neighbours->restricted = false;
     neighbours->variantAQuestions = 0;
     neighbours->variantBQuestions = 0;
 }

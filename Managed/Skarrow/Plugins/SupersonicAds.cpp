@@ -18,7 +18,6 @@
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Platform/Plugins/BridgeEntryFunctions.h"
 #include "Skarrow/AdNeighbours.h"
-#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ISupersonicAdsAgent.h"
@@ -723,7 +722,7 @@ extern "C" void Skarrow_SupersonicAdsIOSAgent_Init(IOSAgent* self, QorvString* a
     _supersonicbridge_init(Argument(appKey).Get(), Argument(userId).Get());
     // The gate is asked after the SDK is initialised, and only now: a player restricted later gets
     // the segment at the next start.
-    if (Skarrow_AgeRestriction_get_IsRestricted(nullptr))
+    if (Skarrow_AdNeighbours_get_IsRestricted(nullptr))
         _supersonicbridge_setMediationSegment("age_restricted");
 }
 

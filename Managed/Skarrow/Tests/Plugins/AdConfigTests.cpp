@@ -11,7 +11,6 @@
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/AdConfigTable.h"
 #include "Skarrow/AdNeighbours.h"
-#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/DebugFlags.h"
 
 namespace AdConfigTesting
@@ -49,7 +48,7 @@ protected:
     {
         Skarrow_AdConfig_Forget(nullptr);
         Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AgeRestriction_set_IsRestricted(false, nullptr);
+        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->testAds = false;
     }
     static void SetTestAds(bool on) { Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->testAds = on; }
@@ -100,7 +99,7 @@ TEST_F(AdConfigTest, TheProviderAndTheAnalyticsKeyFollowPlatformVariantSwitchAnd
         Skarrow_AdNeighbours_set_IsVariantA(test.variantA, nullptr);
         Skarrow_AdNeighbours_set_IsVariantB(test.variantB, nullptr);
         SetTestAds(test.testAds);
-        Skarrow_AgeRestriction_set_IsRestricted(test.restricted, nullptr);
+        Skarrow_AdNeighbours_set_IsRestricted(test.restricted, nullptr);
         EXPECT_EQ(ChosenProvider(), test.provider);
         EXPECT_EQ(Utf8(Skarrow_AdConfig_get_AnalyticsKey(nullptr)), test.analyticsKey);
     }
@@ -124,7 +123,7 @@ TEST_F(AdConfigTest, TheProviderIsChosenOnceTheAnalyticsKeyOnEveryCall)
     SetRuntimePlatformForTests(8);
     Skarrow_AdConfig_t* config = Skarrow_AdConfig_get_Instance(nullptr);
     EXPECT_EQ(ChosenProvider(), "AdConfigIos");
-    Skarrow_AgeRestriction_set_IsRestricted(true, nullptr);
+    Skarrow_AdNeighbours_set_IsRestricted(true, nullptr);
     SetTestAds(true);
     EXPECT_EQ(Skarrow_AdConfig_get_Instance(nullptr), config);
     EXPECT_EQ(ChosenProvider(), "AdConfigIos");
@@ -179,7 +178,7 @@ TEST_F(AdConfigTest, WithoutTheBuildsIdentifiersEveryNetworkIsOff)
                 Reset();
                 SetRuntimePlatformForTests(platform);
                 SetTestAds(testAds);
-                Skarrow_AgeRestriction_set_IsRestricted(restricted, nullptr);
+                Skarrow_AdNeighbours_set_IsRestricted(restricted, nullptr);
                 Skarrow_AdConfig_t* config = Skarrow_AdConfig_get_Instance(nullptr);
                 for (Getter getter : getters)
                     EXPECT_EQ(Utf8(getter(config, nullptr)), "");

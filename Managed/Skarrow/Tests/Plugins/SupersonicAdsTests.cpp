@@ -16,7 +16,6 @@
 #include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdNeighbours.h"
-#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/SupersonicAds.h"
 #include "Skarrow/SupersonicAdsAndroidAgent.h"
 #include "Skarrow/SupersonicAdsIOSAgent.h"
@@ -67,7 +66,7 @@ protected:
         bridge::SetMessageSink(nullptr);
         Skarrow_SupersonicAds_ResetForTests(nullptr);
         Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AgeRestriction_set_IsRestricted(false, nullptr);
+        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
         SkarrowTestRecord::Calls().clear();
         m_ReceiversBefore = CountGameObjectsNamed(kReceiver);
     }
@@ -75,7 +74,7 @@ protected:
     {
         Skarrow_SupersonicAds_ResetForTests(nullptr);
         Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AgeRestriction_set_IsRestricted(false, nullptr);
+        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
         SupersonicStandIn::Reset();
         DeviceUtilityStandIn::Reset();
         SetRuntimePlatformForTests(-1);
@@ -127,7 +126,7 @@ TEST_F(SupersonicAdsTest, TheRestrictedPlayersFourBridgeCallsComeInOrder)
         SCOPED_TRACE(restricted);
         Skarrow_SupersonicAds_ResetForTests(nullptr);
         SupersonicStandIn::Reset();
-        Skarrow_AgeRestriction_set_IsRestricted(restricted, nullptr);
+        Skarrow_AdNeighbours_set_IsRestricted(restricted, nullptr);
         Skarrow_SupersonicAds_Init(Text(""), Text("user"), nullptr);
         std::vector<std::string> expected = {"setUserId user", "setDelegates",
                                              "initWithAppKey <empty> interstitial rewardedvideo"};
