@@ -27,9 +27,7 @@ QorvString* Text(const char* utf8)
 
 std::string Utf8(QorvString* text)
 {
-    return text != nullptr
-               ? qorv::utils::StringUtils::Utf16ToUtf8(std::u16string(qorv::codegen::StringView(text)))
-               : "";
+    return text != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(std::u16string(qorv::codegen::StringView(text))) : "";
 }
 
 struct Classified
@@ -72,8 +70,7 @@ protected:
     static Classified Read(Skarrow_DeviceInfo_t* info)
     {
         return {info->performanceLevel, Skarrow_DeviceInfo_get_DeviceType(info, nullptr),
-                Skarrow_DeviceInfo_get_IsHighResolution(info, nullptr),
-                Skarrow_DeviceInfo_get_ScreenDpi(info, nullptr)};
+                Skarrow_DeviceInfo_get_IsHighResolution(info, nullptr), Skarrow_DeviceInfo_get_ScreenDpi(info, nullptr)};
     }
     static float Global(const char* name)
     {
@@ -132,8 +129,7 @@ TEST_F(DeviceInfoTest, GenerationsOneToSixAreNeverHighResolution)
 {
     // Generation 3 is the only one of 1 to 6 that a model gives; the row covers them all.
     for (int32_t height : {480, 481, 2048})
-        EXPECT_FALSE(Skarrow_DeviceInfo_get_IsHighResolution(Classify("iPhone2,1", height), nullptr))
-            << height;
+        EXPECT_FALSE(Skarrow_DeviceInfo_get_IsHighResolution(Classify("iPhone2,1", height), nullptr)) << height;
 }
 
 TEST_F(DeviceInfoTest, TheShaderGlobalsAreFiveAndTenOrOneAndZeroOnGenerationEight)
@@ -174,12 +170,7 @@ TEST_F(DeviceInfoTest, TheIphoneRatesAgainstTwoToTheThirtyFirstAndReportsNoUnkno
     EXPECT_EQ(Skarrow_DeviceInfo_get_GpuScore(info, nullptr), Skarrow_GpuTier_get_Score(nullptr));
     EXPECT_EQ(Skarrow_GpuTier_TierFromScore(2000000000, 2147483648.0f, nullptr), 2)
         << "the iPhone threshold is above every score the table gives";
-    struct Case
-    {
-        int32_t score;
-        float threshold;
-        int32_t tier;
-    };
+    struct Case { int32_t score; float threshold; int32_t tier; };
     for (const Case& c : {Case{2147483647, 2147483648.0f, 2}, Case{16777217, 16777216.0f, 4},
                           Case{16777216, 16777216.0f, 4}, Case{-2147483647 - 1, -2147483648.0f, 4},
                           Case{2147483520, 2147483520.0f, 4}, Case{2147483519, 2147483520.0f, 2}})

@@ -41,8 +41,7 @@ QorvArray* Ids(const std::vector<const char*>& ids)
 {
     QorvArray* array = qorv::codegen::NewArray(qorv_defaults.stringClass, int32_t(ids.size()));
     for (size_t index = 0; index < ids.size(); ++index)
-        qorv::codegen::ArrayElement<QorvString*>(array, int32_t(index)) =
-            qorv::codegen::NewString(ids[index]);
+        qorv::codegen::ArrayElement<QorvString*>(array, int32_t(index)) = qorv::codegen::NewString(ids[index]);
     return array;
 }
 
@@ -74,7 +73,8 @@ protected:
         // Platform 8 makes the iOS provider.
         auto* provider = reinterpret_cast<Skarrow_IOSPurchaseProvider_t*>(made);
         EXPECT_NE(provider, nullptr);
-        auto* recorder = qorv::codegen::New<SkarrowTests_PurchaseRecorder_t>(TestClass("PurchaseRecorder"));
+        auto* recorder =
+            qorv::codegen::New<SkarrowTests_PurchaseRecorder_t>(TestClass("PurchaseRecorder"));
         SkarrowTests_PurchaseRecorder_ctor(recorder, nullptr);
         if (provider != nullptr)
             Skarrow_IOSPurchaseProvider_Init(provider, &recorder->object, nullptr);
@@ -139,8 +139,7 @@ TEST_F(PurchaseProviderTest, AFullRoundThroughTheStandInStore)
     EXPECT_EQ(Delivered(), "products1:coins.small|$0.99|Pouch of coins|A few coins,"
                            "coins.odd|$2.50|Coins; many|50% more; free,;");
 
-    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_Purchase_String(provider, qorv::codegen::NewString("coins.small"),
-                                                            nullptr));
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_Purchase_String(provider, qorv::codegen::NewString("coins.small"), nullptr));
     std::string report = Delivered();
     ASSERT_EQ(report.rfind("resultcoins.small|", 0), 0u) << report;
     EXPECT_NE(report.find("|null|0;"), std::string::npos) << report;
@@ -150,16 +149,14 @@ TEST_F(PurchaseProviderTest, AFullRoundThroughTheStandInStore)
                                                   qorv::codegen::NewString("ignored"), nullptr);
     EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
 
-    StorePurchaseStandIn::ScriptPayment("coins.small", StoreTransactionState::kFailed,
-                                        kStoreErrorPaymentCancelled);
-    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_Purchase_String_String(
-        provider, qorv::codegen::NewString("coins.small"), qorv::codegen::NewString("payload"), nullptr));
+    StorePurchaseStandIn::ScriptPayment("coins.small", StoreTransactionState::kFailed, kStoreErrorPaymentCancelled);
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_Purchase_String_String(provider, qorv::codegen::NewString("coins.small"),
+                                                                   qorv::codegen::NewString("payload"), nullptr));
     report = Delivered();
     const std::string cancelled = TransactionOf(report);
     EXPECT_EQ(report, "resultcoins.small|" + cancelled + "||null|2;");
 
-    EXPECT_TRUE(
-        Skarrow_IOSPurchaseProvider_Purchase_String(provider, qorv::codegen::NewString("gone"), nullptr));
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_Purchase_String(provider, qorv::codegen::NewString("gone"), nullptr));
     EXPECT_EQ(Delivered(), "resultgone|||null|4;");
 
     EXPECT_TRUE(Skarrow_IOSPurchaseProvider_RestorePurchases(provider, Ids({}), nullptr));
@@ -347,19 +344,18 @@ TEST_F(PurchaseProviderTest, TheReceiverSkipsMessagesWhileItHasNoCallbacks)
     SendEveryMessage(kProbe);
     EXPECT_EQ(Delivered(), "");
 
-    System_Action_1_String_t* const kept[] = {receiver->productsReceived, receiver->purchased,
-                                              receiver->restored, receiver->failed,
-                                              receiver->restoreFinished};
+    System_Action_1_String_t* const kept[] = {receiver->productsReceived, receiver->purchased, receiver->restored,
+                                              receiver->failed, receiver->restoreFinished};
     System_Action_t* const keptFailed = receiver->productsFailed;
-    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr);
+    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr);
     SendEveryMessage(kPurchaseReceiver);
     EXPECT_EQ(Delivered(), "");
     EXPECT_EQ(capture.Count(kLogTypeError), 0u);
     EXPECT_EQ(capture.Count(kLogTypeException), 0u);
 
-    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, kept[0], keptFailed, kept[1], kept[2], kept[3],
-                                                   kept[4], nullptr);
+    Skarrow_IOSPurchaseBridgeReceiver_SetCallbacks(receiver, kept[0], keptFailed, kept[1], kept[2], kept[3], kept[4],
+                                                   nullptr);
     SendEveryMessage(kPurchaseReceiver);
     EXPECT_EQ(Delivered(), all);
 }
@@ -380,12 +376,11 @@ TEST_F(PurchaseProviderTest, TheProviderIsChosenByPlatform)
 TEST_F(PurchaseProviderTest, ScriptParsersAndTheJoinOfIds)
 {
     QorvArray* products = nullptr;
-    EXPECT_TRUE(
-        Skarrow_IOSPurchaseProvider_TryParseProducts(qorv::codegen::NewString("0"), &products, nullptr));
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_TryParseProducts(qorv::codegen::NewString("0"), &products, nullptr));
     ASSERT_NE(products, nullptr);
     EXPECT_EQ(qorv::codegen::ArrayLength(products), 0);
-    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_TryParseProducts(qorv::codegen::NewString("1;a;$1.00;T%3Bx;D"),
-                                                             &products, nullptr));
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_TryParseProducts(
+        qorv::codegen::NewString("1;a;$1.00;T%3Bx;D"), &products, nullptr));
     ASSERT_EQ(qorv::codegen::ArrayLength(products), 1);
     EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<Skarrow_ProductInfo_t>(products, 0).title), "T;x");
     EXPECT_FALSE(Skarrow_IOSPurchaseProvider_TryParseProducts(nullptr, &products, nullptr));
@@ -393,8 +388,8 @@ TEST_F(PurchaseProviderTest, ScriptParsersAndTheJoinOfIds)
     EXPECT_EQ(qorv::codegen::ArrayLength(products), 0);
 
     QorvString *id = nullptr, *transaction = nullptr, *receipt = nullptr;
-    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_TryParseTransaction(qorv::codegen::NewString("a;;"), &id,
-                                                                &transaction, &receipt, nullptr));
+    EXPECT_TRUE(Skarrow_IOSPurchaseProvider_TryParseTransaction(qorv::codegen::NewString("a;;"), &id, &transaction,
+                                                                &receipt, nullptr));
     EXPECT_EQ(Utf8(id), "a");
     EXPECT_EQ(Utf8(transaction), "");
     EXPECT_FALSE(Skarrow_IOSPurchaseProvider_TryParseTransaction(qorv::codegen::NewString("a;b;c;d"), &id,
@@ -416,12 +411,9 @@ TEST(PurchaseMessages, ProductListsNeedTheirExactFieldCount)
         size_t count;
     };
     const Case cases[] = {
-        {"0", true, 0},           {"", false, 0},
-        {"0;", false, 0},         {"1;a;b;c", false, 0},
-        {"1;a;b;c;d", true, 1},   {"1;a;b;c;d;e", false, 0},
-        {"-1", false, 0},         {" 1 ;a;b;c;d", true, 1},
-        {"2;a;b;c;d", false, 0},  {"99999999999;a", false, 0},
-        {"1073741824", false, 0}, {"x", false, 0},
+        {"0", true, 0},          {"", false, 0},           {"0;", false, 0},         {"1;a;b;c", false, 0},
+        {"1;a;b;c;d", true, 1},  {"1;a;b;c;d;e", false, 0}, {"-1", false, 0},         {" 1 ;a;b;c;d", true, 1},
+        {"2;a;b;c;d", false, 0}, {"99999999999;a", false, 0}, {"1073741824", false, 0}, {"x", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -431,8 +423,7 @@ TEST(PurchaseMessages, ProductListsNeedTheirExactFieldCount)
     }
     std::vector<purchasemessages::Product> products;
     const std::string listed = "1;" + purchasemessages::EscapeField("id%;") + ";p;" +
-                               purchasemessages::EscapeField("a;b;c") + ";" +
-                               purchasemessages::EscapeField("%3B");
+                               purchasemessages::EscapeField("a;b;c") + ";" + purchasemessages::EscapeField("%3B");
     ASSERT_TRUE(purchasemessages::TryParseProducts(listed, products));
     EXPECT_EQ(products[0].id, "id%;");
     EXPECT_EQ(products[0].title, "a;b;c");
