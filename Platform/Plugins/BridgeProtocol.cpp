@@ -1,4 +1,5 @@
 #include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/FakeAdNetwork.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -152,9 +153,13 @@ const char* BorrowedText(std::string text)
 
 void EndRunLoopTurn()
 {
-    Borrowed& store = BorrowedStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    store.texts.clear();
+    {
+        Borrowed& store = BorrowedStore();
+        std::lock_guard<std::mutex> hold(store.lock);
+        store.texts.clear();
+    }
+    // A turn of the run loop is a frame of the fake ad networks: their due answers go out.
+    fakeads::AdvanceFrames(1);
 }
 
 size_t BorrowedTextCount()

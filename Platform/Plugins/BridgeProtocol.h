@@ -83,7 +83,7 @@ inline const char* SuccessFail(bool value)
 char* OwnedText(const char* text);
 // A borrowed text result: kept by the bridge until the current run-loop turn ends.
 const char* BorrowedText(std::string text);
-// The run loop's turn ends: every borrowed text goes.
+// The run loop's turn ends: every borrowed text goes, and the fake ad networks advance one frame.
 void EndRunLoopTurn();
 size_t BorrowedTextCount();
 // Copies `size` bytes into the caller's buffer of `capacity` bytes; false, logged with the entry

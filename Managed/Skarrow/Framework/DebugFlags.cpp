@@ -40,6 +40,7 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->debugValue4 = 0;
     flags->featuredBoard = 0;
     flags->releaseBehaviour = false;
+    flags->testAds = false;
 }
 
 extern "C" void Skarrow_DebugFlags_cctor(const QorvMethod* method)

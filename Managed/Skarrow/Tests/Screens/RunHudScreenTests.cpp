@@ -32,6 +32,7 @@
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 

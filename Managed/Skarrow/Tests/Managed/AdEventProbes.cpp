@@ -1,0 +1,98 @@
+// SkarrowTests.AdEventProbe (AdEventProbes.decl).
+#include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/AdEventProbe.h"
+#include "mscorlib/Action.h"
+#include "SkarrowTests/AdEventProbes.usages.h"
+
+using Probe = SkarrowTests_AdEventProbe_t;
+
+namespace
+{
+std::string AdProbeText(QorvString* text)
+{
+    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+template <class D> D* AdProbeHandler(QorvClass* delegateClass, Probe* probe, const QorvMethod* target)
+{
+    auto* handler = qorv::codegen::New<D>(delegateClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(probe), target);
+    return handler;
+}
+
+Probe* NewAdProbe(QorvClass* probeClass, QorvString* name)
+{
+    auto* probe = qorv::codegen::New<Probe>(probeClass);
+    probe->name = name;
+    return probe;
+}
+} // namespace
+
+extern "C" void SkarrowTests_AdEventProbe_ctor(Probe* self, QorvString* name, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->name = name;
+}
+
+extern "C" void SkarrowTests_AdEventProbe_OnPlain(Probe* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += AdProbeText(qorv::codegen::NullCheck(self)->name) + ";";
+}
+
+extern "C" void SkarrowTests_AdEventProbe_OnText(Probe* self, QorvString* text, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        AdProbeText(qorv::codegen::NullCheck(self)->name) + "(" + AdProbeText(text) + ");";
+}
+
+extern "C" void SkarrowTests_AdEventProbe_OnFlag(Probe* self, bool value, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        AdProbeText(qorv::codegen::NullCheck(self)->name) + (value ? "(true);" : "(false);");
+}
+
+extern "C" void SkarrowTests_AdEventProbe_OnThrow(Probe* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += AdProbeText(qorv::codegen::NullCheck(self)->name) + ";";
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidOperationException("ad handler failed"));
+}
+
+extern "C" System_Action_t* SkarrowTests_AdEventProbe_Plain(QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Plain);
+    return AdProbeHandler<System_Action_t>(QORV_CLASS("System.Action"),
+                                           NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                           QORV_METHOD("SkarrowTests.AdEventProbe::OnPlain"));
+}
+
+extern "C" System_Action_1_String_t* SkarrowTests_AdEventProbe_Text(QorvString* name,
+                                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Text);
+    return AdProbeHandler<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"),
+                                                    NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                                    QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" System_Action_1_Boolean_t* SkarrowTests_AdEventProbe_Flag(QorvString* name,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Flag);
+    return AdProbeHandler<System_Action_1_Boolean_t>(
+        QORV_CLASS("System.Action<System.Boolean>"),
+        NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnFlag"));
+}
+
+extern "C" System_Action_t* SkarrowTests_AdEventProbe_Throwing(QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Throwing);
+    return AdProbeHandler<System_Action_t>(QORV_CLASS("System.Action"),
+                                           NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                           QORV_METHOD("SkarrowTests.AdEventProbe::OnThrow"));
+}
