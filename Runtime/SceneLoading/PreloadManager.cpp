@@ -50,6 +50,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     {
         Mutex::AutoLock lock(m_Lock);
         operation->AddRef();
+        operation->m_ProgressAtFrames.store(m_CompleteQueuedLoadsEachFrame, std::memory_order_release);
         m_Queue.push_back(operation);
     }
     m_Work.Signal();

@@ -23,7 +23,16 @@ public:
     explicit PreloadManagerOperation(MemLabelId label) : AsyncOperation(label) {}
 
     bool IsDone() const override { return GetState() == kComplete; }
-    float GetProgress() const override { return m_Progress.load(std::memory_order_acquire); }
+    // The loading thread's progress; while the manager completes each queued operation in the next
+    // frame (a run on the virtual clock), what the loading thread reached is left out and the
+    // progress stays where it was queued until the operation is complete, so that a run reads the
+    // same progress whatever the loading thread's timing.
+    float GetProgress() const override
+    {
+        if (m_ProgressAtFrames.load(std::memory_order_acquire) && GetState() != kComplete)
+            return 0.0f;
+        return m_Progress.load(std::memory_order_acquire);
+    }
     int32_t GetPriority() const override { return m_Priority.load(std::memory_order_acquire); }
     void SetPriority(int32_t priority) override { m_Priority.store(priority, std::memory_order_release); }
     bool GetAllowSceneActivation() const override { return true; }
@@ -65,4 +74,5 @@ private:
     uint64_t m_PerformDuration = 0;
     std::atomic<int32_t> m_Priority{0};
     std::atomic<float> m_Progress{0.0f};
+    std::atomic<bool> m_ProgressAtFrames{false};
 };

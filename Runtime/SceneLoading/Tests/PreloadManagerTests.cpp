@@ -263,6 +263,40 @@ TEST_F(PreloadManagerTests, CompletingQueuedLoadsEachFrameFinishesThemInTheNextU
     TakeLog();
 }
 
+// While each queued operation is completed in the next frame, the progress a script reads between
+// the queueing and the completion does not depend on how far the loading thread got: the operation
+// here is read after the loading thread has performed it (progress 0.5), which a live reading shows.
+TEST_F(PreloadManagerTests, AnOperationCompletedInTheNextFrameShowsNoLoadingThreadProgressBefore)
+{
+    auto performed = [](TestOperation* op)
+    {
+        for (int i = 0; i < 500 && op->GetState() != PreloadManagerOperation::kPerformed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return op->GetState() == PreloadManagerOperation::kPerformed;
+    };
+    for (bool eachFrame : {false, true})
+    {
+        PreloadManager manager;
+        manager.SetCompleteQueuedLoadsEachFrame(eachFrame);
+        // The first operation starts the loading thread.
+        TestOperation* starter = SK_NEW(TestOperation, kMemTest)("starter", 0);
+        manager.AddToQueue(starter);
+        manager.WaitForAllAsyncOperationsToComplete();
+        TestOperation* op = SK_NEW(TestOperation, kMemTest)("op", 0);
+        op->m_AllowActivation = false;
+        manager.AddToQueue(op);
+        ASSERT_TRUE(performed(op)) << eachFrame;
+        EXPECT_EQ(op->GetProgress(), eachFrame ? 0.0f : 0.5f) << eachFrame;
+        op->m_AllowActivation = true;
+        manager.WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_EQ(op->GetProgress(), 0.5f) << eachFrame;
+        for (TestOperation* done : {starter, op})
+            done->Release();
+        TakeLog();
+    }
+}
+
 TEST_F(PreloadManagerTests, AFrameIntegratesWithinItsBudgetUnderAnInjectedClock)
 {
     PreloadManager manager(&FakeClock);
