@@ -226,6 +226,22 @@ static void GcLog(const std::string& message)
     Skarrow_GameCenterPlugin_LogError(GcText(message), nullptr);
 }
 
+// A managed array of `recordClass` records, one filled by `fill` per item, or null when there are none.
+template <class Record, class Item, class Fill>
+static QorvArray* GcRecords(QorvClass* recordClass, const std::vector<Item>& items, Fill fill)
+{
+    if (items.empty())
+        return nullptr;
+    QorvArray* array = qorv::codegen::NewArray(recordClass, int32_t(items.size()));
+    for (size_t index = 0; index < items.size(); ++index)
+    {
+        auto* record = qorv::codegen::New<Record>(recordClass);
+        fill(*record, items[index]);
+        qorv::codegen::ArrayElement<Record*>(array, int32_t(index)) = record;
+    }
+    return array;
+}
+
 // The callback registered under an answer's cookie, or null after logging why the answer is dropped.
 // A refused answer also drops its registration, so nothing waits for it.
 static QorvObject* GcAnswerCallback(const char* answer, gcm::Status status, const std::string& text,
@@ -773,20 +789,14 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementsComplete(Gc
                          QORV_CLASS("Skarrow.GameCenterAchievementsCallback"), "achievements callback");
     if (callback == nullptr)
         return;
-    QorvArray* array = nullptr;
-    if (!achievements.empty())
-    {
-        QorvClass* recordClass = QORV_CLASS("Skarrow.GameCenterAchievement");
-        array = qorv::codegen::NewArray(recordClass, int32_t(achievements.size()));
-        for (size_t index = 0; index < achievements.size(); ++index)
+    QorvArray* array = GcRecords<Skarrow_GameCenterAchievement_t>(
+        QORV_CLASS("Skarrow.GameCenterAchievement"), achievements,
+        [](Skarrow_GameCenterAchievement_t& record, const gcm::Achievement& from)
         {
-            auto* record = qorv::codegen::New<Skarrow_GameCenterAchievement_t>(recordClass);
-            record->identifier = GcText(achievements[index].id);
-            record->percentComplete = achievements[index].percent;
-            record->lastReportedDate = GcDate(achievements[index].dateSeconds);
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(array, int32_t(index)) = record;
-        }
-    }
+            record.identifier = GcText(from.id);
+            record.percentComplete = from.percent;
+            record.lastReportedDate = GcDate(from.dateSeconds);
+        });
     Skarrow_GameCenterAchievementsCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterAchievementsCallback_t*>(callback), array, GcOptional(head.error),
         nullptr);
@@ -806,27 +816,19 @@ Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptionsComplete(GcPlugi
                          QORV_CLASS("Skarrow.GameCenterDescriptionsCallback"), "descriptions callback");
     if (callback == nullptr)
         return;
-    QorvArray* array = nullptr;
-    if (!descriptions.empty())
-    {
-        QorvClass* recordClass = QORV_CLASS("Skarrow.GameCenterAchievementDescription");
-        array = qorv::codegen::NewArray(recordClass, int32_t(descriptions.size()));
-        for (size_t index = 0; index < descriptions.size(); ++index)
+    QorvArray* array = GcRecords<Skarrow_GameCenterAchievementDescription_t>(
+        QORV_CLASS("Skarrow.GameCenterAchievementDescription"), descriptions,
+        [](Skarrow_GameCenterAchievementDescription_t& record, const gcm::Description& from)
         {
-            const gcm::Description& from = descriptions[index];
-            auto* record = qorv::codegen::New<Skarrow_GameCenterAchievementDescription_t>(recordClass);
-            record->identifier = GcText(from.id);
-            record->title = GcText(from.title);
-            record->unachievedDescription = GcText(from.unachievedDescription);
-            record->achievedDescription = GcText(from.achievedDescription);
-            record->maximumPoints = from.maximumPoints;
-            record->replayable = from.replayable;
-            record->hidden = from.hidden;
-            record->groupIdentifier = GcOptional(from.groupIdentifier);
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievementDescription_t*>(array, int32_t(index)) =
-                record;
-        }
-    }
+            record.identifier = GcText(from.id);
+            record.title = GcText(from.title);
+            record.unachievedDescription = GcText(from.unachievedDescription);
+            record.achievedDescription = GcText(from.achievedDescription);
+            record.maximumPoints = from.maximumPoints;
+            record.replayable = from.replayable;
+            record.hidden = from.hidden;
+            record.groupIdentifier = GcOptional(from.groupIdentifier);
+        });
     Skarrow_GameCenterDescriptionsCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterDescriptionsCallback_t*>(callback), array, GcOptional(head.error),
         nullptr);
