@@ -226,6 +226,39 @@ static void GcLog(const std::string& message)
     Skarrow_GameCenterPlugin_LogError(GcText(message), nullptr);
 }
 
+// A managed array of `recordClass` records, one filled by `fill` per item, or null when there are none.
+template <class Record, class Item, class Fill>
+static QorvArray* GcRecords(QorvClass* recordClass, const std::vector<Item>& items, Fill fill)
+{
+    if (items.empty())
+        return nullptr;
+    QorvArray* array = qorv::codegen::NewArray(recordClass, int32_t(items.size()));
+    for (size_t index = 0; index < items.size(); ++index)
+    {
+        auto* record = qorv::codegen::New<Record>(recordClass);
+        fill(*record, items[index]);
+        qorv::codegen::ArrayElement<Record*>(array, int32_t(index)) = record;
+    }
+    return array;
+}
+
+// The callback registered under an answer's cookie, or null after logging why the answer is dropped.
+// A refused answer also drops its registration, so nothing waits for it.
+static QorvObject* GcAnswerCallback(const char* answer, gcm::Status status, const std::string& text,
+                                    const gcm::Head& head, QorvClass* expected, const char* waiting)
+{
+    if (status != gcm::Status::kOk)
+    {
+        GcDropRefused(text);
+        GcLog(GcRefusal(answer, status, text));
+        return nullptr;
+    }
+    QorvObject* callback = GcTake(head.cookie, expected);
+    if (callback == nullptr)
+        GcLog(std::string(answer) + ": no " + waiting + " waits under cookie " + std::to_string(head.cookie));
+    return callback;
+}
+
 extern "C" void
 Skarrow_GameCenterPlugin_add_AuthenticationFinished(Skarrow_GameCenterAuthenticationHandler_t* value,
                                                     const QorvMethod* method)
@@ -613,19 +646,11 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadFriendsComplete(GcPlugi
     gcm::Head head;
     std::vector<std::string> identifiers;
     const gcm::Status status = gcm::ParseFriends(text, head, identifiers);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadFriendsComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterFriendsCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterLoadFriendsComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterFriendsCallback"), "friends callback");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterLoadFriendsComplete: no friends callback waits under cookie " +
-              std::to_string(head.cookie));
         return;
-    }
     Skarrow_GameCenterFriendsCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterFriendsCallback_t*>(callback),
         identifiers.empty() ? nullptr : GcStrings(qorv_defaults.stringClass, identifiers),
@@ -640,19 +665,11 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPlayersComplete(GcPlugi
     gcm::Head head;
     std::vector<gcm::Player> players;
     const gcm::Status status = gcm::ParsePlayers(text, head, players);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadPlayersComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterPlayersCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterLoadPlayersComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterPlayersCallback"), "players callback");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterLoadPlayersComplete: no players callback waits under cookie " +
-              std::to_string(head.cookie));
         return;
-    }
     QorvArray* array = nullptr;
     if (!players.empty())
     {
@@ -679,18 +696,10 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadPhotoComplete(GcPlugin*
     gcm::Head head;
     gcm::Photo photo;
     const gcm::Status status = gcm::ParsePhoto(text, head, photo);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadPhotoComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterPhotoSizeCallback"));
+    QorvObject* callback = GcAnswerCallback("OnGameCenterLoadPhotoComplete", status, text, head,
+                                            QORV_CLASS("Skarrow.GameCenterPhotoSizeCallback"), "photo");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterLoadPhotoComplete: no photo waits under cookie " + std::to_string(head.cookie));
         return;
-    }
     Skarrow_GameCenterPhotoSizeCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterPhotoSizeCallback_t*>(callback), photo.width, photo.height,
         GcOptional(head.error), nullptr);
@@ -725,19 +734,11 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterRequestComplete(GcPlugin*, 
     const std::string text = GcUtf8(answer);
     gcm::Head head;
     const gcm::Status status = gcm::ParseRequest(text, head);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterRequestComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterRequestCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterRequestComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterRequestCallback"), "request callback");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterRequestComplete: no request callback waits under cookie " +
-              std::to_string(head.cookie));
         return;
-    }
     Skarrow_GameCenterRequestCallback_Invoke(reinterpret_cast<Skarrow_GameCenterRequestCallback_t*>(callback),
                                              GcOptional(head.error), nullptr);
 }
@@ -750,19 +751,11 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadLeaderboardComplete(GcP
     gcm::Head head;
     std::optional<gcm::Leaderboard> board;
     const gcm::Status status = gcm::ParseLeaderboard(text, head, board);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadLeaderboardComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterLoadLeaderboardComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"), "leaderboard callback");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterLoadLeaderboardComplete: no leaderboard callback waits under cookie " +
-              std::to_string(head.cookie));
         return;
-    }
     Skarrow_GameCenterLeaderboard_t* leaderboard = nullptr;
     if (board)
     {
@@ -791,33 +784,19 @@ extern "C" void Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementsComplete(Gc
     gcm::Head head;
     std::vector<gcm::Achievement> achievements;
     const gcm::Status status = gcm::ParseAchievements(text, head, achievements);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadAchievementsComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterAchievementsCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterLoadAchievementsComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterAchievementsCallback"), "achievements callback");
     if (callback == nullptr)
-    {
-        GcLog("OnGameCenterLoadAchievementsComplete: no achievements callback waits under cookie " +
-              std::to_string(head.cookie));
         return;
-    }
-    QorvArray* array = nullptr;
-    if (!achievements.empty())
-    {
-        QorvClass* recordClass = QORV_CLASS("Skarrow.GameCenterAchievement");
-        array = qorv::codegen::NewArray(recordClass, int32_t(achievements.size()));
-        for (size_t index = 0; index < achievements.size(); ++index)
+    QorvArray* array = GcRecords<Skarrow_GameCenterAchievement_t>(
+        QORV_CLASS("Skarrow.GameCenterAchievement"), achievements,
+        [](Skarrow_GameCenterAchievement_t& record, const gcm::Achievement& from)
         {
-            auto* record = qorv::codegen::New<Skarrow_GameCenterAchievement_t>(recordClass);
-            record->identifier = GcText(achievements[index].id);
-            record->percentComplete = achievements[index].percent;
-            record->lastReportedDate = GcDate(achievements[index].dateSeconds);
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(array, int32_t(index)) = record;
-        }
-    }
+            record.identifier = GcText(from.id);
+            record.percentComplete = from.percent;
+            record.lastReportedDate = GcDate(from.dateSeconds);
+        });
     Skarrow_GameCenterAchievementsCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterAchievementsCallback_t*>(callback), array, GcOptional(head.error),
         nullptr);
@@ -832,41 +811,24 @@ Skarrow_GameCenterPlugin_OnGameCenterLoadAchievementDescriptionsComplete(GcPlugi
     gcm::Head head;
     std::vector<gcm::Description> descriptions;
     const gcm::Status status = gcm::ParseDescriptions(text, head, descriptions);
-    if (status != gcm::Status::kOk)
-    {
-        GcDropRefused(text);
-        GcLog(GcRefusal("OnGameCenterLoadAchievementDescriptionsComplete", status, text));
-        return;
-    }
-    QorvObject* callback = GcTake(head.cookie, QORV_CLASS("Skarrow.GameCenterDescriptionsCallback"));
+    QorvObject* callback =
+        GcAnswerCallback("OnGameCenterLoadAchievementDescriptionsComplete", status, text, head,
+                         QORV_CLASS("Skarrow.GameCenterDescriptionsCallback"), "descriptions callback");
     if (callback == nullptr)
-    {
-        GcLog(
-            "OnGameCenterLoadAchievementDescriptionsComplete: no descriptions callback waits under cookie " +
-            std::to_string(head.cookie));
         return;
-    }
-    QorvArray* array = nullptr;
-    if (!descriptions.empty())
-    {
-        QorvClass* recordClass = QORV_CLASS("Skarrow.GameCenterAchievementDescription");
-        array = qorv::codegen::NewArray(recordClass, int32_t(descriptions.size()));
-        for (size_t index = 0; index < descriptions.size(); ++index)
+    QorvArray* array = GcRecords<Skarrow_GameCenterAchievementDescription_t>(
+        QORV_CLASS("Skarrow.GameCenterAchievementDescription"), descriptions,
+        [](Skarrow_GameCenterAchievementDescription_t& record, const gcm::Description& from)
         {
-            const gcm::Description& from = descriptions[index];
-            auto* record = qorv::codegen::New<Skarrow_GameCenterAchievementDescription_t>(recordClass);
-            record->identifier = GcText(from.id);
-            record->title = GcText(from.title);
-            record->unachievedDescription = GcText(from.unachievedDescription);
-            record->achievedDescription = GcText(from.achievedDescription);
-            record->maximumPoints = from.maximumPoints;
-            record->replayable = from.replayable;
-            record->hidden = from.hidden;
-            record->groupIdentifier = GcOptional(from.groupIdentifier);
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievementDescription_t*>(array, int32_t(index)) =
-                record;
-        }
-    }
+            record.identifier = GcText(from.id);
+            record.title = GcText(from.title);
+            record.unachievedDescription = GcText(from.unachievedDescription);
+            record.achievedDescription = GcText(from.achievedDescription);
+            record.maximumPoints = from.maximumPoints;
+            record.replayable = from.replayable;
+            record.hidden = from.hidden;
+            record.groupIdentifier = GcOptional(from.groupIdentifier);
+        });
     Skarrow_GameCenterDescriptionsCallback_Invoke(
         reinterpret_cast<Skarrow_GameCenterDescriptionsCallback_t*>(callback), array, GcOptional(head.error),
         nullptr);

@@ -185,6 +185,90 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0.0f, kDefaultGravity, 0.0f);
 }
 
+// A start value plus its emit offset on `axis`, or the value untouched when there is no offset.
+static float OffsetStart(float value, const Vector3f* offset, int axis)
+{
+    return offset ? value + (*offset)[axis] : value;
+}
+
+// Writes the start size, rotation, rotational speed, birth emitter velocity and axis of rotation of
+// one group, drawing from the module's generator in the same order for every way particles start.
+// `scale` and `offset` are null when the emit overrides do not apply.
+static void StartGroupShape(InitialModule& m, const GroupWriter& w, float t, const float sign[4],
+                            const Vector3f* scale, const Vector3f* offset, const Vector3f& emitterVelocity,
+                            const Vector3f& axis)
+{
+    ParticleArrays& p = w.p;
+    float r[4];
+    m.random.GetFloat(r);
+    float sizeX[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        sizeX[i] = AtLeast(m.startSize.Evaluate(t, r[i]), 0.0f);
+        w.Put(p.size[0], i, scale ? sizeX[i] * scale->x : sizeX[i]);
+    }
+    if (p.uses3DSize)
+    {
+        float sizeY[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
+        float sizeZ[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
+        if (m.size3D)
+        {
+            m.random.GetFloat(r);
+            for (int i = 0; i < 4; ++i)
+                sizeY[i] = AtLeast(m.startSizeY.Evaluate(t, r[i]), 0.0f);
+            m.random.GetFloat(r);
+            for (int i = 0; i < 4; ++i)
+                sizeZ[i] = AtLeast(m.startSizeZ.Evaluate(t, r[i]), 0.0f);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            w.Put(p.size[1], i, scale ? sizeY[i] * scale->y : sizeY[i]);
+            w.Put(p.size[2], i, scale ? sizeZ[i] * scale->z : sizeZ[i]);
+        }
+    }
+    m.random.GetFloat(r);
+    for (int i = 0; i < 4; ++i)
+        w.Put(p.rotation[2], i, sign[i] * OffsetStart(m.startRotation.Evaluate(t, r[i]), offset, 2));
+    if (p.uses3DRotation)
+    {
+        float rotationX[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float rotationY[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (m.rotation3D)
+        {
+            m.random.GetFloat(r);
+            for (int i = 0; i < 4; ++i)
+                rotationX[i] = sign[i] * OffsetStart(m.startRotationX.Evaluate(t, r[i]), offset, 0);
+            m.random.GetFloat(r);
+            for (int i = 0; i < 4; ++i)
+                rotationY[i] = sign[i] * OffsetStart(m.startRotationY.Evaluate(t, r[i]), offset, 1);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            w.Put(p.rotation[0], i, rotationX[i]);
+            w.Put(p.rotation[1], i, rotationY[i]);
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p.usesRotationalSpeed)
+        {
+            w.Put(p.rotationalSpeed[2], i, 0.0f);
+            if (p.uses3DRotation)
+            {
+                w.Put(p.rotationalSpeed[0], i, 0.0f);
+                w.Put(p.rotationalSpeed[1], i, 0.0f);
+            }
+        }
+        for (int a = 0; a < 3; ++a)
+        {
+            if (p.usesEmitterVelocity)
+                w.Put(p.birthEmitterVelocity[a], i, emitterVelocity[a]);
+            if (p.usesAxisOfRotation)
+                w.Put(p.axisOfRotation[a], i, axis[a]);
+        }
+    }
+}
+
 void InitialModule::StartParticles(const ParticleSystemSettings& settings, ParticleArrays& p,
                                    const Matrix4x4f& frame, const Vector3f& emitterVelocity,
                                    const EmissionBatch& batch, size_t& particleCount)
@@ -229,73 +313,7 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
                           ? 1.0f
                           : -1.0f;
         }
-        random.GetFloat(r);
-        float sizeX[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            sizeX[i] = AtLeast(startSize.Evaluate(t, r[i]), 0.0f);
-            w.Put(p.size[0], i, sizeX[i]);
-        }
-        if (p.uses3DSize)
-        {
-            float sizeY[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
-            float sizeZ[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
-            if (size3D)
-            {
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    sizeY[i] = AtLeast(startSizeY.Evaluate(t, r[i]), 0.0f);
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    sizeZ[i] = AtLeast(startSizeZ.Evaluate(t, r[i]), 0.0f);
-            }
-            for (int i = 0; i < 4; ++i)
-            {
-                w.Put(p.size[1], i, sizeY[i]);
-                w.Put(p.size[2], i, sizeZ[i]);
-            }
-        }
-        random.GetFloat(r);
-        for (int i = 0; i < 4; ++i)
-            w.Put(p.rotation[2], i, sign[i] * startRotation.Evaluate(t, r[i]));
-        if (p.uses3DRotation)
-        {
-            float rotationX[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            float rotationY[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            if (rotation3D)
-            {
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    rotationX[i] = sign[i] * startRotationX.Evaluate(t, r[i]);
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    rotationY[i] = sign[i] * startRotationY.Evaluate(t, r[i]);
-            }
-            for (int i = 0; i < 4; ++i)
-            {
-                w.Put(p.rotation[0], i, rotationX[i]);
-                w.Put(p.rotation[1], i, rotationY[i]);
-            }
-        }
-        for (int i = 0; i < 4; ++i)
-        {
-            if (p.usesRotationalSpeed)
-            {
-                w.Put(p.rotationalSpeed[2], i, 0.0f);
-                if (p.uses3DRotation)
-                {
-                    w.Put(p.rotationalSpeed[0], i, 0.0f);
-                    w.Put(p.rotationalSpeed[1], i, 0.0f);
-                }
-            }
-            for (int a = 0; a < 3; ++a)
-            {
-                if (p.usesEmitterVelocity)
-                    w.Put(p.birthEmitterVelocity[a], i, emitterVelocity[a]);
-                if (p.usesAxisOfRotation)
-                    w.Put(p.axisOfRotation[a], i, a == 2 ? 1.0f : 0.0f);
-            }
-        }
+        StartGroupShape(*this, w, t, sign, nullptr, nullptr, emitterVelocity, Vector3f(0.0f, 0.0f, 1.0f));
         random.GetFloat(r);
         ColorRGBA32 colors[4];
         EvaluateStartColor(r, times, colors);
@@ -344,73 +362,8 @@ void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings,
                           ? 1.0f
                           : -1.0f;
         }
-        random.GetFloat(r);
-        float sizeX[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            sizeX[i] = AtLeast(startSize.Evaluate(t, r[i]), 0.0f);
-            w.Put(p.size[0], i, sizeX[i] * emitSizeMultiplier.x);
-        }
-        if (p.uses3DSize)
-        {
-            float sizeY[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
-            float sizeZ[4] = {sizeX[0], sizeX[1], sizeX[2], sizeX[3]};
-            if (size3D)
-            {
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    sizeY[i] = AtLeast(startSizeY.Evaluate(t, r[i]), 0.0f);
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    sizeZ[i] = AtLeast(startSizeZ.Evaluate(t, r[i]), 0.0f);
-            }
-            for (int i = 0; i < 4; ++i)
-            {
-                w.Put(p.size[1], i, sizeY[i] * emitSizeMultiplier.y);
-                w.Put(p.size[2], i, sizeZ[i] * emitSizeMultiplier.z);
-            }
-        }
-        random.GetFloat(r);
-        for (int i = 0; i < 4; ++i)
-            w.Put(p.rotation[2], i, sign[i] * (startRotation.Evaluate(t, r[i]) + emitRotationOffset.z));
-        if (p.uses3DRotation)
-        {
-            float rotationX[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            float rotationY[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            if (rotation3D)
-            {
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    rotationX[i] = sign[i] * (startRotationX.Evaluate(t, r[i]) + emitRotationOffset.x);
-                random.GetFloat(r);
-                for (int i = 0; i < 4; ++i)
-                    rotationY[i] = sign[i] * (startRotationY.Evaluate(t, r[i]) + emitRotationOffset.y);
-            }
-            for (int i = 0; i < 4; ++i)
-            {
-                w.Put(p.rotation[0], i, rotationX[i]);
-                w.Put(p.rotation[1], i, rotationY[i]);
-            }
-        }
-        for (int i = 0; i < 4; ++i)
-        {
-            if (p.usesRotationalSpeed)
-            {
-                w.Put(p.rotationalSpeed[2], i, 0.0f);
-                if (p.uses3DRotation)
-                {
-                    w.Put(p.rotationalSpeed[0], i, 0.0f);
-                    w.Put(p.rotationalSpeed[1], i, 0.0f);
-                }
-            }
-            for (int a = 0; a < 3; ++a)
-            {
-                if (p.usesEmitterVelocity)
-                    w.Put(p.birthEmitterVelocity[a], i, 0.0f);
-                if (p.usesAxisOfRotation)
-                    w.Put(p.axisOfRotation[a], i, axis[a]);
-            }
-        }
+        StartGroupShape(*this, w, t, sign, &emitSizeMultiplier, &emitRotationOffset,
+                        Vector3f(0.0f, 0.0f, 0.0f), axis);
         random.GetFloat(r);
         ColorRGBA32 colors[4];
         EvaluateStartColor(r, times, colors);

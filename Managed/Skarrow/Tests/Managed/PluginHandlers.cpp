@@ -45,12 +45,31 @@ std::string Utf8OrNull(QorvString* text)
     return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-template <class D, class Construct>
-D* PluginDelegate(QorvClass* klass, const QorvMethod* target, Construct construct)
+// A delegate of `klass` onto the static method `target`, built by the delegate's constructor.
+template <class D>
+D* PluginDelegate(QorvClass* klass, const QorvMethod* target,
+                  void (*construct)(D*, QorvObject*, intptr_t, const QorvMethod*))
 {
     auto* made = qorv::codegen::New<D>(klass);
     construct(made, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
     return made;
+}
+
+// "null" for a null array, else each element's text joined with commas.
+template <class Describe> std::string JoinArray(QorvArray* array, Describe describe)
+{
+    if (array == nullptr)
+        return "null";
+    std::string text;
+    for (int32_t index = 0; index < qorv::codegen::ArrayLength(array); ++index)
+        text += (index > 0 ? "," : "") + describe(index);
+    return text;
+}
+
+void RecordView(const char* tag, int32_t viewState, QorvString* category, int32_t timeScope)
+{
+    SkarrowTestRecord::Calls() +=
+        tag + std::to_string(viewState) + ":" + Utf8OrNull(category) + ":" + std::to_string(timeScope) + ";";
 }
 } // namespace
 
@@ -86,27 +105,27 @@ extern "C" Skarrow_FacebookSessionStateHandler_t*
 SkarrowTests_PluginHandlers_StateHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_StateHandler);
-    return PluginDelegate<Skarrow_FacebookSessionStateHandler_t>(
-        QORV_CLASS("Skarrow.FacebookSessionStateHandler"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnState"), Skarrow_FacebookSessionStateHandler_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.FacebookSessionStateHandler"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnState"),
+                          Skarrow_FacebookSessionStateHandler_ctor);
 }
 
 extern "C" Skarrow_FacebookDialogCallback_t*
 SkarrowTests_PluginHandlers_DialogHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_DialogHandler);
-    return PluginDelegate<Skarrow_FacebookDialogCallback_t>(
-        QORV_CLASS("Skarrow.FacebookDialogCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnDialog"),
-        Skarrow_FacebookDialogCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.FacebookDialogCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnDialog"),
+                          Skarrow_FacebookDialogCallback_ctor);
 }
 
 extern "C" Skarrow_FacebookRequestCallback_t*
 SkarrowTests_PluginHandlers_RequestHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_RequestHandler);
-    return PluginDelegate<Skarrow_FacebookRequestCallback_t>(
-        QORV_CLASS("Skarrow.FacebookRequestCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnRequest"),
-        Skarrow_FacebookRequestCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.FacebookRequestCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnRequest"),
+                          Skarrow_FacebookRequestCallback_ctor);
 }
 
 // --- Game Center ------------------------------------------------------------------------------------
@@ -121,25 +140,24 @@ extern "C" void SkarrowTests_PluginHandlers_OnAuthentication(bool viewPending, Q
 extern "C" void SkarrowTests_PluginHandlers_OnFriends(QorvArray* identifiers, QorvString* error,
                                                       const QorvMethod*)
 {
-    std::string ids = identifiers == nullptr ? "null" : "";
-    for (int32_t index = 0; identifiers != nullptr && index < qorv::codegen::ArrayLength(identifiers);
-         ++index)
-        ids +=
-            (index > 0 ? "," : "") + Utf8OrNull(qorv::codegen::ArrayElement<QorvString*>(identifiers, index));
+    const std::string ids =
+        JoinArray(identifiers, [&](int32_t index)
+                  { return Utf8OrNull(qorv::codegen::ArrayElement<QorvString*>(identifiers, index)); });
     SkarrowTestRecord::Calls() += "friends" + ids + ":" + Utf8OrNull(error) + ";";
 }
 
 extern "C" void SkarrowTests_PluginHandlers_OnPlayers(QorvArray* players, QorvString* error,
                                                       const QorvMethod*)
 {
-    std::string text = players == nullptr ? "null" : "";
-    for (int32_t index = 0; players != nullptr && index < qorv::codegen::ArrayLength(players); ++index)
-    {
-        const Skarrow_GameCenterPlayer_t& player =
-            qorv::codegen::ArrayElement<Skarrow_GameCenterPlayer_t>(players, index);
-        text += (index > 0 ? "," : "") + Utf8OrNull(player.playerId) + "/" + Utf8OrNull(player.alias) + "/" +
-                Utf8OrNull(player.displayName) + "/" + (player.isFriend ? "friend" : "other");
-    }
+    const std::string text =
+        JoinArray(players,
+                  [&](int32_t index)
+                  {
+                      const Skarrow_GameCenterPlayer_t& player =
+                          qorv::codegen::ArrayElement<Skarrow_GameCenterPlayer_t>(players, index);
+                      return Utf8OrNull(player.playerId) + "/" + Utf8OrNull(player.alias) + "/" +
+                             Utf8OrNull(player.displayName) + "/" + (player.isFriend ? "friend" : "other");
+                  });
     SkarrowTestRecord::Calls() += "players" + text + ":" + Utf8OrNull(error) + ";";
 }
 
@@ -153,15 +171,13 @@ extern "C" void SkarrowTests_PluginHandlers_OnPhoto(QorvString* playerId, VexelE
 extern "C" void SkarrowTests_PluginHandlers_OnView(int32_t viewState, QorvString* category, int32_t timeScope,
                                                    const QorvMethod*)
 {
-    SkarrowTestRecord::Calls() += "view" + std::to_string(viewState) + ":" + Utf8OrNull(category) + ":" +
-                                  std::to_string(timeScope) + ";";
+    RecordView("view", viewState, category, timeScope);
 }
 
 extern "C" void SkarrowTests_PluginHandlers_OnSecondView(int32_t viewState, QorvString* category,
                                                          int32_t timeScope, const QorvMethod*)
 {
-    SkarrowTestRecord::Calls() += "second" + std::to_string(viewState) + ":" + Utf8OrNull(category) + ":" +
-                                  std::to_string(timeScope) + ";";
+    RecordView("second", viewState, category, timeScope);
 }
 
 extern "C" void SkarrowTests_PluginHandlers_OnGameCenterRequest(QorvString* error, const QorvMethod*)
@@ -188,17 +204,18 @@ extern "C" void SkarrowTests_PluginHandlers_OnLeaderboard(Skarrow_GameCenterLead
 extern "C" void SkarrowTests_PluginHandlers_OnAchievements(QorvArray* achievements, QorvString* error,
                                                            const QorvMethod*)
 {
-    std::string text = achievements == nullptr ? "null" : "";
-    for (int32_t index = 0; achievements != nullptr && index < qorv::codegen::ArrayLength(achievements);
-         ++index)
-    {
-        auto* achievement =
-            qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(achievements, index);
-        char percent[32];
-        std::snprintf(percent, sizeof(percent), "%g", double(achievement->percentComplete));
-        text += (index > 0 ? "," : "") + Utf8OrNull(achievement->identifier) + "=" + percent + "/" +
-                (Skarrow_GameCenterAchievement_get_IsCompleted(achievement, nullptr) ? "completed" : "open");
-    }
+    const std::string text = JoinArray(
+        achievements,
+        [&](int32_t index)
+        {
+            auto* achievement =
+                qorv::codegen::ArrayElement<Skarrow_GameCenterAchievement_t*>(achievements, index);
+            char percent[32];
+            std::snprintf(percent, sizeof(percent), "%g", double(achievement->percentComplete));
+            return Utf8OrNull(achievement->identifier) + "=" + percent + "/" +
+                   (Skarrow_GameCenterAchievement_get_IsCompleted(achievement, nullptr) ? "completed"
+                                                                                        : "open");
+        });
     SkarrowTestRecord::Calls() += "achievements" + text + ":" + Utf8OrNull(error) + ";";
 }
 
@@ -206,86 +223,81 @@ extern "C" Skarrow_GameCenterAuthenticationHandler_t*
 SkarrowTests_PluginHandlers_AuthenticationHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_AuthenticationHandler);
-    return PluginDelegate<Skarrow_GameCenterAuthenticationHandler_t>(
-        QORV_CLASS("Skarrow.GameCenterAuthenticationHandler"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnAuthentication"),
-        Skarrow_GameCenterAuthenticationHandler_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterAuthenticationHandler"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnAuthentication"),
+                          Skarrow_GameCenterAuthenticationHandler_ctor);
 }
 
 extern "C" Skarrow_GameCenterFriendsCallback_t*
 SkarrowTests_PluginHandlers_FriendsHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_FriendsHandler);
-    return PluginDelegate<Skarrow_GameCenterFriendsCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterFriendsCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnFriends"), Skarrow_GameCenterFriendsCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterFriendsCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnFriends"),
+                          Skarrow_GameCenterFriendsCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterPlayersCallback_t*
 SkarrowTests_PluginHandlers_PlayersHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_PlayersHandler);
-    return PluginDelegate<Skarrow_GameCenterPlayersCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterPlayersCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnPlayers"), Skarrow_GameCenterPlayersCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterPlayersCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnPlayers"),
+                          Skarrow_GameCenterPlayersCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterPhotoCallback_t*
 SkarrowTests_PluginHandlers_PhotoHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_PhotoHandler);
-    return PluginDelegate<Skarrow_GameCenterPhotoCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterPhotoCallback"), QORV_METHOD("SkarrowTests.PluginHandlers::OnPhoto"),
-        Skarrow_GameCenterPhotoCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterPhotoCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnPhoto"),
+                          Skarrow_GameCenterPhotoCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterViewDismissedCallback_t*
 SkarrowTests_PluginHandlers_ViewHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_ViewHandler);
-    return PluginDelegate<Skarrow_GameCenterViewDismissedCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnView"), Skarrow_GameCenterViewDismissedCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnView"),
+                          Skarrow_GameCenterViewDismissedCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterViewDismissedCallback_t*
 SkarrowTests_PluginHandlers_SecondViewHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_SecondViewHandler);
-    return PluginDelegate<Skarrow_GameCenterViewDismissedCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnSecondView"),
-        Skarrow_GameCenterViewDismissedCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterViewDismissedCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnSecondView"),
+                          Skarrow_GameCenterViewDismissedCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterRequestCallback_t*
 SkarrowTests_PluginHandlers_GameCenterRequestHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_GameCenterRequestHandler);
-    return PluginDelegate<Skarrow_GameCenterRequestCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterRequestCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnGameCenterRequest"),
-        Skarrow_GameCenterRequestCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterRequestCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnGameCenterRequest"),
+                          Skarrow_GameCenterRequestCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterLeaderboardCallback_t*
 SkarrowTests_PluginHandlers_LeaderboardHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_LeaderboardHandler);
-    return PluginDelegate<Skarrow_GameCenterLeaderboardCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnLeaderboard"),
-        Skarrow_GameCenterLeaderboardCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterLeaderboardCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnLeaderboard"),
+                          Skarrow_GameCenterLeaderboardCallback_ctor);
 }
 
 extern "C" Skarrow_GameCenterAchievementsCallback_t*
 SkarrowTests_PluginHandlers_AchievementsHandler(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PluginHandlers_AchievementsHandler);
-    return PluginDelegate<Skarrow_GameCenterAchievementsCallback_t>(
-        QORV_CLASS("Skarrow.GameCenterAchievementsCallback"),
-        QORV_METHOD("SkarrowTests.PluginHandlers::OnAchievements"),
-        Skarrow_GameCenterAchievementsCallback_ctor);
+    return PluginDelegate(QORV_CLASS("Skarrow.GameCenterAchievementsCallback"),
+                          QORV_METHOD("SkarrowTests.PluginHandlers::OnAchievements"),
+                          Skarrow_GameCenterAchievementsCallback_ctor);
 }
 
 extern "C" VexelEngine_Texture2D_t* SkarrowTests_PluginHandlers_SmallTexture(const QorvMethod* method)
