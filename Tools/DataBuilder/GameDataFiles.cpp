@@ -41,6 +41,13 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
     {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath},
     {kCharacterModelPropBlendPathID, kCharacterModelPropBlendResource}};
+constexpr GameDataResource kScreenResources[] = {
+    {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath},
+    {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath},
+    {kScreensScenePrefabs[2].pathID, kScreensScenePrefabs[2].resourcePath},
+    {kScreensScenePrefabs[3].pathID, kScreensScenePrefabs[3].resourcePath},
+    {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"}};
+static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 1);
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs) + 1);
@@ -59,6 +66,7 @@ constexpr GameDataFile kFiles[] = {
      std::size(kCharacterModelResources)},
     {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
      std::size(kLoadingScreenResources)},
+    {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
 };
 } // namespace GameDataFilesTable
 

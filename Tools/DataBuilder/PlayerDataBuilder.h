@@ -525,6 +525,48 @@ struct UIEventSceneButton
 constexpr UIEventSceneButton kUIEventSceneButtons[] = {{"A", -120.0f}, {"B", 120.0f}};
 bool WriteUIEventSceneLevel(const char* folder, const char* name);
 
+// The screen prefabs: written by WriteScreenPrefabs into kScreenPrefabsFile, each prefab of
+// kScreensScenePrefabs a root "<name>" (at its path id) with the game's Skarrow.ScreenTrace, which
+// logs every call of the screen controller, listed under the screen or popup resource prefix
+// (ScreenTexts.h) as the screen controller loads it. "MainScreen" holds the buttons of
+// kScreensSceneButtons (boxes as large as the UI event scene's, with the game's
+// Skarrow.ChangeScreenButton of the entry's kind and target) and takes the navigation bar prefab
+// ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
+// (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
+// listed under the shared currency bar's path.
+constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
+constexpr int64_t kScreenPrefabNavBarPathID = 10;
+constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
+struct ScreensScenePrefab
+{
+    int64_t pathID;
+    const char* name;
+    const char* resourcePath; // lower case, as the resource manager keeps its paths
+    bool isPopup;
+};
+constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/screens/mainscreen", false},
+                                                       {200, "ShopScreen", "ui/screens/shopscreen", false},
+                                                       {300, "TopBar", "ui/screens/topbar", false},
+                                                       {400, "TestPopup", "ui/popups/testpopup", true}};
+struct ScreensSceneButton
+{
+    const char* name;
+    float x; // the centre in screen pixels from the screen's centre
+    int32_t kind;
+    const char* target;
+};
+constexpr ScreensSceneButton kScreensSceneButtons[] = {{"Shop Button", -120.0f, 0, "ShopScreen"},
+                                                       {"Popup Button", 120.0f, 1, "TestPopup"}};
+bool WriteScreenPrefabs(const char* folder);
+// Writes (and checks) the level `name` in `folder` as the screens scene, in place of what the
+// folder held under that name: the root kUIEventSceneRoot (the game's Skarrow.UIRoot) and the
+// root "Camera" as in the UI event scene; under the UI root "ScreenController" with the game's
+// Skarrow.ScreenController (starting with its first screen's routine, which shows "MainScreen")
+// Skarrow.MessageCenter and Skarrow.ScreenHoldRelease (the scene has no level loader to release
+// the start-up's hold on the screens), and its children "Screens", "Popups" and "Top", the controller's
+// screen, popup and top bar parents. False (logged) on failure.
+bool WriteScreensSceneLevel(const char* folder, const char* name);
+
 // The pickup manager's prefab: written by WritePickupManagerPrefab into kPickupManagerFile, listed
 // under kPickupManagerResource (the game's Singleton<PickupManager> loads
 // "Prefabs/Managers/PickupManager"). The root "PickupManager" carries the game's

@@ -1,0 +1,79 @@
+// Skarrow.ScreenTrace (ScreenTrace.decl): one log line per call of the screen controller.
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Skarrow/LevelLoader.h"
+#include "Skarrow/ScreenHoldRelease.h"
+#include "Skarrow/ScreenTrace.h"
+#include "Skarrow/UIScreen.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/Time.h"
+#include "Skarrow/ScreenTrace.usages.h"
+
+namespace SkarrowScreenTrace
+{
+using Trace = Skarrow_ScreenTrace_t;
+
+Skarrow_UIScreen_t* Base(Trace* self)
+{
+    return reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self));
+}
+
+void Write(Trace* self, const char* call)
+{
+    QorvString* name = Base(self)->ScreenName;
+    std::string text = "null";
+    if (name != nullptr)
+    {
+        const std::u16string_view view = qorv::codegen::StringView(name);
+        text = qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
+    }
+    const std::string line = "Screens: frame " +
+                             std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) + " " + call +
+                             " " + text;
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())),
+                                 nullptr);
+}
+} // namespace SkarrowScreenTrace
+
+extern "C" void Skarrow_ScreenTrace_Setup(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Setup");
+    Skarrow_UIScreen_Setup(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenTrace_Show(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Show");
+    Skarrow_UIScreen_Show(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenTrace_Hide(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Hide");
+    Skarrow_UIScreen_Hide(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenTrace_OnCoveredByPopup(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Covered");
+    Skarrow_UIScreen_OnCoveredByPopup(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenTrace_OnShownAgain(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Again");
+    Skarrow_UIScreen_OnShownAgain(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenTrace_ApplyLayout(Skarrow_ScreenTrace_t* self, const QorvMethod*)
+{
+    SkarrowScreenTrace::Write(self, "Layout");
+    Skarrow_UIScreen_ApplyLayout(SkarrowScreenTrace::Base(self), nullptr);
+}
+
+extern "C" void Skarrow_ScreenHoldRelease_Awake(Skarrow_ScreenHoldRelease_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenHoldRelease_Awake);
+    Skarrow_LevelLoader_Statics(QORV_CLASS("Skarrow.LevelLoader"))->HoldScreensUntil = 0.0f;
+}

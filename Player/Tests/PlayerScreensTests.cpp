@@ -1,0 +1,62 @@
+// The screen controller in the headless player: the data builder's screens scene (the controller
+// over screens that log every call it makes on them) driven by the shell's scripted touches and
+// keys. The main screen's buttons open a popup and change the screen, the back key closes the
+// popup; the log names what each step showed and hid, in order.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Player/Tests/PlayerDataFolders.h"
+#include "TestSupport/ProgramRun.h"
+#include "TestSupport/TempFolder.h"
+
+namespace PlayerScreensTests
+{
+// The calls of the log without their frame numbers, leaving out the set-ups, the layouts and the
+// top bar's calls, which follow the screens' own.
+std::vector<std::string> ScreenCalls(const std::vector<std::string>& log)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : log)
+    {
+        const size_t space = line.find(' ', std::string("Screens: frame ").size());
+        const std::string call = space == std::string::npos ? line : line.substr(space + 1);
+        if (call.rfind("Setup ", 0) == 0 || call.rfind("Layout ", 0) == 0 ||
+            call.find(" TopBar") != std::string::npos)
+            continue;
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+TEST(PlayerScreens, TapsOpenAPopupTheBackKeyClosesItAndATapChangesTheScreen)
+{
+    TempFolder data;
+    TempFolder device;
+    const ProgramRunResult built =
+        RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--screens"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+
+    const ProgramRunResult run = RunProgramCapturingOutput(
+        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
+                              "-frames", "70", "-events", SKARROW_SCREEN_TOUCHES});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> log = PlayerDataFolders::LinesStartingWith(run.output, "Screens: ");
+    // Each screen is set up once, when the controller first loads it.
+    for (const char* screen : {"MainScreen", "TestPopup", "ShopScreen"})
+    {
+        size_t setups = 0;
+        for (const std::string& line : log)
+            setups +=
+                line.size() > std::string(screen).size() &&
+                line.compare(line.size() - std::string(screen).size(), std::string::npos, screen) == 0 &&
+                line.find(" Setup ") != std::string::npos;
+        EXPECT_EQ(setups, 1u) << screen << "\n" << run.output;
+    }
+    EXPECT_EQ(ScreenCalls(log),
+              (std::vector<std::string>{"Show MainScreen", "Show TestPopup", "Hide TestPopup",
+                                        "Hide MainScreen", "Show ShopScreen"}))
+        << run.output;
+}
+} // namespace PlayerScreensTests

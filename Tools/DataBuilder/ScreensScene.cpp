@@ -1,0 +1,226 @@
+// The screens test scene (WriteScreensSceneLevel, PlayerDataBuilder.h) and its prefabs
+// (WriteScreenPrefabs): the game's screen controller over small screens that log every call it
+// makes on them, so that a scripted run of the player shows the screen stack at work.
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace ScreensSceneData
+{
+using namespace DataBuilderObjects;
+
+// The script assets of the classes the prefabs use, at their path ids in the prefab file.
+struct PrefabScripts
+{
+    CilScript* trace = nullptr;
+    CilScript* button = nullptr;
+    CilScript* backKey = nullptr;
+    CilScript* navBar = nullptr;
+    CilScript* currencyBar = nullptr;
+    CilScript* gameButton = nullptr;
+};
+
+CilScript* ResolvedScript(const char* className, FileObjects& objects, int64_t pathID)
+{
+    QorvClass* klass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
+    if (klass == nullptr)
+    {
+        Fail(std::string("the screens scene and its prefabs need the game's class ") + className);
+        return nullptr;
+    }
+    return AddResolvedGameScript(klass, objects, pathID);
+}
+
+QorvObject* NewText(const char* text)
+{
+    return reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text));
+}
+
+// A box of kUIEventSceneButtonWidth x kUIEventSceneButtonHeight screen pixels at x on the screen's
+// middle row with a change-screen button of that kind naming the target.
+bool AddScreenButton(GameObject& screen, const ScreensSceneButton& entry, CilScript& buttonScript,
+                     FileObjects& objects, int64_t& pathID)
+{
+    GameObject* button = AddGameObject(entry.name, &screen, Vector3f(entry.x, 0, 0), objects, pathID);
+    auto* box =
+        button != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*button, "BoxCollider")) : nullptr;
+    if (box == nullptr)
+    {
+        Fail("the screen prefabs' buttons cannot be made");
+        return false;
+    }
+    objects[pathID++] = box;
+    box->SetSize(Vector3f(kUIEventSceneButtonWidth, kUIEventSceneButtonHeight, 1));
+    QorvObject* script = AddUnwokenScriptComponent(*button, buttonScript, objects, pathID++);
+    return script != nullptr && SetIntField(script, "Kind", entry.kind) &&
+           SetObjectField(script, "ScreenName", NewText(entry.target));
+}
+
+// A root "<name>" with the screen trace; its managed instance.
+QorvObject* AddScreenPrefab(const char* name, CilScript& trace, FileObjects& objects, int64_t pathID)
+{
+    GameObject* root = AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    return root != nullptr ? AddUnwokenScriptComponent(*root, trace, objects, pathID + 2) : nullptr;
+}
+
+bool MakeScreenPrefabs(FileObjects& objects)
+{
+    if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the screen prefabs need the scripting manager and the physics classes");
+        return false;
+    }
+    PrefabScripts scripts;
+    scripts.trace = ResolvedScript("ScreenTrace", objects, 1);
+    scripts.button = ResolvedScript("ChangeScreenButton", objects, 2);
+    scripts.backKey = ResolvedScript("BackKeyHandler", objects, 3);
+    scripts.navBar = ResolvedScript("NavigationBar", objects, 4);
+    scripts.currencyBar = ResolvedScript("CurrencyBar", objects, 5);
+    scripts.gameButton = ResolvedScript("GameButton", objects, 6);
+    if (scripts.gameButton == nullptr || scripts.trace == nullptr || scripts.button == nullptr ||
+        scripts.backKey == nullptr || scripts.navBar == nullptr || scripts.currencyBar == nullptr)
+        return false;
+    // The bars first: the main screen refers to the navigation bar.
+    int64_t pathID = kScreenPrefabNavBarPathID;
+    GameObject* navBar = AddGameObject("NavigationBar", nullptr, Vector3f(0, -280, 0), objects, pathID);
+    QorvObject* bar =
+        navBar != nullptr ? AddUnwokenScriptComponent(*navBar, *scripts.navBar, objects, pathID++) : nullptr;
+    if (bar == nullptr)
+        return false;
+    // One button per tab, 200 pixels apart.
+    for (int32_t tab = 1; tab <= 3; ++tab)
+    {
+        const std::string name = "Tab" + std::to_string(tab);
+        GameObject* tabObject =
+            AddGameObject(name.c_str(), navBar, Vector3f(float(tab - 2) * 200.0f, 0, 0), objects, pathID);
+        QorvObject* button = tabObject != nullptr ? AddUnwokenScriptComponent(*tabObject, *scripts.gameButton,
+                                                                              objects, pathID++)
+                                                  : nullptr;
+        if (button == nullptr || !SetObjectField(bar, ("button" + std::to_string(tab)).c_str(), button))
+            return false;
+    }
+    pathID = kScreenPrefabCurrencyBarPathID;
+    GameObject* currencyBar = AddGameObject("CurrencyBar", nullptr, Vector3f(0, 280, 0), objects, pathID);
+    if (currencyBar == nullptr ||
+        AddUnwokenScriptComponent(*currencyBar, *scripts.currencyBar, objects, pathID) == nullptr)
+        return false;
+    for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
+    {
+        QorvObject* screen = AddScreenPrefab(prefab.name, *scripts.trace, objects, prefab.pathID);
+        if (screen == nullptr)
+            return false;
+        GameObject& root = *static_cast<GameObject*>(objects[prefab.pathID]);
+        int64_t childPathID = prefab.pathID + 10;
+        if (std::string(prefab.name) == SkarrowScreenTexts::kMainScreenName)
+        {
+            if (!SetObjectField(screen, "navBarPrefab", Scripting::GetOrCreateManagedObject(navBar)) ||
+                !SetIntField(screen, "navBarTab", 1))
+                return false;
+            for (const ScreensSceneButton& button : kScreensSceneButtons)
+                if (!AddScreenButton(root, button, *scripts.button, objects, childPathID))
+                    return false;
+        }
+        if (prefab.isPopup)
+        {
+            // The popup's back key closes it (the controller's action for an ordinary popup).
+            QorvObject* back = AddUnwokenScriptComponent(root, *scripts.backKey, objects, childPathID++);
+            if (back == nullptr || !SetIntField(back, "Action", 4))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool MakeScreensScene(FileObjects& objects)
+{
+    QorvClass* controllerClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "ScreenController");
+    QorvClass* centreClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "MessageCenter");
+    if (controllerClass == nullptr || centreClass == nullptr || GetCilManagerPtr() == nullptr ||
+        CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the screens scene needs the scripting manager and the game's screen classes");
+        return false;
+    }
+    CilScript* controllerScript = AddResolvedGameScript(controllerClass, objects, 1);
+    CilScript* centreScript = AddResolvedGameScript(centreClass, objects, 2);
+    CilScript* rootScript = ResolvedScript("UIRoot", objects, 3);
+    CilScript* cameraScript = ResolvedScript("UICamera", objects, 4);
+    CilScript* releaseScript = ResolvedScript("ScreenHoldRelease", objects, 5);
+    if (controllerScript == nullptr || centreScript == nullptr || rootScript == nullptr ||
+        cameraScript == nullptr || releaseScript == nullptr)
+        return false;
+    int64_t pathID = 10;
+    GameObject* root = AddGameObject(kUIEventSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (root == nullptr || AddUnwokenScriptComponent(*root, *rootScript, objects, pathID++) == nullptr)
+        return false;
+    GameObject* camera = AddGameObject("Camera", nullptr, Vector3f(0, 0, -1), objects, pathID);
+    Camera* view = camera != nullptr ? static_cast<Camera*>(AddComponentByName(*camera, "Camera")) : nullptr;
+    if (view == nullptr)
+    {
+        Fail("the screens scene's camera cannot be made");
+        return false;
+    }
+    objects[pathID++] = view;
+    if (AddUnwokenScriptComponent(*camera, *cameraScript, objects, pathID++) == nullptr)
+        return false;
+    // As in the UI event scene: the root scales its children to one unit per screen pixel, two
+    // world units the screen's height, which the camera sees.
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(1.0f);
+    view->SetNear(-10.0f);
+    view->SetFar(10.0f);
+    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
+    GameObject* holder = AddGameObject("ScreenController", root, Vector3f(0, 0, 0), objects, pathID);
+    if (holder == nullptr)
+        return false;
+    QorvObject* controller = AddUnwokenScriptComponent(*holder, *controllerScript, objects, pathID++);
+    if (controller == nullptr ||
+        AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr ||
+        AddUnwokenScriptComponent(*holder, *releaseScript, objects, pathID++) == nullptr)
+        return false;
+    const char* parents[][2] = {
+        {"screenParent", "Screens"}, {"popupParent", "Popups"}, {"topBarParent", "Top"}};
+    for (const auto& parent : parents)
+    {
+        GameObject* made = AddGameObject(parent[1], holder, Vector3f(0, 0, 0), objects, pathID);
+        if (made == nullptr ||
+            !SetObjectField(controller, parent[0], Scripting::GetOrCreateManagedObject(made)))
+            return false;
+    }
+    const bool start = true;
+    return SetValueField(controller, "startWithFirstScreenRoutine", &start);
+}
+} // namespace ScreensSceneData
+
+bool WriteScreenPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the screen prefabs need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, kScreenPrefabsFile, &ScreensSceneData::MakeScreenPrefabs);
+}
+
+bool WriteScreensSceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the screens scene needs the persistent manager");
+    const GameScriptsScope scripts;
+    return DataBuilderObjects::WriteObjects(folder, name, &ScreensSceneData::MakeScreensScene);
+}
