@@ -7,6 +7,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GameButton.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/NavigationBar.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
@@ -120,7 +121,14 @@ extern "C" void Skarrow_UIScreen_InitNavBar(Skarrow_UIScreen_t* self, const Qorv
         return;
     self->navBar = reinterpret_cast<Skarrow_NavigationBar_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
         bar, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.NavigationBar")), nullptr));
-    Skarrow_NavigationBar_t* navBar = NullCheck(self->navBar);
+    Skarrow_NavigationBar_t* navBar = self->navBar;
+    if (navBar == nullptr)
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                  "UIScreen.InitNavBar: the navigation bar prefab has no NavigationBar")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
     Skarrow_GameButton_t* button = nullptr;
     switch (self->navBarTab)
     {
@@ -129,7 +137,15 @@ extern "C" void Skarrow_UIScreen_InitNavBar(Skarrow_UIScreen_t* self, const Qorv
     case 3: button = navBar->button3; break;
     default: return;
     }
-    Skarrow_GameButton_ShowSelected(NullCheck(button), nullptr);
+    // A bar without the tab's button is a broken prefab: the screen still shows, with no tab chosen.
+    if (!SkarrowUI::Alive(button))
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                  "UIScreen.InitNavBar: the navigation bar has no button for the screen's tab")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    Skarrow_GameButton_ShowSelected(button, nullptr);
     Skarrow_GameButton_set_IsLocked(button, true, nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Math/Vector3f.h"
+#include "TestSupport/LogCapture.h"
 #include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GameButton.h"
 #include "Skarrow/NavigationBar.h"
@@ -149,6 +150,39 @@ TEST_F(ScreenBase, TabSelectsAndLocksOnlyItsButton)
             EXPECT_EQ(buttons[i]->locked, chosen) << "button " << i + 1;
             EXPECT_EQ(ColliderOn(buttons[i]), !chosen) << "button " << i + 1;
         }
+    }
+}
+
+// A bar prefab without the tab's button or without its NavigationBar: the first show logs the
+// broken prefab and still finishes, with one bar and no tab chosen, and a later show adds no bar.
+TEST_F(ScreenBase, BrokenBarPrefabIsLoggedAndTheScreenStillShows)
+{
+    struct Case
+    {
+        const char* name;
+        bool withBar;
+        const char* error;
+    };
+    const Case cases[] = {{"no button for the tab", true, "has no button for the screen's tab"},
+                          {"no NavigationBar", false, "has no NavigationBar"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* prefab = Make("BrokenBar");
+        if (c.withBar)
+        {
+            auto* navigation = AddScript<Skarrow_NavigationBar_t>(prefab, GameClass("NavigationBar"));
+            navigation->button1 = MakeButton("Tab1", prefab);
+        }
+        Screen* screen = MakeScreen("BrokenTabScreen", prefab, 2);
+        LogCapture log;
+        qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Show_Slot);
+        EXPECT_TRUE(log.Contains(c.error));
+        EXPECT_TRUE(screen->isVisible);
+        EXPECT_TRUE(screen->isInitialised);
+        EXPECT_EQ(ChildCount(screen), 1);
+        qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Show_Slot);
+        EXPECT_EQ(ChildCount(screen), 1) << "a later show adds no second bar";
     }
 }
 
