@@ -179,9 +179,12 @@ TEST_F(ThreadTest, ACollectedThreadObjectReleasesItsName)
     const int64_t before = RuntimeNativeBytes();
     RunAttached([&](QorvThread* thread) { Thread::SetName(thread, String::New(name.c_str())); });
     EXPECT_GE(RuntimeNativeBytes(), before + nameBytes);
-    // A conservative scan may see a stale copy of the object's address once; collect again then.
-    for (int round = 0; round < 3 && RuntimeNativeBytes() >= before + nameBytes; ++round)
+    // A conservative scan may see a stale copy of the object's address, also on the attached
+    // thread's stack while that thread is still ending on a busy machine; collect again then.
+    for (int round = 0; round < 20 && RuntimeNativeBytes() >= before + nameBytes; ++round)
     {
+        if (round > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         gc::GarbageCollector::Collect();
         gc::GarbageCollector::WaitForPendingFinalizers();
     }
