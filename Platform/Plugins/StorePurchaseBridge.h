@@ -97,12 +97,15 @@ void HoldProductAnswers(bool hold);
 size_t DeliverHeldAnswers(bool newestFirst = false);
 // The unfinished transactions, oldest first.
 std::vector<StoreTransaction> QueuedTransactions();
+// The transactions finished since the last Reset, oldest first (a restart keeps them).
+std::vector<StoreTransaction> FinishedTransactions();
 // Where the unfinished transactions are kept.
 std::string QueueFilePath();
 // Forgets everything a process holds (bridge, cache, queue, scripts) as a new process starts; the
 // queue file stays and is read again when the bridge starts.
 void SimulateRestart();
-// SimulateRestart, the queue file removed and the default store: no products, payments allowed.
+// SimulateRestart, the queue file removed, the finished list emptied and the default store: no
+// products, payments allowed.
 void Reset();
 
 // The fixed price rule: the symbol, the whole units, "." and two digits ("$0.99", "-€1.05").
