@@ -176,6 +176,7 @@ protected:
                 VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
                     reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(object)), nullptr);
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
         SkarrowTestRecord::Calls().clear();
     }
     static void Buy(Skarrow_StoreManager_t* store, const char* id)
@@ -573,5 +574,147 @@ TEST_F(StoreTest, TheSoundHostHandsItsSoundToTheManager)
     ASSERT_NE(host, nullptr);
     Skarrow_StoreSoundHost_Start(host, nullptr);
     EXPECT_EQ(store->purchaseSound, nullptr);
+}
+// --- A touch script against a shop stand-in screen ----------------------------------------------
+
+class StoreTouchScript : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        TimeManager::SetClock(nullptr);
+        g_Clock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&Clock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        TimeManager::SetClock(nullptr);
+        StoreTest::TearDown();
+    }
+    // A 100 x 40 button at x on the screen's middle row (touched at 512 + x, 384).
+    static void Button(GameObject* screen, const char* name, float x, const char* productId, int32_t action)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        SetParent(*go->GetTransform(), screen->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, 0.0f, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        auto* button = AddScript<SkarrowTests_ShopButton_t>(go, TestClass("ShopButton"));
+        button->productId = productId != nullptr ? Text(productId) : nullptr;
+        button->action = action;
+    }
+    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
+    static void EventCamera()
+    {
+        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+    }
+    // Each tick delivers its events (touches in screen pixels), then runs one frame.
+    static void Play(const char* script, uint64_t ticks)
+    {
+        std::vector<ShellEvent> events;
+        ASSERT_TRUE(ParseShellEvents(script, events));
+        size_t next = 0;
+        std::vector<uint64_t> down;
+        for (uint64_t tick = 0; tick < ticks; ++tick)
+        {
+            g_Clock += 0.05;
+            std::vector<TouchEvent> touches;
+            for (; next < events.size() && events[next].frame <= tick; ++next)
+            {
+                const ShellEvent& event = events[next];
+                if (event.kind != ShellEventKind::kTouch)
+                    continue;
+                TouchEvent touch;
+                touch.touch = event.touch.id;
+                touch.phase = event.touch.phase;
+                touch.location[0] = touch.previousLocation[0] = event.touch.x;
+                touch.location[1] = touch.previousLocation[1] = event.touch.y;
+                touch.tapCount = event.touch.taps;
+                touches.push_back(touch);
+                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
+                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+                    down.push_back(touch.touch);
+            }
+            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
+            RunPlatformInputStep();
+            RunFrames(1);
+        }
+    }
+};
+
+// Taps on the shop's buttons buy coins, cancel a key pack, fail a big pack and restore the
+// double-coins unlock; a purchase the store holds back is delivered after a restart, granted once
+// and finished. The profile file and the store's finished list show each outcome.
+TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurchase)
+{
+    GameObject* shop = Make("ShopScreen");
+    Button(shop, "Buy Coins", -300.0f, kCoins1, 0);
+    Button(shop, "Buy Keys", -150.0f, kKeys1, 0);
+    Button(shop, "Buy Big", 0.0f, kCoins3, 0);
+    Button(shop, "Buy Mid", 150.0f, kCoins2, 0);
+    Button(shop, "Restore", 300.0f, nullptr, 1);
+    EventCamera();
+    StartStore();
+    SkarrowTestRecord::Calls().clear();
+    StorePurchaseStandIn::ScriptPayment(kKeys1, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled);
+    StorePurchaseStandIn::ScriptPayment(kCoins3, StoreTransactionState::kFailed, kStoreErrorUnknown);
+    StorePurchaseStandIn::SetRestorable({kDoubleCoins});
+    Play("# buy, cancel, fail, restore\n"
+         "2 touch began 1 212 384\n3 touch ended 1 212 384\n"
+         "7 touch began 2 362 384\n8 touch ended 2 362 384\n"
+         "12 touch began 3 512 384\n13 touch ended 3 512 384\n"
+         "17 touch began 4 812 384\n18 touch ended 4 812 384\n",
+         24);
+    const std::string calls = SkarrowTestRecord::Calls();
+    EXPECT_NE(calls.find("tapcom.skarrow.coins.1;screens0:App Store;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("succeededcom.skarrow.coins.1|0;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tapcom.skarrow.keys.1;screens0:App Store;screens1:null;screens9:null;cancelledcom.skarrow.keys.1|2;"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("screens3:StorePopup;failedcom.skarrow.coins.3|1;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tapnull;screens0:App Store;screens6:DoubleCoins;restoredcom.skarrow.doublecoins;"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("restoreFinished1;"), std::string::npos) << calls;
+    const std::vector<std::string> finished = {kCoins1, kKeys1, kCoins3, kDoubleCoins};
+    EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), finished);
+
+    // The store holds the next payment back; the game stops before it is delivered.
+    StorePurchaseStandIn::ScriptPayment(kCoins2, StoreTransactionState::kDeferred);
+    SkarrowTestRecord::Calls().clear();
+    Play("# buy a held pack\n2 touch began 5 662 384\n3 touch ended 5 662 384\n", 8);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "tapcom.skarrow.coins.2;screens0:App Store;");
+    ASSERT_EQ(StorePurchaseStandIn::QueuedTransactions().size(), 1u);
+    const std::string held = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
+    Crash();
+    StartStore();
+    EXPECT_EQ(Coins(), 7500);
+    ASSERT_TRUE(StorePurchaseStandIn::ResolveDeferred(held, StoreTransactionState::kPurchased));
+    RunFrames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "screens1:null;screens8:null;succeededcom.skarrow.coins.2|0;screens1:null;");
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    EXPECT_EQ(StorePurchaseStandIn::FinishedTransactions().back().transactionId, held);
+
+    // The profile file after all of it.
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Coins(), 7500 + 45000);
+    EXPECT_EQ(Keys(), 5);
+    EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(held), nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 1);
 }
 } // namespace StoreTesting
