@@ -306,6 +306,46 @@ TEST_F(StoreTest, CharacterProductIdsParseBack)
     EXPECT_FALSE(Skarrow_ProductCatalogue_IsCharacterProductId(Text("com.skarrow.ios.character9"), nullptr));
 }
 
+// --- The profile's transaction record ------------------------------------------------------------
+
+// A transaction is recorded once (a repeated one is refused), taken back by ForgetTransaction, and
+// never recorded on the platforms 0, 7 and 20, where every transaction counts as new; the store's
+// counters keep the set-always rule of their keys.
+TEST_F(StoreTest, TheProfileRecordsEachTransactionOnce)
+{
+    struct Row
+    {
+        int32_t platform;
+        bool repeatedIsNew;
+    };
+    for (const Row row : {Row{8, false}, Row{11, false}, Row{0, true}, Row{7, true}, Row{20, true}})
+    {
+        SetRuntimePlatformForTests(row.platform);
+        const std::string transaction = "transaction-" + std::to_string(row.platform);
+        EXPECT_TRUE(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+        EXPECT_EQ(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr),
+                  row.repeatedIsNew)
+            << row.platform;
+        EXPECT_EQ(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr), !row.repeatedIsNew);
+        Skarrow_PlayerProfile_ForgetTransaction(Profile(), Text(transaction), nullptr);
+        EXPECT_TRUE(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+    }
+    SetRuntimePlatformForTests(8);
+    Skarrow_PlayerProfile_SaveIfChanged(Profile(), nullptr);
+    ASSERT_FALSE(Skarrow_PlayerProfile_get_IsDirty(Profile(), nullptr));
+    Skarrow_PlayerProfile_set_UnlockPurchaseCount(Profile(), 0, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(Profile(), nullptr));
+    Skarrow_PlayerProfile_set_PurchaseCount(Profile(), 4, nullptr);
+    Skarrow_PlayerProfile_set_UnlockPurchaseCount(Profile(), 2, nullptr);
+    Skarrow_PlayerProfile_set_RestoreCount(Profile(), 1, nullptr);
+    Skarrow_PlayerProfile_SaveIfChanged(Profile(), nullptr);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 4);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 1);
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text("transaction-8"), nullptr));
+}
+
 // --- Purchases against the stand-in store --------------------------------------------------------
 
 // Each row: the product, the store's scripted outcome, what the events and screens hear, and the
