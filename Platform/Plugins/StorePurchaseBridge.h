@@ -24,9 +24,10 @@
 // atomically at every change of the queue, so a new process redelivers them when the bridge
 // starts observing the queue.
 //
-// Invariant: the store's table, queue, scripts and held requests and the bridge's cache, flags and
-// lookups are read and changed only under the one stand-in mutex; answers are posted after it is
-// released, and the queue file always matches the queue as it was last changed under the mutex.
+// Invariant: the store's table, queue, finished list, scripts and held requests and the bridge's
+// cache, flags and lookups are read and changed only under the one stand-in mutex; answers are
+// posted after it is released, and the queue file always matches the queue as it was last changed
+// under the mutex.
 //
 // Thread rules: entry functions on the main thread; the stand-in's set-up from any thread.
 #include <cstddef>

@@ -56,15 +56,24 @@ struct PackRow
     int32_t amount;
 };
 constexpr PackRow kPacks[] = {
-    {"com.skarrow.coins.1", "com.skarrow.coins.1.offer", "store_offer_coins_1", "store_hide_coins_1", "coins1", 5, 7500},
-    {"com.skarrow.coins.2", "com.skarrow.coins.2.offer", "store_offer_coins_2", "store_hide_coins_2", "coins2", 5, 45000},
-    {"com.skarrow.coins.3", "com.skarrow.coins.3.offer", "store_offer_coins_3", "store_hide_coins_3", "coins3", 5, 180000},
-    {"com.skarrow.coins.4", "com.skarrow.coins.4.offer", "store_offer_coins_4", "store_hide_coins_4", "coins4", 5, 500000},
-    {"com.skarrow.coins.5", "com.skarrow.coins.5.offer", "store_offer_coins_5", "store_hide_coins_5", "coins5", 5, 1200000},
-    {"com.skarrow.keys.1", "com.skarrow.keys.1.offer", "store_offer_keys_1", "store_hide_keys_1", "keys1", 6, 25},
-    {"com.skarrow.keys.2", "com.skarrow.keys.2.offer", "store_offer_keys_2", "store_hide_keys_2", "keys2", 6, 110},
-    {"com.skarrow.keys.3", "com.skarrow.keys.3.offer", "store_offer_keys_3", "store_hide_keys_3", "keys3", 6, 300},
-    {"com.skarrow.keys.4", "com.skarrow.keys.4.offer", "store_offer_keys_4", "store_hide_keys_4", "keys4", 6, 650},
+    {"com.skarrow.coins.1", "com.skarrow.coins.1.offer", "store_offer_coins_1", "store_hide_coins_1",
+     "coins1", 5, 7500},
+    {"com.skarrow.coins.2", "com.skarrow.coins.2.offer", "store_offer_coins_2", "store_hide_coins_2",
+     "coins2", 5, 45000},
+    {"com.skarrow.coins.3", "com.skarrow.coins.3.offer", "store_offer_coins_3", "store_hide_coins_3",
+     "coins3", 5, 180000},
+    {"com.skarrow.coins.4", "com.skarrow.coins.4.offer", "store_offer_coins_4", "store_hide_coins_4",
+     "coins4", 5, 500000},
+    {"com.skarrow.coins.5", "com.skarrow.coins.5.offer", "store_offer_coins_5", "store_hide_coins_5",
+     "coins5", 5, 1200000},
+    {"com.skarrow.keys.1", "com.skarrow.keys.1.offer", "store_offer_keys_1", "store_hide_keys_1", "keys1", 6,
+     25},
+    {"com.skarrow.keys.2", "com.skarrow.keys.2.offer", "store_offer_keys_2", "store_hide_keys_2", "keys2", 6,
+     110},
+    {"com.skarrow.keys.3", "com.skarrow.keys.3.offer", "store_offer_keys_3", "store_hide_keys_3", "keys3", 6,
+     300},
+    {"com.skarrow.keys.4", "com.skarrow.keys.4.offer", "store_offer_keys_4", "store_hide_keys_4", "keys4", 6,
+     650},
 };
 constexpr int32_t kPackTitleText = 200;
 constexpr const char* kSinglePurchaseIds[] = {"com.skarrow.doublecoins", "com.skarrow.doublecoins.offer"};
@@ -175,7 +184,8 @@ extern "C" void Skarrow_ProductCatalogue_cctor(const QorvMethod* method)
     auto* statics = static_cast<Skarrow_ProductCatalogue_StaticFields*>(catalogueClass->staticFields);
     QorvClass* stringClass = QORV_CLASS("System.String");
     QorvClass* productClass = QORV_CLASS("Skarrow.StoreProduct");
-    QorvClass* textMapClass = QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>");
+    QorvClass* textMapClass =
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>");
     std::vector<QorvString*> packs, alternatives, bundles;
     for (const PackRow& row : kPacks)
     {
@@ -195,7 +205,8 @@ extern "C" void Skarrow_ProductCatalogue_cctor(const QorvMethod* method)
         TextMapOps::Add(statics->secondSettingKeyByPack, packs[i], Text(kPacks[i].secondSettingKey));
     }
     TextMapOps::Add(statics->settingKeyByPack, Text(kSinglePurchaseIds[0]), Text(kSinglePurchaseSettingKey));
-    statics->singlePurchaseIds = TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    statics->singlePurchaseIds =
+        TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     for (const char* id : kSinglePurchaseIds)
         TextListOps::Add(statics->singlePurchaseIds, Text(id));
 
@@ -203,19 +214,20 @@ extern "C" void Skarrow_ProductCatalogue_cctor(const QorvMethod* method)
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.StoreProduct>"), 0, nullptr);
     auto add = [&](QorvString* captionText, QorvString* detailText, QorvString* id, QorvString* title,
                    QorvString* description, QorvString* artKey, int32_t amount, bool consumable, int32_t kind,
-                   int32_t variant, KindMap* contents, QorvString* linked) {
+                   int32_t variant, KindMap* contents, QorvString* linked)
+    {
         auto* product = qorv::codegen::New<Product>(productClass);
         Skarrow_StoreProduct_ctor_String_String_String_String_String_String_Int32_Boolean_Int32_Int32_System_Collections_Generic_Dictionary_2_Int32_Int32_String(
-            product, captionText, detailText, id, title, description, artKey, amount, consumable, kind, variant,
-            contents, linked, nullptr);
+            product, captionText, detailText, id, title, description, artKey, amount, consumable, kind,
+            variant, contents, linked, nullptr);
         ProductMapOps::Add(statics->products, id, product);
         return product;
     };
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < std::size(kPacks); ++i)
-            add(Text(""), Text(""), pass == 0 ? packs[i] : alternatives[i], Localized(kPackTitleText + int32_t(i)),
-                Text(""), Text(kPacks[i].artKey), kPacks[i].amount, true, kPacks[i].kind, pass, nullptr,
-                pass == 0 ? Text("") : packs[i]);
+            add(Text(""), Text(""), pass == 0 ? packs[i] : alternatives[i],
+                Localized(kPackTitleText + int32_t(i)), Text(""), Text(kPacks[i].artKey), kPacks[i].amount,
+                true, kPacks[i].kind, pass, nullptr, pass == 0 ? Text("") : packs[i]);
     for (int32_t n = 0; n < 2; ++n)
         add(Text(""), Text(""), Text(kSinglePurchaseIds[n]), Localized(kSinglePurchaseTitleText),
             Localized(kSinglePurchaseDescriptionText), Text(kSinglePurchaseArtKey), 1, false, 8, n, nullptr,
@@ -230,7 +242,8 @@ extern "C" void Skarrow_ProductCatalogue_cctor(const QorvMethod* method)
         add(Text(""), Text(""), bundles[size_t(n)], Localized(kBundleTitleText + n), Text(""),
             Text("bundle" + std::to_string(n + 1)), 1, true, 7, 0, contents, Text(""));
     }
-    auto addItem = [&](QorvString* id, int32_t kind) {
+    auto addItem = [&](QorvString* id, int32_t kind)
+    {
         auto* product = qorv::codegen::New<Product>(productClass);
         Skarrow_StoreProduct_ctor_String_Int32(product, id, kind, nullptr);
         product->unlocksItem = true;
@@ -288,9 +301,8 @@ extern "C" int32_t Skarrow_ProductCatalogue_get_ProductCount(const QorvMethod*)
 extern "C" bool Skarrow_ProductCatalogue_HasOwnCharacterProductId(Skarrow_CharacterStoreFacts_t* facts,
                                                                   const QorvMethod*)
 {
-    return facts != nullptr &&
-           PlatformFlag(facts->productIdOnIos, facts->productIdOnAndroid, facts->productIdOnAndroidAlt,
-                        facts->productIdOnWindows);
+    return facts != nullptr && PlatformFlag(facts->productIdOnIos, facts->productIdOnAndroid,
+                                            facts->productIdOnAndroidAlt, facts->productIdOnWindows);
 }
 
 extern "C" bool Skarrow_ProductCatalogue_HasOwnBoardProductId(Skarrow_BoardItem_t* board, const QorvMethod*)
@@ -299,20 +311,23 @@ extern "C" bool Skarrow_ProductCatalogue_HasOwnBoardProductId(Skarrow_BoardItem_
                                             board->productIdOnAndroidAlt, board->productIdOnWindows);
 }
 
-extern "C" QorvString* Skarrow_ProductCatalogue_GetCharacterProductId(int32_t character, const QorvMethod* method)
+extern "C" QorvString* Skarrow_ProductCatalogue_GetCharacterProductId(int32_t character,
+                                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_GetCharacterProductId);
     Skarrow_CharacterStoreFacts_t* facts = Skarrow_CharacterStoreFacts_Get(character, nullptr);
     if (Skarrow_ProductCatalogue_HasOwnCharacterProductId(facts, nullptr) && facts->productId != nullptr)
         return PlatformId(std::u16string(View(facts->productId)));
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(QORV_CLASS("Skarrow.CharacterId"));
-    return PlatformId(qorv::utils::StringUtils::Utf8ToUtf16(kCharacterPrefix) + MemberName(members, character));
+    return PlatformId(qorv::utils::StringUtils::Utf8ToUtf16(kCharacterPrefix) +
+                      MemberName(members, character));
 }
 
 extern "C" QorvString* Skarrow_ProductCatalogue_GetBoardProductId(int32_t board, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_GetBoardProductId);
-    Skarrow_BoardItem_t* item = BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board);
+    Skarrow_BoardItem_t* item =
+        BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board);
     if (Skarrow_ProductCatalogue_HasOwnBoardProductId(item, nullptr) && item->productId != nullptr)
         return PlatformId(std::u16string(View(item->productId)));
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(QORV_CLASS("Skarrow.BoardId"));
@@ -329,7 +344,8 @@ extern "C" bool Skarrow_ProductCatalogue_TryParseCharacterProductId(QorvString* 
     bool found = false;
     if (productId != nullptr)
         FactsMapOps::ForEach(Skarrow_CharacterStoreFacts_get_Table(nullptr),
-                             [&](int32_t id, Skarrow_CharacterStoreFacts_t* facts) {
+                             [&](int32_t id, Skarrow_CharacterStoreFacts_t* facts)
+                             {
                                  if (found || facts == nullptr || IsEmpty(facts->productId))
                                      return;
                                  if (Lower(View(facts->productId)) == Lower(View(productId)) &&
@@ -355,7 +371,8 @@ extern "C" bool Skarrow_ProductCatalogue_TryParseBoardProductId(QorvString* prod
     bool found = false;
     if (productId != nullptr)
         BoardMapOps::ForEach(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards,
-                             [&](int32_t id, Skarrow_BoardItem_t* item) {
+                             [&](int32_t id, Skarrow_BoardItem_t* item)
+                             {
                                  if (found || item == nullptr || IsEmpty(item->productId))
                                      return;
                                  if (Lower(View(item->productId)) == Lower(View(productId)) &&
@@ -383,17 +400,20 @@ extern "C" bool Skarrow_ProductCatalogue_IsBoardProductId(QorvString* productId,
 namespace
 {
 // Four lines: label, name, separator, the id the platform uses (own id where its flag is set).
-System_Text_StringBuilder_t* DescribeIds(QorvClass* builderClass, const QorvMethod* builderCtor, QorvString* name,
-                                         QorvString* ownId, const std::u16string& namedId, const bool flags[4])
+System_Text_StringBuilder_t* DescribeIds(QorvClass* builderClass, const QorvMethod* builderCtor,
+                                         QorvString* name, QorvString* ownId, const std::u16string& namedId,
+                                         const bool flags[4])
 {
-    static constexpr const char* kLabels[] = {"iPhone: ", "Android: ", "Android (variant): ", "Windows Store: "};
+    static constexpr const char* kLabels[] = {
+        "iPhone: ", "Android: ", "Android (variant): ", "Windows Store: "};
     std::string text;
     for (int line = 0; line < 4; ++line)
     {
         std::u16string id = flags[line] && ownId != nullptr ? std::u16string(View(ownId)) : namedId;
         if (line == 1)
             id = Lower(id);
-        text += std::string(kLabels[line]) + Utf8(name) + " = " + qorv::utils::StringUtils::Utf16ToUtf8(id) + "\n";
+        text += std::string(kLabels[line]) + Utf8(name) + " = " + qorv::utils::StringUtils::Utf16ToUtf8(id) +
+                "\n";
     }
     auto* builder = qorv::codegen::New<System_Text_StringBuilder_t>(builderClass);
     qorv::codegen::CallMethod<void>(builderCtor, builder, Text(text));
@@ -401,45 +421,52 @@ System_Text_StringBuilder_t* DescribeIds(QorvClass* builderClass, const QorvMeth
 }
 } // namespace
 
-extern "C" System_Text_StringBuilder_t* Skarrow_ProductCatalogue_DescribeCharacterProductIds(int32_t character,
-                                                                                           const QorvMethod* method)
+extern "C" System_Text_StringBuilder_t*
+Skarrow_ProductCatalogue_DescribeCharacterProductIds(int32_t character, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_DescribeCharacterProductIds);
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
     Skarrow_CharacterStoreFacts_t* facts = Skarrow_CharacterStoreFacts_Get(character, nullptr);
-    const bool flags[4] = {facts != nullptr && facts->productIdOnIos, facts != nullptr && facts->productIdOnAndroid,
-                           facts != nullptr && facts->productIdOnAndroidAlt,
-                           facts != nullptr && facts->productIdOnWindows};
+    const bool flags[4] = {
+        facts != nullptr && facts->productIdOnIos, facts != nullptr && facts->productIdOnAndroid,
+        facts != nullptr && facts->productIdOnAndroidAlt, facts != nullptr && facts->productIdOnWindows};
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(QORV_CLASS("Skarrow.CharacterId"));
-    return DescribeIds(QORV_CLASS("System.Text.StringBuilder"), QORV_METHOD("System.Text.StringBuilder::.ctor(System.String)"),
-                       entry != nullptr ? Localized(entry->nameTextId) : nullptr,
-                       facts != nullptr ? facts->productId : nullptr,
-                       qorv::utils::StringUtils::Utf8ToUtf16(kCharacterPrefix) + MemberName(members, character), flags);
+    return DescribeIds(
+        QORV_CLASS("System.Text.StringBuilder"),
+        QORV_METHOD("System.Text.StringBuilder::.ctor(System.String)"),
+        entry != nullptr ? Localized(entry->nameTextId) : nullptr,
+        facts != nullptr ? facts->productId : nullptr,
+        qorv::utils::StringUtils::Utf8ToUtf16(kCharacterPrefix) + MemberName(members, character), flags);
 }
 
-extern "C" System_Text_StringBuilder_t* Skarrow_ProductCatalogue_DescribeBoardProductIds(int32_t board,
-                                                                                       const QorvMethod* method)
+extern "C" System_Text_StringBuilder_t*
+Skarrow_ProductCatalogue_DescribeBoardProductIds(int32_t board, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_DescribeBoardProductIds);
-    Skarrow_BoardItem_t* item = BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board);
+    Skarrow_BoardItem_t* item =
+        BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board);
     const bool flags[4] = {item->productIdOnIos, item->productIdOnAndroid, item->productIdOnAndroidAlt,
                            item->productIdOnWindows};
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(QORV_CLASS("Skarrow.BoardId"));
-    return DescribeIds(QORV_CLASS("System.Text.StringBuilder"), QORV_METHOD("System.Text.StringBuilder::.ctor(System.String)"),
+    return DescribeIds(QORV_CLASS("System.Text.StringBuilder"),
+                       QORV_METHOD("System.Text.StringBuilder::.ctor(System.String)"),
                        Localized(item->nameTextId), item->productId,
-                       qorv::utils::StringUtils::Utf8ToUtf16(kBoardPrefix) + MemberName(members, board), flags);
+                       qorv::utils::StringUtils::Utf8ToUtf16(kBoardPrefix) + MemberName(members, board),
+                       flags);
 }
 
 extern "C" QorvString* Skarrow_ProductCatalogue_DescribeAllProductIds(const QorvMethod*)
 {
     std::string text;
     bool first = true;
-    ProductMapOps::ForEach(Skarrow_ProductCatalogue_get_Products(nullptr), [&](QorvString* id, Product*) {
-        if (!first)
-            text += ", ";
-        first = false;
-        text += Utf8(id);
-    });
+    ProductMapOps::ForEach(Skarrow_ProductCatalogue_get_Products(nullptr),
+                           [&](QorvString* id, Product*)
+                           {
+                               if (!first)
+                                   text += ", ";
+                               first = false;
+                               text += Utf8(id);
+                           });
     return Text(text);
 }
 
@@ -466,17 +493,19 @@ extern "C" QorvString* Skarrow_ProductCatalogue_GetSettingKey(QorvString* packId
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_GetSettingKey);
     QorvString* key = nullptr;
     if (packId != nullptr)
-        TextMapOps::TryGetValue(Catalogue(QORV_CLASS("Skarrow.ProductCatalogue"))->settingKeyByPack, packId, &key);
+        TextMapOps::TryGetValue(Catalogue(QORV_CLASS("Skarrow.ProductCatalogue"))->settingKeyByPack, packId,
+                                &key);
     return key;
 }
 
-extern "C" QorvString* Skarrow_ProductCatalogue_GetSecondSettingKey(QorvString* packId, const QorvMethod* method)
+extern "C" QorvString* Skarrow_ProductCatalogue_GetSecondSettingKey(QorvString* packId,
+                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProductCatalogue_GetSecondSettingKey);
     QorvString* key = nullptr;
     if (packId != nullptr)
-        TextMapOps::TryGetValue(Catalogue(QORV_CLASS("Skarrow.ProductCatalogue"))->secondSettingKeyByPack, packId,
-                                &key);
+        TextMapOps::TryGetValue(Catalogue(QORV_CLASS("Skarrow.ProductCatalogue"))->secondSettingKeyByPack,
+                                packId, &key);
     return key;
 }
 

@@ -86,7 +86,8 @@ extern "C" bool Skarrow_PurchaseService_get_IsProviderSupported(Service* self, c
     return Self(self)->provider != nullptr;
 }
 
-extern "C" void Skarrow_PurchaseService_Initialize(Service* self, QorvObject* listener, const QorvMethod* method)
+extern "C" void Skarrow_PurchaseService_Initialize(Service* self, QorvObject* listener,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_Initialize);
     if (Self(self)->provider == nullptr)
@@ -95,8 +96,8 @@ extern "C" void Skarrow_PurchaseService_Initialize(Service* self, QorvObject* li
     {
         self->state = kInitializing;
         self->listener = listener;
-        CallInterface<void>(self->provider, QORV_CLASS("Skarrow.IPurchaseProvider"), Skarrow_IPurchaseProvider_Init_Slot,
-                            &self->object);
+        CallInterface<void>(self->provider, QORV_CLASS("Skarrow.IPurchaseProvider"),
+                            Skarrow_IPurchaseProvider_Init_Slot, &self->object);
     }
     if (!Skarrow_PurchaseService_get_IsProviderSupported(self, nullptr))
         LogError("PurchaseService: the store is not supported on this device");
@@ -110,7 +111,8 @@ extern "C" bool Skarrow_PurchaseService_IsReady(Service* self, const QorvMethod*
                                Skarrow_IPurchaseProvider_CanMakePayments_Slot);
 }
 
-extern "C" void Skarrow_PurchaseService_RequestProducts(Service* self, TextList* productIds, const QorvMethod* method)
+extern "C" void Skarrow_PurchaseService_RequestProducts(Service* self, TextList* productIds,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_RequestProducts);
     if (!Skarrow_PurchaseService_IsReady(self, nullptr))
@@ -145,16 +147,18 @@ extern "C" void Skarrow_PurchaseService_Purchase_String_String(Service* self, Qo
     }
     if (self->listener != nullptr)
         CallInterface<void>(self->listener, QORV_CLASS("Skarrow.IPurchaseListener"),
-                            Skarrow_IPurchaseListener_OnPurchaseResult_Slot, productId, Text(""), Text(""), payload,
-                            kPurchaseFailed);
+                            Skarrow_IPurchaseListener_OnPurchaseResult_Slot, productId, Text(""), Text(""),
+                            payload, kPurchaseFailed);
 }
 
-extern "C" void Skarrow_PurchaseService_Purchase_String(Service* self, QorvString* productId, const QorvMethod*)
+extern "C" void Skarrow_PurchaseService_Purchase_String(Service* self, QorvString* productId,
+                                                        const QorvMethod*)
 {
     Skarrow_PurchaseService_Purchase_String_String(self, productId, nullptr, nullptr);
 }
 
-extern "C" void Skarrow_PurchaseService_RestorePurchases(Service* self, QorvArray* productIds, const QorvMethod* method)
+extern "C" void Skarrow_PurchaseService_RestorePurchases(Service* self, QorvArray* productIds,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_RestorePurchases);
     if (Skarrow_PurchaseService_IsReady(self, nullptr))
@@ -175,7 +179,8 @@ extern "C" void Skarrow_PurchaseService_FinishTransaction(Service* self, QorvStr
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_FinishTransaction);
     if (Skarrow_PurchaseService_IsReady(self, nullptr))
         CallInterface<void>(self->provider, QORV_CLASS("Skarrow.IPurchaseProvider"),
-                            Skarrow_IPurchaseProvider_FinishTransaction_Slot, productId, transactionId, receipt);
+                            Skarrow_IPurchaseProvider_FinishTransaction_Slot, productId, transactionId,
+                            receipt);
 }
 
 extern "C" bool Skarrow_PurchaseService_TryGetProductInfo(Service* self, QorvString* productId,
@@ -183,13 +188,15 @@ extern "C" bool Skarrow_PurchaseService_TryGetProductInfo(Service* self, QorvStr
 {
     qorv::codegen::NullCheck(info);
     bool found = false;
-    InfoMapOps::ForEach(Self(self)->productInfos, [&](QorvString*, Skarrow_ProductInfo_t value) {
-        if (!found && Same(value.id, productId))
-        {
-            *info = value;
-            found = true;
-        }
-    });
+    InfoMapOps::ForEach(Self(self)->productInfos,
+                        [&](QorvString*, Skarrow_ProductInfo_t value)
+                        {
+                            if (!found && Same(value.id, productId))
+                            {
+                                *info = value;
+                                found = true;
+                            }
+                        });
     if (!found)
         *info = Skarrow_ProductInfo_t{};
     return found;
@@ -223,7 +230,8 @@ extern "C" void Skarrow_PurchaseService_OnInitialized(Service* self, bool succes
                             Skarrow_IPurchaseListener_OnInitialized_Slot, success);
 }
 
-extern "C" QorvString* Skarrow_PurchaseService_GetProviderConfiguration(Service* self, const QorvMethod* method)
+extern "C" QorvString* Skarrow_PurchaseService_GetProviderConfiguration(Service* self,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_GetProviderConfiguration);
     if (Self(self)->listener == nullptr)
@@ -250,7 +258,8 @@ extern "C" void Skarrow_PurchaseService_OnProductsReceived(Service* self, bool s
     if (success && products != nullptr)
         for (int32_t i = 0; i < qorv::codegen::ArrayLength(products); ++i)
         {
-            const Skarrow_ProductInfo_t info = qorv::codegen::ArrayElement<Skarrow_ProductInfo_t>(products, i);
+            const Skarrow_ProductInfo_t info =
+                qorv::codegen::ArrayElement<Skarrow_ProductInfo_t>(products, i);
             if (info.id != nullptr)
                 InfoMapOps::Set(self->productInfos, info.id, info);
         }
@@ -259,15 +268,16 @@ extern "C" void Skarrow_PurchaseService_OnProductsReceived(Service* self, bool s
                             Skarrow_IPurchaseListener_OnProductsReceived_Slot, success, products);
 }
 
-extern "C" void Skarrow_PurchaseService_OnPurchaseResult(Service* self, QorvString* productId, QorvString* transactionId,
-                                                         QorvString* receipt, QorvString* storeData, int32_t result,
+extern "C" void Skarrow_PurchaseService_OnPurchaseResult(Service* self, QorvString* productId,
+                                                         QorvString* transactionId, QorvString* receipt,
+                                                         QorvString* storeData, int32_t result,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_OnPurchaseResult);
     if (Self(self)->listener != nullptr)
         CallInterface<void>(self->listener, QORV_CLASS("Skarrow.IPurchaseListener"),
-                            Skarrow_IPurchaseListener_OnPurchaseResult_Slot, productId, transactionId, receipt,
-                            storeData, result);
+                            Skarrow_IPurchaseListener_OnPurchaseResult_Slot, productId, transactionId,
+                            receipt, storeData, result);
 }
 
 extern "C" void Skarrow_PurchaseService_OnPurchaseRestored(Service* self, QorvString* productId,
@@ -277,10 +287,12 @@ extern "C" void Skarrow_PurchaseService_OnPurchaseRestored(Service* self, QorvSt
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_OnPurchaseRestored);
     if (Self(self)->listener != nullptr)
         CallInterface<void>(self->listener, QORV_CLASS("Skarrow.IPurchaseListener"),
-                            Skarrow_IPurchaseListener_OnPurchaseRestored_Slot, productId, transactionId, storeData);
+                            Skarrow_IPurchaseListener_OnPurchaseRestored_Slot, productId, transactionId,
+                            storeData);
 }
 
-extern "C" void Skarrow_PurchaseService_OnRestoreFinished(Service* self, int32_t result, const QorvMethod* method)
+extern "C" void Skarrow_PurchaseService_OnRestoreFinished(Service* self, int32_t result,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_OnRestoreFinished);
     if (Self(self)->listener != nullptr)
@@ -295,5 +307,6 @@ extern "C" void Skarrow_PurchaseService_OnPurchaseNotice(Service* self, QorvStri
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseService_OnPurchaseNotice);
     if (Self(self)->listener != nullptr)
         CallInterface<void>(self->listener, QORV_CLASS("Skarrow.IPurchaseListener"),
-                            Skarrow_IPurchaseListener_OnPurchaseNotice_Slot, productId, transactionId, storeData);
+                            Skarrow_IPurchaseListener_OnPurchaseNotice_Slot, productId, transactionId,
+                            storeData);
 }

@@ -53,10 +53,10 @@ constexpr int64_t kTicksPerSecond = 10000000LL;
 constexpr int32_t kManagerContainer = 2;
 // The debug values of the ten offer settings: the nine packs' and the double-coins unlock's.
 constexpr int32_t kOverrideValues[] = {2500, 15000, -40, 250000, -30, -3, -3, -3, -3, -5};
-constexpr const char* kOverrideKeys[] = {"store_offer_coins_1", "store_offer_coins_2", "store_offer_coins_3",
-                                         "store_offer_coins_4", "store_offer_coins_5", "store_offer_keys_1",
-                                         "store_offer_keys_2",  "store_offer_keys_3",  "store_offer_keys_4",
-                                         "store_offer_doublecoins"};
+constexpr const char* kOverrideKeys[] = {
+    "store_offer_coins_1", "store_offer_coins_2",    "store_offer_coins_3", "store_offer_coins_4",
+    "store_offer_coins_5", "store_offer_keys_1",     "store_offer_keys_2",  "store_offer_keys_3",
+    "store_offer_keys_4",  "store_offer_doublecoins"};
 
 Manager* Self(Manager* self)
 {
@@ -80,7 +80,8 @@ double NowSeconds()
 extern "C" void Skarrow_StoreManager_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_cctor);
-    auto* statics = static_cast<Skarrow_StoreManager_StaticFields*>(QORV_CLASS("Skarrow.StoreManager")->staticFields);
+    auto* statics =
+        static_cast<Skarrow_StoreManager_StaticFields*>(QORV_CLASS("Skarrow.StoreManager")->staticFields);
     statics->settingOverrides = OverrideMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Int32>"), 0, nullptr);
     for (size_t i = 0; i < std::size(kOverrideKeys); ++i)
@@ -100,10 +101,9 @@ extern "C" void Skarrow_StoreManager_ctor(Manager* self, const QorvMethod* metho
     Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
     if (Skarrow_OnlineSettings_GetBool(settings, Text("store_receipt_validation"), true, nullptr))
     {
-        QorvObject* address = Skarrow_OnlineSettings_GetValue(settings, Text("store_receipt_validation_address"),
-                                                              reinterpret_cast<QorvObject*>(Text(
-                                                                  "https://receipts.skarrow.invalid/validate")),
-                                                              nullptr);
+        QorvObject* address = Skarrow_OnlineSettings_GetValue(
+            settings, Text("store_receipt_validation_address"),
+            reinterpret_cast<QorvObject*>(Text("https://receipts.skarrow.invalid/validate")), nullptr);
         self->validationAddress = qorv::codegen::IsInst<QorvString>(address, QORV_CLASS("System.String"));
         if (self->validationAddress == nullptr)
             self->validationAddress = Text("");
@@ -140,7 +140,8 @@ extern "C" void Skarrow_StoreManager_EnsureCreated(const QorvMethod* method)
         LogError("StoreManager: the store's host could not be made");
         return;
     }
-    auto* transform = CallMethod<VexelEngine_Transform_t*>(QORV_METHOD("VexelEngine.Component::get_transform"), added);
+    auto* transform =
+        CallMethod<VexelEngine_Transform_t*>(QORV_METHOD("VexelEngine.Component::get_transform"), added);
     Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(transform, kManagerContainer, nullptr);
     Skarrow_HierarchyOrganizer_MoveToLastSibling(transform, nullptr);
 }
@@ -159,7 +160,8 @@ extern "C" void Skarrow_StoreManager_Discard(const QorvMethod* method)
     statics->readyChanged = nullptr;
     if (SkarrowTools::Alive(instance))
     {
-        auto* host = CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), instance);
+        auto* host = CallMethod<VexelEngine_GameObject_t*>(
+            QORV_METHOD("VexelEngine.Component::get_gameObject"), instance);
         CallMethod<void>(QORV_METHOD("VexelEngine.Object::DestroyImmediate(VexelEngine.Object)"), host);
     }
 }
@@ -216,7 +218,8 @@ extern "C" void Skarrow_StoreManager_Awake(Manager* self, const QorvMethod* meth
         return;
     }
     statics->instance = self;
-    Skarrow_PurchaseService_Initialize(Skarrow_PurchaseService_get_Instance(nullptr), &Self(self)->object, nullptr);
+    Skarrow_PurchaseService_Initialize(Skarrow_PurchaseService_get_Instance(nullptr), &Self(self)->object,
+                                       nullptr);
 }
 
 extern "C" void Skarrow_StoreManager_OnApplicationQuit(Manager*, const QorvMethod* method)
@@ -238,11 +241,11 @@ extern "C" void Skarrow_StoreManager_OnDestroy(Manager* self, const QorvMethod* 
 // --- Events ------------------------------------------------------------------------------------------
 
 #define SK_STORE_EVENT(NAME, FIELD, TYPE)                                                                    \
-    extern "C" void Skarrow_StoreManager_add_##NAME(Manager* self, TYPE* handler, const QorvMethod*)           \
+    extern "C" void Skarrow_StoreManager_add_##NAME(Manager* self, TYPE* handler, const QorvMethod*)         \
     {                                                                                                        \
         SkarrowEvents::Add(Self(self)->FIELD, handler);                                                      \
     }                                                                                                        \
-    extern "C" void Skarrow_StoreManager_remove_##NAME(Manager* self, TYPE* handler, const QorvMethod*)        \
+    extern "C" void Skarrow_StoreManager_remove_##NAME(Manager* self, TYPE* handler, const QorvMethod*)      \
     {                                                                                                        \
         SkarrowEvents::Remove(Self(self)->FIELD, handler);                                                   \
     }
@@ -257,16 +260,20 @@ SK_STORE_EVENT(MessageReceived, messageReceived, System_Action_1_String_t)
 SK_STORE_EVENT(RestoreFinished, restoreFinished, System_Action_1_Boolean_t)
 #undef SK_STORE_EVENT
 
-extern "C" void Skarrow_StoreManager_add_ReadyChanged(System_Action_1_Boolean_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_add_ReadyChanged(System_Action_1_Boolean_t* handler,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_add_ReadyChanged);
-    SkarrowEvents::Add(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->readyChanged, handler);
+    SkarrowEvents::Add(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->readyChanged,
+                       handler);
 }
 
-extern "C" void Skarrow_StoreManager_remove_ReadyChanged(System_Action_1_Boolean_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_remove_ReadyChanged(System_Action_1_Boolean_t* handler,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_remove_ReadyChanged);
-    SkarrowEvents::Remove(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->readyChanged, handler);
+    SkarrowEvents::Remove(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->readyChanged,
+                          handler);
 }
 
 // --- Products ----------------------------------------------------------------------------------------
@@ -277,10 +284,12 @@ extern "C" void Skarrow_StoreManager_RefreshProducts(Manager* self, const QorvMe
     if (Self(self)->productsRequested)
         return;
     self->productsRequested = true;
-    ProductMapOps::ForEach(Skarrow_ProductCatalogue_get_Products(nullptr), [](QorvString*, Product* product) {
-        if (product != nullptr)
-            product->hasPriceText = false;
-    });
+    ProductMapOps::ForEach(Skarrow_ProductCatalogue_get_Products(nullptr),
+                           [](QorvString*, Product* product)
+                           {
+                               if (product != nullptr)
+                                   product->hasPriceText = false;
+                           });
     QorvArray* ids = Skarrow_ProductCatalogue_GetAllProductIds(nullptr);
     using TextList = System_Collections_Generic_List_1_String_t;
     using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
@@ -313,8 +322,8 @@ extern "C" void Skarrow_StoreManager_OnInitialized(Manager* self, bool success, 
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_OnInitialized);
     QorvClass* managerClass = QORV_CLASS("Skarrow.StoreManager");
     Skarrow_StoreManager_Statics(managerClass)->isReady = success;
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Skarrow_StoreManager_Statics(managerClass)->readyChanged),
-                                       success);
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(Skarrow_StoreManager_Statics(managerClass)->readyChanged), success);
     if (success && SkarrowTools::Alive(self))
         Skarrow_StoreManager_RefreshProducts(self, nullptr);
 }
@@ -360,7 +369,8 @@ extern "C" bool Skarrow_StoreManager_SkipsPendingRecord(Manager*, QorvString*, c
     return false;
 }
 
-extern "C" void Skarrow_StoreManager_OnPurchaseNotice(Manager*, QorvString*, QorvString*, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_StoreManager_OnPurchaseNotice(Manager*, QorvString*, QorvString*, QorvString*,
+                                                      const QorvMethod*)
 {
 }
 
@@ -372,25 +382,28 @@ extern "C" bool Skarrow_StoreManager_IsPermanentProduct(QorvString* productId, c
     return !qorv::codegen::NullCheck(product)->consumable;
 }
 
-extern "C" int32_t Skarrow_StoreManager_GetIntSetting(QorvString* key, int32_t defaultValue, const QorvMethod* method)
+extern "C" int32_t Skarrow_StoreManager_GetIntSetting(QorvString* key, int32_t defaultValue,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_GetIntSetting);
     int32_t value = 0;
     if (UseOverrides(QORV_CLASS("Skarrow.DebugFlags")) && key != nullptr &&
-        OverrideMapOps::TryGetValue(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->settingOverrides,
-                                    key, &value))
+        OverrideMapOps::TryGetValue(
+            Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->settingOverrides, key, &value))
         return value;
-    return Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr), key, defaultValue, nullptr);
+    return Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr), key, defaultValue,
+                                         nullptr);
 }
 
 extern "C" bool Skarrow_StoreManager_HasSetting(QorvString* key, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_HasSetting);
     if (UseOverrides(QORV_CLASS("Skarrow.DebugFlags")) && key != nullptr &&
-        OverrideMapOps::ContainsKey(Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->settingOverrides,
-                                    key))
+        OverrideMapOps::ContainsKey(
+            Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->settingOverrides, key))
         return true;
-    return key != nullptr && Skarrow_OnlineSettings_HasKey(Skarrow_OnlineSettings_get_Instance(nullptr), key, nullptr);
+    return key != nullptr &&
+           Skarrow_OnlineSettings_HasKey(Skarrow_OnlineSettings_get_Instance(nullptr), key, nullptr);
 }
 
 extern "C" double Skarrow_StoreManager_GetOfferEndTime(const QorvMethod* method)
@@ -398,8 +411,8 @@ extern "C" double Skarrow_StoreManager_GetOfferEndTime(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_GetOfferEndTime);
     if (UseOverrides(QORV_CLASS("Skarrow.DebugFlags")))
         return NowSeconds() + 86400.0;
-    return Skarrow_OnlineSettings_GetDouble(Skarrow_OnlineSettings_get_Instance(nullptr), Text("store_offer_end"), 0.0,
-                                            nullptr);
+    return Skarrow_OnlineSettings_GetDouble(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                            Text("store_offer_end"), 0.0, nullptr);
 }
 
 extern "C" bool Skarrow_StoreManager_IsOfferActive(const QorvMethod*)
@@ -440,7 +453,8 @@ extern "C" ProductMap* Skarrow_StoreManager_GetShopPacks(const QorvMethod* metho
         if (Skarrow_StoreManager_HasSetting(key, nullptr) && Skarrow_StoreManager_IsOfferActive(nullptr))
         {
             QorvString* alternativeId = Skarrow_ProductCatalogue_FindAlternativePackId(packId, nullptr);
-            Product* alternative = Skarrow_StoreProduct_Copy(ProductMapOps::Get(products, alternativeId), nullptr);
+            Product* alternative =
+                Skarrow_StoreProduct_Copy(ProductMapOps::Get(products, alternativeId), nullptr);
             const int32_t value = Skarrow_StoreManager_GetIntSetting(key, 0, nullptr);
             if (value < 0)
             {
@@ -456,7 +470,8 @@ extern "C" ProductMap* Skarrow_StoreManager_GetShopPacks(const QorvMethod* metho
                 entryId = alternativeId;
             }
             else
-                LogError("StoreManager: an offer amount for a product of kind " + std::to_string(alternative->kind));
+                LogError("StoreManager: an offer amount for a product of kind " +
+                         std::to_string(alternative->kind));
         }
         ProductMapOps::Set(shop, entryId, entry);
     }
@@ -471,11 +486,12 @@ extern "C" bool Skarrow_StoreManager_IsAnyPackOfferActive(const QorvMethod*)
     {
         QorvString* packId = qorv::codegen::ArrayElement<QorvString*>(packs, i);
         QorvString* key = Skarrow_ProductCatalogue_GetSettingKey(packId, nullptr);
-        if (!Skarrow_StoreManager_IsOfferActive(nullptr) || IsEmpty(key) || !Skarrow_StoreManager_HasSetting(key, nullptr))
+        if (!Skarrow_StoreManager_IsOfferActive(nullptr) || IsEmpty(key) ||
+            !Skarrow_StoreManager_HasSetting(key, nullptr))
             continue;
         Product* alternative = nullptr;
-        if (ProductMapOps::TryGetValue(products, Skarrow_ProductCatalogue_FindAlternativePackId(packId, nullptr),
-                                       &alternative) &&
+        if (ProductMapOps::TryGetValue(
+                products, Skarrow_ProductCatalogue_FindAlternativePackId(packId, nullptr), &alternative) &&
             alternative != nullptr && alternative->hasPriceText)
             return true;
     }
@@ -491,7 +507,8 @@ extern "C" bool Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(const QorvMetho
     QorvString* key = Skarrow_ProductCatalogue_GetSettingKey(TextListOps::Get(singles, 0), nullptr);
     if (Skarrow_StoreManager_GetIntSetting(key, 0, nullptr) >= 0)
         return false;
-    Product* second = ProductMapOps::Get(Skarrow_ProductCatalogue_get_Products(nullptr), TextListOps::Get(singles, 1));
+    Product* second =
+        ProductMapOps::Get(Skarrow_ProductCatalogue_get_Products(nullptr), TextListOps::Get(singles, 1));
     return qorv::codegen::NullCheck(second)->hasPriceText;
 }
 
@@ -504,7 +521,8 @@ extern "C" void Skarrow_StoreManager_CountTrackedPurchase(QorvString*, const Qor
 extern "C" void Skarrow_StoreManager_PlayPurchaseSound(Manager* self, const QorvMethod*)
 {
     if (SkarrowTools::Alive(Self(self)->purchaseSound))
-        Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(self->purchaseSound, 1.0f, 1.0f, nullptr);
+        Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(self->purchaseSound, 1.0f, 1.0f,
+                                                                        nullptr);
 }
 
 extern "C" Skarrow_StorePopupData_t* Skarrow_StoreManager_get_PendingPopup(Manager* self, const QorvMethod*)
@@ -517,15 +535,17 @@ extern "C" void Skarrow_StoreManager_ClearPendingPopup(Manager* self, const Qorv
     Self(self)->pendingPopup = nullptr;
 }
 
-extern "C" void Skarrow_StoreManager_LogError(QorvString* text, VexelEngine_Object_t* context, const QorvMethod*)
+extern "C" void Skarrow_StoreManager_LogError(QorvString* text, VexelEngine_Object_t* context,
+                                              const QorvMethod*)
 {
     GAME_LOG_ERROR(text, context);
 }
 
 // --- StorePopupData, StoreSoundHost -----------------------------------------------------------------
 
-extern "C" void Skarrow_StorePopupData_ctor(Skarrow_StorePopupData_t* self, QorvString* title, QorvString* text,
-                                            bool showBuyButton, bool isCoins, bool showOkButton, const QorvMethod*)
+extern "C" void Skarrow_StorePopupData_ctor(Skarrow_StorePopupData_t* self, QorvString* title,
+                                            QorvString* text, bool showBuyButton, bool isCoins,
+                                            bool showOkButton, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     self->title = title;

@@ -31,7 +31,8 @@ constexpr FactsRow kSoldCharacters[] = {{8, nullptr, false}, {9, "com.skarrow.io
 
 // --- StoreScreens -----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_StoreScreens_add_Requested(System_Action_2_Int32_String_t* handler, const QorvMethod* method)
+extern "C" void Skarrow_StoreScreens_add_Requested(System_Action_2_Int32_String_t* handler,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_add_Requested);
     SkarrowEvents::Add(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested, handler);
@@ -41,13 +42,15 @@ extern "C" void Skarrow_StoreScreens_remove_Requested(System_Action_2_Int32_Stri
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_remove_Requested);
-    SkarrowEvents::Remove(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested, handler);
+    SkarrowEvents::Remove(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested,
+                          handler);
 }
 
 extern "C" bool Skarrow_StoreScreens_get_IsAttached(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_get_IsAttached);
-    return SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested) != nullptr;
+    return SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested) !=
+           nullptr;
 }
 
 extern "C" void Skarrow_StoreScreens_Request(int32_t request, QorvString* text, const QorvMethod* method)
@@ -60,9 +63,9 @@ extern "C" void Skarrow_StoreScreens_Request(int32_t request, QorvString* text, 
 
 // --- CharacterStoreFacts ----------------------------------------------------------------------------
 
-extern "C" void Skarrow_CharacterStoreFacts_ctor(
-    Skarrow_CharacterStoreFacts_t* self, bool storeProduct, QorvString* productId, bool onIos, bool onAndroid,
-    bool onAndroidAlt, bool onWindows, const QorvMethod*)
+extern "C" void Skarrow_CharacterStoreFacts_ctor(Skarrow_CharacterStoreFacts_t* self, bool storeProduct,
+                                                 QorvString* productId, bool onIos, bool onAndroid,
+                                                 bool onAndroidAlt, bool onWindows, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     self->storeProduct = storeProduct;
@@ -80,11 +83,13 @@ extern "C" FactsMap* Skarrow_CharacterStoreFacts_get_Table(const QorvMethod* met
     if (statics->table == nullptr)
     {
         FactsMap* table = FactsMapOps::New(
-            QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.CharacterId,Skarrow.CharacterStoreFacts>"), 0,
-            nullptr);
+            QORV_CLASS(
+                "System.Collections.Generic.Dictionary<Skarrow.CharacterId,Skarrow.CharacterStoreFacts>"),
+            0, nullptr);
         for (const FactsRow& row : kSoldCharacters)
         {
-            auto* facts = qorv::codegen::New<Skarrow_CharacterStoreFacts_t>(QORV_CLASS("Skarrow.CharacterStoreFacts"));
+            auto* facts =
+                qorv::codegen::New<Skarrow_CharacterStoreFacts_t>(QORV_CLASS("Skarrow.CharacterStoreFacts"));
             Skarrow_CharacterStoreFacts_ctor(
                 facts, true, row.productId != nullptr ? qorv::codegen::NewString(row.productId) : nullptr,
                 row.onIos, false, false, false, nullptr);
@@ -101,7 +106,8 @@ extern "C" void Skarrow_CharacterStoreFacts_set_Table(FactsMap* value, const Qor
     Skarrow_CharacterStoreFacts_Statics(QORV_CLASS("Skarrow.CharacterStoreFacts"))->table = value;
 }
 
-extern "C" Skarrow_CharacterStoreFacts_t* Skarrow_CharacterStoreFacts_Get(int32_t character, const QorvMethod*)
+extern "C" Skarrow_CharacterStoreFacts_t* Skarrow_CharacterStoreFacts_Get(int32_t character,
+                                                                          const QorvMethod*)
 {
     FactsMap* table = Skarrow_CharacterStoreFacts_get_Table(nullptr);
     Skarrow_CharacterStoreFacts_t* facts = nullptr;
@@ -117,8 +123,8 @@ extern "C" void Skarrow_PurchaseRequester_ctor(Skarrow_PurchaseRequester_t* self
     qorv::codegen::NullCheck(self);
 }
 
-extern "C" void Skarrow_PurchaseRequester_OnCharacterUnlocked(Skarrow_PurchaseRequester_t* self, int32_t character,
-                                                              const QorvMethod*)
+extern "C" void Skarrow_PurchaseRequester_OnCharacterUnlocked(Skarrow_PurchaseRequester_t* self,
+                                                              int32_t character, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->characterUnlocked, character);
 }

@@ -18,8 +18,8 @@ using KindMapOps = qorv::corlib::DictionaryOps<KindMap, int32_t, int32_t>;
 using Product = Skarrow_StoreProduct_t;
 
 // Consumable type -> product kind.
-constexpr int32_t kProductKinds[][2] = {{1, 9},   {3, 10},  {15, 11}, {4, 16},  {6, 12},  {7, 13},
-                                        {8, 14},  {10, 15}, {11, 17}, {12, 17}, {13, 17}};
+constexpr int32_t kProductKinds[][2] = {{1, 9},  {3, 10},  {15, 11}, {4, 16},  {6, 12}, {7, 13},
+                                        {8, 14}, {10, 15}, {11, 17}, {12, 17}, {13, 17}};
 constexpr int32_t kNoPriceText = 1211;
 
 QorvString* Empty()
@@ -31,9 +31,10 @@ QorvString* Empty()
 extern "C" void Skarrow_StoreProduct_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreProduct_cctor);
-    auto* statics = static_cast<Skarrow_StoreProduct_StaticFields*>(QORV_CLASS("Skarrow.StoreProduct")->staticFields);
-    statics->productKinds =
-        KindMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
+    auto* statics =
+        static_cast<Skarrow_StoreProduct_StaticFields*>(QORV_CLASS("Skarrow.StoreProduct")->staticFields);
+    statics->productKinds = KindMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
     for (const auto& row : kProductKinds)
         KindMapOps::Add(statics->productKinds, row[0], row[1]);
 }
@@ -58,8 +59,8 @@ extern "C" void Skarrow_StoreProduct_ctor_String_Int32(Product* self, QorvString
 extern "C" void
 Skarrow_StoreProduct_ctor_String_String_String_String_String_String_Int32_Boolean_Int32_Int32_System_Collections_Generic_Dictionary_2_Int32_Int32_String(
     Product* self, QorvString* captionText, QorvString* detailText, QorvString* productId, QorvString* title,
-    QorvString* description, QorvString* artKey, int32_t amount, bool consumable, int32_t kind, int32_t variant,
-    KindMap* contents, QorvString* linkedProductId, const QorvMethod*)
+    QorvString* description, QorvString* artKey, int32_t amount, bool consumable, int32_t kind,
+    int32_t variant, KindMap* contents, QorvString* linkedProductId, const QorvMethod*)
 {
     Skarrow_StoreProduct_ctor(self, nullptr);
     self->captionText = captionText;
@@ -120,7 +121,8 @@ extern "C" QorvString* Skarrow_StoreProduct_Describe(Product* self, const QorvMe
 {
     qorv::codegen::NullCheck(self);
     using SkarrowStore::Utf8;
-    const std::string text = Utf8(self->captionText) + " " + Utf8(self->detailText) + " (" + Utf8(self->productId) + ")";
+    const std::string text =
+        Utf8(self->captionText) + " " + Utf8(self->detailText) + " (" + Utf8(self->productId) + ")";
     return qorv::codegen::NewString(text.c_str());
 }
 
@@ -135,11 +137,12 @@ extern "C" int32_t Skarrow_StoreProduct_GetProductKind(int32_t consumableType, c
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreProduct_GetProductKind);
     int32_t kind = 0;
-    if (KindMapOps::TryGetValue(Skarrow_StoreProduct_Statics(QORV_CLASS("Skarrow.StoreProduct"))->productKinds,
-                                consumableType, &kind))
+    if (KindMapOps::TryGetValue(
+            Skarrow_StoreProduct_Statics(QORV_CLASS("Skarrow.StoreProduct"))->productKinds, consumableType,
+            &kind))
         return kind;
-    const std::string text = "StoreProduct: no product kind for consumable type " + std::to_string(consumableType) +
-                             ", using 0";
+    const std::string text =
+        "StoreProduct: no product kind for consumable type " + std::to_string(consumableType) + ", using 0";
     SkarrowStore::LogError(text);
     return 0;
 }

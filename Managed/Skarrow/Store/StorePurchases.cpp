@@ -135,7 +135,8 @@ bool IsSinglePurchase(QorvString* id)
 Product* CatalogueProduct(QorvString* id)
 {
     Product* product = nullptr;
-    if (id == nullptr || !ProductMapOps::TryGetValue(Skarrow_ProductCatalogue_get_Products(nullptr), id, &product))
+    if (id == nullptr ||
+        !ProductMapOps::TryGetValue(Skarrow_ProductCatalogue_get_Products(nullptr), id, &product))
         return nullptr;
     return product;
 }
@@ -144,9 +145,11 @@ void AddCurrency(int32_t kind, int32_t amount)
 {
     Profile* profile = PlayerProfile();
     if (kind == kCoins)
-        Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + amount, nullptr);
+        Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + amount,
+                                        nullptr);
     else
-        Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) + amount, nullptr);
+        Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) + amount,
+                                       nullptr);
 }
 
 void AddCount(int32_t (*get)(Profile*, const QorvMethod*), void (*set)(Profile*, int32_t, const QorvMethod*))
@@ -156,14 +159,16 @@ void AddCount(int32_t (*get)(Profile*, const QorvMethod*), void (*set)(Profile*,
 }
 
 // {0}, {1} and {2} of a localized format replaced by the values.
-QorvString* Format(QorvString* format, const std::string& a, const std::string& b = {}, const std::string& c = {})
+QorvString* Format(QorvString* format, const std::string& a, const std::string& b = {},
+                   const std::string& c = {})
 {
     std::string text = Utf8(format);
     const std::string values[] = {a, b, c};
     for (int i = 0; i < 3; ++i)
     {
         const std::string marker = "{" + std::to_string(i) + "}";
-        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + values[i].size()))
+        for (size_t at = text.find(marker); at != std::string::npos;
+             at = text.find(marker, at + values[i].size()))
             text.replace(at, marker.size(), values[i]);
     }
     return Text(text);
@@ -192,8 +197,8 @@ extern "C" QorvString* Skarrow_StoreManager_GetStoreNameText(const QorvMethod*)
     }
 }
 
-extern "C" void Skarrow_StoreManager_BuyProduct_String_String(Manager* self, QorvString* productId, QorvString* payload,
-                                                             const QorvMethod*)
+extern "C" void Skarrow_StoreManager_BuyProduct_String_String(Manager* self, QorvString* productId,
+                                                              QorvString* payload, const QorvMethod*)
 {
     Self(self)->purchasePayload = payload;
     if (Screens())
@@ -201,14 +206,16 @@ extern "C" void Skarrow_StoreManager_BuyProduct_String_String(Manager* self, Qor
     Skarrow_PurchaseService_Purchase_String_String(Service(), productId, payload, nullptr);
 }
 
-extern "C" void Skarrow_StoreManager_BuyProduct_String(Manager* self, QorvString* productId, const QorvMethod*)
+extern "C" void Skarrow_StoreManager_BuyProduct_String(Manager* self, QorvString* productId,
+                                                       const QorvMethod*)
 {
     Skarrow_StoreManager_BuyProduct_String_String(self, productId, nullptr, nullptr);
 }
 
 namespace
 {
-void BuyForRequester(Manager* self, QorvString* productId, Skarrow_PurchaseRequester_t* requester, QorvClass* managerClass)
+void BuyForRequester(Manager* self, QorvString* productId, Skarrow_PurchaseRequester_t* requester,
+                     QorvClass* managerClass)
 {
     Skarrow_StoreManager_Statics(managerClass)->purchaseRequester = requester;
     if (!IsEmpty(productId))
@@ -217,14 +224,16 @@ void BuyForRequester(Manager* self, QorvString* productId, Skarrow_PurchaseReque
 } // namespace
 
 extern "C" void Skarrow_StoreManager_BuyCharacterProduct(Manager* self, QorvString* productId, QorvString*,
-                                                         Skarrow_PurchaseRequester_t* requester, const QorvMethod* method)
+                                                         Skarrow_PurchaseRequester_t* requester,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_BuyCharacterProduct);
     BuyForRequester(self, productId, requester, QORV_CLASS("Skarrow.StoreManager"));
 }
 
 extern "C" void Skarrow_StoreManager_BuyBoardProduct(Manager* self, QorvString* productId, QorvString*,
-                                                     Skarrow_PurchaseRequester_t* requester, const QorvMethod* method)
+                                                     Skarrow_PurchaseRequester_t* requester,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_BuyBoardProduct);
     BuyForRequester(self, productId, requester, QORV_CLASS("Skarrow.StoreManager"));
@@ -290,17 +299,21 @@ extern "C" void Skarrow_StoreManager_ShowFailurePopup(Manager* self, const QorvM
     if (!Screens())
         return;
     auto* popup = qorv::codegen::New<Skarrow_StorePopupData_t>(QORV_CLASS("Skarrow.StorePopupData"));
-    Skarrow_StorePopupData_ctor(popup, Localized(kFailureTitle), Localized(kFailureText), false, false, true, nullptr);
+    Skarrow_StorePopupData_ctor(popup, Localized(kFailureTitle), Localized(kFailureText), false, false, true,
+                                nullptr);
     Self(self)->pendingPopup = popup;
     Request(kShowPopup, Text("StorePopup"));
 }
 
 // --- Grants ------------------------------------------------------------------------------------------
 
-extern "C" int32_t Skarrow_StoreManager_GetPackAmount(QorvString* productId, QorvString* settingKey, const QorvMethod*)
+extern "C" int32_t Skarrow_StoreManager_GetPackAmount(QorvString* productId, QorvString* settingKey,
+                                                      const QorvMethod*)
 {
     Product* product = qorv::codegen::NullCheck(CatalogueProduct(productId));
-    QorvString* key = settingKey != nullptr ? settingKey : Skarrow_ProductCatalogue_GetSettingKey(product->linkedProductId, nullptr);
+    QorvString* key = settingKey != nullptr
+                          ? settingKey
+                          : Skarrow_ProductCatalogue_GetSettingKey(product->linkedProductId, nullptr);
     int32_t bonus = 0;
     if (!IsEmpty(key))
     {
@@ -332,7 +345,8 @@ extern "C" void Skarrow_StoreManager_GrantBundleContents(QorvString* productId, 
     }
 }
 
-extern "C" void Skarrow_StoreManager_UnlockCharacterProduct(QorvString* productId, bool notify, const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_UnlockCharacterProduct(QorvString* productId, bool notify,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_UnlockCharacterProduct);
     int32_t character = 0;
@@ -360,7 +374,8 @@ extern "C" void Skarrow_StoreManager_UnlockCharacterProduct(QorvString* productI
     Skarrow_StoreManager_ReleaseRequester(nullptr);
 }
 
-extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, bool notify, const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, bool notify,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_UnlockBoardProduct);
     int32_t board = 0;
@@ -378,8 +393,8 @@ extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, b
                 AddCount(Skarrow_PlayerProfile_get_RestoreCount, Skarrow_PlayerProfile_set_RestoreCount);
                 Skarrow_BoardShopState_set_PurchaseFlag(true, nullptr);
                 Skarrow_BoardItem_t* item = nullptr;
-                BoardMapOps::TryGetValue(Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards,
-                                         board, &item);
+                BoardMapOps::TryGetValue(
+                    Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board, &item);
                 Request(kUnlockNotice, item != nullptr ? Localized(item->nameTextId) : nullptr);
             }
         }
@@ -401,7 +416,8 @@ bool IsOwnBoardProduct(QorvString* id, QorvClass* itemCatalogueClass)
 {
     bool found = false;
     BoardMapOps::ForEach(Skarrow_ItemCatalogue_Statics(itemCatalogueClass)->Boards,
-                         [&](int32_t, Skarrow_BoardItem_t* item) {
+                         [&](int32_t, Skarrow_BoardItem_t* item)
+                         {
                              found = found || (item != nullptr && !IsEmpty(item->productId) &&
                                                Lower(View(item->productId)) == Lower(View(id)) &&
                                                Skarrow_ProductCatalogue_HasOwnBoardProductId(item, nullptr));
@@ -410,7 +426,8 @@ bool IsOwnBoardProduct(QorvString* id, QorvClass* itemCatalogueClass)
 }
 } // namespace
 
-extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* productId, const QorvMethod* method)
+extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* productId,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_GrantPurchase);
     qorv::codegen::NullCheck(self);
@@ -421,7 +438,8 @@ extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* pr
         AddCount(Skarrow_PlayerProfile_get_PurchaseCount, Skarrow_PlayerProfile_set_PurchaseCount);
         Skarrow_StoreManager_PlayPurchaseSound(self, nullptr);
     }
-    else if (product != nullptr && InArray(Skarrow_ProductCatalogue_get_AlternativePackIds(nullptr), productId))
+    else if (product != nullptr &&
+             InArray(Skarrow_ProductCatalogue_get_AlternativePackIds(nullptr), productId))
     {
         QorvString* key = Skarrow_ProductCatalogue_GetSettingKey(product->linkedProductId, nullptr);
         if (IsEmpty(key))
@@ -441,18 +459,21 @@ extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* pr
             if (Screens())
                 Request(kUnlockNotice, Text("DoubleCoins"));
         }
-        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount, Skarrow_PlayerProfile_set_UnlockPurchaseCount);
+        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount,
+                 Skarrow_PlayerProfile_set_UnlockPurchaseCount);
     }
     else if (IsCharacterProduct(productId))
     {
         Skarrow_StoreManager_UnlockCharacterProduct(productId, false, nullptr);
-        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount, Skarrow_PlayerProfile_set_UnlockPurchaseCount);
+        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount,
+                 Skarrow_PlayerProfile_set_UnlockPurchaseCount);
     }
     else if (Skarrow_ProductCatalogue_IsBoardProductId(productId, nullptr) ||
              IsOwnBoardProduct(productId, QORV_CLASS("Skarrow.ItemCatalogue")))
     {
         Skarrow_StoreManager_UnlockBoardProduct(productId, false, nullptr);
-        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount, Skarrow_PlayerProfile_set_UnlockPurchaseCount);
+        AddCount(Skarrow_PlayerProfile_get_UnlockPurchaseCount,
+                 Skarrow_PlayerProfile_set_UnlockPurchaseCount);
     }
     else if (product != nullptr && InArray(Skarrow_ProductCatalogue_get_BundleIds(nullptr), productId))
     {
@@ -473,9 +494,9 @@ extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* pr
 
 // --- The provider's results --------------------------------------------------------------------------
 
-extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString* productId, QorvString* transactionId,
-                                                      QorvString* receipt, QorvString*, int32_t result,
-                                                      const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString* productId,
+                                                      QorvString* transactionId, QorvString* receipt,
+                                                      QorvString*, int32_t result, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_OnPurchaseResult);
     qorv::codegen::NullCheck(self);
@@ -491,7 +512,7 @@ extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString*
             Skarrow_PurchaseService_FinishTransaction(Service(), productId, transactionId, receipt, nullptr);
         if (SkarrowTools::Alive(self))
             RaiseOn(SkarrowEvents::Read(result == kNotAvailable ? self->purchaseUnavailable
-                                                                                       : self->purchaseCancelled),
+                                                                : self->purchaseCancelled),
                     productId, result);
     }
     else if (result != kBought)
@@ -507,7 +528,8 @@ extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString*
     else
     {
         Profile* profile = PlayerProfile();
-        const bool first = Skarrow_PlayerProfile_RecordTransaction(profile, transactionId, productId, nullptr);
+        const bool first =
+            Skarrow_PlayerProfile_RecordTransaction(profile, transactionId, productId, nullptr);
         bool second = false;
         if (Platform() == kAndroid && !IsEmpty(receipt))
             second = Skarrow_PlayerProfile_RecordTransaction(profile, receipt, productId, nullptr);
@@ -573,7 +595,8 @@ extern "C" void Skarrow_StoreManager_OnPurchaseRestored(Manager* self, QorvStrin
         Request(kHideBusyOverlaySoon, nullptr);
 }
 
-extern "C" void Skarrow_StoreManager_OnRestoreFinished(Manager* self, int32_t result, const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_OnRestoreFinished(Manager* self, int32_t result,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_OnRestoreFinished);
     const bool success = result == kNothingRestored || result == kRestored;
@@ -597,7 +620,7 @@ extern "C" void Skarrow_StoreManager_OnMessage(Manager* self, QorvString* text, 
 // --- Not enough currency -----------------------------------------------------------------------------
 
 extern "C" void Skarrow_StoreManager_ShowNotEnoughCurrency(Manager* self, QorvString* source, int32_t needed,
-                                                          int32_t currencyKind, const QorvMethod* method)
+                                                           int32_t currencyKind, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_ShowNotEnoughCurrency);
     Self(self)->purchaseSource = source;
@@ -608,15 +631,20 @@ extern "C" void Skarrow_StoreManager_ShowNotEnoughCurrency(Manager* self, QorvSt
     QorvString* chosen = nullptr;
     int32_t chosenAmount = 0;
     if (self->productsLoaded)
-        ProductMapOps::ForEach(Skarrow_StoreManager_GetShopPacks(nullptr), [&](QorvString* id, Product* entry) {
-            if (entry == nullptr || !entry->hasPriceText || entry->kind != currencyKind || entry->amount < shortfall)
-                return;
-            if (chosen == nullptr || entry->amount < qorv::codegen::NullCheck(CatalogueProduct(chosen))->amount)
-            {
-                chosen = id;
-                chosenAmount = entry->amount;
-            }
-        });
+        ProductMapOps::ForEach(Skarrow_StoreManager_GetShopPacks(nullptr),
+                               [&](QorvString* id, Product* entry)
+                               {
+                                   if (entry == nullptr || !entry->hasPriceText ||
+                                       entry->kind != currencyKind || entry->amount < shortfall)
+                                       return;
+                                   if (chosen == nullptr ||
+                                       entry->amount <
+                                           qorv::codegen::NullCheck(CatalogueProduct(chosen))->amount)
+                                   {
+                                       chosen = id;
+                                       chosenAmount = entry->amount;
+                                   }
+                               });
     self->suggestedProductId = chosen != nullptr ? chosen : Text("");
     if (currencyKind != kCoins && currencyKind != kKeys)
     {
@@ -625,14 +653,16 @@ extern "C" void Skarrow_StoreManager_ShowNotEnoughCurrency(Manager* self, QorvSt
     }
     QorvString* title = Localized(currencyKind == kCoins ? kCoinsTitle : kKeysTitle);
     const int32_t textId = kShortfallTexts[currencyKind == kKeys][chosen != nullptr][shortfall >= 2];
-    QorvString* text = chosen == nullptr
-                           ? Format(Localized(textId), std::to_string(shortfall))
-                           : Format(Localized(textId), std::to_string(shortfall), std::to_string(chosenAmount),
-                                    Utf8(Skarrow_StoreProduct_get_PriceText(CatalogueProduct(chosen), nullptr)));
+    QorvString* text =
+        chosen == nullptr
+            ? Format(Localized(textId), std::to_string(shortfall))
+            : Format(Localized(textId), std::to_string(shortfall), std::to_string(chosenAmount),
+                     Utf8(Skarrow_StoreProduct_get_PriceText(CatalogueProduct(chosen), nullptr)));
     if (!Screens())
         return;
     auto* popup = qorv::codegen::New<Skarrow_StorePopupData_t>(QORV_CLASS("Skarrow.StorePopupData"));
-    Skarrow_StorePopupData_ctor(popup, title, text, chosen != nullptr, currencyKind == kCoins, false, nullptr);
+    Skarrow_StorePopupData_ctor(popup, title, text, chosen != nullptr, currencyKind == kCoins, false,
+                                nullptr);
     self->pendingPopup = popup;
     Request(kShowPopup, Text("StorePopup"));
 }

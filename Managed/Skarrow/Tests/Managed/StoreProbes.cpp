@@ -39,8 +39,8 @@ extern "C" void SkarrowTests_StoreProbe_Requested(int32_t request, QorvString* t
     Record("screens" + std::to_string(request) + ":" + Text(text));
 }
 
-extern "C" void SkarrowTests_StoreProbe_Succeeded(QorvString* productId, int32_t source, QorvString*, QorvObject*,
-                                                  const QorvMethod*)
+extern "C" void SkarrowTests_StoreProbe_Succeeded(QorvString* productId, int32_t source, QorvString*,
+                                                  QorvObject*, const QorvMethod*)
 {
     Record("succeeded" + Text(productId) + "|" + std::to_string(source));
 }
@@ -75,7 +75,7 @@ extern "C" void SkarrowTests_StoreProbe_AttachScreens(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(SkarrowTests_StoreProbe_AttachScreens);
     Skarrow_StoreScreens_add_Requested(
         Over<System_Action_2_Int32_String_t>(QORV_CLASS("System.Action<System.Int32,System.String>"),
-                                            QORV_METHOD("SkarrowTests.StoreProbe::Requested")),
+                                             QORV_METHOD("SkarrowTests.StoreProbe::Requested")),
         nullptr);
 }
 
@@ -89,10 +89,12 @@ extern "C" void SkarrowTests_StoreProbe_Listen(Skarrow_StoreManager_t* manager, 
                                                  QORV_METHOD("SkarrowTests.StoreProbe::Succeeded")),
         nullptr);
     Skarrow_StoreManager_add_PurchaseFailed(
-        manager, Over<System_Action_2_String_Int32_t>(codeAction, QORV_METHOD("SkarrowTests.StoreProbe::Failed")),
+        manager,
+        Over<System_Action_2_String_Int32_t>(codeAction, QORV_METHOD("SkarrowTests.StoreProbe::Failed")),
         nullptr);
     Skarrow_StoreManager_add_PurchaseCancelled(
-        manager, Over<System_Action_2_String_Int32_t>(codeAction, QORV_METHOD("SkarrowTests.StoreProbe::Cancelled")),
+        manager,
+        Over<System_Action_2_String_Int32_t>(codeAction, QORV_METHOD("SkarrowTests.StoreProbe::Cancelled")),
         nullptr);
     Skarrow_StoreManager_add_PurchaseUnavailable(
         manager,

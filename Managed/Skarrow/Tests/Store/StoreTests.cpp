@@ -108,9 +108,9 @@ protected:
         bridge::SetMessageSink(nullptr);
         std::vector<StoreProduct> products;
         int64_t cents = 99;
-        for (const char* id : {kCoins1, kCoins2, kCoins3, "com.skarrow.coins.4", "com.skarrow.coins.5", kKeys1,
-                               "com.skarrow.keys.2", kCoins1Offer, kDoubleCoins, kDoubleCoinsOffer, kBundle1,
-                               kCharacter8})
+        for (const char* id :
+             {kCoins1, kCoins2, kCoins3, "com.skarrow.coins.4", "com.skarrow.coins.5", kKeys1,
+              "com.skarrow.keys.2", kCoins1Offer, kDoubleCoins, kDoubleCoinsOffer, kBundle1, kCharacter8})
             products.push_back({id, cents += 100, "$", std::string("Title of ") + id, "A product"});
         StorePurchaseStandIn::SetProducts(products);
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the store tests"), nullptr);
@@ -174,7 +174,8 @@ protected:
         for (Object* object : found)
             if (std::string(object->GetName()) == kReceiver)
                 VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
-                    reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(object)), nullptr);
+                    reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(object)),
+                    nullptr);
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
         Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
         SkarrowTestRecord::Calls().clear();
@@ -189,7 +190,10 @@ protected:
     {
         return ProductMapOps::Get(Skarrow_ProductCatalogue_get_Products(nullptr), Text(id));
     }
-    static Skarrow_DebugFlags_StaticFields* Flags() { return Skarrow_DebugFlags_Statics(GameClass("DebugFlags")); }
+    static Skarrow_DebugFlags_StaticFields* Flags()
+    {
+        return Skarrow_DebugFlags_Statics(GameClass("DebugFlags"));
+    }
     static std::string ProductId(int32_t character)
     {
         return Utf8(Skarrow_ProductCatalogue_GetCharacterProductId(character, nullptr));
@@ -207,12 +211,13 @@ TEST_F(StoreTest, TheProductMapKeepsItsOrderOfKinds)
     std::vector<int32_t> kinds, variants;
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(ids); ++i)
     {
-        Skarrow_StoreProduct_t* product =
-            ProductMapOps::Get(Skarrow_ProductCatalogue_get_Products(nullptr), qorv::codegen::ArrayElement<QorvString*>(ids, i));
+        Skarrow_StoreProduct_t* product = ProductMapOps::Get(
+            Skarrow_ProductCatalogue_get_Products(nullptr), qorv::codegen::ArrayElement<QorvString*>(ids, i));
         kinds.push_back(product->kind);
         variants.push_back(product->variant);
     }
-    const std::vector<int32_t> head = {5, 5, 5, 5, 5, 6, 6, 6, 6, 5, 5, 5, 5, 5, 6, 6, 6, 6, 8, 8, 7, 7, 7, 7, 7};
+    const std::vector<int32_t> head = {5, 5, 5, 5, 5, 6, 6, 6, 6, 5, 5, 5, 5,
+                                       5, 6, 6, 6, 6, 8, 8, 7, 7, 7, 7, 7};
     EXPECT_EQ(std::vector<int32_t>(kinds.begin(), kinds.begin() + 25), head);
     EXPECT_EQ(variants[0], 0);
     EXPECT_EQ(variants[9], 1);
@@ -232,7 +237,8 @@ TEST_F(StoreTest, TheProductMapKeepsItsOrderOfKinds)
 TEST_F(StoreTest, AlternativePacksAreFoundForRegularPacksOnly)
 {
     EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kCoins1), nullptr)), kCoins1Offer);
-    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kKeys1), nullptr)), "com.skarrow.keys.1.offer");
+    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kKeys1), nullptr)),
+              "com.skarrow.keys.1.offer");
     EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kCoins1Offer), nullptr)), "");
     EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kDoubleCoins), nullptr)), "");
     EXPECT_EQ(Skarrow_ProductCatalogue_GetSecondSettingKey(Text(kDoubleCoins), nullptr), nullptr);
@@ -298,7 +304,8 @@ TEST_F(StoreTest, CharacterProductIdsParseBack)
     {
         SetRuntimePlatformForTests(row.platform);
         int32_t character = -1;
-        EXPECT_EQ(Skarrow_ProductCatalogue_TryParseCharacterProductId(Text(row.id), &character, nullptr), row.parses)
+        EXPECT_EQ(Skarrow_ProductCatalogue_TryParseCharacterProductId(Text(row.id), &character, nullptr),
+                  row.parses)
             << row.id;
         EXPECT_EQ(character, row.character) << row.id;
     }
@@ -322,13 +329,16 @@ TEST_F(StoreTest, TheProfileRecordsEachTransactionOnce)
     {
         SetRuntimePlatformForTests(row.platform);
         const std::string transaction = "transaction-" + std::to_string(row.platform);
-        EXPECT_TRUE(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
-        EXPECT_EQ(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr),
-                  row.repeatedIsNew)
+        EXPECT_TRUE(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+        EXPECT_EQ(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr),
+            row.repeatedIsNew)
             << row.platform;
         EXPECT_EQ(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr), !row.repeatedIsNew);
         Skarrow_PlayerProfile_ForgetTransaction(Profile(), Text(transaction), nullptr);
-        EXPECT_TRUE(Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+        EXPECT_TRUE(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
     }
     SetRuntimePlatformForTests(8);
     Skarrow_PlayerProfile_SaveIfChanged(Profile(), nullptr);
@@ -368,12 +378,19 @@ TEST_F(StoreTest, PurchasesGrantOnceAndReportTheirOutcome)
     };
     const std::string overlay = "screens0:App Store;";
     const Row rows[] = {
-        {kCoins1, StoreTransactionState::kPurchased, 0, "screens1:null;screens8:null;succeededcom.skarrow.coins.1|0;screens1:null;", 7500, 0},
-        {kKeys1, StoreTransactionState::kPurchased, 0, "screens1:null;screens8:null;succeededcom.skarrow.keys.1|0;screens1:null;", 0, 25},
-        {kCoins2, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled, "screens1:null;screens9:null;cancelledcom.skarrow.coins.2|2;screens1:null;", 0, 0},
-        {kCoins3, StoreTransactionState::kFailed, kStoreErrorUnknown, "screens3:StorePopup;failedcom.skarrow.coins.3|1;screens1:null;", 0, 0},
-        {kGone, StoreTransactionState::kPurchased, 0, "screens1:null;screens9:null;screens3:StorePopup;unavailablecom.skarrow.gone|4;screens1:null;", 0, 0},
-        {kBundle1, StoreTransactionState::kPurchased, 0, "screens1:null;screens8:null;succeededcom.skarrow.bundle.1|0;screens1:null;", 4000, 5},
+        {kCoins1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.coins.1|0;screens1:null;", 7500, 0},
+        {kKeys1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.keys.1|0;screens1:null;", 0, 25},
+        {kCoins2, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled,
+         "screens1:null;screens9:null;cancelledcom.skarrow.coins.2|2;screens1:null;", 0, 0},
+        {kCoins3, StoreTransactionState::kFailed, kStoreErrorUnknown,
+         "screens3:StorePopup;failedcom.skarrow.coins.3|1;screens1:null;", 0, 0},
+        {kGone, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens9:null;screens3:StorePopup;unavailablecom.skarrow.gone|4;screens1:null;", 0,
+         0},
+        {kBundle1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.bundle.1|0;screens1:null;", 4000, 5},
     };
     for (const Row& row : rows)
     {
@@ -401,7 +418,8 @@ TEST_F(StoreTest, PurchasesGrantOnceAndReportTheirOutcome)
 
     // A second delivery of a granted transaction grants nothing, raises nothing and is finished.
     const std::string transaction = StorePurchaseStandIn::FinishedTransactions()[0].transactionId;
-    Skarrow_StoreManager_OnPurchaseResult(store, Text(kCoins1), Text(transaction), Text(""), nullptr, 0, nullptr);
+    Skarrow_StoreManager_OnPurchaseResult(store, Text(kCoins1), Text(transaction), Text(""), nullptr, 0,
+                                          nullptr);
     EXPECT_EQ(Coins(), 7500 + 4000);
     EXPECT_EQ(Delivered(), "screens1:null;");
 
@@ -425,7 +443,9 @@ TEST_F(StoreTest, TheDoubleCoinsUnlockBoughtTwiceOnlyCountsTheSecondTime)
     EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 1);
     Buy(store, kDoubleCoins);
-    EXPECT_EQ(Delivered(), "screens0:App Store;screens1:null;screens8:null;succeededcom.skarrow.doublecoins|0;screens1:null;");
+    EXPECT_EQ(
+        Delivered(),
+        "screens0:App Store;screens1:null;screens8:null;succeededcom.skarrow.doublecoins|0;screens1:null;");
     EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 2);
     EXPECT_EQ(Coins(), 0);
     EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 0);
@@ -438,12 +458,17 @@ TEST_F(StoreTest, ARestoreGrantsPermanentProductsOnce)
     SkarrowTestRecord::Calls().clear();
     StorePurchaseStandIn::SetRestorable({kDoubleCoins, kCharacter8, kCoins1});
     Skarrow_StoreManager_RestorePurchases(store, nullptr, true, nullptr);
-    EXPECT_EQ(Delivered(), "screens0:App Store;"
-                           "screens6:DoubleCoins;restoredcom.skarrow.doublecoins;succeededcom.skarrow.doublecoins|1;screens2:null;"
-                           "screens6:" + Utf8(Skarrow_Strings_Get(Skarrow_CharacterCatalog_Get(8, nullptr)->nameTextId, nullptr)) +
-                           ";restoredcom.skarrow.character.Character8;succeededcom.skarrow.character.Character8|1;screens2:null;"
-                           "restoredcom.skarrow.coins.1;succeededcom.skarrow.coins.1|1;screens2:null;"
-                           "screens1:null;screens7:" + Utf8(Skarrow_Strings_Get(1212, nullptr)) + ";restoreFinished1;");
+    EXPECT_EQ(Delivered(),
+              "screens0:App Store;"
+              "screens6:DoubleCoins;restoredcom.skarrow.doublecoins;succeededcom.skarrow.doublecoins|1;"
+              "screens2:null;"
+              "screens6:" +
+                  Utf8(Skarrow_Strings_Get(Skarrow_CharacterCatalog_Get(8, nullptr)->nameTextId, nullptr)) +
+                  ";restoredcom.skarrow.character.Character8;succeededcom.skarrow.character.Character8|1;"
+                  "screens2:null;"
+                  "restoredcom.skarrow.coins.1;succeededcom.skarrow.coins.1|1;screens2:null;"
+                  "screens1:null;screens7:" +
+                  Utf8(Skarrow_Strings_Get(1212, nullptr)) + ";restoreFinished1;");
     EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 2);
@@ -498,7 +523,8 @@ TEST_F(StoreTest, AnAlternativePackWithoutASettingKeyStaysUnfinished)
     ASSERT_EQ(Ids(StorePurchaseStandIn::QueuedTransactions()), std::vector<std::string>{kCoins1Offer});
     const std::string transaction = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
     EXPECT_FALSE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr));
-    EXPECT_TRUE(m_Log.Contains("StoreManager: no setting key for the alternative pack com.skarrow.coins.1.offer"));
+    EXPECT_TRUE(
+        m_Log.Contains("StoreManager: no setting key for the alternative pack com.skarrow.coins.1.offer"));
     EXPECT_TRUE(m_Log.Contains("its transaction stays unfinished: com.skarrow.coins.1.offer " + transaction));
 
     Crash();
@@ -610,7 +636,8 @@ TEST_F(StoreTest, TheOverrideTableDrivesTheOffers)
 TEST_F(StoreTest, TheSoundHostHandsItsSoundToTheManager)
 {
     Skarrow_StoreManager_t* store = StartStore();
-    auto* host = reinterpret_cast<Skarrow_StoreSoundHost_t*>(NewObjectWith("Sound host", GameClass("StoreSoundHost")));
+    auto* host =
+        reinterpret_cast<Skarrow_StoreSoundHost_t*>(NewObjectWith("Sound host", GameClass("StoreSoundHost")));
     ASSERT_NE(host, nullptr);
     Skarrow_StoreSoundHost_Start(host, nullptr);
     EXPECT_EQ(store->purchaseSound, nullptr);
@@ -658,8 +685,10 @@ protected:
         VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
         VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
         VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
+                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
+                                                  nullptr);
     }
     // Each tick delivers its events (touches in screen pixels), then runs one frame.
     static void Play(const char* script, uint64_t ticks)
@@ -721,7 +750,8 @@ TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurch
     const std::string calls = SkarrowTestRecord::Calls();
     EXPECT_NE(calls.find("tapcom.skarrow.coins.1;screens0:App Store;"), std::string::npos) << calls;
     EXPECT_NE(calls.find("succeededcom.skarrow.coins.1|0;"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("tapcom.skarrow.keys.1;screens0:App Store;screens1:null;screens9:null;cancelledcom.skarrow.keys.1|2;"),
+    EXPECT_NE(calls.find("tapcom.skarrow.keys.1;screens0:App "
+                         "Store;screens1:null;screens9:null;cancelledcom.skarrow.keys.1|2;"),
               std::string::npos)
         << calls;
     EXPECT_NE(calls.find("screens3:StorePopup;failedcom.skarrow.coins.3|1;"), std::string::npos) << calls;
@@ -744,7 +774,8 @@ TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurch
     EXPECT_EQ(Coins(), 7500);
     ASSERT_TRUE(StorePurchaseStandIn::ResolveDeferred(held, StoreTransactionState::kPurchased));
     RunFrames(2);
-    EXPECT_EQ(SkarrowTestRecord::Calls(), "screens1:null;screens8:null;succeededcom.skarrow.coins.2|0;screens1:null;");
+    EXPECT_EQ(SkarrowTestRecord::Calls(),
+              "screens1:null;screens8:null;succeededcom.skarrow.coins.2|0;screens1:null;");
     EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
     EXPECT_EQ(StorePurchaseStandIn::FinishedTransactions().back().transactionId, held);
 
