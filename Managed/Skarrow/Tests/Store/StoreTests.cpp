@@ -578,6 +578,25 @@ TEST_F(StoreTest, NotEnoughCurrencyOffersTheSmallestSuitablePack)
     }
 }
 
+// Among packs big enough a later one replaces the choice only when it is smaller: on a tie the
+// earlier pack stays.
+TEST_F(StoreTest, NotEnoughCurrencyKeepsTheEarlierPackOnATie)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    Product(kCoins2)->amount = 7500;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 5, nullptr);
+    EXPECT_EQ(Utf8(store->suggestedProductId), kCoins1);
+    Product(kCoins2)->amount = 5000;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 5, nullptr);
+    EXPECT_EQ(Utf8(store->suggestedProductId), kCoins2);
+    Product(kCoins2)->amount = 45000;
+    // A kind that is neither coins nor keys is logged and shows nothing.
+    store->pendingPopup = nullptr;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 7, nullptr);
+    EXPECT_EQ(Skarrow_StoreManager_get_PendingPopup(store, nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("StoreManager: no currency of kind 7"));
+}
+
 // --- The manager -------------------------------------------------------------------------------------
 
 TEST_F(StoreTest, ASecondManagerDestroysItselfAndARefreshWaitsForItsAnswer)
