@@ -139,6 +139,12 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
     Managed/Skarrow/Store/HoverboardBoards.cpp
+    Managed/Skarrow/Store/ProductCatalogue.cpp
+    Managed/Skarrow/Store/PurchaseService.cpp
+    Managed/Skarrow/Store/StoreManager.cpp
+    Managed/Skarrow/Store/StoreNeighbours.cpp
+    Managed/Skarrow/Store/StoreProduct.cpp
+    Managed/Skarrow/Store/StorePurchases.cpp
     Managed/Skarrow/Track/ChunkBlocks.cpp
     Managed/Skarrow/Track/ChunkEnvironment.cpp
     Managed/Skarrow/Track/EnvironmentSegments.cpp
