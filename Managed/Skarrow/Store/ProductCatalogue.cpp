@@ -9,7 +9,7 @@
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Store/StoreText.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Skarrow/AdNeighbours.h"
+#include "Skarrow/DeviceUtility.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
@@ -101,7 +101,7 @@ int32_t Platform()
 
 bool AndroidVariant()
 {
-    return Skarrow_AdNeighbours_get_IsVariantA(nullptr);
+    return Skarrow_DeviceUtility_IsAndroidFlagB(nullptr);
 }
 
 // The platform's flag of the four.

@@ -28,7 +28,7 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "Skarrow/AdNeighbours.h"
+#include "SkarrowTests/ScriptedDevice.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterStoreFacts.h"
@@ -137,7 +137,7 @@ protected:
         Skarrow_PurchaseService_Discard(nullptr);
         Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
         Skarrow_CharacterStoreFacts_set_Table(nullptr, nullptr);
-        Skarrow_AdNeighbours_set_IsVariantA(false, nullptr);
+        SkarrowTests_ScriptedDevice_Remove(nullptr);
         Flags()->useSettingOverrides = false;
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
     }
@@ -269,14 +269,16 @@ TEST_F(StoreTest, CharacterProductIdsFollowThePlatform)
         {7, false, "com.skarrow.character.Character9", "com.skarrow.character.Character8"},
         {2, false, "com.skarrow.character.Character9", "com.skarrow.character.Character8"},
     };
+    SkarrowTests_ScriptedDevice_Install(nullptr);
+    auto* device = SkarrowTests_ScriptedDevice_Statics(TestClass("ScriptedDevice"));
     for (const Row& row : rows)
     {
         SetRuntimePlatformForTests(row.platform);
-        Skarrow_AdNeighbours_set_IsVariantA(row.variant, nullptr);
+        device->VariantA = row.variant;
         EXPECT_EQ(ProductId(9), row.own) << row.platform << row.variant;
         EXPECT_EQ(ProductId(8), row.named) << row.platform << row.variant;
     }
-    Skarrow_AdNeighbours_set_IsVariantA(false, nullptr);
+    SkarrowTests_ScriptedDevice_Remove(nullptr);
 }
 
 // The prefix is removed only as it is spelled; the name after it and an own id match in any case,
