@@ -23,6 +23,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSimd.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/SizeBySpeedModule.h"
@@ -662,28 +663,24 @@ void ParticleSystem::IntegrateParticles(size_t from, float dt, int32_t* counter)
     ParticleArrays& p = *m_Particles;
     size_t n = p.GetParticleCount();
     const bool keepTrails = m_TrailModule->GetEnabled() && !m_TrailModule->dieWithParticles;
-    const float ageStep = dt * 100.0f;
     float* age = p.agePercent.data();
-    const float* inverse = p.invStartLifetime.data();
-    for (size_t i = from; i < n; ++i)
-        age[i] = std::min(age[i] + ageStep * inverse[i], kMaxKeptAgePercent);
-    if (keepTrails)
+    const bool anyDead = ParticleSimd::AdvanceAge(age, p.invStartLifetime.data(), dt * 100.0f,
+                                                  kMaxKeptAgePercent, 100.0f, from, n);
+    if (keepTrails && anyDead)
         for (size_t i = from; i < n; ++i)
             if (age[i] > 100.0f)
                 for (int a = 0; a < 3; ++a)
                     p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     for (int a = 0; a < 3; ++a)
+        ParticleSimd::Integrate(p.position[a].data(), p.velocity[a].data(), p.animatedVelocity[a].data(), dt,
+                                from, n);
+    if (anyDead)
     {
-        float* position = p.position[a].data();
-        const float* velocity = p.velocity[a].data();
-        const float* animated = p.animatedVelocity[a].data();
-        for (size_t i = from; i < n; ++i)
-            position[i] += (velocity[i] + animated[i]) * dt;
+        DeathTrigger trigger{m_Settings, m_State, m_Particles};
+        const ParticleKillObserver observer{&DeathTrigger::OnKill, &trigger};
+        p.SweepDeadParticlesKeepingTrails(n, keepTrails ? 1 : 0, from, counter,
+                                          m_State->deathSubEmitterCount != 0 ? &observer : nullptr);
     }
-    DeathTrigger trigger{m_Settings, m_State, m_Particles};
-    const ParticleKillObserver observer{&DeathTrigger::OnKill, &trigger};
-    p.SweepDeadParticlesKeepingTrails(n, keepTrails ? 1 : 0, from, counter,
-                                      m_State->deathSubEmitterCount != 0 ? &observer : nullptr);
     if (p.usesRotationalSpeed)
     {
         const int first = p.uses3DRotation ? 0 : 2;
@@ -713,17 +710,7 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     for (int a = 0; a < 3; ++a)
-    {
-        const float* values = p.position[a].data();
-        float low = values[0], high = values[0];
-        for (size_t i = 1; i < n; ++i)
-        {
-            low = std::min(low, values[i]);
-            high = std::max(high, values[i]);
-        }
-        state.boundsMin[a] = low;
-        state.boundsMax[a] = high;
-    }
+        ParticleSimd::MinMax(p.position[a].data(), 0, n, state.boundsMin[a], state.boundsMax[a]);
 }
 
 // --- Sub-emitter requests ------------------------------------------------------------------------
