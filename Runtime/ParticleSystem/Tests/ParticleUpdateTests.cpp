@@ -2,7 +2,10 @@
 // main-thread preparation (rigidbody velocity, sub-emitter records and request room), birth with
 // its catch-up, the simulation step, sub-emitter requests and the module helpers.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cfloat>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +15,9 @@
 #include <string>
 #include <vector>
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
@@ -935,4 +940,91 @@ TEST_F(ParticleUpdateTest, DeterministicEmissionRunMatchesItsExpectedTable)
         log += line;
     }
     ExpectLogEqualsFile(log, "EmissionRun.log");
+}
+
+TEST_F(ParticleUpdateTest, UpdateNowPreparesUpdatesAndEmitsTheRequests)
+{
+    ParticleSystem& parent = MakeQuietSystem("Parent");
+    ParticleSystem& child = MakeQuietSystem("Child");
+    child.GetEmissionModule().SetBurstCount(1);
+    child.GetEmissionModule().burstMinCount[0] = child.GetEmissionModule().burstMaxCount[0] = 2;
+    AddSubEmitter(parent, child, kSubEmitterDeath);
+    GiveParticles(parent, 3);
+    parent.GetParticles().agePercent[1] = 99.0f;
+    parent.GetParticles().invStartLifetime[1] = 1.0f;
+    parent.UpdateNow(0.02f, 0);
+    EXPECT_EQ(parent.GetParticleCount(), 2u);
+    EXPECT_EQ(child.GetParticleCount(), 2u);
+    EXPECT_TRUE(parent.GetState().subEmitterRequests.empty());
+    EXPECT_TRUE(parent.GetState().subEmitterRecords.empty()) << "the update's buffers are released";
+}
+
+// A sub-emitter target destroyed while the emitting system's job reads its record: the destruction
+// waits for the job (which records death requests from the target's emission settings after a
+// pause), and the completion skips the requests of the target that is gone.
+namespace
+{
+std::atomic<bool> s_ParentEntered{false};
+std::atomic<bool> s_ParentEnded{false};
+std::atomic<ParticleSystem*> s_HeldParent{nullptr};
+
+void HoldParentInJob(ParticleSystem& system)
+{
+    if (&system != s_HeldParent.load())
+        return;
+    s_ParentEntered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    s_ParentEnded = true;
+}
+} // namespace
+
+TEST_F(ParticleUpdateTest, ATargetDestroyedWhileTheEmitterJobReadsItsRecordWaitsForTheJob)
+{
+    ParticleSystem& parent = MakeQuietSystem("Parent");
+    parent.GetCollisionModule().SetEnabled(true); // collision group: the job starts at once
+    ParticleSystem& child = MakeQuietSystem("Child");
+    child.GetEmissionModule().SetBurstCount(1);
+    child.GetEmissionModule().burstMinCount[0] = child.GetEmissionModule().burstMaxCount[0] = 2;
+    AddSubEmitter(parent, child, kSubEmitterDeath);
+    GiveParticles(parent, 8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        parent.GetParticles().agePercent[i] = 99.99f;
+        parent.GetParticles().invStartLifetime[i] = 1.0f;
+    }
+    const int32_t childID = child.GetInstanceID();
+    s_ParentEntered = false;
+    s_ParentEnded = false;
+    s_HeldParent = &parent;
+    ParticleSystem::updateJobHook = &HoldParentInJob;
+    struct Seen
+    {
+        int32_t childID;
+        bool entered = false;
+        bool endedBeforeDestroyReturned = false;
+    } seen{childID};
+    Manager().afterScheduleHook = [](void* data)
+    {
+        auto& s = *static_cast<Seen*>(data);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!s_ParentEntered && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        s.entered = s_ParentEntered;
+        if (auto* system = LiveObjectOfID<ParticleSystem>(s.childID))
+            DestroyObjectImmediate(&system->GetGameObject());
+        s.endedBeforeDestroyReturned = s_ParentEnded;
+    };
+    Manager().afterScheduleHookData = &seen;
+    StepParticlePhases(0.02);
+    Manager().afterScheduleHook = nullptr;
+    ParticleSystem::updateJobHook = nullptr;
+    s_HeldParent = nullptr;
+    WaitForBatchDeletes();
+
+    EXPECT_TRUE(seen.entered) << "the job never started before the destruction";
+    EXPECT_TRUE(seen.endedBeforeDestroyReturned);
+    EXPECT_EQ(LiveObjectOfID<ParticleSystem>(childID), nullptr);
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_TRUE(parent.GetState().subEmitterRequests.empty());
+    EXPECT_FALSE(Manager().JobsInFlight());
 }
