@@ -337,9 +337,13 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
         EXPECT_EQ(Count(), c.granted ? 0 : 1);
         EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), coins);
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.logged));
+        }
         if (c.rewardType == 4 && c.granted)
+        {
             EXPECT_TRUE(Skarrow_ProfileNeighbours_IsItemUnlocked(c.optionA, nullptr));
+        }
         if (c.rewardType == 10 && c.granted)
         {
             EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, locked, nullptr));
