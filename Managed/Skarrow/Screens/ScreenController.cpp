@@ -42,7 +42,7 @@ constexpr int32_t kRewardTypeKeys = 6;
 constexpr int32_t kRewardTypeItemUnlock = 4;
 constexpr int32_t kRewardTypeCharacterUnlock = 10;
 
-// A record the grant cannot credit stays pending (it is not lost) and the refusal is logged.
+// Logs why the grant refuses a record, which then stays pending rather than being lost; false.
 bool RefuseGrant(const char* why)
 {
     Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
