@@ -158,6 +158,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/Localization.cpp
     Managed/Skarrow/UI/PLIXMathLayout.cpp
     Managed/Skarrow/UI/PLIXTools.cpp
+    Managed/Skarrow/UI/PLIXToolsColliders.cpp
     Managed/Skarrow/UI/PLIXToolsCreateUI.cpp
     Managed/Skarrow/UI/UI2DSprite.cpp
     Managed/Skarrow/UI/UIButtons.cpp

@@ -1115,13 +1115,6 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
     return sensor;
 }
 
-// The first screen that the loading screen holds back (kGameSceneFirstScreen).
-bool AddGameSceneFirstScreen(FileObjects& objects, int64_t& pathID)
-{
-    GameObject* first = AddGameSceneObject(kGameSceneFirstScreen, Vector3f(0, 0, 0), {}, objects, pathID);
-    return first != nullptr && AddSceneScript(*first, "FirstScreen", objects, pathID);
-}
-
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
@@ -1183,7 +1176,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneHud(*camera, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
-           AddGameSceneFirstScreen(objects, pathID);
+           AddGameSceneScreens(*camera, objects, pathID);
 }
 } // namespace
 

@@ -441,10 +441,13 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
 // the current automated run scenario once the scene starts over the track's main route (the route
 // manager's override section), which is all the ground beyond the scene's own.
-// The game scene also holds the root kGameSceneFirstScreen with the game's Skarrow.FirstScreen,
-// the first screen that the loading screen holds back until the start-up is done.
+// The game scene also holds the root kGameSceneScreenController with the game's screen controller
+// (DataBuilderObjects::AddGameSceneScreens), whose first screen the loading screen holds back until
+// the start-up is done. Its screens are the prefabs of kScreensScenePrefabs; the root lies far from
+// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
-constexpr const char* kGameSceneFirstScreen = "First Screen";
+constexpr const char* kGameSceneScreenController = "Screen Controller";
+constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
 
 // Writes (and checks) the loading scene as the level `name` in `folder`: the root kLoadingSceneRoot
 // with the game's Skarrow.LevelLoader (kept across loads; its routine loads the game scene
@@ -533,7 +536,8 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // Skarrow.ChangeScreenButton of the entry's kind and target) and takes the navigation bar prefab
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
-// listed under the shared currency bar's path.
+// listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
+// and "RewardPopup" (the popup of pending rewards) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -547,7 +551,9 @@ struct ScreensScenePrefab
 constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/screens/mainscreen", false},
                                                        {200, "ShopScreen", "ui/screens/shopscreen", false},
                                                        {300, "TopBar", "ui/screens/topbar", false},
-                                                       {400, "TestPopup", "ui/popups/testpopup", true}};
+                                                       {400, "TestPopup", "ui/popups/testpopup", true},
+                                                       {500, "RunEnd", "ui/screens/runend", false},
+                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true}};
 struct ScreensSceneButton
 {
     const char* name;
@@ -562,8 +568,9 @@ bool WriteScreenPrefabs(const char* folder);
 // folder held under that name: the root kUIEventSceneRoot (the game's Skarrow.UIRoot) and the
 // root "Camera" as in the UI event scene; under the UI root "ScreenController" with the game's
 // Skarrow.ScreenController (starting with its first screen's routine, which shows "MainScreen")
-// Skarrow.MessageCenter and Skarrow.ScreenHoldRelease (the scene has no level loader to release
-// the start-up's hold on the screens), and its children "Screens", "Popups" and "Top", the controller's
+// Skarrow.MessageCenter, Skarrow.ScreenHoldRelease (the scene has no level loader to release
+// the start-up's hold on the screens) and Skarrow.AnalyticsTrace (which logs what reached
+// analytics), and its children "Screens", "Popups" and "Top", the controller's
 // screen, popup and top bar parents. False (logged) on failure.
 bool WriteScreensSceneLevel(const char* folder, const char* name);
 
