@@ -95,7 +95,7 @@ TEST_F(GIEngineTest, LoadedSystemsSolveIntoTheirSharedAtlas)
             float decoded[3];
             gikit::DecodeRGBM(texel, decoded);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(decoded[c], owner->ClusterIrradiance(uint32_t(local % 3))[c], 1.0f / 255.0f)
+                EXPECT_NEAR(decoded[c], owner->ClusterIndirect(uint32_t(local % 3))[c], 1.0f / 255.0f)
                     << x << "," << y;
         }
 
@@ -150,9 +150,9 @@ TEST_F(GIEngineTest, PrecomputedRoomGetsBounceLightFromItsWalls)
     ASSERT_TRUE(record->GetTexture(0)->ExtractImage(image, 0, 0));
     float decoded[3];
     gikit::DecodeRGBM(image.GetRowPtr(8) + 1 * 4, decoded); // a floor texel
-    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(0)[0], 2.0f / 255.0f);
+    EXPECT_NEAR(decoded[0], system->ClusterIndirect(0)[0], 2.0f / 255.0f);
     gikit::DecodeRGBM(image.GetRowPtr(9) + 13 * 4, decoded); // a right-wall texel
-    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(3)[0], 2.0f / 255.0f);
+    EXPECT_NEAR(decoded[0], system->ClusterIndirect(3)[0], 2.0f / 255.0f);
 }
 
 TEST_F(GIEngineTest, LoadedProbeSetProjectsTheSky)

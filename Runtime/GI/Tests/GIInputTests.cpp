@@ -295,6 +295,51 @@ TEST_F(GIInputTest, SpotAnglesAndColourReachTheLightValues)
     Light& area = NewLight(kLightArea);
     EXPECT_FALSE(MakeGILightValues(area, values));
 }
+
+// Spot and point lights reach the solver with their position, range and falloff table, the spot
+// light with its cone angles as well.
+TEST_F(GIInputTest, SpotAndPointLightsAreSentWithTheirPlaceRangeAndFalloff)
+{
+    Light& spot = NewLight(kLightSpot);
+    spot.SetSpotAngle(90.0f);
+    spot.SetRange(4.0f);
+    SetPosition(*spot.GetGameObject().QueryComponent<Transform>(), Vector3f(1.0f, 2.0f, 3.0f));
+    Light& point = NewLight(kLightPoint);
+    point.SetRange(2.5f);
+    m_GI->UpdateLights();
+    Manager().Flush();
+    EXPECT_EQ(Manager().LightCount(), 2u);
+
+    const struct
+    {
+        Light* light;
+        int32_t type;
+        float range;
+    } cases[] = {{&spot, gikit::kLightTypeSpot, 4.0f}, {&point, gikit::kLightTypePoint, 2.5f}};
+    for (const auto& c : cases)
+    {
+        GILightValues values;
+        gikit::Light kit;
+        ASSERT_TRUE(MakeGILightValues(*c.light, values));
+        ASSERT_TRUE(MakeGIKitLight(LightHash(*c.light), values, kit));
+        EXPECT_EQ(kit.type, c.type);
+        EXPECT_FLOAT_EQ(kit.range, c.range);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(kit.position[k], values.position[k]) << k;
+        EXPECT_FLOAT_EQ(kit.falloff[0], 0.0f);
+        EXPECT_NEAR(kit.falloff[2], 0.0793201f, 1e-6f);
+        EXPECT_FLOAT_EQ(kit.falloff[15], 1.0f);
+        const Hash128 hash = LightHash(*c.light);
+        EXPECT_EQ(std::memcmp(kit.id.bytes, hash.bytes, 16), 0);
+    }
+    GILightValues values;
+    gikit::Light kit;
+    ASSERT_TRUE(MakeGILightValues(spot, values));
+    ASSERT_TRUE(MakeGIKitLight(LightHash(spot), values, kit));
+    EXPECT_FLOAT_EQ(kit.position[1], 2.0f);
+    EXPECT_NEAR(kit.outerAngle, 3.14159265f / 2.0f, 1e-5f);
+    EXPECT_NEAR(kit.innerAngle, 1.2464f, 1e-4f);
+}
 // A quad that fills its system's lightmap, lit by a material of albedo (0.5, 0.25, 1) and an
 // emissive one of (0.8, 0, 0).
 class GIAlbedoTest : public GIInputTest
