@@ -101,15 +101,15 @@ void CpuSystem::ReleaseSolutionSpace()
 }
 
 const float kLightFalloffDistances[kLightFalloffSamples] = {
-    1.0f, 1.0f, 0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f, 0.285714f,
+    1.0f,  1.0f,      0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f,  0.285714f,
     0.25f, 0.218218f, 0.188982f, 0.161165f, 0.133631f, 0.104828f, 0.0714286f, 0.0f};
 
 float LightReach(const Light& light, const float position[3], const float normal[3], float visibility)
 {
     if (light.type == kLightTypeDirectional)
     {
-        const float facing =
-            -(normal[0] * light.direction[0] + normal[1] * light.direction[1] + normal[2] * light.direction[2]);
+        const float facing = -(normal[0] * light.direction[0] + normal[1] * light.direction[1] +
+                               normal[2] * light.direction[2]);
         return facing > 0.0f ? visibility * facing : 0.0f;
     }
     if (light.range <= 0.0f)
@@ -140,8 +140,9 @@ float LightReach(const Light& light, const float position[3], const float normal
     if (light.type == kLightTypeSpot)
     {
         // The cosine between the light's direction of travel and the way from the light to the point.
-        const float along = -(light.direction[0] * way[0] + light.direction[1] * way[1] +
-                              light.direction[2] * way[2]) / distance;
+        const float along =
+            -(light.direction[0] * way[0] + light.direction[1] * way[1] + light.direction[2] * way[2]) /
+            distance;
         const float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
         if (along <= outer)
             return 0.0f;
@@ -167,8 +168,8 @@ void CpuSystem::Solve(const std::vector<Light>& lights, const float* environment
         {
             if (light.type != kLightTypeDirectional && !hasCentre)
                 continue;
-            const float reach =
-                LightReach(light, hasCentre ? &m_Data.positions[size_t(i) * 3] : normal, normal, m_Data.lightVisibility[i]);
+            const float reach = LightReach(light, hasCentre ? &m_Data.positions[size_t(i) * 3] : normal,
+                                           normal, m_Data.lightVisibility[i]);
             if (reach <= 0.0f)
                 continue;
             for (int c = 0; c < 3; ++c)

@@ -448,8 +448,8 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
             // The node's lightmaps and their keywords (a node without any switches them off).
-            SetupNodeLightmaps(loop.lightmaps, node.lightmapIndex, node.lightmapIndexDynamic, context.keywords,
-                               device);
+            SetupNodeLightmaps(loop.lightmaps, node.lightmapIndex, node.lightmapIndexDynamic,
+                               context.keywords, device);
         }
         // Per-object values. The pass takes the built-in values when it is applied: a change
         // applies it again.

@@ -173,8 +173,10 @@ TEST(GIKitSolver, RGBMTexelsDecodeToTheSolvedValues)
         {
             const int cluster = texelCluster[x];
             EXPECT_NEAR(indirect[c], cluster < 0 ? 0.0f : sky[c], 1.0f / 255.0f) << x << " " << c;
-            EXPECT_NEAR(indirect[c], cluster < 0 ? 0.0f : system.ClusterIndirect(uint32_t(cluster))[c], 1.0f / 255.0f);
-            EXPECT_NEAR(irradiance[c], cluster < 0 ? 0.0f : sky[c] + light.colour[c], 2.0f / 255.0f) << x << " " << c;
+            EXPECT_NEAR(indirect[c], cluster < 0 ? 0.0f : system.ClusterIndirect(uint32_t(cluster))[c],
+                        1.0f / 255.0f);
+            EXPECT_NEAR(irradiance[c], cluster < 0 ? 0.0f : sky[c] + light.colour[c], 2.0f / 255.0f)
+                << x << " " << c;
             EXPECT_NEAR(irradiance[c], cluster < 0 ? 0.0f : system.ClusterIrradiance(uint32_t(cluster))[c],
                         2.0f / 255.0f);
         }
@@ -240,7 +242,8 @@ TEST(GIKitSolver, LocalLightsReachByDistanceFacingAndCone)
     {
         // A(d^2) = 1 / (1 + 25 d^2) below d^2 = 0.64, faded to 0 at d = 1.
         const float d2 = gikit::kLightFalloffDistances[k] * gikit::kLightFalloffDistances[k];
-        point.falloff[k] = d2 < 0.64f ? 1.0f / (1.0f + 25.0f * d2) : (1.0f - d2) / (0.36f * (1.0f + 25.0f * d2));
+        point.falloff[k] =
+            d2 < 0.64f ? 1.0f / (1.0f + 25.0f * d2) : (1.0f - d2) / (0.36f * (1.0f + 25.0f * d2));
     }
     point.falloff[15] = 1.0f;
     gikit::Light spot = point;
@@ -264,7 +267,11 @@ TEST(GIKitSolver, LocalLightsReachByDistanceFacingAndCone)
         {"point out of range", &point, {0, 2.5f, 0}, 1.0f, 0.0f},
         {"point at the side, grazing", &point, {0.5f, 0, 0}, 1.0f, 0.0f},
         // At 45 degrees the facing is cos 45 and t = 0.25 again.
-        {"point at 45 degrees", &point, {0.35355339f, 0.35355339f, 0}, 1.0f, 0.70710678f / (1.0f + 25.0f * 0.0625f)},
+        {"point at 45 degrees",
+         &point,
+         {0.35355339f, 0.35355339f, 0},
+         1.0f,
+         0.70710678f / (1.0f + 25.0f * 0.0625f)},
         {"spot straight above", &spot, {0, 0.5f, 0}, 1.0f, 1.0f / (1.0f + 25.0f * 0.0625f)},
         {"spot beside, outside its cone", &spot, {0.4f, 0.3f, 0}, 1.0f, 0.0f},
         {"directional by visibility", &sun, {0, 0, 0}, 0.25f, 0.25f},
