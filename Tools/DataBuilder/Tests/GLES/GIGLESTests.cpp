@@ -3,7 +3,7 @@
 // indirect light from the atlas's real-time lightmap. Compared with golden images within 1 per
 // channel: the converged scene (the cube's orange bounce on the floor and the wall), the scene
 // after the cube's emission is animated to red, and a sphere lit by the scene's light probes beside
-// the cube.
+// the cube. In skybox mode the environment is the sky captured on the device.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -13,17 +13,22 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GI/GIEnvironmentInput.h"
+#include "Runtime/GI/GIMetaImage.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -93,6 +98,9 @@ protected:
         m_ColorSpace = std::make_unique<ScopedEngineService<int (*)()>>(&EngineServices::activeColorSpace,
                                                                         &GIGammaColorSpace);
         SetRealGfxDevice(m_Device);
+        m_OwnPool = GetTempBufferManager() == nullptr;
+        if (m_OwnPool)
+            CreateTempBufferManager();
         m_Diffuse = BuildGIShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile);
         ASSERT_NE(m_Diffuse, nullptr);
 
@@ -141,6 +149,12 @@ protected:
             DestroyObjectImmediate(m_Render);
         if (m_Lightmaps != nullptr)
             DestroyObjectImmediate(m_Lightmaps);
+        if (m_OwnPool && GetTempBufferManager() != nullptr)
+        {
+            GetTempBufferManager()->ReleaseAll();
+            DestroyTempBufferManager();
+        }
+        ReleaseSkyboxBuffers();
         m_Shaders.clear();
         m_Diffuse.reset();
         Shader::DestroyDefaultRuntimeShader();
@@ -192,6 +206,7 @@ protected:
     GfxDeviceGLES* m_Device = nullptr;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
     std::unique_ptr<ScopedEngineService<int (*)()>> m_ColorSpace;
+    bool m_OwnPool = false;
     GIShaderPtr m_Diffuse;
     std::vector<GIShaderPtr> m_Shaders;
     LightmapSettings* m_Lightmaps = nullptr;
@@ -283,4 +298,64 @@ TEST_F(GIGLESTest, ASphereBesideTheCubeIsLitByTheSolvedLightProbes)
     RenderFrame(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GIDataPath("GIProbeSphereGLES.png")), 0);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// In skybox mode the GI environment is the six-sided sky captured face by face: +X shows the
+// sky's left texture, -X its right, +Y its up, -Y its down, +Z its front and -Z its back, each
+// texel the face's colour times the ambient intensity, converted to linear. Another texture on the
+// sky material changes the environment's hash, so the sky is captured again.
+TEST_F(GIGLESTest, TheSkyboxIsCapturedIntoTheSixEnvironmentFaces)
+{
+    if (!Ready())
+        return;
+    m_Shaders.push_back(BuildGIShader(std::string(GetEngineShaderFolder()) + "/Skybox-6Sided.json"));
+    Shader* skyShader = m_Shaders.back().get();
+    ASSERT_NE(skyShader, nullptr);
+    Material* sky = Material::CreateMaterial(skyShader, 0);
+    m_Objects.push_back(sky);
+    // In pass order: front (+Z), back (-Z), left (+X), right (-X), up (+Y), down (-Y).
+    const char* names[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    const ColorRGBAf colours[6] = {ColorRGBAf(0.8f, 0.2f, 0.2f, 1),  ColorRGBAf(0.2f, 0.6f, 0.2f, 1),
+                                   ColorRGBAf(0.2f, 0.2f, 0.7f, 1),  ColorRGBAf(0.7f, 0.7f, 0.1f, 1),
+                                   ColorRGBAf(0.3f, 0.4f, 0.45f, 1), ColorRGBAf(0.25f, 0.15f, 0.1f, 1)};
+    Texture2D* textures[6] = {};
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, colours[pass]);
+        texture->Apply(false, false);
+        m_Objects.push_back(texture);
+        sky->SetTexture(FastPropertyName(names[pass]).index, texture);
+        textures[pass] = texture;
+    }
+    m_Render->m_AmbientMode = 0;
+    m_Render->m_AmbientIntensity = 1.5f;
+    m_Render->m_SkyboxMaterial = PPtr<Material>(sky);
+    const Hash128 before = EnvironmentHash(m_Render, &m_Lightmaps->GetGISettings());
+    m_GI->UpdateEnvironment();
+    const std::vector<float>& texels = m_GI->GetEnvironmentTexels();
+    const int32_t r = kGIEnvironmentResolution;
+    ASSERT_EQ(texels.size(), size_t(r * r * kGIEnvironmentFaces * 4));
+    const int facePass[6] = {2, 3, 4, 5, 0, 1};
+    for (int face = 0; face < kGIEnvironmentFaces; ++face)
+        for (const int32_t at : {0, r * r / 2 + r / 2, r * r - 1})
+        {
+            const float* texel = &texels[(size_t(face) * size_t(r * r) + size_t(at)) * 4];
+            const ColorRGBAf& colour = colours[facePass[face]];
+            const float expected[3] = {colour.r, colour.g, colour.b};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(texel[c], GIGammaToLinear(1.5f * expected[c]), 0.01f)
+                    << face << " " << at << " " << c;
+            EXPECT_EQ(texel[3], 1.0f);
+        }
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+
+    sky->SetTexture(FastPropertyName("_UpTex").index, textures[5]);
+    EXPECT_NE(EnvironmentHash(m_Render, &m_Lightmaps->GetGISettings()), before);
+    m_Render->m_SkyboxMaterial = PPtr<Material>();
 }
