@@ -19,6 +19,8 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -433,6 +435,40 @@ TEST_F(GIAlbedoTest, TheFrameRendersAlbedoAndEmissionAndSendsThem)
     m_GI->UpdateAllSystemMaterials();
     m_GI->Update();
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 1u);
+}
+
+// The albedo is the material's colour times its main texture where the mesh has texture
+// coordinates: a texture white on its left half and black on its right darkens the right half of
+// the system's albedo only; the emission takes no texture.
+TEST_F(GIAlbedoTest, TheAlbedoTakesTheMainTextureAtTheMeshsTextureCoordinates)
+{
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    m_Mesh->SetUv(0, uv, 2, 4);
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32));
+    texture->SetPixel(0, 0, 0, ColorRGBAf(1, 1, 1, 1));
+    texture->SetPixel(0, 1, 0, ColorRGBAf(0, 0, 0, 1));
+    m_Material->GetSavedProperties().textures[FastPropertyName("_MainTex").index].texture =
+        PPtr<Texture>(texture);
+    m_GI->Update();
+    const std::vector<uint8_t>* albedo = m_GI->GetSystemAlbedo(m_System);
+    const std::vector<uint8_t>* emission = m_GI->GetSystemEmission(m_System);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_NE(emission, nullptr);
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t x = 0; x < 4; ++x)
+        {
+            const uint8_t* texel = &(*albedo)[(y * 4 + x) * 4];
+            const uint8_t expected[3] = {uint8_t(x < 2 ? 128 : 0), uint8_t(x < 2 ? 64 : 0),
+                                         uint8_t(x < 2 ? uint8_t(0.97f * 255.0f + 0.5f) : 0)};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(texel[c], expected[c]) << x << "," << y << " " << c;
+            EXPECT_EQ((*emission)[(y * 4 + x) * 4], 204) << x << "," << y;
+        }
+    m_Material->GetSavedProperties().textures.erase(FastPropertyName("_MainTex").index);
+    DestroyObjectImmediate(texture);
 }
 
 TEST_F(GIAlbedoTest, AnAnimatedEmissionColourReachesTheSolver)
