@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -332,23 +333,31 @@ Mesh* MakeCubeMesh();
 // The GI test scene: a white floor (2 x 2 at y = 0 around the origin) and a white back wall (2 wide,
 // 1 high, at z = -1) in one system atlas with an emissive cube (0.5 on a side, standing on the
 // floor's centre, real-time emissive kGITestCubeEmission), lit by a directional light straight down
-// and a flat sky (kGITestSkyColour); a light-probe group of kGITestProbeCount probes 0.5 above the
-// floor; and the scene mapping in the given lightmap settings (which also get the probes). The
-// GI data (one system of the seven quads, one probe set) is written to giFolder. Destroyed with
-// DestroyGITestScene.
+// and a flat sky (kGITestSkyColour); a light-probe group of kGITestProbeCount probes at the corners
+// of a box over the floor (kGITestProbeBoxCentre, kGITestProbeBoxHalfSize; the corner order and
+// cells of MakeBoxLightProbes); a camera (kGITestCameraName) in front of the wall looking down at
+// the cube over a dark clear; and the scene mapping in the given lightmap settings (which also get
+// the probes). The surfaces' materials are of `shader` over a white texture, and every renderer
+// samples the atlas's real-time lightmap (index 0). The GI data (one system of the seven quads, one
+// probe set) is written to giFolder. Destroyed with DestroyGITestScene.
 class LightmapSettings;
 class Light;
 class LightProbes;
 struct ColorRGBAf;
 extern const ColorRGBAf kGITestCubeEmission; // (1, 0.6, 0.2, 1)
 extern const ColorRGBAf kGITestSkyColour;    // (0.35, 0.4, 0.5, 1), for the flat ambient mode
-constexpr int32_t kGITestProbeCount = 4;
+constexpr int32_t kGITestProbeCount = 8;
 constexpr int32_t kGITestTexelsPerQuad = 4;
+constexpr const char* kGITestCameraName = "GI Camera";
+extern const Vector3f kGITestProbeBoxCentre;   // (0, 0.5, 0.25)
+extern const Vector3f kGITestProbeBoxHalfSize; // (0.75, 0.35, 0.5)
 struct GITestScene
 {
     std::vector<GameObject*> objects;
     std::vector<Mesh*> meshes;
     std::vector<Material*> materials;
+    Texture2D* white = nullptr;
+    GameObject* camera = nullptr;
     GameObject* floor = nullptr;
     GameObject* wall = nullptr;
     GameObject* cube = nullptr;
@@ -360,6 +369,18 @@ struct GITestScene
 };
 bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSettings& settings, GITestScene& out);
 void DestroyGITestScene(GITestScene& scene);
+// The GI test scene's lighting environment: a flat sky of kGITestSkyColour.
+constexpr int32_t kGITestAmbientMode = 3;
+// The GI folder of the level at the build index in a folder built with kPlayerDataScenes: the folder
+// joined with the GI folder of the scene's path ("Assets/Scenes/GI/Main" for level0).
+std::string GIFolderOfLevel(const char* folder, int32_t buildIndex);
+// Writes (and checks) the level `name` in `folder` (built with kPlayerDataScenes, so that level0's
+// GI folder is GIFolderOfLevel(folder, 0)) as the GI test scene, in place of what the folder held
+// under that name: its lightmap settings (with the scene mapping and the probes), its lighting
+// environment (kGITestAmbientMode), its objects drawn with the folder's forward-lit shader
+// (kLitCubeShaderName), and the scene's GI data written into the level's GI folder. False
+// (logged) on failure.
+bool WriteGISceneLevel(const char* folder, const char* name);
 
 // Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
 // corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
