@@ -680,6 +680,7 @@ extern "C" void Skarrow_ScreenController_SetTopBarVisible(Controller* self, bool
 extern "C" void Skarrow_ScreenController_MessageDone(Controller* self, const QorvMethod*)
 {
     NullCheck(self)->messageShowing = false;
+    Skarrow_ScreenController_ShowNextMessage(self, nullptr);
 }
 
 // --- the back key ----------------------------------------------------------------------------------
