@@ -1,7 +1,8 @@
 // The screen controller's application pause, focus and resume (ScreenController.decl): a pause
 // saves the profile, forgets the update prompt's shown flag, reports the front popup and, on the
 // Windows store platform, stops the game's time while a run shows; the first frame after a return
-// opens the pause screen over a running game and raises ApplicationResumed. Main thread only; the
+// from a pause opens the pause screen over a running game and raises ApplicationResumed, once per
+// return however the platform reports it (un-pause, focus or both). Main thread only; the
 // engine delivers the pause and focus messages there.
 #include <cstdint>
 #include <string>
@@ -125,8 +126,12 @@ extern "C" void Skarrow_ScreenController_HandlePause(Skarrow_ScreenController_t*
             Skarrow_TimeScaleUtil_SetTimeScale(0.0f, nullptr);
         return;
     }
+    // A return counts once: it may arrive as both an un-pause and a focus gain, in different
+    // frames, and the second of them is no new return.
+    const bool returning = self->paused;
     self->paused = false;
-    self->resumePending = true;
+    if (returning)
+        self->resumePending = true;
 }
 
 extern "C" void Skarrow_ScreenController_HandleFocus(Skarrow_ScreenController_t* self, bool focused,

@@ -248,7 +248,7 @@ extern "C" Skarrow_UIPanel_t* Skarrow_ScreenController_GetOverlayPanel(Skarrow_S
     VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(panel);
     if (SkarrowUI::Alive(self->overlayPanelParent))
         VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-            transform, SkarrowUI::TransformOf(self->overlayPanelParent), false, nullptr);
+            transform, VexelEngine_GameObject_get_transform_Wrapper(self->overlayPanelParent, nullptr), false, nullptr);
     VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
     return panel;
 }

@@ -1,0 +1,243 @@
+// The screen controller's popup request queue (Managed/Skarrow/Screens/PopupRequests.cpp) in the
+// running engine: requests shown one at a time on their kind's request popup, unique kinds, the
+// count popup's texts, kinds without a popup, a missing popup and the close that shows the next.
+#include <gtest/gtest.h>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PopupRequest.h"
+#include "Skarrow/RequestPopup.h"
+#include "Skarrow/ScreenController.h"
+
+namespace SkarrowPopupRequestsTests
+{
+using Request = Skarrow_PopupRequest_t;
+using RequestOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_PopupRequest_t, Request*>;
+
+class PopupRequests : public SkarrowControllerScene::ControllerScene
+{
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        // The controller's Start prepares the request popups: each is active for two frames.
+        Step(0.02, 4);
+        ASSERT_EQ(ActivePopups(), "") << "the popups are prepared and inactive again";
+    }
+
+    Request* New() const { return qorv::codegen::New<Request>(GameClass("PopupRequest")); }
+    Request* Kind(int32_t kind)
+    {
+        Request* request = New();
+        Skarrow_PopupRequest_ctor_Int32(request, kind, nullptr);
+        return request;
+    }
+    Request* TextKind(int32_t kind, const char* text)
+    {
+        Request* request = New();
+        Skarrow_PopupRequest_ctor_Int32_Object(request, kind, reinterpret_cast<QorvObject*>(Text(text)), nullptr);
+        return request;
+    }
+    Request* CountKind(int32_t count)
+    {
+        Request* request = New();
+        Skarrow_PopupRequest_ctor_Int32_Int32(request, 0, count, nullptr);
+        return request;
+    }
+    Request* VariantKind(int32_t variant)
+    {
+        Request* request = New();
+        Skarrow_PopupRequest_ctor_Int32_Int32_Object(request, 14, variant, nullptr, nullptr);
+        return request;
+    }
+    void Enqueue(Request* request) { Skarrow_ScreenController_EnqueuePopupRequest(m_Controller, request, nullptr); }
+    bool Continue() { return Skarrow_ScreenController_ContinueRequests(m_Controller, nullptr); }
+    bool Showing() const { return Skarrow_ScreenController_get_IsRequestPopupShowing(m_Controller, nullptr); }
+    // The waiting requests' kinds, front first, as "14,1".
+    std::string Waiting() const
+    {
+        std::string out;
+        auto* queue = Skarrow_ScreenController_get_Requests(m_Controller, nullptr);
+        for (int32_t i = 0; i < RequestOps::Count(queue); ++i)
+            out += (i ? "," : "") + std::to_string(RequestOps::Get(queue, i)->Kind);
+        return out;
+    }
+};
+
+TEST_F(PopupRequests, ConstructorsStartBothTextsEmptyAndFillTheirFields)
+{
+    Request* plain = Kind(3);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(plain->Text)), "");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(plain->Text2)), "");
+    Request* badge = New();
+    Skarrow_PopupRequest_ctor_Int32_Object_Int32(badge, 13, reinterpret_cast<QorvObject*>(Text("Rider")), 2, nullptr);
+    EXPECT_EQ(badge->IntA, 2);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(badge->Text2)), "");
+    Request* word = New();
+    Skarrow_PopupRequest_ctor_Int32_Int32_String(word, 15, 4, Text("WORD"), nullptr);
+    EXPECT_EQ(word->IntC, 4);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(word->Text2)), "WORD");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(word->Text)), "");
+    Request* reward = Skarrow_PopupRequest_WithIntD(4, 1, nullptr);
+    EXPECT_EQ(reward->Kind, 4);
+    EXPECT_EQ(reward->IntD, 1);
+    EXPECT_EQ(reward->IntC, 0);
+}
+
+// While a request popup shows, a second kind-14 request is dropped; once the first is taken, a new
+// one is accepted again.
+TEST_F(PopupRequests, AUniqueKindWaitsAtMostOnce)
+{
+    Enqueue(TextKind(1, "first"));
+    ASSERT_TRUE(Showing());
+    EXPECT_EQ(ActivePopups(), "0");
+    Enqueue(VariantKind(1));
+    Enqueue(VariantKind(2));
+    EXPECT_EQ(Waiting(), "14") << "the second kind-14 request is dropped";
+    EXPECT_TRUE(Skarrow_ScreenController_IsRequestKindPending(m_Controller, 14, nullptr));
+    EXPECT_FALSE(Skarrow_ScreenController_IsRequestKindPending(m_Controller, 1, nullptr)) << "kind 1 is not unique";
+
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(Waiting(), "");
+    EXPECT_TRUE(Active(m_Popups[11])) << "kind 14 shows on the twelfth popup";
+    EXPECT_EQ(LabelText(m_Popups[11]->mainLabel), "") << "variant 1's text (id 1172; the tests have no text table)";
+    EXPECT_TRUE(m_Popups[11]->showing) << "opened";
+    Enqueue(VariantKind(0));
+    EXPECT_EQ(Waiting(), "14") << "accepted again once the first was taken";
+}
+
+TEST_F(PopupRequests, TwoTextRequestsShowOneAfterTheOther)
+{
+    Enqueue(TextKind(1, "Collect 10 coins"));
+    Enqueue(TextKind(1, "Jump 3 times"));
+    EXPECT_EQ(LabelText(m_Popups[0]->mainLabel), "Collect 10 coins");
+    EXPECT_EQ(Waiting(), "1");
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[0]->mainLabel), "Jump 3 times");
+    EXPECT_EQ(Waiting(), "");
+    EXPECT_FALSE(Continue()) << "nothing left";
+    EXPECT_FALSE(Showing());
+}
+
+TEST_F(PopupRequests, EnqueueingWhileAPopupShowsOnlyAppends)
+{
+    Enqueue(TextKind(6, "shown"));
+    ASSERT_EQ(ActivePopups(), "3");
+    for (int32_t kind : {3, 8, 1})
+        Enqueue(Kind(kind));
+    EXPECT_EQ(Waiting(), "3,8,1");
+    EXPECT_EQ(ActivePopups(), "3") << "no other popup opened";
+    EXPECT_EQ(Skarrow_ScreenController_CountLevelRequests(m_Controller, nullptr), 0);
+    Enqueue(Kind(2));
+    Enqueue(Kind(2));
+    EXPECT_EQ(Skarrow_ScreenController_CountLevelRequests(m_Controller, nullptr), 2) << "kind 2 is not unique";
+    EXPECT_EQ(RequestOps::Count(Skarrow_ScreenController_get_FilteredRequests(m_Controller, nullptr)), 2);
+}
+
+TEST_F(PopupRequests, TheCountPopupNamesNoneOneOrMany)
+{
+    struct Case
+    {
+        int32_t count;
+        const char* text;
+    };
+    const Case cases[] = {{0, "No missions completed"}, {1, "1 mission completed"}, {5, "5 missions completed"},
+                          {-2, "No missions completed"}};
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.count);
+        const int32_t refreshes = m_Popups[12]->refreshCount;
+        Enqueue(CountKind(each.count));
+        EXPECT_EQ(LabelText(m_Popups[12]->mainLabel), each.text);
+        EXPECT_EQ(m_Popups[12]->refreshCount, refreshes + 1) << "then the popup's own refresh";
+        Continue();
+    }
+}
+
+TEST_F(PopupRequests, AKindWithoutAPopupIsRemovedAndTheQueueWaitsForContinue)
+{
+    Enqueue(Kind(17));
+    EXPECT_TRUE(Showing()) << "the queue waits as if a popup showed";
+    EXPECT_EQ(Waiting(), "") << "the request was taken off";
+    EXPECT_EQ(ActivePopups(), "");
+    Enqueue(TextKind(1, "after"));
+    EXPECT_EQ(Waiting(), "1");
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[0]->mainLabel), "after");
+}
+
+// A request whose popup reference is missing is logged and dropped, and the next one shows instead
+// of the queue being left stuck behind a request already taken off it.
+TEST_F(PopupRequests, AMissingPopupIsLoggedAndTheNextRequestShows)
+{
+    m_Controller->requestPopup3 = nullptr;
+    Enqueue(TextKind(6, "lost"));
+    EXPECT_FALSE(Showing()) << "nothing holds the queue";
+    EXPECT_TRUE(m_Log.Contains("no request popup for kind 6")) << "logged";
+    Enqueue(TextKind(1, "next"));
+    EXPECT_EQ(LabelText(m_Popups[0]->mainLabel), "next");
+
+    m_Controller->requestPopupShowing = true;
+    Enqueue(TextKind(6, "lost again"));
+    Enqueue(TextKind(7, "shown"));
+    EXPECT_TRUE(Continue()) << "the missing one is skipped and the next taken";
+    EXPECT_EQ(LabelText(m_Popups[4]->mainLabel), "shown");
+    EXPECT_EQ(Waiting(), "");
+}
+
+// The popup slides in, stays 3 s and is closed 1 s after it slid out (real time): its close lets
+// the next request show.
+TEST_F(PopupRequests, AClosedPopupShowsTheNextRequest)
+{
+    Enqueue(TextKind(1, "one"));
+    Enqueue(TextKind(7, "two"));
+    EXPECT_EQ(ActivePopups(), "0");
+    Step(0.1, 30);
+    EXPECT_EQ(ActivePopups(), "0") << "still shown after 3 s";
+    Step(0.1, 15);
+    EXPECT_EQ(ActivePopups(), "4") << "closed after 4 s, the next one shown";
+    EXPECT_EQ(LabelText(m_Popups[4]->mainLabel), "two");
+    Step(0.1, 45);
+    EXPECT_EQ(ActivePopups(), "");
+    EXPECT_FALSE(Showing());
+}
+
+TEST_F(PopupRequests, ShowStepsOfTheFixedAndVariantKinds)
+{
+    m_Controller->requestPopupShowing = true;
+    GameObject* partA = Make("PartA", m_Root);
+    GameObject* partB = Make("PartB", m_Root);
+    m_Popups[11]->partA = Managed<VexelEngine_GameObject_t>(partA);
+    m_Popups[11]->partB = Managed<VexelEngine_GameObject_t>(partB);
+    struct Case
+    {
+        int32_t variant;
+        bool a;
+        bool b;
+    };
+    for (const Case& each : {Case{0, false, true}, Case{1, true, false}, Case{2, true, false}})
+    {
+        SCOPED_TRACE(each.variant);
+        Enqueue(VariantKind(each.variant));
+        EXPECT_TRUE(Continue());
+        EXPECT_EQ(partA->IsActive(), each.a);
+        EXPECT_EQ(partB->IsActive(), each.b);
+    }
+    Request* numbered = New();
+    Skarrow_PopupRequest_ctor_Int32_Object(
+        numbered, 9, reinterpret_cast<QorvObject*>(qorv::codegen::Box(qorv_defaults.int32Class, int32_t(42))), nullptr);
+    Enqueue(numbered);
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[5]->mainLabel), "42") << "kind 9 shows the payload's ToString()";
+    Request* word = New();
+    Skarrow_PopupRequest_ctor_Int32_Int32_String(word, 15, 3, Text("RUN"), nullptr);
+    Enqueue(word);
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(m_Popups[13]->filledValue, 3);
+    EXPECT_EQ(LabelText(m_Popups[13]->mainLabel), "RUN");
+    EXPECT_EQ(m_Popups[13]->refreshCount, 1);
+}
+} // namespace SkarrowPopupRequestsTests
