@@ -10,6 +10,16 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Platform/Input/TouchTable.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/ChangeScreenButton.h"
+#include "Skarrow/UICamera.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellEvents.h"
 #include "Runtime/Input/TimeManager.h"
@@ -60,6 +70,21 @@ public:
     void SyncPlayerPrefs() override {}
     void ShutdownEngine() override {}
     void OpenURL(const std::string&) override {}
+    // The script's touches go to the input step as the view's handlers would send them.
+    void DeliverTouch(const ShellTouch& touch, const std::vector<uint64_t>& onScreen) override
+    {
+        TouchEvent event;
+        event.touch = touch.id;
+        event.phase = touch.phase;
+        event.location[0] = event.previousLocation[0] = touch.x;
+        event.location[1] = event.previousLocation[1] = touch.y;
+        event.tapCount = touch.taps;
+        std::vector<uint64_t> down;
+        for (uint64_t id : onScreen)
+            if (id != touch.id || (touch.phase != kTouchEnded && touch.phase != kTouchCanceled))
+                down.push_back(id);
+        SendTouchEvents(&event, 1, down.data(), down.size());
+    }
 
 private:
     void (*m_RunFrame)();
@@ -84,14 +109,18 @@ protected:
         SetRuntimePlatformForTests(-1);
         ControllerScene::TearDown();
     }
-    static void OneFrame() { Step(0.02); }
+    static void OneFrame()
+    {
+        RunPlatformInputStep();
+        Step(0.05);
+    }
     // Runs the headless application over the script's events.
-    static void RunScript(const char* script)
+    static void RunScript(const char* script, uint64_t ticks = 12)
     {
         RunningEngine engine(&OneFrame);
         ShellOptions options;
         ASSERT_TRUE(ParseShellEvents(script, options.events));
-        options.tickLimit = 12;
+        options.tickLimit = ticks;
         HeadlessApplication application(engine, options);
         application.SetExitFunction([](int) {});
         application.SetQuitHandler([] {});
@@ -249,5 +278,59 @@ TEST_F(ApplicationPause, PlatformsFreezeTimeOrSkipFocusAsTheirRulesSay)
         Switch(SkarrowScreenTexts::kGameScreenName);
         Shows();
     }
+}
+// A touch script taps the main screen's play button, which shows the game screen over the run of
+// the scene's session, then sends the application to the background and back: the screens show
+// the pause screen once and the saved profile changed once.
+TEST_F(ApplicationPause, ATouchScriptPlaysARunGoesToTheBackgroundAndComesBack)
+{
+    // The touches' times are the platform clock's; the test's clock runs a little ahead of it.
+    TimeManager::SetClock(nullptr);
+    SkarrowControllerScene::g_Clock =
+        PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+    TimeManager::SetClock(&SkarrowControllerScene::Clock);
+    ResetTouchInputState();
+    SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+    GameObject* main = AddPrefab(SkarrowScreenTexts::kScreenPrefix, "PlayMenu");
+    GameObject* play = CreateGameObject("Play Button", "Transform", "BoxCollider", nullptr);
+    SetParent(*play->GetTransform(), main->GetTransform(), kSetParentKeepLocal);
+    SetLocalPosition(*play->GetTransform(), Vector3f(100.0f, 0.0f, 0.0f));
+    SetLocalScale(*play->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+    auto* button = AddScript<Skarrow_ChangeScreenButton_t>(play, GameClass("ChangeScreenButton"));
+    button->Kind = 0;
+    button->ScreenName = Text(SkarrowScreenTexts::kGameScreenName);
+    AddScript<QorvObject>(m_Root, GameClass("MessageCenter"));
+    GameObject* cameraObject = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+    SetLocalPosition(*cameraObject->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+    auto* eventCamera = AddScript<Skarrow_UICamera_t>(cameraObject, GameClass("UICamera"));
+    eventCamera->eventType = 1;
+    VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(eventCamera, nullptr);
+    VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+    VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+    VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+    VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), true, nullptr);
+    auto* session = AddScript<Skarrow_GameSession_t>(Make("GameSession"), GameClass("GameSession"));
+    session->isRunning = true;
+    Switch("PlayMenu");
+    Step(0.05);
+    Shows();
+    ASSERT_NE(m_Profile, nullptr);
+    Skarrow_PlayerProfile_set_Coins(m_Profile, Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr) + 40, nullptr);
+    const std::vector<std::string> before = SavedCopies();
+
+    RunScript("0 active\n"
+              "2 touch began 1 612 384\n"
+              "3 touch ended 1 612 384\n"
+              "6 resign\n"
+              "7 background\n"
+              "10 foreground\n"
+              "11 active\n",
+              16);
+    EXPECT_EQ(Shows(), "Show:GameScreen;Show:PauseScreen;resumed;");
+    EXPECT_EQ(Stack(), "MainScreen,PlayMenu,GameScreen,PauseScreen");
+    EXPECT_EQ(Written(before, SavedCopies()), 1u) << "the saved file changed once";
+    ResetTouchInputState();
 }
 } // namespace SkarrowApplicationPauseTests
