@@ -2,6 +2,8 @@
 // (PopupRequest.decl, RequestPopups.decl, ScreenController.decl). Showing a request activates its
 // popup and opens it, both script code that may destroy the controller or the popup: the queue is
 // read again from the controller after each call, and the controller checked alive.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -22,6 +24,10 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
+#include "Skarrow/UIWidget.h"
+#include "Runtime/Math/Vector3f.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Transform.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "mscorlib/Action.h"
@@ -182,6 +188,125 @@ QorvString* CountText(int32_t n)
     return Text("No missions completed");
 }
 
+void Place(VexelEngine_GameObject_t* part, const Vector3f& at)
+{
+    if (SkarrowUI::Alive(part))
+        VexelEngine_Transform_set_localPosition(VexelEngine_GameObject_get_transform_Wrapper(part, nullptr), at, nullptr);
+}
+
+void Place(Skarrow_UILabel_t* label, const Vector3f& at)
+{
+    if (SkarrowUI::Alive(label))
+        VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(label), at, nullptr);
+}
+
+void SetEnabled(Skarrow_UILabel_t* label, bool enabled)
+{
+    if (SkarrowUI::Alive(label))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), enabled, nullptr);
+}
+
+void SetBackgroundWidth(Popup* popup, int32_t width)
+{
+    if (SkarrowUI::Alive(popup->background))
+        Skarrow_UIWidget_set_width(popup->background, width, nullptr);
+}
+
+// The title, its icon, the background and the container of the level popup's variants.
+void LayOutTitle(Popup* popup, const char* title, const Vector3f& titleAt, const Vector3f& iconAt, int32_t width,
+                 const Vector3f& containerAt)
+{
+    SetLabel(popup->titleLabel, Text(title));
+    Place(popup->titleLabel, titleAt);
+    Place(popup->titleIcon, iconAt);
+    SetBackgroundWidth(popup, width);
+    Place(popup->container, containerAt);
+}
+
+// The level popup's level variant (kind 2) for the player's level.
+void ShowLevel(Popup* popup)
+{
+    const int32_t level =
+        Skarrow_PlayerProfile_get_PlayerLevel(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
+    const int32_t nextSet =
+        Skarrow_PlayerProfile_get_MissionSet(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr) + 1;
+    if (popup->shownLevel == popup->targetLevel)
+        popup->animate = false;
+    if (popup->targetLevel >= nextSet || popup->animate)
+    {
+        SetEnabled(popup->levelLabel, true);
+        SetPart(popup->levelFrame, true);
+        const int32_t shown = qorv::codegen::CallVirtual<int32_t>(popup, Skarrow_RequestPopup_ShownLevelFor_Slot, level);
+        popup->shownLevel = shown;
+        SetLabel(popup->levelLabel, NewText(u"Level " + Decimal(shown)));
+        SetPart(popup->rewardIconA, false);
+    }
+    else
+    {
+        SetPart(popup->rewardIconA, true);
+        Place(popup->rewardIconA, Vector3f(-61.0f, -31.0f, 0.0f));
+        SetEnabled(popup->levelLabel, false);
+        SetPart(popup->levelFrame, false);
+    }
+    popup->rewardMode = false;
+    LayOutTitle(popup, "Level up!", Vector3f(-16.0f, -30.0f, -1.0f), Vector3f(-64.0f, -30.0f, 0.0f), 200,
+                Vector3f(-100.0f, 0.0f, 0.0f));
+    SetPart(popup->partA, false);
+    SetPart(popup->partB, false);
+}
+
+// The level popup's reward variant (kind 4, value 1: the first reward icon, else the second) and its
+// third variant (kind 5, reward mode, no icon).
+void ShowReward(Popup* popup, int32_t value, bool third = false)
+{
+    SetEnabled(popup->levelLabel, false);
+    SetPart(popup->levelFrame, false);
+    SetPart(popup->partA, false);
+    popup->rewardMode = third;
+    if (third)
+    {
+        SetPart(popup->rewardIconA, false);
+        SetPart(popup->rewardIconB, false);
+        LayOutTitle(popup, "Reward!", Vector3f(-32.0f, -30.0f, -1.0f), Vector3f(-84.0f, -30.0f, 0.0f), 240,
+                    Vector3f(-120.0f, 0.0f, 0.0f));
+        return;
+    }
+    VexelEngine_GameObject_t* shown = value == 1 ? popup->rewardIconA : popup->rewardIconB;
+    SetPart(value == 1 ? popup->rewardIconB : popup->rewardIconA, false);
+    SetPart(shown, true);
+    Place(shown, Vector3f(-71.0f, -31.0f, 0.0f));
+    LayOutTitle(popup, "Reward!", Vector3f(-31.0f, -30.0f, -1.0f), Vector3f(-74.0f, -30.0f, 0.0f), 220,
+                Vector3f(-110.0f, 0.0f, 0.0f));
+}
+
+// The badge popup (kind 13): the badge's name, the icon and background fitted to the wider label.
+void ShowBadge(Popup* popup, QorvString* name, int32_t tier)
+{
+    SetLabel(popup->mainLabel, name);
+    const auto widthOf = [](Skarrow_UILabel_t* label)
+    {
+        return SkarrowUI::Alive(label) ? Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(label), nullptr)
+                                       : 0;
+    };
+    const float w = float(std::max(widthOf(popup->mainLabel), widthOf(popup->secondLabel)));
+    if (SkarrowUI::Alive(popup->iconSprite))
+        VexelEngine_Transform_set_localPosition(
+            SkarrowUI::TransformOf(popup->iconSprite),
+            Vector3f((w - popup->badgeInset) * -0.5f + popup->iconBasePosition.x, popup->iconBasePosition.y,
+                     popup->iconBasePosition.z),
+            nullptr);
+    if (SkarrowUI::Alive(popup->background))
+    {
+        Skarrow_UIWidget_set_width(popup->background, int32_t(std::nearbyint(w - popup->badgeInset + popup->badgePadding)),
+                                   nullptr);
+        Skarrow_UIWidget_set_height(popup->background, int32_t(std::nearbyint(popup->badgeHeight)), nullptr);
+    }
+    SetLabel(popup->secondLabel, TextOf(kBadgeSecondText));
+    // Tiers 3, 2 and 1 have their icons; another tier keeps the icon.
+    if (tier >= 1 && tier <= 3)
+        SetIcon(popup, kBadgeIcons[tier - 1]);
+}
+
 // The show step of the request's kind on its popup (alive); the popup's calls are script code.
 void ShowOn(Popup* popup, Request* request)
 {
@@ -206,26 +331,16 @@ void ShowOn(Popup* popup, Request* request)
         SetLabel(popup->mainLabel, AsText(request->Text));
         break;
     case 2:
-    {
-        const int32_t level = Skarrow_PlayerProfile_get_PlayerLevel(
-            NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
-        popup->shownLevel = level;
-        SetLabel(popup->mainLabel, NewText(u"Level " + Decimal(level)));
-        SetPart(popup->partA, false);
-        SetPart(popup->partB, false);
+        ShowLevel(popup);
         break;
-    }
     case 3:
         Refresh(popup);
         break;
     case 4:
-        // The reward variant: the first reward icon for value 1, else the second.
-        SetPart(popup->partA, request->IntD == 1);
-        SetPart(popup->partB, request->IntD != 1);
+        ShowReward(popup, request->IntD);
         break;
     case 5:
-        SetPart(popup->partA, false);
-        SetPart(popup->partB, false);
+        ShowReward(popup, 0, true);
         break;
     case 8:
         SetLabel(popup->mainLabel, TextOf(kKind8Text));
@@ -253,10 +368,7 @@ void ShowOn(Popup* popup, Request* request)
         break;
     }
     case 13:
-        SetLabel(popup->mainLabel, AsText(request->Text));
-        SetLabel(popup->secondLabel, TextOf(kBadgeSecondText));
-        if (request->IntA >= 1 && request->IntA <= 3)
-            SetIcon(popup, kBadgeIcons[request->IntA - 1]);
+        ShowBadge(popup, AsText(request->Text), request->IntA);
         break;
     case 14:
         if (request->IntB == 0)
@@ -402,6 +514,11 @@ extern "C" void Skarrow_RequestPopup_ctor(Skarrow_RequestPopup_t* self, const Qo
 extern "C" void Skarrow_RequestPopup_Refresh(Skarrow_RequestPopup_t* self, const QorvMethod*)
 {
     ++NullCheck(self)->refreshCount;
+}
+
+extern "C" int32_t Skarrow_RequestPopup_ShownLevelFor(Skarrow_RequestPopup_t*, int32_t level, const QorvMethod*)
+{
+    return level;
 }
 
 extern "C" void Skarrow_RequestPopup_Fill(Skarrow_RequestPopup_t* self, int32_t value, QorvObject* text,

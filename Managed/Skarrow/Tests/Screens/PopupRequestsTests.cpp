@@ -11,6 +11,13 @@
 #include "Skarrow/PopupRequest.h"
 #include "Skarrow/RequestPopup.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/UISprite.h"
+#include "Skarrow/UIWidget.h"
+#include "Runtime/Math/Vector3f.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
+#include <algorithm>
 
 namespace SkarrowPopupRequestsTests
 {
@@ -239,5 +246,123 @@ TEST_F(PopupRequests, ShowStepsOfTheFixedAndVariantKinds)
     EXPECT_EQ(m_Popups[13]->filledValue, 3);
     EXPECT_EQ(LabelText(m_Popups[13]->mainLabel), "RUN");
     EXPECT_EQ(m_Popups[13]->refreshCount, 1);
+}
+// The level popup's three variants lay out its parts by the table of each.
+TEST_F(PopupRequests, TheLevelPopupsVariantsLayOutTheirParts)
+{
+    Popup* popup = m_Popups[1];
+    GameObject* root = GameObjectOf(reinterpret_cast<QorvObject*>(popup));
+    auto part = [&](const char* name)
+    {
+        GameObject* go = Make(name, root);
+        return Managed<VexelEngine_GameObject_t>(go);
+    };
+    popup->levelLabel = AddScript<Skarrow_UILabel_t>(Make("Level", root), GameClass("UILabel"));
+    popup->titleLabel = AddScript<Skarrow_UILabel_t>(Make("Title", root), GameClass("UILabel"));
+    popup->background = reinterpret_cast<Skarrow_UIWidget_t*>(
+        AddScript<Skarrow_UILabel_t>(Make("Background", root), GameClass("UILabel")));
+    popup->levelFrame = part("Frame");
+    popup->rewardIconA = part("RewardA");
+    popup->rewardIconB = part("RewardB");
+    popup->titleIcon = part("TitleIcon");
+    popup->container = part("Container");
+    popup->partA = part("ExtraA");
+    auto at = [](VexelEngine_GameObject_t* object)
+    {
+        const Vector3f p = VexelEngine_Transform_get_localPosition(VexelEngine_GameObject_get_transform_Wrapper(object, nullptr),
+                                                                   nullptr);
+        return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + "," + std::to_string(int(p.z));
+    };
+    auto on = [](VexelEngine_GameObject_t* object) { return VexelEngine_GameObject_get_activeSelf_Wrapper(object, nullptr); };
+    auto enabled = [](Skarrow_UILabel_t* label)
+    { return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(label), nullptr); };
+    struct Case
+    {
+        const char* what;
+        Request* request;
+        int32_t target;
+        bool levelShown;
+        bool iconA;
+        int32_t iconB; // 0 off, 1 on, 2 left as it was (the level variant has one reward icon)
+        const char* iconAt;
+        const char* title;
+        int32_t width;
+        const char* containerAt;
+        bool rewardMode;
+    };
+    const Case cases[] = {
+        {"a level at the next set", Kind(2), 1000, true, false, 2, "", "Level up!", 200, "-100,0,0", false},
+        {"a level below it", Kind(2), -5, false, true, 2, "-61,-31,0", "Level up!", 200, "-100,0,0", false},
+        {"the first reward", Skarrow_PopupRequest_WithIntD(4, 1, nullptr), 0, false, true, 0, "-71,-31,0",
+         "Reward!", 220, "-110,0,0", false},
+        {"the second reward", Skarrow_PopupRequest_WithIntD(4, 2, nullptr), 0, false, false, 1, "-71,-31,0",
+         "Reward!", 220, "-110,0,0", false},
+        {"the third variant", Kind(5), 0, false, false, 0, "", "Reward!", 240, "-120,0,0", true},
+    };
+    m_Controller->requestPopupShowing = true;
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        popup->targetLevel = each.target;
+        popup->shownLevel = -1;
+        Enqueue(each.request);
+        ASSERT_TRUE(Continue());
+        EXPECT_EQ(enabled(popup->levelLabel), each.levelShown);
+        EXPECT_EQ(on(popup->levelFrame), each.levelShown);
+        EXPECT_EQ(on(popup->rewardIconA), each.iconA);
+        if (each.iconB != 2)
+        {
+            EXPECT_EQ(on(popup->rewardIconB), each.iconB == 1);
+        }
+        if (each.iconA)
+        {
+            EXPECT_EQ(at(popup->rewardIconA), each.iconAt);
+        }
+        if (each.iconB == 1)
+        {
+            EXPECT_EQ(at(popup->rewardIconB), each.iconAt);
+        }
+        EXPECT_EQ(LabelText(popup->titleLabel), each.title);
+        EXPECT_EQ(Skarrow_UIWidget_get_width(popup->background, nullptr), each.width);
+        EXPECT_EQ(at(popup->container), each.containerAt);
+        EXPECT_EQ(popup->rewardMode, each.rewardMode);
+        EXPECT_FALSE(on(popup->partA));
+        if (each.levelShown)
+        {
+            EXPECT_EQ(LabelText(popup->levelLabel), "Level " + std::to_string(popup->shownLevel));
+        }
+        VexelEngine_GameObject_SetActive_Wrapper(popup->rewardIconA, true, nullptr);
+        VexelEngine_GameObject_SetActive_Wrapper(popup->rewardIconB, true, nullptr);
+    }
+}
+
+// The badge popup fits its icon and background to the wider of its two labels.
+TEST_F(PopupRequests, TheBadgePopupFitsTheWiderLabel)
+{
+    Popup* popup = m_Popups[10];
+    GameObject* root = GameObjectOf(reinterpret_cast<QorvObject*>(popup));
+    popup->background = reinterpret_cast<Skarrow_UIWidget_t*>(
+        AddScript<Skarrow_UILabel_t>(Make("Background", root), GameClass("UILabel")));
+    popup->iconSprite = AddScript<Skarrow_UISprite_t>(Make("Icon", root), GameClass("UISprite"));
+    popup->badgeInset = 10.0f;
+    popup->badgePadding = 30.0f;
+    popup->badgeHeight = 40.5f;
+    popup->iconBasePosition = Vector3f(5.0f, 6.0f, 7.0f);
+    Skarrow_UIWidget_set_width(reinterpret_cast<Skarrow_UIWidget_t*>(popup->mainLabel), 120, nullptr);
+    Skarrow_UIWidget_set_width(reinterpret_cast<Skarrow_UIWidget_t*>(popup->secondLabel), 80, nullptr);
+    Request* badge = New();
+    Skarrow_PopupRequest_ctor_Int32_Object_Int32(badge, 13, reinterpret_cast<QorvObject*>(Text("Rider")), 3, nullptr);
+    Enqueue(badge);
+    EXPECT_EQ(LabelText(popup->mainLabel), "Rider");
+    // The wider label as the name left it (a label may fit its width to its text).
+    const int32_t w =
+        std::max(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(popup->mainLabel), nullptr), 80);
+    const Vector3f icon = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(popup->iconSprite), nullptr);
+    EXPECT_FLOAT_EQ(icon.x, (float(w) - 10.0f) * -0.5f + 5.0f);
+    EXPECT_FLOAT_EQ(icon.y, 6.0f);
+    EXPECT_FLOAT_EQ(icon.z, 7.0f);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(popup->background, nullptr), w - 10 + 30);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(popup->background, nullptr), 40) << "40.5 rounds to the even 40";
+    EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(popup->iconSprite, nullptr)), "BadgeGold");
 }
 } // namespace SkarrowPopupRequestsTests
