@@ -12,6 +12,7 @@
 #include "Skarrow/GameUtils.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialStatus.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
@@ -25,8 +26,6 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowUpdatePopup
 {
-// The store page of the game.
-constexpr char kStoreAddress[] = "https://apps.example.com/app/skarrow";
 // The analytics answers of the two buttons.
 constexpr char kAccepted[] = "accepted";
 constexpr char kDeclined[] = "declined";
@@ -108,10 +107,9 @@ void CloseAndAnswer(Skarrow_UpdatePopup_t* self, const char* answer, QorvClass* 
 
 namespace UP = SkarrowUpdatePopup;
 
-extern "C" void Skarrow_UpdatePopup_cctor(const QorvMethod* method)
+extern "C" QorvString* Skarrow_UpdatePopup_get_StoreAddress(const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_UpdatePopup_cctor);
-    Skarrow_UpdatePopup_Statics(QORV_CLASS("Skarrow.UpdatePopup"))->StoreAddress = qorv::codegen::NewString(UP::kStoreAddress);
+    return Skarrow_SocialStatus_GetStoreUpdateUrl(nullptr);
 }
 
 extern "C" void Skarrow_UpdatePopup_ctor(Skarrow_UpdatePopup_t* self, const QorvMethod*)
@@ -127,7 +125,7 @@ extern "C" void Skarrow_UpdatePopup_CheckForUpdate(const QorvMethod* method)
         return;
     if (UP::View(Skarrow_ScreenController_get_CurrentPopupName(nullptr)) == UP::Utf16("UpdatePopup"))
         return;
-    if (UP::View(statics->StoreAddress).empty())
+    if (UP::View(Skarrow_UpdatePopup_get_StoreAddress(nullptr)).empty())
         return;
     QorvString* latest = UP::Setting("update_latest_version");
     if (latest == nullptr)
@@ -191,7 +189,7 @@ extern "C" void Skarrow_UpdatePopup_Show(Skarrow_UpdatePopup_t* self, const Qorv
 extern "C" void Skarrow_UpdatePopup_OnUpdatePressed(Skarrow_UpdatePopup_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UpdatePopup_OnUpdatePressed);
-    QorvString* address = Skarrow_UpdatePopup_Statics(QORV_CLASS("Skarrow.UpdatePopup"))->StoreAddress;
+    QorvString* address = Skarrow_UpdatePopup_get_StoreAddress(nullptr);
     if (address != nullptr)
         VexelEngine_Application_OpenURL_Wrapper(address, nullptr);
     UP::CloseAndAnswer(self, UP::kAccepted, QORV_CLASS("Skarrow.UpdatePopup"));

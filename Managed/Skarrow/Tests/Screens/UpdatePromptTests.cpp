@@ -132,8 +132,8 @@ TEST_F(UpdatePrompt, AQueuedPromptWaitsForItsAnswerAndThePause)
     auto* popup = AddScript<Skarrow_UpdatePopup_t>(go, GameClass("UpdatePopup"));
     Skarrow_UpdatePopup_OnUpdatePressed(popup, nullptr);
     ASSERT_EQ(GetOpenedURLs().size(), 1u);
-    EXPECT_STREQ(GetOpenedURLs()[0].c_str(),
-                 Utf8(Skarrow_UpdatePopup_Statics(GameClass("UpdatePopup"))->StoreAddress).c_str());
+    EXPECT_STREQ(GetOpenedURLs()[0].c_str(), "itms-apps://itunes.apple.com/app/id0000000000")
+        << "the iPhone's update link";
     EXPECT_FALSE(Skarrow_UpdatePopup_Statics(GameClass("UpdatePopup"))->IsShowing);
     EXPECT_FALSE(Check()) << "answered, but shown since the last pause";
     Skarrow_ScreenController_HandlePause(m_Controller, true, nullptr);
