@@ -4,6 +4,9 @@
 // through the platform's list of opened URLs.
 #include <gtest/gtest.h>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
@@ -12,6 +15,7 @@
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Utilities/Digest.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/DeviceScaleAdjuster.h"
 #include "Skarrow/DeviceSizeAdjuster.h"
@@ -114,6 +118,35 @@ TEST_F(UpdatePrompt, TheBundleVersionAgainstTheLatestAndTheSystemAgainstTheMinim
     }
     EXPECT_TRUE(m_Log.Contains("cannot compare the versions \"1.77.1\" and \"one\"")) << "logged with both texts";
     EXPECT_TRUE(m_Log.Contains("\"beta\" and \"9.0\""));
+}
+
+// The settings of the fixture file, signed as the server signs them: a device below the minimum
+// system version is not prompted, one above it is, and the popup shows the file's version text.
+TEST_F(UpdatePrompt, TheFixtureSettingsPromptByTheirVersions)
+{
+    std::ifstream file(std::filesystem::path(SKARROW_TESTS_DATA) / "UpdatePromptSettings.txt", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr char kSecret[] = "signature secret of the update prompt tests";
+    QorvString* previous = Skarrow_OnlineSettings_get_SignatureSuffix(nullptr);
+    Skarrow_OnlineSettings_set_SignatureSuffix(Text(kSecret), nullptr);
+    size_t begin = body.find_first_not_of(" \t\r\n");
+    size_t end = body.find_last_not_of(" \t\r\n");
+    const std::string signedBytes = body.substr(begin, end - begin + 1) + kSecret;
+    const std::string text = std::string(ComputeSHA1Hex(signedBytes.data(), signedBytes.size()).c_str()) + "\n" + body;
+    Skarrow_OnlineSettings_Accept(m_Settings, Text(text.c_str()), nullptr);
+    Skarrow_OnlineSettings_set_SignatureSuffix(previous, nullptr);
+    ASSERT_TRUE(Skarrow_OnlineSettings_HasKey(m_Settings, Text("update_latest_version"), nullptr)) << "accepted";
+
+    Device("1.77.1", "8.4");
+    EXPECT_FALSE(Check()) << "below the minimum system version";
+    Device("1.77.1", "9.0.1");
+    EXPECT_TRUE(Check());
+    GameObject* go = Make("UpdatePopupScreen", m_Root);
+    auto* popup = AddScript<Skarrow_UpdatePopup_t>(go, GameClass("UpdatePopup"));
+    popup->versionLabel = AddScript<Skarrow_UILabel_t>(Make("Version", go), GameClass("UILabel"));
+    qorv::codegen::CallVirtual<void>(popup, Skarrow_UIScreen_Show_Slot);
+    EXPECT_EQ(LabelText(popup->versionLabel), "Version 1.78 is available");
 }
 
 // After the prompt was queued, checks do nothing until a button closes it and a pause resets the
