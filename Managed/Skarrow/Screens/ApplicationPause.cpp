@@ -1,8 +1,8 @@
 // The screen controller's application pause, focus and resume (ScreenController.decl): a pause
 // saves the profile, forgets the update prompt's shown flag, reports the front popup and, on the
 // Windows store platform, stops the game's time while a run shows; the first frame after a return
-// from a pause opens the pause screen over a running game and raises ApplicationResumed, once per
-// return however the platform reports it (un-pause, focus or both). Main thread only; the
+// from a pause opens the pause screen over a running game and raises ApplicationResumed. A pause and
+// a return each count once however the platform reports them (pause message, focus or both). Main thread only; the
 // engine delivers the pause and focus messages there.
 #include <cstdint>
 #include <string>
@@ -112,6 +112,13 @@ extern "C" void Skarrow_ScreenController_HandlePause(Skarrow_ScreenController_t*
     NullCheck(self);
     if (pausing)
     {
+        // A pause counts once: it may arrive as both a pause and a focus loss, and the second of
+        // them is no new pause to save or report.
+        if (self->paused)
+        {
+            self->resumePending = false;
+            return;
+        }
         self->paused = true;
         if (Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr))
             Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);

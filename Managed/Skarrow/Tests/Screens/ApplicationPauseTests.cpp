@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Platform/Device/PlatformClock.h"
 #include "Platform/Input/TouchTable.h"
@@ -235,6 +236,29 @@ TEST_F(ApplicationPause, APauseClearsTheUpdatePromptsShownFlag)
     Pause(true);
     EXPECT_FALSE(prompt->ShownSincePause);
     EXPECT_TRUE(Skarrow_ScreenController_get_IsPaused(m_Controller, nullptr));
+}
+
+// The application's pause arrives as a focus loss and a pause message: the front popup is reported
+// once, with the top screen before it.
+TEST_F(ApplicationPause, APauseIsReportedOnceWithTheTopScreenAndTheFrontPopup)
+{
+    SkarrowAnalyticsRecording::Start();
+    Pause(true);
+    Pause(false);
+    EXPECT_TRUE(SkarrowAnalyticsRecording::Events().empty()) << "no popup, no report";
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    Step(0.02);
+    Shows();
+    AnalyticsBridgeRecord::Clear();
+    Focus(false);
+    Pause(true);
+    const std::vector<std::string> events = SkarrowAnalyticsRecording::Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "LogEvent(AppPausedIOS, {\"screen\":\"MainScreen > PopupA\"})");
+    Pause(false);
+    Focus(true);
+    Step(0.02);
+    EXPECT_EQ(Shows(), "resumed;");
 }
 
 // The platform number decides what focus and pause do to the game's time.
