@@ -23,6 +23,7 @@
 #include "Skarrow/MessageLabel.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialStatus.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UILabel.h"
@@ -503,6 +504,12 @@ extern "C" void Skarrow_ScreenController_ApplyStartupSettings(Skarrow_ScreenCont
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_ApplyStartupSettings);
     CO::SetActive(NullCheck(self)->switchObject,
                   Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->switchObjectVisible);
+}
+
+extern "C" bool Skarrow_ScreenController_IsSocialAvailable(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_IsSocialAvailable);
+    return Skarrow_SocialStatus_GetLoginFlags(nullptr) != 0;
 }
 
 // --- ControllerWait --------------------------------------------------------------------------------

@@ -188,4 +188,13 @@ TEST_F(ControllerOverlays, TheFieldOfViewShowsTheWidthAtTheCamerasAspect)
     EXPECT_NEAR(VexelEngine_Camera_get_fieldOfView_Wrapper(camera, nullptr), expected, 1e-3f)
         << "an orthographic camera keeps its field of view";
 }
+TEST_F(ControllerOverlays, SocialFeaturesAreAvailableWhenForcedOrLoggedIn)
+{
+    auto* flags = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"));
+    EXPECT_FALSE(Skarrow_ScreenController_IsSocialAvailable(nullptr)) << "no session and no Game Center log-in";
+    flags->forceSocialLogin = true;
+    const bool forced = Skarrow_ScreenController_IsSocialAvailable(nullptr);
+    flags->forceSocialLogin = false;
+    EXPECT_TRUE(forced);
+}
 } // namespace SkarrowControllerOverlaysTests
