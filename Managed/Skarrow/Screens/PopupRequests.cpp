@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GameLog.h"
@@ -706,4 +707,87 @@ extern "C" void Skarrow_ScreenController_ReportActionDone(Skarrow_ScreenControll
         return;
     if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr))
         Skarrow_MissionManager_ReportProgress(missions, 55, 1, -1, nullptr);
+}
+
+// --- the request sources -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_ScreenController_FollowRequestSources(Skarrow_ScreenController_t* self, bool follow,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_FollowRequestSources);
+    NullCheck(self);
+    if (!follow)
+    {
+        if (self->followedMissions != nullptr)
+        {
+            SkarrowEvents::Remove(self->followedMissions->missionCompleted, self->missionTextHandler);
+            SkarrowEvents::Remove(self->followedMissions->setCompleted, self->levelReachedHandler);
+        }
+        if (self->followedProfile != nullptr)
+            SkarrowEvents::Remove(self->followedProfile->MissionSetChanged, self->missionCompletedHandler);
+        self->followedMissions = nullptr;
+        self->followedProfile = nullptr;
+        return;
+    }
+    if (self->followedMissions != nullptr || self->followedProfile != nullptr)
+        return;
+    auto* target = reinterpret_cast<QorvObject*>(self);
+    if (Skarrow_MissionManager_t* missions =
+            Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->instance)
+    {
+        auto* text = qorv::codegen::New<Skarrow_MissionManager_MessageHandler_t>(
+            QORV_CLASS("Skarrow.MissionManager.MessageHandler"));
+        Skarrow_MissionManager_MessageHandler_ctor(
+            text, target, reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnMissionText")), nullptr);
+        auto* level = qorv::codegen::New<Skarrow_MissionManager_SetCompletedHandler_t>(
+            QORV_CLASS("Skarrow.MissionManager.SetCompletedHandler"));
+        Skarrow_MissionManager_SetCompletedHandler_ctor(
+            level, target, reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnLevelReached")), nullptr);
+        self->missionTextHandler = text;
+        self->levelReachedHandler = level;
+        self->followedMissions = missions;
+        SkarrowEvents::Add(missions->missionCompleted, text);
+        SkarrowEvents::Add(missions->setCompleted, level);
+    }
+    if (Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"))->instance)
+    {
+        auto* completed = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+        System_Action_ctor(completed, target,
+                           reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnMissionCompleted")),
+                           nullptr);
+        self->missionCompletedHandler = completed;
+        self->followedProfile = profile;
+        SkarrowEvents::Add(profile->MissionSetChanged, completed);
+    }
+}
+
+extern "C" void Skarrow_ScreenController_OnMissionText(Skarrow_ScreenController_t* self, QorvString* text,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnMissionText);
+    auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
+    Skarrow_PopupRequest_ctor_Int32_Object(request, 1, reinterpret_cast<QorvObject*>(text), nullptr);
+    Skarrow_ScreenController_EnqueuePopupRequest(self, request, nullptr);
+}
+
+extern "C" void Skarrow_ScreenController_OnLevelReached(Skarrow_ScreenController_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnLevelReached);
+    if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr))
+        Skarrow_MissionManager_ReportProgress(missions, 39, 1, -1, nullptr);
+    // The progress report runs script code.
+    if (!SkarrowUI::Alive(self))
+        return;
+    auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
+    Skarrow_PopupRequest_ctor_Int32(request, 2, nullptr);
+    Skarrow_ScreenController_EnqueuePopupRequest(self, request, nullptr);
+}
+
+extern "C" void Skarrow_ScreenController_OnMissionCompleted(Skarrow_ScreenController_t* self,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnMissionCompleted);
+    auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
+    Skarrow_PopupRequest_ctor_Int32(request, 3, nullptr);
+    Skarrow_ScreenController_EnqueuePopupRequest(self, request, nullptr);
 }

@@ -11,6 +11,10 @@
 #include "Skarrow/PopupRequest.h"
 #include "Skarrow/RequestPopup.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/PlayerProfile.h"
+#include "mscorlib/Action.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
 #include "Runtime/Math/Vector3f.h"
@@ -247,6 +251,34 @@ TEST_F(PopupRequests, ShowStepsOfTheFixedAndVariantKinds)
     EXPECT_EQ(LabelText(m_Popups[13]->mainLabel), "RUN");
     EXPECT_EQ(m_Popups[13]->refreshCount, 1);
 }
+// The controller follows the mission manager and the profile that exist: a completed mission's text,
+// a completed set and the profile's next set become requests of kinds 1, 2 and 3; once destroyed it
+// follows them no more.
+TEST_F(PopupRequests, MissionEventsBecomeRequestsWhileTheControllerLives)
+{
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    ASSERT_NE(missions, nullptr);
+    Skarrow_ScreenController_FollowRequestSources(m_Controller, true, nullptr);
+    ASSERT_NE(missions->missionCompleted, nullptr);
+    ASSERT_NE(missions->setCompleted, nullptr);
+    m_Controller->requestPopupShowing = true;
+    Skarrow_MissionManager_MessageHandler_Invoke(missions->missionCompleted, Text("Collect 500 coins"), nullptr);
+    Skarrow_MissionManager_SetCompletedHandler_Invoke(missions->setCompleted, nullptr);
+    System_Action_Invoke(profile->MissionSetChanged, nullptr);
+    EXPECT_EQ(Waiting(), "1,2,3");
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[0]->mainLabel), "Collect 500 coins");
+
+    Skarrow_ScreenController_FollowRequestSources(m_Controller, true, nullptr);
+    Skarrow_MissionManager_MessageHandler_Invoke(missions->missionCompleted, Text("twice?"), nullptr);
+    EXPECT_EQ(Waiting(), "2,3,1") << "followed once";
+    DestroyObjectImmediate(m_Root);
+    m_Controller = nullptr;
+    EXPECT_EQ(missions->missionCompleted, nullptr) << "no longer followed";
+    EXPECT_EQ(missions->setCompleted, nullptr);
+}
+
 // The level popup's three variants lay out its parts by the table of each.
 TEST_F(PopupRequests, TheLevelPopupsVariantsLayOutTheirParts)
 {
