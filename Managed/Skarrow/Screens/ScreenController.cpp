@@ -166,13 +166,6 @@ extern "C" void Skarrow_ScreenController_remove_ApplicationResumed(System_Action
         Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed, value);
 }
 
-extern "C" void Skarrow_ScreenController_RaiseApplicationResumed(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_RaiseApplicationResumed);
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(
-        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed));
-}
-
 extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* record, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_GrantReward);
@@ -259,7 +252,11 @@ extern "C" void Skarrow_ScreenController_remove_InstanceCreated(System_Action_t*
 extern "C" void Skarrow_ScreenController_Start(Skarrow_ScreenController_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_Start);
-    if (NullCheck(self)->startWithFirstScreenRoutine)
+    Skarrow_ScreenController_ApplyStartupSettings(NullCheck(self), nullptr);
+    Skarrow_ScreenController_PrepareRequestPopups(self, nullptr);
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (self->startWithFirstScreenRoutine)
         Skarrow_ScreenController_StartFirstScreenRoutine(self, nullptr);
 }
 

@@ -241,12 +241,14 @@ extern "C" void Skarrow_ScreenController_Awake(Controller* self, const QorvMetho
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     if (statics->instance != nullptr)
         statics->instance = self;
+    Skarrow_ScreenController_FollowRequestSources(self, true, nullptr);
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->instanceCreated));
 }
 
 extern "C" void Skarrow_ScreenController_OnDestroy(Controller* self, const QorvMethod*)
 {
-    if (NullCheck(self)->screenChangedHandler != nullptr)
+    Skarrow_ScreenController_FollowRequestSources(NullCheck(self), false, nullptr);
+    if (self->screenChangedHandler != nullptr)
         Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
     self->screenChangedHandler = nullptr;
 }
@@ -683,6 +685,7 @@ extern "C" void Skarrow_ScreenController_SetTopBarVisible(Controller* self, bool
 extern "C" void Skarrow_ScreenController_MessageDone(Controller* self, const QorvMethod*)
 {
     NullCheck(self)->messageShowing = false;
+    Skarrow_ScreenController_ShowNextMessage(self, nullptr);
 }
 
 // --- the back key ----------------------------------------------------------------------------------
