@@ -137,6 +137,8 @@ TEST_F(GameSingleton, AMissingPrefabRaisesAndTheNextAccessTriesAgain)
 // survives a scene load under that container.
 TEST_F(GameSingleton, AManagerItsAwakeParentsIsKeptThroughItsRootWithoutAWarning)
 {
+    GetResourceManagerPtr()->AddResource("prefabs/managers/inputmanager",
+                                         PPtr<Object>(CreateGameObject("InputSource", "Transform", nullptr)));
     QorvObject* input =
         reinterpret_cast<QorvObject*>(Skarrow_Singleton_1_get_Instance_Skarrow_InputManager(nullptr));
     ASSERT_NE(input, nullptr);
