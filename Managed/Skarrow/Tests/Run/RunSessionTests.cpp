@@ -1512,6 +1512,29 @@ TEST_F(RunSessionFlow, LeavingARunResetsAfterATenthOfASecondThenShowsTheRunEndSc
     EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), "RunEnd");
 }
 
+// The end-of-run screen the session names, and the run-result screen when it names none: a scene
+// stores an unset name as the empty text.
+TEST_F(RunSessionFlow, LeavingARunShowsTheNamedEndScreenOrTheRunResultScreen)
+{
+    struct Case
+    {
+        const char* named;
+        const char* shown;
+    };
+    for (const Case& c : {Case{nullptr, "RunEnd"}, Case{"", "RunEnd"}, Case{"Results", "Results"}})
+    {
+        SCOPED_TRACE(c.named != nullptr ? c.named : "(none)");
+        Session()->runEndScreen = c.named != nullptr ? qorv::codegen::NewString(c.named) : nullptr;
+        const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+        QorvObject* leave = Skarrow_GameSession_LeaveRun(Session(), nullptr);
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(Session()), leave, nullptr);
+        FramesUntil([&] { return Skarrow_ScreenController_get_ScreensShown(nullptr) > shown; }, 60);
+        EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+        EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), c.shown);
+    }
+}
+
 TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
 {
     const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
