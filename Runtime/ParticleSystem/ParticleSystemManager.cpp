@@ -313,6 +313,8 @@ bool ParticleSystemManager::CompleteJobs()
                 allSynced = true;
             }
         }
+        if (beforeCompletionHook != nullptr)
+            beforeCompletionHook(*system, beforeCompletionHookData);
         if (allSynced)
         {
             withinEach = false;

@@ -59,6 +59,9 @@ public:
     // Called in phase 66 after the jobs were scheduled and before any of them is waited for (tests).
     void (*afterScheduleHook)(void* userData) = nullptr;
     void* afterScheduleHookData = nullptr;
+    // Called in SyncJobs right before each system's completion (tests).
+    void (*beforeCompletionHook)(ParticleSystem& system, void* userData) = nullptr;
+    void* beforeCompletionHookData = nullptr;
 
     // The render fence of the last render preparation (0: none).
     uint32_t renderFence = 0;
