@@ -10,6 +10,7 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -26,8 +27,8 @@ constexpr size_t kMaxSortedJobs = 64;
 constexpr size_t kUpdateChunkJobs = 64;
 constexpr size_t kMaxReservedParticles = 50000;
 // How many systems ahead the completion walk fetches the system objects.
-constexpr size_t kPrefetchDistance = 8;
-constexpr size_t kPrefetchDataDistance = 4;
+constexpr size_t kPrefetchDistance = 16;
+constexpr size_t kPrefetchDataDistance = 8;
 
 float GetFrameDeltaTime()
 {
@@ -44,6 +45,25 @@ bool IsActiveSystem(const ParticleSystem& system)
 uint32_t GetCollisionQuality(ParticleSystem& system)
 {
     return uint32_t(system.GetCollisionModule().quality);
+}
+
+// True when a listed system has an enabled sub module. Its preparation marks and prepares its
+// sub-emitter targets, so that no target's job may run before every system is prepared.
+bool AnySubModuleEnabled(const dynamic_array<ParticleSystem*>& systems)
+{
+    const size_t count = systems.size();
+    for (size_t i = 0; i < count && i < kPrefetchDistance; ++i)
+        systems[i]->PrefetchSelf();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count)
+            systems[i + kPrefetchDistance]->PrefetchSelf();
+        if (i + kPrefetchDataDistance < count)
+            __builtin_prefetch(&systems[i + kPrefetchDataDistance]->GetSubModule());
+        if (systems[i]->GetSubModule().GetEnabled())
+            return true;
+    }
+    return false;
 }
 
 void SortByParticleCount(dynamic_array<JobEntry>& jobs)
@@ -155,6 +175,12 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     m_JobsInFlight = true;
     // One walk prepares each active system, steps its raycast countdown and puts its job in its
     // group; inactive systems leave the list (the system swapped into their slot is walked next).
+    // A group above 64 jobs keeps list order, so its chunks are scheduled during the walk as each
+    // fills up, while the walk prepares the systems after it, unless a preparation may reach the
+    // systems of a chunk already running (a listed system with sub-emitters).
+    const bool scheduleDuringWalk = m_Systems.size() > kMaxSortedJobs && !AnySubModuleEnabled(m_Systems);
+    // Every fence of the last frame was waited for by SyncJobs.
+    m_UpdateJobsFences.clear();
     dynamic_array<JobEntry>& collisionJobs = m_CollisionJobs;
     dynamic_array<JobEntry>& updateJobs = m_UpdateJobs;
     dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
@@ -198,6 +224,9 @@ void ParticleSystemManager::ScheduleFrameUpdate()
         {
             m_Pending.push_back({system, uint32_t(updateJobs.size() / kUpdateChunkJobs)});
             updateJobs.push_back(entry);
+            if (scheduleDuringWalk && updateJobs.size() > kMaxSortedJobs &&
+                updateJobs.size() >= (m_UpdateJobsFences.size() + 1) * kUpdateChunkJobs)
+                ScheduleUpdateChunk(m_UpdateJobsFences.size() * kUpdateChunkJobs, kUpdateChunkJobs);
         }
     }
     m_ScheduledListChanges = m_ListChanges;
@@ -216,17 +245,20 @@ void ParticleSystemManager::ScheduleFrameUpdate()
             m_LastScheduleOrder.push_back(static_cast<ParticleSystem*>(entry.userData));
     ScheduleJobBatch(m_CollisionJobsFence, collisionJobs.data(), uint32_t(collisionJobs.size()),
                      kJobScheduleImmediate);
+    // The chunks not yet scheduled (a sorted group is one chunk).
     const size_t chunkJobs = updateJobs.size() <= kMaxSortedJobs ? kMaxSortedJobs : kUpdateChunkJobs;
-    m_UpdateJobsFences.resize_initialized((updateJobs.size() + chunkJobs - 1) / chunkJobs, JobFence());
-    for (size_t c = 0; c < m_UpdateJobsFences.size(); ++c)
-    {
-        const size_t first = c * chunkJobs;
-        ScheduleJobBatch(m_UpdateJobsFences[c], updateJobs.data() + first,
-                         uint32_t(std::min(chunkJobs, updateJobs.size() - first)), kJobScheduleDeferred);
-    }
+    for (size_t first = m_UpdateJobsFences.size() * chunkJobs; first < updateJobs.size(); first += chunkJobs)
+        ScheduleUpdateChunk(first, std::min(chunkJobs, updateJobs.size() - first));
     if (afterScheduleHook != nullptr)
         afterScheduleHook(afterScheduleHookData);
     SyncFence(m_CollisionJobsFence);
+}
+
+void ParticleSystemManager::ScheduleUpdateChunk(size_t first, size_t count)
+{
+    m_UpdateJobsFences.push_back(JobFence());
+    ScheduleJobBatch(m_UpdateJobsFences.back(), m_UpdateJobs.data() + first, uint32_t(count),
+                     kJobScheduleDeferred);
 }
 
 void ParticleSystemManager::FinishFrameUpdate()

@@ -20,8 +20,12 @@
 // every completion in list order.
 //
 // A group above 64 jobs keeps list order and is scheduled in consecutive chunks, each with its
-// own fence, so that SyncJobs completes the systems at the front of the list, whose completion
+// own fence: a chunk starts as soon as the walk has filled it, unless a listed system has
+// sub-emitters, and SyncJobs completes the systems at the front of the list, whose completion
 // stays within their own system and renderer, while the later chunks still run.
+// Scheduling invariant: a chunk starts during the walk only when no preparation still to come can
+// touch a system other than its own (no listed system has an enabled sub module), so a running job
+// never meets a main-thread write to its system.
 //
 // Thread rules: every operation here runs on the main thread; jobsInFlight and the fences are
 // touched only by it.
@@ -53,7 +57,8 @@ public:
     size_t GetSystemCount() const { return m_Systems.size(); }
     ParticleSystem* GetSystem(size_t index) const { return m_Systems[index]; }
     bool JobsInFlight() const { return m_JobsInFlight; }
-    // The order in which the last phase 66 scheduled the jobs (collision group first).
+    // The jobs of the last phase 66 by priority: the collision group, then the update group, each in
+    // its scheduling order.
     const dynamic_array<ParticleSystem*>& GetLastScheduleOrder() const { return m_LastScheduleOrder; }
 
     // Called in phase 66 after the jobs were scheduled and before any of them is waited for (tests).
@@ -85,6 +90,8 @@ private:
     // list is the one scheduled, every completion stayed within its own system and none of the
     // systems has finished, so that the check for finished systems has nothing to do.
     bool CompleteJobs();
+    // Schedules the update group's jobs first .. first + count - 1 as the next chunk.
+    void ScheduleUpdateChunk(size_t first, size_t count);
 
     dynamic_array<ParticleSystem*> m_Systems;
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;

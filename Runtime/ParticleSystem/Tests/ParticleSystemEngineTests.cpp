@@ -695,6 +695,38 @@ TEST_F(ParticleEngineTest,
     EXPECT_FALSE(frame.systems[kReachingSystem]->GetState().scalingModeChanged);
 }
 
+// With a listed system that has sub-emitters, whose preparation may mark and prepare any other
+// system, no job starts before every system is prepared: the jobs look at the last system, which
+// the walk reaches (and gives its job's delta time) last.
+namespace
+{
+std::atomic<ParticleSystem*> s_LastInWalk{nullptr};
+std::atomic<int> s_JobsBeforeWalkEnded{0};
+
+void CheckLastSystemPrepared(ParticleSystem&)
+{
+    if (s_LastInWalk.load()->jobDeltaTime < 0.0f)
+        ++s_JobsBeforeWalkEnded;
+}
+} // namespace
+
+TEST_F(ParticleEngineTest, WithSubEmittersListedNoJobStartsBeforeEverySystemIsPrepared)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 2000; ++i)
+        systems.push_back(&MakeSystem("S"));
+    ASSERT_EQ(Manager().GetSystem(1999), systems.back());
+    systems.back()->GetSubModule().SetEnabled(true);
+    systems.back()->jobDeltaTime = -1.0f;
+    s_LastInWalk = systems.back();
+    s_JobsBeforeWalkEnded = 0;
+    ParticleSystem::updateJobHook = &CheckLastSystemPrepared;
+    StepParticlePhases();
+    ParticleSystem::updateJobHook = nullptr;
+    EXPECT_EQ(s_JobsBeforeWalkEnded.load(), 0);
+    EXPECT_EQ(systems.back()->jobDeltaTime, 0.02f);
+}
+
 // The check for finished systems runs over the whole list whenever the list changed after the
 // scheduling or a completion found a finished system.
 TEST_F(ParticleEngineTest, FinishedSystemsLeaveAtPhase76WhereverTheyJoinedTheList)
