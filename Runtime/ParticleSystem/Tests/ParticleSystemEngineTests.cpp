@@ -11,6 +11,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -608,10 +609,24 @@ struct ChunkedFrame
     std::vector<ParticleSystem*> systems;
     std::atomic<bool> jobEnded[kChunkedSystems];
     std::atomic<bool> completionStarted{false};
+    // The main thread may run the held job itself while it waits for a chunk; it is not held then.
+    std::atomic<bool> heldOnMainThread{false};
     bool heldEndedAtFirstCompletion = true;
     std::vector<size_t> completed;
     std::vector<size_t> completedBeforeOwnJob;
     std::vector<size_t> reachingBeforeEveryJob;
+
+    void Reset()
+    {
+        for (auto& ended : jobEnded)
+            ended = false;
+        completionStarted = false;
+        heldOnMainThread = false;
+        heldEndedAtFirstCompletion = true;
+        completed.clear();
+        completedBeforeOwnJob.clear();
+        reachingBeforeEveryJob.clear();
+    }
 };
 ChunkedFrame* s_Chunked = nullptr;
 
@@ -631,7 +646,9 @@ void RecordChunkedJob(ParticleSystem& system)
     // A slow job at the front: its system's completion waits for it.
     if (index == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (index == kChunkedSystems - 1)
+    if (index == kChunkedSystems - 1 && GetCurrentJobWorkerNumber() == 0)
+        s_Chunked->heldOnMainThread = true;
+    else if (index == kChunkedSystems - 1)
     {
         // Bounded: a manager that completes nothing before every job ended lets it go after 2 s.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -669,21 +686,25 @@ TEST_F(ParticleEngineTest,
 {
     ChunkedFrame frame;
     for (size_t i = 0; i < kChunkedSystems; ++i)
-    {
         frame.systems.push_back(&MakeSystem("S"));
-        frame.jobEnded[i] = false;
-    }
     ASSERT_EQ(Manager().GetSystemCount(), kChunkedSystems);
     for (size_t i = 0; i < kChunkedSystems; ++i)
         ASSERT_EQ(Manager().GetSystem(i), frame.systems[i]);
-    frame.systems[kReachingSystem]->GetState().scalingModeChanged = true;
     s_Chunked = &frame;
     ParticleSystem::updateJobHook = &RecordChunkedJob;
     Manager().beforeCompletionHook = &RecordChunkedCompletion;
-    StepParticlePhases();
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        frame.Reset();
+        frame.systems[kReachingSystem]->GetState().scalingModeChanged = true;
+        StepParticlePhases();
+        if (!frame.heldOnMainThread)
+            break;
+    }
     Manager().beforeCompletionHook = nullptr;
     ParticleSystem::updateJobHook = nullptr;
     s_Chunked = nullptr;
+    ASSERT_FALSE(frame.heldOnMainThread) << "the held job ran on the main thread in every frame";
 
     std::vector<size_t> listOrder(kChunkedSystems);
     for (size_t i = 0; i < kChunkedSystems; ++i)
