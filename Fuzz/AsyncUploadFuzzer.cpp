@@ -153,7 +153,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     options.level = kEngineLevelServices;
     Check(StartEngine(options));
     GetGraphicsCaps().maxTextureSize = 16384;
-    g_File = "/tmp/async-upload-fuzz-" + std::to_string(getpid()) + ".resS";
+    const char* temporary = std::getenv("TMPDIR");
+    g_File = std::string(temporary != nullptr && *temporary != 0 ? temporary : "/tmp") +
+             "/async-upload-fuzz-" + std::to_string(getpid()) + ".resS";
+    // The side file is rewritten for every input; it goes when the fuzzer exits.
+    std::atexit([] { std::remove(g_File.c_str()); });
     g_Device = new TouchingDevice();
     return 0;
 }

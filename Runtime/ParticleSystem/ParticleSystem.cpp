@@ -365,7 +365,10 @@ void ParticleSystem::Play()
     if (manager != nullptr)
         manager->SyncJobs(true);
     if (m_State->playState != kParticleSystemPlaying)
+    {
         m_State->emission.Reset(uint32_t(m_Settings->randomSeed));
+        m_State->delayPending = true;
+    }
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->canSimulateProcedurally = CanSimulateProcedurally();
@@ -388,14 +391,14 @@ void ParticleSystem::Clear()
     m_Particles->ClearParticles();
 }
 
-void ParticleSystem::PrepareUpdate(float) {}
-
 void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
 
-void ParticleSystem::UpdateJob(void* system)
+void ParticleSystem::UpdateJob(void* userData)
 {
+    ParticleSystem& system = *static_cast<ParticleSystem*>(userData);
     if (updateJobHook != nullptr)
-        updateJobHook(*static_cast<ParticleSystem*>(system));
+        updateJobHook(system);
+    system.Update(system.jobDeltaTime, 0, system.collisionBudget);
 }
 
 bool ParticleSystem::SendCollisionAndTriggerMessages()
@@ -464,6 +467,7 @@ void ParticleSystem::FinishUpdate()
     // Script messages may destroy this system.
     if (SendCollisionAndTriggerMessages() && LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
         return;
+    CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
         m_TrailModule->CountVertices(*m_Particles);
     LightsModule::ReleaseFrameData(*m_State);
@@ -481,6 +485,20 @@ void ParticleSystem::FinishUpdate()
             if (Transform* transform = gameObject->QueryComponent<Transform>())
                 SendTransformChanged(*transform, 8);
     }
+}
+
+void ParticleSystem::CompleteSubEmitters()
+{
+    if (!m_State->subEmitterRequests.empty())
+        EmitSubEmitterRequests();
+    ReleaseSubEmitterBuffers();
+    if (!m_SubModule->GetEnabled())
+        return;
+    dynamic_array<ParticleSystem*> targets(kMemTempAlloc);
+    int32_t births = 0, collisions = 0, deaths = 0;
+    m_SubModule->ListSubEmitters(targets, nullptr, births, collisions, deaths);
+    for (ParticleSystem* target : targets)
+        target->GetShapeModule().ReleaseFrameData();
 }
 
 void ParticleSystem::OnTransformChanged(int32_t changeMask)

@@ -42,107 +42,8 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/TestRuntime.h"
 #include "TestSupport/TransferRoundTrip.h"
+#include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 
-namespace
-{
-double s_Clock = 100.0;
-double TestClock()
-{
-    return s_Clock;
-}
-int64_t FixedCalendar()
-{
-    return 1234;
-}
-
-class ParticleEngineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GetEngineServices().calendarSeconds = &FixedCalendar;
-        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
-        s_Clock = 100.0;
-        TimeManager::SetClock(&TestClock);
-        time = static_cast<TimeManager*>(
-            Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        time->Reset();
-        time->AwakeFromLoad(0);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, time);
-        quality = static_cast<QualitySettings*>(
-            Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        quality->Reset();
-        dynamic_array<QualitySetting> levels(kMemDynamicArray);
-        levels.push_back(QualitySetting());
-        levels[0].particleRaycastBudget = 100;
-        quality->SetLevels(levels);
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-        SetIsWorldPlaying(true);
-        Frame(0.02);
-    }
-    void TearDown() override
-    {
-        for (int32_t id : objects)
-            if (Object* object = LiveObjectOfID<Object>(id))
-                DestroyObjectImmediate(object);
-        objects.clear();
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
-        DestroyObjectImmediate(quality);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        DestroyObjectImmediate(time);
-        TimeManager::SetClock(nullptr);
-        StopTestEngine();
-        GetEngineServices().calendarSeconds = nullptr;
-    }
-
-    // Advances the frame clock; the time manager's delta time becomes `seconds`.
-    void Frame(double seconds)
-    {
-        s_Clock += seconds;
-        time->Update();
-    }
-
-    // The two particle phases of one frame, as the player loop calls them.
-    void StepParticlePhases(double seconds = 0.02)
-    {
-        Frame(seconds);
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
-    }
-
-    GameObject& MakeObject(const char* name)
-    {
-        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-        objects.push_back(gameObject->GetInstanceID());
-        return *gameObject;
-    }
-
-    ParticleSystem& MakeSystem(const char* name = "Effect")
-    {
-        GameObject& gameObject = MakeObject(name);
-        auto* system =
-            static_cast<ParticleSystem*>(AddComponentWithDependencies(gameObject, ClassID::ParticleSystem));
-        return *system;
-    }
-
-    ParticleSystemManager& Manager() { return *GetParticleSystemManager(); }
-
-    // Gives the system `n` live particles.
-    static void GiveParticles(ParticleSystem& system, size_t n)
-    {
-        ParticleArrays& particles = system.GetParticles();
-        size_t count = n, oldCount = 0;
-        const size_t start = particles.AddParticles(100000, count, oldCount);
-        for (size_t i = 0; i < count; ++i)
-            particles.agePercent[start + i] = 0.0f;
-        particles.CompactNewBlock(start, oldCount, count);
-    }
-
-    TimeManager* time = nullptr;
-    QualitySettings* quality = nullptr;
-    std::vector<int32_t> objects;
-};
-} // namespace
 
 TEST_F(ParticleEngineTest, RegistrationGivesBothTypeRecordsTheSlotsAndTheFieldRename)
 {
@@ -457,8 +358,13 @@ TEST_F(ParticleEngineTest, CompletionRunsForEveryJobThatRanEvenWhenTheTimeScaleT
 TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsAtOnce)
 {
     ParticleSystem& system = MakeSystem();
-    system.GetState().boundsMin = Vector3f(-1.0f, -1.0f, -1.0f);
-    system.GetState().boundsMax = Vector3f(1.0f, 1.0f, 1.0f);
+    system.GetEmissionModule().SetEnabled(false);
+    GiveParticles(system, 2);
+    for (int a = 0; a < 3; ++a)
+    {
+        system.GetParticles().position[a][0] = -1.0f;
+        system.GetParticles().position[a][1] = 1.0f;
+    }
     StepParticlePhases();
     auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
     ASSERT_NE(renderer, nullptr);

@@ -279,7 +279,14 @@ TEST_F(TimedEvents, EventStartedRepeatsOnEverySetupUntilTheEndWaitRan)
     Subscribe();
     Manager();
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;") << "a start in the past: delay 0, at once";
-    Skarrow_ScreenController_RaiseApplicationResumed(nullptr);
+    // The application goes to the background and back; the controller's next frame raises the
+    // resume event.
+    auto* controller = reinterpret_cast<Skarrow_ScreenController_t*>(
+        NewObjectWith("ScreenController", GameClass("ScreenController")));
+    ASSERT_NE(controller, nullptr);
+    Skarrow_ScreenController_HandlePause(controller, true, nullptr);
+    Skarrow_ScreenController_HandlePause(controller, false, nullptr);
+    Skarrow_ScreenController_Update(controller, nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;started@0;") << "a resume runs Setup";
     EXPECT_EQ(CountGameObjectsNamed("TimedEventTimers"), 1) << "each setup replaces the host";
     Frames(6, 1.0);

@@ -1590,8 +1590,9 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 10u)
-        << "eight of the base pass (directional, fog, shadows), two of the shadow-caster pass";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 14u)
+        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), two of the "
+           "shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));

@@ -13,11 +13,11 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
-#include "Managed/Skarrow/Plugins/SupersonicAdsRules.h"
+#include "Managed/Skarrow/Ads/SupersonicAdsRules.h"
 #include "Managed/Skarrow/Services/BridgeText.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Platform/Plugins/BridgeEntryFunctions.h"
-#include "Skarrow/AdNeighbours.h"
+#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ISupersonicAdsAgent.h"
@@ -105,9 +105,9 @@ extern "C" bool Skarrow_SupersonicAds_IsSupported(const QorvMethod* method)
         return supersonicrules::SupportsSystemVersion(
             SupersonicUtf8(Skarrow_DeviceUtility_GetOSVersion(nullptr)));
     case 11:
-        if (Skarrow_AdNeighbours_get_IsVariantA(nullptr))
+        if (Skarrow_DeviceUtility_IsAndroidFlagB(nullptr))
             return false;
-        return Skarrow_AdNeighbours_get_ApiLevel(nullptr) > 16;
+        return Skarrow_DeviceUtility_GetAndroidApiLevel(nullptr) > 16;
     default:
         return false;
     }
@@ -722,7 +722,7 @@ extern "C" void Skarrow_SupersonicAdsIOSAgent_Init(IOSAgent* self, QorvString* a
     _supersonicbridge_init(Argument(appKey).Get(), Argument(userId).Get());
     // The gate is asked after the SDK is initialised, and only now: a player restricted later gets
     // the segment at the next start.
-    if (Skarrow_AdNeighbours_get_IsRestricted(nullptr))
+    if (Skarrow_AgeRestriction_get_IsRestricted(nullptr))
         _supersonicbridge_setMediationSegment("age_restricted");
 }
 

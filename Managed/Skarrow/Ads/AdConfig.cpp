@@ -3,11 +3,12 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Plugins/AdConfigRules.h"
+#include "Managed/Skarrow/Ads/AdConfigRules.h"
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/AdConfigProvider.h"
 #include "Skarrow/AdConfigTable.h"
-#include "Skarrow/AdNeighbours.h"
+#include "Skarrow/AgeRestriction.h"
+#include "Skarrow/DeviceUtility.h"
 #include "Skarrow/DebugFlags.h"
 #include "VexelEngine/Application.h"
 #include "Skarrow/AdConfigIos.h"
@@ -46,9 +47,9 @@ std::string AdConfigUtf8(QorvString* text)
 // The variant of an Android device, asking B only when A answered false.
 adconfigrules::AndroidVariant CurrentAndroidVariant()
 {
-    if (Skarrow_AdNeighbours_get_IsVariantA(nullptr))
+    if (Skarrow_DeviceUtility_IsAndroidFlagB(nullptr))
         return adconfigrules::AndroidVariant::kA;
-    if (Skarrow_AdNeighbours_get_IsVariantB(nullptr))
+    if (Skarrow_DeviceUtility_IsAndroidFlagC(nullptr))
         return adconfigrules::AndroidVariant::kB;
     return adconfigrules::AndroidVariant::kOther;
 }
@@ -334,7 +335,7 @@ extern "C" void Skarrow_AdConfig_SelectProvider(Skarrow_AdConfig_t* self, const 
         variant = CurrentAndroidVariant();
     // The gate is asked only where a restricted set exists and the switch is off.
     const bool restricted = !testAds && adconfigrules::HasRestrictedSet(platform) &&
-                            Skarrow_AdNeighbours_get_IsRestricted(nullptr);
+                            Skarrow_AgeRestriction_get_IsRestricted(nullptr);
     const std::string chosen = adconfigrules::ProviderName(platform, variant, testAds, restricted);
     QorvObject* made = nullptr;
     if (chosen == "AdConfigIos")

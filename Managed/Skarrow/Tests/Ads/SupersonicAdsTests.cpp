@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Plugins/SupersonicAdsRules.h"
+#include "Managed/Skarrow/Ads/SupersonicAdsRules.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -15,11 +16,13 @@
 #include "Platform/Plugins/SupersonicBridge.h"
 #include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Player/PlatformIdentity.h"
-#include "Skarrow/AdNeighbours.h"
+#include "Skarrow/AdConfig.h"
 #include "Skarrow/SupersonicAds.h"
+#include "Skarrow/SupersonicAdsAdapter.h"
 #include "Skarrow/SupersonicAdsAndroidAgent.h"
 #include "Skarrow/SupersonicAdsIOSAgent.h"
 #include "SkarrowTests/AdEventProbe.h"
+#include "SkarrowTests/ScriptedDevice.h"
 #include "mscorlib/Action.h"
 
 namespace SupersonicAdsTesting
@@ -65,16 +68,15 @@ protected:
         DeviceUtilityStandIn::Reset();
         bridge::SetMessageSink(nullptr);
         Skarrow_SupersonicAds_ResetForTests(nullptr);
-        Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
+        SkarrowTestAgeGate::Lift();
         SkarrowTestRecord::Calls().clear();
         m_ReceiversBefore = CountGameObjectsNamed(kReceiver);
     }
     void TearDown() override
     {
         Skarrow_SupersonicAds_ResetForTests(nullptr);
-        Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
+        SkarrowTests_ScriptedDevice_Remove(nullptr);
+        SkarrowTestAgeGate::Lift();
         SupersonicStandIn::Reset();
         DeviceUtilityStandIn::Reset();
         SetRuntimePlatformForTests(-1);
@@ -126,7 +128,7 @@ TEST_F(SupersonicAdsTest, TheRestrictedPlayersFourBridgeCallsComeInOrder)
         SCOPED_TRACE(restricted);
         Skarrow_SupersonicAds_ResetForTests(nullptr);
         SupersonicStandIn::Reset();
-        Skarrow_AdNeighbours_set_IsRestricted(restricted, nullptr);
+        SkarrowTestAgeGate::SetRestricted(restricted);
         Skarrow_SupersonicAds_Init(Text(""), Text("user"), nullptr);
         std::vector<std::string> expected = {"setUserId user", "setDelegates",
                                              "initWithAppKey <empty> interstitial rewardedvideo"};
@@ -180,8 +182,15 @@ TEST_F(SupersonicAdsTest, SupportByPlatformSystemVersionAndAndroidLevel)
         DeviceUtilityFacts facts;
         facts.osVersion = test.osVersion;
         DeviceUtilityStandIn::SetFacts(facts);
-        Skarrow_AdNeighbours_set_IsVariantA(test.variantA, nullptr);
-        Skarrow_AdNeighbours_set_ApiLevel(test.apiLevel, nullptr);
+        // Android's facts come from the scripted device; the others from the iOS bridge's facts.
+        SkarrowTests_ScriptedDevice_Remove(nullptr);
+        if (test.platform == 11)
+        {
+            SkarrowTests_ScriptedDevice_Install(nullptr);
+            auto* device = SkarrowTests_ScriptedDevice_Statics(TestClass("ScriptedDevice"));
+            device->VariantA = test.variantA;
+            device->ApiLevel = test.apiLevel;
+        }
         EXPECT_EQ(Skarrow_SupersonicAds_IsSupported(nullptr), test.supported);
     }
 }
@@ -295,6 +304,40 @@ TEST_F(SupersonicAdsTest, AScriptedAdSessionReachesTheGameOneFramePerMessage)
         frames.push_back(Frame());
     EXPECT_EQ(frames, (std::vector<std::string>{"opened;", "rewarded(coins);", "closed;", ""}));
     EXPECT_EQ(Count(SupersonicStandIn::SdkCalls(), "showRewardedVideo Revive"), 1);
+}
+
+// The game's start of the network: without the build's app key it warns and makes no agent; with
+// one it initialises the facade once with the key and the device identifier where the network is
+// supported.
+TEST_F(SupersonicAdsTest, TheAdapterStartsTheNetworkOnlyWithAConfiguredAppKey)
+{
+    DeviceUtilityFacts facts;
+    facts.deviceIdentifier = "device-1";
+    facts.osVersion = "6.1";
+    DeviceUtilityStandIn::SetFacts(facts);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
+    const size_t warningsBefore = m_Log.Count(kLogTypeWarning);
+    EXPECT_FALSE(Skarrow_SupersonicAdsAdapter_Start(nullptr));
+    EXPECT_FALSE(Skarrow_SupersonicAds_get_HasAgent(nullptr));
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), warningsBefore + 1);
+    EXPECT_EQ(Count(SupersonicStandIn::SdkCalls(), "initWithAppKey"), 0);
+
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(Text("AdConfigIos.SupersonicAppKey=mediation-key"), nullptr);
+    EXPECT_FALSE(Skarrow_SupersonicAdsAdapter_Start(nullptr)) << "system 6.1 is not supported";
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), warningsBefore + 1);
+    EXPECT_FALSE(Skarrow_SupersonicAds_get_HasAgent(nullptr));
+    facts.osVersion = "9.0";
+    DeviceUtilityStandIn::SetFacts(facts);
+    EXPECT_TRUE(Skarrow_SupersonicAdsAdapter_Start(nullptr));
+    EXPECT_TRUE(Skarrow_SupersonicAdsAdapter_Start(nullptr));
+    const std::vector<std::string> calls = SupersonicStandIn::SdkCalls();
+    EXPECT_EQ(Count(calls, "initWithAppKey <key>"), 1) << "the stand-in never shows a key";
+    EXPECT_EQ(Count(calls, "setUserId device-1"), 1);
+    EXPECT_EQ(NewReceivers(), 1);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
 }
 
 TEST_F(SupersonicAdsTest, TheAndroidAgentDoesNothingAndReadsItsOwnWord)

@@ -5,13 +5,14 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Plugins/AdConfigRules.h"
+#include "Managed/Skarrow/Ads/AdConfigRules.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/AdConfigTable.h"
-#include "Skarrow/AdNeighbours.h"
 #include "Skarrow/DebugFlags.h"
+#include "SkarrowTests/ScriptedDevice.h"
 
 namespace AdConfigTesting
 {
@@ -40,6 +41,7 @@ protected:
     void TearDown() override
     {
         Reset();
+        SkarrowTests_ScriptedDevice_Remove(nullptr);
         Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
         SetRuntimePlatformForTests(-1);
         SkarrowEngineTest::TearDown();
@@ -47,9 +49,13 @@ protected:
     static void Reset()
     {
         Skarrow_AdConfig_Forget(nullptr);
-        Skarrow_AdNeighbours_Reset(nullptr);
-        Skarrow_AdNeighbours_set_IsRestricted(false, nullptr);
+        SkarrowTests_ScriptedDevice_Install(nullptr);
+        SkarrowTestAgeGate::Lift();
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->testAds = false;
+    }
+    static SkarrowTests_ScriptedDevice_StaticFields* Device()
+    {
+        return SkarrowTests_ScriptedDevice_Statics(TestClass("ScriptedDevice"));
     }
     static void SetTestAds(bool on) { Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->testAds = on; }
     // The chosen provider's class name.
@@ -96,10 +102,10 @@ TEST_F(AdConfigTest, TheProviderAndTheAnalyticsKeyFollowPlatformVariantSwitchAnd
                      std::to_string(test.restricted));
         Reset();
         SetRuntimePlatformForTests(test.platform);
-        Skarrow_AdNeighbours_set_IsVariantA(test.variantA, nullptr);
-        Skarrow_AdNeighbours_set_IsVariantB(test.variantB, nullptr);
+        Device()->VariantA = test.variantA;
+        Device()->VariantB = test.variantB;
         SetTestAds(test.testAds);
-        Skarrow_AdNeighbours_set_IsRestricted(test.restricted, nullptr);
+        SkarrowTestAgeGate::SetRestricted(test.restricted);
         EXPECT_EQ(ChosenProvider(), test.provider);
         EXPECT_EQ(Utf8(Skarrow_AdConfig_get_AnalyticsKey(nullptr)), test.analyticsKey);
     }
@@ -108,14 +114,14 @@ TEST_F(AdConfigTest, TheProviderAndTheAnalyticsKeyFollowPlatformVariantSwitchAnd
 TEST_F(AdConfigTest, TheVariantBQuestionWaitsForVariantAAndOtherPlatformsAskNeither)
 {
     SetRuntimePlatformForTests(11);
-    Skarrow_AdNeighbours_set_IsVariantA(true, nullptr);
+    Device()->VariantA = true;
     Skarrow_AdConfig_get_Instance(nullptr);
-    EXPECT_EQ(Skarrow_AdNeighbours_get_VariantAQuestions(nullptr), 1);
-    EXPECT_EQ(Skarrow_AdNeighbours_get_VariantBQuestions(nullptr), 0);
+    EXPECT_EQ(Device()->VariantAQuestions, 1);
+    EXPECT_EQ(Device()->VariantBQuestions, 0);
     Reset();
     SetRuntimePlatformForTests(8);
     Skarrow_AdConfig_get_Instance(nullptr);
-    EXPECT_EQ(Skarrow_AdNeighbours_get_VariantAQuestions(nullptr), 0);
+    EXPECT_EQ(Device()->VariantAQuestions, 0);
 }
 
 TEST_F(AdConfigTest, TheProviderIsChosenOnceTheAnalyticsKeyOnEveryCall)
@@ -123,7 +129,7 @@ TEST_F(AdConfigTest, TheProviderIsChosenOnceTheAnalyticsKeyOnEveryCall)
     SetRuntimePlatformForTests(8);
     Skarrow_AdConfig_t* config = Skarrow_AdConfig_get_Instance(nullptr);
     EXPECT_EQ(ChosenProvider(), "AdConfigIos");
-    Skarrow_AdNeighbours_set_IsRestricted(true, nullptr);
+    SkarrowTestAgeGate::SetRestricted(true);
     SetTestAds(true);
     EXPECT_EQ(Skarrow_AdConfig_get_Instance(nullptr), config);
     EXPECT_EQ(ChosenProvider(), "AdConfigIos");
@@ -178,7 +184,7 @@ TEST_F(AdConfigTest, WithoutTheBuildsIdentifiersEveryNetworkIsOff)
                 Reset();
                 SetRuntimePlatformForTests(platform);
                 SetTestAds(testAds);
-                Skarrow_AdNeighbours_set_IsRestricted(restricted, nullptr);
+                SkarrowTestAgeGate::SetRestricted(restricted);
                 Skarrow_AdConfig_t* config = Skarrow_AdConfig_get_Instance(nullptr);
                 for (Getter getter : getters)
                     EXPECT_EQ(Utf8(getter(config, nullptr)), "");
