@@ -422,6 +422,7 @@ void ParticleSystem::PrefetchSelf() const
     __builtin_prefetch(front);
     __builtin_prefetch(front + 64);
     __builtin_prefetch(&m_TrailModule);
+    __builtin_prefetch(&m_LightsModule);
 }
 
 void ParticleSystem::PrefetchPrepareUpdate() const
@@ -443,6 +444,8 @@ void ParticleSystem::PrefetchFinishUpdate() const
     __builtin_prefetch(m_TrailModule);
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(m_SubModule);
+    __builtin_prefetch(m_LightsModule);
     __builtin_prefetch(GetGameObjectPtr());
 }
 
@@ -450,6 +453,12 @@ void ParticleSystem::PrefetchFinishCheck() const
 {
     __builtin_prefetch(m_Particles);
     __builtin_prefetch(m_State);
+}
+
+bool ParticleSystem::CompletionReachesBeyond() const
+{
+    return m_CollisionModule->GetEnabled() || m_TriggerModule->GetEnabled() || m_SubModule->GetEnabled() ||
+           m_LightsModule->GetEnabled() || m_State->scalingModeChanged || m_State->isSubEmitter;
 }
 
 void ParticleSystem::FinishUpdate()

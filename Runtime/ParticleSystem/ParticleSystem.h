@@ -272,6 +272,11 @@ public:
     // and cleared on the main thread while no job is in flight.
     static void (*subStepHook)(const ParticleSystem& system, float stepLength);
     void FinishUpdate();
+    // True when FinishUpdate may reach beyond this system and its renderer: script messages (an
+    // enabled collision or trigger module), emission into and release of sub-emitter targets (an
+    // enabled sub module, or this system being a target itself), the lights callback array or a
+    // transform change (a changed scaling mode). Read after the system's job finished.
+    bool CompletionReachesBeyond() const;
     // Asks the processor for the component's lines that the frame walks read (its game object
     // link, the manager's fields and the hot pointers).
     void PrefetchSelf() const;
@@ -394,7 +399,7 @@ private:
     // reference on the arrays and the render-shared modules.
     void ReleaseMembers();
 
-    // The frame walks read the game object, the manager's fields above and these six pointers:
+    // The frame walks read the game object, the manager's fields above and these eight pointers:
     // they sit together at the front (one or two cache lines, which the walks fetch ahead), and
     // the two modules held inline come last.
     ParticleArrays* m_Particles = nullptr;
@@ -403,6 +408,8 @@ private:
     CollisionModule* m_CollisionModule = nullptr;
     TriggerModule* m_TriggerModule = nullptr;
     TrailModule* m_TrailModule = nullptr;
+    SubModule* m_SubModule = nullptr;
+    LightsModule* m_LightsModule = nullptr;
     InitialModule* m_InitialModule = nullptr;
     SizeModule* m_SizeModule = nullptr;
     RotationModule* m_RotationModule = nullptr;
@@ -417,8 +424,6 @@ private:
     SizeBySpeedModule* m_SizeBySpeedModule = nullptr;
     RotationBySpeedModule* m_RotationBySpeedModule = nullptr;
     ColorBySpeedModule* m_ColorBySpeedModule = nullptr;
-    SubModule* m_SubModule = nullptr;
-    LightsModule* m_LightsModule = nullptr;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
 };
