@@ -1,7 +1,8 @@
 // The shape module placing 1,000 new particles (sphere volume and cone base, with the final step:
 // normalising, placing by the emitter matrix, velocity at the particle's speed) against the same
 // shapes written as a plain per-particle loop with the standard library's sin, cos, cbrt and sqrt
-// on the same xorshift draws (what a programmer without the shape module would write).
+// on the same xorshift draws (what a programmer without the shape module would write). Both reset
+// the 1,000 start positions and velocities inside the timed loop.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include "Benchmarks/BenchmarkEngine.h"
@@ -40,9 +41,7 @@ void ShapeModuleEmit(benchmark::State& state)
     emitter.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     for (auto _ : state)
     {
-        state.PauseTiming();
         ResetArrays(p);
-        state.ResumeTiming();
         shape.Emit(p, 0, emitter, Vector3f(1.0f, 1.0f, 1.0f), false);
         benchmark::DoNotOptimize(p.position[0].data());
     }
@@ -57,9 +56,7 @@ void PlainLibmLoop(benchmark::State& state)
     Rand random(0);
     for (auto _ : state)
     {
-        state.PauseTiming();
         ResetArrays(p);
-        state.ResumeTiming();
         for (size_t i = 0; i < kParticles; ++i)
         {
             float pos[3], dir[3];

@@ -9,9 +9,17 @@
 namespace ShapeMath
 {
 // cos(x) from a polynomial in the distance of x / (2 pi) to its nearest quarter turn.
+// t rounded to the nearest integer, ties to even: adding and taking away 1.5 * 2^23 leaves no
+// fraction bits (a float of magnitude 2^22 or more is a whole number already).
+inline float RoundNearestEven(float t)
+{
+    constexpr float kShift = 12582912.0f;
+    return std::fabs(t) < 4194304.0f ? (t + kShift) - kShift : t;
+}
+
 inline float CosTurns(float t)
 {
-    const float f = t - std::nearbyint(t);
+    const float f = t - RoundNearestEven(t);
     const float g = 0.25f - std::fabs(f);
     const float g2 = g * g;
     return g * (6.28318501f + g2 * (-41.3416595f + g2 * (81.6018219f + g2 * (-76.5686188f + g2 * 39.657032f))));
@@ -39,9 +47,17 @@ inline float CubeRoot(float v)
     const float f = m - 1.0f;
     const float l = float(e) + f * (1.4379071f + f * (-0.632288218f + f * 0.194381133f));
     const float y = std::fmax(l / 3.0f, -127.0f);
-    const float n = std::floor(y);
-    const float g = y - n;
-    return std::ldexp(1.0f + g * (0.68227011f + g * 0.31772992f), int(n));
+    int32_t n = int32_t(y);
+    if (float(n) > y)
+        --n;
+    const float g = y - float(n);
+    const float mantissa = 1.0f + g * (0.68227011f + g * 0.31772992f);
+    if (n < -126)
+        return std::ldexp(mantissa, n);
+    const uint32_t powerBits = uint32_t(n + 127) << 23;
+    float power;
+    std::memcpy(&power, &powerBits, sizeof(power));
+    return mantissa * power;
 }
 
 inline float Sqrt(float v)

@@ -370,72 +370,100 @@ void ShapeModule::ApplyShapeToParticles(ParticleArrays& particles, size_t groupS
                                         float randomDirection, float sphericalDirection, bool writeAxis)
 {
     const size_t count = particles.GetParticleCount();
-    float u1[4], u2[4];
-    if (randomDirection > 0.0f)
-    {
-        random.GetFloat(u1);
-        random.GetFloat(u2);
-    }
-    const bool align = particles.uses3DRotation && alignToDirection;
-    const bool axis = particles.usesAxisOfRotation && writeAxis;
+    if (groupStart >= count)
+        return;
+    const int lanes = int(std::min<size_t>(4, count - groupStart));
+    float dir[3][4], pos[3][4];
     for (int i = 0; i < 4; ++i)
     {
-        const size_t index = groupStart + size_t(i);
-        if (index >= count)
-            break;
-        Vector3f dir(d[0][i], d[1][i], d[2][i]);
-        Vector3f pos(p[0][i], p[1][i], p[2][i]);
-        const float sqr = SqrMagnitude(dir);
-        dir = sqr > kMinSqr ? dir * ShapeMath::ReciprocalSqrt(sqr) : Vector3f(1.0f, 0.0f, 0.0f);
-        if (randomDirection > 0.0f)
+        const float sqr = d[0][i] * d[0][i] + d[1][i] * d[1][i] + d[2][i] * d[2][i];
+        const bool usable = sqr > kMinSqr;
+        const float k = usable ? ShapeMath::ReciprocalSqrt(sqr) : 0.0f;
+        dir[0][i] = usable ? d[0][i] * k : 1.0f;
+        dir[1][i] = usable ? d[1][i] * k : 0.0f;
+        dir[2][i] = usable ? d[2][i] * k : 0.0f;
+    }
+    if (randomDirection > 0.0f)
+    {
+        float u1[4], u2[4];
+        random.GetFloat(u1);
+        random.GetFloat(u2);
+        for (int i = 0; i < 4; ++i)
         {
             float n[3];
             SpherePoint(u1[i], u2[i], n);
-            dir = dir + (Vector3f(n[0], n[1], n[2]) - dir) * randomDirection;
+            for (int a = 0; a < 3; ++a)
+                dir[a][i] = dir[a][i] + (n[a] - dir[a][i]) * randomDirection;
         }
-        if (sphericalDirection > 0.0f)
+    }
+    if (sphericalDirection > 0.0f)
+        for (int i = 0; i < 4; ++i)
         {
-            const float psqr = SqrMagnitude(pos);
-            const Vector3f c = psqr > kMinSqr ? pos * ShapeMath::ReciprocalSqrt(psqr) : Vector3f(1.0f, 0.0f, 0.0f);
-            dir = dir + (c - dir) * sphericalDirection;
+            const float sqr = p[0][i] * p[0][i] + p[1][i] * p[1][i] + p[2][i] * p[2][i];
+            const bool usable = sqr > kMinSqr;
+            const float k = usable ? ShapeMath::ReciprocalSqrt(sqr) : 0.0f;
+            const float c[3] = {usable ? p[0][i] * k : 1.0f, usable ? p[1][i] * k : 0.0f, usable ? p[2][i] * k : 0.0f};
+            for (int a = 0; a < 3; ++a)
+                dir[a][i] = dir[a][i] + (c[a] - dir[a][i]) * sphericalDirection;
         }
-        pos = Scale(pos, scale);
-        const Vector3f placed = emitter.MultiplyVector3(pos);
-        const Vector3f v(particles.velocity[0][index], particles.velocity[1][index], particles.velocity[2][index]);
-        const Vector3f velocity = emitter.MultiplyVector3(dir * ShapeMath::Sqrt(SqrMagnitude(v)));
-        for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < 3; ++a)
+        for (int i = 0; i < 4; ++i)
+            pos[a][i] = p[a][i] * scale[a];
+
+    // Placement and velocity by the 3x3 part of the emitter matrix.
+    float placed[3][4];
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 4; ++i)
+            placed[r][i] =
+                emitter.Get(r, 0) * pos[0][i] + emitter.Get(r, 1) * pos[1][i] + emitter.Get(r, 2) * pos[2][i];
+    float* position[3] = {particles.position[0].data() + groupStart, particles.position[1].data() + groupStart,
+                          particles.position[2].data() + groupStart};
+    float* velocity[3] = {particles.velocity[0].data() + groupStart, particles.velocity[1].data() + groupStart,
+                          particles.velocity[2].data() + groupStart};
+    for (int i = 0; i < lanes; ++i)
+    {
+        const float speed = ShapeMath::Sqrt(velocity[0][i] * velocity[0][i] + velocity[1][i] * velocity[1][i] +
+                                            velocity[2][i] * velocity[2][i]);
+        const float v[3] = {dir[0][i] * speed, dir[1][i] * speed, dir[2][i] * speed};
+        for (int r = 0; r < 3; ++r)
         {
-            particles.position[a][index] += placed[a];
-            particles.velocity[a][index] = velocity[a];
+            position[r][i] += placed[r][i];
+            velocity[r][i] = emitter.Get(r, 0) * v[0] + emitter.Get(r, 1) * v[1] + emitter.Get(r, 2) * v[2];
         }
-        if (align)
+    }
+
+    if (particles.uses3DRotation && alignToDirection)
+        for (int i = 0; i < lanes; ++i)
         {
-            const float planar = dir.x * dir.x + dir.z * dir.z;
+            const size_t index = groupStart + size_t(i);
+            const float x = dir[0][i], y = dir[1][i], z = dir[2][i];
+            const float planar = x * x + z * z;
             if (planar > kMinSqr)
             {
                 const float l = ShapeMath::Sqrt(planar);
-                particles.rotation[0][index] += ShapeMath::Atan2(-dir.y, l);
-                particles.rotation[1][index] += ShapeMath::Atan2(dir.x, -dir.z);
+                particles.rotation[0][index] += ShapeMath::Atan2(-y, l);
+                particles.rotation[1][index] += ShapeMath::Atan2(x, -z);
             }
-            else if (dir.y != 0.0f)
+            else if (y != 0.0f)
             {
-                const float turn = dir.y > 0.0f ? -kHalfPi : kHalfPi;
+                const float turn = y > 0.0f ? -kHalfPi : kHalfPi;
                 particles.rotation[0][index] += turn;
                 particles.rotation[1][index] += turn;
             }
         }
-        if (axis)
+    if (particles.usesAxisOfRotation && writeAxis)
+        for (int i = 0; i < lanes; ++i)
         {
-            Vector3f candidate(dir.x, -dir.y, 0.0f);
+            const size_t index = groupStart + size_t(i);
+            Vector3f candidate(dir[0][i], -dir[1][i], 0.0f);
             if (SqrMagnitude(candidate) <= kMinAxisCandidateSqr)
-                candidate = Vector3f(0.0f, placed.z, -placed.x);
+                candidate = Vector3f(0.0f, placed[2][i], -placed[0][i]);
             const float csqr = SqrMagnitude(candidate);
             candidate = csqr > kMinAxisCandidateSqr ? candidate * ShapeMath::ReciprocalSqrt(csqr)
                                                     : Vector3f(0.0f, 1.0f, 0.0f);
             for (int a = 0; a < 3; ++a)
                 particles.axisOfRotation[a][index] = candidate[a];
         }
-    }
 }
 
 // --- Bounds --------------------------------------------------------------------------------------
