@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
@@ -40,9 +42,17 @@ void ExpectSpaceLogEqualsFile(const std::string& log, const char* name)
     EXPECT_EQ(log, expected.str()) << "expected log " << path;
 }
 
+void RegisterMeshClasses()
+{
+    RegisterClass_Mesh();
+    RegisterClass_MeshRenderer();
+}
+
 class ParticleSpaceTest : public ParticleEngineTest
 {
 protected:
+    ParticleSpaceTest() { registerClasses = &RegisterMeshClasses; }
+
     Transform& TransformOf(ParticleSystem& system) { return *system.GetGameObject().GetTransform(); }
 
     // A still system that emits nothing by itself.
@@ -86,6 +96,31 @@ TEST_F(ParticleSpaceTest, ScalingModesChooseWhichScaleReachesParticlesAndShapes)
     EXPECT_NEAR(state.shapeScale.x, 6.0f, 1e-5f);
     EXPECT_NEAR(state.shapeScale.y, 2.0f, 1e-5f);
     EXPECT_NEAR(ColumnLength(state.localToWorld, 0), 1.0f, 1e-5f);
+}
+
+TEST_F(ParticleSpaceTest, AMeshRendererShapeForcesHierarchyScalingOnTheRenderersTransform)
+{
+    GameObject& holder = MakeObject("Holder");
+    SetPosition(*holder.GetTransform(), Vector3f(7.0f, 0.0f, 0.0f));
+    SetLocalScale(*holder.GetTransform(), Vector3f(4.0f, 4.0f, 4.0f));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentWithDependencies(holder, ClassID::MeshRenderer));
+    ASSERT_NE(renderer, nullptr);
+    ParticleSystem& system = MakeStillSystem();
+    system.GetSettings().scalingMode = 1;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeFromMeshRenderer;
+    shape.meshRenderer = renderer;
+    system.UpdateSimulationTransforms(TransformOf(system));
+    const ParticleSystemRuntimeState& state = system.GetState();
+    EXPECT_EQ(state.localToWorld.GetPosition(), Vector3f(7.0f, 0.0f, 0.0f)) << "the renderer's transform";
+    EXPECT_EQ(state.particleScale, Vector3f(4.0f, 4.0f, 4.0f)) << "hierarchy scaling, not local";
+    EXPECT_EQ(state.shapeScale, Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_NEAR(ColumnLength(state.localToWorld, 0), 4.0f, 1e-5f);
+
+    // An unresolved renderer falls back to the system's own transform and scaling mode.
+    shape.meshRenderer = PPtr<MeshRenderer>();
+    system.UpdateSimulationTransforms(TransformOf(system));
+    EXPECT_EQ(state.localToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(ParticleSpaceTest, ShapeScalingGrowsEmissionPositionsAndNotSpeedsOrSizes)
