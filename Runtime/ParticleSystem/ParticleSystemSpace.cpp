@@ -120,27 +120,32 @@ void ParticleSystem::UpdateBounds()
     const size_t n = p.GetParticleCount();
 
     // Padding: the rest of the last block of four holds copies of the last particle, so that the
-    // block loops read no stale values.
+    // block loops read no stale values. The slots lie inside every array's storage (it holds the
+    // count rounded up to four) and past its size, which stays (resizing would refill the custom
+    // data streams).
     const size_t padded = (n + 3) / 4 * 4;
     if (n != 0 && padded != n)
     {
         const size_t last = n - 1;
-        p.Resize(padded);
-        for (size_t i = n; i < padded; ++i)
+        auto pad = [&](ParticleArray<float>& array)
         {
-            for (int a = 0; a < 3; ++a)
-            {
-                p.position[a][i] = p.position[a][last];
-                p.velocity[a][i] = p.velocity[a][last];
-                p.animatedVelocity[a][i] = p.animatedVelocity[a][last];
-            }
-            for (int a = 0; a < (p.uses3DSize ? 3 : 1); ++a)
-                p.size[a][i] = p.size[a][last];
-            for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
-                p.rotation[a][i] = p.rotation[a][last];
-            p.agePercent[i] = p.agePercent[last];
+            if (array.capacity() < padded)
+                return;
+            float* values = array.data();
+            for (size_t i = n; i < padded; ++i)
+                values[i] = values[last];
+        };
+        for (int a = 0; a < 3; ++a)
+        {
+            pad(p.position[a]);
+            pad(p.velocity[a]);
+            pad(p.animatedVelocity[a]);
         }
-        p.Resize(n);
+        for (int a = 0; a < (p.uses3DSize ? 3 : 1); ++a)
+            pad(p.size[a]);
+        for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
+            pad(p.rotation[a]);
+        pad(p.agePercent);
     }
 
     Vector3f min(FLT_MAX, FLT_MAX, FLT_MAX);
