@@ -213,7 +213,7 @@ void ParticleSystem::ReseedModules()
 {
     const uint32_t seed = uint32_t(m_Settings->randomSeed);
     m_InitialModule->ResetRandom(seed);
-    m_ShapeModule.ResetRandom(seed);
+    m_ShapeModule.ResetRandomSeed(*m_Settings);
     m_CollisionModule->ResetRandom(seed);
     m_LightsModule->ResetRandom(seed);
     m_ForceModule->ResetRandom(seed);
@@ -225,15 +225,13 @@ void ParticleSystem::AwakeFromLoad(int32_t mode)
     if (mode == kAwakeBaseOnly)
         return;
     ReseedModules();
+    m_ShapeModule.AwakeFromLoad(*this, *m_Settings);
     m_NoiseModule->ResetOffset();
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || gameObject == nullptr || !gameObject->IsActive())
         return;
     if (Transform* transform = gameObject->QueryComponent<Transform>())
-    {
-        m_State->localToWorld = transform->GetLocalToWorldMatrix();
-        InvertMatrix3DAffine(m_State->localToWorld, m_State->worldToLocal);
-    }
+        UpdateSimulationTransforms(*transform);
     m_State->boundsMarginFloor = 0.0f;
     m_State->keep3DRotation = false;
     m_State->keep3DSize = false;
@@ -287,7 +285,7 @@ void ParticleSystem::Reset()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    m_ShapeModule.LeaveMeshNotifications();
+    m_ShapeModule.Detach();
     m_LightsModule->DestroyLightEntries();
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->RemoveSystem(*this);
@@ -627,10 +625,14 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.SetVersion(int16_t(kParticleSystemVersion));
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
-    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        transfer.Transfer(m_ShapeModule, "ShapeModule");
+    else
     {
         transfer.Transfer(*m_InitialModule, "InitialModule");
         m_InitialModule->CheckConsistency();
+        transfer.Transfer(m_ShapeModule, "ShapeModule");
+        m_ShapeModule.CheckConsistency();
         transfer.Transfer(m_EmissionModule, "EmissionModule");
         m_EmissionModule.CheckConsistency();
     }

@@ -318,8 +318,19 @@ public:
     void ModulesBeforeIntegration(size_t from, size_t to, float dt);
     void IntegrateParticles(size_t from, float dt, int32_t* counter);
     void ModulesAfterIntegration(size_t from, float dt);
-    // The state's bounds: the box of the live particles' positions (zero without particles).
+    // The state's bounds box in simulation space: pads the arrays' last block of four with copies
+    // of the last particle; a procedural system gets the box its settings allow, any other the box
+    // of its particles (its transform position, or the origin of a local simulation, when empty);
+    // both grow by the margin of the largest particle size.
     void UpdateBounds();
+    // The simulation matrices and scales from `transform` (or the renderer of a mesh-renderer or
+    // skinned-mesh-renderer shape), "scalingMode" and "moveWithTransform"; also writes the state's
+    // emitterToSimulation (the custom space's inverse times localToWorld in a custom space).
+    void ComputeSimulationTransforms(const Transform& transform, Matrix4x4f& localToWorld,
+                                     Matrix3x3f& emitterRotation, Vector3f& shapeScale,
+                                     Vector3f& particleScale);
+    // ComputeSimulationTransforms into the state, and worldToLocal its inverse. Main thread.
+    void UpdateSimulationTransforms(const Transform& transform);
     // The start delay of a new cycle: "startDelay" at time 0 with the random value of the seed.
     float EvaluateStartDelay() const;
 

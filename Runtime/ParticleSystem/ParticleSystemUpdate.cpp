@@ -149,15 +149,10 @@ void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     state.previousPosition = state.localToWorld.GetPosition();
+    // The emission shape sits at the emitter in a world or custom simulation and at the origin of a
+    // local one (EmitParticles passes the identity then).
     if (transform != nullptr)
-    {
-        state.localToWorld = transform->GetLocalToWorldMatrix();
-        QuaternionToMatrix3x3(transform->GetRotation(), state.emitterRotation);
-    }
-    // The emission shape sits at the emitter in a world simulation and at the origin of a local one.
-    state.emitterToSimulation =
-        m_Settings->moveWithTransform == 1 ? state.localToWorld : Matrix4x4f::identity;
-    InvertMatrix3DAffine(state.localToWorld, state.worldToLocal);
+        UpdateSimulationTransforms(*transform);
     UpdateBodyVelocity();
 
     state.subEmitterRequests.clear();
@@ -537,7 +532,6 @@ void ParticleSystem::StartParticles(const EmissionState& timing, bool worldSpace
                                     size_t blockStart, float dt, float cycleTime, uint32_t spreadCount,
                                     float spreadBias, size_t& aliveCount, bool shapeFlag, bool overrides)
 {
-    (void)shapeFlag;
     ParticleArrays& p = *m_Particles;
     if (overrides)
         m_InitialModule->StartParticlesDirect(*m_Settings, p, emitterMatrix, cycleTime, blockStart);
@@ -552,6 +546,9 @@ void ParticleSystem::StartParticles(const EmissionState& timing, bool worldSpace
     // The padding of the last block of four is no particle.
     size_t end = blockStart + aliveCount;
     p.Resize(end);
+    // The shape leaves unit-length directions (or shorter, blended ones) for the start speed.
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.Emit(p, blockStart, emitterMatrix, m_State->shapeScale, shapeFlag);
     ApplyStartVelocity(blockStart, emitterVelocity, cycleTime, true, worldSpace);
 
     // Catch-up: each particle has already lived its share of the step; one emitted earlier in the
@@ -697,20 +694,6 @@ void ParticleSystem::ModulesAfterIntegration(size_t from, float dt)
         SubModule::Update(*m_Settings, *m_State, p, from, p.GetParticleCount(), dt);
     if (!m_TrailModule->GetEnabled() && p.trails.pointsPerParticle != 0)
         ResetTrails(p.trails);
-}
-
-void ParticleSystem::UpdateBounds()
-{
-    ParticleSystemRuntimeState& state = *m_State;
-    const ParticleArrays& p = *m_Particles;
-    const size_t n = p.GetParticleCount();
-    if (n == 0)
-    {
-        state.boundsMin = state.boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
-        return;
-    }
-    for (int a = 0; a < 3; ++a)
-        ParticleSimd::MinMax(p.position[a].data(), 0, n, state.boundsMin[a], state.boundsMax[a]);
 }
 
 // --- Sub-emitter requests ------------------------------------------------------------------------

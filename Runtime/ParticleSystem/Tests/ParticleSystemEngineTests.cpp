@@ -359,6 +359,10 @@ TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsAtOnce)
 {
     ParticleSystem& system = MakeSystem();
     system.GetEmissionModule().SetEnabled(false);
+    // The box of the two particles alone: no box from the settings, no size margin.
+    system.GetState().proceduralBlocked = true;
+    system.GetInitialModule().startSize.scalar = 0.0f;
+    system.GetInitialModule().startSize.BuildOptimizedCurves();
     GiveParticles(system, 2);
     for (int a = 0; a < 3; ++a)
     {

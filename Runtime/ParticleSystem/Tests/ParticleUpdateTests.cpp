@@ -180,6 +180,8 @@ protected:
     {
         ParticleSystem& system = MakeSystem(name);
         system.GetEmissionModule().SetEnabled(false);
+        // New particles start at the emitter along its z axis (the shape tests place them).
+        system.GetShapeModule().SetEnabled(false);
         Restart(system, seed);
         return system;
     }
@@ -892,6 +894,9 @@ TEST_F(ParticleUpdateTest, DeterministicDeathSubEmitterRunMatchesItsExpectedLog)
     child.GetEmissionModule().burstMinCount[0] = 2;
     child.GetEmissionModule().burstMaxCount[0] = 4;
     AddSubEmitter(parent, child, kSubEmitterDeath);
+    // The run follows the death sub-emitter's timing and places from the emitter's own point.
+    parent.GetShapeModule().SetEnabled(false);
+    child.GetShapeModule().SetEnabled(false);
     Restart(child, 11);
     Restart(parent, 42);
     std::string log;
