@@ -138,6 +138,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Services/TextUtil.cpp
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Social/GameCenterFriendsService.cpp
+    Managed/Skarrow/Social/PushRegistration.cpp
     Managed/Skarrow/Store/HoverboardBoards.cpp
     Managed/Skarrow/Store/ProductCatalogue.cpp
     Managed/Skarrow/Store/PurchaseService.cpp
