@@ -140,6 +140,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Social/CountryGroups.cpp
     Managed/Skarrow/Social/GameCenterFriendsService.cpp
     Managed/Skarrow/Social/PushRegistration.cpp
+    Managed/Skarrow/Social/SocialGameCenter.cpp
     Managed/Skarrow/Social/SocialPlayerInfo.cpp
     Managed/Skarrow/Social/SocialRequest.cpp
     Managed/Skarrow/Store/HoverboardBoards.cpp
