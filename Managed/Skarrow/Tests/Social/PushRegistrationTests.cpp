@@ -106,3 +106,17 @@ TEST_F(PushRegistrationTest, RegisterSetsTheFlagAndTheTokenFollowsIt)
     EXPECT_FALSE(PushFlag());
     EXPECT_EQ(Utf8(Skarrow_PushRegistration_GetToken(nullptr)), "") << "the flag is off";
 }
+
+// A token the device delivers after the registration (the shell's devicetoken event) is the token
+// read from then on; before it the token is the empty text.
+TEST_F(PushRegistrationTest, ATokenDeliveredLaterIsRead)
+{
+    SetRuntimePlatformForTests(kIphonePlatform);
+    NotificationScript script;
+    script.deviceToken = {};
+    GetNotificationCenter().Reset(script);
+    Skarrow_PushRegistration_Register(nullptr, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PushRegistration_GetToken(nullptr)), "") << "no token delivered yet";
+    GetNotificationCenter().SetDeviceToken({0x0a, 0xff});
+    EXPECT_EQ(Utf8(Skarrow_PushRegistration_GetToken(nullptr)), "0AFF");
+}
