@@ -30,6 +30,7 @@ extern "C" void Skarrow_SocialManager_ApplyPushNotificationChoice(Skarrow_Social
 {
     qorv::codegen::NullCheck(self)->pushNotificationChoice = enabled;
     ++self->pushNotificationChoices;
+    Skarrow_SocialManager_ApplyPushChoiceAtBackend(self, enabled, nullptr);
 }
 
 extern "C" bool Skarrow_SocialManager_get_PushNotificationChoice(Skarrow_SocialManager_t* self,

@@ -28,10 +28,12 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PushRegistration.h"
+#include "Skarrow/PushTokenCallback.h"
 #include "Skarrow/SocialAnswerHandler.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialPlayerInfo.h"
 #include "Skarrow/SocialRequest.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "mscorlib/GenericInstances.h"
 #include "mscorlib/Object.h"
@@ -328,4 +330,110 @@ extern "C" void Skarrow_SocialManager_remove_FriendsUpdated(Manager* self, Syste
                                                             const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->friendsUpdatedHandlers, value);
+}
+
+extern "C" void Skarrow_SocialManager_ApplyPushChoiceAtBackend(Manager* self, bool enable, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_ApplyPushChoiceAtBackend);
+    qorv::codegen::NullCheck(self);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    if (enable || !Skarrow_PlayerProfile_get_PushNotificationsEnabled(profile, nullptr))
+    {
+        self->pushRegistrationPending = true;
+        auto* received = qorv::codegen::New<Skarrow_PushTokenCallback_t>(QORV_CLASS("Skarrow.PushTokenCallback"));
+        Skarrow_PushTokenCallback_ctor(
+            received, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnPushTokenReceived")), nullptr);
+        Skarrow_PushRegistration_Register(received, nullptr);
+        return;
+    }
+    if (!self->pushTokenRegistered)
+        return;
+    auto* done = qorv::codegen::New<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(done), reinterpret_cast<QorvObject*>(self),
+                                     QORV_METHOD("Skarrow.SocialManager::OnUnregisterDone"));
+    Skarrow_SocialManager_UnregisterPushToken(self, done, nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_OnUnregisterDone(Manager* self, bool, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->pushRegistrationPending = false;
+}
+
+extern "C" void Skarrow_SocialManager_OnPushTokenReceived(Manager* self, QorvString*, QorvString* error,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnPushTokenReceived);
+    qorv::codegen::NullCheck(self);
+    // On iPhone the token goes to the backend with the next player-information upload; the other
+    // platforms' registrations deliver it in the second text.
+    constexpr int32_t kIphone = 8;
+    if (VexelEngine_Application_get_platform_Wrapper(nullptr) != kIphone && !InfoEmpty(error))
+        Skarrow_SocialManager_SendPushToken(self, error, nullptr);
+    Skarrow_SocialManager_Refresh(self, nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_SendPushToken(Manager* self, QorvString* token, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_SendPushToken);
+    qorv::codegen::NullCheck(self);
+    if (InfoEmpty(token))
+        return;
+    QorvArray* parts = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
+    qorv::codegen::ArrayElement<QorvString*>(parts, 0) = QORV_STRING("push_token");
+    qorv::codegen::ArrayElement<QorvString*>(parts, 1) = token;
+    Skarrow_SocialRequest_t* request =
+        Skarrow_SocialManager_SendRequest(QORV_STRING("/player/push"), parts, nullptr, nullptr, nullptr);
+    Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(request), nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_UnregisterPushToken(Manager* self, System_Action_1_Boolean_t* callback,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_UnregisterPushToken);
+    qorv::codegen::NullCheck(self);
+    if (!self->pushTokenRegistered)
+    {
+        InfoLogError("SocialManager: no push token is registered at the backend");
+        SkarrowCallbacks::SafeInvoke<void>(callback, false);
+        return;
+    }
+    if (!Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
+    {
+        InfoLogError("SocialManager: push notifications are off");
+        SkarrowCallbacks::SafeInvoke<void>(callback, false);
+        return;
+    }
+    QorvString* token = Skarrow_PushRegistration_GetToken(nullptr);
+    if (InfoEmpty(token))
+    {
+        SkarrowCallbacks::SafeInvoke<void>(callback, false);
+        return;
+    }
+    self->pushRegistrationPending = true;
+    self->pushTokenRegistered = false;
+    QorvArray* parts = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
+    qorv::codegen::ArrayElement<QorvString*>(parts, 0) = QORV_STRING("push_token");
+    qorv::codegen::ArrayElement<QorvString*>(parts, 1) = token;
+    auto* handler = qorv::codegen::New<Skarrow_SocialAnswerHandler_t>(QORV_CLASS("Skarrow.SocialAnswerHandler"));
+    Skarrow_SocialAnswerHandler_ctor(handler, reinterpret_cast<QorvObject*>(self),
+                                     reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnUnregisterAnswer")),
+                                     nullptr);
+    Skarrow_SocialRequest_t* request = Skarrow_SocialManager_SendRequest(
+        QORV_STRING("/player/push"), parts, handler, reinterpret_cast<QorvObject*>(callback), nullptr);
+    Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(request), nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_OnUnregisterAnswer(Manager* self, bool failed, QorvString*, QorvObject* callback,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnUnregisterAnswer);
+    qorv::codegen::NullCheck(self);
+    if (!failed)
+    {
+        Skarrow_PushRegistration_Disable(nullptr);
+        // An empty stored fingerprint makes the next refresh upload again.
+        VexelEngine_PlayerPrefs_SetString(QORV_STRING("SocialInfoFingerprint"), QORV_STRING(""), nullptr);
+    }
+    SkarrowCallbacks::SafeInvoke<void>(reinterpret_cast<System_Action_1_Boolean_t*>(callback), !failed);
 }

@@ -51,6 +51,10 @@ protected:
             response.body = m_Body;
             response.headers.push_back({"Connection", "close"});
         });
+        m_Server.Route("/social/player/push", [](const LoopbackRequest&, LoopbackResponse& response) {
+            response.body = "<social></social>";
+            response.headers.push_back({"Connection", "close"});
+        });
         m_Server.Start();
         socialbackend::SetForTests(m_Server.Url("/social"), kInfoSecret);
         for (const char* key : {"SocialInfoUploadTime", "SocialInfoFingerprint", "SocialPushToken"})
@@ -63,6 +67,8 @@ protected:
         m_Social->playerInfoUploaded = false;
         m_Social->pendingPlayerInfo = nullptr;
         m_Social->refreshCount = 0;
+        m_Social->pushTokenRegistered = false;
+        m_Social->pushRegistrationPending = false;
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         m_Highscore = Skarrow_PlayerProfile_get_Highscore(m_Profile, nullptr);
     }
@@ -204,4 +210,49 @@ TEST_F(SocialPlayerInfoTest, AWrongAnswerSignatureIsRefused)
                   qorv::codegen::NewString("SocialInfoFingerprint"), nullptr, nullptr)),
               "null");
     EXPECT_TRUE(Skarrow_SocialManager_IsPlayerInfoStale(m_Social, nullptr));
+}
+
+// Switching push on registers for the token and refreshes with it (an upload); switching it off
+// while the backend has the token drops it there, then clears the flag and the stored fingerprint;
+// dropping a token the backend does not have is refused with an error.
+TEST_F(SocialPlayerInfoTest, ThePushChoiceRegistersAndDropsTheToken)
+{
+    NotificationScript script;
+    script.deviceToken = {0x0a, 0xff};
+    GetNotificationCenter().Reset(script);
+    Skarrow_SocialManager_ApplyPushNotificationChoice(m_Social, true, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_PushNotificationsEnabled(m_Profile, nullptr));
+    EXPECT_TRUE(Skarrow_SocialManager_get_PushRegistrationPending(m_Social, nullptr));
+    ASSERT_TRUE(WaitForAnswer()) << "the refresh uploaded the information with the token";
+    ASSERT_EQ(m_Server.RequestCount(), 1u);
+    EXPECT_NE(m_Server.Requests()[0].body.find("push_token=0AFF"), std::string::npos);
+
+    {
+        LogCapture log;
+        m_Social->pushTokenRegistered = false;
+        Skarrow_SocialManager_UnregisterPushToken(m_Social, nullptr, nullptr);
+        EXPECT_TRUE(log.Contains("SocialManager: no push token is registered at the backend"));
+        EXPECT_EQ(m_Server.RequestCount(), 1u);
+    }
+
+    m_Social->pushTokenRegistered = true;
+    m_Social->pushRegistrationPending = false;
+    Skarrow_SocialManager_ApplyPushNotificationChoice(m_Social, false, nullptr);
+    EXPECT_TRUE(Skarrow_SocialManager_get_PushRegistrationPending(m_Social, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Skarrow_SocialManager_get_PushRegistrationPending(m_Social, nullptr) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(m_Server.RequestCount(), 2u);
+    EXPECT_EQ(m_Server.Requests()[1].path, "/social/player/push");
+    EXPECT_NE(m_Server.Requests()[1].body.find("push_token=0AFF"), std::string::npos);
+    EXPECT_FALSE(Skarrow_SocialManager_get_PushRegistrationPending(m_Social, nullptr));
+    EXPECT_FALSE(Skarrow_SocialManager_get_PushTokenRegistered(m_Social, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_PushNotificationsEnabled(m_Profile, nullptr));
+    EXPECT_EQ(InfoTestText(VexelEngine_PlayerPrefs_GetString_String_String_Wrapper(
+                  qorv::codegen::NewString("SocialInfoFingerprint"), nullptr, nullptr)),
+              "");
 }
