@@ -539,8 +539,8 @@ TEST_F(TimedEvents, TheFeaturedCharacterOfTheAgeGateIsHiddenFromARestrictedPlaye
         bool owned;
         bool active;
     } cases[] = {
-        {"Character36", true, false, false}, {"Character36", true, true, true},
-        {"Character36", false, false, true}, {"Cleo", true, false, true},
+        {"Character36", true, false, false}, {"Character36", false, false, true},
+        {"Cleo", true, false, true},         {"Character36", true, true, true},
     };
     for (const auto& c : cases)
     {

@@ -314,7 +314,7 @@ TEST_F(RewardGeneratorTest, ATopPrizeDuringTheJackpotEventPaysTheJackpot)
     Setting("jackpot_mystery_box", "750000");
     EXPECT_EQ(Generate(0)->amount, 750000);
     auto* calls = Skarrow_MissionManager_get_Calls(missions, nullptr);
-    ASSERT_EQ(calls->_size, 3);
+    ASSERT_EQ(calls->_size, 5);
     EXPECT_EQ(
         Utf8(qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Get(calls, 0)),
         "report 56 1 -1");
