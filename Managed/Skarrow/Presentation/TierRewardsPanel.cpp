@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/Strings.h"
@@ -37,6 +36,14 @@ QorvString* OrEmpty(QorvString* text)
     return text != nullptr ? text : qorv::codegen::NewString("");
 }
 
+// A System.Action over a method of the panel.
+System_Action_t* NewAction(QorvClass* actionClass, void* target, const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(made, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(handler), nullptr);
+    return made;
+}
+
 void SetLabel(Skarrow_UILabel_t* label, QorvString* text)
 {
     if (SkarrowUI::Alive(label))
@@ -54,7 +61,6 @@ extern "C" void Skarrow_TierRewardsPanel_ctor(Panel* self, const QorvMethod*)
 extern "C" void Skarrow_TierRewardsPanel_Start(Panel* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TierRewardsPanel_Start);
-    using SkarrowScreenHandlers::NewAction;
     QorvClass* action = QORV_CLASS("System.Action");
     NullCheck(self);
     if (self->refreshHandler == nullptr)
