@@ -113,9 +113,11 @@ protected:
         }
         Skarrow_TimedEventManager_set_CurrentEvent(Manager(), event, nullptr);
         if (kind != 0)
+        {
             ASSERT_NE(Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(Manager(), kind, nullptr),
                       nullptr)
                 << kind;
+        }
     }
     static Skarrow_UILabel_t* Widget(GameObject* parent, const char* name)
     {
