@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
