@@ -133,6 +133,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
+    Managed/Skarrow/Screens/MenuButtonBadge.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

@@ -132,7 +132,9 @@ TEST_F(TierRewardsPanelTest, ATierShowsItsNameDecorationAndAmountsAndMissingCate
     {
         EXPECT_EQ(m_Badges[size_t(b.badge)]->IsSelfActive(), b.shown) << b.badge;
         if (b.shown)
+        {
             EXPECT_EQ(BadgeText(panel, b.badge), b.text) << b.badge;
+        }
     }
     EXPECT_EQ(Errors(), before);
     // A record of fewer categories hides the badges of the missing ones; a notification refreshes.
