@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/IMGUISkinTest.h"
 #include "Managed/Skarrow/Tests/UIDynamicFont.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -67,43 +68,15 @@ protected:
     void RecordedLabel(const GUIState& state) override { labelColours.push_back(state.color); }
 };
 
-class PLIXDebugOverlayTest : public SkarrowUIScreenTest
+class PLIXDebugOverlayTest : public SkarrowIMGUISkinTest<OverlayRecorder>
 {
 protected:
     void SetUp() override
     {
-        SkarrowUIScreenTest::SetUp();
-        if (HasFatalFailure())
+        SkarrowIMGUISkinTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        ASSERT_NE(GetIMGUIModulePtr(), nullptr);
-        ASSERT_NE(GetGUIManagerPtr(), nullptr);
-        m_Recorder = std::make_unique<OverlayRecorder>(*GetIMGUIModulePtr());
-        // A new skin drawing with DejaVu Sans 13 in white.
-        m_Font = MakeFont(13);
-        GetIMGUIModulePtr()->SetDefaultFont(m_Font);
-        QorvClass* skinClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUISkin");
-        ASSERT_NE(skinClass, nullptr);
-        auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(skinClass);
-        VexelEngine_GUISkin_ctor(skin, nullptr);
-        skin->m_Font = reinterpret_cast<VexelEngine_Font_t*>(Scripting::GetOrCreateManagedObject(m_Font));
-        m_SkinHandle = Scripting::NewGCHandle(&skin->object);
-        m_Skin = skin;
-        m_Recorder->builtinSkin = ScriptingWrapper::GetCachedPointer(&skin->object);
-        ASSERT_NE(m_Recorder->builtinSkin, nullptr);
         reinterpret_cast<GUIStyle*>(m_Skin->m_label->m_Ptr)->states[kGUIStateNormal].textColor = ColorRGBAf(1, 1, 1, 1);
-    }
-    void TearDown() override
-    {
-        if (m_SkinHandle != 0)
-            Scripting::FreeGCHandle(m_SkinHandle);
-        if (GetIMGUIModulePtr() != nullptr)
-            GetIMGUIModulePtr()->SetDefaultFont(nullptr);
-        m_Recorder.reset();
-        SkarrowUIScreenTest::TearDown();
-    }
-    static TextRendering::Font* MakeFont(int32_t size)
-    {
-        return SkarrowUIFonts::MakeDynamicFont(SkarrowUIFonts::kDejaVuSansFile, "DejaVu Sans", size);
     }
     static QorvString* S(const std::string& text) { return qorv::codegen::NewString(text.c_str()); }
     static std::string Text(QorvString* s)
@@ -150,11 +123,6 @@ protected:
         GameObject* button = Make("Play(Clone)", root);
         Skarrow_UICamera_set_hoveredObject(Managed<VexelEngine_GameObject_t>(button), nullptr);
     }
-
-    std::unique_ptr<OverlayRecorder> m_Recorder;
-    TextRendering::Font* m_Font = nullptr;
-    int32_t m_SkinHandle = 0;
-    VexelEngine_GUISkin_t* m_Skin = nullptr;
 };
 
 TEST_F(PLIXDebugOverlayTest, KeepsTheLast21LinesOnOneHiddenOverlay)
