@@ -4,6 +4,7 @@
 // golden images live in the tests' data folder. Main thread only, on the OpenGL ES device.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <map>
 #include <string>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -107,6 +108,24 @@ inline void PaintRenderer(GameObject& object, Material* material)
     MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Material>(material), 0);
+}
+
+// Every renderer in the hierarchy below the transform takes the material of its object's name, or,
+// with `orParentName`, of its parent's name when its own has none.
+inline void PaintTreeByName(Transform& transform, const std::map<std::string, Material*>& materials,
+                            bool orParentName)
+{
+    GameObject& object = transform.GetGameObject();
+    if (object.QueryComponent<MeshRenderer>() != nullptr)
+    {
+        auto found = materials.find(object.GetName());
+        if (found == materials.end() && orParentName && transform.GetParent() != nullptr)
+            found = materials.find(transform.GetParent()->GetGameObject().GetName());
+        if (found != materials.end())
+            PaintRenderer(object, found->second);
+    }
+    for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
+        PaintTreeByName(transform.GetChild(i), materials, orParentName);
 }
 
 // The ground of the run pictures: the cube stretched into a strip 60 wide along the track, its top at

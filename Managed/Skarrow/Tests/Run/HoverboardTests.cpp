@@ -721,24 +721,12 @@ protected:
         SetLocalPosition(mountTransform, Vector3f(0, 0.8f, 0));
         SetLocalScale(mountTransform, Vector3f(4, 4, 4));
     }
-    void PaintTree(Transform& transform)
-    {
-        GameObject& object = transform.GetGameObject();
-        if (object.QueryComponent<MeshRenderer>() != nullptr)
-        {
-            auto found = m_Colours.find(object.GetName());
-            if (found != m_Colours.end())
-                SkarrowUIFrames::PaintRenderer(object, found->second);
-        }
-        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
-            PaintTree(transform.GetChild(i));
-    }
     void CompareWithGolden(const char* golden)
     {
         Object* native = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(native, nullptr);
         Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
-        PaintTree(player);
+        SkarrowUIFrames::PaintTreeByName(player, m_Colours, false);
         const Vector3f at = player.GetPosition() + Vector3f(0, 2, 0);
         SkarrowUIFrames::ComparePictureWithGolden(at, at + Vector3f(10, 7, -16), kBoardFrameWidth,
                                                   kBoardFrameHeight, golden);

@@ -4364,29 +4364,14 @@ protected:
     }
     Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
     Skarrow_SecondRide_t* SecondRide() const { return ManagedOf<Skarrow_SecondRide_t>(m_RideId); }
-    // Every renderer under the player takes the colour of its object's name, or of its parent's (the
-    // ride props' pieces).
-    void PaintModel(Transform& transform)
-    {
-        GameObject& object = transform.GetGameObject();
-        if (object.QueryComponent<MeshRenderer>() != nullptr)
-        {
-            auto found = m_Colours.find(object.GetName());
-            if (found == m_Colours.end() && transform.GetParent() != nullptr)
-                found = m_Colours.find(transform.GetParent()->GetGameObject().GetName());
-            if (found != m_Colours.end())
-                SkarrowUIFrames::PaintRenderer(object, found->second);
-        }
-        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
-            PaintModel(transform.GetChild(i));
-    }
     // Draws the character from behind and to its right and compares the frame with the golden file.
     void CompareWithGolden(const char* golden)
     {
         Object* native = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(native, nullptr);
         Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
-        PaintModel(player);
+        // The ride props' pieces take the colour of their parent.
+        SkarrowUIFrames::PaintTreeByName(player, m_Colours, true);
         const Vector3f at = player.GetPosition() + Vector3f(0, 5, 0);
         SkarrowUIFrames::ComparePictureWithGolden(at, at + Vector3f(14, 7, -24), kModelFrameWidth,
                                                   kModelFrameHeight, golden);
