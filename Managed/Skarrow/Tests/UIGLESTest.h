@@ -1,8 +1,8 @@
 #pragma once
-// The fixture of the toolkit's picture tests that draw text: the toolkit's engine fixture on the
-// OpenGL ES device (skipped without one) in the scene that draws nothing, with the toolkit's text
-// shader, a dynamic font over Liberation Sans and materials of the shader on a font's texture. A
-// derived SetUp returns when this one skipped or failed. Main thread only.
+// The fixture of the toolkit's picture tests: the toolkit's engine fixture on the OpenGL ES device
+// (skipped without one) in the scene that draws nothing, with the toolkit's default and text
+// shaders, a dynamic font over Liberation Sans and materials of the text shader on a font's
+// texture. A derived SetUp returns when this one skipped or failed. Main thread only.
 #include <gtest/gtest.h>
 #include "Managed/Skarrow/Tests/UIDynamicFont.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
@@ -26,6 +26,8 @@ protected:
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
         LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
+        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
         m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
         ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
     }
@@ -47,5 +49,6 @@ protected:
         return material;
     }
 
+    Shader* m_Shader = nullptr;
     Shader* m_TextShader = nullptr;
 };

@@ -68,15 +68,6 @@ using SpriteListOps = qorv::corlib::ListOps<SpriteList, SpriteData*>;
 class UIToolkitLabelsGLES : public SkarrowUIGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        SkarrowUIGLESTest::SetUp();
-        if (SetUpStopped())
-            return;
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
-    }
-
     // A label on the dynamic font, drawn with a material of the text shader on the font's texture.
     Skarrow_UILabel_t* AddDynamicLabel(GameObject* parent, TextRendering::Font* font, const char* text, float x,
                                        float y, int32_t w, int32_t h)
@@ -180,8 +171,6 @@ protected:
         SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
-
-    Shader* m_Shader = nullptr;
 };
 
 TEST_F(UIToolkitLabelsGLES, ShadowOutlineGradientShrinkAndASymbol)
