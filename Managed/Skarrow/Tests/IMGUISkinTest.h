@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Tests/UIDynamicFont.h"
+#include "TestSupport/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -54,7 +54,7 @@ protected:
     }
     static TextRendering::Font* MakeFont(int32_t size)
     {
-        return SkarrowUIFonts::MakeDynamicFont(SkarrowUIFonts::kDejaVuSansFile, "DejaVu Sans", size);
+        return TestFonts::MakeDynamicFont(TestFonts::kDejaVuSansFile, "DejaVu Sans", size);
     }
 
     std::unique_ptr<Recorder> m_Recorder;

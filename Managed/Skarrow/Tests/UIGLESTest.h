@@ -4,7 +4,7 @@
 // shaders, a dynamic font over Liberation Sans and materials of the text shader on a font's
 // texture. A derived SetUp returns when this one skipped or failed. Main thread only.
 #include <gtest/gtest.h>
-#include "Managed/Skarrow/Tests/UIDynamicFont.h"
+#include "TestSupport/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
@@ -37,7 +37,7 @@ protected:
     // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
     static TextRendering::Font* MakeDynamicFont()
     {
-        return SkarrowUIFonts::MakeDynamicFont(SkarrowUIFonts::kLiberationSansFile, "Liberation Sans", 16);
+        return TestFonts::MakeDynamicFont(TestFonts::kLiberationSansFile, "Liberation Sans", 16);
     }
     // A material of the text shader on the font's glyph texture.
     Material* TextMaterial(TextRendering::Font* font) const

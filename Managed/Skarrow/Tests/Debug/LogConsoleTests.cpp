@@ -12,7 +12,6 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/IMGUISkinTest.h"
-#include "Managed/Skarrow/Tests/UIDynamicFont.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/EngineServices.h"

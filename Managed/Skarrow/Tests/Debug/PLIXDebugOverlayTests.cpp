@@ -11,7 +11,6 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/IMGUISkinTest.h"
-#include "Managed/Skarrow/Tests/UIDynamicFont.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingBindings.h"

@@ -10,7 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListSteps.h"
-#include "Managed/Skarrow/Tests/UIDynamicFont.h"
+#include "TestSupport/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"
@@ -189,7 +189,7 @@ TEST_F(UIToolkitLabels, AFontChangeRebuildsTheEnabledLabelsOfItsFamilyOnly)
 TEST_F(UIToolkitLabels, ARebuiltDynamicFontGetsTheTextsOfItsEnabledLabelsRequested)
 {
     auto makeFont = []
-    { return SkarrowUIFonts::MakeDynamicFont(SkarrowUIFonts::kDejaVuSansFile, "DejaVu Sans", 16); };
+    { return TestFonts::MakeDynamicFont(TestFonts::kDejaVuSansFile, "DejaVu Sans", 16); };
     TextRendering::Font* rebuilt = makeFont();
     TextRendering::Font* untouched = makeFont();
     ASSERT_FALSE(rebuilt->GetImpl().m_FontData.empty());

@@ -1,6 +1,6 @@
 #pragma once
-// The toolkit tests' dynamic fonts: a font over a system TrueType file, its glyphs rasterised on
-// demand into its own alpha texture. Main thread only.
+// The tests' dynamic fonts: a font over a system TrueType file, its glyphs rasterised on demand into
+// its own alpha texture. Main thread only.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -8,18 +8,22 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/TextRendering/Font.h"
 
-namespace SkarrowUIFonts
+namespace TestFonts
 {
 constexpr const char* kLiberationSansFile =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// A dynamic font of the size over the font file, named by its family.
-inline TextRendering::Font* MakeDynamicFont(const char* fontFile, const char* family, int32_t size)
+// A dynamic font of the size over the font file, naming its family; the font object takes the
+// object name when one is given.
+inline TextRendering::Font* MakeDynamicFont(const char* fontFile, const char* family, int32_t size,
+                                            const char* objectName = nullptr)
 {
     auto* font = static_cast<TextRendering::Font*>(
         Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     font->Reset();
+    if (objectName != nullptr)
+        font->SetName(objectName);
     font->m_FontSize = size;
     TextRendering::FontImpl& impl = font->GetImpl();
     impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
@@ -33,4 +37,4 @@ inline TextRendering::Font* MakeDynamicFont(const char* fontFile, const char* fa
     font->AwakeFromLoad(kAwakeFromLoadDefault);
     return font;
 }
-} // namespace SkarrowUIFonts
+} // namespace TestFonts
