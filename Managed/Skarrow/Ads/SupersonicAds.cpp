@@ -72,11 +72,34 @@ template <class... A> void SupersonicRaiseEach(QorvDelegate* list, A... argument
     }
 }
 
+// The facade's statics; the class is the calling body's usage of Skarrow.SupersonicAds.
+Skarrow_SupersonicAds_StaticFields* FacadeOf(QorvClass* facadeClass)
+{
+    return Skarrow_SupersonicAds_Statics(facadeClass);
+}
+
+// Raises the facade's event list as it is now (see SupersonicRaiseEach).
+template <class D, class... A> void RaiseFacadeEvent(D*& list, A... arguments)
+{
+    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(list)), arguments...);
+}
+
 template <class D> D* SupersonicHandler(QorvClass* delegateClass, const QorvMethod* method)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), nullptr, method);
     return handler;
+}
+
+// Subscribes the facade's forwarding handler to the agent's event through the contract's add_ slot,
+// making the handler (a delegate of the class over the target method) on first use.
+template <class D>
+void SubscribeForwarder(QorvObject* agent, QorvClass* contract, uint16_t addSlot, D*& forwarder,
+                        QorvClass* delegateClass, const QorvMethod* target)
+{
+    if (forwarder == nullptr)
+        forwarder = SupersonicHandler<D>(delegateClass, target);
+    CallInterface<void>(agent, contract, addSlot, forwarder);
 }
 
 // A new hidden receiver carrying a new component of the agent class.
@@ -87,6 +110,25 @@ template <class A> A* CreateSupersonicAgent(QorvClass* agentClass)
     VexelEngine_Component_t* added = Skarrow_NativeCallbackRegistry_CreateHiddenComponent(
         type, qorv::codegen::NewString("SupersonicBridgeReceiver"), true, nullptr);
     return qorv::codegen::IsInst<A>(added, agentClass);
+}
+// A bridge message to an agent raises the handlers of its event as they are when read: with the
+// message's text where the event carries one.
+void RaiseAgentNotice(System_Action_t* handlers, QorvString*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(handlers);
+}
+
+void RaiseAgentNotice(System_Action_1_String_t* handlers, QorvString* text)
+{
+    SkarrowCallbacks::SafeInvoke<void>(handlers, text);
+}
+
+// The availability message says whether a rewarded video is available in the platform's own word.
+void RaiseAvailability(System_Action_1_Boolean_t* handlers, QorvString* text, const char16_t* availableWord)
+{
+    SkarrowCallbacks::SafeInvoke<void>(
+        handlers, supersonicrules::IsWord(text == nullptr ? nullptr : text->chars,
+                                          text == nullptr ? 0 : text->length, availableWord));
 }
 } // namespace
 
@@ -116,7 +158,7 @@ extern "C" bool Skarrow_SupersonicAds_IsSupported(const QorvMethod* method)
 extern "C" void Skarrow_SupersonicAds_Init(QorvString* appKey, QorvString* userId, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_Init);
-    if (Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent != nullptr)
+    if (FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent != nullptr)
         return;
     const int32_t platform = VexelEngine_Application_get_platform_Wrapper(nullptr);
     QorvObject* made = nullptr;
@@ -137,7 +179,7 @@ extern "C" void Skarrow_SupersonicAds_Init(QorvString* appKey, QorvString* userI
         LogSupersonicError("the receiver object could not be made");
         return;
     }
-    Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent = made;
+    FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent = made;
     Skarrow_SupersonicAds_SubscribeAgentEvents(nullptr);
     QorvClass* contract = QORV_CLASS("Skarrow.ISupersonicAdsAgent");
     CallInterface<void>(made, contract, Skarrow_ISupersonicAdsAgent_Init_Slot, appKey, userId);
@@ -148,13 +190,13 @@ extern "C" void Skarrow_SupersonicAds_Init(QorvString* appKey, QorvString* userI
 extern "C" bool Skarrow_SupersonicAds_get_HasAgent(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_get_HasAgent);
-    return Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent != nullptr;
+    return FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent != nullptr;
 }
 
 extern "C" void Skarrow_SupersonicAds_ValidateIntegration(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ValidateIntegration);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -164,7 +206,7 @@ extern "C" void Skarrow_SupersonicAds_ValidateIntegration(const QorvMethod* meth
 extern "C" void Skarrow_SupersonicAds_ShouldTrackNetworkState(bool track, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ShouldTrackNetworkState);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -174,9 +216,8 @@ extern "C" void Skarrow_SupersonicAds_ShouldTrackNetworkState(bool track, const 
 extern "C" bool Skarrow_SupersonicAds_IsRewardedVideoAvailable(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_IsRewardedVideoAvailable);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
-    if (agent == nullptr ||
-        !Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailable)
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    if (agent == nullptr || !FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailable)
         return false;
     return CallInterface<bool>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
                                Skarrow_ISupersonicAdsAgent_IsRewardedVideoAvailable_Slot);
@@ -185,7 +226,7 @@ extern "C" bool Skarrow_SupersonicAds_IsRewardedVideoAvailable(const QorvMethod*
 extern "C" void Skarrow_SupersonicAds_ShowRewardedVideo(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ShowRewardedVideo);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -196,7 +237,7 @@ extern "C" void Skarrow_SupersonicAds_ShowRewardedVideo_String(QorvString* place
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ShowRewardedVideo_String);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -206,7 +247,7 @@ extern "C" void Skarrow_SupersonicAds_ShowRewardedVideo_String(QorvString* place
 extern "C" void Skarrow_SupersonicAds_LoadInterstitial(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_LoadInterstitial);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -216,7 +257,7 @@ extern "C" void Skarrow_SupersonicAds_LoadInterstitial(const QorvMethod* method)
 extern "C" bool Skarrow_SupersonicAds_IsInterstitialReady(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_IsInterstitialReady);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return false;
     return CallInterface<bool>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -227,7 +268,7 @@ extern "C" bool Skarrow_SupersonicAds_IsInterstitialPlacementCapped(QorvString* 
                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_IsInterstitialPlacementCapped);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return false;
     return CallInterface<bool>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -237,7 +278,7 @@ extern "C" bool Skarrow_SupersonicAds_IsInterstitialPlacementCapped(QorvString* 
 extern "C" void Skarrow_SupersonicAds_ShowInterstitial(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ShowInterstitial);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -248,7 +289,7 @@ extern "C" void Skarrow_SupersonicAds_ShowInterstitial_String(QorvString* placem
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ShowInterstitial_String);
-    QorvObject* agent = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
+    QorvObject* agent = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->agent;
     if (agent == nullptr)
         return;
     CallInterface<void>(agent, QORV_CLASS("Skarrow.ISupersonicAdsAgent"),
@@ -273,9 +314,8 @@ extern "C" void Skarrow_SupersonicAds_add_RewardedVideoAvailabilityChanged(Syste
                                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_RewardedVideoAvailabilityChanged);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailabilityChanged,
-        value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailabilityChanged,
+                       value);
 }
 
 extern "C" void
@@ -283,411 +323,328 @@ Skarrow_SupersonicAds_remove_RewardedVideoAvailabilityChanged(System_Action_1_Bo
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_RewardedVideoAvailabilityChanged);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailabilityChanged,
-        value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailabilityChanged,
+                          value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_RewardedVideoAdRewarded(System_Action_1_String_t* value,
                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_RewardedVideoAdRewarded);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_RewardedVideoAdRewarded(System_Action_1_String_t* value,
                                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_RewardedVideoAdRewarded);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_RewardedVideoShowFail(System_Action_1_String_t* value,
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_RewardedVideoShowFail);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_RewardedVideoShowFail(System_Action_1_String_t* value,
                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_RewardedVideoShowFail);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_RewardedVideoAdOpened(System_Action_t* value,
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_RewardedVideoAdOpened);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_RewardedVideoAdOpened(System_Action_t* value,
                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_RewardedVideoAdOpened);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_RewardedVideoAdClosed(System_Action_t* value,
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_RewardedVideoAdClosed);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_RewardedVideoAdClosed(System_Action_t* value,
                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_RewardedVideoAdClosed);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_VideoStart(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_VideoStart);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_VideoStart(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_VideoStart);
-    SkarrowEvents::Remove(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart,
-                          value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_VideoEnd(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_VideoEnd);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_VideoEnd(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_VideoEnd);
-    SkarrowEvents::Remove(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd,
-                          value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialReady(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialReady);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady,
-                       value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialReady(System_Action_t* value,
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialReady);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialLoadFailed(System_Action_1_String_t* value,
                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialLoadFailed);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialLoadFailed(System_Action_1_String_t* value,
                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialLoadFailed);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialOpen(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialOpen);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen,
-                       value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialOpen(System_Action_t* value,
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialOpen);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialShowSuccess(System_Action_t* value,
                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialShowSuccess);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialShowSuccess(System_Action_t* value,
                                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialShowSuccess);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialShowFailed(System_Action_1_String_t* value,
                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialShowFailed);
-    SkarrowEvents::Add(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed, value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialShowFailed(System_Action_1_String_t* value,
                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialShowFailed);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialClick(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialClick);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick,
-                       value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialClick(System_Action_t* value,
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialClick);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_add_InterstitialClose(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_add_InterstitialClose);
-    SkarrowEvents::Add(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose,
-                       value);
+    SkarrowEvents::Add(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_remove_InterstitialClose(System_Action_t* value,
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_remove_InterstitialClose);
-    SkarrowEvents::Remove(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose, value);
+    SkarrowEvents::Remove(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_SubscribeAgentEvents(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_SubscribeAgentEvents);
-    auto* facade = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"));
+    auto* facade = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"));
     QorvObject* agent = facade->agent;
     QorvClass* contract = QORV_CLASS("Skarrow.ISupersonicAdsAgent");
-    if (facade->forwardInterstitialReady == nullptr)
-        facade->forwardInterstitialReady = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialReady"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialReady_Slot,
-                        facade->forwardInterstitialReady);
-    if (facade->forwardInterstitialLoadFailed == nullptr)
-        facade->forwardInterstitialLoadFailed = SupersonicHandler<System_Action_1_String_t>(
-            QORV_CLASS("System.Action<System.String>"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialLoadFailed"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialLoadFailed_Slot,
-                        facade->forwardInterstitialLoadFailed);
-    if (facade->forwardInterstitialOpen == nullptr)
-        facade->forwardInterstitialOpen = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialOpen"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialOpen_Slot,
-                        facade->forwardInterstitialOpen);
-    if (facade->forwardInterstitialShowSuccess == nullptr)
-        facade->forwardInterstitialShowSuccess = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialShowSuccess"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialShowSuccess_Slot,
-                        facade->forwardInterstitialShowSuccess);
-    if (facade->forwardInterstitialShowFailed == nullptr)
-        facade->forwardInterstitialShowFailed = SupersonicHandler<System_Action_1_String_t>(
-            QORV_CLASS("System.Action<System.String>"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialShowFailed"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialShowFailed_Slot,
-                        facade->forwardInterstitialShowFailed);
-    if (facade->forwardInterstitialClick == nullptr)
-        facade->forwardInterstitialClick = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialClick"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialClick_Slot,
-                        facade->forwardInterstitialClick);
-    if (facade->forwardInterstitialClose == nullptr)
-        facade->forwardInterstitialClose = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialClose"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialClose_Slot,
-                        facade->forwardInterstitialClose);
-    if (facade->forwardRewardedVideoAvailabilityChanged == nullptr)
-        facade->forwardRewardedVideoAvailabilityChanged = SupersonicHandler<System_Action_1_Boolean_t>(
-            QORV_CLASS("System.Action<System.Boolean>"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAvailabilityChanged"));
-    CallInterface<void>(agent, contract,
-                        Skarrow_ISupersonicAdsAgent_add_RewardedVideoAvailabilityChanged_Slot,
-                        facade->forwardRewardedVideoAvailabilityChanged);
-    if (facade->forwardRewardedVideoAdRewarded == nullptr)
-        facade->forwardRewardedVideoAdRewarded = SupersonicHandler<System_Action_1_String_t>(
-            QORV_CLASS("System.Action<System.String>"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdRewarded"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdRewarded_Slot,
-                        facade->forwardRewardedVideoAdRewarded);
-    if (facade->forwardRewardedVideoShowFail == nullptr)
-        facade->forwardRewardedVideoShowFail = SupersonicHandler<System_Action_1_String_t>(
-            QORV_CLASS("System.Action<System.String>"),
-            QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoShowFail"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoShowFail_Slot,
-                        facade->forwardRewardedVideoShowFail);
-    if (facade->forwardRewardedVideoAdOpened == nullptr)
-        facade->forwardRewardedVideoAdOpened = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdOpened"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdOpened_Slot,
-                        facade->forwardRewardedVideoAdOpened);
-    if (facade->forwardRewardedVideoAdClosed == nullptr)
-        facade->forwardRewardedVideoAdClosed = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdClosed"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdClosed_Slot,
-                        facade->forwardRewardedVideoAdClosed);
-    if (facade->forwardVideoStart == nullptr)
-        facade->forwardVideoStart = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardVideoStart"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_VideoStart_Slot,
-                        facade->forwardVideoStart);
-    if (facade->forwardVideoEnd == nullptr)
-        facade->forwardVideoEnd = SupersonicHandler<System_Action_t>(
-            QORV_CLASS("System.Action"), QORV_METHOD("Skarrow.SupersonicAds::ForwardVideoEnd"));
-    CallInterface<void>(agent, contract, Skarrow_ISupersonicAdsAgent_add_VideoEnd_Slot,
-                        facade->forwardVideoEnd);
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialReady_Slot,
+                       facade->forwardInterstitialReady, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialReady"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialLoadFailed_Slot,
+                       facade->forwardInterstitialLoadFailed, QORV_CLASS("System.Action<System.String>"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialLoadFailed"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialOpen_Slot,
+                       facade->forwardInterstitialOpen, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialOpen"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialShowSuccess_Slot,
+                       facade->forwardInterstitialShowSuccess, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialShowSuccess"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialShowFailed_Slot,
+                       facade->forwardInterstitialShowFailed, QORV_CLASS("System.Action<System.String>"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialShowFailed"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialClick_Slot,
+                       facade->forwardInterstitialClick, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialClick"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_InterstitialClose_Slot,
+                       facade->forwardInterstitialClose, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardInterstitialClose"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAvailabilityChanged_Slot,
+                       facade->forwardRewardedVideoAvailabilityChanged,
+                       QORV_CLASS("System.Action<System.Boolean>"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAvailabilityChanged"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdRewarded_Slot,
+                       facade->forwardRewardedVideoAdRewarded, QORV_CLASS("System.Action<System.String>"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdRewarded"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoShowFail_Slot,
+                       facade->forwardRewardedVideoShowFail, QORV_CLASS("System.Action<System.String>"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoShowFail"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdOpened_Slot,
+                       facade->forwardRewardedVideoAdOpened, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdOpened"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_RewardedVideoAdClosed_Slot,
+                       facade->forwardRewardedVideoAdClosed, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardRewardedVideoAdClosed"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_VideoStart_Slot,
+                       facade->forwardVideoStart, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardVideoStart"));
+    SubscribeForwarder(agent, contract, Skarrow_ISupersonicAdsAgent_add_VideoEnd_Slot,
+                       facade->forwardVideoEnd, QORV_CLASS("System.Action"),
+                       QORV_METHOD("Skarrow.SupersonicAds::ForwardVideoEnd"));
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardRewardedVideoAvailabilityChanged(bool value,
                                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardRewardedVideoAvailabilityChanged);
-    Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailable = value;
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-                            Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))
-                                ->rewardedVideoAvailabilityChanged)),
-                        value);
+    FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailable = value;
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAvailabilityChanged, value);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardRewardedVideoAdRewarded(QorvString* text,
                                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardRewardedVideoAdRewarded);
-    SupersonicRaiseEach(
-        reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-            Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded)),
-        text);
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdRewarded, text);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardRewardedVideoShowFail(QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardRewardedVideoShowFail);
-    SupersonicRaiseEach(
-        reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-            Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail)),
-        text);
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoShowFail, text);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardRewardedVideoAdOpened(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardRewardedVideoAdOpened);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdOpened);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardRewardedVideoAdClosed(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardRewardedVideoAdClosed);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->rewardedVideoAdClosed);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardVideoStart(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardVideoStart);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(
-        SkarrowEvents::Read(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoStart);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardVideoEnd(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardVideoEnd);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(
-        SkarrowEvents::Read(Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->videoEnd);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialReady(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialReady);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialReady);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialLoadFailed(QorvString* text,
                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialLoadFailed);
-    SupersonicRaiseEach(
-        reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-            Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed)),
-        text);
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialLoadFailed, text);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialOpen(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialOpen);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialOpen);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialShowSuccess(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialShowSuccess);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowSuccess);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialShowFailed(QorvString* text,
                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialShowFailed);
-    SupersonicRaiseEach(
-        reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-            Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed)),
-        text);
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialShowFailed, text);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialClick(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialClick);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClick);
 }
 
 extern "C" void Skarrow_SupersonicAds_ForwardInterstitialClose(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ForwardInterstitialClose);
-    SupersonicRaiseEach(reinterpret_cast<QorvDelegate*>(SkarrowEvents::Read(
-        Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose)));
+    RaiseFacadeEvent(FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"))->interstitialClose);
 }
 
 extern "C" void Skarrow_SupersonicAds_ResetForTests(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SupersonicAds_ResetForTests);
-    auto* facade = Skarrow_SupersonicAds_Statics(QORV_CLASS("Skarrow.SupersonicAds"));
+    auto* facade = FacadeOf(QORV_CLASS("Skarrow.SupersonicAds"));
     facade->agent = nullptr;
     facade->rewardedVideoAvailable = false;
     facade->rewardedVideoAvailabilityChanged = nullptr;
@@ -705,6 +662,60 @@ extern "C" void Skarrow_SupersonicAds_ResetForTests(const QorvMethod* method)
     facade->interstitialClick = nullptr;
     facade->interstitialClose = nullptr;
 }
+
+// --- the agents' events ------------------------------------------------------------------------
+// Both agents keep one list per event of the contract, with the add_ and remove_ accessors over it,
+// and turn each bridge message but the availability one into a raise of its event's list.
+
+#define SUPERSONIC_AGENT_EVENT(Agent, Name, field, Delegate)                                                 \
+    extern "C" void Skarrow_##Agent##_add_##Name(Skarrow_##Agent##_t* self, Delegate* value,                 \
+                                                 const QorvMethod*)                                          \
+    {                                                                                                        \
+        SkarrowEvents::Add(qorv::codegen::NullCheck(self)->field, value);                                    \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Agent##_remove_##Name(Skarrow_##Agent##_t* self, Delegate* value,              \
+                                                    const QorvMethod*)                                       \
+    {                                                                                                        \
+        SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->field, value);                                 \
+    }
+
+#define SUPERSONIC_AGENT_NOTICE(Agent, Name, field)                                                          \
+    extern "C" void Skarrow_##Agent##_callback_on##Name(Skarrow_##Agent##_t* self, QorvString* text,         \
+                                                        const QorvMethod*)                                   \
+    {                                                                                                        \
+        RaiseAgentNotice(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->field), text);                  \
+    }
+
+#define SUPERSONIC_AGENT_EVENTS(Agent)                                                                       \
+    SUPERSONIC_AGENT_EVENT(Agent, RewardedVideoAvailabilityChanged, rewardedVideoAvailabilityChanged,        \
+                           System_Action_1_Boolean_t)                                                        \
+    SUPERSONIC_AGENT_EVENT(Agent, RewardedVideoAdRewarded, rewardedVideoAdRewarded,                          \
+                           System_Action_1_String_t)                                                         \
+    SUPERSONIC_AGENT_EVENT(Agent, RewardedVideoShowFail, rewardedVideoShowFail, System_Action_1_String_t)    \
+    SUPERSONIC_AGENT_EVENT(Agent, RewardedVideoAdOpened, rewardedVideoAdOpened, System_Action_t)             \
+    SUPERSONIC_AGENT_EVENT(Agent, RewardedVideoAdClosed, rewardedVideoAdClosed, System_Action_t)             \
+    SUPERSONIC_AGENT_EVENT(Agent, VideoStart, videoStart, System_Action_t)                                   \
+    SUPERSONIC_AGENT_EVENT(Agent, VideoEnd, videoEnd, System_Action_t)                                       \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialReady, interstitialReady, System_Action_t)                     \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialLoadFailed, interstitialLoadFailed, System_Action_1_String_t)  \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialOpen, interstitialOpen, System_Action_t)                       \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialShowSuccess, interstitialShowSuccess, System_Action_t)         \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialShowFailed, interstitialShowFailed, System_Action_1_String_t)  \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialClick, interstitialClick, System_Action_t)                     \
+    SUPERSONIC_AGENT_EVENT(Agent, InterstitialClose, interstitialClose, System_Action_t)                     \
+    SUPERSONIC_AGENT_NOTICE(Agent, RewardedVideoAdRewarded, rewardedVideoAdRewarded)                         \
+    SUPERSONIC_AGENT_NOTICE(Agent, RewardedVideoShowFail, rewardedVideoShowFail)                             \
+    SUPERSONIC_AGENT_NOTICE(Agent, RewardedVideoAdOpened, rewardedVideoAdOpened)                             \
+    SUPERSONIC_AGENT_NOTICE(Agent, RewardedVideoAdClosed, rewardedVideoAdClosed)                             \
+    SUPERSONIC_AGENT_NOTICE(Agent, VideoStart, videoStart)                                                   \
+    SUPERSONIC_AGENT_NOTICE(Agent, VideoEnd, videoEnd)                                                       \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialReady, interstitialReady)                                     \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialLoadFailed, interstitialLoadFailed)                           \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialOpen, interstitialOpen)                                       \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialShowSuccess, interstitialShowSuccess)                         \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialShowFailed, interstitialShowFailed)                           \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialClick, interstitialClick)                                     \
+    SUPERSONIC_AGENT_NOTICE(Agent, InterstitialClose, interstitialClose)
 
 // --- SupersonicAdsIOSAgent ---------------------------------------------------------------------
 
@@ -800,289 +811,14 @@ extern "C" void Skarrow_SupersonicAdsIOSAgent_ShowInterstitial_String(IOSAgent* 
     _supersonicbridge_showInterstitialWithPlacement(Argument(placementName).Get());
 }
 
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_RewardedVideoAvailabilityChanged(
-    IOSAgent* self, System_Action_1_Boolean_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_RewardedVideoAvailabilityChanged(
-    IOSAgent* self, System_Action_1_Boolean_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_RewardedVideoAdRewarded(IOSAgent* self,
-                                                                          System_Action_1_String_t* value,
-                                                                          const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_RewardedVideoAdRewarded(IOSAgent* self,
-                                                                             System_Action_1_String_t* value,
-                                                                             const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_RewardedVideoShowFail(IOSAgent* self,
-                                                                        System_Action_1_String_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoShowFail, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_RewardedVideoShowFail(IOSAgent* self,
-                                                                           System_Action_1_String_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoShowFail, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_RewardedVideoAdOpened(IOSAgent* self,
-                                                                        System_Action_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_RewardedVideoAdOpened(IOSAgent* self,
-                                                                           System_Action_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_RewardedVideoAdClosed(IOSAgent* self,
-                                                                        System_Action_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_RewardedVideoAdClosed(IOSAgent* self,
-                                                                           System_Action_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_VideoStart(IOSAgent* self, System_Action_t* value,
-                                                             const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->videoStart, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_VideoStart(IOSAgent* self, System_Action_t* value,
-                                                                const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->videoStart, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_VideoEnd(IOSAgent* self, System_Action_t* value,
-                                                           const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->videoEnd, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_VideoEnd(IOSAgent* self, System_Action_t* value,
-                                                              const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->videoEnd, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialReady(IOSAgent* self, System_Action_t* value,
-                                                                    const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialReady, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialReady(IOSAgent* self, System_Action_t* value,
-                                                                       const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialReady, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialLoadFailed(IOSAgent* self,
-                                                                         System_Action_1_String_t* value,
-                                                                         const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialLoadFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialLoadFailed(IOSAgent* self,
-                                                                            System_Action_1_String_t* value,
-                                                                            const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialLoadFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialOpen(IOSAgent* self, System_Action_t* value,
-                                                                   const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialOpen, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialOpen(IOSAgent* self, System_Action_t* value,
-                                                                      const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialOpen, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialShowSuccess(IOSAgent* self,
-                                                                          System_Action_t* value,
-                                                                          const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialShowSuccess, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialShowSuccess(IOSAgent* self,
-                                                                             System_Action_t* value,
-                                                                             const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialShowSuccess, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialShowFailed(IOSAgent* self,
-                                                                         System_Action_1_String_t* value,
-                                                                         const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialShowFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialShowFailed(IOSAgent* self,
-                                                                            System_Action_1_String_t* value,
-                                                                            const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialShowFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialClick(IOSAgent* self, System_Action_t* value,
-                                                                    const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialClick, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialClick(IOSAgent* self, System_Action_t* value,
-                                                                       const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialClick, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_add_InterstitialClose(IOSAgent* self, System_Action_t* value,
-                                                                    const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialClose, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_remove_InterstitialClose(IOSAgent* self, System_Action_t* value,
-                                                                       const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialClose, value);
-}
+SUPERSONIC_AGENT_EVENTS(SupersonicAdsIOSAgent)
 
 extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onVideoAvailabilityChanged(IOSAgent* self,
                                                                                   QorvString* text,
                                                                                   const QorvMethod*)
 {
-    System_Action_1_Boolean_t* handlers =
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged);
-    SkarrowCallbacks::SafeInvoke<void>(handlers,
-                                       supersonicrules::IsWord(text == nullptr ? nullptr : text->chars,
-                                                               text == nullptr ? 0 : text->length, u"YES"));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onRewardedVideoAdRewarded(IOSAgent* self,
-                                                                                 QorvString* text,
-                                                                                 const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onRewardedVideoShowFail(IOSAgent* self,
-                                                                               QorvString* text,
-                                                                               const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoShowFail), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onRewardedVideoAdOpened(IOSAgent* self, QorvString*,
-                                                                               const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onRewardedVideoAdClosed(IOSAgent* self, QorvString*,
-                                                                               const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onVideoStart(IOSAgent* self, QorvString*,
-                                                                    const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoStart));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onVideoEnd(IOSAgent* self, QorvString*,
-                                                                  const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoEnd));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialReady(IOSAgent* self, QorvString*,
-                                                                           const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialReady));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialLoadFailed(IOSAgent* self,
-                                                                                QorvString* text,
-                                                                                const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialLoadFailed), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialOpen(IOSAgent* self, QorvString*,
-                                                                          const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialOpen));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialShowSuccess(IOSAgent* self, QorvString*,
-                                                                                 const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialShowSuccess));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialShowFailed(IOSAgent* self,
-                                                                                QorvString* text,
-                                                                                const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialShowFailed), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialClick(IOSAgent* self, QorvString*,
-                                                                           const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialClick));
-}
-
-extern "C" void Skarrow_SupersonicAdsIOSAgent_callback_onInterstitialClose(IOSAgent* self, QorvString*,
-                                                                           const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialClose));
+    RaiseAvailability(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged),
+                      text, u"YES");
 }
 
 extern "C" void Skarrow_SupersonicAdsIOSAgent_LogError(QorvString* message, VexelEngine_Object_t* context,
@@ -1178,297 +914,19 @@ extern "C" void Skarrow_SupersonicAdsAndroidAgent_ShowInterstitial_String(Androi
     qorv::codegen::NullCheck(self);
 }
 
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_RewardedVideoAvailabilityChanged(
-    AndroidAgent* self, System_Action_1_Boolean_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_RewardedVideoAvailabilityChanged(
-    AndroidAgent* self, System_Action_1_Boolean_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_RewardedVideoAdRewarded(AndroidAgent* self,
-                                                                              System_Action_1_String_t* value,
-                                                                              const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_RewardedVideoAdRewarded(
-    AndroidAgent* self, System_Action_1_String_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_RewardedVideoShowFail(AndroidAgent* self,
-                                                                            System_Action_1_String_t* value,
-                                                                            const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoShowFail, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_RewardedVideoShowFail(
-    AndroidAgent* self, System_Action_1_String_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoShowFail, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_RewardedVideoAdOpened(AndroidAgent* self,
-                                                                            System_Action_t* value,
-                                                                            const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_RewardedVideoAdOpened(AndroidAgent* self,
-                                                                               System_Action_t* value,
-                                                                               const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_RewardedVideoAdClosed(AndroidAgent* self,
-                                                                            System_Action_t* value,
-                                                                            const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_RewardedVideoAdClosed(AndroidAgent* self,
-                                                                               System_Action_t* value,
-                                                                               const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_VideoStart(AndroidAgent* self, System_Action_t* value,
-                                                                 const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->videoStart, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_VideoStart(AndroidAgent* self,
-                                                                    System_Action_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->videoStart, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_VideoEnd(AndroidAgent* self, System_Action_t* value,
-                                                               const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->videoEnd, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_VideoEnd(AndroidAgent* self, System_Action_t* value,
-                                                                  const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->videoEnd, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialReady(AndroidAgent* self,
-                                                                        System_Action_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialReady, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialReady(AndroidAgent* self,
-                                                                           System_Action_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialReady, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialLoadFailed(AndroidAgent* self,
-                                                                             System_Action_1_String_t* value,
-                                                                             const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialLoadFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialLoadFailed(
-    AndroidAgent* self, System_Action_1_String_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialLoadFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialOpen(AndroidAgent* self,
-                                                                       System_Action_t* value,
-                                                                       const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialOpen, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialOpen(AndroidAgent* self,
-                                                                          System_Action_t* value,
-                                                                          const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialOpen, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialShowSuccess(AndroidAgent* self,
-                                                                              System_Action_t* value,
-                                                                              const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialShowSuccess, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialShowSuccess(AndroidAgent* self,
-                                                                                 System_Action_t* value,
-                                                                                 const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialShowSuccess, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialShowFailed(AndroidAgent* self,
-                                                                             System_Action_1_String_t* value,
-                                                                             const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialShowFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialShowFailed(
-    AndroidAgent* self, System_Action_1_String_t* value, const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialShowFailed, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialClick(AndroidAgent* self,
-                                                                        System_Action_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialClick, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialClick(AndroidAgent* self,
-                                                                           System_Action_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialClick, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_add_InterstitialClose(AndroidAgent* self,
-                                                                        System_Action_t* value,
-                                                                        const QorvMethod*)
-{
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->interstitialClose, value);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_remove_InterstitialClose(AndroidAgent* self,
-                                                                           System_Action_t* value,
-                                                                           const QorvMethod*)
-{
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->interstitialClose, value);
-}
+SUPERSONIC_AGENT_EVENTS(SupersonicAdsAndroidAgent)
 
 extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onVideoAvailabilityChanged(AndroidAgent* self,
                                                                                       QorvString* text,
                                                                                       const QorvMethod*)
 {
-    System_Action_1_Boolean_t* handlers =
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged);
-    SkarrowCallbacks::SafeInvoke<void>(handlers,
-                                       supersonicrules::IsWord(text == nullptr ? nullptr : text->chars,
-                                                               text == nullptr ? 0 : text->length, u"true"));
+    RaiseAvailability(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAvailabilityChanged),
+                      text, u"true");
 }
 
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onRewardedVideoAdRewarded(AndroidAgent* self,
-                                                                                     QorvString* text,
-                                                                                     const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdRewarded), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onRewardedVideoShowFail(AndroidAgent* self,
-                                                                                   QorvString* text,
-                                                                                   const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoShowFail), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onRewardedVideoAdOpened(AndroidAgent* self,
-                                                                                   QorvString*,
-                                                                                   const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdOpened));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onRewardedVideoAdClosed(AndroidAgent* self,
-                                                                                   QorvString*,
-                                                                                   const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewardedVideoAdClosed));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onVideoStart(AndroidAgent* self, QorvString*,
-                                                                        const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoStart));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onVideoEnd(AndroidAgent* self, QorvString*,
-                                                                      const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoEnd));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialReady(AndroidAgent* self,
-                                                                               QorvString*, const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialReady));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialLoadFailed(AndroidAgent* self,
-                                                                                    QorvString* text,
-                                                                                    const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialLoadFailed), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialOpen(AndroidAgent* self, QorvString*,
-                                                                              const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialOpen));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialShowSuccess(AndroidAgent* self,
-                                                                                     QorvString*,
-                                                                                     const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialShowSuccess));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialShowFailed(AndroidAgent* self,
-                                                                                    QorvString* text,
-                                                                                    const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialShowFailed), text);
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialClick(AndroidAgent* self,
-                                                                               QorvString*, const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialClick));
-}
-
-extern "C" void Skarrow_SupersonicAdsAndroidAgent_callback_onInterstitialClose(AndroidAgent* self,
-                                                                               QorvString*, const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(qorv::codegen::NullCheck(self)->interstitialClose));
-}
+#undef SUPERSONIC_AGENT_EVENTS
+#undef SUPERSONIC_AGENT_NOTICE
+#undef SUPERSONIC_AGENT_EVENT
 
 extern "C" void Skarrow_SupersonicAdsAndroidAgent_LogError(QorvString* message, VexelEngine_Object_t* context,
                                                            const QorvMethod* method)

@@ -48,9 +48,14 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::BuildPreparedShader;
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
 // The size of the player's frame in its GI scene test.
 constexpr int32_t kGIFrameWidth = 128;
 constexpr int32_t kGIFrameHeight = 96;
@@ -59,29 +64,10 @@ constexpr int32_t kWallX = 45, kWallY = 30;
 constexpr int32_t kFloorX = 30, kFloorY = 75;
 constexpr int32_t kCubeX = 64, kCubeY = 55;
 
-std::string GIDataPath(const char* name)
-{
-    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
-}
-
 // The player's colour space.
 int GIGammaColorSpace()
 {
     return kGammaColorSpace;
-}
-
-struct GIShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using GIShaderPtr = std::unique_ptr<Shader, GIShaderDeleter>;
-
-GIShaderPtr BuildGIShader(const std::string& path)
-{
-    GIShaderPtr shader(BuildShader(path, nullptr));
-    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
-        shader.reset();
-    return shader;
 }
 
 class GIGLESTest : public testing::Test
@@ -101,7 +87,7 @@ protected:
         m_OwnPool = GetTempBufferManager() == nullptr;
         if (m_OwnPool)
             CreateTempBufferManager();
-        m_Diffuse = BuildGIShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile);
+        m_Diffuse = BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile);
         ASSERT_NE(m_Diffuse, nullptr);
 
         m_Lightmaps = static_cast<LightmapSettings*>(
@@ -207,8 +193,8 @@ protected:
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
     std::unique_ptr<ScopedEngineService<int (*)()>> m_ColorSpace;
     bool m_OwnPool = false;
-    GIShaderPtr m_Diffuse;
-    std::vector<GIShaderPtr> m_Shaders;
+    ShaderPtr m_Diffuse;
+    std::vector<ShaderPtr> m_Shaders;
     LightmapSettings* m_Lightmaps = nullptr;
     RenderSettings* m_Render = nullptr;
     RenderTexture* m_Target = nullptr;
@@ -229,7 +215,7 @@ TEST_F(GIGLESTest, TheConvergedSceneShowsTheCubesBounceOnTheFloorAndTheWall)
     ASSERT_GT(RunUntilUpToDate(), 0) << "the solver converges";
     Image frame(kGIFrameWidth, kGIFrameHeight, kTexFormatRGBA32);
     RenderFrame(frame);
-    EXPECT_EQ(CompareWithGoldenImage(frame, GIDataPath("GISceneGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("GISceneGLES.png")), 0);
     // The wall beside the cube: no sun reaches it, all its light is the lightmap's; the floor gets
     // the lightmap's on top of the sun's.
     for (int c = 0; c < 3; ++c)
@@ -259,7 +245,7 @@ TEST_F(GIGLESTest, TheCubesEmissionAnimatedToRedTurnsItsBounceRed)
     ASSERT_GT(RunUntilUpToDate(), 0);
     Image frame(kGIFrameWidth, kGIFrameHeight, kTexFormatRGBA32);
     RenderFrame(frame);
-    EXPECT_EQ(CompareWithGoldenImage(frame, GIDataPath("GISceneRedGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("GISceneRedGLES.png")), 0);
     EXPECT_LE(int(Pixel(frame, kWallX, kWallY)[1]), int(Pixel(orange, kWallX, kWallY)[1]) - 3);
     EXPECT_LE(int(Pixel(frame, kWallX, kWallY)[0]), int(Pixel(orange, kWallX, kWallY)[0]) + 1);
     EXPECT_LT(int(Pixel(frame, kCubeX, kCubeY)[1]), int(Pixel(orange, kCubeX, kCubeY)[1]) - 100)
@@ -273,7 +259,7 @@ TEST_F(GIGLESTest, ASphereBesideTheCubeIsLitByTheSolvedLightProbes)
 {
     if (!Ready())
         return;
-    m_Shaders.push_back(BuildGIShader(GIDataPath("ProbeLit.json")));
+    m_Shaders.push_back(BuildPreparedShader(DataPath("ProbeLit.json")));
     Shader* probeLit = m_Shaders.back().get();
     ASSERT_NE(probeLit, nullptr);
     Mesh* sphere = MakeSphereMesh(12, 16);
@@ -296,7 +282,7 @@ TEST_F(GIGLESTest, ASphereBesideTheCubeIsLitByTheSolvedLightProbes)
     ASSERT_EQ(m_Scene.probes->GetProbeData(), &m_GI->GetProbeOutput());
     Image frame(kGIFrameWidth, kGIFrameHeight, kTexFormatRGBA32);
     RenderFrame(frame);
-    EXPECT_EQ(CompareWithGoldenImage(frame, GIDataPath("GIProbeSphereGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("GIProbeSphereGLES.png")), 0);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
@@ -308,7 +294,7 @@ TEST_F(GIGLESTest, TheSkyboxIsCapturedIntoTheSixEnvironmentFaces)
 {
     if (!Ready())
         return;
-    m_Shaders.push_back(BuildGIShader(std::string(GetEngineShaderFolder()) + "/Skybox-6Sided.json"));
+    m_Shaders.push_back(BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/Skybox-6Sided.json"));
     Shader* skyShader = m_Shaders.back().get();
     ASSERT_NE(skyShader, nullptr);
     Material* sky = Material::CreateMaterial(skyShader, 0);
