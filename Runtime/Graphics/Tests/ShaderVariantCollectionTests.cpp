@@ -26,7 +26,7 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/ProgramDevice.h"
-#include "TestSupport/ProgramPasses.h"
+#include "TestSupport/Shaders/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace

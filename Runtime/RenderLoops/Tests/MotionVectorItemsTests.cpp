@@ -15,7 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/ProgramDevice.h"
-#include "TestSupport/ProgramPasses.h"
+#include "TestSupport/Shaders/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ProgramDevice.h"
-#include "TestSupport/ProgramPasses.h"
+#include "TestSupport/Shaders/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace

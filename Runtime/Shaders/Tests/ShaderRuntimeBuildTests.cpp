@@ -17,7 +17,7 @@
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
-#include "TestSupport/ProgramPasses.h"
+#include "TestSupport/Shaders/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 using namespace Shadrix;

@@ -28,7 +28,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
-#include "TestSupport/GLESTextDrawing.h"
+#include "TestSupport/Text/GLESTextDrawing.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 
