@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "TestSupport/DynamicFonts.h"
+#include "TestSupport/Text/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"

@@ -4,7 +4,7 @@
 // shaders, a dynamic font over Liberation Sans and materials of the text shader on a font's
 // texture. A derived SetUp returns when this one skipped or failed. Main thread only.
 #include <gtest/gtest.h>
-#include "TestSupport/DynamicFonts.h"
+#include "TestSupport/Text/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/TextRendering/Font.h"
-#include "TestSupport/DynamicFonts.h"
+#include "TestSupport/Text/DynamicFonts.h"
 #include "TestSupport/LogCapture.h"
 #include "EngineTests/FontListeners.h"
 #include "VexelEngine/CharacterInfo.h"

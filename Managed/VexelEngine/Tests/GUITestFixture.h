@@ -26,7 +26,7 @@
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
-#include "TestSupport/DynamicFonts.h"
+#include "TestSupport/Text/DynamicFonts.h"
 #include "TestSupport/IMGUI/RecordingIMGUI.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/EngineStack.h"

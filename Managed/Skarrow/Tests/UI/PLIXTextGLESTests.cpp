@@ -31,7 +31,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/TextRendering/Font.h"
 #include "TestSupport/PLIXText/FakePLIXBitmapFont.h"
-#include "TestSupport/GLESTextDrawing.h"
+#include "TestSupport/Text/GLESTextDrawing.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListSteps.h"
-#include "TestSupport/DynamicFonts.h"
+#include "TestSupport/Text/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"
