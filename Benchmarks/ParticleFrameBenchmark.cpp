@@ -1,7 +1,8 @@
 // The particle frame (player-loop phases 66 and 76: preparation, one update job per listed system,
 // completion) for 1,000 listed systems of 0 and of 100 particles, against the same update jobs
 // scheduled straight on the job system and waited for (what a caller without the manager would
-// write).
+// write). The systems emit nothing and their particles never die, so the counts stay; the direct
+// jobs step the same 20 ms as the manager's.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
@@ -22,6 +23,7 @@
 namespace
 {
 constexpr int kSystems = 1000;
+constexpr float kFrameSeconds = 0.02f;
 double s_Clock = 10.0;
 
 double BenchmarkClock()
@@ -29,8 +31,8 @@ double BenchmarkClock()
     return s_Clock;
 }
 
-// 1,000 playing systems with `particles` live particles each, and a time manager whose frames
-// last 20 ms.
+// 1,000 playing systems with `particles` still, immortal particles each and no emission, and a
+// time manager whose frames last 20 ms.
 class ParticleScene
 {
 public:
@@ -49,11 +51,22 @@ public:
             m_Objects.push_back(gameObject->GetInstanceID());
             auto* system = static_cast<ParticleSystem*>(
                 AddComponentWithDependencies(*gameObject, ClassID::ParticleSystem));
+            system->GetEmissionModule().SetEnabled(false);
+            system->jobDeltaTime = kFrameSeconds;
             ParticleArrays& arrays = system->GetParticles();
             size_t count = particles, oldCount = 0;
             const size_t start = arrays.AddParticles(100000, count, oldCount);
-            for (size_t p = 0; p < count; ++p)
-                arrays.agePercent[start + p] = 0.0f;
+            for (size_t p = start; p < start + count; ++p)
+            {
+                for (int a = 0; a < 3; ++a)
+                {
+                    arrays.position[a][p] = 0.0f;
+                    arrays.velocity[a][p] = 0.0f;
+                    arrays.animatedVelocity[a][p] = 0.0f;
+                }
+                arrays.agePercent[p] = 0.0f;
+                arrays.invStartLifetime[p] = 0.0f;
+            }
             arrays.CompactNewBlock(start, oldCount, count);
             m_Systems.push_back(system);
         }
@@ -71,11 +84,18 @@ public:
 
     void NextFrame()
     {
-        s_Clock += 0.02;
+        s_Clock += kFrameSeconds;
         m_Time->Update();
     }
 
     const std::vector<ParticleSystem*>& Systems() const { return m_Systems; }
+    bool CountsKept(size_t particles) const
+    {
+        for (ParticleSystem* system : m_Systems)
+            if (system->GetParticleCount() != particles)
+                return false;
+        return true;
+    }
 
 private:
     TimeManager* m_Time = nullptr;
@@ -98,6 +118,8 @@ void ManagerFrame(benchmark::State& state)
         schedule();
         finish();
     }
+    if (!scene.CountsKept(size_t(state.range(0))))
+        state.SkipWithError("a system's particle count changed");
     state.SetItemsProcessed(int64_t(state.iterations()) * kSystems);
 }
 
@@ -113,6 +135,8 @@ void DirectJobs(benchmark::State& state)
         ScheduleJobBatch(fence, jobs.data(), uint32_t(jobs.size()), kJobScheduleDeferred);
         SyncFence(fence);
     }
+    if (!scene.CountsKept(size_t(state.range(0))))
+        state.SkipWithError("a system's particle count changed");
     state.SetItemsProcessed(int64_t(state.iterations()) * kSystems);
 }
 } // namespace

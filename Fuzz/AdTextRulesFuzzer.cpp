@@ -1,4 +1,4 @@
-// The ad networks' text rules (Managed/Skarrow/Plugins/SupersonicAdsRules.h, AdConfigRules.h): the
+// The ad networks' text rules (Managed/Skarrow/Ads/SupersonicAdsRules.h, AdConfigRules.h): the
 // input as a system version, an integer, an identifier text and an availability word.
 // Checks: an integer that parses is written back to the same number; a version that parses below 8
 // is unsupported and any other supported; a looked-up value has no blank at either end and holds
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include "Managed/Skarrow/Plugins/AdConfigRules.h"
-#include "Managed/Skarrow/Plugins/SupersonicAdsRules.h"
+#include "Managed/Skarrow/Ads/AdConfigRules.h"
+#include "Managed/Skarrow/Ads/SupersonicAdsRules.h"
 
 namespace
 {

@@ -133,12 +133,24 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
+    Managed/Skarrow/Screens/MenuButtonBadge.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Social/GameCenterFriendsService.cpp
+    Managed/Skarrow/Social/PushRegistration.cpp
+    Managed/Skarrow/Social/SocialGameCenter.cpp
+    Managed/Skarrow/Social/SocialPlayerInfo.cpp
+    Managed/Skarrow/Social/SocialRequest.cpp
     Managed/Skarrow/Store/HoverboardBoards.cpp
+    Managed/Skarrow/Store/ProductCatalogue.cpp
+    Managed/Skarrow/Store/PurchaseService.cpp
+    Managed/Skarrow/Store/StoreManager.cpp
+    Managed/Skarrow/Store/StoreNeighbours.cpp
+    Managed/Skarrow/Store/StoreProduct.cpp
+    Managed/Skarrow/Store/StorePurchases.cpp
     Managed/Skarrow/Track/ChunkBlocks.cpp
     Managed/Skarrow/Track/ChunkEnvironment.cpp
     Managed/Skarrow/Track/EnvironmentSegments.cpp
@@ -152,6 +164,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/Localization.cpp
     Managed/Skarrow/UI/PLIXMathLayout.cpp
     Managed/Skarrow/UI/PLIXTools.cpp
+    Managed/Skarrow/UI/PLIXToolsColliders.cpp
     Managed/Skarrow/UI/PLIXToolsCreateUI.cpp
     Managed/Skarrow/UI/UI2DSprite.cpp
     Managed/Skarrow/UI/UIButtons.cpp

@@ -100,6 +100,61 @@ void CpuSystem::ReleaseSolutionSpace()
     m_HasSolutionSpace = false;
 }
 
+const float kLightFalloffDistances[kLightFalloffSamples] = {
+    1.0f,  1.0f,      0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f,  0.285714f,
+    0.25f, 0.218218f, 0.188982f, 0.161165f, 0.133631f, 0.104828f, 0.0714286f, 0.0f};
+
+float LightReach(const Light& light, const float position[3], const float normal[3], float visibility)
+{
+    if (light.type == kLightTypeDirectional)
+    {
+        const float facing = -(normal[0] * light.direction[0] + normal[1] * light.direction[1] +
+                               normal[2] * light.direction[2]);
+        return facing > 0.0f ? visibility * facing : 0.0f;
+    }
+    if (light.range <= 0.0f)
+        return 0.0f;
+    const float way[3] = {light.position[0] - position[0], light.position[1] - position[1],
+                          light.position[2] - position[2]};
+    const float distance = std::sqrt(way[0] * way[0] + way[1] * way[1] + way[2] * way[2]);
+    const float t = distance / light.range;
+    if (distance <= 0.0f || t >= 1.0f)
+        return 0.0f;
+    const float facing = (normal[0] * way[0] + normal[1] * way[1] + normal[2] * way[2]) / distance;
+    if (facing <= 0.0f)
+        return 0.0f;
+    // The table's distances fall from 1 to 0: find the pair around t.
+    float falloff = light.falloff[kLightFalloffSamples - 1];
+    for (int k = 1; k < kLightFalloffSamples; ++k)
+    {
+        const float far = kLightFalloffDistances[k - 1], near = kLightFalloffDistances[k];
+        if (t <= far && t >= near)
+        {
+            const float span = far - near;
+            const float w = span > 0.0f ? (t - near) / span : 0.0f;
+            falloff = light.falloff[k] + (light.falloff[k - 1] - light.falloff[k]) * w;
+            break;
+        }
+    }
+    float cone = 1.0f;
+    if (light.type == kLightTypeSpot)
+    {
+        // The cosine between the light's direction of travel and the way from the light to the point.
+        const float along =
+            -(light.direction[0] * way[0] + light.direction[1] * way[1] + light.direction[2] * way[2]) /
+            distance;
+        const float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
+        if (along <= outer)
+            return 0.0f;
+        if (along < inner && inner > outer)
+        {
+            const float x = (along - outer) / (inner - outer);
+            cone = x * x * (3.0f - 2.0f * x);
+        }
+    }
+    return facing * falloff * cone;
+}
+
 void CpuSystem::Solve(const std::vector<Light>& lights, const float* environment, const SolveSettings& settings)
 {
     const uint32_t n = m_Data.clusterCount;
@@ -108,14 +163,17 @@ void CpuSystem::Solve(const std::vector<Light>& lights, const float* environment
     for (uint32_t i = 0; i < n; ++i)
     {
         const float* normal = &m_Data.normals[size_t(i) * 3];
+        const bool hasCentre = m_Data.positions.size() == size_t(n) * 3;
         for (const Light& light : lights)
         {
-            const float facing = -(normal[0] * light.direction[0] + normal[1] * light.direction[1] +
-                                   normal[2] * light.direction[2]);
-            if (facing <= 0.0f)
+            if (light.type != kLightTypeDirectional && !hasCentre)
+                continue;
+            const float reach = LightReach(light, hasCentre ? &m_Data.positions[size_t(i) * 3] : normal,
+                                           normal, m_Data.lightVisibility[i]);
+            if (reach <= 0.0f)
                 continue;
             for (int c = 0; c < 3; ++c)
-                direct[size_t(i) * 3 + c] += m_Data.lightVisibility[i] * light.colour[c] * facing;
+                direct[size_t(i) * 3 + c] += light.colour[c] * reach;
         }
         if (environment != nullptr)
             for (int c = 0; c < 3; ++c)
@@ -164,8 +222,8 @@ void CpuSystem::Solve(const std::vector<Light>& lights, const float* environment
         if (largest <= settings.temporalCoherenceThreshold && settings.temporalCoherenceThreshold > 0.0f)
             return;
     }
-    WriteOutput(0, m_Irradiance);
-    WriteOutput(1, m_Indirect);
+    WriteOutput(0, m_Indirect);
+    WriteOutput(1, m_Irradiance);
     m_LastWritten = m_Irradiance;
     m_NewOutput = true;
 }

@@ -5,13 +5,26 @@
 // values of the last update.
 //
 // A solve, per cluster i (colours per channel):
-//   direct_i    = lightVisibility_i x sum over lights of colour x max(0, -dot(normal_i, direction))
+//   direct_i    = sum over lights of colour x reach_i (below)
 //   sky_i       = skyVisibility_i x environment
 //   radiance_i  = emission_i + albedo_i x (direct_i + sky_i + bounceScale x sum_j F_ij radiance_j)
 // iterated from radiance = emission + albedo x (direct + sky) for the manager's bounce count, then
-//   irradiance_i = direct_i + sky_i + bounceScale x sum_j F_ij radiance_j      (output 0)
-//   indirect_i   = indirectOutputScale x (irradiance_i - direct_i)             (output 1)
+//   irradiance_i = direct_i + sky_i + bounceScale x sum_j F_ij radiance_j      (output 1)
+//   indirect_i   = indirectOutputScale x (irradiance_i - direct_i)             (output 0)
 // written as RGBM texels into each texel of the output rectangle whose cluster id is not -1.
+// Output 0 is what renderers add to the direct light they draw themselves (the lights' direct
+// share stays out of it, so a realtime light is not counted twice); output 1 adds that direct
+// share for renderers that draw no light of their own.
+//
+// A directional light reaches a cluster with lightVisibility_i x max(0, -dot(normal_i, direction)).
+// A point or spot light reaches its centre p_i (clusters of data without centres are not reached):
+// with L the way from p_i to the light, d its length and t = d / range (t < 1),
+//   max(0, dot(normal_i, L / d)) x falloff(t)
+// where falloff interpolates the light's 16-entry table linearly between its sample distances
+// (1, 1, 0.681385, ... 0.0714286, 0 of the range); a spot light also needs the direction of travel
+// within its cone: 0 outside half the outer angle, 1 inside half the inner angle, a smooth step
+// of the angle's cosine between. Local lights are not shadowed (the visibility is that of the key
+// light direction only).
 //
 // Thread rules: a system is changed only by its update manager's commands and solved on one
 // solver thread at a time; the solved values are read after the manager's Flush.
@@ -31,13 +44,36 @@ struct Guid
     friend bool operator<(const Guid& a, const Guid& b);
 };
 
+enum LightType : int32_t
+{
+    kLightTypeSpot = 0,
+    kLightTypeDirectional = 1,
+    kLightTypePoint = 2,
+};
+
+constexpr int kLightFalloffSamples = 16;
+// The normalised distances of the falloff table's entries.
+extern const float kLightFalloffDistances[kLightFalloffSamples];
+
 struct Light
 {
     Guid id;
+    int32_t type = kLightTypeDirectional;
     float colour[3] = {1.0f, 1.0f, 1.0f};
-    // The direction the light travels (unit length).
+    // Spot and directional: the direction the light travels (unit length).
     float direction[3] = {0.0f, -1.0f, 0.0f};
+    // Spot and point.
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float range = 0.0f;
+    float falloff[kLightFalloffSamples] = {};
+    // Spot: the full cone angles, radians.
+    float outerAngle = 0.0f;
+    float innerAngle = 0.0f;
 };
+
+// How much of a light reaches a point with the normal (the cluster rule above); direction lights
+// use visibility, local ones ignore it.
+float LightReach(const Light& light, const float position[3], const float normal[3], float visibility);
 
 struct SolveSettings
 {
@@ -88,6 +124,8 @@ public:
     // Per-cluster RGB values of the last solve.
     const float* ClusterRadiance(uint32_t cluster) const { return &m_Radiance[size_t(cluster) * 3]; }
     const float* ClusterIrradiance(uint32_t cluster) const { return &m_Irradiance[size_t(cluster) * 3]; }
+    // The indirect irradiance of output 0.
+    const float* ClusterIndirect(uint32_t cluster) const { return &m_Indirect[size_t(cluster) * 3]; }
     int32_t SolveCount() const { return m_SolveCount; }
 
 private:

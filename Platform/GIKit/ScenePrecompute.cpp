@@ -172,6 +172,8 @@ SystemSolveData PrecomputeScene(const std::vector<SceneQuad>& quads, const Preco
     for (uint32_t i = 0; i < n; ++i)
     {
         data.normals.insert(data.normals.end(), {normals[i].x, normals[i].y, normals[i].z});
+        const V3 centre = Load(quads[i].origin) + (Load(quads[i].edgeU) + Load(quads[i].edgeV)) * 0.5f;
+        data.positions.insert(data.positions.end(), {centre.x, centre.y, centre.z});
         for (uint32_t j = 0; j < n; ++j)
         {
             if (i == j)

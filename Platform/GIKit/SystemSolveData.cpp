@@ -101,6 +101,8 @@ bool ParseSystemSolveData(const InputWorkspace& workspace, const void* visibilit
     if (!iws.U32(data.clusterCount) || uint64_t(data.clusterCount) * 3 > iws.Left() / 4)
         return Refuse("InputWorkspace", "cluster count exceeds the section");
     iws.Array(data.normals, uint64_t(data.clusterCount) * 3);
+    if (iws.Left() != 0 && !iws.Array(data.positions, uint64_t(data.clusterCount) * 3))
+        return Refuse("InputWorkspace", "cluster centres exceed the section");
 
     if (visibilityBlock == nullptr || visibilityLength < kSectionHeaderSize)
         return Refuse("VisibilityData", "no block");
@@ -150,6 +152,8 @@ std::vector<uint8_t> EncodeInputWorkspace(const SystemSolveData& data)
     std::vector<uint8_t> payload;
     PutU32(payload, data.clusterCount);
     PutArray(payload, data.normals);
+    if (data.positions.size() == size_t(data.clusterCount) * 3)
+        PutArray(payload, data.positions);
     return EncodeSection(kTagInputWorkspace, payload);
 }
 

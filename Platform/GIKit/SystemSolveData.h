@@ -1,7 +1,10 @@
 #pragma once
 // What the kit's solver needs of one system, taken apart from its sections:
 //
-//   "iws" input workspace   uint32 cluster count, then per cluster its unit normal (3 floats)
+//   "iws" input workspace   uint32 cluster count, then per cluster its unit normal (3 floats),
+//                           then optionally per cluster its centre (3 floats; data without the
+//                           centres is read with none, and spot and point lights then reach none
+//                           of its clusters)
 //   "vis" visibility        uint32 cluster count, per cluster its sky visibility and its light
 //                           visibility (2 floats, 0..1), then count x count form factors (float,
 //                           row i: the share of cluster j's radiance that reaches cluster i)
@@ -25,6 +28,8 @@ struct SystemSolveData
     uint32_t clusterCount = 0;
     // 3 floats per cluster.
     std::vector<float> normals;
+    // 3 floats per cluster, or empty.
+    std::vector<float> positions;
     std::vector<float> skyVisibility;
     std::vector<float> lightVisibility;
     // clusterCount x clusterCount, row-major.

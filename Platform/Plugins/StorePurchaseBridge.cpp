@@ -65,6 +65,8 @@ struct StoreStandIn
     bool holdRestore = false;
     bool restoreOpen = false;
     std::vector<StoreTransaction> queue;
+    // The transactions finished, oldest first: the store's own record, which outlives a restart.
+    std::vector<StoreTransaction> finished;
     int64_t nextTransaction = 1000000001;
     bool queueLoaded = false;
     // The bridge (all under lock).
@@ -405,6 +407,7 @@ void CompleteRestore(StoreStandIn& standIn, Outbox& out)
             continue;
         }
         Log(standIn, out, "product id is " + queued->productId);
+        standIn.finished.push_back(*queued);
         queued = standIn.queue.erase(queued);
         ++finished;
     }
@@ -555,6 +558,11 @@ std::vector<StoreTransaction> QueuedTransactions()
         });
 }
 
+std::vector<StoreTransaction> FinishedTransactions()
+{
+    return Run([](StoreStandIn& standIn, Outbox&) { return standIn.finished; });
+}
+
 std::string QueueFilePath()
 {
     return QueuePath();
@@ -571,6 +579,7 @@ void Reset()
         [](StoreStandIn& standIn, Outbox&)
         {
             ForgetProcess(standIn);
+            standIn.finished.clear();
             standIn.products.clear();
             standIn.canPay = true;
             std::remove(QueuePath().c_str());
@@ -758,6 +767,7 @@ void IOSPurchaseBridge_FinishTransaction(const char* productId, const char* tran
                 if (queued->transactionId != transaction)
                     continue;
                 Log(standIn, out, "IOSPurchaseBridge_FinishTransaction       Found transaction - finishing it!");
+                standIn.finished.push_back(*queued);
                 standIn.queue.erase(queued);
                 SaveQueue(standIn);
                 return;

@@ -24,9 +24,10 @@
 // atomically at every change of the queue, so a new process redelivers them when the bridge
 // starts observing the queue.
 //
-// Invariant: the store's table, queue, scripts and held requests and the bridge's cache, flags and
-// lookups are read and changed only under the one stand-in mutex; answers are posted after it is
-// released, and the queue file always matches the queue as it was last changed under the mutex.
+// Invariant: the store's table, queue, finished list, scripts and held requests and the bridge's
+// cache, flags and lookups are read and changed only under the one stand-in mutex; answers are
+// posted after it is released, and the queue file always matches the queue as it was last changed
+// under the mutex.
 //
 // Thread rules: entry functions on the main thread; the stand-in's set-up from any thread.
 #include <cstddef>
@@ -97,12 +98,15 @@ void HoldProductAnswers(bool hold);
 size_t DeliverHeldAnswers(bool newestFirst = false);
 // The unfinished transactions, oldest first.
 std::vector<StoreTransaction> QueuedTransactions();
+// The transactions finished since the last Reset, oldest first (a restart keeps them).
+std::vector<StoreTransaction> FinishedTransactions();
 // Where the unfinished transactions are kept.
 std::string QueueFilePath();
 // Forgets everything a process holds (bridge, cache, queue, scripts) as a new process starts; the
 // queue file stays and is read again when the bridge starts.
 void SimulateRestart();
-// SimulateRestart, the queue file removed and the default store: no products, payments allowed.
+// SimulateRestart, the queue file removed, the finished list emptied and the default store: no
+// products, payments allowed.
 void Reset();
 
 // The fixed price rule: the symbol, the whole units, "." and two digits ("$0.99", "-€1.05").

@@ -91,9 +91,10 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // The start-up through the loading scene: the first presented frame (engine frame 3) shows the
 // loading screen (its title text 701 and a tip over its background, the progress bar at its
 // preparation share), which covers the game scene as it loads beside it; its log goes 0 -> 0.2 ->
-// 0.6 -> 1.0, the game scene is loaded additively in the frame after the load began, the first
-// screen is released when the warm-up is over and the loading screen goes with that frame, so
-// frame 5 is the first that shows the game scene. Both frames match their golden images.
+// 0.6 -> 1.0, the game scene is loaded additively in the frame after the load began, the screen
+// controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
+// the loading screen goes with that frame, so frame 5 is the first that shows the game scene. Both
+// frames match their golden images.
 TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIsReleased)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -112,7 +113,7 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
         EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
     std::vector<std::string> steps;
     for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, ""))
-        if (line.rfind("LevelLoader: ", 0) == 0 || line.rfind("FirstScreen: ", 0) == 0 ||
+        if (line.rfind("LevelLoader: ", 0) == 0 || line.rfind("Screens: ", 0) == 0 ||
             line.rfind("RunEvent: ", 0) == 0 || line.rfind("Scene '", 0) == 0)
             steps.push_back(line.substr(0, line.find(" (Filename:")));
     EXPECT_EQ(steps, (std::vector<std::string>{
@@ -123,7 +124,9 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "LevelLoader: frame 2 game scene loaded, progress 0.20",
                          "LevelLoader: frame 3 warming up the object pool, progress 0.60",
                          "LevelLoader: frame 3 warmed up, the first screen may show, progress 1.00",
-                         "FirstScreen: frame 4 released",
+                         "Screens: frame 4 Setup MainScreen",
+                         "Screens: frame 4 Layout MainScreen",
+                         "Screens: frame 4 Show MainScreen",
                          "LevelLoader: frame 4 loading screen released, progress 1.00",
                      }));
     Image loading;

@@ -78,6 +78,38 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 2 highscore 37");
 }
 
+// The golden run's batch log (its three minutes, the run's end and the way back to the menu) holds
+// none of the lines that name a fault of the game, its scene or the engine, and each line that
+// this build expects (the ads network without its app key) once.
+TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
+                              "5400", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
+                              "-screen-height", "160"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    ASSERT_NE(run.output.find("RunEvent: frame 5378 run end "), std::string::npos);
+    auto count = [&](const std::string& part)
+    {
+        size_t found = 0;
+        for (size_t at = run.output.find(part); at != std::string::npos; at = run.output.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    // A persistent manager parented under its container by its Awake; a badge's counter the
+    // profile lacks; texts the language lacks; an end-of-run screen stored as the empty name.
+    for (const char* fault : {"DontDestroyOnLoad only work for root GameObjects", "CounterBadge: no profile counter",
+                              "Strings: no text for", "ScreenController.ShowScreenFrom: neither a screen name",
+                              "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning", "Exception"})
+        EXPECT_EQ(count(fault), 0u) << fault;
+    EXPECT_EQ(count("SupersonicAds: no app key is configured for this build"), 1u);
+}
+
 // Two runs on one device root: the first run's end saves the profile to its file there, the second
 // run reads it back (its best score and coins) and saves it again; a run on another device root
 // starts from a new profile.

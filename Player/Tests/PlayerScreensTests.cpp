@@ -1,7 +1,7 @@
 // The screen controller in the headless player: the data builder's screens scene (the controller
 // over screens that log every call it makes on them) driven by the shell's scripted touches and
 // keys. The main screen's buttons open a popup and change the screen, the back key closes the
-// popup; the log names what each step showed and hid, in order.
+// popup; the log names what each step showed and hid, in order, and what reached analytics.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -57,6 +57,14 @@ TEST(PlayerScreens, TapsOpenAPopupTheBackKeyClosesItAndATapChangesTheScreen)
     EXPECT_EQ(ScreenCalls(log),
               (std::vector<std::string>{"Show MainScreen", "Show TestPopup", "Hide TestPopup",
                                         "Hide MainScreen", "Show ShopScreen"}))
+        << run.output;
+    // Every show reached analytics once, as its screen event, the top bar's before the shop's.
+    std::vector<std::string> events;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "Analytics: "))
+        if (const size_t call = line.find(" LogEvent("); call != std::string::npos)
+            events.push_back(line.substr(call + 1, line.find(" (Filename:") - call - 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"LogEvent(Screen_MainScreen)", "LogEvent(Screen_TestPopup)",
+                                                "LogEvent(Screen_TopBar)", "LogEvent(Screen_ShopScreen)"}))
         << run.output;
 }
 } // namespace PlayerScreensTests

@@ -8,6 +8,9 @@
 #include "Runtime/Geometry/VertexLayout.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -35,8 +38,53 @@ float EdgeFunction(const float* a, const float* b, float x, float y)
     return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
 }
 
+// The colour a triangle is drawn with: the material's colour, times its main texture (an RGBA32
+// image read point-sampled and repeated at the texture coordinates moved by the texture's scale
+// and offset) where it has one.
+struct MetaColour
+{
+    ColorRGBAf base;
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowBytes = 0;
+    Vector4f scaleOffset{1, 1, 0, 0};
+
+    void At(const float* uv, uint8_t out[4]) const;
+};
+
+uint8_t MetaByte(float value)
+{
+    value = std::min(std::max(value, 0.0f), kGIMetaMaxOutputValue);
+    return uint8_t(value * 255.0f + 0.5f);
+}
+
+void MetaColour::At(const float* uv, uint8_t out[4]) const
+{
+    float tint[3] = {1.0f, 1.0f, 1.0f};
+    if (pixels != nullptr && uv != nullptr)
+    {
+        const float u = uv[0] * scaleOffset.x + scaleOffset.z, v = uv[1] * scaleOffset.y + scaleOffset.w;
+        const auto wrap = [](float t, int32_t size)
+        {
+            const int32_t i = int32_t(std::floor(t * float(size)));
+            return ((i % size) + size) % size;
+        };
+        const uint8_t* texel =
+            pixels + size_t(wrap(v, height)) * size_t(rowBytes) + size_t(wrap(u, width)) * 4;
+        for (int c = 0; c < 3; ++c)
+            tint[c] = float(texel[c]) / 255.0f;
+    }
+    out[0] = MetaByte(base.r * tint[0]);
+    out[1] = MetaByte(base.g * tint[1]);
+    out[2] = MetaByte(base.b * tint[2]);
+    out[3] = 255;
+}
+
 // Texel (x, y) covers [x, x + 1) x [y, y + 1) of the canvas; row 0 is lightmap v = 1 (top first).
-void FillTriangle(MetaCanvas& canvas, const float* p0, const float* p1, const float* p2, const uint8_t colour[4])
+// uv holds the three corners' texture coordinates (null: the colour is constant).
+void FillTriangle(MetaCanvas& canvas, const float* p0, const float* p1, const float* p2,
+                  const float* const* uv, const MetaColour& colour)
 {
     const float area = EdgeFunction(p0, p1, p2[0], p2[1]);
     if (area == 0.0f)
@@ -52,20 +100,40 @@ void FillTriangle(MetaCanvas& canvas, const float* p0, const float* p1, const fl
             const float w0 = EdgeFunction(p1, p2, cx, cy), w1 = EdgeFunction(p2, p0, cx, cy),
                         w2 = EdgeFunction(p0, p1, cx, cy);
             const bool inside = area > 0.0f ? (w0 >= 0 && w1 >= 0 && w2 >= 0) : (w0 <= 0 && w1 <= 0 && w2 <= 0);
-            if (inside)
-                canvas.Put(x, y, colour);
+            if (!inside)
+                continue;
+            uint8_t bytes[4];
+            if (uv != nullptr)
+            {
+                const float b0 = w0 / area, b1 = w1 / area, b2 = w2 / area;
+                const float at[2] = {uv[0][0] * b0 + uv[1][0] * b1 + uv[2][0] * b2,
+                                     uv[0][1] * b0 + uv[1][1] * b1 + uv[2][1] * b2};
+                colour.At(at, bytes);
+            }
+            else
+                colour.At(nullptr, bytes);
+            canvas.Put(x, y, bytes);
         }
 }
 
-void DrawEdge(MetaCanvas& canvas, const float* a, const float* b, const uint8_t colour[4])
+void DrawEdge(MetaCanvas& canvas, const float* a, const float* b, const float* uvA, const float* uvB,
+              const MetaColour& colour)
 {
     const float length = std::max(std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1]));
     const int32_t steps = std::max(1, int32_t(std::ceil(length * 2.0f)));
     for (int32_t i = 0; i <= steps; ++i)
     {
         const float t = float(i) / float(steps);
-        canvas.Put(int32_t(std::floor(a[0] + (b[0] - a[0]) * t)), int32_t(std::floor(a[1] + (b[1] - a[1]) * t)),
-                   colour);
+        uint8_t bytes[4];
+        if (uvA != nullptr && uvB != nullptr)
+        {
+            const float at[2] = {uvA[0] + (uvB[0] - uvA[0]) * t, uvA[1] + (uvB[1] - uvA[1]) * t};
+            colour.At(at, bytes);
+        }
+        else
+            colour.At(nullptr, bytes);
+        canvas.Put(int32_t(std::floor(a[0] + (b[0] - a[0]) * t)),
+                   int32_t(std::floor(a[1] + (b[1] - a[1]) * t)), bytes);
     }
 }
 
@@ -85,11 +153,6 @@ bool MaterialColour(Material& material, int32_t nameID, ColorRGBAf& out)
     return true;
 }
 
-uint8_t MetaByte(float value)
-{
-    value = std::min(std::max(value, 0.0f), kGIMetaMaxOutputValue);
-    return uint8_t(value * 255.0f + 0.5f);
-}
 } // namespace
 
 bool GIHasRenderDevice()
@@ -112,6 +175,7 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
         return;
     static const int32_t colourID = FastPropertyName("_Color").index;
     static const int32_t emissionID = FastPropertyName("_EmissionColor").index;
+    static const int32_t mainTexID = FastPropertyName("_MainTex").index;
     MetaCanvas canvas{out, width, height};
     const int32_t rendererCount = mapping.GetSystemRendererCount(systemIndex);
     const EnlightenRendererInformation* records = mapping.GetRendererInformationForSystem(systemIndex);
@@ -129,6 +193,9 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
         std::vector<float> uv(size_t(mesh->GetVertexCount()) * 2);
         if (!mesh->ExtractChannelFloats(channel, 2, uv.data()))
             continue;
+        std::vector<float> texcoords(size_t(mesh->GetVertexCount()) * 2);
+        const bool hasTexcoords = mode == kGIMetaAlbedo && mesh->HasChannel(kVertexChannelTexCoord0) &&
+                                  mesh->ExtractChannelFloats(kVertexChannelTexCoord0, 2, texcoords.data());
         const Vector4f& st = record.dynamicLightmapSTInSystem;
         std::vector<float> points(uv.size());
         for (size_t v = 0; v < uv.size() / 2; ++v)
@@ -157,26 +224,47 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
                 else if ((material.GetLightmapFlags() & 5u) != 1u || !MaterialColour(material, emissionID, colour))
                     continue;
             }
-            const uint8_t bytes[4] = {MetaByte(colour.r), MetaByte(colour.g), MetaByte(colour.b), 255};
+            MetaColour drawn;
+            drawn.base = colour;
+            ImageReference texture;
+            Texture2D* mainTexture = nullptr;
+            if (mode == kGIMetaAlbedo && hasTexcoords)
+            {
+                Texture* found = material.GetTexture(mainTexID);
+                mainTexture =
+                    found != nullptr && found->Is<Texture2D>() ? static_cast<Texture2D*>(found) : nullptr;
+            }
+            if (mainTexture != nullptr && mainTexture->ExtractImage(texture, 0, 0) &&
+                texture.GetFormat() == kTexFormatRGBA32 && texture.GetWidth() > 0 && texture.GetHeight() > 0)
+            {
+                drawn.pixels = texture.GetRowPtr(0);
+                drawn.width = texture.GetWidth();
+                drawn.height = texture.GetHeight();
+                drawn.rowBytes = texture.GetRowBytes();
+                drawn.scaleOffset = material.GetTextureScaleAndOffset(mainTexID);
+            }
+            const bool textured = drawn.pixels != nullptr;
             const uint32_t subMesh = uint32_t(std::min<int32_t>(m, int32_t(mesh->GetSubMeshCount()) - 1));
             std::vector<int> triangles;
             mesh->GetTriangles(triangles, subMesh);
             for (size_t t = 0; t + 2 < triangles.size(); t += 3)
             {
                 const float* p[3];
+                const float* uv[3];
                 bool valid = true;
                 for (int k = 0; k < 3; ++k)
                 {
                     const size_t index = size_t(triangles[t + size_t(k)]);
                     valid = valid && index < points.size() / 2;
                     p[k] = valid ? &points[index * 2] : nullptr;
+                    uv[k] = valid && textured ? &texcoords[index * 2] : nullptr;
                 }
                 if (!valid)
                     continue;
-                FillTriangle(canvas, p[0], p[1], p[2], bytes);
-                DrawEdge(canvas, p[0], p[1], bytes);
-                DrawEdge(canvas, p[1], p[2], bytes);
-                DrawEdge(canvas, p[2], p[0], bytes);
+                FillTriangle(canvas, p[0], p[1], p[2], textured ? uv : nullptr, drawn);
+                DrawEdge(canvas, p[0], p[1], uv[0], uv[1], drawn);
+                DrawEdge(canvas, p[1], p[2], uv[1], uv[2], drawn);
+                DrawEdge(canvas, p[2], p[0], uv[2], uv[0], drawn);
             }
         }
     }

@@ -3,11 +3,12 @@
 // space: every renderer of the system is drawn through its real-time lightmap coordinates (the
 // mesh's third texture coordinates, else its second) moved by the renderer's scale-offset within
 // the system, into an image of twice the system's albedo size (2W x 2H) cleared to (0, 0, 0, 0).
-// The albedo draw writes each material's "_Color", the emission draw the "_EmissionColor" of
-// materials lit as real-time emissive (GI flags & 5 == 1), both as RGBA bytes with every channel
-// at most 0.97; triangles are filled where they cover a texel's centre and their edges are drawn
-// over the filled image, so thin charts are not lost. Afterwards the image is dilated within its
-// charts and halved to W x H (GIMetaImage.h).
+// The albedo draw writes each material's "_Color" times its "_MainTex" (an RGBA32 texture with CPU
+// pixels, point-sampled at the mesh's first texture coordinates moved by the texture's scale and
+// offset; other textures count as white), the emission draw the "_EmissionColor" of materials lit
+// as real-time emissive (GI flags & 5 == 1), both as RGBA bytes with every channel at most 0.97; triangles
+// are filled where they cover a texel's centre and their edges are drawn over the filled image, so thin
+// charts are not lost. Afterwards the image is dilated within its charts and halved to W x H (GIMetaImage.h).
 //
 // Thread rules: main thread.
 #include <cstdint>

@@ -124,22 +124,38 @@ bool MakeGILightValues(const Light& light, GILightValues& out)
 
 bool MakeGIKitLight(const Hash128& hash, const GILightValues& values, gikit::Light& out)
 {
-    if (values.type != kLightDirectional)
+    static_assert(int32_t(gikit::kLightTypeSpot) == int32_t(kLightSpot) &&
+                      int32_t(gikit::kLightTypeDirectional) == int32_t(kLightDirectional) &&
+                      int32_t(gikit::kLightTypePoint) == int32_t(kLightPoint),
+                  "the kit numbers light types as the engine does");
+    if (values.type != kLightDirectional && values.type != kLightSpot && values.type != kLightPoint)
         return false;
+    out = gikit::Light();
     std::memcpy(out.id.bytes, hash.bytes, sizeof(out.id.bytes));
+    out.type = values.type;
     for (int c = 0; c < 3; ++c)
-    {
         out.colour[c] = values.colour[c];
-        out.direction[c] = values.direction[c];
+    if (values.type != kLightPoint)
+        for (int c = 0; c < 3; ++c)
+            out.direction[c] = values.direction[c];
+    if (values.type == kLightDirectional)
+        return true;
+    for (int c = 0; c < 3; ++c)
+        out.position[c] = values.position[c];
+    out.range = values.range;
+    std::memcpy(out.falloff, GILightFalloffTable(), sizeof(out.falloff));
+    if (values.type == kLightSpot)
+    {
+        out.outerAngle = values.outerAngle;
+        out.innerAngle = values.innerAngle;
     }
     return true;
 }
 
 const float* GILightFalloffTable()
 {
-    static const float kDistances[kGILightFalloffSamples] = {
-        1.0f,     1.0f,     0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f, 0.285714f,
-        0.25f,    0.218218f, 0.188982f, 0.161165f, 0.133631f, 0.104828f, 0.0714286f, 0.0f};
+    static_assert(kGILightFalloffSamples == gikit::kLightFalloffSamples, "one sample per kit distance");
+    static const float* const kDistances = gikit::kLightFalloffDistances;
     struct Table
     {
         float values[kGILightFalloffSamples];

@@ -37,8 +37,9 @@ struct GILightValues
 };
 // False when nothing is sent for the light: an area light, or a bounce intensity of 0.
 bool MakeGILightValues(const Light& light, GILightValues& out);
-// The kit light of the values: the kit's solver takes directional lights (colour and direction of
-// travel); false for spot and point lights, which it does not model.
+// The kit light of the values under the hash: a directional light carries its colour and direction
+// of travel; a spot light also its position, range, cone angles and the falloff table; a point
+// light its colour, position, range and the falloff table. False for any other type.
 bool MakeGIKitLight(const Hash128& hash, const GILightValues& values, gikit::Light& out);
 
 // A(d^2) at the kit's 16 sample distances: entries 0 and 1 are 0, entry 15 is 1.

@@ -93,6 +93,7 @@ public:
     float GetMaximumTimestep() const { return m_MaximumTimestep; }
     void SetMaximumTimestep(float seconds) { m_MaximumTimestep = seconds; }
     float GetMaximumParticleTimestep() const { return m_MaximumParticleTimestep; }
+    void SetMaximumParticleTimestep(float seconds) { m_MaximumParticleTimestep = seconds; }
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetRenderedFrameCount() const { return m_RenderedFrameCount; }
     // Frames per second of capture mode (each frame advances 1 / n x time scale); 0 or less is off.

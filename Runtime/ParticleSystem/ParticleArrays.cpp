@@ -253,7 +253,7 @@ void ParticleArrays::SweepDeadParticles(size_t& count, size_t from)
 }
 
 void ParticleArrays::SweepDeadParticlesKeepingTrails(size_t& count, int32_t trailMode, size_t from,
-                                                     int32_t* counter)
+                                                     int32_t* counter, const ParticleKillObserver* observer)
 {
     const bool keepTrails = trailMode == 1 && usesTrails;
     size_t block = from;
@@ -269,6 +269,8 @@ void ParticleArrays::SweepDeadParticlesKeepingTrails(size_t& count, int32_t trai
             anyDead = true;
             if (keepTrails && i < trails.count.size() && trails.count[i] != 0)
                 continue;
+            if (observer != nullptr)
+                observer->onKill(observer->context, i);
             KillParticle(i, count);
             anyKilled = true;
             if (counter != nullptr && *counter != 0)

@@ -117,6 +117,13 @@ struct ParticleCustomData
     float values[4];
 };
 
+// Told the index of every particle a sweep is about to remove (death sub-emitters).
+struct ParticleKillObserver
+{
+    void (*onKill)(void* context, size_t index);
+    void* context;
+};
+
 class ParticleArrays
 {
 public:
@@ -167,8 +174,10 @@ public:
     // particles moved in may be dead too. Resizes to the final count.
     void SweepDeadParticles(size_t& count, size_t from);
     // The same sweep keeping, in trail mode 1, dead particles whose trail still has points; after
-    // each kill a non-zero *counter is decremented.
-    void SweepDeadParticlesKeepingTrails(size_t& count, int32_t trailMode, size_t from, int32_t* counter);
+    // each kill a non-zero *counter is decremented. The observer, when given, hears of each kill
+    // before it happens.
+    void SweepDeadParticlesKeepingTrails(size_t& count, int32_t trailMode, size_t from, int32_t* counter,
+                                         const ParticleKillObserver* observer = nullptr);
     // Removes every particle, empties the trigger lists and clears the trigger bits.
     void ClearParticles();
 

@@ -213,7 +213,7 @@ void ParticleSystem::ReseedModules()
 {
     const uint32_t seed = uint32_t(m_Settings->randomSeed);
     m_InitialModule->ResetRandom(seed);
-    m_ShapeModule.ResetRandom(seed);
+    m_ShapeModule.ResetRandomSeed(*m_Settings);
     m_CollisionModule->ResetRandom(seed);
     m_LightsModule->ResetRandom(seed);
     m_ForceModule->ResetRandom(seed);
@@ -225,15 +225,13 @@ void ParticleSystem::AwakeFromLoad(int32_t mode)
     if (mode == kAwakeBaseOnly)
         return;
     ReseedModules();
+    m_ShapeModule.AwakeFromLoad(*this, *m_Settings);
     m_NoiseModule->ResetOffset();
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || gameObject == nullptr || !gameObject->IsActive())
         return;
     if (Transform* transform = gameObject->QueryComponent<Transform>())
-    {
-        m_State->localToWorld = transform->GetLocalToWorldMatrix();
-        InvertMatrix3DAffine(m_State->localToWorld, m_State->worldToLocal);
-    }
+        UpdateSimulationTransforms(*transform);
     m_State->boundsMarginFloor = 0.0f;
     m_State->keep3DRotation = false;
     m_State->keep3DSize = false;
@@ -287,7 +285,7 @@ void ParticleSystem::Reset()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    m_ShapeModule.LeaveMeshNotifications();
+    m_ShapeModule.Detach();
     m_LightsModule->DestroyLightEntries();
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->RemoveSystem(*this);
@@ -365,7 +363,10 @@ void ParticleSystem::Play()
     if (manager != nullptr)
         manager->SyncJobs(true);
     if (m_State->playState != kParticleSystemPlaying)
+    {
         m_State->emission.Reset(uint32_t(m_Settings->randomSeed));
+        m_State->delayPending = true;
+    }
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->canSimulateProcedurally = CanSimulateProcedurally();
@@ -388,14 +389,14 @@ void ParticleSystem::Clear()
     m_Particles->ClearParticles();
 }
 
-void ParticleSystem::PrepareUpdate(float) {}
-
 void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
 
-void ParticleSystem::UpdateJob(void* system)
+void ParticleSystem::UpdateJob(void* userData)
 {
+    ParticleSystem& system = *static_cast<ParticleSystem*>(userData);
     if (updateJobHook != nullptr)
-        updateJobHook(*static_cast<ParticleSystem*>(system));
+        updateJobHook(system);
+    system.Update(system.jobDeltaTime, 0, system.collisionBudget);
 }
 
 bool ParticleSystem::SendCollisionAndTriggerMessages()
@@ -419,6 +420,7 @@ void ParticleSystem::PrefetchSelf() const
     __builtin_prefetch(front);
     __builtin_prefetch(front + 64);
     __builtin_prefetch(&m_TrailModule);
+    __builtin_prefetch(&m_LightsModule);
 }
 
 void ParticleSystem::PrefetchPrepareUpdate() const
@@ -440,6 +442,8 @@ void ParticleSystem::PrefetchFinishUpdate() const
     __builtin_prefetch(m_TrailModule);
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(m_SubModule);
+    __builtin_prefetch(m_LightsModule);
     __builtin_prefetch(GetGameObjectPtr());
 }
 
@@ -449,12 +453,19 @@ void ParticleSystem::PrefetchFinishCheck() const
     __builtin_prefetch(m_State);
 }
 
+bool ParticleSystem::CompletionReachesBeyond() const
+{
+    return m_CollisionModule->GetEnabled() || m_TriggerModule->GetEnabled() || m_SubModule->GetEnabled() ||
+           m_LightsModule->GetEnabled() || m_State->scalingModeChanged || m_State->isSubEmitter;
+}
+
 void ParticleSystem::FinishUpdate()
 {
     const int32_t instanceID = GetInstanceID();
     // Script messages may destroy this system.
     if (SendCollisionAndTriggerMessages() && LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
         return;
+    CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
         m_TrailModule->CountVertices(*m_Particles);
     LightsModule::ReleaseFrameData(*m_State);
@@ -472,6 +483,20 @@ void ParticleSystem::FinishUpdate()
             if (Transform* transform = gameObject->QueryComponent<Transform>())
                 SendTransformChanged(*transform, 8);
     }
+}
+
+void ParticleSystem::CompleteSubEmitters()
+{
+    if (!m_State->subEmitterRequests.empty())
+        EmitSubEmitterRequests();
+    ReleaseSubEmitterBuffers();
+    if (!m_SubModule->GetEnabled())
+        return;
+    dynamic_array<ParticleSystem*> targets(kMemTempAlloc);
+    int32_t births = 0, collisions = 0, deaths = 0;
+    m_SubModule->ListSubEmitters(targets, nullptr, births, collisions, deaths);
+    for (ParticleSystem* target : targets)
+        target->GetShapeModule().ReleaseFrameData();
 }
 
 void ParticleSystem::OnTransformChanged(int32_t changeMask)
@@ -600,10 +625,14 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.SetVersion(int16_t(kParticleSystemVersion));
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
-    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        transfer.Transfer(m_ShapeModule, "ShapeModule");
+    else
     {
         transfer.Transfer(*m_InitialModule, "InitialModule");
         m_InitialModule->CheckConsistency();
+        transfer.Transfer(m_ShapeModule, "ShapeModule");
+        m_ShapeModule.CheckConsistency();
         transfer.Transfer(m_EmissionModule, "EmissionModule");
         m_EmissionModule.CheckConsistency();
     }

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
@@ -92,10 +94,59 @@ enum ParticleSystemPlayState : int32_t
     kParticleSystemPaused = 2,
 };
 
+// The snapshot of one sub-emitter target taken before an update: the target's emission settings
+// (read by the emitting system's job while no job of anyone can change them: parameters change on
+// the main thread only after SyncJobs), the inherited properties (bit 0 colour, bit 1 size, bit 2
+// rotation) and the target, named by instance id so that a target destroyed before the requests
+// are emitted is skipped. Birth records also carry the target's start lifetime constant, its start
+// delay and its cycle limit (its duration, or the largest float when it loops).
+struct SubEmitterRecord
+{
+    const EmissionModule* emission = nullptr;
+    int32_t properties = 0;
+    int32_t targetInstanceID = 0;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    float cycleLimit = 0.0f;
+};
+
+// One pending emission into a sub-emitter target, recorded during the emitting system's update and
+// emitted on the main thread in its FinishUpdate. Position and velocity are in world space.
+struct SubEmitterRequest
+{
+    EmissionState timing;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // Packed r | g << 8 | b << 16 | a << 24.
+    uint32_t color = 0xFFFFFFFFu;
+    Vector3f size{1.0f, 1.0f, 1.0f};
+    Vector3f rotation{0.0f, 0.0f, 0.0f};
+    Vector3f axisOfRotation{0.0f, 0.0f, 0.0f};
+    // Index into the emitting system's subEmitterRecords.
+    int32_t subEmitterIndex = 0;
+    int32_t count = 0;
+    int32_t spreadCount = 0;
+    float stepLength = 0.0f;
+    float cycleTime = 0.0f;
+    // Time the new particles are simulated ahead in fixed steps; grows with each later sub-step of
+    // the emitting system.
+    float catchUpTime = 0.0f;
+};
+
+// The update flag for sub-steps of the fixed timestep.
+constexpr int32_t kParticleUpdateFixedStep = 1;
+// The most sub-emitter requests one update can hold.
+constexpr int32_t kMaxSubEmitterRequests = 1024;
+
 // The runtime playback state of one system; never serialized.
 struct ParticleSystemRuntimeState
 {
+    // Simulated seconds not yet spent in sub-steps.
+    float accumulatedTime = 0.0f;
+    // Start delay still to run; cycleTime stays while it is above 0.
+    float delayRemaining = 0.0f;
     ParticleSystemPlayState playState = kParticleSystemStopped;
+    bool needsRestart = true;
     bool stopEmitting = false;
     bool scalingModeChanged = false;
     bool keep3DRotation = false;
@@ -103,8 +154,16 @@ struct ParticleSystemRuntimeState
     bool proceduralBlocked = false;
     bool canSimulateProcedurally = false;
     bool isSubEmitter = false;
+    // The next update evaluates the start delay (set at construction and by Play).
+    bool delayPending = true;
+    bool culled = false;
+    // This update's world-collision budget, a multiple of 4.
+    int32_t raycastBudget = 0;
     float cycleTime = 0.0f;
     int32_t loopCount = 0;
+    // Game times of the last cull (0: never) and of the last Stop.
+    double cullTime = 0.0;
+    double stopTime = 0.0;
     EmissionState emission;
     float boundsMarginFloor = 0.0f;
     // The particles' box in simulation space (minimum and maximum corners).
@@ -112,6 +171,30 @@ struct ParticleSystemRuntimeState
     Vector3f boundsMax{0.0f, 0.0f, 0.0f};
     Matrix4x4f localToWorld = Matrix4x4f::identity;
     Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    // Places the emission shape into simulation space.
+    Matrix4x4f emitterToSimulation = Matrix4x4f::identity;
+    Matrix3x3f emitterRotation = Matrix3x3f::identity;
+    // Emitter position at the previous preparation.
+    Vector3f previousPosition{0.0f, 0.0f, 0.0f};
+    // The emitter's velocity in simulation space; zero unless the system simulates in world space.
+    Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f shapeScale{1.0f, 1.0f, 1.0f};
+    Vector3f particleScale{1.0f, 1.0f, 1.0f};
+    // The rigidbody carrying the emitter takes part in emitterVelocity: its transform's position at
+    // the previous and at this preparation, and its physics velocity.
+    bool usesBodyVelocity = false;
+    Vector3f bodyPreviousPosition{0.0f, 0.0f, 0.0f};
+    Vector3f bodyPosition{0.0f, 0.0f, 0.0f};
+    Vector3f bodyVelocity{0.0f, 0.0f, 0.0f};
+    // This update's sub-emitter records: birth first, then collision, then death.
+    dynamic_array<SubEmitterRecord> subEmitterRecords{kMemParticles};
+    int32_t birthSubEmitterCount = 0;
+    int32_t collisionSubEmitterCount = 0;
+    int32_t deathSubEmitterCount = 0;
+    // This update's requests; never more than subEmitterRequestCapacity (storage reserved by the
+    // preparation, so the job never allocates for them).
+    dynamic_array<SubEmitterRequest> subEmitterRequests{kMemParticles};
+    int32_t subEmitterRequestCapacity = 0;
 };
 
 // What a geometry job reads of a system after its update: the arrays and the nine render-shared
@@ -173,12 +256,27 @@ public:
 
     // The frame update's three stages: main-thread preparation, the job, the main-thread
     // completion.
-    void PrepareUpdate(float deltaTime);
+    // Main thread: the emitter matrices, the rigidbody velocity, the sub-emitter records and the
+    // request room of the coming update (dt before "simulationSpeed").
+    void PrepareUpdate(float deltaTime, int32_t flags = 0);
+    // The update proper: safe on a worker thread; touches only this system (and reads its
+    // sub-emitter records' targets' emission settings).
+    void Update(float deltaTime, int32_t flags, int32_t collisionBudget);
+    // PrepareUpdate, Update and FinishUpdate on the calling thread.
+    void UpdateNow(float deltaTime, int32_t flags, int32_t collisionBudget = 0);
     static void UpdateJob(void* system);
     // Called at the start of every update job with its system, on the job's thread (tests). Set
     // and cleared on the main thread while no job is in flight.
     static void (*updateJobHook)(ParticleSystem& system);
+    // Called with the length of every sub-step an update runs, on the update's thread (tests). Set
+    // and cleared on the main thread while no job is in flight.
+    static void (*subStepHook)(const ParticleSystem& system, float stepLength);
     void FinishUpdate();
+    // True when FinishUpdate may reach beyond this system and its renderer: script messages (an
+    // enabled collision or trigger module), emission into and release of sub-emitter targets (an
+    // enabled sub module, or this system being a target itself), the lights callback array or a
+    // transform change (a changed scaling mode). Read after the system's job finished.
+    bool CompletionReachesBeyond() const;
     // Asks the processor for the component's lines that the frame walks read (its game object
     // link, the manager's fields and the hot pointers).
     void PrefetchSelf() const;
@@ -193,6 +291,68 @@ public:
     void PrefetchFinishCheck() const;
     // True when script messages were sent (they may have destroyed any object).
     bool SendCollisionAndTriggerMessages();
+
+    // --- The update's parts (the update's thread unless told otherwise) ---
+    // The sub-step length: the fixed timestep, or dt split into equal steps no longer than the
+    // maximum particle timestep.
+    static float GetSubStepLength(float dt, bool fixed);
+    // When the delay is positive, spends dt on it; dt becomes what is left after the delay.
+    static void ConsumeStartDelay(float& delay, float& dt);
+    void RunSubSteps(float stepLength, int32_t flags);
+    // Switches on the optional arrays the enabled modules need; clears the 3D flags no module asks
+    // for (unless kept).
+    void EnsureOptionalArrays();
+    void EmitParticles(float cycleTime, float dt, uint32_t spreadCount, uint32_t count, float spreadBias);
+    // Starts the new particles [blockStart, live count): start values (the emit overrides applied
+    // when `overrides`), shape, start velocity, the catch-up over the part of the step they already
+    // lived, and removal of those dead by then (aliveCount follows; the live count becomes
+    // blockStart + aliveCount).
+    void StartParticles(const EmissionState& timing, bool worldSpace, const Vector3f& emitterVelocity,
+                        const Matrix4x4f& emitterMatrix, size_t blockStart, float dt, float cycleTime,
+                        uint32_t spreadCount, float spreadBias, size_t& aliveCount, bool shapeFlag,
+                        bool overrides);
+    void ApplyStartVelocity(size_t blockStart, const Vector3f& emitterVelocity, float cycleTime,
+                            bool applyStartSpeed, bool worldSpace);
+    // One step of [from, live count); `counter`, when given and not 0, drops by one per removal.
+    void SimulateStep(size_t from, float dt, int32_t* counter);
+    void ModulesBeforeIntegration(size_t from, size_t to, float dt);
+    void IntegrateParticles(size_t from, float dt, int32_t* counter);
+    void ModulesAfterIntegration(size_t from, float dt);
+    // The state's bounds box in simulation space: pads the arrays' last block of four with copies
+    // of the last particle; a procedural system gets the box its settings allow, any other the box
+    // of its particles (its transform position, or the origin of a local simulation, when empty);
+    // both grow by the margin of the largest particle size.
+    void UpdateBounds();
+    // The simulation matrices and scales from `transform` (or the renderer of a mesh-renderer or
+    // skinned-mesh-renderer shape), "scalingMode" and "moveWithTransform"; also writes the state's
+    // emitterToSimulation (the custom space's inverse times localToWorld in a custom space).
+    void ComputeSimulationTransforms(const Transform& transform, Matrix4x4f& localToWorld,
+                                     Matrix3x3f& emitterRotation, Vector3f& shapeScale,
+                                     Vector3f& particleScale);
+    // ComputeSimulationTransforms into the state, and worldToLocal its inverse. Main thread.
+    void UpdateSimulationTransforms(const Transform& transform);
+    // The start delay of a new cycle: "startDelay" at time 0 with the random value of the seed.
+    float EvaluateStartDelay() const;
+
+    // --- Preparation parts (main thread) ---
+    void UpdateBodyVelocity();
+    // Builds the sub-emitter records; returns their number.
+    int32_t PrepareSubEmitters();
+    // The request capacity of the coming update: 0 to kMaxSubEmitterRequests.
+    int32_t EstimateSubEmitterRequests(float dt, bool fixed, int32_t recordCount) const;
+
+    // --- Sub-emitter requests (main thread, after the jobs) ---
+    // Emits every request into its target (targets gone meanwhile are skipped) and empties the list.
+    void EmitSubEmitterRequests();
+    static void EmitSubEmitterRequest(ParticleSystem& target, const SubEmitterRequest& request);
+    // Makes a system that receives sub-emitter particles play (without emitting by itself) and
+    // joins it to the manager.
+    void PlayFromSubEmitter();
+    // Frees the records and requests of the update.
+    void ReleaseSubEmitterBuffers();
+    // FinishUpdate's sub-emitter part: the requests are emitted, the update's buffers released and
+    // the targets' shape preparations released.
+    void CompleteSubEmitters();
     void OnTransformChanged(int32_t changeMask);
 
     ParticleSystemSettings& GetSettings() { return *m_Settings; }
@@ -250,7 +410,7 @@ private:
     // reference on the arrays and the render-shared modules.
     void ReleaseMembers();
 
-    // The frame walks read the game object, the manager's fields above and these six pointers:
+    // The frame walks read the game object, the manager's fields above and these eight pointers:
     // they sit together at the front (one or two cache lines, which the walks fetch ahead), and
     // the two modules held inline come last.
     ParticleArrays* m_Particles = nullptr;
@@ -259,6 +419,8 @@ private:
     CollisionModule* m_CollisionModule = nullptr;
     TriggerModule* m_TriggerModule = nullptr;
     TrailModule* m_TrailModule = nullptr;
+    SubModule* m_SubModule = nullptr;
+    LightsModule* m_LightsModule = nullptr;
     InitialModule* m_InitialModule = nullptr;
     SizeModule* m_SizeModule = nullptr;
     RotationModule* m_RotationModule = nullptr;
@@ -273,8 +435,6 @@ private:
     SizeBySpeedModule* m_SizeBySpeedModule = nullptr;
     RotationBySpeedModule* m_RotationBySpeedModule = nullptr;
     ColorBySpeedModule* m_ColorBySpeedModule = nullptr;
-    SubModule* m_SubModule = nullptr;
-    LightsModule* m_LightsModule = nullptr;
     ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
 };

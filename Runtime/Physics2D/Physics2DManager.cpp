@@ -1137,6 +1137,23 @@ void Physics2DManager::SetSize(Object& boxCollider, const Vector2f& size)
         static_cast<BoxCollider2D&>(boxCollider).SetSize(size);
 }
 
+Vector2f Physics2DManager::GetRigidbody2DVelocity(Object& rigidbody)
+{
+    if (!rigidbody.Is<Rigidbody2D>())
+        return Vector2f(0.0f, 0.0f);
+    const b2Body* body = static_cast<Rigidbody2D&>(rigidbody).GetBody();
+    if (body == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    return Vector2f(velocity.x, velocity.y);
+}
+
+bool Physics2DManager::IsRigidbody2DKinematic(Object& rigidbody)
+{
+    return rigidbody.Is<Rigidbody2D>() &&
+           static_cast<Rigidbody2D&>(rigidbody).GetBodyType() == Rigidbody2D::kKinematic;
+}
+
 bool Physics2DManager::GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision)
 {
     const Collision2D* report = data.GetData<const Collision2D*>();

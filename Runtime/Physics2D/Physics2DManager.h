@@ -152,6 +152,8 @@ public:
     void SetOffset(Object& collider, const Vector2f& offset) override;
     void SetSize(Object& boxCollider, const Vector2f& size) override;
     bool GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision) override;
+    Vector2f GetRigidbody2DVelocity(Object& rigidbody) override;
+    bool IsRigidbody2DKinematic(Object& rigidbody) override;
 
 private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];

@@ -306,6 +306,17 @@ public:
         (void)collision;
         return false;
     }
+    // A 2D rigid body's linear velocity (zero without a body) and whether it is kinematic.
+    virtual Vector2f GetRigidbody2DVelocity(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return Vector2f(0.0f, 0.0f);
+    }
+    virtual bool IsRigidbody2DKinematic(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return false;
+    }
 };
 
 // One shape or controller a character controller's move touched, as "OnControllerColliderHit"

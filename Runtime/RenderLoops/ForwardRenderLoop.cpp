@@ -230,6 +230,13 @@ public:
     // Bit 0 shadows in use, bit 1 dynamic batching, bit 2 instancing wanted, bit 3 soft shadows,
     // bit 4 a grab pass grabs first (one chunk).
     uint8_t flags = 0;
+    // The scene's baked and real-time lightmaps as texture ids, taken on the main thread when the
+    // loop is made (the view points into the two arrays), and their decode values.
+    dynamic_array<LightmapSetView::StaticPair> staticLightmaps{kMemTempJobAlloc};
+    dynamic_array<LightmapSetView::DynamicTriple> dynamicLightmaps{kMemTempJobAlloc};
+    LightmapSetView lightmaps;
+    Vector4f lightmapDecode{0, 0, 0, 0};
+    Vector4f dynamicLightmapDecode{0, 0, 0, 0};
 
     const ForwardObjectLights* Block(int32_t object) const
     {
@@ -326,6 +333,43 @@ void DrawCustomNode(const RenderNodeView& view, int32_t index, GlobalShaderState
     node.drawCallback(view, uint32_t(index), 0, 0);
 }
 
+// The lightmap textures the scene's lightmap settings hold: each baked lightmap's pair and each
+// real-time entry's three slot textures (the GI output of one system atlas: the indirect
+// irradiance, the full irradiance, the directionality), bound non-directional. Without settings
+// nothing is bound and the decode values are the defaults.
+void TakeSceneLightmaps(ForwardShaderRenderLoop& loop)
+{
+    loop.dynamicLightmapDecode = LightmapSettings::GetDefaultDecodeValues();
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+    {
+        loop.lightmapDecode = LightmapSettings::GetDefaultDecodeValues();
+        return;
+    }
+    loop.lightmapDecode = settings->GetLightmapDecodeValues();
+    const SharedLightmapSettingsData& shared = settings->GetSharedData();
+    for (const LightmapTextureIDs& ids : shared.textureIDs)
+    {
+        LightmapSetView::StaticPair pair;
+        pair.lightmap = ids.lightmap;
+        pair.directional = ids.indirectLightmap;
+        loop.staticLightmaps.push_back(pair);
+    }
+    for (const RealtimeLightmapEntry& entry : shared.realtimeEntries)
+    {
+        LightmapSetView::DynamicTriple triple;
+        triple.lightmap = int32_t(entry.words[0]);
+        triple.directionality = int32_t(entry.words[2]);
+        loop.dynamicLightmaps.push_back(triple);
+    }
+    loop.lightmaps.lightmapsMode = shared.lightmapsMode;
+    loop.lightmaps.directionalMode = 0;
+    loop.lightmaps.staticLightmaps = loop.staticLightmaps.data();
+    loop.lightmaps.staticCount = uint32_t(loop.staticLightmaps.size());
+    loop.lightmaps.dynamicLightmaps = loop.dynamicLightmaps.data();
+    loop.lightmaps.dynamicCount = uint32_t(loop.dynamicLightmaps.size());
+}
+
 void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
 {
     auto& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(argument);
@@ -344,6 +388,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     ResetReflectionProbes(probes, device);
     ResetProbeVolumeGlobals(device);
     LightmapSTState lightmapST;
+    SetLightmapDecodeValues(loop.lightmapDecode, loop.dynamicLightmapDecode, context.properties);
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVectorByName(device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     lightmapST.defaultsWritten = true;
@@ -402,6 +447,9 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             const uint32_t fade = (state.stateKey >> 16) & 3u;
             SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
+            // The node's lightmaps and their keywords (a node without any switches them off).
+            SetupNodeLightmaps(loop.lightmaps, node.lightmapIndex, node.lightmapIndexDynamic,
+                               context.keywords, device);
         }
         // Per-object values. The pass takes the built-in values when it is applied: a change
         // applies it again.
@@ -688,6 +736,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     loop->lightBlockOffsets.resize_uninitialized(objects.size());
     loop->lightBlocks.reserve(objects.size() * (sizeof(ForwardObjectLights) + 3 * sizeof(void*)));
     loop->passes.reserve(objects.size() * 2);
+    TakeSceneLightmaps(*loop);
 
     for (size_t i = 0; i < loop->objects.size(); ++i)
     {

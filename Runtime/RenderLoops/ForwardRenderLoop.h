@@ -14,7 +14,11 @@
 // state changes (ForwardStateDiffers: material, shader, pass, state key, lightmap indices, light
 // block by SameLightBlock) or the batcher does not accept the node; every "FORWARDADD" pass draws
 // once per additional light of the object, immediately. The scene's custom-drawn nodes are drawn
-// when the entries reach their render queue.
+// when the entries reach their render queue. Lightmaps: the loop takes the lightmap settings'
+// baked lightmaps and real-time GI lightmaps (each system atlas's output 0, the indirect
+// irradiance) as texture ids when it is made; each applied state binds its node's lightmaps with
+// their keywords (SetupNodeLightmaps: "LIGHTMAP_ON", "DYNAMICLIGHTMAP_ON", off for a node without
+// any) and every chunk sets the decode values ("vexel_Lightmap_HDR", "vexel_DynamicLightmap_HDR").
 //
 // The engine renders no shadow maps: the shadowed lights' receiver records are measured, and every
 // object draws without shadows.

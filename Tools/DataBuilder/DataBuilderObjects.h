@@ -133,6 +133,12 @@ bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pat
 // own after `mainCamera`, which stops drawing that layer; and the frame-rate sampler. Nothing
 // without the game's classes. False (logged) on failure.
 bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
+// The game scene's screen controller (ScreensScene.cpp): the root kGameSceneScreenController at
+// kGameSceneScreensPosition with the game's ScreenController (its world camera `mainCamera`,
+// starting with its first screen's routine) and MessageCenter, and its children "Screens", "Popups"
+// and "Top", the controller's screen, popup and top bar parents. Nothing without the game's classes.
+// False (logged) on failure.
+bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 
 
 // The generated theme (ThemePrefabs.cpp) in a scene: its scripts from `firstScriptPathID`, its

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Platform/GIKit/ProbeSet.h"
 #include "Platform/GIKit/ScenePrecompute.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GI/GIFixtureWriter.h"
@@ -13,6 +14,9 @@
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -27,6 +31,8 @@
 
 const ColorRGBAf kGITestCubeEmission(1.0f, 0.6f, 0.2f, 1.0f);
 const ColorRGBAf kGITestSkyColour(0.35f, 0.4f, 0.5f, 1.0f);
+const Vector3f kGITestProbeBoxCentre(0.0f, 0.5f, 0.25f);
+const Vector3f kGITestProbeBoxHalfSize(0.75f, 0.35f, 0.5f);
 
 namespace
 {
@@ -51,8 +57,10 @@ Hash128 GITestHash(uint8_t first, uint8_t kind)
     return hash;
 }
 
-// A mesh of quads [first, first + count) in world space, each quad's real-time lightmap
-// coordinates one tile of a row of `count`.
+// A mesh of quads [first, first + count) in world space, each quad's texture coordinates one tile
+// of a row of `count`. The real-time lightmap coordinates (the third set) stay half an output texel
+// inside their tile, so a filtered read never reaches a neighbouring tile or the atlas around it.
+
 Mesh* MakeQuadsMesh(int32_t first, int32_t count, const char* name)
 {
     Object* object = Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
@@ -63,8 +71,9 @@ Mesh* MakeQuadsMesh(int32_t first, int32_t count, const char* name)
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     mesh->SetName(name);
     std::vector<Vector3f> positions, normals;
-    std::vector<float> uv;
+    std::vector<float> uv, lightmapUV;
     std::vector<uint16_t> indices;
+    const float inset = 0.5f / float(kGITestTexelsPerQuad);
     for (int32_t q = 0; q < count; ++q)
     {
         const gikit::SceneQuad& quad = kGIQuads[first + q];
@@ -81,6 +90,8 @@ Mesh* MakeQuadsMesh(int32_t first, int32_t count, const char* name)
             normals.push_back(normal);
             uv.push_back((float(q) + tileU[c]) / float(count));
             uv.push_back(tileV[c]);
+            lightmapUV.push_back((float(q) + inset + tileU[c] * (1.0f - 2.0f * inset)) / float(count));
+            lightmapUV.push_back(inset + tileV[c] * (1.0f - 2.0f * inset));
         }
         const uint16_t triangles[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
                                        base, uint16_t(base + 2), uint16_t(base + 3)};
@@ -89,7 +100,7 @@ Mesh* MakeQuadsMesh(int32_t first, int32_t count, const char* name)
     mesh->SetVertices(positions.data(), uint32_t(positions.size()));
     mesh->SetNormals(normals.data(), int(normals.size()));
     mesh->SetUv(0, uv.data(), 2, int(positions.size()));
-    mesh->SetUv(2, uv.data(), 2, int(positions.size()));
+    mesh->SetUv(2, lightmapUV.data(), 2, int(positions.size()));
     mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
     return mesh;
 }
@@ -101,6 +112,8 @@ Material* MakeGIMaterial(GITestScene& scene, Shader* shader, const ColorRGBAf& a
     // The saved colours stand for the material without a shader too; the sheet follows them.
     material->GetSavedProperties().colors[colour] = albedo;
     material->SetColor(colour, albedo);
+    if (scene.white != nullptr)
+        material->SetTexture(FastPropertyName("_MainTex").index, scene.white);
     if (emission != nullptr)
     {
         material->GetSavedProperties().colors[emissive] = *emission;
@@ -136,13 +149,32 @@ bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSetti
     out.atlas = GITestHash(0x02, 1);
     out.probeSet = GITestHash(0x03, 4);
     const ColorRGBAf white(0.9f, 0.9f, 0.9f, 1.0f);
+    // The shader tints its main texture.
+    out.white = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (out.white != nullptr)
+    {
+        out.white->Reset();
+        if (out.white->InitTexture(2, 2, kTexFormatRGBA32))
+        {
+            out.white->SetName("GI White");
+            for (int32_t y = 0; y < 2; ++y)
+                for (int32_t x = 0; x < 2; ++x)
+                    out.white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+            out.white->Apply(false, false);
+        }
+    }
     Material* surface = MakeGIMaterial(out, shader, white, nullptr);
     Material* emissive = MakeGIMaterial(out, shader, white, &kGITestCubeEmission);
     out.floor = AddQuadsObject(out, "GI Floor", 0, 1, surface);
     out.wall = AddQuadsObject(out, "GI Wall", 1, 1, surface);
     out.cube = AddQuadsObject(out, "GI Cube", 2, 5, emissive);
     GameObject* sunObject = CreateGameObject("GI Sun", "Transform", "Light", nullptr);
-    if (out.floor == nullptr || out.wall == nullptr || out.cube == nullptr || sunObject == nullptr)
+    out.camera = CreateGameObject(kGITestCameraName, "Transform", "Camera", nullptr);
+    if (out.camera != nullptr)
+        out.objects.push_back(out.camera);
+    if (out.floor == nullptr || out.wall == nullptr || out.cube == nullptr || sunObject == nullptr ||
+        out.camera == nullptr)
     {
         SK_LOG_ERROR("Player data: the GI test scene needs the mesh and light classes.");
         DestroyGITestScene(out);
@@ -152,22 +184,37 @@ bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSetti
     out.sun = sunObject->QueryComponent<Light>();
     out.sun->SetLightType(kLightDirectional);
     out.sun->SetColor(ColorRGBAf(1.0f, 0.95f, 0.85f, 1.0f));
-    out.sun->SetIntensity(1.0f);
+    out.sun->SetIntensity(0.5f);
     // (0, 0, 1) turned a quarter about x travels straight down.
     SetLocalRotation(*sunObject->GetTransform(), AxisAngleToQuaternion(Vector3f(1, 0, 0), 3.14159265f / 2.0f));
+    Camera* camera = out.camera->QueryComponent<Camera>();
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.08f, 1.0f));
+    camera->SetFieldOfView(60.0f);
+    // Turned to look along -z at the wall, pitched down toward the cube.
+    SetLocalPosition(*out.camera->GetTransform(), Vector3f(0.0f, 1.3f, 2.1f));
+    SetLocalRotation(*out.camera->GetTransform(), AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f) *
+                                                      AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.45f));
 
     // The kit's precompute: one cluster per quad, kGITestTexelsPerQuad texels a side, in a row.
     std::vector<gikit::SceneQuad> quads(kGIQuads, kGIQuads + kGIQuadCount);
     gikit::PrecomputeSettings precompute;
     precompute.texelsPerQuad = kGITestTexelsPerQuad;
     const gikit::SystemSolveData data = gikit::PrecomputeScene(quads, precompute);
-    std::vector<float> probePositions;
-    for (int32_t p = 0; p < kGITestProbeCount; ++p)
+    SphericalHarmonicsL2 unlit[kGITestProbeCount];
+    for (SphericalHarmonicsL2& probe : unlit)
+        probe.Clear();
+    out.probes = MakeBoxLightProbes(kGITestProbeBoxCentre, kGITestProbeBoxHalfSize, unlit);
+    if (out.probes == nullptr)
     {
-        probePositions.push_back(p % 2 == 0 ? -0.6f : 0.6f);
-        probePositions.push_back(0.5f);
-        probePositions.push_back(p < 2 ? -0.6f : 0.6f);
+        SK_LOG_ERROR("Player data: the GI test scene needs the light probe class.");
+        DestroyGITestScene(out);
+        return false;
     }
+    out.probes->SetName("GI Light Probes");
+    std::vector<float> probePositions;
+    for (const Vector3f& position : out.probes->GetData().positions)
+        probePositions.insert(probePositions.end(), {position.x, position.y, position.z});
     const gikit::ProbeSetSolveData probeData = gikit::PrecomputeProbes(quads, probePositions, ToGuid(out.system));
     if (!WriteGISystem(giFolder, out.system, data) || !WriteGIProbeSet(giFolder, out.probeSet, probeData, probePositions))
     {
@@ -176,13 +223,6 @@ bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSetti
         return false;
     }
 
-    out.probes = static_cast<LightProbes*>(
-        Object::Produce(LightProbes::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    out.probes->Reset();
-    out.probes->SetName("GI Light Probes");
-    for (int32_t p = 0; p < kGITestProbeCount; ++p)
-        out.probes->GetData().positions.push_back(
-            Vector3f(probePositions[size_t(p) * 3], probePositions[size_t(p) * 3 + 1], probePositions[size_t(p) * 3 + 2]));
     LightProbeSetIndex probeSet;
     probeSet.key = out.probeSet;
     probeSet.index = 0;
@@ -219,7 +259,14 @@ bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSetti
         record.dynamicLightmapSTInSystem = Vector4f(float(renderers[r].quadCount) / float(kGIQuadCount), 1.0f,
                                                     float(renderers[r].firstQuad) / float(kGIQuadCount), 0.0f);
         mapping.GetRenderers().push_back(record);
-        renderers[r].object->QueryComponent<MeshRenderer>()->SetLightmapIndexDynamic(0);
+        // In the atlas: the system's output rectangle at the atlas's top left, its rows from the
+        // top (the first row of the atlas image), so v runs downward.
+        const Vector4f& st = record.dynamicLightmapSTInSystem;
+        const float sx = float(data.outputWidth) / float(atlas.atlasSize);
+        const float sy = float(data.outputHeight) / float(atlas.atlasSize);
+        MeshRenderer* renderer = renderers[r].object->QueryComponent<MeshRenderer>();
+        renderer->SetLightmapIndexDynamic(0);
+        renderer->SetLightmapSTDynamic(Vector4f(st.x * sx, -st.y * sy, st.z * sx, sy * (1.0f - st.w)));
     }
     mapping.GetProbesets().push_back(out.probeSet);
     mapping.BuildRendererLookup();
@@ -237,5 +284,7 @@ void DestroyGITestScene(GITestScene& scene)
         DestroyObjectImmediate(material);
     if (scene.probes != nullptr)
         DestroyObjectImmediate(scene.probes);
+    if (scene.white != nullptr)
+        DestroyObjectImmediate(scene.white);
     scene = GITestScene();
 }

@@ -46,6 +46,8 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath},
     {kScreensScenePrefabs[2].pathID, kScreensScenePrefabs[2].resourcePath},
     {kScreensScenePrefabs[3].pathID, kScreensScenePrefabs[3].resourcePath},
+    {kScreensScenePrefabs[4].pathID, kScreensScenePrefabs[4].resourcePath},
+    {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"}};
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 1);
 constexpr GameDataResource kLoadingScreenResources[] = {

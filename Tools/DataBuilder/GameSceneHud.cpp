@@ -3,7 +3,8 @@
 // view, which leaves that layer out. Its labels print with a dynamic font over Liberation Sans
 // stored in the level, with the toolkit's text shader; its boxes are a white 2 x 2 texture
 // tinted by their widget colour, with the toolkit's default shader. The frame-rate sampler the run
-// trace sets up lies beside it.
+// trace sets up lies beside it, and the game's services that start with the scene (its own
+// analytics and the mediation network).
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -250,5 +251,11 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
         if (!SetObjectField(screen, entry.field, entry.value))
             return false;
     GameObject* reports = AddGameObject("Run Reports", nullptr, Vector3f(0, 0, 0), objects, pathID);
-    return reports != nullptr && hud.Script(*reports, "FrameRateSampler") != nullptr;
+    if (reports == nullptr || hud.Script(*reports, "FrameRateSampler") == nullptr)
+        return false;
+    // The game's services that start with the scene: its own analytics pipeline (which hooks the
+    // run summary to the session) and the mediation network.
+    GameObject* services = AddGameObject("Game Services", nullptr, Vector3f(0, 0, 0), objects, pathID);
+    return services != nullptr && hud.Script(*services, "AnalyticsIntegrationStartup") != nullptr &&
+           hud.Script(*services, "SupersonicAdsAdapter") != nullptr;
 }

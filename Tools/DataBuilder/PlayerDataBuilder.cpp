@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -56,6 +58,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/SerializedFile/TextAsset.h"
@@ -1115,13 +1118,6 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
     return sensor;
 }
 
-// The first screen that the loading screen holds back (kGameSceneFirstScreen).
-bool AddGameSceneFirstScreen(FileObjects& objects, int64_t& pathID)
-{
-    GameObject* first = AddGameSceneObject(kGameSceneFirstScreen, Vector3f(0, 0, 0), {}, objects, pathID);
-    return first != nullptr && AddSceneScript(*first, "FirstScreen", objects, pathID);
-}
-
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
@@ -1183,7 +1179,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneHud(*camera, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
-           AddGameSceneFirstScreen(objects, pathID);
+           AddGameSceneScreens(*camera, objects, pathID);
 }
 } // namespace
 
@@ -1226,6 +1222,62 @@ bool WriteGameScenes(const char* folder, bool characterModel, bool automatedRun)
             return false;
     }
     return WriteGameSceneLevel(folder, "level1", characterModel, automatedRun);
+}
+
+// --- The GI test scene ---------------------------------------------------------------------------
+
+bool WriteGISceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the GI test scene needs the persistent manager");
+    OpenManagersFile managers(folder);
+    const ManagersFileShaders shaders(managers);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    if (lit == nullptr)
+    {
+        Fail("the GI test scene needs the forward-lit shader");
+        return false;
+    }
+    return WriteObjects(
+        folder, name,
+        [folder, lit](FileObjects& objects)
+        {
+            auto* lightmaps = Make<LightmapSettings>();
+            auto* render = Make<RenderSettings>();
+            if (lightmaps == nullptr || render == nullptr)
+                return false;
+            int64_t pathID = 1;
+            objects[pathID++] = lightmaps;
+            objects[pathID++] = render;
+            render->m_AmbientMode = kGITestAmbientMode;
+            render->m_AmbientSkyColor = kGITestSkyColour;
+            GITestScene scene;
+            if (!MakeGITestScene(lit, EngineString(GIFolderOfLevel(folder, 0).c_str()), *lightmaps, scene))
+                return false;
+            for (Object* asset : {static_cast<Object*>(scene.white), static_cast<Object*>(scene.probes)})
+                if (asset != nullptr)
+                    objects[pathID++] = asset;
+            for (Object* asset : scene.meshes)
+                objects[pathID++] = asset;
+            for (Object* asset : scene.materials)
+                objects[pathID++] = asset;
+            for (GameObject* gameObject : scene.objects)
+            {
+                objects[pathID++] = gameObject;
+                for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                    objects[pathID++] = &gameObject->GetComponentAtIndex(i);
+            }
+            return true;
+        });
+}
+
+std::string GIFolderOfLevel(const char* folder, int32_t buildIndex)
+{
+    const char* scene = buildIndex >= 0 && size_t(buildIndex) < std::size(kPlayerDataScenes)
+                            ? kPlayerDataScenes[buildIndex]
+                            : "";
+    return std::string(folder) + "/" + GIFolderForScenePath(EngineString(scene)).c_str();
 }
 
 // --- The UI event scene --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -332,23 +333,31 @@ Mesh* MakeCubeMesh();
 // The GI test scene: a white floor (2 x 2 at y = 0 around the origin) and a white back wall (2 wide,
 // 1 high, at z = -1) in one system atlas with an emissive cube (0.5 on a side, standing on the
 // floor's centre, real-time emissive kGITestCubeEmission), lit by a directional light straight down
-// and a flat sky (kGITestSkyColour); a light-probe group of kGITestProbeCount probes 0.5 above the
-// floor; and the scene mapping in the given lightmap settings (which also get the probes). The
-// GI data (one system of the seven quads, one probe set) is written to giFolder. Destroyed with
-// DestroyGITestScene.
+// and a flat sky (kGITestSkyColour); a light-probe group of kGITestProbeCount probes at the corners
+// of a box over the floor (kGITestProbeBoxCentre, kGITestProbeBoxHalfSize; the corner order and
+// cells of MakeBoxLightProbes); a camera (kGITestCameraName) in front of the wall looking down at
+// the cube over a dark clear; and the scene mapping in the given lightmap settings (which also get
+// the probes). The surfaces' materials are of `shader` over a white texture, and every renderer
+// samples the atlas's real-time lightmap (index 0). The GI data (one system of the seven quads, one
+// probe set) is written to giFolder. Destroyed with DestroyGITestScene.
 class LightmapSettings;
 class Light;
 class LightProbes;
 struct ColorRGBAf;
 extern const ColorRGBAf kGITestCubeEmission; // (1, 0.6, 0.2, 1)
 extern const ColorRGBAf kGITestSkyColour;    // (0.35, 0.4, 0.5, 1), for the flat ambient mode
-constexpr int32_t kGITestProbeCount = 4;
+constexpr int32_t kGITestProbeCount = 8;
 constexpr int32_t kGITestTexelsPerQuad = 4;
+constexpr const char* kGITestCameraName = "GI Camera";
+extern const Vector3f kGITestProbeBoxCentre;   // (0, 0.5, 0.25)
+extern const Vector3f kGITestProbeBoxHalfSize; // (0.75, 0.35, 0.5)
 struct GITestScene
 {
     std::vector<GameObject*> objects;
     std::vector<Mesh*> meshes;
     std::vector<Material*> materials;
+    Texture2D* white = nullptr;
+    GameObject* camera = nullptr;
     GameObject* floor = nullptr;
     GameObject* wall = nullptr;
     GameObject* cube = nullptr;
@@ -360,6 +369,18 @@ struct GITestScene
 };
 bool MakeGITestScene(Shader* shader, const EngineString& giFolder, LightmapSettings& settings, GITestScene& out);
 void DestroyGITestScene(GITestScene& scene);
+// The GI test scene's lighting environment: a flat sky of kGITestSkyColour.
+constexpr int32_t kGITestAmbientMode = 3;
+// The GI folder of the level at the build index in a folder built with kPlayerDataScenes: the folder
+// joined with the GI folder of the scene's path ("Assets/Scenes/GI/Main" for level0).
+std::string GIFolderOfLevel(const char* folder, int32_t buildIndex);
+// Writes (and checks) the level `name` in `folder` (built with kPlayerDataScenes, so that level0's
+// GI folder is GIFolderOfLevel(folder, 0)) as the GI test scene, in place of what the folder held
+// under that name: its lightmap settings (with the scene mapping and the probes), its lighting
+// environment (kGITestAmbientMode), its objects drawn with the folder's forward-lit shader
+// (kLitCubeShaderName), and the scene's GI data written into the level's GI folder. False
+// (logged) on failure.
+bool WriteGISceneLevel(const char* folder, const char* name);
 
 // Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
 // corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
@@ -441,10 +462,13 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
 // the current automated run scenario once the scene starts over the track's main route (the route
 // manager's override section), which is all the ground beyond the scene's own.
-// The game scene also holds the root kGameSceneFirstScreen with the game's Skarrow.FirstScreen,
-// the first screen that the loading screen holds back until the start-up is done.
+// The game scene also holds the root kGameSceneScreenController with the game's screen controller
+// (DataBuilderObjects::AddGameSceneScreens), whose first screen the loading screen holds back until
+// the start-up is done. Its screens are the prefabs of kScreensScenePrefabs; the root lies far from
+// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
-constexpr const char* kGameSceneFirstScreen = "First Screen";
+constexpr const char* kGameSceneScreenController = "Screen Controller";
+constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
 
 // Writes (and checks) the loading scene as the level `name` in `folder`: the root kLoadingSceneRoot
 // with the game's Skarrow.LevelLoader (kept across loads; its routine loads the game scene
@@ -533,7 +557,8 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // Skarrow.ChangeScreenButton of the entry's kind and target) and takes the navigation bar prefab
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
-// listed under the shared currency bar's path.
+// listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
+// and "RewardPopup" (the popup of pending rewards) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -547,7 +572,9 @@ struct ScreensScenePrefab
 constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/screens/mainscreen", false},
                                                        {200, "ShopScreen", "ui/screens/shopscreen", false},
                                                        {300, "TopBar", "ui/screens/topbar", false},
-                                                       {400, "TestPopup", "ui/popups/testpopup", true}};
+                                                       {400, "TestPopup", "ui/popups/testpopup", true},
+                                                       {500, "RunEnd", "ui/screens/runend", false},
+                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true}};
 struct ScreensSceneButton
 {
     const char* name;
@@ -562,8 +589,9 @@ bool WriteScreenPrefabs(const char* folder);
 // folder held under that name: the root kUIEventSceneRoot (the game's Skarrow.UIRoot) and the
 // root "Camera" as in the UI event scene; under the UI root "ScreenController" with the game's
 // Skarrow.ScreenController (starting with its first screen's routine, which shows "MainScreen")
-// Skarrow.MessageCenter and Skarrow.ScreenHoldRelease (the scene has no level loader to release
-// the start-up's hold on the screens), and its children "Screens", "Popups" and "Top", the controller's
+// Skarrow.MessageCenter, Skarrow.ScreenHoldRelease (the scene has no level loader to release
+// the start-up's hold on the screens) and Skarrow.AnalyticsTrace (which logs what reached
+// analytics), and its children "Screens", "Popups" and "Top", the controller's
 // screen, popup and top bar parents. False (logged) on failure.
 bool WriteScreensSceneLevel(const char* folder, const char* name);
 

@@ -1,6 +1,7 @@
-// The screens test scene (WriteScreensSceneLevel, PlayerDataBuilder.h) and its prefabs
-// (WriteScreenPrefabs): the game's screen controller over small screens that log every call it
-// makes on them, so that a scripted run of the player shows the screen stack at work.
+// The screens test scene (WriteScreensSceneLevel, PlayerDataBuilder.h), its prefabs
+// (WriteScreenPrefabs) and the game scene's screen controller (AddGameSceneScreens): the game's
+// screen controller over small screens that log every call it makes on them, so that a scripted run
+// of the player shows the screen stack at work.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
@@ -146,6 +147,22 @@ bool MakeScreenPrefabs(FileObjects& objects)
     return true;
 }
 
+// The controller's screen, popup and top bar parents under its holder, set on the controller.
+bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    const char* parents[][2] = {
+        {"screenParent", "Screens"}, {"popupParent", "Popups"}, {"topBarParent", "Top"}};
+    for (const auto& parent : parents)
+    {
+        GameObject* made = AddGameObject(parent[1], &holder, Vector3f(0, 0, 0), objects, pathID);
+        if (made == nullptr ||
+            !SetObjectField(controller, parent[0], Scripting::GetOrCreateManagedObject(made)))
+            return false;
+    }
+    const bool start = true;
+    return SetValueField(controller, "startWithFirstScreenRoutine", &start);
+}
+
 bool MakeScreensScene(FileObjects& objects)
 {
     QorvClass* controllerClass =
@@ -163,8 +180,9 @@ bool MakeScreensScene(FileObjects& objects)
     CilScript* rootScript = ResolvedScript("UIRoot", objects, 3);
     CilScript* cameraScript = ResolvedScript("UICamera", objects, 4);
     CilScript* releaseScript = ResolvedScript("ScreenHoldRelease", objects, 5);
+    CilScript* analyticsScript = ResolvedScript("AnalyticsTrace", objects, 6);
     if (controllerScript == nullptr || centreScript == nullptr || rootScript == nullptr ||
-        cameraScript == nullptr || releaseScript == nullptr)
+        cameraScript == nullptr || releaseScript == nullptr || analyticsScript == nullptr)
         return false;
     int64_t pathID = 10;
     GameObject* root = AddGameObject(kUIEventSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
@@ -194,21 +212,42 @@ bool MakeScreensScene(FileObjects& objects)
     QorvObject* controller = AddUnwokenScriptComponent(*holder, *controllerScript, objects, pathID++);
     if (controller == nullptr ||
         AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr ||
-        AddUnwokenScriptComponent(*holder, *releaseScript, objects, pathID++) == nullptr)
+        AddUnwokenScriptComponent(*holder, *releaseScript, objects, pathID++) == nullptr ||
+        AddUnwokenScriptComponent(*holder, *analyticsScript, objects, pathID++) == nullptr)
         return false;
-    const char* parents[][2] = {
-        {"screenParent", "Screens"}, {"popupParent", "Popups"}, {"topBarParent", "Top"}};
-    for (const auto& parent : parents)
-    {
-        GameObject* made = AddGameObject(parent[1], holder, Vector3f(0, 0, 0), objects, pathID);
-        if (made == nullptr ||
-            !SetObjectField(controller, parent[0], Scripting::GetOrCreateManagedObject(made)))
-            return false;
-    }
-    const bool start = true;
-    return SetValueField(controller, "startWithFirstScreenRoutine", &start);
+    return AddScreenParents(controller, *holder, objects, pathID);
 }
 } // namespace ScreensSceneData
+
+bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID)
+{
+    using namespace ScreensSceneData;
+    // As the HUD: without the game's classes at hand the scene has no screens.
+    if (GetCilManagerPtr() == nullptr)
+        return true;
+    QorvClass* controllerClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "ScreenController");
+    QorvClass* centreClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "MessageCenter");
+    if (controllerClass == nullptr || centreClass == nullptr)
+    {
+        Fail("the game scene's screens need the game's screen controller and message centre");
+        return false;
+    }
+    CilScript* controllerScript = AddResolvedGameScript(controllerClass, objects, pathID++);
+    CilScript* centreScript = AddResolvedGameScript(centreClass, objects, pathID++);
+    const Vector3f far(kGameSceneScreensPosition[0], kGameSceneScreensPosition[1], kGameSceneScreensPosition[2]);
+    GameObject* holder = AddGameObject(kGameSceneScreenController, nullptr, far, objects, pathID);
+    if (controllerScript == nullptr || centreScript == nullptr || holder == nullptr)
+        return false;
+    QorvObject* controller = AddUnwokenScriptComponent(*holder, *controllerScript, objects, pathID++);
+    if (controller == nullptr || AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr)
+        return false;
+    Camera* world = mainCamera.QueryComponent<Camera>();
+    return world != nullptr &&
+           SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
+           AddScreenParents(controller, *holder, objects, pathID);
+}
 
 bool WriteScreenPrefabs(const char* folder)
 {

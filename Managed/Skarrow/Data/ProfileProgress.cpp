@@ -641,6 +641,17 @@ extern "C" bool Skarrow_PlayerProfile_HasKey57(Profile* self, QorvString* key, c
     return key != nullptr && TextMapOps::ContainsKey(NullCheck(NullCheck(self)->key57), key);
 }
 
+extern "C" bool Skarrow_PlayerProfile_RecordTransaction(Profile* self, QorvString* transaction,
+                                                       QorvString* productId, const QorvMethod*)
+{
+    return Skarrow_PlayerProfile_AddKey57(self, transaction, productId, nullptr);
+}
+
+extern "C" void Skarrow_PlayerProfile_ForgetTransaction(Profile* self, QorvString* transaction, const QorvMethod*)
+{
+    Skarrow_PlayerProfile_RemoveKey57(self, transaction, nullptr);
+}
+
 extern "C" QorvString* Skarrow_PlayerProfile_FindKey57ByValue(Profile* self, QorvString* value,
                                                               const QorvMethod*)
 {

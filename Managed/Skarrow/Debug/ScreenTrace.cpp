@@ -1,7 +1,12 @@
-// Skarrow.ScreenTrace (ScreenTrace.decl): one log line per call of the screen controller.
+// Skarrow.ScreenTrace (ScreenTrace.decl): one log line per call of the screen controller; the
+// screens' hold release and the analytics trace.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Platform/Analytics/AnalyticsBridge.h"
+#include "Skarrow/AnalyticsClient.h"
+#include "Skarrow/AnalyticsTrace.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/LevelLoader.h"
 #include "Skarrow/ScreenHoldRelease.h"
 #include "Skarrow/ScreenTrace.h"
@@ -76,4 +81,35 @@ extern "C" void Skarrow_ScreenHoldRelease_Awake(Skarrow_ScreenHoldRelease_t*, co
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenHoldRelease_Awake);
     Skarrow_LevelLoader_Statics(QORV_CLASS("Skarrow.LevelLoader"))->HoldScreensUntil = 0.0f;
+}
+
+namespace
+{
+// The platform whose analytics client goes through the recording bridge.
+constexpr int32_t kRecordedPlatform = 8;
+} // namespace
+
+extern "C" void Skarrow_AnalyticsTrace_Awake(Skarrow_AnalyticsTrace_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsTrace_Awake);
+    qorv::codegen::NullCheck(self);
+    Skarrow_AnalyticsClient_ChooseFor(kRecordedPlatform, nullptr);
+    Skarrow_AnalyticsTracker_StartSession(qorv::codegen::NewString("trace"), qorv::codegen::NewString("trace"),
+                                          nullptr);
+    // The session's own calls are not the game's events.
+    self->logged = int32_t(AnalyticsBridgeRecord::Calls().size());
+}
+
+extern "C" void Skarrow_AnalyticsTrace_LateUpdate(Skarrow_AnalyticsTrace_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsTrace_LateUpdate);
+    const std::vector<std::string> calls = AnalyticsBridgeRecord::Calls();
+    const std::string frame = std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr));
+    for (size_t i = size_t(qorv::codegen::NullCheck(self)->logged); i < calls.size(); ++i)
+    {
+        const std::string line = "Analytics: frame " + frame + " " + calls[i];
+        VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())),
+                                     nullptr);
+    }
+    self->logged = int32_t(calls.size());
 }

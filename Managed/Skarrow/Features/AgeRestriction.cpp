@@ -9,6 +9,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AnalyticsClient.h"
+#include "Skarrow/AnalyticsIntegrationEvents.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CountryGroups.h"
@@ -248,6 +249,8 @@ extern "C" void Skarrow_AgeRestriction_ReportBirthDate(const QorvMethod*)
     if (birth.ticks == 0)
         return;
     Skarrow_AnalyticsClient_SetAge(Skarrow_AgeRestriction_GetAge(nullptr), nullptr);
+    // The game's own analytics: the birth-data record (kind 5).
+    Skarrow_AnalyticsIntegrationEvents_Send(5, false, nullptr, nullptr);
     const std::string value = std::to_string(System_DateTime_get_Year(&birth, nullptr)) + "-" +
                               (System_DateTime_get_Month(&birth, nullptr) < 7 ? SkarrowAgeGate::kFirstHalf
                                                                               : SkarrowAgeGate::kSecondHalf);

@@ -8,15 +8,18 @@
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AnalyticsEvent.h"
 #include "Skarrow/AnalyticsEventBuilder.h"
 #include "Skarrow/AnalyticsEventRecord.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CoroutineHost.h"
+#include "Skarrow/EventFactory.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -79,11 +82,39 @@ extern "C" double Skarrow_AnalyticsEventBuilder_RoundToTenths(float seconds, con
 }
 
 extern "C" void Skarrow_AnalyticsEventBuilder_Build(int32_t kind, RecordCallback* callback,
-                                                    QorvObject* argument, const QorvMethod*)
+                                                    QorvObject* argument, const QorvMethod* method)
 {
-    (void)argument;
+    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsEventBuilder_Build);
     if (kind == 0)
+    {
         Skarrow_AnalyticsEventBuilder_StartRunSummary(callback, nullptr);
+        return;
+    }
+    // Kinds 4 and 8 carry the argument's text (a text argument; another object gives none).
+    QorvString* text = nullptr;
+    if (kind == 4 || kind == 8)
+        text = qorv::codegen::IsInst<QorvString>(argument, qorv_defaults.stringClass);
+    Skarrow_AnalyticsEvent_t* made = nullptr;
+    switch (kind)
+    {
+    case 1: made = Skarrow_EventFactory_CreateFirstLaunchEvent(nullptr); break;
+    case 2: made = Skarrow_EventFactory_CreateLinkedAccountEvent(nullptr); break;
+    case 3: made = Skarrow_EventFactory_CreateOnceEvent(nullptr); break;
+    case 4: made = Skarrow_EventFactory_CreateItemEvent(text, nullptr); break;
+    case 5: made = Skarrow_EventFactory_CreateBirthDateEvent(nullptr); break;
+    case 6: made = Skarrow_EventFactory_CreateIntervalEvent(nullptr); break;
+    case 7: made = Skarrow_EventFactory_CreateConsentEvent(nullptr); break;
+    case 8: made = Skarrow_EventFactory_CreateTextEvent(text, nullptr); break;
+    default: return;
+    }
+    // An event that is not due (the once-only kinds after their first build) gives a null record.
+    Skarrow_AnalyticsEventRecord_t* record = nullptr;
+    if (made != nullptr)
+    {
+        record = qorv::codegen::New<Skarrow_AnalyticsEventRecord_t>(QORV_CLASS("Skarrow.AnalyticsEventRecord"));
+        Skarrow_AnalyticsEventRecord_ctor(record, made->Name, made->Parameters, nullptr);
+    }
+    SkarrowCallbacks::SafeInvoke<void>(callback, record);
 }
 
 extern "C" void Skarrow_AnalyticsEventBuilder_StartRunSummary(RecordCallback* callback,

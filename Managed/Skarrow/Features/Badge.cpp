@@ -349,12 +349,14 @@ extern "C" void Skarrow_Badge_SetGoalStatus(Skarrow_Badge_t* self, int32_t goalS
     case 2:
     {
         Skarrow_BadgeTier_t* goal = NullCheck(self->GoalTier);
-        if (Skarrow_ScreenController_get_InstanceExists(nullptr))
+        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
         {
             auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
-            Skarrow_PopupRequest_ctor(request, 13, Skarrow_Strings_Get(self->definition->TitleTextId, nullptr),
-                                      goal->Key, nullptr);
-            Skarrow_ScreenController_EnqueuePopupRequest(request, nullptr);
+            Skarrow_PopupRequest_ctor_Int32_Object_Int32(
+                request, 13,
+                reinterpret_cast<QorvObject*>(Skarrow_Strings_Get(self->definition->TitleTextId, nullptr)),
+                goal->Key, nullptr);
+            Skarrow_ScreenController_EnqueuePopupRequest(controller, request, nullptr);
         }
         // The handlers above are script code: the tiers are read again after them.
         std::u16string details = BadgeRules::TierText(self);

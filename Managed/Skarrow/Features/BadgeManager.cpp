@@ -1,7 +1,6 @@
 // The badge manager (BadgeManager in Badges.decl): one live badge per definition, in display
 // order, made once from the profile's badge states and saved back on every change; the badge
-// list's queries. Also the stand-in of the screen controller's popup queue (ScreenController.decl,
-// PopupRequest.decl). Main thread only.
+// list's queries. Main thread only.
 #include "mscorlib/DateTime.h"
 
 #include <algorithm>
@@ -31,7 +30,6 @@
 #include "Skarrow/MissionsInRunBadge.h"
 #include "Skarrow/OutfitsOwnedBadge.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/PopupRequest.h"
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
@@ -53,8 +51,6 @@ using BadgeList = System_Collections_Generic_List_1_Skarrow_Badge_t;
 using BadgeListOps = qorv::corlib::ListOps<BadgeList, Badge*>;
 using StateMap = System_Collections_Generic_Dictionary_2_Skarrow_BadgeId_String_t;
 using StateMapOps = qorv::corlib::DictionaryOps<StateMap, int32_t, QorvString*>;
-using PopupList = System_Collections_Generic_List_1_Skarrow_PopupRequest_t;
-using PopupListOps = qorv::corlib::ListOps<PopupList, Skarrow_PopupRequest_t*>;
 
 std::vector<Badge*> Copy(BadgeList* list)
 {
@@ -422,33 +418,4 @@ extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(BadgeManagerSteps::Bad
     const int32_t tierB = NullCheck(b)->CurrentTier != nullptr ? b->CurrentTier->Key : 0;
     const int32_t tierA = NullCheck(a)->CurrentTier != nullptr ? a->CurrentTier->Key : 0;
     return tierB < tierA ? -1 : tierB > tierA ? 1 : 0;
-}
-
-// --- Stand-ins: the screen controller's popup queue, the age gate's answer -------------------------
-
-extern "C" BadgeManagerSteps::PopupList* Skarrow_ScreenController_get_QueuedPopups(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_QueuedPopups);
-    auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
-    if (statics->queuedPopups == nullptr)
-        statics->queuedPopups =
-            BadgeManagerSteps::PopupListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.PopupRequest>"), 0);
-    return statics->queuedPopups;
-}
-
-extern "C" void Skarrow_ScreenController_EnqueuePopupRequest(Skarrow_PopupRequest_t* request, const QorvMethod*)
-{
-    BadgeManagerSteps::PopupList* queue = Skarrow_ScreenController_get_QueuedPopups(nullptr);
-    for (int32_t i = 0; i < BadgeManagerSteps::PopupListOps::Count(queue); ++i)
-        if (NullCheck(BadgeManagerSteps::PopupListOps::Get(queue, i))->Kind == NullCheck(request)->Kind)
-            return;
-    BadgeManagerSteps::PopupListOps::Add(queue, request);
-}
-
-extern "C" void Skarrow_PopupRequest_ctor(Skarrow_PopupRequest_t* self, int32_t kind, QorvString* text, int32_t value,
-                                          const QorvMethod*)
-{
-    NullCheck(self)->Kind = kind;
-    self->Text = text;
-    self->Value = value;
 }

@@ -737,18 +737,50 @@ void FollowScore(bool add, void* badge, QorvClass* actionClass, const QorvMethod
 } // namespace
 } // namespace BadgeTypeSteps
 
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_ctor(Skarrow_ScoreWithoutCoinsBadge_t* self, BadgeTypeSteps::Definition* definition,
-                                                    QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
-{
-    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
-    self->Baseline = 0;
-}
+// The steps a score-without badge shares with the other score-without badges: its baseline starts at
+// zero and, on the event that breaks the run's streak (ResetEvent) or a run's reset, moves to the
+// score so far; its state text carries no counters and reads with the error message ParseError.
+#define SKARROW_SCORE_WITHOUT_BADGE(Badge, ResetEvent, ParseError)                                           \
+    extern "C" void Skarrow_##Badge##_ctor(Skarrow_##Badge##_t* self,                                        \
+                                           BadgeTypeSteps::Definition* definition, QorvString* stateText,    \
+                                           BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)        \
+    {                                                                                                        \
+        Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);    \
+        self->Baseline = 0;                                                                                  \
+    }                                                                                                        \
+    extern "C" bool Skarrow_##Badge##_IsRequirementMet(                                                      \
+        Skarrow_##Badge##_t* self, BadgeTypeSteps::Requirement* requirement, const QorvMethod*)              \
+    {                                                                                                        \
+        return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);                        \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Badge##_OnScoreChanged(Skarrow_##Badge##_t* self, const QorvMethod*)           \
+    {                                                                                                        \
+        Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Badge##_##ResetEvent(Skarrow_##Badge##_t* self, const QorvMethod*)             \
+    {                                                                                                        \
+        NullCheck(self)->Baseline = BadgeTypeSteps::Score();                                                 \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Badge##_OnRunStarted(Skarrow_##Badge##_t* self, const QorvMethod*)             \
+    {                                                                                                        \
+        NullCheck(self)->Baseline = 0;                                                                       \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Badge##_OnRunReset(Skarrow_##Badge##_t* self, const QorvMethod*)               \
+    {                                                                                                        \
+        NullCheck(self)->Baseline = BadgeTypeSteps::Score();                                                 \
+    }                                                                                                        \
+    extern "C" QorvString* Skarrow_##Badge##_GetStateText(Skarrow_##Badge##_t* self, const QorvMethod*)      \
+    {                                                                                                        \
+        return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");                     \
+    }                                                                                                        \
+    extern "C" void Skarrow_##Badge##_ParseStateText(Skarrow_##Badge##_t* self, QorvString* text,            \
+                                                     const QorvMethod*)                                      \
+    {                                                                                                        \
+        BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false,                \
+                                    BadgeTypeSteps::ParseError, false);                                      \
+    }
 
-extern "C" bool Skarrow_ScoreWithoutCoinsBadge_IsRequirementMet(Skarrow_ScoreWithoutCoinsBadge_t* self,
-                                                                BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
-{
-    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
-}
+SKARROW_SCORE_WITHOUT_BADGE(ScoreWithoutCoinsBadge, OnCoinsChanged, kRunError)
 
 extern "C" int32_t Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress(Skarrow_ScoreWithoutCoinsBadge_t* self,
                                                                          BadgeTypeSteps::Requirement*, const QorvMethod* method)
@@ -779,38 +811,6 @@ extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnGoalReached(Skarrow_ScoreWithou
                                 QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnCoinsChanged"),
                                 QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunStarted"),
                                 QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunReset"));
-}
-
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnScoreChanged(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
-{
-    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
-}
-
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnCoinsChanged(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
-}
-
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnRunStarted(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = 0;
-}
-
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnRunReset(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
-}
-
-extern "C" QorvString* Skarrow_ScoreWithoutCoinsBadge_GetStateText(Skarrow_ScoreWithoutCoinsBadge_t* self,
-                                                                   const QorvMethod*)
-{
-    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
-}
-
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_ParseStateText(Skarrow_ScoreWithoutCoinsBadge_t* self,
-                                                              QorvString* text, const QorvMethod*)
-{
-    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kRunError, false);
 }
 
 extern "C" void Skarrow_MissionsInRunBadge_ctor(Skarrow_MissionsInRunBadge_t* self, BadgeTypeSteps::Definition* definition,
@@ -1061,18 +1061,8 @@ extern "C" void Skarrow_ExactCoinsBadge_ParseStateText(Skarrow_ExactCoinsBadge_t
     BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kRunError, false);
 }
 
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_ctor(Skarrow_ScoreWithoutJumpsBadge_t* self, BadgeTypeSteps::Definition* definition,
-                                                    QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
-{
-    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
-    self->Baseline = 0;
-}
-
-extern "C" bool Skarrow_ScoreWithoutJumpsBadge_IsRequirementMet(Skarrow_ScoreWithoutJumpsBadge_t* self,
-                                                                BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
-{
-    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
-}
+SKARROW_SCORE_WITHOUT_BADGE(ScoreWithoutJumpsBadge, OnJumpOrRoll, kScoreError)
+#undef SKARROW_SCORE_WITHOUT_BADGE
 
 extern "C" int32_t Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress(Skarrow_ScoreWithoutJumpsBadge_t* self,
                                                                          BadgeTypeSteps::Requirement*, const QorvMethod* method)
@@ -1103,38 +1093,6 @@ extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnGoalReached(Skarrow_ScoreWithou
                                 QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnJumpOrRoll"),
                                 QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunStarted"),
                                 QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunReset"));
-}
-
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnScoreChanged(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
-{
-    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
-}
-
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnJumpOrRoll(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
-}
-
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnRunStarted(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = 0;
-}
-
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnRunReset(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
-{
-    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
-}
-
-extern "C" QorvString* Skarrow_ScoreWithoutJumpsBadge_GetStateText(Skarrow_ScoreWithoutJumpsBadge_t* self,
-                                                                   const QorvMethod*)
-{
-    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
-}
-
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_ParseStateText(Skarrow_ScoreWithoutJumpsBadge_t* self,
-                                                              QorvString* text, const QorvMethod*)
-{
-    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kScoreError, false);
 }
 
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_ctor(Skarrow_ScoreWithoutLaneChangeBadge_t* self,

@@ -1,6 +1,7 @@
 // Skarrow.AnalyticsEvent, AnalyticsService, EventFactory, PlayTimeRoutine and DelayedReportRoutine
 // (EventFactory.decl).
 #include <cmath>
+#include <random>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AnalyticsEvent.h"
 #include "Skarrow/AnalyticsEventHandler.h"
 #include "Skarrow/AnalyticsService.h"
@@ -151,10 +153,31 @@ extern "C" void Skarrow_AnalyticsService_Reset(const QorvMethod* method)
     statics->onceEventSent = false;
     statics->accountId = QORV_STRING("");
     statics->secondId = QORV_STRING("");
-    statics->birthDate = System_DateTime_t{};
     statics->consentStatus = false;
     statics->catalogue = skef::TextMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+}
+
+extern "C" float Skarrow_AnalyticsService_get_SamplingKey(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsService_get_SamplingKey);
+    auto* statics = Skarrow_AnalyticsService_Statics(QORV_CLASS("Skarrow.AnalyticsService"));
+    if (!statics->samplingKeyDrawn)
+    {
+        std::random_device seed;
+        std::mt19937 draw(seed());
+        statics->samplingKey = std::uniform_real_distribution<float>(0.0f, 1.0f)(draw);
+        statics->samplingKeyDrawn = true;
+    }
+    return statics->samplingKey;
+}
+
+extern "C" void Skarrow_AnalyticsService_set_SamplingKey(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsService_set_SamplingKey);
+    auto* statics = Skarrow_AnalyticsService_Statics(QORV_CLASS("Skarrow.AnalyticsService"));
+    statics->samplingKey = value;
+    statics->samplingKeyDrawn = true;
 }
 
 // --- EventFactory -----------------------------------------------------------------------------------
@@ -249,8 +272,8 @@ extern "C" Skarrow_AnalyticsEvent_t* Skarrow_EventFactory_CreateItemEvent(QorvSt
 extern "C" Skarrow_AnalyticsEvent_t* Skarrow_EventFactory_CreateBirthDateEvent(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EventFactory_CreateBirthDateEvent);
-    auto* state = Skarrow_AnalyticsService_Statics(QORV_CLASS("Skarrow.AnalyticsService"));
-    System_DateTime_t date = state->birthDate;
+    // The age gate's birth date: the zero date-time without a valid one.
+    System_DateTime_t date = Skarrow_AgeRestriction_GetBirthDate(nullptr);
     if (System_DateTime_get_Ticks(&date, nullptr) == 0)
         return nullptr;
     skef::ParameterMap* parameters = skef::ParameterOps::New(

@@ -1,5 +1,6 @@
-// The timed-event kinds of TimedEvents.decl: BoardEvent (1), BasicTimedEvent (2) and the
-// locked-target family TimedEvent with BoardTimedEvent (6) and CharacterTimedEvent (3).
+// The timed-event kinds of TimedEvents.decl: BoardEvent (1), BasicTimedEvent (2), PlainTimedEvent
+// (4), CharacterTimedEvent (7) and the locked-target family TimedEvent with BoardTimedEvent (6) and
+// CharacterTimedEventB (3).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,15 +12,18 @@
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Data/RemoteSettingSteps.h"
+#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/BoardEvent.h"
 #include "Skarrow/BoardTimedEvent.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/CharacterTimedEventB.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RemoteSetting.h"
 #include "Skarrow/Strings.h"
@@ -337,6 +341,228 @@ extern "C" void Skarrow_BasicTimedEvent_GetThreeTexts(Skarrow_BasicTimedEvent_t*
 
 extern "C" void Skarrow_BasicTimedEvent_OnRefresh(Skarrow_BasicTimedEvent_t*, const QorvMethod*) {}
 
+// --- PlainTimedEvent ------------------------------------------------------------------------------
+
+extern "C" Skarrow_PlainTimedEvent_t* Skarrow_PlainTimedEvent_Create(int32_t kind, int64_t id,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlainTimedEvent_Create);
+    auto* made = qorv::codegen::New<Skarrow_PlainTimedEvent_t>(QORV_CLASS("Skarrow.PlainTimedEvent"));
+    Skarrow_PlainTimedEvent_ctor(made, nullptr);
+    Skarrow_PlainTimedEvent_Initialize(made, kind, id, nullptr);
+    return made;
+}
+
+extern "C" void Skarrow_PlainTimedEvent_ctor(Skarrow_PlainTimedEvent_t* self, const QorvMethod*)
+{
+    NullCheck(self)->kind = 4;
+    self->id = 0;
+}
+
+extern "C" int32_t Skarrow_PlainTimedEvent_get_Kind(Skarrow_PlainTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->kind;
+}
+
+extern "C" int64_t Skarrow_PlainTimedEvent_get_Id(Skarrow_PlainTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id;
+}
+
+extern "C" void Skarrow_PlainTimedEvent_Initialize(Skarrow_PlainTimedEvent_t* self, int32_t kind, int64_t id,
+                                                   const QorvMethod*)
+{
+    NullCheck(self)->kind = kind;
+    self->id = id;
+}
+
+extern "C" bool Skarrow_PlainTimedEvent_IsActive(Skarrow_PlainTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id > 0;
+}
+
+extern "C" void Skarrow_PlainTimedEvent_GetTitleTexts(Skarrow_PlainTimedEvent_t*, QorvString** title,
+                                                      QorvString** description, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlainTimedEvent_GetTitleTexts);
+    TitleTexts(DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")), 1088, 1089, "timed_event_title",
+               "timed_event_description", title, description);
+}
+
+extern "C" void Skarrow_PlainTimedEvent_GetExtraTexts(Skarrow_PlainTimedEvent_t*, QorvString** first,
+                                                      QorvString** second, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlainTimedEvent_GetExtraTexts);
+    *NullCheck(first) = Text(864);
+    *NullCheck(second) = Empty();
+    if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+        return;
+    *first = SettingOr("timed_event_detail1", *first);
+    *second = SettingOr("timed_event_detail2", *second);
+}
+
+extern "C" void Skarrow_PlainTimedEvent_GetThreeTexts(Skarrow_PlainTimedEvent_t*, QorvString** first,
+                                                      QorvString** second, QorvString** third,
+                                                      const QorvMethod*)
+{
+    *NullCheck(first) = Empty();
+    *NullCheck(second) = Empty();
+    *NullCheck(third) = Empty();
+    LogError("PlainTimedEvent: the event has no screen texts");
+}
+
+extern "C" void Skarrow_PlainTimedEvent_OnRefresh(Skarrow_PlainTimedEvent_t*, const QorvMethod*) {}
+
+// --- CharacterTimedEvent --------------------------------------------------------------------------
+
+// The localized display name of a character of the catalogue.
+QorvString* CharacterName(int32_t character)
+{
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    if (entry == nullptr)
+        qorv::corlib::RaiseKeyNotFound();
+    return Text(entry->nameTextId);
+}
+
+QorvString* Upper(QorvString* text)
+{
+    return System_String_ToUpperInvariant(text, nullptr);
+}
+
+extern "C" Skarrow_CharacterTimedEvent_t* Skarrow_CharacterTimedEvent_Create(int32_t kind, int64_t id,
+                                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_Create);
+    auto* made = qorv::codegen::New<Skarrow_CharacterTimedEvent_t>(QORV_CLASS("Skarrow.CharacterTimedEvent"));
+    Skarrow_CharacterTimedEvent_ctor(made, nullptr);
+    Skarrow_CharacterTimedEvent_Initialize(made, kind, id, nullptr);
+    return made;
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_ctor(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+{
+    NullCheck(self)->kind = 7;
+    self->id = 0;
+}
+
+extern "C" int32_t Skarrow_CharacterTimedEvent_get_Kind(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->kind;
+}
+
+extern "C" int64_t Skarrow_CharacterTimedEvent_get_Id(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id;
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_Initialize(Skarrow_CharacterTimedEvent_t* self, int32_t kind,
+                                                       int64_t id, const QorvMethod*)
+{
+    NullCheck(self)->kind = kind;
+    self->id = id;
+}
+
+extern "C" int32_t Skarrow_CharacterTimedEvent_TryGetCharacter(Skarrow_CharacterTimedEvent_t* self, bool* found,
+                                                               const QorvMethod*)
+{
+    NullCheck(self);
+    return Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId(NullCheck(found), nullptr);
+}
+
+extern "C" bool Skarrow_CharacterTimedEvent_IsActive(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+{
+    bool found = false;
+    const int32_t character = Skarrow_CharacterTimedEvent_TryGetCharacter(self, &found, nullptr);
+    if (character == 36 && Skarrow_AgeRestriction_get_IsRestricted(nullptr) &&
+        !Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 36, nullptr))
+        return false;
+    return self->id > 0 && found;
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_GetTitleTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** title,
+                                                          QorvString** description, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetTitleTexts);
+    bool found = false;
+    const int32_t character = Skarrow_CharacterTimedEvent_TryGetCharacter(self, &found, nullptr);
+    NullCheck(title);
+    NullCheck(description);
+    if (found)
+    {
+        *title = Format(1092, Upper(CharacterName(character)));
+        *description = Text(1093);
+        if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+            return;
+    }
+    else
+    {
+        *title = Empty();
+        *description = Empty();
+        LogError("CharacterTimedEvent: no character is set for the event's title");
+    }
+    // After the fallback the online values apply whatever the switch says.
+    *title = SettingOr("timed_event_title", *title);
+    *description = SettingOr("timed_event_description", *description);
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_GetExtraTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** first,
+                                                          QorvString** second, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetExtraTexts);
+    bool found = false;
+    const int32_t character = Skarrow_CharacterTimedEvent_TryGetCharacter(self, &found, nullptr);
+    NullCheck(first);
+    NullCheck(second);
+    if (found)
+    {
+        *first = Text(854);
+        *second = Format(857, CharacterName(character));
+    }
+    else
+    {
+        *first = Empty();
+        *second = Empty();
+        LogError("CharacterTimedEvent: no character is set for the event's details");
+    }
+    if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+        return;
+    *first = SettingOr("timed_event_detail1", *first);
+    *second = SettingOr("timed_event_detail2", *second);
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_GetThreeTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** first,
+                                                          QorvString** second, QorvString** third,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetThreeTexts);
+    bool found = false;
+    const int32_t character = Skarrow_CharacterTimedEvent_TryGetCharacter(self, &found, nullptr);
+    NullCheck(first);
+    NullCheck(second);
+    NullCheck(third);
+    if (found)
+    {
+        *first = Upper(CharacterName(character));
+        *second = Text(844);
+        *third = Text(847);
+    }
+    else
+    {
+        *first = Empty();
+        *second = Empty();
+        *third = Empty();
+        LogError("CharacterTimedEvent: no character is set for the event's screen texts");
+    }
+    if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+        return;
+    QorvString* setting = SettingOr("timed_event_screen_texts", nullptr);
+    if (setting == nullptr || setting->length == 0)
+        return;
+    SplitThree(setting, first, second, third);
+}
+
+extern "C" void Skarrow_CharacterTimedEvent_OnRefresh(Skarrow_CharacterTimedEvent_t*, const QorvMethod*) {}
+
 // --- TimedEvent -----------------------------------------------------------------------------------
 
 extern "C" void Skarrow_TimedEvent_Init(Skarrow_TimedEvent_t* self, int32_t kind, int64_t expiryTime,
@@ -525,24 +751,24 @@ extern "C" QorvString* Skarrow_BoardTimedEvent_get_PopupTargetMissingText(Skarro
     return nullptr;
 }
 
-// --- CharacterTimedEvent --------------------------------------------------------------------------
+// --- CharacterTimedEventB --------------------------------------------------------------------------
 
-extern "C" Skarrow_CharacterTimedEvent_t* Skarrow_CharacterTimedEvent_Create(int32_t kind, int64_t expiryTime,
+extern "C" Skarrow_CharacterTimedEventB_t* Skarrow_CharacterTimedEventB_Create(int32_t kind, int64_t expiryTime,
                                                                              const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_Create);
-    auto* made = qorv::codegen::New<Skarrow_CharacterTimedEvent_t>(QORV_CLASS("Skarrow.CharacterTimedEvent"));
-    Skarrow_CharacterTimedEvent_ctor(made, nullptr);
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEventB_Create);
+    auto* made = qorv::codegen::New<Skarrow_CharacterTimedEventB_t>(QORV_CLASS("Skarrow.CharacterTimedEventB"));
+    Skarrow_CharacterTimedEventB_ctor(made, nullptr);
     Skarrow_TimedEvent_Init(reinterpret_cast<Skarrow_TimedEvent_t*>(made), kind, expiryTime, nullptr);
     return made;
 }
 
-extern "C" void Skarrow_CharacterTimedEvent_ctor(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterTimedEventB_ctor(Skarrow_CharacterTimedEventB_t* self, const QorvMethod*)
 {
     reinterpret_cast<Skarrow_TimedEvent_t*>(NullCheck(self))->kind = 3;
 }
 
-extern "C" bool Skarrow_CharacterTimedEvent_TryGetTarget(Skarrow_CharacterTimedEvent_t*, int32_t* target,
+extern "C" bool Skarrow_CharacterTimedEventB_TryGetTarget(Skarrow_CharacterTimedEventB_t*, int32_t* target,
                                                          const QorvMethod*)
 {
     bool found = false;
@@ -550,7 +776,7 @@ extern "C" bool Skarrow_CharacterTimedEvent_TryGetTarget(Skarrow_CharacterTimedE
     return found;
 }
 
-extern "C" QorvString* Skarrow_CharacterTimedEvent_TargetName(Skarrow_CharacterTimedEvent_t*, int32_t target,
+extern "C" QorvString* Skarrow_CharacterTimedEventB_TargetName(Skarrow_CharacterTimedEventB_t*, int32_t target,
                                                               const QorvMethod*)
 {
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(target, nullptr);
@@ -559,33 +785,33 @@ extern "C" QorvString* Skarrow_CharacterTimedEvent_TargetName(Skarrow_CharacterT
     return Text(entry->nameTextId);
 }
 
-extern "C" bool Skarrow_CharacterTimedEvent_IsOwned(Skarrow_CharacterTimedEvent_t*, int32_t target,
+extern "C" bool Skarrow_CharacterTimedEventB_IsOwned(Skarrow_CharacterTimedEventB_t*, int32_t target,
                                                     const QorvMethod*)
 {
     return Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), target, nullptr);
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_get_FirstTargetText(Skarrow_CharacterTimedEvent_t*,
+extern "C" int32_t Skarrow_CharacterTimedEventB_get_FirstTargetText(Skarrow_CharacterTimedEventB_t*,
                                                                    const QorvMethod*)
 {
     return 852;
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_get_SecondTargetText(Skarrow_CharacterTimedEvent_t*,
+extern "C" int32_t Skarrow_CharacterTimedEventB_get_SecondTargetText(Skarrow_CharacterTimedEventB_t*,
                                                                     const QorvMethod*)
 {
     return 855;
 }
 
-extern "C" QorvString* Skarrow_CharacterTimedEvent_get_TargetMissingText(Skarrow_CharacterTimedEvent_t*,
+extern "C" QorvString* Skarrow_CharacterTimedEventB_get_TargetMissingText(Skarrow_CharacterTimedEventB_t*,
                                                                          const QorvMethod*)
 {
-    return qorv::codegen::NewString("CharacterTimedEvent: no character is set for the event's texts");
+    return qorv::codegen::NewString("CharacterTimedEventB: no character is set for the event's texts");
 }
 
-extern "C" QorvString* Skarrow_CharacterTimedEvent_get_PopupTargetMissingText(Skarrow_CharacterTimedEvent_t*,
+extern "C" QorvString* Skarrow_CharacterTimedEventB_get_PopupTargetMissingText(Skarrow_CharacterTimedEventB_t*,
                                                                               const QorvMethod*)
 {
-    return qorv::codegen::NewString("CharacterTimedEvent: no character is set for the event's popup");
+    return qorv::codegen::NewString("CharacterTimedEventB: no character is set for the event's popup");
 }
 } // namespace SkarrowTimedEventKinds

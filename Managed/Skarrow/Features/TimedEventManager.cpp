@@ -23,6 +23,7 @@
 #include "Skarrow/BoardEvent.h"
 #include "Skarrow/BoardTimedEvent.h"
 #include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/CharacterTimedEventB.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameLog.h"
@@ -30,6 +31,7 @@
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RealTimeClock.h"
 #include "Skarrow/ScreenController.h"
@@ -332,8 +334,14 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
         case Skarrow_TimedEventKind_Basic:
             made = reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(kind, id, nullptr));
             break;
+        case Skarrow_TimedEventKind_Plain:
+            made = reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(kind, id, nullptr));
+            break;
+        case Skarrow_TimedEventKind_FeaturedCharacter:
+            made = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(kind, id, nullptr));
+            break;
         case Skarrow_TimedEventKind_Character:
-            made = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(
+            made = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(
                 kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
             break;
         case Skarrow_TimedEventKind_LockedBoard:

@@ -111,8 +111,16 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_SingletonSupport_FindOrCreate(Sys
     const bool playing = CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isPlaying"));
     if (!playing && CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isEditor")))
         CallMethod<void>(QORV_METHOD("VexelEngine.Object::set_hideFlags"), host, kEditorManagerHideFlags);
+    // A manager whose Awake parented it under a scene container survives with that container:
+    // the host's root is what is made persistent.
     if (playing)
-        CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), host);
+    {
+        QorvObject* root = CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), host);
+        for (QorvObject* parent = root; alive(parent);
+             parent = CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Transform::get_parent"), parent))
+            root = parent;
+        CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), root);
+    }
     return qorv::codegen::CastClass<VexelEngine_CilBehaviour_t>(component, behaviourClass);
 }
 

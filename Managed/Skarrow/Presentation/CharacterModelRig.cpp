@@ -1,6 +1,6 @@
 // The character model's visible model (CharacterModel.decl): the selected character's prefab found
 // in the resources, instantiated under the behaviour in place of the model there, and made again
-// when the model is rebuilt.
+// when the model is rebuilt; its pause and resume under a menu's popup.
 //
 // Instantiating wakes the clone's scripts and the animation player reports to its listener, which
 // is script code: the model is compared with the engine's null again after each such call.
@@ -190,6 +190,28 @@ extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_
     if (!RigAlive(self))
         return nullptr;
     return RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr;
+}
+
+extern "C" void Skarrow_CharacterModel_StopAnimation(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_StopAnimation);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self)->menuPaused = true;
+    if (RigAlive(self->rigAnimation))
+        VexelEngine_Animation_Stop(self->rigAnimation, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlayContextAnimation(Skarrow_CharacterModel_t* self, int32_t, int32_t,
+                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_PlayContextAnimation);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self)->menuPaused = false;
+    if (self->mainPlayer == nullptr || !RigAlive(self->rigAnimation))
+        return;
+    QorvString* stand = Skarrow_CharacterModel_PickName(self, 1, nullptr);
+    if (stand != nullptr && RigAlive(self) && Skarrow_AnimationPlayer_HasState(self->mainPlayer, stand, nullptr))
+        Skarrow_AnimationPlayer_Play(self->mainPlayer, stand, nullptr);
 }
 
 namespace CharacterModelRigBodies

@@ -428,8 +428,11 @@ extern "C" bool Skarrow_ReturnToMenuRoutine_MoveNext(Skarrow_ReturnToMenuRoutine
     // The run is over: RunFinished with its whole seconds. Its handlers are script code, so the
     // session is checked again below.
     Skarrow_GameSession_RaiseRunFinished(FlowAlive(session) ? int32_t(session->runTime) : -1, nullptr);
-    QorvString* screen = FlowAlive(session) && session->runEndScreen != nullptr ? session->runEndScreen
-                                                                                : QORV_STRING("RunEnd");
+    // A scene that names no end-of-run screen (none, or an empty name) shows the run-result screen.
+    QorvString* screen = FlowAlive(session) && session->runEndScreen != nullptr &&
+                                 qorv::codegen::StringView(session->runEndScreen).size() > 0
+                             ? session->runEndScreen
+                             : QORV_STRING("RunEnd");
     Skarrow_ScreenController_ShowScreen(screen, nullptr);
     return false;
 }

@@ -16,6 +16,7 @@
 #include "Skarrow/LevelBar.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/RealTimeClock.h"
 #include "Skarrow/SlidePanel.h"
 #include "Skarrow/SlidePanelDelay.h"
@@ -151,9 +152,13 @@ extern "C" void Skarrow_SlidePanel_SlideOut(Skarrow_SlidePanel_t* self, const Qo
     self->hiding = true;
 }
 
-extern "C" void Skarrow_SlidePanel_OnClosed(Skarrow_SlidePanel_t* self, const QorvMethod*)
+extern "C" void Skarrow_SlidePanel_OnClosed(Skarrow_SlidePanel_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SlidePanel_OnClosed);
     SetPanelActive(NullCheck(self), false);
+    // A closed panel lets the controller show its next popup request.
+    if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
+        Skarrow_ScreenController_ContinueRequests(controller, nullptr);
 }
 
 extern "C" void Skarrow_SlidePanel_Update(Skarrow_SlidePanel_t* self, const QorvMethod*)

@@ -257,8 +257,9 @@ extern "C" void Skarrow_RunHudScreen_Start(Hud* self, const QorvMethod* method)
     Skarrow_RunHudScreen_ResetGauge(self, kGaugeA, nullptr);
     if (Alive(self))
         Skarrow_RunHudScreen_ResetGauge(self, kGaugeB, nullptr);
-    // Without a screen controller in the scene nobody else shows the HUD: it shows itself.
-    if (Skarrow_ScreenController_get_Instance(nullptr) == nullptr && Alive(self))
+    // A HUD the screen controller did not load (it names every screen it loads before the screen's
+    // Setup) lies in the scene itself, and nobody else shows it: it shows itself.
+    if (Alive(self) && qorv::codegen::StringView(reinterpret_cast<Skarrow_UIScreen_t*>(self)->ScreenName).empty())
         qorv::codegen::CallVirtual<void>(self, Skarrow_RunHudScreen_Show_Slot);
 }
 

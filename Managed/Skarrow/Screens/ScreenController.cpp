@@ -1,11 +1,14 @@
 // Skarrow.ScreenController's class-wide members (ScreenController.decl): the screen shown by name,
 // the shown and resumed notifications, the open popup's name and the reward grant.
 #include <cstring>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ScreenController.usages.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -22,6 +25,7 @@
 #include "Skarrow/FirstScreenWait.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/LevelLoader.h"
+#include "Skarrow/ObjectPool.h"
 #include "Skarrow/ThemeManager.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Time.h"
@@ -35,6 +39,36 @@ constexpr int32_t kRewardTypeCoins = 1;
 constexpr int32_t kRewardTypeConsumables = 2;
 constexpr int32_t kRewardTypeTokens = 3;
 constexpr int32_t kRewardTypeKeys = 6;
+constexpr int32_t kRewardTypeItemUnlock = 4;
+constexpr int32_t kRewardTypeCharacterUnlock = 10;
+
+// Logs why the grant refuses a record, which then stays pending rather than being lost; false.
+bool RefuseGrant(const char* why)
+{
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                              (std::string("ScreenController.GrantReward: ") + why).c_str())),
+                          nullptr, nullptr);
+    return false;
+}
+
+// The unlock rewards: type 4 unlocks the record's item (its optionA), type 10 its character, whose
+// missing tokens it gives (the character is unlocked once it holds the tokens its entry requires).
+// False when the record names nothing that can be unlocked.
+bool GrantUnlock(Skarrow_RewardRecord_t* record, Skarrow_PlayerProfile_t* profile)
+{
+    if (record->rewardType == kRewardTypeItemUnlock)
+        return Skarrow_ProfileNeighbours_UnlockItem(record->optionA, nullptr) ||
+               RefuseGrant("the unlock reward names no unlockable item");
+    if (Skarrow_CharacterCatalog_Get(record->character, nullptr) == nullptr)
+        return RefuseGrant("the character reward names no character of the catalogue");
+    if (profile == nullptr || Skarrow_PlayerProfile_IsCharacterUnlocked(profile, record->character, nullptr))
+        return true;
+    const int32_t missing = Skarrow_CharacterCatalog_RequiredTokens(record->character, nullptr) -
+                            Skarrow_PlayerProfile_GetCollectedTokens(profile, record->character, nullptr);
+    if (missing > 0)
+        Skarrow_PlayerProfile_AddCollectedTokens(profile, record->character, missing, nullptr);
+    return true;
+}
 } // namespace
 
 extern "C" int32_t Skarrow_ScreenController_get_CoinsGranted(const QorvMethod* method)
@@ -132,13 +166,6 @@ extern "C" void Skarrow_ScreenController_remove_ApplicationResumed(System_Action
         Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed, value);
 }
 
-extern "C" void Skarrow_ScreenController_RaiseApplicationResumed(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_RaiseApplicationResumed);
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(
-        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed));
-}
-
 extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* record, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_GrantReward);
@@ -175,6 +202,11 @@ extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* rec
     case kRewardTypeKeys:
         if (profile != nullptr)
             Skarrow_PlayerProfile_AddKeys(profile, record->amount, nullptr);
+        break;
+    case kRewardTypeItemUnlock:
+    case kRewardTypeCharacterUnlock:
+        if (!GrantUnlock(record, profile))
+            return;
         break;
     default:
         // The other types are granted by the screens that present them.
@@ -220,7 +252,11 @@ extern "C" void Skarrow_ScreenController_remove_InstanceCreated(System_Action_t*
 extern "C" void Skarrow_ScreenController_Start(Skarrow_ScreenController_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_Start);
-    if (NullCheck(self)->startWithFirstScreenRoutine)
+    Skarrow_ScreenController_ApplyStartupSettings(NullCheck(self), nullptr);
+    Skarrow_ScreenController_PrepareRequestPopups(self, nullptr);
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (self->startWithFirstScreenRoutine)
         Skarrow_ScreenController_StartFirstScreenRoutine(self, nullptr);
 }
 
@@ -247,7 +283,7 @@ extern "C" QorvObject* Skarrow_FirstScreenWait_get_Current(Skarrow_FirstScreenWa
     return nullptr;
 }
 
-// One frame per step while the start-up holds the screens; then the theme is applied and the main
+// One frame per step while the start-up holds the screens or the object pool warms up; then the theme is applied and the main
 // screen shown, both of which run script code, so the controller is looked at again in between.
 extern "C" bool Skarrow_FirstScreenWait_MoveNext(Skarrow_FirstScreenWait_t* self, const QorvMethod* method)
 {
@@ -256,6 +292,9 @@ extern "C" bool Skarrow_FirstScreenWait_MoveNext(Skarrow_FirstScreenWait_t* self
         return false;
     const float holdUntil = Skarrow_LevelLoader_Statics(QORV_CLASS("Skarrow.LevelLoader"))->HoldScreensUntil;
     if (VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr) < holdUntil)
+        return true;
+    // The object pool's warm-up holds the screens too.
+    if (Skarrow_ObjectPool_get_IsPreloading(nullptr))
         return true;
     self->done = true;
     if (Skarrow_ThemeManager_t* themes = Skarrow_ThemeManager_get_Instance(nullptr))

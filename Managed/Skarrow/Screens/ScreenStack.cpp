@@ -4,6 +4,7 @@
 // and read the lists afresh, never through an element read before the call.
 #include <cstring>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
@@ -14,6 +15,7 @@
 #include "Skarrow/ButtonMessageCenter.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/ChangeScreenButton.h"
+#include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/SessionState.h"
@@ -31,6 +33,7 @@
 #include "Skarrow/ScreenHistory.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
+#include "Skarrow/UIManager.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
@@ -238,12 +241,14 @@ extern "C" void Skarrow_ScreenController_Awake(Controller* self, const QorvMetho
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     if (statics->instance != nullptr)
         statics->instance = self;
+    Skarrow_ScreenController_FollowRequestSources(self, true, nullptr);
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->instanceCreated));
 }
 
 extern "C" void Skarrow_ScreenController_OnDestroy(Controller* self, const QorvMethod*)
 {
-    if (NullCheck(self)->screenChangedHandler != nullptr)
+    Skarrow_ScreenController_FollowRequestSources(NullCheck(self), false, nullptr);
+    if (self->screenChangedHandler != nullptr)
         Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
     self->screenChangedHandler = nullptr;
 }
@@ -680,6 +685,7 @@ extern "C" void Skarrow_ScreenController_SetTopBarVisible(Controller* self, bool
 extern "C" void Skarrow_ScreenController_MessageDone(Controller* self, const QorvMethod*)
 {
     NullCheck(self)->messageShowing = false;
+    Skarrow_ScreenController_ShowNextMessage(self, nullptr);
 }
 
 // --- the back key ----------------------------------------------------------------------------------
@@ -821,6 +827,56 @@ extern "C" void Skarrow_ScreenController_PushPopupFromSender(Controller* self, V
                                        nullptr);
 }
 
+// --- the menus under a popup ----------------------------------------------------------------------
+
+namespace SkarrowScreenBodies
+{
+// The character models under the transform, each subtree's before its root's (depth first).
+void ModelsUnder(VexelEngine_Transform_t* transform, QorvClass* modelClass,
+                 std::vector<Skarrow_CharacterModel_t*>& models)
+{
+    if (!SkarrowUI::Alive(transform))
+        return;
+    const int32_t children = VexelEngine_Transform_get_childCount_Wrapper(transform, nullptr);
+    for (int32_t i = 0; i < children; ++i)
+        ModelsUnder(VexelEngine_Transform_GetChild_Wrapper(transform, i, nullptr), modelClass, models);
+    auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        SkarrowUI::GameObjectOf(transform), SkarrowUI::TypeOf(modelClass), nullptr));
+    if (SkarrowUI::Alive(model))
+        models.push_back(model);
+}
+} // namespace SkarrowScreenBodies
+
+// While a popup shows, the UI manager's four anchors are inactive and the character models under
+// inputBlockRoot stand still; both come back once no popup is left.
+extern "C" void Skarrow_ScreenController_SetUiContainersActive(Controller* self, bool active, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_SetUiContainersActive);
+    NullCheck(self);
+    if (Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr))
+    {
+        VexelEngine_GameObject_t* anchors[] = {manager->mainAnchor, manager->detailAnchor, manager->spareAnchor,
+                                               manager->sharedAnchor};
+        for (VexelEngine_GameObject_t* anchor : anchors)
+            if (SkarrowUI::Alive(anchor))
+                Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(anchor, active, nullptr);
+    }
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(self->inputBlockRoot))
+        return;
+    std::vector<Skarrow_CharacterModel_t*> models;
+    ModelsUnder(VexelEngine_GameObject_get_transform_Wrapper(self->inputBlockRoot, nullptr),
+                QORV_CLASS("Skarrow.CharacterModel"), models);
+    for (Skarrow_CharacterModel_t* model : models)
+    {
+        if (!SkarrowUI::Alive(model))
+            continue;
+        if (active)
+            Skarrow_CharacterModel_PlayContextAnimation(model, 0, 0, nullptr);
+        else
+            Skarrow_CharacterModel_StopAnimation(model, nullptr);
+    }
+}
+
 static void RaisePopupShown(QorvClass* controllerClass, QorvString* name)
 {
     auto* statics = Skarrow_ScreenController_Statics(controllerClass);
@@ -834,6 +890,9 @@ extern "C" void Skarrow_ScreenController_ShowFrontPopup(Controller* self, QorvSt
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_ShowFrontPopup);
     if (NamesOps::Count(NullCheck(self)->popups) == 0)
     {
+        Skarrow_ScreenController_SetUiContainersActive(self, true, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
         if (HasBackKey() && !Empty(Top(self)))
             Skarrow_ScreenController_SetBackKeyEnabled(self, Top(self), true, nullptr);
         RaisePopupShown(QORV_CLASS("Skarrow.ScreenController"), Text(""));
@@ -854,6 +913,9 @@ extern "C" void Skarrow_ScreenController_ShowFrontPopup(Controller* self, QorvSt
         qorv::codegen::CallVirtual<void>(screen, Same(each, front) ? Skarrow_UIScreen_OnShownAgain_Slot
                                                                     : Skarrow_UIScreen_OnCoveredByPopup_Slot);
     }
+    if (!SkarrowUI::Alive(self))
+        return;
+    Skarrow_ScreenController_SetUiContainersActive(self, false, nullptr);
     if (!SkarrowUI::Alive(self))
         return;
     // The screen under the popups does not take the back key while one shows.

@@ -28,6 +28,8 @@ inline constexpr char kTopBarScreenName[] = "TopBar";
 inline constexpr char kRewardPopupName[] = "RewardPopup";
 inline constexpr char kDeferredPopupA[] = "DeferredPopupA";
 inline constexpr char kDeferredPopupB[] = "DeferredPopupB";
+// The popup shown over a run that keeps the pause screen away when the application returns.
+inline constexpr char kInRunPopupName[] = "InRunPopup";
 // The message names of the change-screen button's kinds 0 to 5, each a receiver of the controller
 // that takes the sending object.
 inline constexpr const char* kButtonMessages[] = {"ShowScreenFromSender", "QueuePopupFromSender",

@@ -44,3 +44,8 @@ extern "C" void Skarrow_TrackObjectListener_Awake(Skarrow_TrackObjectListener_t*
 extern "C" void Skarrow_TrackObjectListener_OnActivated(Skarrow_TrackObjectListener_t*, const QorvMethod*) {}
 
 extern "C" void Skarrow_TrackObjectListener_OnDeactivated(Skarrow_TrackObjectListener_t*, const QorvMethod*) {}
+
+extern "C" void Skarrow_TrackObjectListener_Remove(Skarrow_TrackObjectListener_t* self, const QorvMethod*)
+{
+    VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(qorv::codegen::NullCheck(self)), false, nullptr);
+}

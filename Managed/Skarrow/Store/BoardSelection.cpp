@@ -242,6 +242,18 @@ extern "C" void Skarrow_BoardShopState_set_ShownUpgrade(int32_t value, const Qor
     Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->shownUpgrade = value;
 }
 
+extern "C" bool Skarrow_BoardShopState_get_PurchaseFlag(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_get_PurchaseFlag);
+    return Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->purchaseFlag;
+}
+
+extern "C" void Skarrow_BoardShopState_set_PurchaseFlag(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_set_PurchaseFlag);
+    Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->purchaseFlag = value;
+}
+
 extern "C" void Skarrow_BoardShopState_SetBoard(int32_t board, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_SetBoard);

@@ -21,6 +21,8 @@
 #include "Skarrow/RewardNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RewardTableEntry.h"
+#include "Skarrow/TimedEventKind.h"
+#include "Skarrow/TimedEventManager.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Random.h"
 #include "Skarrow/RewardGenerator.usages.h"
@@ -374,8 +376,10 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t cate
                 kGoalBigCoinPrize, 1, -1, QORV_METHOD("Skarrow.MissionManager::ReportProgress"));
         const bool topPrize = (category == 0 && amount == kCategory0TopPrize) ||
                               (category == 1 && amount == kCategory1TopPrize);
-        if (topPrize && Skarrow_RewardNeighbours_get_JackpotEventActive(
-                            QORV_METHOD("Skarrow.RewardNeighbours::get_JackpotEventActive")))
+        // The jackpot runs while the timed event of kind 4 is active.
+        if (topPrize && Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(
+                            Skarrow_TimedEventManager_get_Instance(nullptr), Skarrow_TimedEventKind_Plain,
+                            nullptr) != nullptr)
             amount = Skarrow_RewardGenerator_JackpotAmount(category, nullptr);
         SetContent(record, kCoins, amount);
         break;
@@ -428,18 +432,6 @@ extern "C" void Skarrow_RewardNeighbours_set_ItemCategories(QorvArray* value, co
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_set_ItemCategories);
     Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->itemCategories = value;
-}
-
-extern "C" bool Skarrow_RewardNeighbours_get_JackpotEventActive(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_get_JackpotEventActive);
-    return Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->jackpotEventActive;
-}
-
-extern "C" void Skarrow_RewardNeighbours_set_JackpotEventActive(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_set_JackpotEventActive);
-    Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->jackpotEventActive = value;
 }
 
 // --- PlayerProfile: the generator's values ----------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// The UI toolkit's picture-test fixture: the toolkit's engine fixture on the OpenGL ES device
-// (skipped without one) in the scene that draws nothing, with the test atlas and its bitmap font:
+// The UI toolkit's picture-test fixture: SkarrowUIGLESTest (the OpenGL ES device, skipped without
+// one, in the scene that draws nothing) with the test atlas and its bitmap font:
 // glyph cells of 8 x 12 for the codes 32..127 (a frame of 6 x 10 with a stroke that depends on the
 // code) and, in the row at 96, a 16 x 16 red disc "Heart", a slate square "Back" and an orange
 // square "Mark"; and labels and sprites on them. Main thread only.
@@ -10,7 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -35,22 +35,11 @@
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 
-class SkarrowUIBitmapFontTest : public SkarrowUIScreenTest
+class SkarrowUIBitmapFontTest : public SkarrowUIGLESTest
 {
 protected:
     static constexpr int kAtlasSize = 128;
     static constexpr int32_t kCellW = 8, kCellH = 12;
-
-    void SetUp() override
-    {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
-    }
 
     // Rows from the top.
     static ColorRGBAf AtlasPixel(int x, int row)
@@ -162,7 +151,6 @@ protected:
         return made;
     }
 
-    Shader* m_Shader = nullptr;
     Skarrow_UIAtlas_t* m_Atlas = nullptr;
     Skarrow_UIFont_t* m_Font = nullptr;
 };

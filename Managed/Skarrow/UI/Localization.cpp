@@ -93,9 +93,14 @@ QorvString* Joined(QorvString* key, const char16_t* suffix)
     return NewText(text);
 }
 
+Statics* State(QorvClass* localization)
+{
+    return Skarrow_Localization_Statics(localization);
+}
+
 Statics* State(const Classes& c)
 {
-    return Skarrow_Localization_Statics(c.localization);
+    return State(c.localization);
 }
 
 QorvString* StoredLanguage(QorvString* fallback)
@@ -417,19 +422,13 @@ extern "C" void Skarrow_Localization_cctor(const QorvMethod*)
 extern "C" bool Skarrow_Localization_get_IsLoaded(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_get_IsLoaded);
-    return State(ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset")))->isLoaded;
+    return State(QORV_CLASS("Skarrow.Localization"))->isLoaded;
 }
 
 extern "C" int32_t Skarrow_Localization_get_LanguageIndex(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_get_LanguageIndex);
-    return State(ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset")))->languageIndex;
+    return State(QORV_CLASS("Skarrow.Localization"))->languageIndex;
 }
 
 extern "C" TableMap* Skarrow_Localization_GetTable(const QorvMethod*)
@@ -574,19 +573,13 @@ extern "C" void Skarrow_Localization_UseKeyValueTable(QorvString* language, Text
 extern "C" void Skarrow_Localization_SetText(QorvString* key, QorvString* text, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_SetText);
-    TextMapOps::Set(State(ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset")))->singleTable, NullCheck(key), text);
+    TextMapOps::Set(State(QORV_CLASS("Skarrow.Localization"))->singleTable, NullCheck(key), text);
 }
 
 extern "C" void Skarrow_Localization_SetOverride(QorvString* key, QorvString* text, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_SetOverride);
-    TextMap* overrides = State(ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset")))->overrides;
+    TextMap* overrides = State(QORV_CLASS("Skarrow.Localization"))->overrides;
     if (Empty(text))
         TextMapOps::Remove(overrides, NullCheck(key));
     else
@@ -606,10 +599,7 @@ extern "C" void Skarrow_Localization_ClearOverrides(const QorvMethod*)
 extern "C" bool Skarrow_Localization_HasColumn(QorvString* name, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_HasColumn);
-    return ColumnOf(State(ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset")))->languages, name, false) >= 0;
+    return ColumnOf(State(QORV_CLASS("Skarrow.Localization"))->languages, name, false) >= 0;
 }
 
 extern "C" QorvString* Skarrow_Localization_Get(QorvString* key, const QorvMethod*)
@@ -657,15 +647,12 @@ extern "C" QorvString* Skarrow_Localization_Get(QorvString* key, const QorvMetho
 extern "C" bool Skarrow_Localization_Contains(QorvString* key, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Localization_Contains);
-    const Classes c = ClassesOf(QORV_CLASS("Skarrow.Localization"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                  QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String[]>"),
-                  QORV_CLASS("System.String"), QORV_CLASS("VexelEngine.TextAsset"));
+    QorvClass* localization = QORV_CLASS("Skarrow.Localization");
     if (key == nullptr)
         return false;
-    if (!State(c)->isLoaded)
+    if (!State(localization)->isLoaded)
         Skarrow_Localization_SetLanguage(StoredLanguage(NewText(kDefaultLanguage)), nullptr);
-    Statics* s = State(c);
+    Statics* s = State(localization);
     QorvString* touch = Joined(key, kTouchSuffix);
     return TableMapOps::ContainsKey(s->multiTable, touch) || TextMapOps::ContainsKey(s->singleTable, touch) ||
            TableMapOps::ContainsKey(s->multiTable, key) || TextMapOps::ContainsKey(s->singleTable, key);

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/TextRendering/Font.h"
+#include "TestSupport/DynamicFonts.h"
 #include "TestSupport/LogCapture.h"
 #include "EngineTests/FontListeners.h"
 #include "VexelEngine/CharacterInfo.h"
@@ -46,22 +47,7 @@ protected:
     // A dynamic font over DejaVu Sans of size 16, with its texture, awake.
     TextRendering::Font* MakeFont(const char* name)
     {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->SetName(name);
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"DejaVu Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
+        return TestFonts::MakeDynamicFont(TestFonts::kDejaVuSansFile, "DejaVu Sans", 16, name);
     }
     static VexelEngine_Font_t* Script(Object* font)
     {

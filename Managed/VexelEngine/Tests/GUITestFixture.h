@@ -26,6 +26,7 @@
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
+#include "TestSupport/DynamicFonts.h"
 #include "TestSupport/IMGUI/RecordingIMGUI.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/EngineStack.h"
@@ -116,22 +117,7 @@ protected:
     // A dynamic font over DejaVu Sans, with its texture, awake.
     static TextRendering::Font* MakeDejaVuFont(int32_t size)
     {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->SetName("GUI test font");
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"DejaVu Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
+        return TestFonts::MakeDynamicFont(TestFonts::kDejaVuSansFile, "DejaVu Sans", size, "GUI test font");
     }
     // One event on display 0 as the GUI manager runs it for a layout "OnGUI" that declares windows:
     // a Layout event first (the declarations, then the windows' layout pass), then the event itself

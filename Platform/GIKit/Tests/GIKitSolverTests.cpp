@@ -141,6 +141,8 @@ TEST(GIKitSolver, DirectLightFollowsTheNormalAndVisibility)
     EXPECT_FLOAT_EQ(system.ClusterIrradiance(0)[0], 0.0f);
 }
 
+// Output 0 holds the indirect irradiance (the sky here), output 1 the whole irradiance with the
+// light's direct share.
 TEST(GIKitSolver, RGBMTexelsDecodeToTheSolvedValues)
 {
     gikit::SystemSolveData data = Clusters(3, 1.0f, 1.0f);
@@ -155,17 +157,28 @@ TEST(GIKitSolver, RGBMTexelsDecodeToTheSolvedValues)
     const float sky[3] = {0.3f, 0.71f, 1.9f};
     const std::vector<float> albedo = {0.2f, 0.4f, 0.6f, 1, 0, 0, 0, 1, 0.9f, 0.1f, 0.5f, 1};
     ASSERT_TRUE(system.SetAlbedoBuffer(albedo.data(), 3));
-    system.Solve({}, sky, gikit::SolveSettings{});
+    gikit::Light light;
+    light.colour[0] = 0.5f;
+    light.colour[1] = 0.25f;
+    light.colour[2] = 0.125f;
+    system.Solve({light}, sky, gikit::SolveSettings{});
     EXPECT_EQ(system.HasNewOutput(), 1);
     const int texelCluster[3] = {2, -1, 0};
     for (int x = 0; x < 3; ++x)
     {
-        float decoded[3];
-        gikit::DecodeRGBM(output0.Texel(x, 0), decoded);
+        float indirect[3], irradiance[3];
+        gikit::DecodeRGBM(output0.Texel(x, 0), indirect);
+        gikit::DecodeRGBM(output1.Texel(x, 0), irradiance);
         for (int c = 0; c < 3; ++c)
         {
-            const float expected = texelCluster[x] < 0 ? 0.0f : system.ClusterIrradiance(texelCluster[x])[c];
-            EXPECT_NEAR(decoded[c], expected, 1.0f / 255.0f) << x << " " << c;
+            const int cluster = texelCluster[x];
+            EXPECT_NEAR(indirect[c], cluster < 0 ? 0.0f : sky[c], 1.0f / 255.0f) << x << " " << c;
+            EXPECT_NEAR(indirect[c], cluster < 0 ? 0.0f : system.ClusterIndirect(uint32_t(cluster))[c],
+                        1.0f / 255.0f);
+            EXPECT_NEAR(irradiance[c], cluster < 0 ? 0.0f : sky[c] + light.colour[c], 2.0f / 255.0f)
+                << x << " " << c;
+            EXPECT_NEAR(irradiance[c], cluster < 0 ? 0.0f : system.ClusterIrradiance(uint32_t(cluster))[c],
+                        2.0f / 255.0f);
         }
     }
     system.OnOutputWritten();
@@ -208,6 +221,101 @@ TEST(GIKitSolver, EncodedSectionsParseBack)
     EXPECT_EQ(parsed.skyVisibility, data.skyVisibility);
     EXPECT_EQ(parsed.outputTexelClusters, data.outputTexelClusters);
     EXPECT_EQ(core->albedoWidth, 3);
+    EXPECT_TRUE(parsed.positions.empty()) << "an input workspace without centres has none";
+
+    data.positions = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    gikit::MemoryStream withCentres(gikit::EncodeInputWorkspace(data));
+    auto centred = gikit::ReadInputWorkspace(withCentres, 0);
+    ASSERT_TRUE(centred);
+    ASSERT_TRUE(gikit::ParseSystemSolveData(*centred, vis.data(), vis.size(), *core, *material, parsed));
+    EXPECT_EQ(parsed.positions, data.positions);
+}
+
+// The share of a light that reaches a point facing up (+y) at the origin.
+TEST(GIKitSolver, LocalLightsReachByDistanceFacingAndCone)
+{
+    const float origin[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+    gikit::Light point;
+    point.type = gikit::kLightTypePoint;
+    point.range = 2.0f;
+    for (int k = 2; k < 15; ++k)
+    {
+        // A(d^2) = 1 / (1 + 25 d^2) below d^2 = 0.64, faded to 0 at d = 1.
+        const float d2 = gikit::kLightFalloffDistances[k] * gikit::kLightFalloffDistances[k];
+        point.falloff[k] =
+            d2 < 0.64f ? 1.0f / (1.0f + 25.0f * d2) : (1.0f - d2) / (0.36f * (1.0f + 25.0f * d2));
+    }
+    point.falloff[15] = 1.0f;
+    gikit::Light spot = point;
+    spot.type = gikit::kLightTypeSpot;
+    spot.direction[1] = -1.0f;
+    spot.outerAngle = 3.14159265f / 2.0f; // 45 degrees either side
+    spot.innerAngle = 3.14159265f / 4.0f;
+    gikit::Light sun;
+    sun.direction[1] = -1.0f;
+    const struct
+    {
+        const char* name;
+        gikit::Light* light;
+        float position[3];
+        float visibility;
+        float reach;
+    } cases[] = {
+        // Half a metre above with range 2: t = 0.25, the table's entry 8 (d = 0.25).
+        {"point above", &point, {0, 0.5f, 0}, 0.0f, 1.0f / (1.0f + 25.0f * 0.0625f)},
+        {"point below the surface", &point, {0, -0.5f, 0}, 1.0f, 0.0f},
+        {"point out of range", &point, {0, 2.5f, 0}, 1.0f, 0.0f},
+        {"point at the side, grazing", &point, {0.5f, 0, 0}, 1.0f, 0.0f},
+        // At 45 degrees the facing is cos 45 and t = 0.25 again.
+        {"point at 45 degrees",
+         &point,
+         {0.35355339f, 0.35355339f, 0},
+         1.0f,
+         0.70710678f / (1.0f + 25.0f * 0.0625f)},
+        {"spot straight above", &spot, {0, 0.5f, 0}, 1.0f, 1.0f / (1.0f + 25.0f * 0.0625f)},
+        {"spot beside, outside its cone", &spot, {0.4f, 0.3f, 0}, 1.0f, 0.0f},
+        {"directional by visibility", &sun, {0, 0, 0}, 0.25f, 0.25f},
+    };
+    for (const auto& c : cases)
+    {
+        c.light->position[0] = c.position[0];
+        c.light->position[1] = c.position[1];
+        c.light->position[2] = c.position[2];
+        EXPECT_NEAR(gikit::LightReach(*c.light, origin, up, c.visibility), c.reach, 1e-4f) << c.name;
+    }
+    // Between the inner and the outer cone the spot fades smoothly.
+    spot.position[0] = 0.2f;
+    spot.position[1] = 0.3f;
+    spot.position[2] = 0.0f;
+    const float edge = gikit::LightReach(spot, origin, up, 1.0f);
+    EXPECT_GT(edge, 0.0f);
+    spot.outerAngle = spot.innerAngle = 3.14159265f;
+    EXPECT_GT(gikit::LightReach(spot, origin, up, 1.0f), edge);
+}
+
+// A point light reaches only the clusters of data with centres, and the nearer one more.
+TEST(GIKitSolver, APointLightLightsTheClustersByTheirCentres)
+{
+    gikit::SystemSolveData data = Clusters(2, 0.0f, 0.0f);
+    gikit::Light light;
+    light.type = gikit::kLightTypePoint;
+    light.range = 4.0f;
+    light.position[1] = 1.0f;
+    for (int k = 0; k < gikit::kLightFalloffSamples; ++k)
+        light.falloff[k] = 1.0f - gikit::kLightFalloffDistances[k];
+    gikit::CpuSystem without(0);
+    without.SetData(gikit::Guid{}, data);
+    without.Solve({light}, nullptr, gikit::SolveSettings{});
+    EXPECT_EQ(without.ClusterIrradiance(0)[0], 0.0f);
+
+    data.positions = {0, 0, 0, 2, 0, 0};
+    gikit::CpuSystem with(0);
+    with.SetData(gikit::Guid{}, data);
+    with.Solve({light}, nullptr, gikit::SolveSettings{});
+    EXPECT_NEAR(with.ClusterIrradiance(0)[0], 0.75f, 1e-4f) << "t = 0.25 straight below";
+    EXPECT_GT(with.ClusterIrradiance(1)[0], 0.0f);
+    EXPECT_LT(with.ClusterIrradiance(1)[0], with.ClusterIrradiance(0)[0]);
+    EXPECT_FLOAT_EQ(with.ClusterIndirect(0)[0], 0.0f) << "the direct light stays out of output 0";
 }
 
 TEST(GIKitSolver, MalformedSystemDataIsRefused)

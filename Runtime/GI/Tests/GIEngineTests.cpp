@@ -12,6 +12,7 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include "Runtime/GI/GIOutputTextures.h"
 #include "Runtime/GI/GISystemRegistration.h"
+#include "Runtime/GI/GILightInput.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/SystemTextureRecord.h"
@@ -95,7 +96,7 @@ TEST_F(GIEngineTest, LoadedSystemsSolveIntoTheirSharedAtlas)
             float decoded[3];
             gikit::DecodeRGBM(texel, decoded);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(decoded[c], owner->ClusterIrradiance(uint32_t(local % 3))[c], 1.0f / 255.0f)
+                EXPECT_NEAR(decoded[c], owner->ClusterIndirect(uint32_t(local % 3))[c], 1.0f / 255.0f)
                     << x << "," << y;
         }
 
@@ -150,9 +151,55 @@ TEST_F(GIEngineTest, PrecomputedRoomGetsBounceLightFromItsWalls)
     ASSERT_TRUE(record->GetTexture(0)->ExtractImage(image, 0, 0));
     float decoded[3];
     gikit::DecodeRGBM(image.GetRowPtr(8) + 1 * 4, decoded); // a floor texel
-    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(0)[0], 2.0f / 255.0f);
+    EXPECT_NEAR(decoded[0], system->ClusterIndirect(0)[0], 2.0f / 255.0f);
     gikit::DecodeRGBM(image.GetRowPtr(9) + 13 * 4, decoded); // a right-wall texel
-    EXPECT_NEAR(decoded[0], system->ClusterIrradiance(3)[0], 2.0f / 255.0f);
+    EXPECT_NEAR(decoded[0], system->ClusterIndirect(3)[0], 2.0f / 255.0f);
+}
+
+// The room's data files carry its clusters' centres: a point light from the engine's light values
+// lights the floor under it and the walls beside it, the back wall more the nearer it stands.
+TEST_F(GIEngineTest, APointLightInThePrecomputedRoomLightsItsClustersByDistance)
+{
+    const Hash128 room = TestHash(0x15, 3);
+    AddSystem(room, AddAtlas(16, TestHash(0xb3, 1)), 0, 8);
+    ASSERT_TRUE(WriteGISystem(Folder(), room, GIOpenRoomSolveData()));
+    GIDataStore store;
+    ASSERT_TRUE(store.LoadSystemData(room, Folder()));
+    GIOutputTextures textures;
+    GIRuntimeManager host(4);
+    host.CreateUpdateManager();
+    HLRTManager& manager = *host.GetUpdateManager();
+    ASSERT_TRUE(RegisterGISystem(manager, textures, m_Mapping, room, room, *store.FindSystem(room)));
+    manager.SetAlbedoBuffer(ToGuid(room), std::vector<float>(16 * 4 * 4, 0.0f));
+    manager.Flush();
+    const gikit::CpuSystem* system = manager.FindSystem(ToGuid(room));
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->GetData().positions.size(), 4u * 3u);
+
+    GILightValues values;
+    values.type = 2;
+    values.colour[0] = values.colour[1] = values.colour[2] = 1.0f;
+    values.position[0] = 1.0f;
+    values.position[1] = 0.5f;
+    values.position[2] = 0.5f;
+    values.range = 3.0f;
+    gikit::Light point;
+    ASSERT_TRUE(MakeGIKitLight(TestHash(0x16, 6), values, point));
+    float nearBack[4] = {}, farBack[4] = {};
+    for (float* out : {nearBack, farBack})
+    {
+        host.SendLights({point});
+        manager.Update();
+        manager.Flush();
+        for (uint32_t cluster = 0; cluster < 4; ++cluster)
+            out[cluster] = system->ClusterIrradiance(cluster)[0];
+        point.position[2] = 1.5f; // away from the back wall
+    }
+    for (uint32_t cluster = 0; cluster < 4; ++cluster)
+        EXPECT_GT(nearBack[cluster], 0.0f) << cluster;
+    EXPECT_NEAR(nearBack[2], nearBack[3], 1e-4f) << "the side walls are as far from the light";
+    EXPECT_GT(nearBack[1], farBack[1]) << "the back wall nearer the light gets more";
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 TEST_F(GIEngineTest, LoadedProbeSetProjectsTheSky)

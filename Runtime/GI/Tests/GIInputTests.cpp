@@ -19,6 +19,8 @@
 #include "Runtime/GI/GIFixtureWriter.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -295,6 +297,51 @@ TEST_F(GIInputTest, SpotAnglesAndColourReachTheLightValues)
     Light& area = NewLight(kLightArea);
     EXPECT_FALSE(MakeGILightValues(area, values));
 }
+
+// Spot and point lights reach the solver with their position, range and falloff table, the spot
+// light with its cone angles as well.
+TEST_F(GIInputTest, SpotAndPointLightsAreSentWithTheirPlaceRangeAndFalloff)
+{
+    Light& spot = NewLight(kLightSpot);
+    spot.SetSpotAngle(90.0f);
+    spot.SetRange(4.0f);
+    SetPosition(*spot.GetGameObject().QueryComponent<Transform>(), Vector3f(1.0f, 2.0f, 3.0f));
+    Light& point = NewLight(kLightPoint);
+    point.SetRange(2.5f);
+    m_GI->UpdateLights();
+    Manager().Flush();
+    EXPECT_EQ(Manager().LightCount(), 2u);
+
+    const struct
+    {
+        Light* light;
+        int32_t type;
+        float range;
+    } cases[] = {{&spot, gikit::kLightTypeSpot, 4.0f}, {&point, gikit::kLightTypePoint, 2.5f}};
+    for (const auto& c : cases)
+    {
+        GILightValues values;
+        gikit::Light kit;
+        ASSERT_TRUE(MakeGILightValues(*c.light, values));
+        ASSERT_TRUE(MakeGIKitLight(LightHash(*c.light), values, kit));
+        EXPECT_EQ(kit.type, c.type);
+        EXPECT_FLOAT_EQ(kit.range, c.range);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(kit.position[k], values.position[k]) << k;
+        EXPECT_FLOAT_EQ(kit.falloff[0], 0.0f);
+        EXPECT_NEAR(kit.falloff[2], 0.0793201f, 1e-6f);
+        EXPECT_FLOAT_EQ(kit.falloff[15], 1.0f);
+        const Hash128 hash = LightHash(*c.light);
+        EXPECT_EQ(std::memcmp(kit.id.bytes, hash.bytes, 16), 0);
+    }
+    GILightValues values;
+    gikit::Light kit;
+    ASSERT_TRUE(MakeGILightValues(spot, values));
+    ASSERT_TRUE(MakeGIKitLight(LightHash(spot), values, kit));
+    EXPECT_FLOAT_EQ(kit.position[1], 2.0f);
+    EXPECT_NEAR(kit.outerAngle, 3.14159265f / 2.0f, 1e-5f);
+    EXPECT_NEAR(kit.innerAngle, 1.2464f, 1e-4f);
+}
 // A quad that fills its system's lightmap, lit by a material of albedo (0.5, 0.25, 1) and an
 // emissive one of (0.8, 0, 0).
 class GIAlbedoTest : public GIInputTest
@@ -388,6 +435,40 @@ TEST_F(GIAlbedoTest, TheFrameRendersAlbedoAndEmissionAndSendsThem)
     m_GI->UpdateAllSystemMaterials();
     m_GI->Update();
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 1u);
+}
+
+// The albedo is the material's colour times its main texture where the mesh has texture
+// coordinates: a texture white on its left half and black on its right darkens the right half of
+// the system's albedo only; the emission takes no texture.
+TEST_F(GIAlbedoTest, TheAlbedoTakesTheMainTextureAtTheMeshsTextureCoordinates)
+{
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    m_Mesh->SetUv(0, uv, 2, 4);
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32));
+    texture->SetPixel(0, 0, 0, ColorRGBAf(1, 1, 1, 1));
+    texture->SetPixel(0, 1, 0, ColorRGBAf(0, 0, 0, 1));
+    m_Material->GetSavedProperties().textures[FastPropertyName("_MainTex").index].texture =
+        PPtr<Texture>(texture);
+    m_GI->Update();
+    const std::vector<uint8_t>* albedo = m_GI->GetSystemAlbedo(m_System);
+    const std::vector<uint8_t>* emission = m_GI->GetSystemEmission(m_System);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_NE(emission, nullptr);
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t x = 0; x < 4; ++x)
+        {
+            const uint8_t* texel = &(*albedo)[(y * 4 + x) * 4];
+            const uint8_t expected[3] = {uint8_t(x < 2 ? 128 : 0), uint8_t(x < 2 ? 64 : 0),
+                                         uint8_t(x < 2 ? uint8_t(0.97f * 255.0f + 0.5f) : 0)};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(texel[c], expected[c]) << x << "," << y << " " << c;
+            EXPECT_EQ((*emission)[(y * 4 + x) * 4], 204) << x << "," << y;
+        }
+    m_Material->GetSavedProperties().textures.erase(FastPropertyName("_MainTex").index);
+    DestroyObjectImmediate(texture);
 }
 
 TEST_F(GIAlbedoTest, AnAnimatedEmissionColourReachesTheSolver)

@@ -184,7 +184,7 @@ TEST_F(GIOutputTexturesTest, SolverWritesOnlyTheSystemsRectangleAndMarksTheRecor
             }
             const int32_t cluster = ((y - 2) * 3 + (x - 4)) % 3;
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(decoded[c], system->ClusterIrradiance(uint32_t(cluster))[c], 1.0f / 255.0f)
+                EXPECT_NEAR(decoded[c], system->ClusterIndirect(uint32_t(cluster))[c], 1.0f / 255.0f)
                     << x << "," << y;
         }
     system->Destroy();

@@ -26,19 +26,11 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/ProgramDevice.h"
+#include "TestSupport/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
-void SetCode(SerializedSubProgram& variant)
-{
-    const char* code = "ok";
-    variant.m_GpuProgramType = 4;
-    variant.m_ShaderHardwareTier = 3;
-    variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                 reinterpret_cast<const uint8_t*>(code) + 2);
-}
-
 SerializedPass NormalPass(const char* lightMode, bool keywordVariant)
 {
     SerializedPass pass;
@@ -47,14 +39,14 @@ SerializedPass NormalPass(const char* lightMode, bool keywordVariant)
     pass.m_State.m_Name = lightMode;
     pass.m_State.m_Tags.tags[ShaderTagID::Create("LightMode").id] = ShaderTagID::Create(lightMode).id;
     pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    SetCode(pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back());
+    SetSupportedProgramCode(pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back());
     if (keywordVariant)
     {
         SerializedSubProgram& variant = pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back();
-        SetCode(variant);
+        SetSupportedProgramCode(variant);
         variant.m_KeywordSet.Enable(ShaderKeyword::Create("WARM_ON"));
     }
-    SetCode(pass.m_Programs[kProgramSlotFragment].m_SubPrograms.emplace_back());
+    SetSupportedProgramCode(pass.m_Programs[kProgramSlotFragment].m_SubPrograms.emplace_back());
     return pass;
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include "Runtime/Logging/LogAssert.h"
@@ -6,6 +7,7 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSimd.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PhysicsInterface.h"
@@ -397,9 +399,8 @@ void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
         if (SqrMagnitude(gravity) > kMinGravitySqr)
         {
             const Vector3f dv = change(gravityModifier.Evaluate(t, 0.0f));
-            for (size_t i = first; i < end; ++i)
-                for (int a = 0; a < 3; ++a)
-                    p.velocity[a][i] += dv[a];
+            for (int a = 0; a < 3; ++a)
+                ParticleSimd::AddConstant(p.velocity[a].data(), dv[a], first, end);
         }
     }
     else
@@ -414,9 +415,9 @@ void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
     }
     // The module pass starts from no animated velocity, and from no angular velocity when the
     // rotation modules add theirs.
-    for (size_t i = first; i < end; ++i)
+    if (first < end)
         for (int a = 0; a < 3; ++a)
-            p.animatedVelocity[a][i] = 0.0f;
+            std::fill(p.animatedVelocity[a].data() + first, p.animatedVelocity[a].data() + end, 0.0f);
     if (rotationModulesEnabled && p.usesRotationalSpeed)
         for (size_t i = first; i < end; ++i)
         {

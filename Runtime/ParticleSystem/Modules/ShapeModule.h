@@ -1,36 +1,138 @@
 #pragma once
-// ShapeModule: the emitter shape that places new particles and gives their directions.
+// ShapeModule: the emitter shape that places new particles and gives their start directions:
+// spheres, hemispheres, cones, boxes, circles and line segments (the primitive types), and the
+// mesh types, which place nothing while no mesh data is prepared.
 // Constructed disabled, then Reset gives every member its default and sets enabled (true).
-// Read by the particle update job; changed on the main thread only after the jobs completed.
+//
+// Serialized as "ShapeModule" (version 3): the module base, "type", "radius", "angle", "length",
+// "boxX", "boxY", "boxZ", "arc", "placementMode" (int), "m_Mesh", "m_MeshRenderer",
+// "m_SkinnedMeshRenderer" (references), "m_MeshMaterialIndex" (int), "m_MeshNormalOffset",
+// "m_MeshScale" (float), "m_UseMeshMaterialIndex", "m_UseMeshColors", "alignToDirection" (bool),
+// aligned, "randomDirectionAmount", "sphericalDirectionAmount" (float). Version 2 and older had
+// the flag "randomDirection" instead of the amount: true or absent gives 1, false 0.
+//
+// Read by the particle update job (Emit advances `random`); parameters change on the main thread
+// only after the jobs completed; mesh resolution and the mesh messages run on the main thread.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/Rand.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 class Matrix4x4f;
+class MeshRenderer;
+class SkinnedMeshRenderer;
+class ParticleArrays;
+struct ParticleSystemSettings;
+
+enum ParticleShapeType : int32_t
+{
+    kShapeSphereVolume = 0,
+    kShapeSphereSurface = 1,
+    kShapeHemisphereVolume = 2,
+    kShapeHemisphereSurface = 3,
+    kShapeConeBase = 4,
+    kShapeBoxVolume = 5,
+    kShapeFromMesh = 6,
+    kShapeConeBaseRim = 7,
+    kShapeConeVolume = 8,
+    kShapeConeSurface = 9,
+    kShapeCircleArea = 10,
+    kShapeCircleRim = 11,
+    kShapeLineSegment = 12,
+    kShapeFromMeshRenderer = 13,
+    kShapeFromSkinnedMeshRenderer = 14,
+    kShapeBoxSurface = 15,
+    kShapeBoxEdges = 16,
+    kShapeTypeCount = 17,
+};
 
 class ShapeModule : public ParticleSystemModule
 {
 public:
-    ShapeModule() { Reset(); }
+    ShapeModule() : meshUser(nullptr) { Reset(); }
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
 
+    // The defaults (cone of radius 1 and angle 25, length 5, unit box, full arc, no direction
+    // blends, mesh scale 1, mesh colours used); enabled. The three references stay as they are.
     void Reset();
+    // Clamps every parameter into its legal range; the material index only while a mesh is known.
+    void CheckConsistency();
+    // After load or creation: leaves the old mesh's user list, records the owner, resolves the
+    // mesh of the mesh types (its bounds, its user list) and seeds the generator.
+    void AwakeFromLoad(Object& owner, const ParticleSystemSettings& settings);
+    // Seeds the generator from the settings' "randomSeed" again.
+    void ResetRandomSeed(const ParticleSystemSettings& settings);
     void ResetRandom(uint32_t seed) { random.SetSeed(seed); }
-    // Main-thread preparation of the emission shape before the update job, and the release of
-    // what it acquired after the job.
+    // Leaves the resolved mesh's user list.
+    void Detach();
+    // Main-thread preparation of the emission shape before the update job (the mesh resolved
+    // again when the module has none), and the release of what it acquired after the job.
     void PrepareUpdate(const Matrix4x4f& worldToLocal);
     void ReleaseFrameData();
-    // The mesh messages: leaving the mesh's notification list, the mesh deleted, the mesh changed.
-    void LeaveMeshNotifications();
+    // The mesh messages: the resolved mesh deleted (forgotten), the mesh changed.
     void OnMeshDeleted();
     void OnMeshChanged();
 
-    static const char* GetTypeString() { return "ShapeModule"; }
+    // Places the particles [first, particle count): each position grows by M times the scaled
+    // local position, each velocity takes M times the local direction at its own length; with
+    // `writeAxis` the rotation axes follow the directions. M is the 3x3 part of `emitter`.
+    void Emit(ParticleArrays& particles, size_t first, const Matrix4x4f& emitter, const Vector3f& scale,
+              bool writeAxis);
+    // The final step of every shape for one group of four at `groupStart` (lanes past the particle
+    // count are not written): p and d are the local positions and directions, per axis.
+    void ApplyShapeToParticles(ParticleArrays& particles, size_t groupStart, const float p[3][4],
+                               const float d[3][4], const Matrix4x4f& emitter, const Vector3f& scale,
+                               float randomDirection, float sphericalDirection, bool writeAxis);
 
-    int32_t type = 4;
-    int32_t meshID = 0;
-    int32_t meshRendererID = 0;
-    int32_t skinnedMeshRendererID = 0;
+    // Where emitted particles can be after travelling between `distances` x and y along their
+    // directions, scaled per axis by `scale`; written to min and max. With a random direction
+    // (outside the cone bases) both distances become their absolute values.
+    void ComputeEmissionBounds(Vector3f& min, Vector3f& max, const Vector3f& scale, Vector2f& distances) const;
+    // Grows the box by the emission bounds.
+    void GetBounds(Vector3f& min, Vector3f& max, const Vector3f& scale, Vector2f distances) const;
+
+    // The mesh that the current mesh type emits from, or null.
+    Mesh* GetResolvedMesh() const { return resolvedMesh; }
+    // The resolved mesh's box (centre and extents; zero without a mesh).
+    Vector3f meshCenter{0.0f, 0.0f, 0.0f};
+    Vector3f meshExtents{0.0f, 0.0f, 0.0f};
+    float totalArea = 0.0f;
+
+    static const char* GetTypeString() { return "ShapeModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    int32_t type = kShapeConeBase;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f;
+    float boxY = 1.0f;
+    float boxZ = 1.0f;
+    float arc = 360.0f;
+    int32_t placementMode = 0;
+    PPtr<Mesh> mesh;
+    PPtr<MeshRenderer> meshRenderer;
+    PPtr<SkinnedMeshRenderer> skinnedMeshRenderer;
+    int32_t meshMaterialIndex = 0;
+    float meshNormalOffset = 0.0f;
+    float meshScale = 1.0f;
+    bool useMeshMaterialIndex = false;
+    bool useMeshColors = true;
     bool alignToDirection = false;
+    float randomDirectionAmount = 0.0f;
+    float sphericalDirectionAmount = 0.0f;
     Rand4 random;
+
+private:
+    // Resolves the mesh of the current mesh type and links to its user list.
+    void SetUpMesh();
+
+    Mesh* resolvedMesh = nullptr;
+    Object* owner = nullptr;
+    MeshUserNode meshUser;
 };

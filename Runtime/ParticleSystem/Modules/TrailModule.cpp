@@ -8,6 +8,7 @@ void TrailModule::Reset()
     colorOverLifetime = MinMaxGradient();
     widthOverTrail = MinMaxCurve();
     colorOverTrail = MinMaxGradient();
+    dieWithParticles = true;
     vertexCount = 0;
 }
 

@@ -26,5 +26,8 @@ public:
     MinMaxGradient colorOverLifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverTrail;
+    // A particle's trail disappears when the particle dies; without it, a dead particle stays (still)
+    // until its trail holds no points.
+    bool dieWithParticles = true;
     uint32_t vertexCount = 0;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -22,8 +23,11 @@
 #include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -38,107 +42,8 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/TestRuntime.h"
 #include "TestSupport/TransferRoundTrip.h"
+#include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 
-namespace
-{
-double s_Clock = 100.0;
-double TestClock()
-{
-    return s_Clock;
-}
-int64_t FixedCalendar()
-{
-    return 1234;
-}
-
-class ParticleEngineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GetEngineServices().calendarSeconds = &FixedCalendar;
-        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
-        s_Clock = 100.0;
-        TimeManager::SetClock(&TestClock);
-        time = static_cast<TimeManager*>(
-            Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        time->Reset();
-        time->AwakeFromLoad(0);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, time);
-        quality = static_cast<QualitySettings*>(
-            Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        quality->Reset();
-        dynamic_array<QualitySetting> levels(kMemDynamicArray);
-        levels.push_back(QualitySetting());
-        levels[0].particleRaycastBudget = 100;
-        quality->SetLevels(levels);
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-        SetIsWorldPlaying(true);
-        Frame(0.02);
-    }
-    void TearDown() override
-    {
-        for (int32_t id : objects)
-            if (Object* object = LiveObjectOfID<Object>(id))
-                DestroyObjectImmediate(object);
-        objects.clear();
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
-        DestroyObjectImmediate(quality);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        DestroyObjectImmediate(time);
-        TimeManager::SetClock(nullptr);
-        StopTestEngine();
-        GetEngineServices().calendarSeconds = nullptr;
-    }
-
-    // Advances the frame clock; the time manager's delta time becomes `seconds`.
-    void Frame(double seconds)
-    {
-        s_Clock += seconds;
-        time->Update();
-    }
-
-    // The two particle phases of one frame, as the player loop calls them.
-    void StepParticlePhases(double seconds = 0.02)
-    {
-        Frame(seconds);
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
-    }
-
-    GameObject& MakeObject(const char* name)
-    {
-        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-        objects.push_back(gameObject->GetInstanceID());
-        return *gameObject;
-    }
-
-    ParticleSystem& MakeSystem(const char* name = "Effect")
-    {
-        GameObject& gameObject = MakeObject(name);
-        auto* system =
-            static_cast<ParticleSystem*>(AddComponentWithDependencies(gameObject, ClassID::ParticleSystem));
-        return *system;
-    }
-
-    ParticleSystemManager& Manager() { return *GetParticleSystemManager(); }
-
-    // Gives the system `n` live particles.
-    static void GiveParticles(ParticleSystem& system, size_t n)
-    {
-        ParticleArrays& particles = system.GetParticles();
-        size_t count = n, oldCount = 0;
-        const size_t start = particles.AddParticles(100000, count, oldCount);
-        for (size_t i = 0; i < count; ++i)
-            particles.agePercent[start + i] = 0.0f;
-        particles.CompactNewBlock(start, oldCount, count);
-    }
-
-    TimeManager* time = nullptr;
-    QualitySettings* quality = nullptr;
-    std::vector<int32_t> objects;
-};
-} // namespace
 
 TEST_F(ParticleEngineTest, RegistrationGivesBothTypeRecordsTheSlotsAndTheFieldRename)
 {
@@ -453,8 +358,17 @@ TEST_F(ParticleEngineTest, CompletionRunsForEveryJobThatRanEvenWhenTheTimeScaleT
 TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsAtOnce)
 {
     ParticleSystem& system = MakeSystem();
-    system.GetState().boundsMin = Vector3f(-1.0f, -1.0f, -1.0f);
-    system.GetState().boundsMax = Vector3f(1.0f, 1.0f, 1.0f);
+    system.GetEmissionModule().SetEnabled(false);
+    // The box of the two particles alone: no box from the settings, no size margin.
+    system.GetState().proceduralBlocked = true;
+    system.GetInitialModule().startSize.scalar = 0.0f;
+    system.GetInitialModule().startSize.BuildOptimizedCurves();
+    GiveParticles(system, 2);
+    for (int a = 0; a < 3; ++a)
+    {
+        system.GetParticles().position[a][0] = -1.0f;
+        system.GetParticles().position[a][1] = 1.0f;
+    }
     StepParticlePhases();
     auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
     ASSERT_NE(renderer, nullptr);
@@ -564,6 +478,218 @@ TEST_F(ParticleEngineTest, NothingCompletesBetweenSchedulingAndSyncJobs)
     EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 2u);
     GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
     EXPECT_EQ(system.GetParticles().triggerLists[1].size(), 0u);
+}
+
+TEST_F(ParticleEngineTest, ACompletionReachesBeyondItsSystemWithMessagesSubEmittersLightsOrATransformChange)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(ParticleSystem&);
+    };
+    const Case cases[] = {
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }},
+        {"trigger", [](ParticleSystem& s) { s.GetTriggerModule().SetEnabled(true); }},
+        {"sub-emitters", [](ParticleSystem& s) { s.GetSubModule().SetEnabled(true); }},
+        {"lights", [](ParticleSystem& s) { s.GetLightsModule().SetEnabled(true); }},
+        {"scaling mode changed", [](ParticleSystem& s) { s.GetState().scalingModeChanged = true; }},
+        {"a sub-emitter target", [](ParticleSystem& s) { s.GetState().isSubEmitter = true; }},
+    };
+    ParticleSystem& plain = MakeSystem("Plain");
+    plain.GetTrailModule().SetEnabled(true);
+    EXPECT_FALSE(plain.CompletionReachesBeyond());
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeSystem(c.what);
+        c.set(system);
+        EXPECT_TRUE(system.CompletionReachesBeyond()) << c.what;
+    }
+}
+
+// 200 systems in the update group make chunks of 64 jobs. The job of the last system is held
+// until the main thread starts completing, so the front of the list is completed while a job
+// still runs; the system at index 100 has a completion that reaches beyond itself (a changed
+// scaling mode sends a transform change), so it and every later one must wait for every job.
+namespace
+{
+constexpr size_t kChunkedSystems = 200;
+constexpr size_t kReachingSystem = 100;
+struct ChunkedFrame
+{
+    std::vector<ParticleSystem*> systems;
+    std::atomic<bool> jobEnded[kChunkedSystems];
+    std::atomic<bool> completionStarted{false};
+    // The main thread may run the held job itself while it waits for a chunk; it is not held then.
+    std::atomic<bool> heldOnMainThread{false};
+    bool heldEndedAtFirstCompletion = true;
+    std::vector<size_t> completed;
+    std::vector<size_t> completedBeforeOwnJob;
+    std::vector<size_t> reachingBeforeEveryJob;
+
+    void Reset()
+    {
+        for (auto& ended : jobEnded)
+            ended = false;
+        completionStarted = false;
+        heldOnMainThread = false;
+        heldEndedAtFirstCompletion = true;
+        completed.clear();
+        completedBeforeOwnJob.clear();
+        reachingBeforeEveryJob.clear();
+    }
+};
+ChunkedFrame* s_Chunked = nullptr;
+
+size_t ChunkedIndex(const ParticleSystem& system)
+{
+    for (size_t i = 0; i < s_Chunked->systems.size(); ++i)
+        if (s_Chunked->systems[i] == &system)
+            return i;
+    return kChunkedSystems;
+}
+
+void RecordChunkedJob(ParticleSystem& system)
+{
+    const size_t index = ChunkedIndex(system);
+    if (index == kChunkedSystems)
+        return;
+    // A slow job at the front: its system's completion waits for it.
+    if (index == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (index == kChunkedSystems - 1 && GetCurrentJobWorkerNumber() == 0)
+        s_Chunked->heldOnMainThread = true;
+    else if (index == kChunkedSystems - 1)
+    {
+        // Bounded: a manager that completes nothing before every job ended lets it go after 2 s.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!s_Chunked->completionStarted && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    s_Chunked->jobEnded[index] = true;
+}
+
+void RecordChunkedCompletion(ParticleSystem& system, void*)
+{
+    ChunkedFrame& frame = *s_Chunked;
+    const size_t index = ChunkedIndex(system);
+    if (frame.completed.empty())
+    {
+        frame.heldEndedAtFirstCompletion = frame.jobEnded[kChunkedSystems - 1];
+        frame.completionStarted = true;
+    }
+    frame.completed.push_back(index);
+    if (index < kChunkedSystems && !frame.jobEnded[index])
+        frame.completedBeforeOwnJob.push_back(index);
+    if (index >= kReachingSystem)
+        for (size_t i = 0; i < kChunkedSystems; ++i)
+            if (!frame.jobEnded[i])
+            {
+                frame.reachingBeforeEveryJob.push_back(index);
+                break;
+            }
+}
+} // namespace
+
+TEST_F(ParticleEngineTest,
+       TheListFrontCompletesWhileLaterChunksRunAndACompletionReachingFurtherWaitsForEveryJob)
+{
+    ChunkedFrame frame;
+    for (size_t i = 0; i < kChunkedSystems; ++i)
+        frame.systems.push_back(&MakeSystem("S"));
+    ASSERT_EQ(Manager().GetSystemCount(), kChunkedSystems);
+    for (size_t i = 0; i < kChunkedSystems; ++i)
+        ASSERT_EQ(Manager().GetSystem(i), frame.systems[i]);
+    s_Chunked = &frame;
+    ParticleSystem::updateJobHook = &RecordChunkedJob;
+    Manager().beforeCompletionHook = &RecordChunkedCompletion;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        frame.Reset();
+        frame.systems[kReachingSystem]->GetState().scalingModeChanged = true;
+        StepParticlePhases();
+        if (!frame.heldOnMainThread)
+            break;
+    }
+    Manager().beforeCompletionHook = nullptr;
+    ParticleSystem::updateJobHook = nullptr;
+    s_Chunked = nullptr;
+    ASSERT_FALSE(frame.heldOnMainThread) << "the held job ran on the main thread in every frame";
+
+    std::vector<size_t> listOrder(kChunkedSystems);
+    for (size_t i = 0; i < kChunkedSystems; ++i)
+        listOrder[i] = i;
+    EXPECT_EQ(frame.completed, listOrder);
+    EXPECT_FALSE(frame.heldEndedAtFirstCompletion) << "nothing was completed while a job still ran";
+    EXPECT_TRUE(frame.completedBeforeOwnJob.empty()) << "first: " << frame.completedBeforeOwnJob[0];
+    EXPECT_TRUE(frame.reachingBeforeEveryJob.empty()) << "first: " << frame.reachingBeforeEveryJob[0];
+    EXPECT_FALSE(frame.systems[kReachingSystem]->GetState().scalingModeChanged);
+}
+
+// With a listed system that has sub-emitters, whose preparation may mark and prepare any other
+// system, no job starts before every system is prepared: the jobs look at the last system, which
+// the walk reaches (and gives its job's delta time) last.
+namespace
+{
+std::atomic<ParticleSystem*> s_LastInWalk{nullptr};
+std::atomic<int> s_JobsBeforeWalkEnded{0};
+
+void CheckLastSystemPrepared(ParticleSystem&)
+{
+    if (s_LastInWalk.load()->jobDeltaTime < 0.0f)
+        ++s_JobsBeforeWalkEnded;
+}
+} // namespace
+
+TEST_F(ParticleEngineTest, WithSubEmittersListedNoJobStartsBeforeEverySystemIsPrepared)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 2000; ++i)
+        systems.push_back(&MakeSystem("S"));
+    ASSERT_EQ(Manager().GetSystem(1999), systems.back());
+    systems.back()->GetSubModule().SetEnabled(true);
+    systems.back()->jobDeltaTime = -1.0f;
+    s_LastInWalk = systems.back();
+    s_JobsBeforeWalkEnded = 0;
+    ParticleSystem::updateJobHook = &CheckLastSystemPrepared;
+    StepParticlePhases();
+    ParticleSystem::updateJobHook = nullptr;
+    EXPECT_EQ(s_JobsBeforeWalkEnded.load(), 0);
+    EXPECT_EQ(systems.back()->jobDeltaTime, 0.02f);
+}
+
+// The check for finished systems runs over the whole list whenever the list changed after the
+// scheduling or a completion found a finished system.
+TEST_F(ParticleEngineTest, FinishedSystemsLeaveAtPhase76WhereverTheyJoinedTheList)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 100; ++i)
+        systems.push_back(&MakeSystem("S"));
+    ParticleSystem& late = MakeSystem("Late");
+    Manager().RemoveSystem(late);
+    // One of the scheduled systems finishes with this frame.
+    systems[70]->Stop(1);
+    ASSERT_EQ(systems[70]->GetParticleCount(), 0u);
+    StepParticlePhases();
+    EXPECT_EQ(systems[70]->managerIndex, -1);
+    EXPECT_EQ(systems[70]->GetState().playState, kParticleSystemStopped);
+    EXPECT_EQ(Manager().GetSystemCount(), 99u);
+
+    // A frame in which nothing finishes keeps every system.
+    StepParticlePhases();
+    EXPECT_EQ(Manager().GetSystemCount(), 99u);
+
+    // A system that joins between the phases, without waiting for the jobs, and has finished is
+    // dropped at phase 76 although no completion found a finished system.
+    Frame(0.02);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+    ASSERT_TRUE(Manager().JobsInFlight());
+    late.GetState().stopEmitting = true;
+    Manager().AddSystem(late);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    EXPECT_EQ(late.managerIndex, -1);
+    EXPECT_EQ(late.GetState().playState, kParticleSystemStopped);
+    EXPECT_EQ(Manager().GetSystemCount(), 99u);
 }
 
 TEST_F(ParticleEngineTest, ASceneLoadRunsTheWholeFrameUpdate)

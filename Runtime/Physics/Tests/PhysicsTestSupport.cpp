@@ -90,14 +90,7 @@ void PhysicsWorldTest::SetUp()
     ASSERT_TRUE(StartTestEngine(level, &RegisterPhysicsTestClasses));
     ASSERT_NE(GetPhysicsSDK(), nullptr);
     SetIsWorldPlaying(true);
-    time = static_cast<TimeManager*>(
-        Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    time->Reset();
-    time->AwakeFromLoad(0);
-    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
-    delayedCalls =
-        Object::Produce(DelayedCallManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayedCalls);
+    InstallWorldManagers();
     manager = static_cast<PhysicsManager*>(
         Object::Produce(PhysicsManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     manager->Reset();
@@ -107,37 +100,13 @@ void PhysicsWorldTest::SetUp()
 
 void PhysicsWorldTest::TearDown()
 {
-    for (int32_t id : objects)
-    {
-        if (GameObject* gameObject = LiveObjectOfID<GameObject>(id))
-            DestroyGameObjectHierarchy(*gameObject);
-    }
-    objects.clear();
+    DestroyWorldObjects();
     SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
     DestroyObjectImmediate(manager);
-    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
-    DestroyObjectImmediate(delayedCalls);
-    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-    DestroyObjectImmediate(time);
+    RemoveWorldManagers();
     SetIsWorldPlaying(false);
     StopTestEngine();
     Received().clear();
-}
-
-GameObject& PhysicsWorldTest::MakeObject(const char* name, const Vector3f& position, uint32_t layer)
-{
-    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    gameObject->SetLayer(layer);
-    SetPosition(*gameObject->GetTransform(), position);
-    objects.push_back(gameObject->GetInstanceID());
-    return *gameObject;
-}
-
-Vexel::Component* PhysicsWorldTest::AddComponentOf(GameObject& gameObject, int32_t persistentTypeID)
-{
-    Vexel::Component* component = AddComponentUnchecked(gameObject, persistentTypeID);
-    EXPECT_NE(component, nullptr);
-    return component;
 }
 
 MessageRecorder& PhysicsWorldTest::AddRecorder(GameObject& gameObject, uint32_t supported)
@@ -146,11 +115,6 @@ MessageRecorder& PhysicsWorldTest::AddRecorder(GameObject& gameObject, uint32_t 
     recorder.supported = supported;
     gameObject.SetSupportedMessagesDirty();
     return recorder;
-}
-
-void PhysicsWorldTest::RunDelayedCalls()
-{
-    static_cast<DelayedCallManager*>(delayedCalls)->Update(DelayedCallManager::kRunDynamicFrameRate);
 }
 
 void PhysicsWorldTest::Step(int count)

@@ -17,6 +17,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "TestSupport/ObjectWorldTest.h"
 
 class TimeManager;
 
@@ -49,32 +50,20 @@ public:
 
 void RegisterPhysicsTestClasses();
 
-class PhysicsWorldTest : public ::testing::Test
+class PhysicsWorldTest : public ObjectWorldTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    GameObject& MakeObject(const char* name, const Vector3f& position, uint32_t layer = 0);
-    template <class T> T& Add(GameObject& gameObject)
-    {
-        return *static_cast<T*>(AddComponentOf(gameObject, T::kPersistentTypeID));
-    }
     MessageRecorder& AddRecorder(GameObject& gameObject, uint32_t supported);
-    Vexel::Component* AddComponentOf(GameObject& gameObject, int32_t persistentTypeID);
     // One fixed step of the physics manager.
     void Step(int count = 1);
-
-    // Runs the delayed calls of the frame (deferred destruction among them).
-    void RunDelayedCalls();
 
     // The level the engine starts to; Services brings the job system's workers, which then run
     // the kit's steps.
     EngineLevel level = kEngineLevelObjectModel;
-    TimeManager* time = nullptr;
-    Object* delayedCalls = nullptr;
     PhysicsManager* manager = nullptr;
-    std::vector<int32_t> objects;
 };
 
 // Names of the messages received, in order ("receiver:message").

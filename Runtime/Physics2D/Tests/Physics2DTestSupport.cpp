@@ -93,14 +93,7 @@ void World2DTest::SetUp()
     manager = GetPhysics2DManager();
     ASSERT_NE(manager, nullptr);
     SetIsWorldPlaying(true);
-    time = static_cast<TimeManager*>(
-        Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    time->Reset();
-    time->AwakeFromLoad(0);
-    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
-    delayedCalls =
-        Object::Produce(DelayedCallManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayedCalls);
+    InstallWorldManagers();
     settings = static_cast<Physics2DSettings*>(
         Object::Produce(Physics2DSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     settings->Reset();
@@ -110,37 +103,13 @@ void World2DTest::SetUp()
 
 void World2DTest::TearDown()
 {
-    for (int32_t id : objects)
-    {
-        if (GameObject* gameObject = LiveObjectOfID<GameObject>(id))
-            DestroyGameObjectHierarchy(*gameObject);
-    }
-    objects.clear();
+    DestroyWorldObjects();
     SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
     DestroyObjectImmediate(settings);
-    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
-    DestroyObjectImmediate(delayedCalls);
-    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-    DestroyObjectImmediate(time);
+    RemoveWorldManagers();
     SetIsWorldPlaying(false);
     StopTestEngine();
     Received().clear();
-}
-
-GameObject& World2DTest::MakeObject(const char* name, const Vector3f& position, uint32_t layer)
-{
-    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    gameObject->SetLayer(layer);
-    SetPosition(*gameObject->GetTransform(), position);
-    objects.push_back(gameObject->GetInstanceID());
-    return *gameObject;
-}
-
-Vexel::Component* World2DTest::AddComponentOf(GameObject& gameObject, int32_t persistentTypeID)
-{
-    Vexel::Component* component = AddComponentUnchecked(gameObject, persistentTypeID);
-    EXPECT_NE(component, nullptr);
-    return component;
 }
 
 MessageRecorder2D& World2DTest::AddRecorder(GameObject& gameObject)
@@ -153,11 +122,6 @@ BoxCollider2D& World2DTest::AddBox(GameObject& gameObject, const Vector2f& size)
     BoxCollider2D& box = Add<BoxCollider2D>(gameObject);
     box.SetSize(size);
     return box;
-}
-
-void World2DTest::RunDelayedCalls()
-{
-    static_cast<DelayedCallManager*>(delayedCalls)->Update(DelayedCallManager::kRunDynamicFrameRate);
 }
 
 void World2DTest::Step(int count)

@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "TestSupport/ObjectWorldTest.h"
 
 class TimeManager;
 
@@ -40,27 +41,17 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
-class World2DTest : public ::testing::Test
+class World2DTest : public ObjectWorldTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    GameObject& MakeObject(const char* name, const Vector3f& position, uint32_t layer = 0);
-    template <class T> T& Add(GameObject& gameObject)
-    {
-        return *static_cast<T*>(AddComponentOf(gameObject, T::kPersistentTypeID));
-    }
-    Vexel::Component* AddComponentOf(GameObject& gameObject, int32_t persistentTypeID);
     MessageRecorder2D& AddRecorder(GameObject& gameObject);
     BoxCollider2D& AddBox(GameObject& gameObject, const Vector2f& size);
     void Step(int count = 1);
-    void RunDelayedCalls();
 
-    TimeManager* time = nullptr;
-    Object* delayedCalls = nullptr;
     Physics2DSettings* settings = nullptr;
     Physics2DManager* manager = nullptr;
-    std::vector<int32_t> objects;
 };
 } // namespace Physics2DTest

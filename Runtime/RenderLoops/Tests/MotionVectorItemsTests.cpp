@@ -15,30 +15,11 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/ProgramDevice.h"
+#include "TestSupport/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
-SerializedPass MotionItemsProgramPass(const char* lightMode)
-{
-    SerializedPass pass;
-    pass.m_Type = Shadrix::kPassNormal;
-    if (lightMode != nullptr)
-        pass.m_State.m_Tags.tags[ShaderTagID::Create("LightMode").id] = ShaderTagID::Create(lightMode).id;
-    pass.m_Tags = pass.m_State.m_Tags;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
-    {
-        SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
-        variant.m_GpuProgramType = 4;
-        variant.m_ShaderHardwareTier = 3;
-        const char* code = "ok";
-        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                     reinterpret_cast<const uint8_t*>(code) + 2);
-    }
-    return pass;
-}
-
 class MotionVectorItemsTest : public testing::Test
 {
 protected:
@@ -84,7 +65,7 @@ protected:
         shader->GetParsedForm().m_Name = name;
         SerializedSubShader& sub = shader->GetParsedForm().m_SubShaders.emplace_back();
         for (const char* mode : lightModes)
-            sub.m_Passes.push_back(MotionItemsProgramPass(mode));
+            sub.m_Passes.push_back(SupportedProgramPass(mode));
         shader->MarkForRebuild();
         shader->EnsureRuntimeShader();
         return shader;

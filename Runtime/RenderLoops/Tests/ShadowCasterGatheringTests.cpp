@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ProgramDevice.h"
+#include "TestSupport/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -26,26 +27,6 @@ struct ShaderDeleter
     void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
 };
 using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
-
-SerializedPass ProgramPass(const char* lightMode)
-{
-    SerializedPass pass;
-    pass.m_Type = Shadrix::kPassNormal;
-    if (lightMode != nullptr)
-        pass.m_State.m_Tags.tags[ShaderTagID::Create("LightMode").id] = ShaderTagID::Create(lightMode).id;
-    pass.m_Tags = pass.m_State.m_Tags;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
-    {
-        SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
-        variant.m_GpuProgramType = 4;
-        variant.m_ShaderHardwareTier = 3;
-        const char* code = "ok";
-        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                     reinterpret_cast<const uint8_t*>(code) + 2);
-    }
-    return pass;
-}
 
 // Shaders with and without a shadow-caster pass, materials of them, and a header for a light
 // whose node queue the tests fill by hand (as the caster queue's preparation leaves it).
@@ -106,7 +87,7 @@ protected:
         shader->GetParsedForm().m_Name = name;
         SerializedSubShader& sub = shader->GetParsedForm().m_SubShaders.emplace_back();
         for (const char* mode : lightModes)
-            sub.m_Passes.push_back(ProgramPass(mode));
+            sub.m_Passes.push_back(SupportedProgramPass(mode));
         shader->MarkForRebuild();
         shader->EnsureRuntimeShader();
         return ShaderPtr(shader);

@@ -17,6 +17,7 @@
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ProgramPasses.h"
 #include "TestSupport/TestRuntime.h"
 
 using namespace Shadrix;
@@ -37,23 +38,9 @@ void SetTag(SerializedTagMap& tags, const char* name, const char* value)
 // A normal pass with a vertex and a fragment program of one variant each.
 SerializedPass ParsedPass(const char* name, const char* lightMode = nullptr)
 {
-    SerializedPass pass;
-    pass.m_Type = kPassNormal;
+    SerializedPass pass = SupportedProgramPass(lightMode);
     pass.m_Name = name;
     pass.m_State.m_Name = name;
-    if (lightMode != nullptr)
-        SetTag(pass.m_State.m_Tags, "LightMode", lightMode);
-    pass.m_Tags = pass.m_State.m_Tags;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
-    {
-        SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
-        variant.m_GpuProgramType = 4;
-        variant.m_ShaderHardwareTier = 3;
-        const char* code = "ok";
-        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                     reinterpret_cast<const uint8_t*>(code) + 2);
-    }
     return pass;
 }
 

@@ -3,6 +3,10 @@
 // ambient light (per pixel, Lambert); FOG_LINEAR adds linear fog. The main light's shadow darkens
 // the diffuse term: SHADOWS_DEPTH samples the light's map through "vexel_WorldToShadow0" (four taps
 // with SHADOWS_SOFT), SHADOWS_SCREEN the screen-space shadow texture of cascaded maps.
+// DYNAMICLIGHTMAP_ON takes the indirect light from the real-time GI lightmap in place of the
+// ambient light: the RGBM texel at the third texture coordinates moved by
+// "vexel_DynamicLightmapST", decoded with "vexel_DynamicLightmap_HDR" (range, exponent); a surface
+// in the GI adds its "_EmissionColor", the light it gives the solver.
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 vexel_ObjectToWorld;
@@ -16,6 +20,11 @@ in highp vec3 in_NORMAL0;
 in highp vec2 in_TEXCOORD0;
 out highp vec2 vs_TEXCOORD0;
 out mediump vec3 vs_NORMAL;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp vec4 vexel_DynamicLightmapST;
+in highp vec2 in_TEXCOORD2;
+out highp vec2 vs_TEXCOORD2;
+#endif
 #if defined(SHADOWS_DEPTH)
 out highp vec3 vs_WORLD;
 #elif defined(SHADOWS_SCREEN)
@@ -31,6 +40,9 @@ void main()
 #endif
     vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
     vs_NORMAL = normalize(mat3(vexel_ObjectToWorld) * in_NORMAL0);
+#ifdef DYNAMICLIGHTMAP_ON
+    vs_TEXCOORD2 = in_TEXCOORD2 * vexel_DynamicLightmapST.xy + vexel_DynamicLightmapST.zw;
+#endif
 #ifdef FOG_LINEAR
     vs_FOG = clamp(gl_Position.z * vexel_FogParams.z + vexel_FogParams.w, 0.0, 1.0);
 #endif
@@ -49,6 +61,12 @@ in highp float vs_FOG;
 #endif
 in highp vec2 vs_TEXCOORD0;
 in mediump vec3 vs_NORMAL;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform mediump sampler2D vexel_DynamicLightmap;
+uniform mediump vec4 vexel_DynamicLightmap_HDR;
+uniform mediump vec4 _EmissionColor;
+in highp vec2 vs_TEXCOORD2;
+#endif
 #if defined(SHADOWS_DEPTH)
 uniform highp vec4 _LightShadowData;
 uniform highp mat4 vexel_WorldToShadow0;
@@ -90,7 +108,16 @@ void main()
 {
     mediump vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
     mediump float diffuse = max(dot(normalize(vs_NORMAL), normalize(_WorldSpaceLightPos0.xyz)), 0.0) * Shadow();
-    mediump vec3 color = albedo.rgb * (_LightColor0.rgb * diffuse + glstate_lightmodel_ambient.rgb * 2.0);
+#ifdef DYNAMICLIGHTMAP_ON
+    mediump vec4 gi = texture(vexel_DynamicLightmap, vs_TEXCOORD2);
+    mediump vec3 indirect = pow(vexel_DynamicLightmap_HDR.x * gi.a * gi.rgb, vexel_DynamicLightmap_HDR.yyy);
+#else
+    mediump vec3 indirect = glstate_lightmodel_ambient.rgb * 2.0;
+#endif
+    mediump vec3 color = albedo.rgb * (_LightColor0.rgb * diffuse + indirect);
+#ifdef DYNAMICLIGHTMAP_ON
+    color += _EmissionColor.rgb;
+#endif
 #ifdef FOG_LINEAR
     color = mix(vexel_FogColor.rgb, color, vs_FOG);
 #endif

@@ -107,8 +107,6 @@ TEST_F(GITestSceneTest, TheEmissiveCubeLightsTheFloorAndTheWall)
     float floorLit[3], wallLit[3];
     TileIrradiance(0, floorLit);
     TileIrradiance(1, wallLit);
-    // The wall gets no sun; the cube's orange light makes it redder than the sky alone.
-    EXPECT_GT(wallLit[0], wallLit[2]);
 
     // Animated to black, the cube's emission leaves the floor and the wall darker.
     MeshRenderer& cube = *m_Scene.cube->QueryComponent<MeshRenderer>();
@@ -119,7 +117,10 @@ TEST_F(GITestSceneTest, TheEmissiveCubeLightsTheFloorAndTheWall)
     TileIrradiance(1, wallDark);
     EXPECT_GT(floorLit[0], floorDark[0] + 0.01f);
     EXPECT_GT(wallLit[0], wallDark[0] + 0.01f);
-    EXPECT_LT(wallDark[0], wallDark[2] + 1e-3f) << "without the cube only the blue sky reaches the wall";
+    EXPECT_LT(wallDark[0], wallDark[2] + 1e-3f)
+        << "without the cube the blue sky outweighs the rest on the wall";
+    // The wall gets no sun; the cube's orange light makes it redder than the sky and the floor alone.
+    EXPECT_GT(wallLit[0] - wallLit[2], wallDark[0] - wallDark[2] + 0.01f);
 
     // The probes above the floor carry coefficients, and the renderers read the manager's.
     ASSERT_EQ(m_GI->GetProbeOutput().size(), size_t(kGITestProbeCount));

@@ -1,12 +1,12 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
-// [--game-scene] [--character-model] [--automated-run] [--ui-events] [--screens]. With --game-scene
-// the build settings list the game's scenes (kGameDataScenes): the first scene "level0" is the loading scene
-// (WriteLoadingSceneLevel), which loads the game's run scene "level1" (WriteGameSceneLevel), in
+// [--game-scene] [--character-model] [--automated-run] [--ui-events] [--screens] [--gi-scene]. With
+// --game-scene the build settings list the game's scenes (kGameDataScenes): the first scene "level0" is the
+// loading scene (WriteLoadingSceneLevel), which loads the game's run scene "level1" (WriteGameSceneLevel), in
 // place of the default ones;
 // --character-model writes that scene with the game's character model and its clips on the player,
 // --automated-run with the automated run manager, which plays the current scenario; --ui-events makes
 // "level0" the UI event scene (WriteUIEventSceneLevel) instead, --screens the screens scene
-// (WriteScreensSceneLevel).
+// (WriteScreensSceneLevel), --gi-scene the GI test scene with its GI data (WriteGISceneLevel).
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
 // cannot be written or does not read back as written. The builder runs on a device root of its own (a
@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     bool automatedRun = false;
     bool uiEvents = false;
     bool screens = false;
+    bool giScene = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--pack") == 0)
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
             uiEvents = true;
         else if (std::strcmp(argv[i], "--screens") == 0)
             screens = true;
+        else if (std::strcmp(argv[i], "--gi-scene") == 0)
+            giScene = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
         {
             apisGiven = true;
@@ -101,12 +104,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--ui-events cannot be combined with --screens\n");
         return 2;
     }
+    if (giScene && (gameScene || uiEvents || screens))
+    {
+        std::fprintf(stderr, "--gi-scene cannot be combined with another scene option\n");
+        return 2;
+    }
     if (usage || folder == nullptr)
     {
         std::fprintf(
             stderr,
             "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n"
-            "       [--character-model] [--automated-run] [--ui-events] [--screens]\n");
+            "       [--character-model] [--automated-run] [--ui-events] [--screens] [--gi-scene]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -135,7 +143,8 @@ int main(int argc, char** argv)
                                                gameScene ? &gameScenes : nullptr);
     ok = ok && (!gameScene || WriteGameScenes(folder, characterModel, automatedRun)) &&
          (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) &&
-         (!screens || WriteScreensSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
+         (!screens || WriteScreensSceneLevel(folder, "level0")) &&
+         (!giScene || WriteGISceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     ShutdownScriptingRuntime();
     std::error_code ignored;

@@ -51,7 +51,7 @@ protected:
 TEST_F(Counters, AFreshArrayIsAllZeroAndSavesAsTheEmptyText)
 {
     Skarrow_CounterArray_t* counters = NewArray();
-    for (int32_t id = 0; id <= Skarrow_CounterId_DoubledRewards; ++id)
+    for (int32_t id = 0; id <= Skarrow_CounterId_ChallengesCompleted; ++id)
         EXPECT_EQ(At(counters, id), 0);
     EXPECT_FALSE(counters->changed);
     EXPECT_EQ(Saved(counters), "");
@@ -64,7 +64,7 @@ TEST_F(Counters, AFreshArrayIsAllZeroAndSavesAsTheEmptyText)
 TEST_F(Counters, TheIndexesOfOtherGameCodeExist)
 {
     Skarrow_CounterArray_t* counters = NewArray();
-    for (int32_t id : {26, 27, 29, 31, 32, 33, 34, 35})
+    for (int32_t id : {26, 27, 29, 31, 32, 33, 34, 35, 36})
     {
         Set(counters, id, id);
         EXPECT_EQ(At(counters, id), id);
@@ -75,7 +75,7 @@ TEST_F(Counters, TheIndexesOfOtherGameCodeExist)
 TEST_F(Counters, IndexesOutsideTheCountersRaise)
 {
     Skarrow_CounterArray_t* counters = NewArray();
-    for (int32_t index : {-1, Skarrow_CounterId_DoubledRewards + 1})
+    for (int32_t index : {-1, Skarrow_CounterId_ChallengesCompleted + 1})
     {
         EXPECT_EQ(RaisedBy([&] { At(counters, index); }).rfind("System.IndexOutOfRangeException", 0), 0u);
         EXPECT_EQ(RaisedBy([&] { Set(counters, index, 1); }).rfind("System.IndexOutOfRangeException", 0), 0u);

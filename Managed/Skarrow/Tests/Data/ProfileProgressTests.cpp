@@ -25,7 +25,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CounterArray.h"
-#include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/CharacterTimedEventB.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceMeasurement.h"
 #include "Skarrow/GameStats.h"
@@ -526,14 +526,14 @@ TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
     {
         Skarrow_TimedEventManager_set_CurrentEvent(
             manager,
-            reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(c.kind, c.expiry, nullptr)),
+            reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(c.kind, c.expiry, nullptr)),
             nullptr);
         Setting("feature_variant", c.target);
         EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr), c.available)
             << c.kind << " " << c.expiry << " " << c.target;
     }
     Skarrow_TimedEventManager_set_CurrentEvent(
-        manager, reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, 1, nullptr)), nullptr);
+        manager, reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(3, 1, nullptr)), nullptr);
     Setting("feature_variant", "Character15");
     Setting("character_end_autumn", "withdrawn");
     EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kAutumn, nullptr));

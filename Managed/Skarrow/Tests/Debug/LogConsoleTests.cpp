@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/IMGUISkinTest.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -71,59 +72,9 @@ protected:
     void RecordedLabel(const GUIState& state) override { labelColours.push_back(state.contentColor); }
 };
 
-class LogConsoleTest : public SkarrowUIScreenTest
+class LogConsoleTest : public SkarrowIMGUISkinTest<ConsoleRecorder>
 {
 protected:
-    void SetUp() override
-    {
-        SkarrowUIScreenTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(GetIMGUIModulePtr(), nullptr);
-        ASSERT_NE(GetGUIManagerPtr(), nullptr);
-        m_Recorder = std::make_unique<ConsoleRecorder>(*GetIMGUIModulePtr());
-        // The player's resource file with the built-in skin is not loaded here: the skin is a new
-        // one, drawing with DejaVu Sans 13.
-        m_Font = MakeFont(13);
-        GetIMGUIModulePtr()->SetDefaultFont(m_Font);
-        QorvClass* skinClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUISkin");
-        ASSERT_NE(skinClass, nullptr);
-        auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(skinClass);
-        VexelEngine_GUISkin_ctor(skin, nullptr);
-        skin->m_Font = reinterpret_cast<VexelEngine_Font_t*>(Scripting::GetOrCreateManagedObject(m_Font));
-        m_SkinHandle = Scripting::NewGCHandle(&skin->object);
-        m_Skin = skin;
-        m_Recorder->builtinSkin = ScriptingWrapper::GetCachedPointer(&skin->object);
-        ASSERT_NE(m_Recorder->builtinSkin, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_SkinHandle != 0)
-            Scripting::FreeGCHandle(m_SkinHandle);
-        if (GetIMGUIModulePtr() != nullptr)
-            GetIMGUIModulePtr()->SetDefaultFont(nullptr);
-        m_Recorder.reset();
-        SkarrowUIScreenTest::TearDown();
-    }
-    static TextRendering::Font* MakeFont(int32_t size)
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"DejaVu Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    }
-
     Skarrow_LogConsole_t* NewConsole()
     {
         return reinterpret_cast<Skarrow_LogConsole_t*>(NewObjectWith("Console", GameClass("LogConsole")));
@@ -172,11 +123,6 @@ protected:
         GetGUIManagerPtr()->RepaintGUIForDisplay(0);
         return Drawn("Label");
     }
-
-    std::unique_ptr<ConsoleRecorder> m_Recorder;
-    TextRendering::Font* m_Font = nullptr;
-    int32_t m_SkinHandle = 0;
-    VexelEngine_GUISkin_t* m_Skin = nullptr;
 };
 
 TEST_F(LogConsoleTest, StartsHiddenAndEmptyWithItsWindowInsideTheScreen)

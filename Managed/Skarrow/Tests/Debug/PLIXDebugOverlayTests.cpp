@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/IMGUISkinTest.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -66,57 +67,15 @@ protected:
     void RecordedLabel(const GUIState& state) override { labelColours.push_back(state.color); }
 };
 
-class PLIXDebugOverlayTest : public SkarrowUIScreenTest
+class PLIXDebugOverlayTest : public SkarrowIMGUISkinTest<OverlayRecorder>
 {
 protected:
     void SetUp() override
     {
-        SkarrowUIScreenTest::SetUp();
-        if (HasFatalFailure())
+        SkarrowIMGUISkinTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        ASSERT_NE(GetIMGUIModulePtr(), nullptr);
-        ASSERT_NE(GetGUIManagerPtr(), nullptr);
-        m_Recorder = std::make_unique<OverlayRecorder>(*GetIMGUIModulePtr());
-        // A new skin drawing with DejaVu Sans 13 in white.
-        m_Font = MakeFont(13);
-        GetIMGUIModulePtr()->SetDefaultFont(m_Font);
-        QorvClass* skinClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUISkin");
-        ASSERT_NE(skinClass, nullptr);
-        auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(skinClass);
-        VexelEngine_GUISkin_ctor(skin, nullptr);
-        skin->m_Font = reinterpret_cast<VexelEngine_Font_t*>(Scripting::GetOrCreateManagedObject(m_Font));
-        m_SkinHandle = Scripting::NewGCHandle(&skin->object);
-        m_Skin = skin;
-        m_Recorder->builtinSkin = ScriptingWrapper::GetCachedPointer(&skin->object);
-        ASSERT_NE(m_Recorder->builtinSkin, nullptr);
         reinterpret_cast<GUIStyle*>(m_Skin->m_label->m_Ptr)->states[kGUIStateNormal].textColor = ColorRGBAf(1, 1, 1, 1);
-    }
-    void TearDown() override
-    {
-        if (m_SkinHandle != 0)
-            Scripting::FreeGCHandle(m_SkinHandle);
-        if (GetIMGUIModulePtr() != nullptr)
-            GetIMGUIModulePtr()->SetDefaultFont(nullptr);
-        m_Recorder.reset();
-        SkarrowUIScreenTest::TearDown();
-    }
-    static TextRendering::Font* MakeFont(int32_t size)
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"DejaVu Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
     }
     static QorvString* S(const std::string& text) { return qorv::codegen::NewString(text.c_str()); }
     static std::string Text(QorvString* s)
@@ -163,11 +122,6 @@ protected:
         GameObject* button = Make("Play(Clone)", root);
         Skarrow_UICamera_set_hoveredObject(Managed<VexelEngine_GameObject_t>(button), nullptr);
     }
-
-    std::unique_ptr<OverlayRecorder> m_Recorder;
-    TextRendering::Font* m_Font = nullptr;
-    int32_t m_SkinHandle = 0;
-    VexelEngine_GUISkin_t* m_Skin = nullptr;
 };
 
 TEST_F(PLIXDebugOverlayTest, KeepsTheLast21LinesOnOneHiddenOverlay)

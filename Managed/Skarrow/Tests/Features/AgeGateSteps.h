@@ -31,6 +31,17 @@ inline void SetRestricted(bool restricted)
     Configure(13, 1, System_DateTime_get_Year(&now, nullptr) - (restricted ? 5 : 30));
 }
 
+// No minimum age online, no birth date, the gate decided again (off unless the device's country is
+// in the table).
+inline void Lift()
+{
+    Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_BirthMonth(profile, 0, nullptr);
+    Skarrow_PlayerProfile_set_BirthYear(profile, 0, nullptr);
+    Skarrow_AgeRestriction_Reset(nullptr);
+}
+
 // The gate asks for the birth date: on, and no birth date known.
 inline void AskForBirthDate()
 {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsEventBuilder.h"
 #include "Skarrow/AnalyticsEventRecord.h"
+#include "Skarrow/AnalyticsService.h"
 #include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/AnalyticsEventProbe.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -140,3 +142,35 @@ TEST_F(AnalyticsEventBuilderTest, TwoRequestsInOneFrameGiveOneSummaryOneFrameLat
     EXPECT_EQ(Received(), 2) << "a request after the summary was delivered is served";
 }
 } // namespace
+
+// Kinds 1 to 8 are built at once by the record builders: the once-only kinds hand a null record
+// the second time, kinds 4 and 8 carry a text argument, and a kind outside 0 to 8 calls nothing.
+TEST_F(AnalyticsEventBuilderTest, KindsOneToEightAreBuiltAtOnceAndOtherKindsCallNothing)
+{
+    Skarrow_AnalyticsService_Reset(nullptr);
+    const auto build = [](int32_t kind, QorvObject* argument)
+    {
+        Skarrow_AnalyticsEventBuilder_Build(kind, SkarrowTests_AnalyticsEventProbe_Recorder(nullptr), argument,
+                                            nullptr);
+    };
+    const int32_t before = Received();
+    build(8, &qorv::codegen::NewString("hello")->object);
+    ASSERT_EQ(Received(), before + 1);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(Last()->Name->chars, Last()->Name->length), "message");
+    QorvString* text = reinterpret_cast<QorvString*>(Value(Last(), "text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length), "hello");
+
+    build(3, nullptr);
+    ASSERT_EQ(Received(), before + 2);
+    EXPECT_NE(Last(), nullptr);
+    build(3, nullptr);
+    ASSERT_EQ(Received(), before + 3) << "the callback is called with the spent event";
+    EXPECT_EQ(Last(), nullptr);
+
+    build(9, nullptr);
+    build(-1, nullptr);
+    EXPECT_EQ(Received(), before + 3);
+    Skarrow_AnalyticsService_Reset(nullptr);
+}

@@ -48,6 +48,10 @@
 #include "Skarrow/ScreenController.h"
 #include "SkarrowTests/ProbeBadge.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/PlayerPrefs.h"
 
@@ -304,7 +308,13 @@ TEST_F(BadgeTest, AFreshBadgeStartsOnTierOneWithBothHooksCalledOnce)
 
 TEST_F(BadgeTest, ReachingTierOneRaisesChangedTwiceAndQueuesThePopup)
 {
-    Skarrow_ScreenController_set_InstanceExists(true, nullptr);
+    // A request popup shows: the tier popup's request waits in the controller's queue.
+    EngineString error;
+    auto* controller = reinterpret_cast<Skarrow_ScreenController_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*CreateGameObject("ScreenController", "Transform", nullptr),
+                                  GameClass("ScreenController"), &error)));
+    ASSERT_NE(controller, nullptr);
+    controller->requestPopupShowing = true;
     SkarrowTests_ProbeBadge_t* probe = Probe(13);
     Badge* badge = AsBadge(probe);
     Calls();
@@ -318,10 +328,10 @@ TEST_F(BadgeTest, ReachingTierOneRaisesChangedTwiceAndQueuesThePopup)
     EXPECT_EQ(badge->CurrentTier->Key, 1);
     EXPECT_EQ(badge->GoalTier->Key, 2);
     EXPECT_EQ(badge->GoalStatus, 1);
-    auto* queue = Skarrow_ScreenController_get_QueuedPopups(nullptr);
+    auto* queue = Skarrow_ScreenController_get_Requests(controller, nullptr);
     ASSERT_EQ(PopupListOps::Count(queue), 1);
     EXPECT_EQ(PopupListOps::Get(queue, 0)->Kind, 13);
-    EXPECT_EQ(PopupListOps::Get(queue, 0)->Value, 1);
+    EXPECT_EQ(PopupListOps::Get(queue, 0)->IntA, 1);
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].rfind("LogEvent(BadgeTierReached, {\"badge\":\"BoardRider|1|", 0), 0u) << sent[0];
@@ -336,7 +346,7 @@ TEST_F(BadgeTest, WithoutAScreenControllerNoPopupIsQueued)
     SkarrowTests_ProbeBadge_t* probe = Probe(13);
     probe->Progress = 1;
     Skarrow_Badge_Evaluate(AsBadge(probe), nullptr);
-    EXPECT_EQ(PopupListOps::Count(Skarrow_ScreenController_get_QueuedPopups(nullptr)), 0);
+    EXPECT_EQ(Skarrow_ScreenController_get_Instance(nullptr), nullptr);
     EXPECT_EQ(AsBadge(probe)->status, 2);
 }
 

@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsEvent.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/AnalyticsService.h"
 #include "Skarrow/DelayedReportRoutine.h"
 #include "Skarrow/EventFactory.h"
@@ -113,13 +114,16 @@ TEST_F(EventFactoryTest, ItemEventsLoseTheirMarkersAndFallBackToTheDefaultEntry)
 TEST_F(EventFactoryTest, BirthDateIntervalConsentAndText)
 {
     EXPECT_EQ(Skarrow_EventFactory_CreateBirthDateEvent(nullptr), nullptr) << "no birth date";
-    System_DateTime_t date{};
-    System_DateTime_ctor_Int32_Int32_Int32(&date, 2001, 7, 30, nullptr);
-    State()->birthDate = date;
+    // The age gate's birth date: month and year of the profile.
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_BirthMonth(profile, 7, nullptr);
+    Skarrow_PlayerProfile_set_BirthYear(profile, 2001, nullptr);
     Skarrow_AnalyticsEvent_t* birth = Skarrow_EventFactory_CreateBirthDateEvent(nullptr);
     ASSERT_NE(birth, nullptr);
     EXPECT_EQ(ValueParameter<int32_t>(birth, "year"), 2001);
     EXPECT_EQ(ValueParameter<int32_t>(birth, "month"), 7);
+    Skarrow_PlayerProfile_set_BirthMonth(profile, 0, nullptr);
+    Skarrow_PlayerProfile_set_BirthYear(profile, 0, nullptr);
 
     Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("eventLogInterval"),
                                     Text("3600"), nullptr);

@@ -24,7 +24,10 @@
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/BoardEvent.h"
 #include "Skarrow/BoardTimedEvent.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/CharacterTimedEventB.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/EnumNameCache.h"
 #include "Skarrow/EventCountdownLabel.h"
@@ -32,6 +35,7 @@
 #include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEvent.h"
@@ -232,7 +236,7 @@ TEST_F(TimedEvents, AnIdChangeReplacesTheEventAndNoChangeKeepsItBothNotify)
         Skarrow_BasicTimedEvent_get_Id(reinterpret_cast<Skarrow_BasicTimedEvent_t*>(Current()), nullptr), 6);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "changed@0;changed@0;");
     EXPECT_GE(Skarrow_GoalCatalogue_get_PartialResets(nullptr), 2) << "each new event of a kind other than 8";
-    Set("timed_event_kind", "Plain");
+    Set("timed_event_kind", "Prefab");
     Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
     EXPECT_EQ(Current(), nullptr) << "a kind without an event class in this assembly";
 }
@@ -279,7 +283,14 @@ TEST_F(TimedEvents, EventStartedRepeatsOnEverySetupUntilTheEndWaitRan)
     Subscribe();
     Manager();
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;") << "a start in the past: delay 0, at once";
-    Skarrow_ScreenController_RaiseApplicationResumed(nullptr);
+    // The application goes to the background and back; the controller's next frame raises the
+    // resume event.
+    auto* controller = reinterpret_cast<Skarrow_ScreenController_t*>(
+        NewObjectWith("ScreenController", GameClass("ScreenController")));
+    ASSERT_NE(controller, nullptr);
+    Skarrow_ScreenController_HandlePause(controller, true, nullptr);
+    Skarrow_ScreenController_HandlePause(controller, false, nullptr);
+    Skarrow_ScreenController_Update(controller, nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;started@0;") << "a resume runs Setup";
     EXPECT_EQ(CountGameObjectsNamed("TimedEventTimers"), 1) << "each setup replaces the host";
     Frames(6, 1.0);
@@ -447,13 +458,174 @@ TEST_F(TimedEvents, TheBoardEventsTextsComeFromTheBoardAndTheOnlineSettings)
               (std::vector<std::string>{"Play every day", "Rewards await"}));
 }
 
+TEST_F(TimedEvents, PlainAndFeaturedCharacterEventsAreActiveOnlyForAPositiveIdAndASetCharacter)
+{
+    const struct
+    {
+        int32_t kind;
+        int64_t id;
+        const char* character;
+        bool active;
+        size_t errors;
+    } cases[] = {
+        {4, 1, "", true, 0},          {4, 0, "", false, 0},         {4, -1, "Cleo", false, 0},
+        {4, INT64_MIN, "", false, 0}, {4, INT64_MAX, "", true, 0},  {7, 1, "Cleo", true, 0},
+        {7, 0, "Cleo", false, 0},     {7, -5, "Cleo", false, 0},    {7, INT64_MIN, "Cleo", false, 0},
+        {7, 1, "", false, 0},         {7, 1, "cleo", false, 1},     {7, 1, "Comet", false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Set("feature_variant", c.character);
+        const size_t before = Errors();
+        QorvObject* event =
+            c.kind == 4 ? reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(4, c.id, nullptr))
+                        : reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(7, c.id, nullptr));
+        EXPECT_EQ(KindOf(event), c.kind);
+        EXPECT_EQ(IsActive(event), c.active) << c.kind << " " << c.id << " " << c.character;
+        EXPECT_EQ(Errors() - before, c.errors) << c.kind << " " << c.id << " " << c.character;
+    }
+    // The manager builds both kinds by their configured kind and carries the id.
+    const struct
+    {
+        const char* kind;
+        int32_t expected;
+    } built[] = {{"Plain", 4}, {"FeaturedCharacter", 7}};
+    for (const auto& b : built)
+    {
+        Configure(b.kind, 9, -60, 3600);
+        Set("feature_variant", "Cleo");
+        Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+        ASSERT_NE(Current(), nullptr) << b.kind;
+        EXPECT_EQ(KindOf(Current()), b.expected);
+        EXPECT_EQ(qorv::codegen::CallInterface<int64_t>(Current(), GameClass("ITimedEvent"),
+                                                        Skarrow_ITimedEvent_get_Id_Slot),
+                  9);
+        EXPECT_EQ(Active(b.expected), Current()) << b.kind;
+        Set("timed_event_id", "0");
+        Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+        EXPECT_EQ(Active(b.expected), nullptr) << b.kind << ": id 0 is never the active event";
+    }
+}
+
+TEST_F(TimedEvents, ThePlainEventsTextsAreItsOwnUnlessTheOnlineSettingsReplaceThem)
+{
+    QorvObject* event = reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(4, 3, nullptr));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Jackpot event", "The top prizes are bigger today"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+              (std::vector<std::string>{"Spin for the jackpot", ""}));
+    Set("timed_event_title", "Online title");
+    Set("timed_event_detail2", "Online detail");
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Online title", "The top prizes are bigger today"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+              (std::vector<std::string>{"Spin for the jackpot", "Online detail"}));
+    DebugSwitch(true);
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Jackpot event", "The top prizes are bigger today"}))
+        << "the switch ignores the settings";
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+              (std::vector<std::string>{"Spin for the jackpot", ""}));
+    for (int call = 1; call <= 2; ++call)
+    {
+        const size_t before = Errors();
+        EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+                  (std::vector<std::string>{"", "", ""}));
+        EXPECT_EQ(Errors() - before, 1u) << "one error per call";
+    }
+}
+
+TEST_F(TimedEvents, TheFeaturedCharacterOfTheAgeGateIsHiddenFromARestrictedPlayerWhoLacksIt)
+{
+    const int32_t gated = 36;
+    QorvObject* event = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(7, 2, nullptr));
+    const struct
+    {
+        const char* character;
+        bool restricted;
+        bool owned;
+        bool active;
+    } cases[] = {
+        {"Character36", true, false, false}, {"Character36", false, false, true},
+        {"Cleo", true, false, true},         {"Character36", true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SkarrowTestAgeGate::SetRestricted(c.restricted);
+        ASSERT_EQ(Skarrow_AgeRestriction_get_IsRestricted(nullptr), c.restricted);
+        if (c.owned && !Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), gated, nullptr))
+            Skarrow_PlayerProfile_AddCollectedTokens(
+                Profile(), gated, Skarrow_CharacterCatalog_Get(gated, nullptr)->requiredAmount, nullptr);
+        ASSERT_EQ(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), gated, nullptr), c.owned);
+        Set("feature_variant", c.character);
+        EXPECT_EQ(IsActive(event), c.active)
+            << c.character << " restricted " << c.restricted << " owned " << c.owned;
+    }
+}
+
+TEST_F(TimedEvents, TheFeaturedCharacterNamesItsTextsAndWithoutOneTheyAreEmptyAndLogged)
+{
+    QorvObject* event = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(7, 2, nullptr));
+    Set("feature_variant", "Cleo");
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"MEET SKATER", "A featured runner joins for a limited time"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+              (std::vector<std::string>{"Play the featured runner", "Unlock Skater before the event ends"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"SKATER", "Featured runner", "Only for a limited time"}));
+    Set("timed_event_screen_texts", "One;Two;Three;Four");
+    Set("timed_event_detail1", "Online detail");
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2)[0], "Online detail");
+    Set("timed_event_screen_texts", "One;Two");
+    size_t before = Errors();
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"SKATER", "Featured runner", "Only for a limited time"}))
+        << "a malformed setting replaces nothing";
+    EXPECT_EQ(Errors() - before, 1u);
+    // Without a character the title still takes the online values, the others only off the switch.
+    Set("feature_variant", "");
+    Set("timed_event_title", "Online title");
+    before = Errors();
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Online title", ""}));
+    EXPECT_EQ(Errors() - before, 1u);
+    // The debug switch with no debug character: inactive, empty texts, one error per text call.
+    DebugSwitch(true);
+    Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
+                                         S("feature_variant"), S(""), nullptr);
+    Skarrow_OnlineSettings_Clear(Settings(), nullptr);
+    before = Errors();
+    EXPECT_FALSE(IsActive(event));
+    EXPECT_EQ(Errors() - before, 0u) << "no character is no error of its own";
+    const struct
+    {
+        uint16_t slot;
+        int count;
+    } calls[] = {{Skarrow_ITimedEvent_GetTitleTexts_Slot, 2},
+                 {Skarrow_ITimedEvent_GetExtraTexts_Slot, 2},
+                 {Skarrow_ITimedEvent_GetThreeTexts_Slot, 3}};
+    for (const auto& call : calls)
+    {
+        before = Errors();
+        const std::vector<std::string> texts = Texts(event, call.slot, call.count);
+        EXPECT_EQ(texts, std::vector<std::string>(size_t(call.count), "")) << call.slot;
+        EXPECT_EQ(Errors() - before, 1u) << call.slot;
+    }
+    Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
+                                         S("feature_variant"), S("Cleo"), nullptr);
+    EXPECT_TRUE(IsActive(event)) << "the debug value names the character";
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2)[0], "MEET SKATER");
+}
+
 TEST_F(TimedEvents, LockedTargetsAreInactiveWhenOwnedOrWithoutExpiry)
 {
     const int64_t expiry = Now() + 3600;
     QorvObject* none = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, 0, nullptr));
     QorvObject* board = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, expiry, nullptr));
     QorvObject* character =
-        reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, expiry, nullptr));
+        reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(3, expiry, nullptr));
     EXPECT_EQ(KindOf(board), 6);
     EXPECT_EQ(KindOf(character), 3);
     Set("feature_variant", "Comet");

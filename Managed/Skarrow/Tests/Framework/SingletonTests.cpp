@@ -11,6 +11,9 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/InputManager.h"
 #include "Skarrow/SingletonSupport.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/ManagerHandlers.h"
@@ -127,6 +130,26 @@ TEST_F(GameSingleton, AMissingPrefabRaisesAndTheNextAccessTriesAgain)
     QorvObject* manager = Prefabbed();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(NameOfHost(manager), "PrefabManager");
+}
+
+// The input manager's Awake parents it under the persistent scene container of kind 3: the
+// created manager is made persistent through its root, with no warning about a child object, and
+// survives a scene load under that container.
+TEST_F(GameSingleton, AManagerItsAwakeParentsIsKeptThroughItsRootWithoutAWarning)
+{
+    GetResourceManagerPtr()->AddResource("prefabs/managers/inputmanager",
+                                         PPtr<Object>(CreateGameObject("InputSource", "Transform", nullptr)));
+    QorvObject* input =
+        reinterpret_cast<QorvObject*>(Skarrow_Singleton_1_get_Instance_Skarrow_InputManager(nullptr));
+    ASSERT_NE(input, nullptr);
+    Transform* parent = GameObjectOf(input)->GetTransform()->GetParent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->GetGameObject().GetName(), std::string("Container 3"));
+    EXPECT_FALSE(m_Log.Contains("DontDestroyOnLoad only work for root GameObjects"));
+    LoadScene(1);
+    RunFrames(1);
+    EXPECT_NE(Native(input), nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(Skarrow_Singleton_1_get_Instance_Skarrow_InputManager(nullptr)), input);
 }
 
 TEST_F(GameSingleton, ASubclassInheritsThePrefabPathOfItsBase)

@@ -703,12 +703,7 @@ protected:
             m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
         Mesh* cube = MakeCubeMesh();
         ASSERT_NE(cube, nullptr);
-        GameObject* ground =
-            CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
-        SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
-        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
-        Paint(*ground, m_Colours["Ground Strip"]);
+        SkarrowUIFrames::AddGroundStrip(cube, m_Colours["Ground Strip"]);
         GameObject* body = CreateGameObject("Body", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         body->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
         Object* player = Object::IDToPointer(m_PlayerId);
@@ -726,47 +721,15 @@ protected:
         SetLocalPosition(mountTransform, Vector3f(0, 0.8f, 0));
         SetLocalScale(mountTransform, Vector3f(4, 4, 4));
     }
-    static void Paint(GameObject& object, Material* material)
-    {
-        MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(material), 0);
-    }
-    void PaintTree(Transform& transform)
-    {
-        GameObject& object = transform.GetGameObject();
-        if (object.QueryComponent<MeshRenderer>() != nullptr)
-        {
-            auto found = m_Colours.find(object.GetName());
-            if (found != m_Colours.end())
-                Paint(object, found->second);
-        }
-        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
-            PaintTree(transform.GetChild(i));
-    }
     void CompareWithGolden(const char* golden)
     {
         Object* native = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(native, nullptr);
         Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
-        PaintTree(player);
+        SkarrowUIFrames::PaintTreeByName(player, m_Colours, false);
         const Vector3f at = player.GetPosition() + Vector3f(0, 2, 0);
-        const Vector3f eye = at + Vector3f(10, 7, -16);
-        GameObject* holder = CreateGameObject("Picture Camera", "Transform", "Camera", nullptr);
-        Quaternionf rotation;
-        ASSERT_TRUE(LookRotation(at - eye, Vector3f(0, 1, 0), rotation));
-        SetPosition(*holder->GetTransform(), eye);
-        SetRotation(*holder->GetTransform(), rotation);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        camera.SetFieldOfView(32.0f);
-        camera.SetNear(0.5f);
-        camera.SetFar(600.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        Image frame(kBoardFrameWidth, kBoardFrameHeight, kTexFormatRGBA32);
-        SkarrowUIFrames::RenderCameraFrame(camera, frame, kBoardFrameWidth, kBoardFrameHeight);
-        EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile(golden)), 0) << golden;
-        DestroyObjectImmediate(holder);
+        SkarrowUIFrames::ComparePictureWithGolden(at, at + Vector3f(10, 7, -16), kBoardFrameWidth,
+                                                  kBoardFrameHeight, golden);
     }
 
     Shader* m_Shader = nullptr;

@@ -1512,6 +1512,29 @@ TEST_F(RunSessionFlow, LeavingARunResetsAfterATenthOfASecondThenShowsTheRunEndSc
     EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), "RunEnd");
 }
 
+// The end-of-run screen the session names, and the run-result screen when it names none: a scene
+// stores an unset name as the empty text.
+TEST_F(RunSessionFlow, LeavingARunShowsTheNamedEndScreenOrTheRunResultScreen)
+{
+    struct Case
+    {
+        const char* named;
+        const char* shown;
+    };
+    for (const Case& c : {Case{nullptr, "RunEnd"}, Case{"", "RunEnd"}, Case{"Results", "Results"}})
+    {
+        SCOPED_TRACE(c.named != nullptr ? c.named : "(none)");
+        Session()->runEndScreen = c.named != nullptr ? qorv::codegen::NewString(c.named) : nullptr;
+        const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+        QorvObject* leave = Skarrow_GameSession_LeaveRun(Session(), nullptr);
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(Session()), leave, nullptr);
+        FramesUntil([&] { return Skarrow_ScreenController_get_ScreensShown(nullptr) > shown; }, 60);
+        EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+        EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), c.shown);
+    }
+}
+
 TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
 {
     const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
@@ -4360,61 +4383,21 @@ protected:
             m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
         Mesh* cube = MakeCubeMesh();
         ASSERT_NE(cube, nullptr);
-        GameObject* ground =
-            CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
-        SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
-        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
-        Paint(*ground, m_Colours["Ground Strip"]);
+        SkarrowUIFrames::AddGroundStrip(cube, m_Colours["Ground Strip"]);
     }
     Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
     Skarrow_SecondRide_t* SecondRide() const { return ManagedOf<Skarrow_SecondRide_t>(m_RideId); }
-    static void Paint(GameObject& object, Material* material)
-    {
-        MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(material), 0);
-    }
-    // Every renderer under the player takes the colour of its object's name, or of its parent's (the
-    // ride props' pieces).
-    void PaintModel(Transform& transform)
-    {
-        GameObject& object = transform.GetGameObject();
-        if (object.QueryComponent<MeshRenderer>() != nullptr)
-        {
-            auto found = m_Colours.find(object.GetName());
-            if (found == m_Colours.end() && transform.GetParent() != nullptr)
-                found = m_Colours.find(transform.GetParent()->GetGameObject().GetName());
-            if (found != m_Colours.end())
-                Paint(object, found->second);
-        }
-        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
-            PaintModel(transform.GetChild(i));
-    }
     // Draws the character from behind and to its right and compares the frame with the golden file.
     void CompareWithGolden(const char* golden)
     {
         Object* native = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(native, nullptr);
         Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
-        PaintModel(player);
+        // The ride props' pieces take the colour of their parent.
+        SkarrowUIFrames::PaintTreeByName(player, m_Colours, true);
         const Vector3f at = player.GetPosition() + Vector3f(0, 5, 0);
-        const Vector3f eye = at + Vector3f(14, 7, -24);
-        GameObject* holder = CreateGameObject("Picture Camera", "Transform", "Camera", nullptr);
-        Quaternionf rotation;
-        ASSERT_TRUE(LookRotation(at - eye, Vector3f(0, 1, 0), rotation));
-        SetPosition(*holder->GetTransform(), eye);
-        SetRotation(*holder->GetTransform(), rotation);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        camera.SetFieldOfView(32.0f);
-        camera.SetNear(0.5f);
-        camera.SetFar(600.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        Image frame(kModelFrameWidth, kModelFrameHeight, kTexFormatRGBA32);
-        SkarrowUIFrames::RenderCameraFrame(camera, frame, kModelFrameWidth, kModelFrameHeight);
-        EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile(golden)), 0) << golden;
-        DestroyObjectImmediate(holder);
+        SkarrowUIFrames::ComparePictureWithGolden(at, at + Vector3f(14, 7, -24), kModelFrameWidth,
+                                                  kModelFrameHeight, golden);
     }
 
     Shader* m_Shader = nullptr;

@@ -11,7 +11,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
-#include "Skarrow/FirstScreen.h"
 #include "Skarrow/LevelLoader.h"
 #include "Skarrow/LevelLoaderWait.h"
 #include "Skarrow/ObjectPool.h"
@@ -219,36 +218,6 @@ TEST_F(LevelLoading, AnEarlierPoolPreloadStillFillsTheBar)
     EXPECT_TRUE(m_Log.Contains("warmed up, the first screen may show, progress 1.00"));
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-}
-
-// The first screen (the start-up's stand-in) is held while the hold lies ahead of the real time
-// and while the pool warms up, and is released once, in the frame after both are over.
-TEST_F(LevelLoading, TheFirstScreenWaitsForTheHoldAndTheWarmUp)
-{
-    Skarrow_FirstScreen_ResetRelease(nullptr);
-    auto* first = AddScript<Skarrow_FirstScreen_t>(Make("First Screen", nullptr), GameClass("FirstScreen"));
-    ASSERT_NE(first, nullptr);
-    RunFrames(2);
-    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held by the default hold";
-    auto* statics = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
-    statics->HoldScreensUntil = float(g_LoaderClock - 500.0 + 1.0);
-    RunFrames(1);
-    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held for one more second";
-    Skarrow_ObjectPool_Statics(GameClass("ObjectPool"))->preloading = true;
-    g_LoaderClock += 1.5;
-    RunFrames(1);
-    EXPECT_FALSE(Skarrow_FirstScreen_get_Released(nullptr)) << "held while the pool warms up";
-    Skarrow_ObjectPool_Statics(GameClass("ObjectPool"))->preloading = false;
-    RunFrames(1);
-    ASSERT_TRUE(Skarrow_FirstScreen_get_Released(nullptr));
-    const int32_t frame = Skarrow_FirstScreen_get_ReleasedFrame(nullptr);
-    EXPECT_GT(frame, 0);
-    statics->HoldScreensUntil = 99999.0f;
-    RunFrames(1);
-    EXPECT_TRUE(Skarrow_FirstScreen_get_Released(nullptr)) << "released once for good";
-    EXPECT_EQ(Skarrow_FirstScreen_get_ReleasedFrame(nullptr), frame);
-    EXPECT_TRUE(m_Log.Contains("FirstScreen: frame " + std::to_string(frame) + " released"));
-    Skarrow_FirstScreen_ResetRelease(nullptr);
 }
 
 // With a social service whose sign-in stays in progress, the routine waits for it at most 2 s of

@@ -7,7 +7,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -51,20 +51,14 @@ double Clock()
     return g_Clock;
 }
 
-class MenuPanelsGLES : public SkarrowUIScreenTest
+class MenuPanelsGLES : public SkarrowUIGLESTest
 {
 protected:
     void SetUp() override
     {
         g_Clock = 900.0;
         TimeManager::SetClock(&Clock);
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
-        ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
+        SkarrowUIGLESTest::SetUp();
     }
     void TearDown() override
     {
@@ -79,27 +73,6 @@ protected:
             RunFrames(1);
         }
     }
-    // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
-    static TextRendering::Font* MakeDynamicFont()
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"Liberation Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    }
-
-    Shader* m_TextShader = nullptr;
 };
 
 TEST_F(MenuPanelsGLES, LevelBarsAndAFoldingMessage)
@@ -129,11 +102,7 @@ TEST_F(MenuPanelsGLES, LevelBarsAndAFoldingMessage)
     auto* label = AddScript<Skarrow_UILabel_t>(messageObject, GameClass("UILabel"));
     TextRendering::Font* font = MakeDynamicFont();
     Skarrow_UILabel_set_trueTypeFont(label, Managed<VexelEngine_Font_t>(font), nullptr);
-    auto* material = static_cast<Material*>(
-        Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    material->SetShader(m_TextShader);
-    material->SetTexture(FastPropertyName("_MainTex").index, font->GetTexture());
-    Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(material), nullptr);
+    Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(TextMaterial(font)), nullptr);
     Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), 200, 40, nullptr);
     auto* message = AddScript<Skarrow_MessageLabel_t>(messageObject, GameClass("MessageLabel"));
     Step(0.05);

@@ -9,7 +9,8 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Skarrow/AnalyticsIntegrationEvents.h"
+#include "Skarrow/AnalyticsEventBuilder.h"
+#include "Skarrow/AnalyticsIntegrationController.h"
 #include "Skarrow/BoostPanel.h"
 #include "Skarrow/FrameRateSampler.h"
 #include "Skarrow/GenericInstances.h"
@@ -55,15 +56,23 @@ protected:
         sampler->gpuName = qorv::codegen::NewString("llvmpipe");
         return sampler;
     }
-    static std::vector<std::string> Requested()
+    // The pipeline taking part, so that a run-summary request (kind 0) leaves the builder's
+    // summary pending; whether one was requested since the last call.
+    void TakePart(bool on)
     {
-        using List = System_Collections_Generic_List_1_String_t;
-        using Ops = qorv::corlib::ListOps<List, QorvString*>;
-        std::vector<std::string> out;
-        List* list = Skarrow_AnalyticsIntegrationEvents_get_Requested(nullptr);
-        for (int32_t i = 0; i < Ops::Count(list); ++i)
-            out.push_back(Utf8(Ops::Get(list, i)));
-        return out;
+        auto* controller =
+            Skarrow_AnalyticsIntegrationController_Statics(GameClass("AnalyticsIntegrationController"));
+        controller->initialized = on;
+        controller->enabled = on;
+        TakeSummaryRequest();
+    }
+    bool TakeSummaryRequest()
+    {
+        auto* builder = Skarrow_AnalyticsEventBuilder_Statics(GameClass("AnalyticsEventBuilder"));
+        const bool requested = builder->summaryRoutine != nullptr;
+        if (requested)
+            Skarrow_AnalyticsEventBuilder_ClearPendingSummary(builder->summaryRoutine, nullptr);
+        return requested;
     }
 };
 
@@ -159,7 +168,7 @@ TEST_F(RunReports, TheBoostReportSkipsExactlyOneResetWhenAsked)
     statics->skipNextReport = false;
     Skarrow_RunBoostReport_Init(nullptr);
     Skarrow_RunBoostReport_Init(nullptr);
-    const size_t before = Requested().size();
+    TakePart(true);
 
     Skarrow_RunBoostReport_OnRunStarted(nullptr);
     Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
@@ -169,19 +178,19 @@ TEST_F(RunReports, TheBoostReportSkipsExactlyOneResetWhenAsked)
     EXPECT_EQ(
         SkarrowAnalyticsRecording::Events(),
         (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"2\",\"score_boosters\":\"1\"})"}));
-    ASSERT_EQ(Requested().size(), before + 1);
-    EXPECT_EQ(Requested().back(), "0|false|");
+    EXPECT_TRUE(TakeSummaryRequest());
 
     AnalyticsBridgeRecord::Clear();
     Skarrow_RunBoostReport_SkipNextReport(nullptr);
     Skarrow_RunBoostReport_OnRunStarted(nullptr);
     Skarrow_RunBoostReport_OnRunReset(nullptr);
     EXPECT_TRUE(SkarrowAnalyticsRecording::Events().empty());
-    EXPECT_EQ(Requested().size(), before + 1);
+    EXPECT_FALSE(TakeSummaryRequest());
     Skarrow_RunBoostReport_OnRunReset(nullptr);
     EXPECT_EQ(
         SkarrowAnalyticsRecording::Events(),
         (std::vector<std::string>{"LogEvent(RunBoosts, {\"head_starts\":\"0\",\"score_boosters\":\"0\"})"}));
-    EXPECT_EQ(Requested().size(), before + 2);
+    EXPECT_TRUE(TakeSummaryRequest());
+    TakePart(false);
 }
 } // namespace

@@ -10,8 +10,9 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -52,18 +53,14 @@ namespace Texts = SkarrowScreenTexts;
 constexpr int32_t kFrameWidth = 240;
 constexpr int32_t kFrameHeight = 180;
 
-class ScreensGLES : public SkarrowUIScreenTest
+class ScreensGLES : public SkarrowUIGLESTest
 {
 protected:
     void SetUp() override
     {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
-        ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
+        SkarrowUIGLESTest::SetUp();
+        if (SetUpStopped())
+            return;
         m_Atlas = SkarrowUISyntheticAtlas::Load(m_Temp.Path().c_str());
         ASSERT_NE(m_Atlas, nullptr);
     }
@@ -90,34 +87,11 @@ protected:
         SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(made))->GetTransform(), Vector3f(x, y, 0));
         return made;
     }
-    // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
-    static TextRendering::Font* MakeDynamicFont()
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"Liberation Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    }
     Skarrow_UILabel_t* AddLabel(GameObject* parent, TextRendering::Font* font, float x, float y, int32_t depth)
     {
         auto* label = AddScript<Skarrow_UILabel_t>(Make("Count", parent), GameClass("UILabel"));
         Skarrow_UILabel_set_trueTypeFont(label, Managed<VexelEngine_Font_t>(font), nullptr);
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        material->SetShader(m_TextShader);
-        material->SetTexture(FastPropertyName("_MainTex").index, font->GetTexture());
-        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(material), nullptr);
+        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(TextMaterial(font)), nullptr);
         auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(label);
         Skarrow_UIWidget_SetDimensions(widget, 60, 20, nullptr);
         Skarrow_UIWidget_set_depth(widget, depth, nullptr);
@@ -147,7 +121,6 @@ protected:
         return button;
     }
 
-    Shader* m_TextShader = nullptr;
     Skarrow_UIAtlas_t* m_Atlas = nullptr;
 };
 

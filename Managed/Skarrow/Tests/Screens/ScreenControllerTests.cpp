@@ -17,16 +17,19 @@
 #include "Skarrow/BackKeyHandler.h"
 #include "Skarrow/ButtonMessageCenter.h"
 #include "Skarrow/LevelLoader.h"
+#include "Skarrow/ObjectPool.h"
 #include "Skarrow/MessageLabel.h"
 #include "Skarrow/UILabel.h"
 #include "SkarrowTests/ProbeScreen.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/ChangeScreenButton.h"
+#include "Skarrow/CharacterModel.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ScreenHistory.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
+#include "Skarrow/UIManager.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Camera.h"
@@ -257,6 +260,53 @@ TEST_F(ScreenStack, QueuedPopupsShowOneAfterAnother)
 
     Skarrow_ScreenController_ClosePopup(m_Controller, Text(""), nullptr);
     EXPECT_EQ(Events(), "Hide:PopupB;") << "closing with no popup open does nothing";
+}
+
+// While any popup shows, the UI manager's main, detail, spare and shared anchors are inactive (its
+// showcase anchor stays as it is) and the character models under inputBlockRoot, however deep,
+// stand still; once the last popup closed all of them come back. A model outside the root is left
+// alone.
+TEST_F(ScreenStack, PopupsHideTheMenuAnchorsAndStopTheModelsUnderTheInputRoot)
+{
+    GameObject* managerObject = Make("UIManager");
+    auto* manager = AddScript<Skarrow_UIManager_t>(managerObject, GameClass("UIManager"));
+    VexelEngine_GameObject_t** hidden[] = {&manager->mainAnchor, &manager->detailAnchor, &manager->spareAnchor,
+                                           &manager->sharedAnchor};
+    std::vector<GameObject*> anchors;
+    for (size_t i = 0; i < std::size(hidden); ++i)
+    {
+        anchors.push_back(Make(("Anchor" + std::to_string(i)).c_str(), managerObject));
+        *hidden[i] = Managed<VexelEngine_GameObject_t>(anchors.back());
+    }
+    GameObject* showcase = Make("Showcase", managerObject);
+    manager->showcaseAnchor = Managed<VexelEngine_GameObject_t>(showcase);
+    GameObject* blockRoot = Make("InputBlockRoot");
+    m_Controller->inputBlockRoot = Managed<VexelEngine_GameObject_t>(blockRoot);
+    GameObject* deep = Make("Deep", Make("Holder", blockRoot));
+    auto* near = AddScript<Skarrow_CharacterModel_t>(Make("Near", blockRoot), GameClass("CharacterModel"));
+    auto* far = AddScript<Skarrow_CharacterModel_t>(deep, GameClass("CharacterModel"));
+    auto* outside = AddScript<Skarrow_CharacterModel_t>(Make("Outside"), GameClass("CharacterModel"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(far, nullptr);
+    Switch("ShopScreen");
+    auto expect = [&](bool popupShows, const char* when)
+    {
+        for (GameObject* anchor : anchors)
+            EXPECT_EQ(anchor->IsActive(), !popupShows) << when << ": " << anchor->GetName();
+        EXPECT_TRUE(showcase->IsActive()) << when;
+        EXPECT_EQ(near->menuPaused, popupShows) << when;
+        EXPECT_EQ(far->menuPaused, popupShows) << when;
+        EXPECT_FALSE(outside->menuPaused) << when;
+    };
+    expect(false, "no popup yet");
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    expect(true, "a popup shows");
+    Skarrow_ScreenController_PushPopup(m_Controller, Text("PopupB"), nullptr);
+    expect(true, "a second popup over it");
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text(""), nullptr);
+    expect(true, "the first popup still shows");
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text(""), nullptr);
+    expect(false, "the last popup closed");
 }
 
 TEST_F(ScreenStack, PushedPopupCoversTheFrontOneAndSitsAboveItsPanels)
@@ -511,17 +561,22 @@ TEST_F(ScreenStack, BackKeyGoesToItsTargetAndClosesPopups)
     EXPECT_EQ(Stack(), "MainScreen");
 }
 
-// The first screen waits, one frame at a time, until the start-up lets it show; the controller's
-// Start begins the wait when the scene asks for it.
+// The first screen waits, one frame at a time, until the start-up lets it show and the object
+// pool's warm-up is over; the controller's Start begins the wait when the scene asks for it.
 TEST_F(ScreenStack, FirstScreenRoutineWaitsForTheStartUp)
 {
     auto* loader = Skarrow_LevelLoader_Statics(GameClass("LevelLoader"));
+    auto* pool = Skarrow_ObjectPool_Statics(GameClass("ObjectPool"));
     const float saved = loader->HoldScreensUntil;
     loader->HoldScreensUntil = 99999.0f;
     m_Controller->startWithFirstScreenRoutine = true;
     RunFrames(3);
     EXPECT_EQ(Stack(), "") << "held while the start-up's time has not come";
+    pool->preloading = true;
     loader->HoldScreensUntil = 0.0f;
+    RunFrames(2);
+    EXPECT_EQ(Stack(), "") << "held while the pool warms up";
+    pool->preloading = false;
     RunFrames(2);
     EXPECT_EQ(Stack(), "MainScreen");
     EXPECT_EQ(Events(), "Show:MainScreen;");

@@ -6,8 +6,10 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "mscorlib/DateTime.h"
@@ -286,5 +288,73 @@ TEST_F(PendingRewardList, GrantRewardCreditsEachRewardType)
     Skarrow_ScreenController_GrantReward(stray, nullptr);
     EXPECT_EQ(Count(), 1);
     EXPECT_TRUE(log.Contains("the token reward names no character"));
+}
+
+// The unlock rewards: type 4 unlocks the item its optionA names, type 10 the character it names by
+// giving the tokens the character still lacks; a record naming no such item or character is logged
+// and stays pending, and the profile is left as it was.
+TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTheyCannotName)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_ProfileNeighbours_ResetItems(nullptr);
+    int32_t locked = -1;
+    for (int32_t id = 0; id < 60 && locked < 0; ++id)
+        if (Skarrow_CharacterCatalog_RequiredTokens(id, nullptr) > 1 &&
+            !Skarrow_PlayerProfile_IsCharacterUnlocked(profile, id, nullptr))
+            locked = id;
+    ASSERT_GE(locked, 0) << "the catalogue has a character that takes tokens";
+    // Some of its tokens are collected already: the grant gives only the rest.
+    Skarrow_PlayerProfile_AddCollectedTokens(profile, locked, 1, nullptr);
+    const int32_t required = Skarrow_CharacterCatalog_RequiredTokens(locked, nullptr);
+    struct Case
+    {
+        int32_t rewardType;
+        int32_t optionA;
+        int32_t character;
+        bool granted;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {4, 3, 0, true, nullptr},
+        {4, 31, 0, true, nullptr},
+        {4, 32, 0, false, "the unlock reward names no unlockable item"},
+        {4, -1, 0, false, "the unlock reward names no unlockable item"},
+        {10, 0, locked, true, nullptr},
+        {10, 0, locked, true, nullptr},
+        {10, 0, 100000, false, "the character reward names no character of the catalogue"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("reward type " + std::to_string(c.rewardType) + " item " + std::to_string(c.optionA) +
+                     " character " + std::to_string(c.character));
+        LogCapture log;
+        const int32_t coins = Skarrow_PlayerProfile_get_Coins(profile, nullptr);
+        Skarrow_RewardRecord_t* record = Record(3, c.rewardType);
+        record->optionA = c.optionA;
+        record->character = c.character;
+        Skarrow_PendingRewards_Add(record, false, nullptr);
+        Skarrow_ScreenController_GrantReward(record, nullptr);
+        EXPECT_EQ(Count(), c.granted ? 0 : 1);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), coins);
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        if (c.rewardType == 4 && c.granted)
+        {
+            EXPECT_TRUE(Skarrow_ProfileNeighbours_IsItemUnlocked(c.optionA, nullptr));
+        }
+        if (c.rewardType == 10 && c.granted)
+        {
+            EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(profile, locked, nullptr));
+            EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(profile, locked, nullptr), required)
+                << "a second grant of an unlocked character gives nothing more";
+        }
+        if (!c.granted)
+            Skarrow_PendingRewards_Remove(record, nullptr);
+    }
+    for (int32_t item : {0, 1, 2, 4, 30})
+        EXPECT_FALSE(Skarrow_ProfileNeighbours_IsItemUnlocked(item, nullptr)) << item;
+    Skarrow_ProfileNeighbours_ResetItems(nullptr);
 }
 } // namespace

@@ -18,7 +18,10 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/RewardGenerator.h"
+#include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/RewardNeighbours.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RewardTableEntry.h"
 #include "VexelEngine/GenericInstances.h"
@@ -40,6 +43,11 @@ protected:
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the reward tests"), nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         GetGlobalRand().SetSeed(20261231);
+    }
+    void TearDown() override
+    {
+        Skarrow_TimedEventManager_Discard(nullptr);
+        GameServicesTest::TearDown();
     }
     static RewardBox* Generate(int32_t category)
     {
@@ -293,12 +301,20 @@ TEST_F(RewardGeneratorTest, ATopPrizeDuringTheJackpotEventPaysTheJackpot)
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     missions->recording = true;
     EXPECT_EQ(Generate(0)->amount, 100000);
-    Skarrow_RewardNeighbours_set_JackpotEventActive(true, nullptr);
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(4, 0, nullptr)), nullptr);
+    EXPECT_EQ(Generate(0)->amount, 100000) << "a kind-4 event of id 0 is not running";
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, 1, nullptr)), nullptr);
+    EXPECT_EQ(Generate(0)->amount, 100000) << "another kind is no jackpot";
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(4, 1, nullptr)), nullptr);
     EXPECT_EQ(Generate(0)->amount, 900000);
     Setting("jackpot_mystery_box", "750000");
     EXPECT_EQ(Generate(0)->amount, 750000);
     auto* calls = Skarrow_MissionManager_get_Calls(missions, nullptr);
-    ASSERT_EQ(calls->_size, 3);
+    ASSERT_EQ(calls->_size, 5);
     EXPECT_EQ(
         Utf8(qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Get(calls, 0)),
         "report 56 1 -1");

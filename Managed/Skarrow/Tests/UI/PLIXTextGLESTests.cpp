@@ -31,6 +31,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/TextRendering/Font.h"
 #include "TestSupport/PLIXText/FakePLIXBitmapFont.h"
+#include "TestSupport/GLESTextDrawing.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -44,35 +45,6 @@ constexpr int32_t kFontSize = 14;
 constexpr char16_t kParagraph[] = u"[FF8000]Orange[-] and [b]bold[/b] [u]under lined[/u] :)\n"
                                   u"A justified line of words in a row\n"
                                   u"[40C0FF]centred[-] last";
-
-// Vertex colour times the glyph's coverage (the one-byte font texture reads as alpha).
-const char* const kPLIXTextProgram = R"(#version 300 es
-precision highp float;
-uniform mat4 _MVP;
-uniform sampler2D _MainTex;
-#ifdef VERTEX
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec4 color;
-layout(location = 2) in vec2 uv;
-out vec4 vertexColor;
-out vec2 texcoord;
-void main()
-{
-    vertexColor = color;
-    texcoord = uv;
-    gl_Position = _MVP * vec4(position, 1.0);
-}
-#endif
-#ifdef FRAGMENT
-in vec4 vertexColor;
-in vec2 texcoord;
-out vec4 fragColor;
-void main()
-{
-    fragColor = vec4(vertexColor.rgb, vertexColor.a * texture(_MainTex, texcoord).a);
-}
-#endif
-)";
 
 std::vector<char> ReadPLIXFileBytes(const std::string& path)
 {
@@ -152,21 +124,8 @@ protected:
         ASSERT_NE(m_Device, nullptr);
         m_Global = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
         SetRealGfxDevice(m_Device);
-        GfxRasterStateDesc raster;
-        raster.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
-        GfxDepthStateDesc depth;
-        depth.depthWrite = 0;
-        depth.depthFunc = 0; // always
-        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
-        GfxBlendStateDesc blend;
-        blend.targets[0].srcBlend = 5;  // source alpha
-        blend.targets[0].dstBlend = 10; // one minus source alpha
-        blend.targets[0].srcBlendAlpha = 1;
-        blend.targets[0].dstBlendAlpha = 10;
-        m_Device->SetBlendState(m_Device->CreateBlendState(blend));
-        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilStateDesc()), 0);
-        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kPLIXTextProgram, 0,
+        SetTextDrawingStates(*m_Device);
+        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kCoverageTextProgram, 0,
                                                          m_Parameters, "Test/PLIXText");
         ASSERT_TRUE(m_Program->IsSupported());
         m_Font = MakeFont();

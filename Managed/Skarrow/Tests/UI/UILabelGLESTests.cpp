@@ -11,7 +11,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Camera/Camera.h"
@@ -65,52 +65,16 @@ using SpriteData = Skarrow_UISpriteData_t;
 using SpriteList = System_Collections_Generic_List_1_Skarrow_UISpriteData_t;
 using SpriteListOps = qorv::corlib::ListOps<SpriteList, SpriteData*>;
 
-class UIToolkitLabelsGLES : public SkarrowUIScreenTest
+class UIToolkitLabelsGLES : public SkarrowUIGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
-        m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
-        ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
-    }
-
-    // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
-    static TextRendering::Font* MakeDynamicFont()
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"Liberation Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    }
     // A label on the dynamic font, drawn with a material of the text shader on the font's texture.
     Skarrow_UILabel_t* AddDynamicLabel(GameObject* parent, TextRendering::Font* font, const char* text, float x,
                                        float y, int32_t w, int32_t h)
     {
         auto* label = AddScript<Skarrow_UILabel_t>(Make("Dynamic", parent), GameClass("UILabel"));
         Skarrow_UILabel_set_trueTypeFont(label, Managed<VexelEngine_Font_t>(font), nullptr);
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        material->SetShader(m_TextShader);
-        material->SetTexture(FastPropertyName("_MainTex").index, font->GetTexture());
-        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(material), nullptr);
+        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(TextMaterial(font)), nullptr);
         Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), w, h, nullptr);
         Skarrow_UILabel_set_text(label, qorv::codegen::NewString(text), nullptr);
         SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
@@ -207,9 +171,6 @@ protected:
         SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
-
-    Shader* m_Shader = nullptr;
-    Shader* m_TextShader = nullptr;
 };
 
 TEST_F(UIToolkitLabelsGLES, ShadowOutlineGradientShrinkAndASymbol)

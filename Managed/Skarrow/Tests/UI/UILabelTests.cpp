@@ -10,6 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListSteps.h"
+#include "TestSupport/DynamicFonts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"
@@ -188,23 +189,7 @@ TEST_F(UIToolkitLabels, AFontChangeRebuildsTheEnabledLabelsOfItsFamilyOnly)
 TEST_F(UIToolkitLabels, ARebuiltDynamicFontGetsTheTextsOfItsEnabledLabelsRequested)
 {
     auto makeFont = []
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"DejaVu Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    };
+    { return TestFonts::MakeDynamicFont(TestFonts::kDejaVuSansFile, "DejaVu Sans", 16); };
     TextRendering::Font* rebuilt = makeFont();
     TextRendering::Font* untouched = makeFont();
     ASSERT_FALSE(rebuilt->GetImpl().m_FontData.empty());

@@ -8,7 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
@@ -50,18 +50,14 @@ namespace SkarrowUIPanelGLESTests
 constexpr int32_t kFrameWidth = 160;
 constexpr int32_t kFrameHeight = 120;
 
-class UIToolkitPanelsGLES : public SkarrowUIScreenTest
+class UIToolkitPanelsGLES : public SkarrowUIGLESTest
 {
 protected:
     void SetUp() override
     {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
+        SkarrowUIGLESTest::SetUp();
+        if (SetUpStopped())
+            return;
         m_White = MakeTexture([](int, int) { return ColorRGBAf(1, 1, 1, 1); });
     }
 
@@ -130,7 +126,6 @@ protected:
         AddQuad(root, 3, a, 20, -10, 60, 40, ColorRGBAf(0, 0, 1, 0.5f));
     }
 
-    Shader* m_Shader = nullptr;
     Texture2D* m_White = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -42,18 +42,14 @@ namespace UIScrollViewGLESTests
 constexpr int32_t kScrollFrameWidth = 160;
 constexpr int32_t kScrollFrameHeight = 120;
 
-class UIToolkitScrollViewGLES : public SkarrowUIScreenTest
+class UIToolkitScrollViewGLES : public SkarrowUIGLESTest
 {
 protected:
     void SetUp() override
     {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
+        SkarrowUIGLESTest::SetUp();
+        if (SetUpStopped())
+            return;
         constexpr int kSize = 4;
         auto* texture = static_cast<Texture2D*>(
             Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -97,7 +93,6 @@ protected:
         return bar;
     }
 
-    Shader* m_Shader = nullptr;
     VexelEngine_Material_t* m_Material = nullptr;
 };
 

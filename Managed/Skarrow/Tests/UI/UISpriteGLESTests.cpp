@@ -8,7 +8,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Camera/Camera.h"
@@ -47,20 +47,9 @@ namespace UISpriteGLESTests
 constexpr int32_t kFrameWidth = 320;
 constexpr int32_t kFrameHeight = 160;
 
-class UIToolkitSpritesGLES : public SkarrowUIScreenTest
+class UIToolkitSpritesGLES : public SkarrowUIGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        SkarrowUIScreenTest::SetUp();
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        ASSERT_NE(GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName), nullptr)
-            << "the player data has no UI shader";
-    }
-
     // The data builder's synthetic atlas, loaded through the resources.
     Skarrow_UIAtlas_t* Atlas() { return SkarrowUISyntheticAtlas::Load(m_Temp.Path().c_str()); }
     Skarrow_UISprite_t* AddSprite(GameObject* parent, Skarrow_UIAtlas_t* atlas, const char* name,

@@ -28,6 +28,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "TestSupport/GLESTextDrawing.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -35,35 +36,6 @@ namespace
 {
 constexpr int32_t kWidth = 128;
 constexpr int32_t kHeight = 64;
-
-// Vertex colour times the glyph's coverage (the one-byte font texture reads as alpha).
-const char* const kTextProgram = R"(#version 300 es
-precision highp float;
-uniform mat4 _MVP;
-uniform sampler2D _MainTex;
-#ifdef VERTEX
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec4 color;
-layout(location = 2) in vec2 uv;
-out vec4 vertexColor;
-out vec2 texcoord;
-void main()
-{
-    vertexColor = color;
-    texcoord = uv;
-    gl_Position = _MVP * vec4(position, 1.0);
-}
-#endif
-#ifdef FRAGMENT
-in vec4 vertexColor;
-in vec2 texcoord;
-out vec4 fragColor;
-void main()
-{
-    fragColor = vec4(vertexColor.rgb, vertexColor.a * texture(_MainTex, texcoord).a);
-}
-#endif
-)";
 
 std::string GoldenPath(const char* name)
 {
@@ -88,22 +60,9 @@ protected:
         ASSERT_NE(m_Device, nullptr);
         m_Global = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
         SetRealGfxDevice(m_Device);
-        GfxRasterStateDesc raster;
-        raster.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
-        GfxDepthStateDesc depth;
-        depth.depthWrite = 0;
-        depth.depthFunc = 0; // always
-        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
-        GfxBlendStateDesc blend;
-        blend.targets[0].srcBlend = 5;  // source alpha
-        blend.targets[0].dstBlend = 10; // one minus source alpha
-        blend.targets[0].srcBlendAlpha = 1;
-        blend.targets[0].dstBlendAlpha = 10;
-        m_Device->SetBlendState(m_Device->CreateBlendState(blend));
-        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilStateDesc()), 0);
-        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kTextProgram, 0, m_Parameters,
-                                                         "Test/TextMesh");
+        SetTextDrawingStates(*m_Device);
+        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kCoverageTextProgram, 0,
+                                                         m_Parameters, "Test/TextMesh");
         ASSERT_TRUE(m_Program->IsSupported());
     }
     void TearDown() override

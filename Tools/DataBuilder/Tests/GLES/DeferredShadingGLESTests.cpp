@@ -59,29 +59,15 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::BuildPreparedShader;
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
 constexpr int32_t kDeferredSize = 64;
-
-std::string DeferredDataPath(const char* name)
-{
-    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
-}
-
-struct DeferredShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using DeferredShaderPtr = std::unique_ptr<Shader, DeferredShaderDeleter>;
-
-DeferredShaderPtr BuildDeferredTestShader(const std::string& path)
-{
-    DeferredShaderPtr shader(BuildShader(path, nullptr));
-    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
-        shader.reset();
-    return shader;
-}
 
 // A cookie: opaque in a ring around the centre, clear elsewhere.
 Texture2D* MakeRingCookie()
@@ -210,12 +196,12 @@ protected:
 
     Shader* Load(const char* file)
     {
-        m_Shaders.push_back(BuildDeferredTestShader(DeferredDataPath(file)));
+        m_Shaders.push_back(BuildPreparedShader(DataPath(file)));
         return m_Shaders.back().get();
     }
     Shader* LoadBuiltin(const char* file)
     {
-        m_Shaders.push_back(BuildDeferredTestShader(std::string(GetEngineShaderFolder()) + "/" + file));
+        m_Shaders.push_back(BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" + file));
         return m_Shaders.back().get();
     }
     void UseBuiltin(int32_t type, Shader* shader)
@@ -369,7 +355,7 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
-    std::vector<DeferredShaderPtr> m_Shaders;
+    std::vector<ShaderPtr> m_Shaders;
     std::vector<GameObject*> m_Objects;
     std::vector<Object*> m_Owned;
     LitCubeScene m_Scene;
@@ -411,7 +397,7 @@ TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsM
     EXPECT_EQ(stats.lightsDrawn, 5);
     EXPECT_TRUE(stats.finalComposite);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 0) << "nothing is left to forward drawing";
-    EXPECT_EQ(CompareWithGoldenImage(deferred, DeferredDataPath("DeferredLightsGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(deferred, DataPath("DeferredLightsGLES.png")), 0);
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
     EXPECT_EQ(stats.lightVolumes, 4) << "three point lights and the spot light";
     EXPECT_EQ(stats.lightQuads, 1) << "the directional light";
@@ -447,7 +433,7 @@ TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsM
     Image forward(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
     RenderFrame(forward);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
-    EXPECT_EQ(CompareWithGoldenImage(forward, DeferredDataPath("DeferredLightsForwardGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(forward, DataPath("DeferredLightsForwardGLES.png")), 0);
 }
 
 // The pool cannot give a G-buffer target: nothing reaches the device for the G-buffer, every
@@ -631,7 +617,7 @@ TEST_F(DeferredShadingGLESTest, ABoxProjectedReflectionProbeInTheDeferredReflect
                         { AddDeferredTestProbe(scene, *cube, centre, extents, true, 0); },
                         read(projected));
     EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().reflectionProbesDrawn, 1);
-    EXPECT_EQ(CompareWithGoldenImage(projected, DeferredDataPath("DeferredReflectionProbeGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(projected, DataPath("DeferredReflectionProbeGLES.png")), 0);
 
     Image plain(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
     RunDeferredDirectly([&](SharedRendererScene& scene)
@@ -755,7 +741,7 @@ TEST_F(DeferredShadingGLESTest, LegacyDeferredFloorUnderPointSpotAndShadowedDire
     EXPECT_TRUE(stats.lightBufferMade);
     EXPECT_FALSE(stats.fakeLightBuffer);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 0) << "nothing is left to forward drawing";
-    EXPECT_EQ(CompareWithGoldenImage(legacy, DeferredDataPath("LegacyDeferredLightsGLES.png")), 0);
+    EXPECT_EQ(CompareWithGoldenImage(legacy, DataPath("LegacyDeferredLightsGLES.png")), 0);
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
     for (int c = 0; c < 3; ++c)
         EXPECT_LT(CountDiffering(deferred, legacy, c, 8), kDeferredSize * kDeferredSize / 20) << "channel " << c;

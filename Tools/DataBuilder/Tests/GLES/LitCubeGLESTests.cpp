@@ -81,20 +81,14 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderDeleter;
+
 constexpr int32_t kSize = 64;
-
-std::string DataPath(const char* name)
-{
-    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
-}
-
-struct ShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
 
 int32_t DrawCalls(GfxDevice& device)
 {
@@ -640,6 +634,25 @@ Sprite* MakeQuadSprite()
         data.indices.push_back(i);
     return sprite;
 }
+
+// Three renderers of the sprite with the material: left, raised in the middle, right.
+std::vector<GameObject*> PlaceThreeSprites(Sprite& sprite, Material* material)
+{
+    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
+                                   Vector3f(0.6f, 0.0f, 0.0f)};
+    std::vector<GameObject*> objects;
+    for (const Vector3f& position : positions)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+        SetPosition(*gameObject->GetTransform(), position);
+        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        renderer->SetSprite(sprite.GetInstanceID());
+        objects.push_back(gameObject);
+    }
+    return objects;
+}
 } // namespace
 
 // Three sprites of the scene's material in place of the cube, drawn through the camera: the forward
@@ -650,19 +663,7 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
         return;
     m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
     Sprite* sprite = MakeQuadSprite();
-    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
-                                   Vector3f(0.6f, 0.0f, 0.0f)};
-    std::vector<GameObject*> objects;
-    for (const Vector3f& position : positions)
-    {
-        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
-        SetPosition(*gameObject->GetTransform(), position);
-        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
-        renderer->SetSprite(sprite->GetInstanceID());
-        objects.push_back(gameObject);
-    }
+    std::vector<GameObject*> objects = PlaceThreeSprites(*sprite, m_Scene.material);
     Image frame(kSize, kSize, kTexFormatRGBA32);
     int32_t drawCalls = 0;
     RenderFrame(frame, &drawCalls);
@@ -683,19 +684,7 @@ TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
         return;
     m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
     Sprite* sprite = MakeQuadSprite();
-    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
-                                   Vector3f(0.6f, 0.0f, 0.0f)};
-    std::vector<GameObject*> objects;
-    for (const Vector3f& position : positions)
-    {
-        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
-        SetPosition(*gameObject->GetTransform(), position);
-        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
-        renderer->SetSprite(sprite->GetInstanceID());
-        objects.push_back(gameObject);
-    }
+    std::vector<GameObject*> objects = PlaceThreeSprites(*sprite, m_Scene.material);
     GameObject* lamp = CreateGameObject("Lamp", "Transform", "Light", nullptr);
     Light* light = lamp->QueryComponent<Light>();
     light->SetLightType(kLightPoint);
@@ -1590,8 +1579,9 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 10u)
-        << "eight of the base pass (directional, fog, shadows), two of the shadow-caster pass";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 14u)
+        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), two of the "
+           "shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));

@@ -41,26 +41,17 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::BuildPreparedShader;
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
 constexpr int32_t kMotionSize = 64;
 // The motion of a vector that went through two half floats and the pass's arithmetic.
 constexpr float kMotionTolerance = 1.0f / 255.0f;
-
-struct MotionShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using MotionShaderPtr = std::unique_ptr<Shader, MotionShaderDeleter>;
-
-MotionShaderPtr BuildMotionTestShader(const std::string& path)
-{
-    MotionShaderPtr shader(BuildShader(path, nullptr));
-    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
-        shader.reset();
-    return shader;
-}
 
 class MotionVectorsGLESTest : public testing::Test
 {
@@ -82,7 +73,7 @@ protected:
         ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatRGHalf]);
 
         m_Motion = Build(std::string(GetEngineShaderFolder()) + "/Internal-MotionVectors.json");
-        m_Lit = Build(std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/DeferredLit.json");
+        m_Lit = Build(DataPath("DeferredLit.json"));
         ASSERT_NE(m_Motion, nullptr);
         ASSERT_NE(m_Lit, nullptr);
         m_Quality = static_cast<QualitySettings*>(
@@ -143,7 +134,7 @@ protected:
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
     Shader* Build(const std::string& path)
     {
-        m_Shaders.push_back(BuildMotionTestShader(path));
+        m_Shaders.push_back(BuildPreparedShader(path));
         return m_Shaders.back().get();
     }
     Camera& SceneCamera() { return *m_Scene.camera->QueryComponent<Camera>(); }
@@ -197,7 +188,7 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
-    std::vector<MotionShaderPtr> m_Shaders;
+    std::vector<ShaderPtr> m_Shaders;
     LitCubeScene m_Scene;
     RenderTexture* m_Target = nullptr;
     QualitySettings* m_Quality = nullptr;

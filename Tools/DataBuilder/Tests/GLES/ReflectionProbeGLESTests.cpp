@@ -46,30 +46,16 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::BuildPreparedShader;
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
 constexpr int32_t kFaceSize = 32;
 constexpr int32_t kFrameSize = 64;
-
-std::string DataPath(const char* name)
-{
-    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
-}
-
-struct ShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
-
-ShaderPtr BuildPrepared(const std::string& path)
-{
-    ShaderPtr shader(BuildShader(path, nullptr));
-    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
-        shader.reset();
-    return shader;
-}
 
 class ReflectionProbeGLESTest : public testing::Test
 {
@@ -91,7 +77,7 @@ protected:
             Object::Produce(ScriptMapper::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         for (const char* file : {"BlitCopy.json", "CubeBlend.json", "CubeCopy.json", "CubeBlur.json"})
         {
-            m_Shaders.push_back(BuildPrepared(std::string(GetEngineShaderFolder()) + "/" + file));
+            m_Shaders.push_back(BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" + file));
             ASSERT_NE(m_Shaders.back(), nullptr) << file;
             m_Mapper->AddShader(*m_Shaders.back());
         }
@@ -105,9 +91,9 @@ protected:
         m_Quality->SetLevels(levels);
         SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
 
-        m_Diffuse = BuildPrepared(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile);
-        m_Solid = BuildPrepared(DataPath("SolidColor.json"));
-        m_Reflective = BuildPrepared(DataPath("Reflective.json"));
+        m_Diffuse = BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile);
+        m_Solid = BuildPreparedShader(DataPath("SolidColor.json"));
+        m_Reflective = BuildPreparedShader(DataPath("Reflective.json"));
         ASSERT_NE(m_Diffuse, nullptr);
         ASSERT_NE(m_Solid, nullptr);
         ASSERT_NE(m_Reflective, nullptr);
@@ -399,7 +385,7 @@ TEST_F(ReflectionProbeGLESTest, TwoSpheresLitByTheBakedBoxOfLightProbes)
 {
     if (!Ready())
         return;
-    m_Shaders.push_back(BuildPrepared(DataPath("ProbeLit.json")));
+    m_Shaders.push_back(BuildPreparedShader(DataPath("ProbeLit.json")));
     Shader* probeLit = m_Shaders.back().get();
     ASSERT_NE(probeLit, nullptr);
     SphericalHarmonicsL2 corners[8];

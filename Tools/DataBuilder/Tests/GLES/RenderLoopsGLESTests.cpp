@@ -51,29 +51,15 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
 
 namespace
 {
+using DataBuilderGLESTests::BuildPreparedShader;
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
 constexpr int32_t kSize = 64;
-
-std::string DataPath(const char* name)
-{
-    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
-}
-
-struct ShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
-
-ShaderPtr BuildShaderAt(const std::string& path)
-{
-    ShaderPtr shader(BuildShader(path, nullptr));
-    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
-        shader.reset();
-    return shader;
-}
 
 class RenderLoopsGLESTest : public testing::Test
 {
@@ -130,20 +116,20 @@ protected:
 
     Shader* Load(const char* file)
     {
-        m_Shaders.push_back(BuildShaderAt(DataPath(file)));
+        m_Shaders.push_back(BuildPreparedShader(DataPath(file)));
         return m_Shaders.back().get();
     }
     // A shader of the data builder's own folder.
     Shader* LoadBuiltin(const char* file)
     {
-        m_Shaders.push_back(BuildShaderAt(std::string(GetEngineShaderFolder()) + "/" + file));
+        m_Shaders.push_back(BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" + file));
         return m_Shaders.back().get();
     }
     // The data builder's own screen-space shadow collector.
     Shader* LoadCollector()
     {
         m_Shaders.push_back(
-            BuildShaderAt(std::string(GetEngineShaderFolder()) + "/Internal-ScreenSpaceShadows.json"));
+            BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/Internal-ScreenSpaceShadows.json"));
         return m_Shaders.back().get();
     }
     // The builder's lit scene with its cube drawn by the shader, rendered into the target.

@@ -1,0 +1,178 @@
+// The social backend's exchange rules (SocialBackendRules.h).
+#include "Managed/Skarrow/Social/SocialBackendRules.h"
+
+#include <cstdio>
+#include <limits>
+#include "Managed/Skarrow/Data/EnumMapFormat.h"
+#include "Runtime/Utilities/Digest.h"
+
+namespace socialrules
+{
+namespace
+{
+constexpr int64_t kTicksPerSecond = 10000000;
+
+char16_t FoldCase(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The first position at or after from where needle starts, letters compared without case.
+size_t FindFolded(std::u16string_view text, std::u16string_view needle, size_t from)
+{
+    if (needle.size() > text.size())
+        return std::u16string_view::npos;
+    for (size_t at = from; at + needle.size() <= text.size(); ++at)
+    {
+        size_t i = 0;
+        while (i < needle.size() && FoldCase(text[at + i]) == FoldCase(needle[i]))
+            ++i;
+        if (i == needle.size())
+            return at;
+    }
+    return std::u16string_view::npos;
+}
+
+bool ParseInt64(std::u16string_view text, int64_t& value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    const size_t digitsStart = i;
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+    {
+        const uint64_t digit = uint64_t(text[i] - u'0');
+        if (magnitude > (limit - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+        ++i;
+    }
+    if (i == digitsStart)
+        return false;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i != text.size())
+        return false;
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+} // namespace
+
+std::string Sign(std::u16string_view text, std::string_view secret)
+{
+    std::string bytes = enummaps::ToUtf8(text);
+    bytes.append(secret);
+    uint8_t digest[kSHA1DigestSize] = {};
+    ComputeSHA1(bytes.data(), bytes.size(), digest);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : digest)
+    {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+bool SameSignature(std::u16string_view expected, std::u16string_view given)
+{
+    if (expected.size() != given.size())
+        return false;
+    unsigned difference = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        difference |= unsigned(FoldCase(expected[i]) ^ FoldCase(given[i]));
+    return difference == 0;
+}
+
+std::optional<std::u16string> ExtractPayload(std::u16string_view answer)
+{
+    const size_t start = FindFolded(answer, kStartMarker, 0);
+    if (start == std::u16string_view::npos)
+        return std::nullopt;
+    const size_t from = start + kStartMarker.size();
+    const size_t end = FindFolded(answer, kEndMarker, from);
+    if (end == std::u16string_view::npos)
+        return std::nullopt;
+    return std::u16string(answer.substr(from, end - from));
+}
+
+RequestForm BuildForm(const std::vector<std::optional<std::u16string>>& parts)
+{
+    RequestForm form;
+    for (size_t at = 0, pair = 0; at < parts.size(); at += 2, ++pair)
+    {
+        const std::optional<std::u16string>& key = parts[at];
+        if (!key)
+        {
+            form.errors.push_back("Social request: the key of pair " + std::to_string(pair) + " is null");
+            continue;
+        }
+        std::u16string value;
+        if (at + 1 < parts.size() && parts[at + 1])
+            value = *parts[at + 1];
+        else
+            form.errors.push_back("Social request: the value of " + enummaps::ToUtf8(*key) + " is null");
+        form.joinedValues += value;
+        form.pairs.emplace_back(*key, std::move(value));
+    }
+    return form;
+}
+
+std::string Mask(std::u16string_view identifier)
+{
+    if (identifier.size() <= kMaskKeep)
+        return std::string(identifier.size(), '*');
+    return "..." + enummaps::ToUtf8(identifier.substr(identifier.size() - kMaskKeep));
+}
+
+std::u16string HoursText(double hours)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", hours);
+    std::u16string text;
+    for (const char* c = buffer; *c != 0; ++c)
+        text += static_cast<char16_t>(*c);
+    return text == u"-0" ? u"0" : text;
+}
+
+bool IsPlayerInfoStale(const StaleInputs& in, std::string& error)
+{
+    if (!in.storedTime)
+        return true;
+    int64_t stored = 0;
+    if (!ParseInt64(*in.storedTime, stored))
+    {
+        error = "Social: the stored upload time is not a number: " + enummaps::ToUtf8(*in.storedTime);
+        return true;
+    }
+    const double interval = in.intervalSeconds;
+    const double due = double(stored) + interval * double(kTicksPerSecond);
+    if (double(in.nowTicks) >= due)
+        return true;
+    if ((!in.facebookId.empty() || !in.gameCenterId.empty()) && in.backendPlayerId == 0)
+        return true;
+    return in.storedFingerprint != in.fingerprint;
+}
+
+bool ShouldSubmitScores(int32_t count, int32_t batchSize, bool force, int64_t nowTicks, int64_t firstTicks,
+                        double intervalSeconds)
+{
+    if (force || count >= batchSize)
+        return true;
+    if (count < 2)
+        return false;
+    const double interval = intervalSeconds < 0 ? kDefaultSubmitInterval : intervalSeconds;
+    return double(nowTicks) > double(firstTicks) + interval * double(kTicksPerSecond);
+}
+
+bool AchievementRises(bool known, float knownPercent, float percent)
+{
+    return !known || knownPercent < percent;
+}
+} // namespace socialrules

@@ -1,0 +1,141 @@
+// The store's stand-ins (StoreNeighbours.decl): the screens' answers to the store's requests, the
+// characters' store facts and the purchase requester. Main thread only.
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/CharacterStoreFacts.h"
+#include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
+#include "Skarrow/PurchaseRequester.h"
+#include "Skarrow/StoreScreens.h"
+#include "mscorlib/Action.h"
+#include "Skarrow/StoreNeighbours.usages.h"
+
+namespace
+{
+using FactsMap = System_Collections_Generic_Dictionary_2_Skarrow_CharacterId_Skarrow_CharacterStoreFacts_t;
+using FactsMapOps = qorv::corlib::DictionaryOps<FactsMap, int32_t, Skarrow_CharacterStoreFacts_t*>;
+
+// The characters the game sells in the store: two, the second with an own product id on the
+// iPhone.
+struct FactsRow
+{
+    int32_t character;
+    const char* productId;
+    bool onIos;
+};
+constexpr FactsRow kSoldCharacters[] = {{8, nullptr, false}, {9, "com.skarrow.ios.character9", true}};
+} // namespace
+
+// --- StoreScreens -----------------------------------------------------------------------------------
+
+extern "C" void Skarrow_StoreScreens_add_Requested(System_Action_2_Int32_String_t* handler,
+                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_add_Requested);
+    SkarrowEvents::Add(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested, handler);
+}
+
+extern "C" void Skarrow_StoreScreens_remove_Requested(System_Action_2_Int32_String_t* handler,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_remove_Requested);
+    SkarrowEvents::Remove(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested,
+                          handler);
+}
+
+extern "C" bool Skarrow_StoreScreens_get_IsAttached(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_get_IsAttached);
+    return SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested) !=
+           nullptr;
+}
+
+extern "C" void Skarrow_StoreScreens_Request(int32_t request, QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_Request);
+    System_Action_2_Int32_String_t* handlers =
+        SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested);
+    SkarrowCallbacks::SafeInvoke<void>(handlers, request, text);
+}
+
+// --- CharacterStoreFacts ----------------------------------------------------------------------------
+
+extern "C" void Skarrow_CharacterStoreFacts_ctor(Skarrow_CharacterStoreFacts_t* self, bool storeProduct,
+                                                 QorvString* productId, bool onIos, bool onAndroid,
+                                                 bool onAndroidAlt, bool onWindows, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    self->storeProduct = storeProduct;
+    self->productId = productId;
+    self->productIdOnIos = onIos;
+    self->productIdOnAndroid = onAndroid;
+    self->productIdOnAndroidAlt = onAndroidAlt;
+    self->productIdOnWindows = onWindows;
+}
+
+extern "C" FactsMap* Skarrow_CharacterStoreFacts_get_Table(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterStoreFacts_get_Table);
+    auto* statics = Skarrow_CharacterStoreFacts_Statics(QORV_CLASS("Skarrow.CharacterStoreFacts"));
+    if (statics->table == nullptr)
+    {
+        FactsMap* table = FactsMapOps::New(
+            QORV_CLASS(
+                "System.Collections.Generic.Dictionary<Skarrow.CharacterId,Skarrow.CharacterStoreFacts>"),
+            0, nullptr);
+        for (const FactsRow& row : kSoldCharacters)
+        {
+            auto* facts =
+                qorv::codegen::New<Skarrow_CharacterStoreFacts_t>(QORV_CLASS("Skarrow.CharacterStoreFacts"));
+            Skarrow_CharacterStoreFacts_ctor(
+                facts, true, row.productId != nullptr ? qorv::codegen::NewString(row.productId) : nullptr,
+                row.onIos, false, false, false, nullptr);
+            FactsMapOps::Add(table, row.character, facts);
+        }
+        statics->table = table;
+    }
+    return statics->table;
+}
+
+extern "C" void Skarrow_CharacterStoreFacts_set_Table(FactsMap* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterStoreFacts_set_Table);
+    Skarrow_CharacterStoreFacts_Statics(QORV_CLASS("Skarrow.CharacterStoreFacts"))->table = value;
+}
+
+extern "C" Skarrow_CharacterStoreFacts_t* Skarrow_CharacterStoreFacts_Get(int32_t character,
+                                                                          const QorvMethod*)
+{
+    FactsMap* table = Skarrow_CharacterStoreFacts_get_Table(nullptr);
+    Skarrow_CharacterStoreFacts_t* facts = nullptr;
+    if (table != nullptr && FactsMapOps::TryGetValue(table, character, &facts))
+        return facts;
+    return nullptr;
+}
+
+// --- PurchaseRequester ------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PurchaseRequester_ctor(Skarrow_PurchaseRequester_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_PurchaseRequester_OnCharacterUnlocked(Skarrow_PurchaseRequester_t* self,
+                                                              int32_t character, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->characterUnlocked, character);
+}
+
+extern "C" void Skarrow_PurchaseRequester_OnBoardUnlocked(Skarrow_PurchaseRequester_t* self, int32_t board,
+                                                          const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->boardUnlocked, board);
+}
+
+extern "C" void Skarrow_PurchaseRequester_Release(Skarrow_PurchaseRequester_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->released);
+}

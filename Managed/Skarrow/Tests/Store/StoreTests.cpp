@@ -1,0 +1,812 @@
+// The store in the running engine: the product catalogue, the purchase service and the store
+// manager over the iOS provider and the stand-in store (Platform/Plugins/StorePurchaseBridge.h),
+// whose answers come as the engine's messages; purchases, restores and restarts read back from the
+// profile file and the stand-in store's finished and unfinished transactions; a touch script
+// against a shop stand-in screen.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Platform/Input/TouchTable.h"
+#include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/StorePurchaseBridge.h"
+#include "Platform/Shell/ShellEvents.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "SkarrowTests/ScriptedDevice.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
+#include "Skarrow/CharacterStoreFacts.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProductCatalogue.h"
+#include "Skarrow/PurchaseService.h"
+#include "Skarrow/RunProfile.h"
+#include "Skarrow/StoreManager.h"
+#include "Skarrow/StoreScreens.h"
+#include "Skarrow/StorePopupData.h"
+#include "Skarrow/StoreProduct.h"
+#include "Skarrow/StoreSoundHost.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/UICamera.h"
+#include "SkarrowTests/ShopButton.h"
+#include "SkarrowTests/StoreProbe.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/Object.h"
+
+namespace StoreTesting
+{
+using ProductMap = System_Collections_Generic_Dictionary_2_String_Skarrow_StoreProduct_t;
+using ProductMapOps = qorv::corlib::DictionaryOps<ProductMap, QorvString*, Skarrow_StoreProduct_t*>;
+using TextMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using TextMapOps = qorv::corlib::DictionaryOps<TextMap, QorvString*, QorvString*>;
+using FactsMap = System_Collections_Generic_Dictionary_2_Skarrow_CharacterId_Skarrow_CharacterStoreFacts_t;
+using FactsMapOps = qorv::corlib::DictionaryOps<FactsMap, int32_t, Skarrow_CharacterStoreFacts_t*>;
+
+constexpr const char* kCoins1 = "com.skarrow.coins.1";
+constexpr const char* kCoins2 = "com.skarrow.coins.2";
+constexpr const char* kCoins3 = "com.skarrow.coins.3";
+constexpr const char* kCoins1Offer = "com.skarrow.coins.1.offer";
+constexpr const char* kKeys1 = "com.skarrow.keys.1";
+constexpr const char* kDoubleCoins = "com.skarrow.doublecoins";
+constexpr const char* kDoubleCoinsOffer = "com.skarrow.doublecoins.offer";
+constexpr const char* kBundle1 = "com.skarrow.bundle.1";
+constexpr const char* kCharacter8 = "com.skarrow.character.Character8";
+constexpr const char* kGone = "com.skarrow.gone";
+constexpr const char* kReceiver = "IOSPurchaseBridge_callback";
+
+std::string Utf8(QorvString* text)
+{
+    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+QorvString* Text(const std::string& text)
+{
+    return qorv::codegen::NewString(text.c_str());
+}
+
+std::vector<std::string> Ids(const std::vector<StoreTransaction>& transactions)
+{
+    std::vector<std::string> ids;
+    for (const StoreTransaction& transaction : transactions)
+        ids.push_back(transaction.productId);
+    return ids;
+}
+
+double g_Clock = 100.0;
+double Clock()
+{
+    return g_Clock;
+}
+
+class StoreTest : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        SetRuntimePlatformForTests(8);
+        StorePurchaseStandIn::Reset();
+        bridge::SetMessageSink(nullptr);
+        std::vector<StoreProduct> products;
+        int64_t cents = 99;
+        for (const char* id :
+             {kCoins1, kCoins2, kCoins3, "com.skarrow.coins.4", "com.skarrow.coins.5", kKeys1,
+              "com.skarrow.keys.2", kCoins1Offer, kDoubleCoins, kDoubleCoinsOffer, kBundle1, kCharacter8})
+            products.push_back({id, cents += 100, "$", std::string("Title of ") + id, "A product"});
+        StorePurchaseStandIn::SetProducts(products);
+        Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the store tests"), nullptr);
+        ForgetProcessState();
+        const std::string path = Utf8(Skarrow_PlayerProfile_GetSavePath(nullptr));
+        std::remove(path.c_str());
+        for (int32_t slot = 0; slot < 5; ++slot)
+            std::remove((path + "." + std::to_string(slot)).c_str());
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        ForgetProcessState();
+        StorePurchaseStandIn::Reset();
+        SetRuntimePlatformForTests(-1);
+        SkarrowTestRecord::Calls().clear();
+        SkarrowUIScreenTest::TearDown();
+    }
+
+    // The game's statics this suite changes, as a new process has them.
+    static void ForgetProcessState()
+    {
+        Skarrow_StoreManager_Discard(nullptr);
+        Skarrow_PurchaseService_Discard(nullptr);
+        Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
+        Skarrow_CharacterStoreFacts_set_Table(nullptr, nullptr);
+        SkarrowTests_ScriptedDevice_Remove(nullptr);
+        Flags()->useSettingOverrides = false;
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    }
+    static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
+    // The store made as the game makes it, its events and the screens' requests recorded, its
+    // product answer delivered.
+    static Skarrow_StoreManager_t* StartStore(bool attachScreens = true)
+    {
+        if (attachScreens)
+            SkarrowTests_StoreProbe_AttachScreens(nullptr);
+        Skarrow_StoreManager_t* store = Skarrow_StoreManager_get_Instance(nullptr);
+        if (store != nullptr)
+            SkarrowTests_StoreProbe_Listen(store, nullptr);
+        RunFrames(2);
+        return store;
+    }
+    // The record since the last call, after two frames of delivery.
+    static std::string Delivered()
+    {
+        RunFrames(2);
+        std::string calls;
+        calls.swap(SkarrowTestRecord::Calls());
+        return calls;
+    }
+    // What a new process finds: the store's queue file, the profile's file; no manager, service,
+    // receiver or profile in memory.
+    static void Crash()
+    {
+        StorePurchaseStandIn::SimulateRestart();
+        Skarrow_StoreManager_Discard(nullptr);
+        Skarrow_PurchaseService_Discard(nullptr);
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(*GameObject::GetTypeStatic(), found);
+        for (Object* object : found)
+            if (std::string(object->GetName()) == kReceiver)
+                VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+                    reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(object)),
+                    nullptr);
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
+        SkarrowTestRecord::Calls().clear();
+    }
+    static void Buy(Skarrow_StoreManager_t* store, const char* id)
+    {
+        Skarrow_StoreManager_BuyProduct_String(store, Text(id), nullptr);
+    }
+    static int32_t Coins() { return Skarrow_PlayerProfile_get_Coins(Profile(), nullptr); }
+    static int32_t Keys() { return Skarrow_PlayerProfile_get_Keys(Profile(), nullptr); }
+    static Skarrow_StoreProduct_t* Product(const char* id)
+    {
+        return ProductMapOps::Get(Skarrow_ProductCatalogue_get_Products(nullptr), Text(id));
+    }
+    static Skarrow_DebugFlags_StaticFields* Flags()
+    {
+        return Skarrow_DebugFlags_Statics(GameClass("DebugFlags"));
+    }
+    static std::string ProductId(int32_t character)
+    {
+        return Utf8(Skarrow_ProductCatalogue_GetCharacterProductId(character, nullptr));
+    }
+};
+
+// --- The catalogue -----------------------------------------------------------------------------------
+
+// The map lists the regular packs, the alternative packs, the single purchases, the bundles, the
+// characters sold in the store and the limited boards, in that order.
+TEST_F(StoreTest, TheProductMapKeepsItsOrderOfKinds)
+{
+    QorvArray* ids = Skarrow_ProductCatalogue_GetAllProductIds(nullptr);
+    ASSERT_GT(qorv::codegen::ArrayLength(ids), 25);
+    std::vector<int32_t> kinds, variants;
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(ids); ++i)
+    {
+        Skarrow_StoreProduct_t* product = ProductMapOps::Get(
+            Skarrow_ProductCatalogue_get_Products(nullptr), qorv::codegen::ArrayElement<QorvString*>(ids, i));
+        kinds.push_back(product->kind);
+        variants.push_back(product->variant);
+    }
+    const std::vector<int32_t> head = {5, 5, 5, 5, 5, 6, 6, 6, 6, 5, 5, 5, 5,
+                                       5, 6, 6, 6, 6, 8, 8, 7, 7, 7, 7, 7};
+    EXPECT_EQ(std::vector<int32_t>(kinds.begin(), kinds.begin() + 25), head);
+    EXPECT_EQ(variants[0], 0);
+    EXPECT_EQ(variants[9], 1);
+    EXPECT_EQ(variants[19], 1);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(ids, 25)), kCharacter8);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(ids, 26)), "com.skarrow.ios.character9");
+    size_t firstBoard = 27;
+    ASSERT_LT(firstBoard, kinds.size());
+    for (size_t i = 25; i < kinds.size(); ++i)
+        EXPECT_EQ(kinds[i], i < firstBoard ? 1 : 3) << i;
+    EXPECT_EQ(Skarrow_ProductCatalogue_get_ProductCount(nullptr), int32_t(kinds.size()));
+    EXPECT_EQ(Product(kBundle1)->contents != nullptr, true);
+    EXPECT_EQ(Utf8(Skarrow_StoreProduct_get_PriceText(Product(kCoins1), nullptr)),
+              Utf8(Skarrow_Strings_Get(1211, nullptr)));
+}
+
+TEST_F(StoreTest, AlternativePacksAreFoundForRegularPacksOnly)
+{
+    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kCoins1), nullptr)), kCoins1Offer);
+    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kKeys1), nullptr)),
+              "com.skarrow.keys.1.offer");
+    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kCoins1Offer), nullptr)), "");
+    EXPECT_EQ(Utf8(Skarrow_ProductCatalogue_FindAlternativePackId(Text(kDoubleCoins), nullptr)), "");
+    EXPECT_EQ(Skarrow_ProductCatalogue_GetSecondSettingKey(Text(kDoubleCoins), nullptr), nullptr);
+    EXPECT_NE(Skarrow_ProductCatalogue_GetSettingKey(Text(kDoubleCoins), nullptr), nullptr);
+}
+
+// A character with an own id and all four store flags, and one without: by platform and the
+// Android variant.
+TEST_F(StoreTest, CharacterProductIdsFollowThePlatform)
+{
+    auto* facts = Skarrow_CharacterStoreFacts_Get(9, nullptr);
+    ASSERT_NE(facts, nullptr);
+    facts->productIdOnAndroid = facts->productIdOnAndroidAlt = facts->productIdOnWindows = true;
+    facts->productId = Text("Com.Skarrow.Own.Nine");
+    struct Row
+    {
+        int32_t platform;
+        bool variant;
+        const char* own;
+        const char* named;
+    };
+    const Row rows[] = {
+        {8, false, "Com.Skarrow.Own.Nine", "com.skarrow.character.Character8"},
+        {11, false, "com.skarrow.own.nine", "com.skarrow.character.character8"},
+        {11, true, "Com.Skarrow.Own.Nine", "com.skarrow.character.Character8"},
+        {20, false, "Com.Skarrow.Own.Nine", "com.skarrow.character.Character8"},
+        {0, false, "com.skarrow.character.Character9", "com.skarrow.character.Character8"},
+        {7, false, "com.skarrow.character.Character9", "com.skarrow.character.Character8"},
+        {2, false, "com.skarrow.character.Character9", "com.skarrow.character.Character8"},
+    };
+    SkarrowTests_ScriptedDevice_Install(nullptr);
+    auto* device = SkarrowTests_ScriptedDevice_Statics(TestClass("ScriptedDevice"));
+    for (const Row& row : rows)
+    {
+        SetRuntimePlatformForTests(row.platform);
+        device->VariantA = row.variant;
+        EXPECT_EQ(ProductId(9), row.own) << row.platform << row.variant;
+        EXPECT_EQ(ProductId(8), row.named) << row.platform << row.variant;
+    }
+    SkarrowTests_ScriptedDevice_Remove(nullptr);
+}
+
+// The prefix is removed only as it is spelled; the name after it and an own id match in any case,
+// an own id only where its store flag holds.
+TEST_F(StoreTest, CharacterProductIdsParseBack)
+{
+    struct Row
+    {
+        int32_t platform;
+        const char* id;
+        bool parses;
+        int32_t character;
+    };
+    const Row rows[] = {
+        {8, "com.skarrow.character.Ada", true, 0},
+        {8, "com.skarrow.character.cHARACTER8", true, 8},
+        {8, "com.skarrow.character.com.skarrow.character.Ben", true, 1},
+        {8, "COM.SKARROW.CHARACTER.Ada", false, 0},
+        {8, "com.skarrow.character.Nobody", false, 0},
+        {8, "COM.SKARROW.IOS.CHARACTER9", true, 9},
+        {20, "com.skarrow.ios.character9", false, 0},
+        {0, "com.skarrow.ios.character9", false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SetRuntimePlatformForTests(row.platform);
+        int32_t character = -1;
+        EXPECT_EQ(Skarrow_ProductCatalogue_TryParseCharacterProductId(Text(row.id), &character, nullptr),
+                  row.parses)
+            << row.id;
+        EXPECT_EQ(character, row.character) << row.id;
+    }
+    EXPECT_TRUE(Skarrow_ProductCatalogue_IsCharacterProductId(Text(kCharacter8), nullptr));
+    EXPECT_FALSE(Skarrow_ProductCatalogue_IsCharacterProductId(Text("com.skarrow.ios.character9"), nullptr));
+}
+
+// --- The profile's transaction record ------------------------------------------------------------
+
+// A transaction is recorded once (a repeated one is refused), taken back by ForgetTransaction, and
+// never recorded on the platforms 0, 7 and 20, where every transaction counts as new; the store's
+// counters keep the set-always rule of their keys.
+TEST_F(StoreTest, TheProfileRecordsEachTransactionOnce)
+{
+    struct Row
+    {
+        int32_t platform;
+        bool repeatedIsNew;
+    };
+    for (const Row row : {Row{8, false}, Row{11, false}, Row{0, true}, Row{7, true}, Row{20, true}})
+    {
+        SetRuntimePlatformForTests(row.platform);
+        const std::string transaction = "transaction-" + std::to_string(row.platform);
+        EXPECT_TRUE(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+        EXPECT_EQ(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr),
+            row.repeatedIsNew)
+            << row.platform;
+        EXPECT_EQ(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr), !row.repeatedIsNew);
+        Skarrow_PlayerProfile_ForgetTransaction(Profile(), Text(transaction), nullptr);
+        EXPECT_TRUE(
+            Skarrow_PlayerProfile_RecordTransaction(Profile(), Text(transaction), Text(kCoins1), nullptr));
+    }
+    SetRuntimePlatformForTests(8);
+    Skarrow_PlayerProfile_SaveIfChanged(Profile(), nullptr);
+    ASSERT_FALSE(Skarrow_PlayerProfile_get_IsDirty(Profile(), nullptr));
+    Skarrow_PlayerProfile_set_UnlockPurchaseCount(Profile(), 0, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(Profile(), nullptr));
+    Skarrow_PlayerProfile_set_PurchaseCount(Profile(), 4, nullptr);
+    Skarrow_PlayerProfile_set_UnlockPurchaseCount(Profile(), 2, nullptr);
+    Skarrow_PlayerProfile_set_RestoreCount(Profile(), 1, nullptr);
+    Skarrow_PlayerProfile_SaveIfChanged(Profile(), nullptr);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 4);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 1);
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text("transaction-8"), nullptr));
+}
+
+// --- Purchases against the stand-in store --------------------------------------------------------
+
+// Each row: the product, the store's scripted outcome, what the events and screens hear, and the
+// change of coins and keys; every answered transaction is finished with the store.
+TEST_F(StoreTest, PurchasesGrantOnceAndReportTheirOutcome)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(Skarrow_StoreManager_get_ProductsLoaded(store, nullptr));
+    EXPECT_TRUE(Skarrow_StoreManager_get_IsReady(nullptr));
+    SkarrowTestRecord::Calls().clear();
+    struct Row
+    {
+        const char* id;
+        StoreTransactionState outcome;
+        int32_t error;
+        const char* events;
+        int32_t coins;
+        int32_t keys;
+    };
+    const std::string overlay = "screens0:App Store;";
+    const Row rows[] = {
+        {kCoins1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.coins.1|0;screens1:null;", 7500, 0},
+        {kKeys1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.keys.1|0;screens1:null;", 0, 25},
+        {kCoins2, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled,
+         "screens1:null;screens9:null;cancelledcom.skarrow.coins.2|2;screens1:null;", 0, 0},
+        {kCoins3, StoreTransactionState::kFailed, kStoreErrorUnknown,
+         "screens3:StorePopup;failedcom.skarrow.coins.3|1;screens1:null;", 0, 0},
+        {kGone, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens9:null;screens3:StorePopup;unavailablecom.skarrow.gone|4;screens1:null;", 0,
+         0},
+        {kBundle1, StoreTransactionState::kPurchased, 0,
+         "screens1:null;screens8:null;succeededcom.skarrow.bundle.1|0;screens1:null;", 4000, 5},
+    };
+    for (const Row& row : rows)
+    {
+        const int32_t coins = Coins(), keys = Keys();
+        if (row.outcome != StoreTransactionState::kPurchased)
+            StorePurchaseStandIn::ScriptPayment(row.id, row.outcome, row.error);
+        Buy(store, row.id);
+        EXPECT_EQ(Delivered(), overlay + row.events) << row.id;
+        EXPECT_EQ(Coins() - coins, row.coins) << row.id;
+        EXPECT_EQ(Keys() - keys, row.keys) << row.id;
+        EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty()) << row.id;
+    }
+    // The failure popup's data.
+    Skarrow_StorePopupData_t* popup = Skarrow_StoreManager_get_PendingPopup(store, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Utf8(popup->title), Utf8(Skarrow_Strings_Get(775, nullptr)));
+    EXPECT_TRUE(popup->showOkButton);
+    // The bundle of kinds 5, 9 and 6 grants no quick starts and no revives.
+    EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(Profile(), 1, nullptr), 3 + 20);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(Profile(), 3, nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(Profile(), 15, nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 3);
+    const std::vector<std::string> finished = {kCoins1, kKeys1, kCoins2, kCoins3, kBundle1};
+    EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), finished);
+
+    // A second delivery of a granted transaction grants nothing, raises nothing and is finished.
+    const std::string transaction = StorePurchaseStandIn::FinishedTransactions()[0].transactionId;
+    Skarrow_StoreManager_OnPurchaseResult(store, Text(kCoins1), Text(transaction), Text(""), nullptr, 0,
+                                          nullptr);
+    EXPECT_EQ(Coins(), 7500 + 4000);
+    EXPECT_EQ(Delivered(), "screens1:null;");
+
+    // The profile file holds the grants and the transactions.
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Coins(), 11500);
+    EXPECT_EQ(Keys(), 5 + 25 + 5);
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 3);
+}
+
+// The double-coins unlock bought twice: the flag and its notice once, the count of permanent
+// purchases twice.
+TEST_F(StoreTest, TheDoubleCoinsUnlockBoughtTwiceOnlyCountsTheSecondTime)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    SkarrowTestRecord::Calls().clear();
+    Buy(store, kDoubleCoins);
+    EXPECT_EQ(Delivered(), "screens0:App Store;screens6:DoubleCoins;screens1:null;screens8:null;"
+                           "succeededcom.skarrow.doublecoins|0;screens1:null;");
+    EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 1);
+    Buy(store, kDoubleCoins);
+    EXPECT_EQ(
+        Delivered(),
+        "screens0:App Store;screens1:null;screens8:null;succeededcom.skarrow.doublecoins|0;screens1:null;");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 0);
+}
+
+// A restore brings back the permanent products once, announces each and ends with its message.
+TEST_F(StoreTest, ARestoreGrantsPermanentProductsOnce)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    SkarrowTestRecord::Calls().clear();
+    StorePurchaseStandIn::SetRestorable({kDoubleCoins, kCharacter8, kCoins1});
+    Skarrow_StoreManager_RestorePurchases(store, nullptr, true, nullptr);
+    EXPECT_EQ(Delivered(),
+              "screens0:App Store;"
+              "screens6:DoubleCoins;restoredcom.skarrow.doublecoins;succeededcom.skarrow.doublecoins|1;"
+              "screens2:null;"
+              "screens6:" +
+                  Utf8(Skarrow_Strings_Get(Skarrow_CharacterCatalog_Get(8, nullptr)->nameTextId, nullptr)) +
+                  ";restoredcom.skarrow.character.Character8;succeededcom.skarrow.character.Character8|1;"
+                  "screens2:null;"
+                  "restoredcom.skarrow.coins.1;succeededcom.skarrow.coins.1|1;screens2:null;"
+                  "screens1:null;screens7:" +
+                  Utf8(Skarrow_Strings_Get(1212, nullptr)) + ";restoreFinished1;");
+    EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Coins(), 0);
+    Skarrow_StoreManager_RestorePurchases(store, nullptr, false, nullptr);
+    Delivered();
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 2);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 2);
+}
+
+// --- Restarts --------------------------------------------------------------------------------------
+
+// A purchase granted and saved whose finish never reached the store (the store could not take
+// payments any more) comes again after a restart: it is finished and not granted twice.
+TEST_F(StoreTest, AGrantedButUnfinishedPurchaseIsFinishedAfterARestart)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    Buy(store, kCoins1);
+    StorePurchaseStandIn::SetCanMakePayments(false);
+    RunFrames(2);
+    ASSERT_EQ(Coins(), 7500);
+    ASSERT_EQ(StorePurchaseStandIn::QueuedTransactions().size(), 1u);
+    const std::string transaction = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
+
+    Crash();
+    StorePurchaseStandIn::SetCanMakePayments(true);
+    StartStore();
+    RunFrames(2);
+    EXPECT_EQ(Coins(), 7500);
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    ASSERT_EQ(StorePurchaseStandIn::FinishedTransactions().size(), 1u);
+    EXPECT_EQ(StorePurchaseStandIn::FinishedTransactions()[0].transactionId, transaction);
+    EXPECT_EQ(SkarrowTestRecord::Calls().find("succeeded"), std::string::npos) << SkarrowTestRecord::Calls();
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Coins(), 7500);
+}
+
+// An alternative pack whose regular pack has no setting key is not granted: the purchase is logged,
+// stays unfinished and unrecorded, and is granted once when it comes again with the key back.
+TEST_F(StoreTest, AnAlternativePackWithoutASettingKeyStaysUnfinished)
+{
+    auto* statics = Skarrow_ProductCatalogue_Statics(GameClass("ProductCatalogue"));
+    QorvString* key = TextMapOps::Get(statics->settingKeyByPack, Text(kCoins1));
+    TextMapOps::Set(statics->settingKeyByPack, Text(kCoins1), Text(""));
+    Skarrow_StoreManager_t* store = StartStore();
+    SkarrowTestRecord::Calls().clear();
+    Buy(store, kCoins1Offer);
+    EXPECT_EQ(Delivered(), "screens0:App Store;screens1:null;screens9:null;screens1:null;");
+    EXPECT_EQ(Coins(), 0);
+    ASSERT_EQ(Ids(StorePurchaseStandIn::QueuedTransactions()), std::vector<std::string>{kCoins1Offer});
+    const std::string transaction = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
+    EXPECT_FALSE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr));
+    EXPECT_TRUE(
+        m_Log.Contains("StoreManager: no setting key for the alternative pack com.skarrow.coins.1.offer"));
+    EXPECT_TRUE(m_Log.Contains("its transaction stays unfinished: com.skarrow.coins.1.offer " + transaction));
+
+    Crash();
+    TextMapOps::Set(statics->settingKeyByPack, Text(kCoins1), key);
+    StartStore();
+    RunFrames(2);
+    EXPECT_EQ(Coins(), 7500);
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), std::vector<std::string>{kCoins1Offer});
+}
+
+// --- The not-enough-currency popup ---------------------------------------------------------------
+
+TEST_F(StoreTest, NotEnoughCurrencyOffersTheSmallestSuitablePack)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    struct Row
+    {
+        int32_t needed;
+        int32_t kind;
+        bool loaded;
+        const char* pack;
+        int32_t text;
+        const char* values[3];
+    };
+    const Row rows[] = {
+        {1, 5, true, kCoins1, 767, {"1", "7500", "$1.99"}},
+        {2, 5, true, kCoins1, 768, {"2", "7500", "$1.99"}},
+        {50000, 5, true, kCoins3, 768, {"50000", "180000", "$3.99"}},
+        {1, 5, false, "", 771, {"1"}},
+        {7, 6, false, "", 774, {"2"}},
+        {6, 6, true, kKeys1, 769, {"1", "25", "$6.99"}},
+    };
+    for (const Row& row : rows)
+    {
+        store->productsLoaded = row.loaded;
+        Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), row.needed, row.kind, nullptr);
+        EXPECT_EQ(Utf8(store->suggestedProductId), row.pack) << row.needed;
+        Skarrow_StorePopupData_t* popup = Skarrow_StoreManager_get_PendingPopup(store, nullptr);
+        ASSERT_NE(popup, nullptr);
+        std::string expected = Utf8(Skarrow_Strings_Get(row.text, nullptr));
+        for (int i = 0; i < 3 && row.values[i] != nullptr; ++i)
+        {
+            const std::string marker = "{" + std::to_string(i) + "}";
+            expected.replace(expected.find(marker), marker.size(), row.values[i]);
+        }
+        EXPECT_EQ(Utf8(popup->text), expected) << row.needed;
+        EXPECT_EQ(Utf8(popup->title), Utf8(Skarrow_Strings_Get(row.kind == 5 ? 777 : 778, nullptr)));
+        EXPECT_EQ(popup->showBuyButton, row.loaded);
+        EXPECT_EQ(popup->isCoins, row.kind == 5);
+    }
+}
+
+// Among packs big enough a later one replaces the choice only when it is smaller: on a tie the
+// earlier pack stays.
+TEST_F(StoreTest, NotEnoughCurrencyKeepsTheEarlierPackOnATie)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    Product(kCoins2)->amount = 7500;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 5, nullptr);
+    EXPECT_EQ(Utf8(store->suggestedProductId), kCoins1);
+    Product(kCoins2)->amount = 5000;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 5, nullptr);
+    EXPECT_EQ(Utf8(store->suggestedProductId), kCoins2);
+    Product(kCoins2)->amount = 45000;
+    // A kind that is neither coins nor keys is logged and shows nothing.
+    store->pendingPopup = nullptr;
+    Skarrow_StoreManager_ShowNotEnoughCurrency(store, Text("shop"), 100, 7, nullptr);
+    EXPECT_EQ(Skarrow_StoreManager_get_PendingPopup(store, nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("StoreManager: no currency of kind 7"));
+}
+
+// --- The manager -------------------------------------------------------------------------------------
+
+TEST_F(StoreTest, ASecondManagerDestroysItselfAndARefreshWaitsForItsAnswer)
+{
+    StorePurchaseStandIn::HoldProductAnswers(true);
+    Skarrow_StoreManager_t* store = StartStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("StoreManager"), 1);
+    QorvObject* second = NewObjectWith("Second store", GameClass("StoreManager"));
+    EXPECT_EQ(Native(second), nullptr);
+    EXPECT_EQ(Skarrow_StoreManager_get_Instance(nullptr), store);
+    EXPECT_EQ(Skarrow_PurchaseService_get_State(Skarrow_PurchaseService_get_Instance(nullptr), nullptr), 2);
+
+    Skarrow_StoreManager_RefreshProducts(store, nullptr);
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u);
+    RunFrames(2);
+    EXPECT_TRUE(Skarrow_StoreManager_get_ProductsLoaded(store, nullptr));
+    EXPECT_FALSE(store->productsRequested);
+    Skarrow_StoreManager_RefreshProducts(store, nullptr);
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u);
+}
+
+// Under the override table every pack setting answers from it and the offer ends a day from now;
+// -5 for the double-coins unlock offers it while its second product has a price.
+TEST_F(StoreTest, TheOverrideTableDrivesTheOffers)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    Flags()->useSettingOverrides = false;
+    EXPECT_FALSE(Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(nullptr));
+    Flags()->useSettingOverrides = true;
+    const double now = double(std::time(nullptr));
+    EXPECT_NEAR(Skarrow_StoreManager_GetOfferEndTime(nullptr), now + 86400.0, 5.0);
+    EXPECT_TRUE(Skarrow_StoreManager_IsOfferActive(nullptr));
+    EXPECT_TRUE(Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(nullptr));
+    EXPECT_TRUE(Skarrow_StoreManager_IsAnyPackOfferActive(nullptr));
+    ProductMap* shop = Skarrow_StoreManager_GetShopPacks(nullptr);
+    std::vector<std::string> ids;
+    ProductMapOps::ForEach(shop, [&](QorvString* id, Skarrow_StoreProduct_t*) { ids.push_back(Utf8(id)); });
+    ASSERT_EQ(ids.size(), 9u);
+    EXPECT_EQ(ids[0], kCoins1Offer);
+    Skarrow_StoreProduct_t* boosted = ProductMapOps::Get(shop, Text(kCoins1Offer));
+    EXPECT_EQ(boosted->amount, 7500 + 2500);
+    EXPECT_EQ(boosted->variant, 2);
+    Skarrow_StoreProduct_t* plain = ProductMapOps::Get(shop, Text("com.skarrow.coins.3.offer"));
+    EXPECT_EQ(plain->amount, 180000);
+    EXPECT_EQ(plain->variant, 1);
+    Product(kDoubleCoinsOffer)->hasPriceText = false;
+    EXPECT_FALSE(Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(nullptr));
+    Product(kDoubleCoinsOffer)->hasPriceText = true;
+    Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
+    EXPECT_FALSE(Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(nullptr));
+    Flags()->useSettingOverrides = false;
+    (void)store;
+}
+
+TEST_F(StoreTest, TheSoundHostHandsItsSoundToTheManager)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    auto* host =
+        reinterpret_cast<Skarrow_StoreSoundHost_t*>(NewObjectWith("Sound host", GameClass("StoreSoundHost")));
+    ASSERT_NE(host, nullptr);
+    Skarrow_StoreSoundHost_Start(host, nullptr);
+    EXPECT_EQ(store->purchaseSound, nullptr);
+}
+// --- A touch script against a shop stand-in screen ----------------------------------------------
+
+class StoreTouchScript : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        TimeManager::SetClock(nullptr);
+        g_Clock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&Clock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        TimeManager::SetClock(nullptr);
+        StoreTest::TearDown();
+    }
+    // A 100 x 40 button at x on the screen's middle row (touched at 512 + x, 384).
+    static void Button(GameObject* screen, const char* name, float x, const char* productId, int32_t action)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        SetParent(*go->GetTransform(), screen->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, 0.0f, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        auto* button = AddScript<SkarrowTests_ShopButton_t>(go, TestClass("ShopButton"));
+        button->productId = productId != nullptr ? Text(productId) : nullptr;
+        button->action = action;
+    }
+    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
+    static void EventCamera()
+    {
+        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
+                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
+                                                  nullptr);
+    }
+    // Each tick delivers its events (touches in screen pixels), then runs one frame.
+    static void Play(const char* script, uint64_t ticks)
+    {
+        std::vector<ShellEvent> events;
+        ASSERT_TRUE(ParseShellEvents(script, events));
+        size_t next = 0;
+        std::vector<uint64_t> down;
+        for (uint64_t tick = 0; tick < ticks; ++tick)
+        {
+            g_Clock += 0.05;
+            std::vector<TouchEvent> touches;
+            for (; next < events.size() && events[next].frame <= tick; ++next)
+            {
+                const ShellEvent& event = events[next];
+                if (event.kind != ShellEventKind::kTouch)
+                    continue;
+                TouchEvent touch;
+                touch.touch = event.touch.id;
+                touch.phase = event.touch.phase;
+                touch.location[0] = touch.previousLocation[0] = event.touch.x;
+                touch.location[1] = touch.previousLocation[1] = event.touch.y;
+                touch.tapCount = event.touch.taps;
+                touches.push_back(touch);
+                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
+                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+                    down.push_back(touch.touch);
+            }
+            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
+            RunPlatformInputStep();
+            RunFrames(1);
+        }
+    }
+};
+
+// Taps on the shop's buttons buy coins, cancel a key pack, fail a big pack and restore the
+// double-coins unlock; a purchase the store holds back is delivered after a restart, granted once
+// and finished. The profile file and the store's finished list show each outcome.
+TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurchase)
+{
+    GameObject* shop = Make("ShopScreen");
+    Button(shop, "Buy Coins", -300.0f, kCoins1, 0);
+    Button(shop, "Buy Keys", -150.0f, kKeys1, 0);
+    Button(shop, "Buy Big", 0.0f, kCoins3, 0);
+    Button(shop, "Buy Mid", 150.0f, kCoins2, 0);
+    Button(shop, "Restore", 300.0f, nullptr, 1);
+    EventCamera();
+    StartStore();
+    SkarrowTestRecord::Calls().clear();
+    StorePurchaseStandIn::ScriptPayment(kKeys1, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled);
+    StorePurchaseStandIn::ScriptPayment(kCoins3, StoreTransactionState::kFailed, kStoreErrorUnknown);
+    StorePurchaseStandIn::SetRestorable({kDoubleCoins});
+    Play("# buy, cancel, fail, restore\n"
+         "2 touch began 1 212 384\n3 touch ended 1 212 384\n"
+         "7 touch began 2 362 384\n8 touch ended 2 362 384\n"
+         "12 touch began 3 512 384\n13 touch ended 3 512 384\n"
+         "17 touch began 4 812 384\n18 touch ended 4 812 384\n",
+         24);
+    const std::string calls = SkarrowTestRecord::Calls();
+    EXPECT_NE(calls.find("tapcom.skarrow.coins.1;screens0:App Store;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("succeededcom.skarrow.coins.1|0;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tapcom.skarrow.keys.1;screens0:App "
+                         "Store;screens1:null;screens9:null;cancelledcom.skarrow.keys.1|2;"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("screens3:StorePopup;failedcom.skarrow.coins.3|1;"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tapnull;screens0:App Store;screens6:DoubleCoins;restoredcom.skarrow.doublecoins;"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("restoreFinished1;"), std::string::npos) << calls;
+    const std::vector<std::string> finished = {kCoins1, kKeys1, kCoins3, kDoubleCoins};
+    EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), finished);
+
+    // The store holds the next payment back; the game stops before it is delivered.
+    StorePurchaseStandIn::ScriptPayment(kCoins2, StoreTransactionState::kDeferred);
+    SkarrowTestRecord::Calls().clear();
+    Play("# buy a held pack\n2 touch began 5 662 384\n3 touch ended 5 662 384\n", 8);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "tapcom.skarrow.coins.2;screens0:App Store;");
+    ASSERT_EQ(StorePurchaseStandIn::QueuedTransactions().size(), 1u);
+    const std::string held = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
+    Crash();
+    StartStore();
+    EXPECT_EQ(Coins(), 7500);
+    ASSERT_TRUE(StorePurchaseStandIn::ResolveDeferred(held, StoreTransactionState::kPurchased));
+    RunFrames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(),
+              "screens1:null;screens8:null;succeededcom.skarrow.coins.2|0;screens1:null;");
+    EXPECT_TRUE(StorePurchaseStandIn::QueuedTransactions().empty());
+    EXPECT_EQ(StorePurchaseStandIn::FinishedTransactions().back().transactionId, held);
+
+    // The profile file after all of it.
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Coins(), 7500 + 45000);
+    EXPECT_EQ(Keys(), 5);
+    EXPECT_TRUE(Skarrow_RunProfile_get_DoubleCoins(nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(held), nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 1);
+}
+} // namespace StoreTesting
