@@ -64,8 +64,9 @@ endfunction()
 # SKARROW_UNITY_BATCH files, one compiler run per batch, so the headers they share are parsed once
 # per batch instead of once per file. Files that must compile on their own (file-local names that
 # clash with another file's, a file-scope using-directive that would reach the files after it) are
-# listed in cmake/UnitySkip.cmake. The fuzz preset builds without batches, so every file still
-# compiles alone there.
+# listed in cmake/UnitySkip.cmake. The fuzz preset builds in the same batches: compiled alone, its
+# files took twice as long on two cores. SKARROW_UNITY_BUILD=OFF compiles every file alone, which
+# shows an include that a file lacks and an earlier file of its batch supplies.
 option(SKARROW_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(SKARROW_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)

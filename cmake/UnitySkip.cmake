@@ -100,7 +100,7 @@ set(SKARROW_UNITY_SKIP
     Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
     Tools/qorvgen/Tests/HandBuiltProgram.cpp
     # The game's and the script API's bodies whose file-local helpers share names with another
-    # body's (the fuzz build compiles every body alone).
+    # body's.
     Managed/Skarrow/Data/CounterArray.cpp
     Managed/Skarrow/Data/ProfilePowerups.cpp
     Managed/Skarrow/Data/ProfileProgress.cpp
