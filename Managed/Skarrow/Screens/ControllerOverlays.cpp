@@ -17,6 +17,7 @@
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/FloatingTextSteps.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GameUtils.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/LerpSteps.h"

@@ -56,7 +56,7 @@ constexpr int32_t kSlots[18][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {
                                    {2, 3, 1}, {2, 0, 2}, {2, 1, 2}, {2, 2, 2}, {2, 3, 2}, {2, 0, 3},
                                    {2, 1, 3}, {2, 2, 3}, {2, 3, 3}, {3, 0, 3}, {3, 4, 3}, {4, 0, 3}};
 // K0 ... K21: the slot number and the blocks.
-constexpr int32_t kKeys[22][2] = {{2, 2},  {3, 2},  {4, 2},  {5, 2},  {6, 2},  {4, 1},  {6, 1},  {7, 2},
+constexpr int32_t kEnvironmentKeys[22][2] = {{2, 2},  {3, 2},  {4, 2},  {5, 2},  {6, 2},  {4, 1},  {6, 1},  {7, 2},
                                   {8, 2},  {9, 2},  {10, 2}, {8, 1},  {10, 1}, {11, 2}, {12, 2}, {13, 2},
                                   {14, 2}, {12, 1}, {14, 1}, {15, 2}, {16, 4}, {17, 1}};
 
@@ -392,8 +392,8 @@ extern "C" Skarrow_EnvironmentSegmentKey_t Skarrow_EnvironmentSegmentKey_Get(int
     if (number < 0 || number >= 22)
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetIndexOutOfRangeException());
     Skarrow_EnvironmentSegmentKey_t key{};
-    key.Slot = SlotNumber(kKeys[number][0]);
-    key.Blocks = kKeys[number][1];
+    key.Slot = SlotNumber(kEnvironmentKeys[number][0]);
+    key.Blocks = kEnvironmentKeys[number][1];
     return key;
 }
 
