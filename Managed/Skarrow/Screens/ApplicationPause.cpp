@@ -16,6 +16,8 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimeScaleUtil.h"
