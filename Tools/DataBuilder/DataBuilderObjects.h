@@ -136,7 +136,9 @@ bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& path
 // The game scene's screen controller (ScreensScene.cpp): the root kGameSceneScreenController at
 // kGameSceneScreensPosition with the game's ScreenController (its world camera `mainCamera`,
 // starting with its first screen's routine) and MessageCenter, and its children "Screens", "Popups"
-// and "Top", the controller's screen, popup and top bar parents. Nothing without the game's classes.
+// and "Top", the controller's screen, popup and top bar parents, the popup parent holding the
+// controller's request popups (kRequestPopupCount inactive "RequestPopup<n>" with the game's
+// Skarrow.RequestPopupTrace, set as requestPopup<n>). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 

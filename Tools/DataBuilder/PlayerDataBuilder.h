@@ -465,10 +465,13 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // The game scene also holds the root kGameSceneScreenController with the game's screen controller
 // (DataBuilderObjects::AddGameSceneScreens), whose first screen the loading screen holds back until
 // the start-up is done. Its screens are the prefabs of kScreensScenePrefabs; the root lies far from
-// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's.
+// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's. Its
+// request popups, as the screens scene's, log when they open and close.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 constexpr const char* kGameSceneScreenController = "Screen Controller";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
+// The screen controller's request popups in the game scene and the screens scene.
+constexpr int32_t kRequestPopupCount = 15;
 
 // Writes (and checks) the loading scene as the level `name` in `folder`: the root kLoadingSceneRoot
 // with the game's Skarrow.LevelLoader (kept across loads; its routine loads the game scene
@@ -592,7 +595,9 @@ bool WriteScreenPrefabs(const char* folder);
 // Skarrow.MessageCenter, Skarrow.ScreenHoldRelease (the scene has no level loader to release
 // the start-up's hold on the screens) and Skarrow.AnalyticsTrace (which logs what reached
 // analytics), and its children "Screens", "Popups" and "Top", the controller's
-// screen, popup and top bar parents. False (logged) on failure.
+// screen, popup and top bar parents; under "Popups" the controller's kRequestPopupCount request
+// popups (inactive "RequestPopup<n>" with the game's Skarrow.RequestPopupTrace). False (logged)
+// on failure.
 bool WriteScreensSceneLevel(const char* folder, const char* name);
 
 // The pickup manager's prefab: written by WritePickupManagerPrefab into kPickupManagerFile, listed

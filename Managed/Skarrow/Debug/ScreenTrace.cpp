@@ -1,5 +1,5 @@
 // Skarrow.ScreenTrace (ScreenTrace.decl): one log line per call of the screen controller; the
-// screens' hold release and the analytics trace.
+// screens' hold release, the analytics trace and the request popup trace.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
@@ -8,10 +8,17 @@
 #include "Skarrow/AnalyticsTrace.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/LevelLoader.h"
+#include "Skarrow/RequestPopup.h"
+#include "Skarrow/RequestPopupTrace.h"
 #include "Skarrow/ScreenHoldRelease.h"
 #include "Skarrow/ScreenTrace.h"
+#include "Skarrow/SlidePanel.h"
 #include "Skarrow/UIScreen.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "VexelEngine/Debug.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "mscorlib/Action.h"
 #include "VexelEngine/Time.h"
 #include "Skarrow/ScreenTrace.usages.h"
 
@@ -112,4 +119,47 @@ extern "C" void Skarrow_AnalyticsTrace_LateUpdate(Skarrow_AnalyticsTrace_t* self
                                      nullptr);
     }
     self->logged = int32_t(calls.size());
+}
+
+// --- RequestPopupTrace --------------------------------------------------------------------------------
+
+namespace
+{
+void WriteRequestPopup(Skarrow_RequestPopupTrace_t* self, const char* call)
+{
+    std::string name = "null";
+    if (SkarrowUI::Alive(self))
+        if (QorvString* text = VexelEngine_Object_get_name_Wrapper(
+                reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(self)), nullptr))
+        {
+            const std::u16string_view view = qorv::codegen::StringView(text);
+            name = qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
+        }
+    const std::string line = "Screens: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) +
+                             " " + call + " " + name;
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())), nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_RequestPopup_ctor(Skarrow_RequestPopup_t* self, const QorvMethod* method);
+extern "C" void Skarrow_SlidePanel_Open(Skarrow_SlidePanel_t* self, System_Action_t* callback, const QorvMethod*);
+extern "C" void Skarrow_SlidePanel_OnClosed(Skarrow_SlidePanel_t* self, const QorvMethod* method);
+
+extern "C" void Skarrow_RequestPopupTrace_ctor(Skarrow_RequestPopupTrace_t* self, const QorvMethod*)
+{
+    Skarrow_RequestPopup_ctor(reinterpret_cast<Skarrow_RequestPopup_t*>(qorv::codegen::NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_RequestPopupTrace_Open(Skarrow_RequestPopupTrace_t* self, System_Action_t* callback,
+                                               const QorvMethod*)
+{
+    WriteRequestPopup(self, "Open");
+    Skarrow_SlidePanel_Open(reinterpret_cast<Skarrow_SlidePanel_t*>(qorv::codegen::NullCheck(self)), callback,
+                            nullptr);
+}
+
+extern "C" void Skarrow_RequestPopupTrace_OnClosed(Skarrow_RequestPopupTrace_t* self, const QorvMethod*)
+{
+    WriteRequestPopup(self, "Closed");
+    Skarrow_SlidePanel_OnClosed(reinterpret_cast<Skarrow_SlidePanel_t*>(qorv::codegen::NullCheck(self)), nullptr);
 }
