@@ -276,6 +276,10 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     QorvObject* controller = AddUnwokenScriptComponent(*holder, *controllerScript, objects, pathID++);
     if (controller == nullptr || AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr)
         return false;
+    // The trace of what a trip to the background saved and resumed.
+    CilScript* pauseScript = ResolvedScript("PauseTrace", objects, pathID++);
+    if (pauseScript == nullptr || AddUnwokenScriptComponent(*holder, *pauseScript, objects, pathID++) == nullptr)
+        return false;
     Camera* world = mainCamera.QueryComponent<Camera>();
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
