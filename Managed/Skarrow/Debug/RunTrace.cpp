@@ -176,9 +176,13 @@ void ShowGameScreen(Skarrow_RunTrace_t* self, Skarrow_GameSession_t* session)
 {
     if (self->gameScreenShown || !session->isRunning || session->hasCrashed)
         return;
+    // A scene without a controller has none later either: it is looked for once.
     Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
     if (!NeighbourAlive(controller))
+    {
+        self->gameScreenShown = true;
         return;
+    }
     QorvString* top = Skarrow_ScreenController_get_TopScreen(controller, nullptr);
     if (top == nullptr || qorv::codegen::StringView(top) != qorv::codegen::StringView(qorv::codegen::NewString(
                                                                SkarrowScreenTexts::kMainScreenName)))
