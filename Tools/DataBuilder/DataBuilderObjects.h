@@ -135,8 +135,11 @@ bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pat
 bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 // The game scene's screen controller (ScreensScene.cpp): the root kGameSceneScreenController at
 // kGameSceneScreensPosition with the game's ScreenController (its world camera `mainCamera`,
-// starting with its first screen's routine) and MessageCenter, and its children "Screens", "Popups"
-// and "Top", the controller's screen, popup and top bar parents. Nothing without the game's classes.
+// starting with its first screen's routine), MessageCenter and the game's Skarrow.PauseTrace (which
+// logs the profile's saves and the returns from the background), and its children "Screens", "Popups"
+// and "Top", the controller's screen, popup and top bar parents, the popup parent holding the
+// controller's request popups (kRequestPopupCount inactive "RequestPopup<n>" with the game's
+// Skarrow.RequestPopupTrace, set as requestPopup<n>). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 

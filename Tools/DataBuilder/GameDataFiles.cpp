@@ -48,6 +48,8 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[3].pathID, kScreensScenePrefabs[3].resourcePath},
     {kScreensScenePrefabs[4].pathID, kScreensScenePrefabs[4].resourcePath},
     {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
+    {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
+    {kScreensScenePrefabs[7].pathID, kScreensScenePrefabs[7].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"}};
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 1);
 constexpr GameDataResource kLoadingScreenResources[] = {

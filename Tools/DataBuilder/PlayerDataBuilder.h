@@ -465,10 +465,13 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // The game scene also holds the root kGameSceneScreenController with the game's screen controller
 // (DataBuilderObjects::AddGameSceneScreens), whose first screen the loading screen holds back until
 // the start-up is done. Its screens are the prefabs of kScreensScenePrefabs; the root lies far from
-// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's.
+// the track (kGameSceneScreensPosition), so that no collider of a screen meets the run's. Its
+// request popups, as the screens scene's, log when they open and close.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 constexpr const char* kGameSceneScreenController = "Screen Controller";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
+// The screen controller's request popups in the game scene and the screens scene.
+constexpr int32_t kRequestPopupCount = 15;
 
 // Writes (and checks) the loading scene as the level `name` in `folder`: the root kLoadingSceneRoot
 // with the game's Skarrow.LevelLoader (kept across loads; its routine loads the game scene
@@ -558,7 +561,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
-// and "RewardPopup" (the popup of pending rewards) are the game scene's.
+// and "RewardPopup" (the popup of pending rewards), "GameScreen" (the screen of a run, which the
+// run trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground
+// during a run) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -574,7 +579,9 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
                                                        {500, "RunEnd", "ui/screens/runend", false},
-                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true}};
+                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true},
+                                                       {700, "GameScreen", "ui/screens/gamescreen", false},
+                                                       {800, "PauseScreen", "ui/screens/pausescreen", false}};
 struct ScreensSceneButton
 {
     const char* name;
@@ -592,7 +599,9 @@ bool WriteScreenPrefabs(const char* folder);
 // Skarrow.MessageCenter, Skarrow.ScreenHoldRelease (the scene has no level loader to release
 // the start-up's hold on the screens) and Skarrow.AnalyticsTrace (which logs what reached
 // analytics), and its children "Screens", "Popups" and "Top", the controller's
-// screen, popup and top bar parents. False (logged) on failure.
+// screen, popup and top bar parents; under "Popups" the controller's kRequestPopupCount request
+// popups (inactive "RequestPopup<n>" with the game's Skarrow.RequestPopupTrace). False (logged)
+// on failure.
 bool WriteScreensSceneLevel(const char* folder, const char* name);
 
 // The pickup manager's prefab: written by WritePickupManagerPrefab into kPickupManagerFile, listed

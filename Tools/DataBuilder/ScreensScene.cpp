@@ -147,8 +147,10 @@ bool MakeScreenPrefabs(FileObjects& objects)
     return true;
 }
 
-// The controller's screen, popup and top bar parents under its holder, set on the controller.
-bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID)
+// The controller's screen, popup and top bar parents under its holder, set on the controller; the
+// popup parent in `popups`.
+bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID,
+                      GameObject*& popups)
 {
     const char* parents[][2] = {
         {"screenParent", "Screens"}, {"popupParent", "Popups"}, {"topBarParent", "Top"}};
@@ -158,9 +160,40 @@ bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& o
         if (made == nullptr ||
             !SetObjectField(controller, parent[0], Scripting::GetOrCreateManagedObject(made)))
             return false;
+        if (std::string(parent[0]) == "popupParent")
+            popups = made;
     }
     const bool start = true;
     return SetValueField(controller, "startWithFirstScreenRoutine", &start);
+}
+
+// The controller's fifteen request popups requestPopup0 .. requestPopup14, each an inactive
+// "RequestPopup<n>" with the logging request popup under the popup parent, at the slide panel's
+// hidden place; the script asset at its own path id.
+bool AddRequestPopups(QorvObject* controller, GameObject& popupParent, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* popupScript = ResolvedScript("RequestPopupTrace", objects, pathID++);
+    if (popupScript == nullptr)
+        return false;
+    for (int32_t index = 0; index < kRequestPopupCount; ++index)
+    {
+        const std::string name = "RequestPopup" + std::to_string(index);
+        GameObject* popup = AddGameObject(name.c_str(), &popupParent, Vector3f(0, 65, 0), objects, pathID);
+        QorvObject* panel =
+            popup != nullptr ? AddUnwokenScriptComponent(*popup, *popupScript, objects, pathID++) : nullptr;
+        if (panel == nullptr || !SetObjectField(controller, ("requestPopup" + std::to_string(index)).c_str(), panel))
+            return false;
+        popup->SetActive(false);
+    }
+    return true;
+}
+
+// The controller's screen, popup and top bar parents and its request popups under its holder.
+bool AddControllerParts(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* popups = nullptr;
+    return AddScreenParents(controller, holder, objects, pathID, popups) && popups != nullptr &&
+           AddRequestPopups(controller, *popups, objects, pathID);
 }
 
 bool MakeScreensScene(FileObjects& objects)
@@ -215,7 +248,7 @@ bool MakeScreensScene(FileObjects& objects)
         AddUnwokenScriptComponent(*holder, *releaseScript, objects, pathID++) == nullptr ||
         AddUnwokenScriptComponent(*holder, *analyticsScript, objects, pathID++) == nullptr)
         return false;
-    return AddScreenParents(controller, *holder, objects, pathID);
+    return AddControllerParts(controller, *holder, objects, pathID);
 }
 } // namespace ScreensSceneData
 
@@ -243,10 +276,14 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     QorvObject* controller = AddUnwokenScriptComponent(*holder, *controllerScript, objects, pathID++);
     if (controller == nullptr || AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr)
         return false;
+    // The trace of what a trip to the background saved and resumed.
+    CilScript* pauseScript = ResolvedScript("PauseTrace", objects, pathID++);
+    if (pauseScript == nullptr || AddUnwokenScriptComponent(*holder, *pauseScript, objects, pathID++) == nullptr)
+        return false;
     Camera* world = mainCamera.QueryComponent<Camera>();
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
-           AddScreenParents(controller, *holder, objects, pathID);
+           AddControllerParts(controller, *holder, objects, pathID);
 }
 
 bool WriteScreenPrefabs(const char* folder)

@@ -23,6 +23,8 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
+#include "Skarrow/ScreenController.h"
+#include "Managed/Skarrow/Screens/ScreenTexts.h"
 #include "Skarrow/FrameRateSampler.h"
 #include "Skarrow/RunBoostReport.h"
 #include "Skarrow/RunHudScreen.h"
@@ -166,6 +168,30 @@ extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMeth
     Skarrow_GameSession_StartRun(session, nullptr);
 }
 
+namespace
+{
+// The menu's start of a run also brings up the game screen: on a screen controller of the scene,
+// once its main screen is up (the start-up's first screen), during the run.
+void ShowGameScreen(Skarrow_RunTrace_t* self, Skarrow_GameSession_t* session)
+{
+    if (self->gameScreenShown || !session->isRunning || session->hasCrashed)
+        return;
+    // A scene without a controller has none later either: it is looked for once.
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+    if (!NeighbourAlive(controller))
+    {
+        self->gameScreenShown = true;
+        return;
+    }
+    QorvString* top = Skarrow_ScreenController_get_TopScreen(controller, nullptr);
+    if (top == nullptr || qorv::codegen::StringView(top) != qorv::codegen::StringView(qorv::codegen::NewString(
+                                                               SkarrowScreenTexts::kMainScreenName)))
+        return;
+    self->gameScreenShown = true;
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(SkarrowScreenTexts::kGameScreenName), nullptr);
+}
+} // namespace
+
 extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunTrace_LateUpdate);
@@ -173,6 +199,12 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     if (!NeighbourAlive(session) || !NeighbourAlive(character))
+        return;
+    // Showing the screen is script code: the session and the character are looked up again.
+    ShowGameScreen(self, session);
+    session = Skarrow_GameSession_get_Instance(nullptr);
+    character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(self) || !NeighbourAlive(session) || !NeighbourAlive(character))
         return;
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
     char line[320];

@@ -243,16 +243,24 @@ extern "C" QorvObject* Skarrow_SlidePanelPrepare_get_Current(Skarrow_SlidePanelP
 }
 
 // Activate, two frames, deactivate.
-extern "C" bool Skarrow_SlidePanelPrepare_MoveNext(Skarrow_SlidePanelPrepare_t* self, const QorvMethod*)
+extern "C" bool Skarrow_SlidePanelPrepare_MoveNext(Skarrow_SlidePanelPrepare_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SlidePanelPrepare_MoveNext);
     if (NullCheck(self)->state > 2 || !Alive(self->popup))
         return false;
     if (self->state == 0)
         VexelEngine_GameObject_SetActive_Wrapper(self->popup, true, nullptr);
     if (self->state++ < 2)
         return true;
-    if (Alive(self->popup))
-        VexelEngine_GameObject_SetActive_Wrapper(self->popup, false, nullptr);
+    if (!Alive(self->popup))
+        return false;
+    // A panel opened meanwhile (a request shown before the preparation ended) stays up: turned off
+    // it would never count down to its close, and the controller would wait for it for ever.
+    auto* panel = reinterpret_cast<Skarrow_SlidePanel_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        self->popup, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SlidePanel")), nullptr));
+    if (Alive(panel) && (panel->showing || panel->hiding))
+        return false;
+    VexelEngine_GameObject_SetActive_Wrapper(self->popup, false, nullptr);
     return false;
 }
 

@@ -22,6 +22,7 @@
 #include "Skarrow/SlidePanel.h"
 #include "Skarrow/SoundDefinition.h"
 #include "Skarrow/SoundPlayer.h"
+#include "Skarrow/StoreRequests.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
@@ -58,6 +59,14 @@ constexpr int32_t kPopupOfKind[] = {12, 0, 1, 2, 1, 1, 3, 4, 6, 5, 8, 7, 9, 10, 
 constexpr int32_t kKindCount = int32_t(sizeof(kPopupOfKind) / sizeof(kPopupOfKind[0]));
 // The order in which the request popups' preparation routines start.
 constexpr int32_t kPrepareOrder[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 5, 10, 11, 12, 13, 14};
+
+// The store's requests (StoreRequests) the controller answers.
+constexpr int32_t kStoreShowBusyOverlay = 0;
+constexpr int32_t kStoreHideBusyOverlay = 1;
+constexpr int32_t kStoreHideBusyOverlaySoon = 2;
+constexpr int32_t kStoreShowPopup = 3;
+constexpr int32_t kStoreUnlockNotice = 6;
+constexpr int32_t kStoreMessage = 7;
 
 // The text ids the fixed-text, coded, badge and variant popups show.
 constexpr int32_t kKind8Text = 744;
@@ -725,13 +734,26 @@ extern "C" void Skarrow_ScreenController_FollowRequestSources(Skarrow_ScreenCont
         }
         if (self->followedProfile != nullptr)
             SkarrowEvents::Remove(self->followedProfile->MissionSetChanged, self->missionCompletedHandler);
+        if (self->storeRequestHandler != nullptr)
+            Skarrow_StoreRequests_remove_Requested(self->storeRequestHandler, nullptr);
         self->followedMissions = nullptr;
         self->followedProfile = nullptr;
+        self->storeRequestHandler = nullptr;
         return;
+    }
+    auto* target = reinterpret_cast<QorvObject*>(self);
+    // The store's requests are followed whether or not the mission sources exist.
+    if (self->storeRequestHandler == nullptr)
+    {
+        auto* store = qorv::codegen::New<System_Action_2_Int32_String_t>(
+            QORV_CLASS("System.Action<System.Int32,System.String>"));
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(store), target,
+                                         QORV_METHOD("Skarrow.ScreenController::OnStoreRequest"));
+        self->storeRequestHandler = store;
+        Skarrow_StoreRequests_add_Requested(store, nullptr);
     }
     if (self->followedMissions != nullptr || self->followedProfile != nullptr)
         return;
-    auto* target = reinterpret_cast<QorvObject*>(self);
     if (Skarrow_MissionManager_t* missions =
             Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->instance)
     {
@@ -790,4 +812,43 @@ extern "C" void Skarrow_ScreenController_OnMissionCompleted(Skarrow_ScreenContro
     auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
     Skarrow_PopupRequest_ctor_Int32(request, 3, nullptr);
     Skarrow_ScreenController_EnqueuePopupRequest(self, request, nullptr);
+}
+
+extern "C" void Skarrow_ScreenController_OnStoreRequest(Skarrow_ScreenController_t* self, int32_t request,
+                                                       QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnStoreRequest);
+    if (!SkarrowUI::Alive(self))
+        return;
+    switch (request)
+    {
+    case PR::kStoreShowBusyOverlay:
+        Skarrow_ScreenController_ShowLoadingOverlay(self, text, nullptr);
+        break;
+    case PR::kStoreHideBusyOverlay:
+        Skarrow_ScreenController_HideLoadingOverlay(self, nullptr);
+        break;
+    case PR::kStoreHideBusyOverlaySoon:
+        Skarrow_ScreenController_HideLoadingOverlayLater(self, nullptr);
+        break;
+    case PR::kStoreShowPopup:
+        if (text == nullptr)
+            PR::LogError("ScreenController.OnStoreRequest: a popup request of the store names no popup", self);
+        else
+            Skarrow_ScreenController_PushPopup(self, text, nullptr);
+        break;
+    case PR::kStoreUnlockNotice:
+    {
+        auto* notice = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
+        Skarrow_PopupRequest_ctor_Int32_Object(notice, 6, reinterpret_cast<QorvObject*>(text), nullptr);
+        Skarrow_ScreenController_EnqueuePopupRequest(self, notice, nullptr);
+        break;
+    }
+    case PR::kStoreMessage:
+        Skarrow_ScreenController_EnqueuePopupOfKind7(self, reinterpret_cast<QorvObject*>(text), nullptr);
+        break;
+    default:
+        // The end of a purchase flow and requests the controller has no answer to.
+        break;
+    }
 }

@@ -1,5 +1,5 @@
-// The store's stand-ins (StoreNeighbours.decl): the screens' answers to the store's requests, the
-// characters' store facts and the purchase requester. Main thread only.
+// The store's stand-ins (StoreNeighbours.decl): the characters' store facts and the purchase
+// requester. Main thread only.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
@@ -9,7 +9,6 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/PurchaseRequester.h"
-#include "Skarrow/StoreScreens.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/StoreNeighbours.usages.h"
 
@@ -28,38 +27,6 @@ struct FactsRow
 };
 constexpr FactsRow kSoldCharacters[] = {{8, nullptr, false}, {9, "com.skarrow.ios.character9", true}};
 } // namespace
-
-// --- StoreScreens -----------------------------------------------------------------------------------
-
-extern "C" void Skarrow_StoreScreens_add_Requested(System_Action_2_Int32_String_t* handler,
-                                                   const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_add_Requested);
-    SkarrowEvents::Add(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested, handler);
-}
-
-extern "C" void Skarrow_StoreScreens_remove_Requested(System_Action_2_Int32_String_t* handler,
-                                                      const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_remove_Requested);
-    SkarrowEvents::Remove(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested,
-                          handler);
-}
-
-extern "C" bool Skarrow_StoreScreens_get_IsAttached(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_get_IsAttached);
-    return SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested) !=
-           nullptr;
-}
-
-extern "C" void Skarrow_StoreScreens_Request(int32_t request, QorvString* text, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_StoreScreens_Request);
-    System_Action_2_Int32_String_t* handlers =
-        SkarrowEvents::Read(Skarrow_StoreScreens_Statics(QORV_CLASS("Skarrow.StoreScreens"))->requested);
-    SkarrowCallbacks::SafeInvoke<void>(handlers, request, text);
-}
 
 // --- CharacterStoreFacts ----------------------------------------------------------------------------
 

@@ -32,7 +32,7 @@
 #include "Skarrow/StoreManager.h"
 #include "Skarrow/StorePopupData.h"
 #include "Skarrow/StoreProduct.h"
-#include "Skarrow/StoreScreens.h"
+#include "Skarrow/StoreRequests.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/StorePurchases.usages.h"
 
@@ -75,7 +75,7 @@ constexpr int32_t kCancelled = 2;
 constexpr int32_t kNotAvailable = 4;
 constexpr int32_t kNothingRestored = 1;
 constexpr int32_t kRestored = 2;
-// StoreScreens' requests.
+// The requests of StoreRequests.
 constexpr int32_t kShowBusyOverlay = 0;
 constexpr int32_t kHideBusyOverlay = 1;
 constexpr int32_t kHideBusyOverlaySoon = 2;
@@ -107,12 +107,12 @@ int32_t Platform()
 
 bool Screens()
 {
-    return Skarrow_StoreScreens_get_IsAttached(nullptr);
+    return Skarrow_StoreRequests_get_IsAttached(nullptr);
 }
 
 void Request(int32_t request, QorvString* text)
 {
-    Skarrow_StoreScreens_Request(request, text, nullptr);
+    Skarrow_StoreRequests_Request(request, text, nullptr);
 }
 
 bool InArray(QorvArray* ids, QorvString* id)

@@ -7,7 +7,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PurchaseSucceededHandler.h"
 #include "Skarrow/StoreManager.h"
-#include "Skarrow/StoreScreens.h"
+#include "Skarrow/StoreRequests.h"
 #include "SkarrowTests/ShopButton.h"
 #include "SkarrowTests/StoreProbe.h"
 #include "VexelEngine/GenericInstances.h"
@@ -73,7 +73,7 @@ extern "C" void SkarrowTests_StoreProbe_RestoreFinished(bool success, const Qorv
 extern "C" void SkarrowTests_StoreProbe_AttachScreens(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_StoreProbe_AttachScreens);
-    Skarrow_StoreScreens_add_Requested(
+    Skarrow_StoreRequests_add_Requested(
         Over<System_Action_2_Int32_String_t>(QORV_CLASS("System.Action<System.Int32,System.String>"),
                                              QORV_METHOD("SkarrowTests.StoreProbe::Requested")),
         nullptr);

@@ -155,6 +155,28 @@ TEST_F(MenuPanels, PreparedPopupIsActiveForTwoFrames)
     EXPECT_FALSE(popup->IsActive());
 }
 
+// A request shown on a popup while its preparation runs: the preparation leaves the open panel up,
+// which then closes on its own time.
+TEST_F(MenuPanels, PreparationLeavesAPanelOpenedMeanwhileUp)
+{
+    GameObject* host = Make("Host");
+    auto* runner = AddScript<Skarrow_SlidePanel_t>(host, GameClass("SlidePanel"));
+    GameObject* popup = Make("Popup");
+    auto* panel = AddScript<Skarrow_SlidePanel_t>(popup, GameClass("SlidePanel"));
+    popup->SetActive(false);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(runner),
+        Skarrow_SlidePanel_PreparePopupRoutine(Managed<VexelEngine_GameObject_t>(popup), nullptr), nullptr);
+    Skarrow_SlidePanel_Open(panel, nullptr, nullptr);
+    Step(0.05, 3);
+    EXPECT_TRUE(popup->IsActive()) << "the open panel stays up after the preparation";
+    EXPECT_TRUE(panel->showing);
+    Step(0.1, 45);
+    EXPECT_FALSE(panel->showing);
+    EXPECT_FALSE(panel->hiding);
+    EXPECT_FALSE(popup->IsActive()) << "closed on its own time";
+}
+
 // A 5-level item at level 2: one background 90 wide, 4 separators and 2 fills; a rebuild replaces
 // the bar and tells whether the item is at its last level.
 TEST_F(MenuPanels, LevelBarDrawsTheLevels)

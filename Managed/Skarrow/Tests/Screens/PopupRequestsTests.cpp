@@ -11,6 +11,7 @@
 #include "Skarrow/PopupRequest.h"
 #include "Skarrow/RequestPopup.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/StoreRequests.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "mscorlib/Action.h"
@@ -277,6 +278,28 @@ TEST_F(PopupRequests, MissionEventsBecomeRequestsWhileTheControllerLives)
     m_Controller = nullptr;
     EXPECT_EQ(missions->missionCompleted, nullptr) << "no longer followed";
     EXPECT_EQ(missions->setCompleted, nullptr);
+}
+
+// The store's requests reach the controller through the store's event: an unlock notice and a
+// message become requests of kinds 6 and 7, a popup by name comes to the front, a popup request
+// without a name is logged, and the end of a purchase flow is not the controller's.
+TEST_F(PopupRequests, TheStoresRequestsBecomePopupsAndPopupRequests)
+{
+    ASSERT_TRUE(Skarrow_StoreRequests_get_IsAttached(nullptr)) << "the controller listens from its Awake";
+    Skarrow_StoreRequests_Request(6, Text("Double coins"), nullptr);
+    EXPECT_EQ(LabelText(m_Popups[3]->mainLabel), "Double coins");
+    Skarrow_StoreRequests_Request(7, Text("Purchases restored"), nullptr);
+    Skarrow_StoreRequests_Request(8, nullptr, nullptr);
+    EXPECT_EQ(Waiting(), "7");
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[4]->mainLabel), "Purchases restored");
+    Skarrow_StoreRequests_Request(3, Text("PopupA"), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)), "PopupA");
+    Skarrow_StoreRequests_Request(3, nullptr, nullptr);
+    EXPECT_TRUE(m_Log.Contains("names no popup"));
+    DestroyObjectImmediate(m_Root);
+    m_Controller = nullptr;
+    EXPECT_FALSE(Skarrow_StoreRequests_get_IsAttached(nullptr)) << "no longer followed";
 }
 
 // The level popup's three variants lay out its parts by the table of each.

@@ -38,13 +38,15 @@
 #include "Skarrow/ProductCatalogue.h"
 #include "Skarrow/PurchaseService.h"
 #include "Skarrow/RunProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/StoreManager.h"
-#include "Skarrow/StoreScreens.h"
+#include "Skarrow/StoreRequests.h"
 #include "Skarrow/StorePopupData.h"
 #include "Skarrow/StoreProduct.h"
 #include "Skarrow/StoreSoundHost.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UILabel.h"
 #include "SkarrowTests/ShopButton.h"
 #include "SkarrowTests/StoreProbe.h"
 #include "VexelEngine/Behaviour.h"
@@ -135,7 +137,7 @@ protected:
     {
         Skarrow_StoreManager_Discard(nullptr);
         Skarrow_PurchaseService_Discard(nullptr);
-        Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
+        Skarrow_StoreRequests_Statics(GameClass("StoreRequests"))->requested = nullptr;
         Skarrow_CharacterStoreFacts_set_Table(nullptr, nullptr);
         SkarrowTests_ScriptedDevice_Remove(nullptr);
         Flags()->useSettingOverrides = false;
@@ -177,7 +179,7 @@ protected:
                     reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(object)),
                     nullptr);
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
-        Skarrow_StoreScreens_Statics(GameClass("StoreScreens"))->requested = nullptr;
+        Skarrow_StoreRequests_Statics(GameClass("StoreRequests"))->requested = nullptr;
         SkarrowTestRecord::Calls().clear();
     }
     static void Buy(Skarrow_StoreManager_t* store, const char* id)
@@ -431,6 +433,36 @@ TEST_F(StoreTest, PurchasesGrantOnceAndReportTheirOutcome)
     EXPECT_EQ(Keys(), 5 + 25 + 5);
     EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 3);
+}
+
+// The screen controller listens to the store's requests: each purchase shows the controller's busy
+// overlay with the store's name until its result came, bought or cancelled; a destroyed controller
+// no longer listens.
+TEST_F(StoreTest, APurchaseShowsAndHidesTheScreenControllersBusyOverlay)
+{
+    GameObject* root = Make("ScreenController");
+    auto* controller = AddScript<Skarrow_ScreenController_t>(root, GameClass("ScreenController"));
+    GameObject* overlay = Make("Loading", root);
+    auto* label = AddScript<Skarrow_UILabel_t>(Make("LoadingText", overlay), GameClass("UILabel"));
+    overlay->SetActive(false);
+    controller->loadingOverlay = Managed<VexelEngine_GameObject_t>(overlay);
+    EXPECT_TRUE(Skarrow_StoreRequests_get_IsAttached(nullptr)) << "the controller listens";
+    Skarrow_StoreManager_t* store = StartStore(false);
+    ASSERT_NE(store, nullptr);
+    for (const bool bought : {true, false})
+    {
+        const char* id = bought ? kCoins1 : kCoins2;
+        if (!bought)
+            StorePurchaseStandIn::ScriptPayment(id, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled);
+        Buy(store, id);
+        EXPECT_TRUE(overlay->IsActive()) << id;
+        EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "App Store") << id;
+        Delivered();
+        EXPECT_FALSE(overlay->IsActive()) << id << ": hidden with the result";
+    }
+    EXPECT_EQ(Coins(), 7500);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(Managed<VexelEngine_Object_t>(root), nullptr);
+    EXPECT_FALSE(Skarrow_StoreRequests_get_IsAttached(nullptr)) << "a destroyed controller stops listening";
 }
 
 // The double-coins unlock bought twice: the flag and its notice once, the count of permanent
