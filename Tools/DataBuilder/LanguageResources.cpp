@@ -151,7 +151,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1068] Score booster\n[1070] Board rider\n[1073] Exact change\n[1075] Character fan\n"
      "[1209] Board fan\n[1232] Badge hunter\n[1242] Video watcher\n[1267] Ground runner\n"
      "[1274] Event goer\n[1283] Box opener\n[1286] Event regular\n[1295] Reward doubler\n"
-     "[1302] Fanatic\n[1311] Outfit fan\n[1327] Lane keeper\n"
+     "[1302] Fanatic\n[1311] Outfit fan\n[1327] Lane keeper\n[1010] Badge earned!\n"
      },
     {"localization/strings_german", "Strings_German",
      "Die deutschen Texte des Spiels.\n"
@@ -369,7 +369,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1073] Passend bezahlt\n[1075] Figurenfan\n[1209] Boardfan\n[1232] Abzeichenj\xc3\xa4ger\n"
      "[1242] Videoschauer\n[1267] Bodenl\xc3\xa4ufer\n[1274] Eventbesucher\n[1283] Box\xc3\xb6" "ffner\n"
      "[1286] Stammgast\n[1295] Belohnungsverdoppler\n[1302] Fanatiker\n[1311] Outfitfan\n"
-     "[1327] Spurhalter\n"
+     "[1327] Spurhalter\n[1010] Abzeichen erhalten!\n"
      },
     {"localization", "Localization",
      "KEY,English,German\n"
