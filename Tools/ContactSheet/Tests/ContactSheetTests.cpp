@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +31,11 @@ std::string ReadBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// A fresh folder under the test's temporary folder.
+// A fresh folder under the test's temporary folder, named by the process so that two test runs at
+// once do not share it.
 std::string MakeFolder(const std::string& name)
 {
-    const std::string folder = testing::TempDir() + "contactsheet-" + name;
+    const std::string folder = testing::TempDir() + "contactsheet-" + std::to_string(getpid()) + "-" + name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
