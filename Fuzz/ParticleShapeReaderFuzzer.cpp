@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < 8; ++i)
         for (int a = 0; a < 3; ++a)
         {
-            particles.position[a][i] = particles.rotation[a][i] = 0.0f;
+            particles.position[a][i] = particles.rotation[a][i] = particles.axisOfRotation[a][i] = 0.0f;
             particles.velocity[a][i] = a == 2 ? 1.0f : 0.0f;
         }
     shape.ResetRandom(uint32_t(size));
