@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "Fuzz/ParticleModuleFuzzing.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/SizeBySpeedModule.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/Serialize.h"
 
 namespace
 {
@@ -19,25 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const bool swapped = (data[0] & 1) != 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    MemoryCacheReader memory(bytes);
     SizeBySpeedModule module;
-    if (swapped)
-    {
-        SwappedStreamedReader reader(kSwapEndianess, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        module.Transfer(reader);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(0, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        module.Transfer(reader);
-        reader.GetCachedReader().End();
-    }
+    fuzzing::ReadStoredModules(data, size, [&](auto& reader) { module.Transfer(reader); });
 
     const float speeds[kParticles] = {0.0f, 0.5f, 1.0f, 3.0f, 1e6f, 1e30f};
     const float zero[kParticles] = {};

@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "Fuzz/ParticleModuleFuzzing.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/Serialize.h"
 
 namespace
 {
@@ -29,26 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const bool swapped = (data[0] & 1) != 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    MemoryCacheReader memory(bytes);
     InitialModule initial;
     EmissionModule emission;
-    if (swapped)
-    {
-        SwappedStreamedReader reader(kSwapEndianess, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        ReadModules(reader, initial, emission);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(0, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        ReadModules(reader, initial, emission);
-        reader.GetCachedReader().End();
-    }
+    fuzzing::ReadStoredModules(data, size, [&](auto& reader) { ReadModules(reader, initial, emission); });
     if (emission.GetBurstCount() < 0 || emission.GetBurstCount() > EmissionModule::kMaxBursts)
         std::abort();
     initial.CheckConsistency();

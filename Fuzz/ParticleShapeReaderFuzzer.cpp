@@ -6,11 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "Fuzz/ParticleModuleFuzzing.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/Serialize.h"
 
 namespace
 {
@@ -24,25 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const bool swapped = (data[0] & 1) != 0;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    MemoryCacheReader memory(bytes);
     ShapeModule shape;
-    if (swapped)
-    {
-        SwappedStreamedReader reader(kSwapEndianess, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        shape.Transfer(reader);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(0, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        shape.Transfer(reader);
-        reader.GetCachedReader().End();
-    }
+    fuzzing::ReadStoredModules(data, size, [&](auto& reader) { shape.Transfer(reader); });
     shape.CheckConsistency();
     if (shape.type < 0 || shape.type >= kShapeTypeCount || shape.placementMode < 0 || shape.placementMode > 2 ||
         !InRange(shape.angle, 0.0f, 90.0f) || !(shape.radius >= 0.01f) || !(shape.length >= 0.0f) ||

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/RunningShellEngine.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellEvents.h"
@@ -23,46 +24,16 @@
 
 namespace
 {
-// The shell's engine steps over the test's running engine: starts are done already, a frame is
-// one batch-mode player frame, the shutdown sends "OnApplicationQuit" as the player's does.
-class RunningEngine : public ShellEngine
+// The running engine whose shutdown sends "OnApplicationQuit" as the player's does.
+class RunningEngine : public RunningShellEngine
 {
 public:
-    explicit RunningEngine(void (*runFrame)()) : m_RunFrame(runFrame) {}
-    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
-    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
-    bool TryRenderingAPI(int32_t) override { return true; }
-    const char* StartGraphics(int32_t) override { return nullptr; }
-    const char* StartFirstScene() override { return nullptr; }
-    int32_t GetTargetFrameRate() override { return 60; }
-    int32_t GetProcessorCount() override { return 2; }
-    int32_t GetBackgroundBehavior() override { return 0; }
-    void ResetInputState() override {}
-    void ReadSensorInput() override {}
-    void RunPlayerFrame() override { m_RunFrame(); }
-    bool IsQuitRequested() override { return false; }
-    bool IsUnloadRequested() override { return false; }
-    bool IsPlayerPaused() override { return m_Paused; }
-    void SetPlayerPauseState(bool paused) override { m_Paused = paused; }
-    void SendPauseMessage(bool paused) override
-    {
-        MessageData data(paused, &TypeContainer<bool>::rtti);
-        SendMessageToEverything(kOnApplicationPause, data);
-    }
-    void SendFocusMessage(bool focused) override { NotifyApplicationFocus(focused); }
-    void MarkResignForPlatformEvents() override { RaiseApplicationPaused(); }
-    void MarkBecomeActiveForPlatformEvents() override { RaiseApplicationResumed(); }
-    void SyncPlayerPrefs() override {}
+    using RunningShellEngine::RunningShellEngine;
     void ShutdownEngine() override
     {
         MessageData none;
         SendMessageToEverything(kOnApplicationQuit, none);
     }
-    void OpenURL(const std::string&) override {}
-
-private:
-    void (*m_RunFrame)();
-    bool m_Paused = false;
 };
 
 class AppLifecycleRelays : public SkarrowEngineTest

@@ -10,6 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Managed/Skarrow/Tests/RunningShellEngine.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Platform/Device/PlatformClock.h"
 #include "Platform/Input/TouchTable.h"
@@ -39,38 +40,11 @@
 
 namespace SkarrowApplicationPauseTests
 {
-// The shell's engine steps over the test's running engine: starts are done already, a frame is one
-// player frame of the test's clock.
-class RunningEngine : public ShellEngine
+// The running engine with the script's touches.
+class RunningEngine : public RunningShellEngine
 {
 public:
-    explicit RunningEngine(void (*runFrame)()) : m_RunFrame(runFrame) {}
-    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
-    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
-    bool TryRenderingAPI(int32_t) override { return true; }
-    const char* StartGraphics(int32_t) override { return nullptr; }
-    const char* StartFirstScene() override { return nullptr; }
-    int32_t GetTargetFrameRate() override { return 60; }
-    int32_t GetProcessorCount() override { return 2; }
-    int32_t GetBackgroundBehavior() override { return 0; }
-    void ResetInputState() override {}
-    void ReadSensorInput() override {}
-    void RunPlayerFrame() override { m_RunFrame(); }
-    bool IsQuitRequested() override { return false; }
-    bool IsUnloadRequested() override { return false; }
-    bool IsPlayerPaused() override { return m_Paused; }
-    void SetPlayerPauseState(bool paused) override { m_Paused = paused; }
-    void SendPauseMessage(bool paused) override
-    {
-        MessageData data(paused, &TypeContainer<bool>::rtti);
-        SendMessageToEverything(kOnApplicationPause, data);
-    }
-    void SendFocusMessage(bool focused) override { NotifyApplicationFocus(focused); }
-    void MarkResignForPlatformEvents() override { RaiseApplicationPaused(); }
-    void MarkBecomeActiveForPlatformEvents() override { RaiseApplicationResumed(); }
-    void SyncPlayerPrefs() override {}
-    void ShutdownEngine() override {}
-    void OpenURL(const std::string&) override {}
+    using RunningShellEngine::RunningShellEngine;
     // The script's touches go to the input step as the view's handlers would send them.
     void DeliverTouch(const ShellTouch& touch, const std::vector<uint64_t>& onScreen) override
     {
@@ -86,10 +60,6 @@ public:
                 down.push_back(id);
         SendTouchEvents(&event, 1, down.data(), down.size());
     }
-
-private:
-    void (*m_RunFrame)();
-    bool m_Paused = false;
 };
 
 class ApplicationPause : public SkarrowControllerScene::ControllerScene
