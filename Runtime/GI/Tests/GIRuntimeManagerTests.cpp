@@ -325,9 +325,11 @@ TEST_F(GIRuntimeManagerTest, TheFrameUploadsChangedAtlasTexturesAndSweepsUnusedR
     const float sky[3] = {1.0f, 1.0f, 1.0f};
     m_GI->SendEnvironment(sky);
     m_GI->GetUpdateManager()->SetAlbedoBuffer(ToGuid(system), std::vector<float>(4 * 4 * 4, 0.5f));
-    m_GI->Update();                        // solves
-    m_GI->GetUpdateManager()->Flush();     // the worker set the changed flags
     const size_t uploadsBefore = m_Device->uploads.size();
+    // The first frame solves; the worker may finish before that frame's walk over the textures or
+    // after it, so the changed textures are uploaded by that frame or by the next.
+    m_GI->Update();
+    m_GI->GetUpdateManager()->Flush(); // the worker set the changed flags
     m_GI->Update();
     EXPECT_GE(m_GI->GetTextureUpdateCount(), 1);
     EXPECT_GT(m_Device->uploads.size(), uploadsBefore);
