@@ -494,7 +494,7 @@ extern "C" void Skarrow_ScreenController_SetViewportMode(Skarrow_ScreenControlle
     if (!SkarrowUI::Alive(component))
         return;
     auto* fitter = SkarrowUI::ComponentOf<Skarrow_ViewportFitter_t>(component, QORV_CLASS("Skarrow.ViewportFitter"));
-    // The fitter's modes: 0 the design width, 1 the narrow one.
+    // Mode 1 fits the narrow layout width, any other mode the full layout width.
     if (SkarrowUI::Alive(fitter))
         Skarrow_ViewportFitter_Fit(fitter, mode == 1, nullptr);
 }
