@@ -1179,7 +1179,8 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneHud(*camera, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
-           AddGameSceneScreens(*camera, objects, pathID);
+           AddGameSceneScreens(*camera, objects, pathID) &&
+           AddSceneScript(*session, "ReviveSequence", objects, pathID);
 }
 } // namespace
 
