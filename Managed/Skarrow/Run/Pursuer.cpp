@@ -10,13 +10,13 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Run/GameStatsSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CatchMove.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/JumpedHandler.h"
 #include "Skarrow/LaneChangeStartedHandler.h"
-#include "Skarrow/MissionManager.h"
 #include "Skarrow/Pursuer.h"
 #include "Skarrow/PursuerAnimationSet.h"
 #include "Skarrow/PursuerCaughtHandler.h"
@@ -559,9 +559,9 @@ extern "C" float Skarrow_Pursuer_ReactionDelay(PursuerT* self, const QorvMethod*
 extern "C" void Skarrow_Pursuer_JumpAfterDistance(PursuerT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Pursuer_JumpAfterDistance);
-    if (NullCheck(self)->nearDistance >= self->distance)
-        if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr))
-            Skarrow_MissionManager_ReportProgress(missions, kCloseJumpGoal, 1, -1, nullptr);
+    // The missions hear of it through the run statistics' goal event.
+    if (NullCheck(self)->nearDistance >= self->distance && Skarrow_GameStats_get_Instance(nullptr) != nullptr)
+        SkarrowStats::Report(kCloseJumpGoal, 1);
     if (PursuerAlive(self))
         StartRoutine(self, kWait, 0.0f, 0.0f, Skarrow_Pursuer_ReactionDelay(self, nullptr), kReactionJump,
                      QORV_CLASS("Skarrow.PursuerRoutine"));

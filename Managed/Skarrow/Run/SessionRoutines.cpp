@@ -18,6 +18,7 @@
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/LeaveRunRoutine.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
 #include "Skarrow/Ride.h"
@@ -325,6 +326,10 @@ extern "C" bool Skarrow_StumbleRoutine_MoveNext(Skarrow_StumbleRoutine_t* self, 
     {
         if (Skarrow_Character_t* character = FlowCharacter(session))
             character->crashCause = 1;
+        // The pursuer catches the character: its fast catch from 20 meters a second on.
+        Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+        if (FlowAlive(pursuer) && FlowAlive(session))
+            Skarrow_Pursuer_Catch(pursuer, Skarrow_GameSession_ToMeters(session->speed, nullptr), nullptr);
         auto* statics = Skarrow_StumbleRoutine_Statics(QORV_CLASS("Skarrow.StumbleRoutine"));
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->caughtAfterStumble));
         if (FlowAlive(session) && FlowAlive(session->currentRide))
