@@ -263,7 +263,10 @@ TEST_F(ContinueRun, ThreePaidContinuesCostOneTwoAndFourKeysAndTheFourthOfferShow
     {
         CrashUntilOffer();
         EXPECT_EQ(PriceShown(), std::to_string(price));
+        // The popup hides the HUD's element while it counts down; paying shows it again.
+        EXPECT_FALSE(Active(Skarrow_ScreenController_GetScreen(m_Controller, Text("GameScreen"), nullptr)));
         Skarrow_ContinuePopup_OnPayPressed(Popup(), nullptr);
+        EXPECT_TRUE(Active(Skarrow_ScreenController_GetScreen(m_Controller, Text("GameScreen"), nullptr)));
         spent += price;
         EXPECT_EQ(Keys(), 10 - spent);
         EXPECT_FALSE(PopupVisible());
@@ -297,8 +300,11 @@ TEST_F(ContinueRun, WithoutKeysTheKeyOfferOpensAPurchaseRevivesAndACancelEndsThe
     EXPECT_TRUE(Skarrow_ContinueOffer_get_AwaitingPurchase(nullptr));
     EXPECT_TRUE(Skarrow_GameSession_get_ContinuePurchaseOffered(nullptr));
     const float held = Session()->targetSpeed;
-    Step(kFrame, 10);
+    // Longer than the popup's countdown: the closed popup's countdown ends the run no more.
+    Step(kFrame, 120);
     EXPECT_FLOAT_EQ(Session()->targetSpeed, held);
+    EXPECT_TRUE(Crashed());
+    EXPECT_NE(Shown(), "RunEnd");
     // The offer's buy button (the popup closes with its tap): the stand-in store sells the
     // smallest key pack.
     Skarrow_StoreManager_OnOfferButton(store, Text("BuyButton"), nullptr);
