@@ -152,6 +152,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1209] Board fan\n[1232] Badge hunter\n[1242] Video watcher\n[1267] Ground runner\n"
      "[1274] Event goer\n[1283] Box opener\n[1286] Event regular\n[1295] Reward doubler\n"
      "[1302] Fanatic\n[1311] Outfit fan\n[1327] Lane keeper\n[1010] Badge earned!\n"
+     "[182] Continue for keys?\n[1449] Head start\n[1450] Score booster\n[1451] Hoverboard\n[1452] Buy\n"
      },
     {"localization/strings_german", "Strings_German",
      "Die deutschen Texte des Spiels.\n"
@@ -160,6 +161,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[Loading] L\xc3\xa4"
      "dt...\n[Settings] Einstellungen\n[Sound] T\xc3\xb6ne\n[Music] Musik\n"
      "[Notifications] Mitteilungen\n[GameCenterFriends] Game-Center-Freunde\n[Coins] M\xc3\xbcnzen\n"
+     "[182] Mit Schl\xc3\xbcsseln weiterlaufen?\n[1449] Vorsprung\n[1450] Punkteschub\n[1451] Hoverboard\n[1452] Kaufen\n"
      "[Keys] Schl\xc3\xbcssel\n[Score] Punkte\n[HighScore] Bestwert\n[Play] Spielen\n[Retry] Nochmal\n"
      "[Shop] Laden\n[ResumeCountdown] Mach dich bereit\n[RewardTitle] Deine Belohnung\n"
      "[FixedLabelText] Tippen zum Pausieren\n[EventEndsIn] Endet in {0}\n"
