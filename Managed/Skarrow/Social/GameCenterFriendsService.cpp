@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/GameCenterFriendsLoad.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterLeaderboard.h"
@@ -31,6 +32,7 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/String.h"
 #include "Skarrow/GameCenterFriendsService.usages.h"
 
 using qorv::codegen::CallMethod;
@@ -138,6 +140,17 @@ extern "C" void Skarrow_GameCenterFriendsLoad_OnScores(Skarrow_GameCenterFriends
     }
     service->friends = fresh;
     const int32_t friendCount = FriendMapOps::Count(fresh);
+    // At most once a day: how many friends the social network gave (none here) and Game Center.
+    if (Skarrow_AnalyticsTracker_IsFirstTimeToday(QORV_STRING("GameCenterFriends"), nullptr))
+    {
+        QorvString* values = System_String_Concat_String_String_String(
+            Skarrow_AnalyticsTracker_GetRangeLabel(-1, nullptr), QORV_STRING(";"),
+            Skarrow_AnalyticsTracker_GetRangeLabel(friendCount, nullptr), nullptr);
+        Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("GameCenterFriends"),
+                                                        QORV_STRING("socialFriends;gameCenterFriends"), values, nullptr);
+        if (CurrentService(self) == nullptr)
+            return;
+    }
     if (friendCount == 0)
     {
         Skarrow_GameCenterFriendsService_Finish(service, nullptr);

@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Notifications/Notifications.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Clock.h"
@@ -61,9 +62,15 @@ protected:
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString(key), nullptr);
         GetNotificationCenter().Reset(NotificationScript{});
         Skarrow_PushRegistration_Disable(nullptr);
+        // The manager's own start-up signs in to Game Center: here the player stays signed out.
+        GameCenterScript signedOut;
+        signedOut.authenticationSucceeds = false;
+        GetGameCenter().Reset(signedOut);
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
+        ASSERT_NE(m_Social, nullptr);
+        RunFrames(2);
         m_Social->backendPlayerId = 0;
-        m_Social->facebookUserId = nullptr;
+        m_Social->facebookUser = nullptr;
         m_Social->playerInfoUploaded = false;
         m_Social->pendingPlayerInfo = nullptr;
         m_Social->refreshCount = 0;
@@ -78,7 +85,9 @@ protected:
         Skarrow_PushRegistration_Disable(nullptr);
         GetNotificationCenter().Reset(NotificationScript{});
         m_Social->backendPlayerId = 0;
-        m_Social->facebookUserId = nullptr;
+        m_Social->facebookUser = nullptr;
+        GetGameCenter().WaitForAnswers();
+        GetGameCenter().Reset(GameCenterScript{});
         socialbackend::ResetForTests();
         SkarrowEngineTest::TearDown();
     }
