@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/GameCenter/GameCenter.h"
+#include "Platform/Notifications/Notifications.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/GameCenterPluginBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
@@ -22,6 +23,7 @@
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameCenterPlugin.h"
 #include "Skarrow/NativeCallbackRegistry.h"
+#include "Skarrow/PushRegistration.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialUser.h"
 #include "Skarrow/Strings.h"
@@ -299,4 +301,37 @@ TEST_F(SocialManagerTest, AGameCenterSignInConnectsAndBringsTheOwnPhoto)
     calls = TakeCalls();
     EXPECT_GE(Count(calls, "state(false);"), 1u) << calls;
     EXPECT_EQ(Count(calls, "changed;"), 1u) << calls;
+}
+
+// Resumed with the push flag on and no token known, the registration is asked for again; pausing,
+// or resuming with a token, asks for nothing.
+TEST_F(SocialManagerTest, AResumeRenewsAPushRegistrationThatGotNoToken)
+{
+    Skarrow_SocialManager_t* social = Started();
+    ASSERT_NE(social, nullptr);
+    const auto registrations = [] {
+        size_t count = 0;
+        for (const NotificationRequest& request : GetNotificationCenter().GetRequests())
+            count += request.kind == NotificationRequestKind::kRegister && request.remote ? 1 : 0;
+        return count;
+    };
+    NotificationScript noToken;
+    noToken.deviceToken.clear();
+    GetNotificationCenter().Reset(noToken);
+    Skarrow_PushRegistration_Register(nullptr, nullptr);
+    ASSERT_EQ(SmText(Skarrow_PushRegistration_GetToken(nullptr)), "");
+    const size_t before = registrations();
+    Skarrow_SocialManager_OnApplicationPause(social, true, nullptr);
+    EXPECT_EQ(registrations(), before) << "pausing";
+    Skarrow_SocialManager_OnApplicationPause(social, false, nullptr);
+    EXPECT_EQ(registrations(), before + 1) << "resumed without a token";
+
+    GetNotificationCenter().Reset(NotificationScript{});
+    Skarrow_PushRegistration_Register(nullptr, nullptr);
+    ASSERT_NE(SmText(Skarrow_PushRegistration_GetToken(nullptr)), "");
+    const size_t withToken = registrations();
+    Skarrow_SocialManager_OnApplicationPause(social, false, nullptr);
+    EXPECT_EQ(registrations(), withToken) << "resumed with a token";
+    Skarrow_PushRegistration_Disable(nullptr);
+    GetNotificationCenter().Reset(NotificationScript{});
 }
