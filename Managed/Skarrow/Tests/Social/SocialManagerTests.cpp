@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/GameCenter/GameCenter.h"
@@ -270,6 +271,7 @@ TEST_F(SocialManagerTest, AGameCenterSignInConnectsAndBringsTheOwnPhoto)
     TakeCalls();
 
     // The player signs in later (from the settings): the manager hears the answer.
+    SkarrowAnalyticsRecording::Start();
     SignedInScript();
     Skarrow_GameCenterPlugin_Authenticate(nullptr);
     for (int i = 0; i < 10 && (Skarrow_SocialManager_get_GameCenterSignInState(social, nullptr) != 3 ||
@@ -285,11 +287,20 @@ TEST_F(SocialManagerTest, AGameCenterSignInConnectsAndBringsTheOwnPhoto)
     EXPECT_GE(Count(calls, "state(true);"), 1u) << calls;
     EXPECT_EQ(Count(calls, "picture;"), 1u) << calls;
     EXPECT_GE(Count(calls, "changed;"), 1u) << "the friends are loaded: " << calls;
+    std::string events;
+    for (const std::string& event : SkarrowAnalyticsRecording::Events())
+        events += event + "\n";
+    EXPECT_EQ(Count(events, "LogEvent(SocialUserFirstSeen"), 1u) << events;
+    EXPECT_EQ(Count(events, "LogEvent(GameCenterFriends"), 1u) << "the day's friends count: " << events;
 
     // The same player again keeps the record and its photo and connects no second time.
     Skarrow_SocialManager_OnGameCenterAuthentication(social, nullptr);
     EXPECT_EQ(Skarrow_SocialManager_get_OwnPicture(social, nullptr), photo);
     EXPECT_EQ(Count(TakeCalls(), "connected;"), 0u);
+    events.clear();
+    for (const std::string& event : SkarrowAnalyticsRecording::Events())
+        events += event + "\n";
+    EXPECT_EQ(Count(events, "LogEvent(SocialUserFirstSeen"), 1u) << "once per installation: " << events;
 
     SignedOutScript();
     GameCenterPluginStandIn::Reset();
