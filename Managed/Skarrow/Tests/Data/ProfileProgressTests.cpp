@@ -449,6 +449,17 @@ TEST_F(ProfileProgressTest, TheSocialPromptsFollowTheSocialLogIns)
     }
     Skarrow_SocialManager_set_IsFacebookSessionOpen(social, false, nullptr);
     social->gameCenterPlayer = nullptr;
+
+    // While the application quits there is no social manager: no log-in, and no failure.
+    Skarrow_SocialManager_OnApplicationQuit(social, nullptr);
+    ASSERT_EQ(Skarrow_SocialManager_get_Instance(nullptr), nullptr);
+    m_Profile->key26 = 4;
+    m_Profile->key27 = m_Profile->key39 = m_Profile->key34 = true;
+    m_Profile->key41 = m_Profile->key63 = false;
+    m_Profile->key42 = false;
+    EXPECT_EQ(RaisedBy([&] { Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr); }), "");
+    EXPECT_FALSE(m_Profile->key42);
+    Skarrow_SocialManager_Discard(nullptr);
 }
 
 // Every stage of key 102 survives a save and a new start.
