@@ -320,7 +320,8 @@ SK_PROFILE_GET(Key140, key140)
 SK_PROFILE_SET(Key140, key140, SetAlways)
 } // namespace SkarrowProfileAccessors
 
-extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,
+                                                               const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->key94;
 }
@@ -345,7 +346,7 @@ extern "C" void Skarrow_PlayerProfile_ClearUnsubmittedScores(Skarrow_PlayerProfi
 }
 
 extern "C" System_DateTime_t Skarrow_PlayerProfile_GetFirstUnsubmittedTime(Skarrow_PlayerProfile_t* self,
-                                                                            const QorvMethod*)
+                                                                           const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->key91;
 }
@@ -360,13 +361,15 @@ extern "C" int32_t Skarrow_PlayerProfile_get_BackendValueB(Skarrow_PlayerProfile
     return qorv::codegen::NullCheck(self)->key62;
 }
 
-extern "C" void Skarrow_PlayerProfile_SetBackendValueA(Skarrow_PlayerProfile_t* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_SetBackendValueA(Skarrow_PlayerProfile_t* self, int32_t value,
+                                                       const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->key61 = value;
     self->isDirty = true;
 }
 
-extern "C" void Skarrow_PlayerProfile_SetBackendValueB(Skarrow_PlayerProfile_t* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_SetBackendValueB(Skarrow_PlayerProfile_t* self, int32_t value,
+                                                       const QorvMethod*)
 {
     const bool changed = qorv::codegen::NullCheck(self)->key62 != value;
     self->key62 = value;

@@ -513,7 +513,8 @@ extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const Qor
     }
     // No social manager while the application quits: no log-in then.
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
-    const bool sessionOpen = social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
+    const bool sessionOpen =
+        social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
     if (!self->key34 && !sessionOpen && !self->key17)
     {
         self->key35 = true;

@@ -304,8 +304,9 @@ extern "C" void Skarrow_MissionManager_OnMissionProgress(Skarrow_MissionManager_
         }
         const float percent =
             VexelEngine_Mathf_Clamp01(fraction, QORV_METHOD("VexelEngine.Mathf::Clamp01")) * 100.0f;
-        ReportToSocial(ArrayElement<QorvString*>(NullCheck(achievements->Ids), slot - skm::kSetSlots), percent,
-                       Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
+        ReportToSocial(
+            ArrayElement<QorvString*>(NullCheck(achievements->Ids), slot - skm::kSetSlots), percent,
+            Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
         return;
     }
     if (fraction != 1.0f)
@@ -335,8 +336,9 @@ extern "C" void Skarrow_MissionManager_OnMissionProgress(Skarrow_MissionManager_
         QORV_METHOD("Skarrow.CounterArray::set_Item"));
     const int32_t complete = CompletedSetMissions(self);
     if (complete >= 2 && self->runCounters != nullptr)
-        ReportToSocial(ArrayElement<QorvString*>(NullCheck(achievements->Ids), skm::kTwoMissionsIndex), 100.0f,
-                       Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
+        ReportToSocial(
+            ArrayElement<QorvString*>(NullCheck(achievements->Ids), skm::kTwoMissionsIndex), 100.0f,
+            Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
     if (complete == skm::kSetSlots)
         Skarrow_MissionManager_AdvanceSet(self, QORV_METHOD("Skarrow.MissionManager::AdvanceSet"));
 }

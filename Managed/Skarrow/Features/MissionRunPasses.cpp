@@ -279,7 +279,8 @@ extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_
         skm::kRunCoinsAchievementCoins)
         if (Skarrow_SocialManager_t* social =
                 Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")))
-            Skarrow_SocialManager_ReportAchievement(social, QORV_STRING("skarrow.achievement.exact_coins"), 100.0f,
+            Skarrow_SocialManager_ReportAchievement(social, QORV_STRING("skarrow.achievement.exact_coins"),
+                                                    100.0f,
                                                     QORV_METHOD("Skarrow.SocialManager::ReportAchievement"));
     self->runCounters = nullptr;
 }
@@ -342,8 +343,9 @@ extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_Missio
     if (index >= 0 && Skarrow_PlayerProfile_GetConsumableCount(profile, kConsumableOfAchievement, nullptr) >=
                           ArrayElement<Skarrow_MissionGoal_t>(NullCheck(achievements->Goals), index).Target)
         if (social != nullptr)
-            Skarrow_SocialManager_ReportAchievement(social, ArrayElement<QorvString*>(NullCheck(achievements->Ids), index),
-                                                    100.0f, QORV_METHOD("Skarrow.SocialManager::ReportAchievement"));
+            Skarrow_SocialManager_ReportAchievement(
+                social, ArrayElement<QorvString*>(NullCheck(achievements->Ids), index), 100.0f,
+                QORV_METHOD("Skarrow.SocialManager::ReportAchievement"));
     QorvArray* goals = Skarrow_MissionNeighbours_get_CharacterGoals(
         QORV_METHOD("Skarrow.MissionNeighbours::get_CharacterGoals"));
     QorvArray* tokens = profile->key9;

@@ -154,7 +154,8 @@ extern "C" void Skarrow_GameCenterFriendsLoad_OnScores(Skarrow_GameCenterFriends
             Skarrow_AnalyticsTracker_GetRangeLabel(-1, nullptr), QORV_STRING(";"),
             Skarrow_AnalyticsTracker_GetRangeLabel(friendCount, nullptr), nullptr);
         Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("GameCenterFriends"),
-                                                        QORV_STRING("socialFriends;gameCenterFriends"), values, nullptr);
+                                                        QORV_STRING("socialFriends;gameCenterFriends"),
+                                                        values, nullptr);
         if (CurrentService(self) == nullptr)
             return;
     }
@@ -208,7 +209,8 @@ extern "C" void Skarrow_GameCenterPhotoLoad_ctor(Skarrow_GameCenterPhotoLoad_t* 
     self->records = records;
 }
 
-extern "C" QorvObject* Skarrow_GameCenterPhotoLoad_get_Current(Skarrow_GameCenterPhotoLoad_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_GameCenterPhotoLoad_get_Current(Skarrow_GameCenterPhotoLoad_t* self,
+                                                               const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->current;
 }
@@ -218,7 +220,8 @@ extern "C" void Skarrow_GameCenterPhotoLoad_Reset(Skarrow_GameCenterPhotoLoad_t*
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" bool Skarrow_GameCenterPhotoLoad_MoveNext(Skarrow_GameCenterPhotoLoad_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_GameCenterPhotoLoad_MoveNext(Skarrow_GameCenterPhotoLoad_t* self,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameCenterPhotoLoad_MoveNext);
     Service* service = qorv::codegen::NullCheck(self)->service;
@@ -234,10 +237,11 @@ extern "C" bool Skarrow_GameCenterPhotoLoad_MoveNext(Skarrow_GameCenterPhotoLoad
         if (record == nullptr || record->picture != nullptr || record->playerId == nullptr)
             continue;
         self->pending = record;
-        auto* answer = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
-        Skarrow_GameCenterPhotoCallback_ctor(answer, reinterpret_cast<QorvObject*>(self),
-                                             reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCenterPhotoLoad::OnPhoto")),
-                                             nullptr);
+        auto* answer = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(
+            QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
+        Skarrow_GameCenterPhotoCallback_ctor(
+            answer, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCenterPhotoLoad::OnPhoto")), nullptr);
         Skarrow_GameCenterPlugin_LoadPlayerPhoto(record->playerId, kFriendPhotoSize, kFriendPhotoPixels,
                                                  kFriendPhotoPixels, answer, nullptr);
         return true;
@@ -246,13 +250,15 @@ extern "C" bool Skarrow_GameCenterPhotoLoad_MoveNext(Skarrow_GameCenterPhotoLoad
 }
 
 extern "C" void Skarrow_GameCenterPhotoLoad_OnPhoto(Skarrow_GameCenterPhotoLoad_t* self, QorvString* playerId,
-                                                    VexelEngine_Texture2D_t* photo, QorvString* error, const QorvMethod*)
+                                                    VexelEngine_Texture2D_t* photo, QorvString* error,
+                                                    const QorvMethod*)
 {
     Skarrow_GameCenterPlayerInfo_t* record = qorv::codegen::NullCheck(self)->pending;
     self->pending = nullptr;
     Service* service = self->service;
     if (record == nullptr || !SkarrowTools::Alive(service) || service->photoGeneration != self->generation ||
-        error != nullptr || photo == nullptr || playerId == nullptr || View(playerId) != View(record->playerId))
+        error != nullptr || photo == nullptr || playerId == nullptr ||
+        View(playerId) != View(record->playerId))
         return;
     record->picture = photo;
 }
@@ -264,17 +270,19 @@ extern "C" void Skarrow_GameCenterFriendsService_StartPhotoLoading(Service* self
     if (self->friends == nullptr)
         return;
     int32_t missing = 0;
-    FriendMapOps::ForEach(self->friends, [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record) {
-        missing += record != nullptr && record->picture == nullptr ? 1 : 0;
-    });
+    FriendMapOps::ForEach(self->friends, [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record)
+                          { missing += record != nullptr && record->picture == nullptr ? 1 : 0; });
     if (missing == 0)
         return;
     QorvArray* records = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GameCenterPlayerInfo"), missing);
     int32_t at = 0;
-    FriendMapOps::ForEach(self->friends, [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record) {
-        if (record != nullptr && record->picture == nullptr)
-            qorv::codegen::ArrayElement<Skarrow_GameCenterPlayerInfo_t*>(records, at++) = record;
-    });
+    FriendMapOps::ForEach(self->friends,
+                          [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record)
+                          {
+                              if (record != nullptr && record->picture == nullptr)
+                                  qorv::codegen::ArrayElement<Skarrow_GameCenterPlayerInfo_t*>(records,
+                                                                                               at++) = record;
+                          });
     auto* load = qorv::codegen::New<Skarrow_GameCenterPhotoLoad_t>(QORV_CLASS("Skarrow.GameCenterPhotoLoad"));
     Skarrow_GameCenterPhotoLoad_ctor(load, self, self->photoGeneration, records, nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(

@@ -195,14 +195,16 @@ extern "C" void Skarrow_SocialManager_OnGameCenterAuthentication(Manager* self, 
     {
         auto* record =
             qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(QORV_CLASS("Skarrow.GameCenterPlayerInfo"));
-        Skarrow_GameCenterPlayerInfo_ctor(record, player.playerId, player.alias, player.displayName, now, nullptr);
+        Skarrow_GameCenterPlayerInfo_ctor(record, player.playerId, player.alias, player.displayName, now,
+                                          nullptr);
         self->gameCenterPlayer = record;
-        auto* photo = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
+        auto* photo = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(
+            QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
         Skarrow_GameCenterPhotoCallback_ctor(
             photo, reinterpret_cast<QorvObject*>(self),
             reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnOwnPhotoLoaded")), nullptr);
-        Skarrow_GameCenterPlugin_LoadPlayerPhoto(player.playerId, kSmallPhoto, kPhotoPixels, kPhotoPixels, photo,
-                                                 nullptr);
+        Skarrow_GameCenterPlugin_LoadPlayerPhoto(player.playerId, kSmallPhoto, kPhotoPixels, kPhotoPixels,
+                                                 photo, nullptr);
         if (!SkarrowTools::Alive(self))
             return;
         if (service != nullptr)

@@ -49,8 +49,8 @@ bool SocialHasText(QorvString* text)
 System_Action_t* SocialAction(QorvClass* actionClass, SocialSelf* self, const QorvMethod* target)
 {
     auto* action = qorv::codegen::New<System_Action_t>(actionClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(action), reinterpret_cast<QorvObject*>(self),
-                                     target);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(action),
+                                     reinterpret_cast<QorvObject*>(self), target);
     return action;
 }
 
@@ -61,16 +61,18 @@ void SocialRaise(System_Action_t* handlers)
 
 Skarrow_GameCenterFriendsService_t* ExistingFriendsService()
 {
-    return Skarrow_GameCenterFriendsService_get_Exists(nullptr) ? Skarrow_GameCenterFriendsService_get_Instance(nullptr)
-                                                                : nullptr;
+    return Skarrow_GameCenterFriendsService_get_Exists(nullptr)
+               ? Skarrow_GameCenterFriendsService_get_Instance(nullptr)
+               : nullptr;
 }
 
 // The push registration's answer goes to the manager's token handler.
-Skarrow_PushTokenCallback_t* SocialTokenCallback(QorvClass* callbackClass, SocialSelf* self, const QorvMethod* target)
+Skarrow_PushTokenCallback_t* SocialTokenCallback(QorvClass* callbackClass, SocialSelf* self,
+                                                 const QorvMethod* target)
 {
     auto* received = qorv::codegen::New<Skarrow_PushTokenCallback_t>(callbackClass);
-    Skarrow_PushTokenCallback_ctor(received, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
-                                   nullptr);
+    Skarrow_PushTokenCallback_ctor(received, reinterpret_cast<QorvObject*>(self),
+                                   reinterpret_cast<intptr_t>(target), nullptr);
     return received;
 }
 } // namespace
@@ -113,8 +115,8 @@ extern "C" void Skarrow_SocialManager_EnsureHost(const QorvMethod* method)
         return;
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(managerClass)));
-    VexelEngine_Component_t* added =
-        Skarrow_NativeCallbackRegistry_CreateHiddenComponent(type, QORV_STRING("SocialManager"), true, nullptr);
+    VexelEngine_Component_t* added = Skarrow_NativeCallbackRegistry_CreateHiddenComponent(
+        type, QORV_STRING("SocialManager"), true, nullptr);
     if (added == nullptr)
     {
         Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
@@ -122,8 +124,10 @@ extern "C" void Skarrow_SocialManager_EnsureHost(const QorvMethod* method)
                               nullptr, nullptr);
         return;
     }
-    auto* transform = CallMethod<VexelEngine_Transform_t*>(QORV_METHOD("VexelEngine.Component::get_transform"), added);
-    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(transform, kSocialManagerContainer, nullptr);
+    auto* transform =
+        CallMethod<VexelEngine_Transform_t*>(QORV_METHOD("VexelEngine.Component::get_transform"), added);
+    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(transform, kSocialManagerContainer,
+                                                                     nullptr);
     Skarrow_HierarchyOrganizer_MoveToLastSibling(transform, nullptr);
 }
 
@@ -135,7 +139,8 @@ extern "C" void Skarrow_SocialManager_Discard(const QorvMethod* method)
     statics->quitting = false;
     if (SkarrowTools::Alive(instance))
     {
-        auto* host = CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), instance);
+        auto* host = CallMethod<VexelEngine_GameObject_t*>(
+            QORV_METHOD("VexelEngine.Component::get_gameObject"), instance);
         CallMethod<void>(QORV_METHOD("VexelEngine.Object::DestroyImmediate(VexelEngine.Object)"), host);
     }
     statics->instance = nullptr;
@@ -155,20 +160,26 @@ extern "C" void Skarrow_SocialManager_Awake(SocialSelf* self, const QorvMethod* 
     }
     statics->instance = self;
     // A manager placed in a scene survives the scene's unloading like the made host.
-    auto* host = CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
+    auto* host =
+        CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
     CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad(VexelEngine.Object)"), host);
     if (Skarrow_GameCenterFriendsService_t* service = Skarrow_GameCenterFriendsService_get_Instance(nullptr))
     {
-        self->friendsLoadedHandler = SocialAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.SocialManager::OnFriendsServiceLoaded"));
+        self->friendsLoadedHandler = SocialAction(
+            QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.SocialManager::OnFriendsServiceLoaded"));
         self->friendsStateHandler =
-            SocialAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.SocialManager::OnFriendsServiceStateChanged"));
+            SocialAction(QORV_CLASS("System.Action"), self,
+                         QORV_METHOD("Skarrow.SocialManager::OnFriendsServiceStateChanged"));
         Skarrow_GameCenterFriendsService_add_FriendsLoaded(service, self->friendsLoadedHandler, nullptr);
         Skarrow_GameCenterFriendsService_add_StateChanged(service, self->friendsStateHandler, nullptr);
     }
     // Each step below may reach script code: go on only while this is still the instance.
-    if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
-        Skarrow_PushRegistration_Register(SocialTokenCallback(QORV_CLASS("Skarrow.PushTokenCallback"), self,
-                                                 QORV_METHOD("Skarrow.SocialManager::OnPushTokenReceived")), nullptr);
+    if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                           nullptr))
+        Skarrow_PushRegistration_Register(
+            SocialTokenCallback(QORV_CLASS("Skarrow.PushTokenCallback"), self,
+                                QORV_METHOD("Skarrow.SocialManager::OnPushTokenReceived")),
+            nullptr);
     if (!SkarrowTools::Alive(self) || statics->instance != self)
         return;
     Skarrow_SocialManager_StartGameCenterSignIn(self, nullptr);
@@ -196,17 +207,21 @@ extern "C" void Skarrow_SocialManager_OnApplicationFocus(SocialSelf* self, bool 
     qorv::codegen::NullCheck(self)->hasFocus = focus;
 }
 
-extern "C" void Skarrow_SocialManager_OnApplicationPause(SocialSelf* self, bool paused, const QorvMethod* method)
+extern "C" void Skarrow_SocialManager_OnApplicationPause(SocialSelf* self, bool paused,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnApplicationPause);
     qorv::codegen::NullCheck(self);
     if (paused)
         return;
     QorvString* token = Skarrow_PushRegistration_GetToken(nullptr);
-    if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr) &&
+    if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                           nullptr) &&
         !SocialHasText(token))
-        Skarrow_PushRegistration_Register(SocialTokenCallback(QORV_CLASS("Skarrow.PushTokenCallback"), self,
-                                                 QORV_METHOD("Skarrow.SocialManager::OnPushTokenReceived")), nullptr);
+        Skarrow_PushRegistration_Register(
+            SocialTokenCallback(QORV_CLASS("Skarrow.PushTokenCallback"), self,
+                                QORV_METHOD("Skarrow.SocialManager::OnPushTokenReceived")),
+            nullptr);
 }
 
 extern "C" void Skarrow_SocialManager_OnApplicationQuit(SocialSelf*, const QorvMethod* method)
@@ -220,7 +235,8 @@ extern "C" bool Skarrow_SocialManager_get_HasFocus(SocialSelf* self, const QorvM
     return qorv::codegen::NullCheck(self)->hasFocus;
 }
 
-extern "C" void Skarrow_SocialManager_ApplyPushNotificationChoice(SocialSelf* self, bool enabled, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_ApplyPushNotificationChoice(SocialSelf* self, bool enabled,
+                                                                  const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->pushNotificationChoice = enabled;
     ++self->pushNotificationChoices;
@@ -242,7 +258,8 @@ extern "C" bool Skarrow_SocialManager_get_IsFacebookSessionOpen(SocialSelf* self
     return qorv::codegen::NullCheck(self)->facebookSessionOpen;
 }
 
-extern "C" void Skarrow_SocialManager_set_IsFacebookSessionOpen(SocialSelf* self, bool open, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_set_IsFacebookSessionOpen(SocialSelf* self, bool open,
+                                                                const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->facebookSessionOpen == open)
         return;
@@ -265,7 +282,8 @@ extern "C" bool Skarrow_SocialManager_get_IsGameCenterLoggedIn(SocialSelf* self,
 
 extern "C" bool Skarrow_SocialManager_get_IsConnected(SocialSelf* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->facebookSessionOpen || Skarrow_SocialManager_get_IsGameCenterSignedIn(self, nullptr);
+    return qorv::codegen::NullCheck(self)->facebookSessionOpen ||
+           Skarrow_SocialManager_get_IsGameCenterSignedIn(self, nullptr);
 }
 
 extern "C" int32_t Skarrow_SocialManager_get_GameCenterSignInState(SocialSelf* self, const QorvMethod*)
@@ -275,7 +293,8 @@ extern "C" int32_t Skarrow_SocialManager_get_GameCenterSignInState(SocialSelf* s
     return service == nullptr ? 0 : Skarrow_GameCenterFriendsService_get_State(service, nullptr);
 }
 
-extern "C" void Skarrow_SocialManager_set_GameCenterSignInState(SocialSelf* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_set_GameCenterSignInState(SocialSelf* self, int32_t value,
+                                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (Skarrow_GameCenterFriendsService_t* service = Skarrow_GameCenterFriendsService_get_Instance(nullptr))
@@ -287,7 +306,8 @@ extern "C" int32_t Skarrow_SocialManager_get_FacebookLoginState(SocialSelf* self
     return qorv::codegen::NullCheck(self)->facebookLoginState;
 }
 
-extern "C" void Skarrow_SocialManager_set_FacebookLoginState(SocialSelf* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_set_FacebookLoginState(SocialSelf* self, int32_t value,
+                                                             const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->facebookLoginState == value)
         return;
@@ -310,7 +330,8 @@ extern "C" bool Skarrow_SocialManager_get_FacebookFriendsLoaded(SocialSelf* self
     return qorv::codegen::NullCheck(self)->facebookFriendsLoaded;
 }
 
-extern "C" void Skarrow_SocialManager_set_FacebookFriendsLoaded(SocialSelf* self, bool value, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_set_FacebookFriendsLoaded(SocialSelf* self, bool value,
+                                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->facebookFriendsLoaded = value;
 }
@@ -342,7 +363,8 @@ extern "C" Skarrow_SocialUser_t* Skarrow_SocialManager_get_FacebookUser(SocialSe
     return qorv::codegen::NullCheck(self)->facebookUser;
 }
 
-extern "C" void Skarrow_SocialManager_set_FacebookUser(SocialSelf* self, Skarrow_SocialUser_t* user, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_set_FacebookUser(SocialSelf* self, Skarrow_SocialUser_t* user,
+                                                       const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->facebookUser = user;
 }
@@ -358,7 +380,8 @@ extern "C" QorvString* Skarrow_SocialManager_get_FacebookUserId(SocialSelf* self
     return user == nullptr ? nullptr : user->userId;
 }
 
-extern "C" void Skarrow_SocialManager_set_FacebookUserId(SocialSelf* self, QorvString* id, const QorvMethod* method)
+extern "C" void Skarrow_SocialManager_set_FacebookUserId(SocialSelf* self, QorvString* id,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_set_FacebookUserId);
     qorv::codegen::NullCheck(self);

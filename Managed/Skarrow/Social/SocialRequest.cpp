@@ -168,8 +168,8 @@ extern "C" bool Skarrow_SocialRequest_MoveNext(Request* self, const QorvMethod* 
             // A build without a backend: the exchange is answered as failed, once noted in the log.
             static bool noted = false;
             if (!noted)
-                Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(
-                                        NewText("SocialRequest: no backend address is set; exchanges are skipped")),
+                Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(NewText(
+                                        "SocialRequest: no backend address is set; exchanges are skipped")),
                                     nullptr, nullptr);
             noted = true;
             Answer(self, true, nullptr);

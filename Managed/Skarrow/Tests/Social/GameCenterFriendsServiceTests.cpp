@@ -198,7 +198,8 @@ TEST_F(GameCenterFriendsServiceTest, TheFriendsPhotosLoadOneAfterTheOtherAndWait
     EXPECT_EQ(Friend(service, "G:3")->picture, nullptr) << "paused";
 
     Skarrow_GameCenterFriendsService_set_PicturesPaused(service, false, nullptr);
-    for (int i = 0; i < 20 && (Friend(service, "G:2")->picture == nullptr || Friend(service, "G:3")->picture == nullptr);
+    for (int i = 0;
+         i < 20 && (Friend(service, "G:2")->picture == nullptr || Friend(service, "G:3")->picture == nullptr);
          ++i)
         RunFrames(1);
     ASSERT_NE(Friend(service, "G:2")->picture, nullptr);

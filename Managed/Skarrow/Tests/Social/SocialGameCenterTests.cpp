@@ -53,10 +53,12 @@ protected:
             response.body = "<social></social>";
             response.headers.push_back({"Connection", "close"});
         });
-        m_Server.Route("/social/player/info", [](const LoopbackRequest&, LoopbackResponse& response) {
-            response.body = "<social></social>";
-            response.headers.push_back({"Connection", "close"});
-        });
+        m_Server.Route("/social/player/info",
+                       [](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.body = "<social></social>";
+                           response.headers.push_back({"Connection", "close"});
+                       });
         m_Server.Start();
         socialbackend::SetForTests(m_Server.Url("/social"), "social-test-secret");
         // The manager's own start-up signs in to Game Center: here the player starts signed out.
@@ -123,7 +125,8 @@ protected:
     bool WaitForSubmissions(size_t count)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Submissions().size() < count || Skarrow_SocialManager_get_UnsubmittedScores(m_Social, nullptr) != 0)
+        while (Submissions().size() < count ||
+               Skarrow_SocialManager_get_UnsubmittedScores(m_Social, nullptr) != 0)
         {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -226,7 +229,8 @@ TEST_F(SocialGameCenterTest, ADifferentPlayerClearsTheGameCenterFriends)
     EXPECT_EQ(Skarrow_SocialManager_get_LoginFlags(m_Social, nullptr) & 2, 0);
     for (int i = 0; i < 5 && Skarrow_GameCenterFriendsService_get_State(service, nullptr) != 3; ++i)
         RunFrames(1);
-    EXPECT_NE(Skarrow_GameCenterFriendsService_GetFriend(service, qorv::codegen::NewString("G:2"), nullptr), oldFriend)
+    EXPECT_NE(Skarrow_GameCenterFriendsService_GetFriend(service, qorv::codegen::NewString("G:2"), nullptr),
+              oldFriend)
         << "the old player's friends were cleared before the new load";
 
     // A record older than 600 s is rebuilt for the same player.

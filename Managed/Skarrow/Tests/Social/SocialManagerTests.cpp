@@ -33,6 +33,7 @@
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Texture2D.h"
 #include "mscorlib/Action.h"
 
@@ -58,10 +59,12 @@ protected:
         GameCenterPluginStandIn::Reset();
         GameCenterPluginStandIn::SetSystemVersion("9.3");
         bridge::SetMessageSink(nullptr);
-        m_Server.Route("/social/player/info", [](const LoopbackRequest&, LoopbackResponse& response) {
-            response.body = "<social></social>";
-            response.headers.push_back({"Connection", "close"});
-        });
+        m_Server.Route("/social/player/info",
+                       [](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.body = "<social></social>";
+                           response.headers.push_back({"Connection", "close"});
+                       });
         m_Server.Start();
         socialbackend::SetForTests(m_Server.Url("/social"), "social-test-secret");
         SignedOutScript();
@@ -133,17 +136,19 @@ TEST_F(SocialManagerTest, TheManagerLivesOnOneHostAndIsNoneWhileQuitting)
     ASSERT_NE(social, nullptr);
     EXPECT_TRUE(Skarrow_SocialManager_get_HostExists(nullptr));
     EXPECT_EQ(Skarrow_SocialManager_get_Instance(nullptr), social) << "one host";
-    auto* host = VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(social),
-                                                              nullptr);
-    EXPECT_EQ(SmText(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr)),
-              "SocialManager");
+    auto* host = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(social), nullptr);
+    EXPECT_EQ(
+        SmText(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr)),
+        "SocialManager");
     EXPECT_TRUE(Skarrow_SocialManager_get_HasFocus(social, nullptr));
     Skarrow_SocialManager_OnApplicationFocus(social, false, nullptr);
     EXPECT_FALSE(Skarrow_SocialManager_get_HasFocus(social, nullptr));
 
     Skarrow_SocialManager_OnApplicationQuit(social, nullptr);
     EXPECT_EQ(Skarrow_SocialManager_get_Instance(nullptr), nullptr) << "none while quitting";
-    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(host),
+                                                           nullptr);
     EXPECT_EQ(Skarrow_SocialManager_get_Instance(nullptr), nullptr) << "no new host while quitting";
     EXPECT_FALSE(Skarrow_SocialManager_get_HostExists(nullptr));
 }
@@ -194,8 +199,8 @@ TEST_F(SocialManagerTest, TheOwnNamesAndPictureFallBackInTurn)
     };
     for (const Case& c : cases)
     {
-        Skarrow_SocialManager_set_FacebookUserId(social, c.facebookName == nullptr ? nullptr : SmString("F:1"),
-                                                 nullptr);
+        Skarrow_SocialManager_set_FacebookUserId(
+            social, c.facebookName == nullptr ? nullptr : SmString("F:1"), nullptr);
         if (c.facebookName != nullptr)
             Skarrow_SocialManager_get_FacebookUser(social, nullptr)->userName = SmString(c.facebookName);
         social->gameCenterPlayer = c.gameCenter ? player : nullptr;
@@ -214,8 +219,8 @@ TEST_F(SocialManagerTest, TheLoginStateEventRisesOnlyOnAChange)
 {
     Skarrow_SocialManager_t* social = Started();
     ASSERT_NE(social, nullptr);
-    Skarrow_SocialManager_add_FacebookLoginStateChanged(social, SkarrowTests_AdEventProbe_Plain(SmString("login"), nullptr),
-                                                        nullptr);
+    Skarrow_SocialManager_add_FacebookLoginStateChanged(
+        social, SkarrowTests_AdEventProbe_Plain(SmString("login"), nullptr), nullptr);
     TakeCalls();
     for (int32_t state : {2, 2, 3, 3, 3, 1, 0, 0})
         Skarrow_SocialManager_set_FacebookLoginState(social, state, nullptr);
@@ -229,8 +234,8 @@ TEST_F(SocialManagerTest, TheRefreshWaitsWhileGameCenterSignsInOrLoads)
 {
     Skarrow_SocialManager_t* social = Started();
     ASSERT_NE(social, nullptr);
-    Skarrow_SocialManager_add_FriendsUpdated(social, SkarrowTests_AdEventProbe_Flag(SmString("friends"), nullptr),
-                                             nullptr);
+    Skarrow_SocialManager_add_FriendsUpdated(
+        social, SkarrowTests_AdEventProbe_Flag(SmString("friends"), nullptr), nullptr);
     social->facebookUser = nullptr;
     Skarrow_SocialManager_set_FacebookUserId(social, SmString("F:1"), nullptr);
     const size_t requestsBefore = m_Server.RequestCount();
@@ -263,15 +268,21 @@ TEST_F(SocialManagerTest, AGameCenterSignInConnectsAndBringsTheOwnPhoto)
     RunFrames(2);
     EXPECT_EQ(Skarrow_SocialManager_get_GameCenterSignInState(social, nullptr), 0) << "the start-up's answer";
     EXPECT_FALSE(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr));
-    Skarrow_SocialManager_add_Connected(social, SkarrowTests_AdEventProbe_Plain(SmString("connected"), nullptr), nullptr);
-    Skarrow_SocialManager_add_StateChanged(social, SkarrowTests_AdEventProbe_Flag(SmString("state"), nullptr), nullptr);
-    Skarrow_SocialManager_add_Changed(social, SkarrowTests_AdEventProbe_Plain(SmString("changed"), nullptr), nullptr);
-    Skarrow_SocialManager_add_OwnPictureChanged(social, SkarrowTests_AdEventProbe_Plain(SmString("picture"), nullptr),
-                                                nullptr);
+    Skarrow_SocialManager_add_Connected(
+        social, SkarrowTests_AdEventProbe_Plain(SmString("connected"), nullptr), nullptr);
+    Skarrow_SocialManager_add_StateChanged(social, SkarrowTests_AdEventProbe_Flag(SmString("state"), nullptr),
+                                           nullptr);
+    Skarrow_SocialManager_add_Changed(social, SkarrowTests_AdEventProbe_Plain(SmString("changed"), nullptr),
+                                      nullptr);
+    Skarrow_SocialManager_add_OwnPictureChanged(
+        social, SkarrowTests_AdEventProbe_Plain(SmString("picture"), nullptr), nullptr);
     TakeCalls();
 
     // The player signs in later (from the settings): the manager hears the answer.
     SkarrowAnalyticsRecording::Start();
+    // The once-only markers of earlier tests in this process are forgotten.
+    for (const char* key : {"AnalyticsSocialUserFirstSeen", "AnalyticsDay_GameCenterFriends"})
+        VexelEngine_PlayerPrefs_DeleteKey_Wrapper(SmString(key), nullptr);
     SignedInScript();
     Skarrow_GameCenterPlugin_Authenticate(nullptr);
     for (int i = 0; i < 10 && (Skarrow_SocialManager_get_GameCenterSignInState(social, nullptr) != 3 ||
@@ -320,7 +331,8 @@ TEST_F(SocialManagerTest, AResumeRenewsAPushRegistrationThatGotNoToken)
 {
     Skarrow_SocialManager_t* social = Started();
     ASSERT_NE(social, nullptr);
-    const auto registrations = [] {
+    const auto registrations = []
+    {
         size_t count = 0;
         for (const NotificationRequest& request : GetNotificationCenter().GetRequests())
             count += request.kind == NotificationRequestKind::kRegister && request.remote ? 1 : 0;
