@@ -116,6 +116,9 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/HttpCache.cpp
     Managed/Skarrow/Http/HttpHeaders.cpp
     Managed/Skarrow/Http/JsonApiClient.cpp
+    Managed/Skarrow/Http/OnlineClientFlows.cpp
+    Managed/Skarrow/Http/OnlineClientRecords.cpp
+    Managed/Skarrow/Http/OnlineServiceClient.cpp
     Managed/Skarrow/Http/RequestFactory.cpp
     Managed/Skarrow/Http/SessionRecorder.cpp
     Managed/Skarrow/Http/SessionUpload.cpp
