@@ -52,6 +52,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/Debug/FrameworkAssertsOffTests.cpp
     Managed/Skarrow/Tests/Debug/FrameworkToolsTests.cpp
     Managed/Skarrow/Tests/Http/HttpTextTests.cpp
+    Managed/Skarrow/Tests/Http/OnlineServiceClientTests.cpp
     Managed/Skarrow/Tests/Services/LanguageResourcesTests.cpp
     Managed/Skarrow/Tests/Http/RequestQueueTests.cpp
     Managed/Skarrow/Tests/Debug/RunScenariosTests.cpp

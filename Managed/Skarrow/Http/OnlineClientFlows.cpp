@@ -154,9 +154,27 @@ void Start(Request* request, Skarrow_HttpCompletedHandler_t* handler)
         });
 }
 
-bool Waiting(Request* request)
+// The host's back-off learns from the answer once: a 500 or 503 without Retry-After doubles its
+// delay between the request's limits, a future Retry-After blocks it, any other answer opens it.
+void Settle(Request* request)
 {
-    return request != nullptr && !Skarrow_HttpRequest_get_IsDone(request, nullptr);
+    if (request != nullptr && request->response != nullptr)
+        Skarrow_HttpRequest_ApplyResponse(request, request->response, nullptr);
+}
+
+bool Waiting(Flow* self)
+{
+    Request* request = self->request;
+    if (request == nullptr)
+        return false;
+    if (!Skarrow_HttpRequest_get_IsDone(request, nullptr))
+        return true;
+    if (!self->settled)
+    {
+        self->settled = true;
+        Settle(request);
+    }
+    return false;
 }
 
 int32_t Status(Request* request)
@@ -427,8 +445,11 @@ bool SyncStep(Flow* self, System_Action_1_Boolean_t* resessionSetter)
     {
         if (Paused(client))
             return true;
-        if (self->resession)
+        if (self->resession && client->resessions > 0)
+            Log(u"the event stays unknown after a new session; the sync goes on without it");
+        else if (self->resession)
         {
+            ++client->resessions;
             client->syncQueued = false;
             Skarrow_OnlineServiceClient_StartSessionRequest(client, nullptr);
             return false;
@@ -449,6 +470,7 @@ bool SyncStep(Flow* self, System_Action_1_Boolean_t* resessionSetter)
             return true;
         Skarrow_OnlineServiceClient_SaveDirtyStores(client, nullptr);
         client->syncing = false;
+        client->resessions = 0;
         self->state = kOver;
         // The handlers are script code: nothing of this flow is touched after them.
         Skarrow_OnlineServiceClient_RaiseSyncFinished(client, self->fresh, nullptr);
@@ -510,10 +532,11 @@ bool ListStep(Flow* self)
         if (self->request == nullptr)
             return false;
         WithSecret(self->request, "Authorization", "Session ", token);
+        self->settled = false;
         Start(self->request, nullptr);
         self->state = 1;
     }
-    if (Waiting(self->request))
+    if (Waiting(self))
         return true;
     if (!Skarrow_OnlineServiceClient_ApplyListResponse(client, self->request, list, nullptr))
         Log(list == 0 ? "first list: " : "second list: ", ErrorText(self->request));
@@ -534,6 +557,7 @@ int32_t StartCheck(Flow* self)
     self->request = NewRequest("POST", Url("/account/check"), body, "account check: ");
     if (self->request == nullptr)
         return 1;
+    self->settled = false;
     Start(self->request, nullptr);
     return -1;
 }
@@ -579,6 +603,7 @@ bool StartCreate(Flow* self)
     self->request = NewRequest("POST", Url("/account/create"), body, "account create: ");
     if (self->request == nullptr)
         return false;
+    self->settled = false;
     Start(self->request, nullptr);
     return true;
 }
@@ -610,6 +635,7 @@ bool StartAttach(Flow* self)
     if (self->request == nullptr)
         return false;
     WithSecret(self->request, "X-Account-Token", "", token);
+    self->settled = false;
     Start(self->request, nullptr);
     return true;
 }
@@ -672,7 +698,7 @@ bool LinkStep(Flow* self)
             self->state = 13;
             return true;
         case 11:
-            if (Waiting(self->request))
+            if (Waiting(self))
                 return true;
             if (CheckOutcome(self) != 2)
                 return false;
@@ -681,7 +707,7 @@ bool LinkStep(Flow* self)
             self->state = 13;
             return true;
         case 13:
-            if (Waiting(self->request))
+            if (Waiting(self))
                 return true;
             CreateOutcome(self);
             return false;
@@ -692,7 +718,7 @@ bool LinkStep(Flow* self)
             self->state = 21;
             return true;
         case 21:
-            if (Waiting(self->request))
+            if (Waiting(self))
                 return true;
             if (CheckOutcome(self) != 2)
                 return false;
@@ -701,7 +727,7 @@ bool LinkStep(Flow* self)
             self->state = 23;
             return true;
         case 23:
-            if (Waiting(self->request))
+            if (Waiting(self))
                 return true;
             AttachOutcome(self);
             return false;
@@ -779,6 +805,7 @@ bool SubmissionStep(Flow* self)
         }
         WithSecret(self->request, "Authorization", "Session ", session);
         WithSecret(self->request, "X-Account-Token", "", link);
+        self->settled = false;
         Start(self->request, nullptr);
         self->outcome = GetInt(user, "pendingBest", 0);
         self->state = 3;
@@ -786,7 +813,7 @@ bool SubmissionStep(Flow* self)
     }
     case 3:
     {
-        if (Waiting(self->request))
+        if (Waiting(self))
             return true;
         Map* user = User(client);
         Map* answer = Answer(self->request);
@@ -890,10 +917,11 @@ bool FriendsStep(Flow* self)
         if (self->request == nullptr)
             return false;
         WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
+        self->settled = false;
         Start(self->request, nullptr);
         self->state = 1;
     }
-    if (Waiting(self->request))
+    if (Waiting(self))
         return true;
     Map* answer = Answer(self->request);
     List* entries = GetList(answer, "entries");
@@ -957,10 +985,11 @@ bool PictureStep(Flow* self, QorvClass* recordListClass)
                 ++self->index;
                 continue;
             }
-            Start(self->request, nullptr);
+            self->settled = false;
+        Start(self->request, nullptr);
             self->state = 2;
         }
-        if (Waiting(self->request))
+        if (Waiting(self))
             return true;
         Skarrow_FriendRecord_t* record = RecordListOps::Get(self->people, self->index);
         ++self->index;
@@ -1019,10 +1048,11 @@ bool ContentStep(Flow* self)
         if (self->request == nullptr)
             return false;
         WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
+        self->settled = false;
         Start(self->request, nullptr);
         self->state = 1;
     }
-    if (Waiting(self->request))
+    if (Waiting(self))
         return true;
     Map* answer = Answer(self->request);
     if (answer == nullptr)
@@ -1124,10 +1154,11 @@ bool EventStep(Flow* self, QorvClass* textListClass)
             return false;
         }
         WithSecret(self->request, "Authorization", "Session ", token);
+        self->settled = false;
         Start(self->request, nullptr);
         self->state = 1;
     }
-    if (Waiting(self->request))
+    if (Waiting(self))
         return true;
     if (Skarrow_OnlineServiceClient_ApplyEventAnswer(client, self->request, nullptr))
     {
@@ -1163,10 +1194,11 @@ bool ResultTimeStep(Flow* self)
         if (self->request == nullptr)
             return false;
         WithSecret(self->request, "X-Account-Token", "", link);
+        self->settled = false;
         Start(self->request, nullptr);
         self->state = 1;
     }
-    if (Waiting(self->request))
+    if (Waiting(self))
         return true;
     Map* answer = Answer(self->request);
     int64_t time = 0;
@@ -1398,6 +1430,7 @@ extern "C" void Skarrow_OnlineServiceClient_OnSessionAnswer(Client* self, QorvOb
 {
     NullCheck(self);
     auto* request = reinterpret_cast<Request*>(answered);
+    Settle(request);
     Map* answer = Answer(request);
     QorvString* token = GetText(answer, "token");
     if (IsEmpty(token))

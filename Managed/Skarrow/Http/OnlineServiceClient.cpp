@@ -429,7 +429,7 @@ extern "C" void Skarrow_OnlineServiceClient_SaveStore(QorvString* name, QorvObje
             System_Text_Encoding_t* utf8 = CallMethod<System_Text_Encoding_t*>(QORV_METHOD("System.Text.Encoding::get_UTF8"));
             QorvArray* bytes = qorv::codegen::CallVirtual<QorvArray*>(utf8, System_Text_Encoding_GetBytes_Slot, json);
             Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(
-                Text(path), bytes, QORV_STRING("skarrow-online-store"), 0, -1, 2, 3, nullptr);
+                Text(path), bytes, QORV_STRING("skarrow-online-store"), 0, -1, 0, 3, nullptr);
         },
         [&](QorvException* raised) {
             Skarrow_OnlineServiceClient_LogError(
@@ -745,5 +745,6 @@ extern "C" void Skarrow_OnlineServiceClient_RaiseSyncFinished(Skarrow_OnlineServ
 extern "C" void Skarrow_OnlineServiceClient_EndSync(Skarrow_OnlineServiceClient_t* self, bool fresh, const QorvMethod*)
 {
     NullCheck(self)->syncing = false;
+    self->resessions = 0;
     Skarrow_OnlineServiceClient_RaiseSyncFinished(self, fresh, nullptr);
 }
