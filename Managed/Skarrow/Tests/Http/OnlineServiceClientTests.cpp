@@ -42,10 +42,12 @@
 #include "Skarrow/HttpRequest.h"
 #include "Skarrow/Json.h"
 #include "Skarrow/OnlineClientFlow.h"
+#include "Skarrow/OfferEntry.h"
 #include "Skarrow/OnlinePerson.h"
 #include "Skarrow/OnlineServiceClient.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/OnlineSocialView.h"
+#include "Skarrow/PreviousEventResult.h"
 #include "Skarrow/SafeFile.h"
 #include "SkarrowTests/OnlineClientHandlers.h"
 #include "TestSupport/TempFolder.h"
@@ -961,4 +963,151 @@ TEST_F(OnlineClient, AnEvent404EndsTheSyncSilentlyAndTheNewSessionRaisesTheEnd)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "sync11;") << "only the sync of the new session ends, fresh";
     EXPECT_EQ(Secret("online.session"), "tok-2");
     EXPECT_TRUE(Logged("OnlineServiceClient: event: HTTP 404"));
+}
+
+// A backend that answers the event with 404 and the session with the same token again gets one new
+// session, not an endless chain of them.
+TEST_F(OnlineClient, ARepeatedEvent404AfterTheSameSessionEndsTheSync)
+{
+    Serve("/session", "{\"token\":\"tok-1\"}");
+    Serve("/offers/first", "{\"entries\":[]}");
+    Serve("/event", {Canned{404, "{}"}});
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\"}");
+    Sync(client);
+    EXPECT_EQ(Count("/session"), 1u);
+    EXPECT_EQ(Count("/event"), 2u);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "sync01;");
+    EXPECT_TRUE(Logged("the event stays unknown after a new session"));
+    EXPECT_FALSE(Skarrow_OnlineServiceClient_get_IsBusy(client, nullptr));
+}
+
+TEST_F(OnlineClient, FriendsAreAskedForOnceTheirLifeIsOverAndPrunedWhenGone)
+{
+    Social("1001", {{"2001", "Ann"}, {"2002", "Bob"}, {"x", "Bad id"}});
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\"}", "",
+                                       "{\"2001\":{\"playerId\":\"p-ann\"},\"9009\":{\"playerId\":\"p-gone\"},"
+                                       "\"1001\":{\"playerId\":\"p-me\"},\"7007\":{}}");
+    Serve("/friends", "{\"entries\":[{\"userId\":\"2002\",\"playerId\":\"p-bob\"},{\"userId\":\"2003\"}]}");
+    client->lastFriendsRefresh = kStart - 1800;
+    RunFlow(Skarrow_OnlineServiceClient_FriendsRefreshRoutine(client, nullptr));
+    EXPECT_EQ(Count("/friends"), 0u) << "1800 s is not yet over";
+    client->lastFriendsRefresh = kStart - 1801;
+    RunFlow(Skarrow_OnlineServiceClient_FriendsRefreshRoutine(client, nullptr));
+    ASSERT_EQ(Count("/friends"), 1u);
+    EXPECT_EQ(Last("/friends").body, "{\"ids\":[2002]}") << "only friends without an entry, ids that parse";
+    EXPECT_EQ(client->lastFriendsRefresh, kStart);
+    Skarrow_FriendRecord_t* bob = nullptr;
+    ASSERT_TRUE(Records::TryGetValue(client->friendRecords, Text("p-bob"), &bob));
+    EXPECT_TRUE(bob->isSocialFriend);
+    EXPECT_EQ(Utf8(bob->person->name), "Bob");
+    Skarrow_FriendRecord_t* me = nullptr;
+    ASSERT_TRUE(Records::TryGetValue(client->friendRecords, Text("p-ann"), &me));
+
+    // The player's own record goes, and entries of no known player nor social friend are pruned.
+    Social("2001", {{"2002", "Bob"}});
+    Skarrow_OnlineServiceClient_MaintainFriends(client, nullptr);
+    EXPECT_FALSE(Records::TryGetValue(client->friendRecords, Text("p-ann"), &me)) << "the signed-in user's own id";
+    const std::string friends = Utf8(Skarrow_Json_Serialize(reinterpret_cast<QorvObject*>(client->friendsStore), nullptr));
+    EXPECT_EQ(friends.find("9009"), std::string::npos) << friends;
+    EXPECT_EQ(friends.find("7007"), std::string::npos) << friends;
+    EXPECT_NE(friends.find("2002"), std::string::npos) << friends;
+    EXPECT_TRUE(client->friendsDirty);
+}
+
+TEST_F(OnlineClient, TheContentExchangeAsksOnlyForMissingEntriesOfThisSession)
+{
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\"}");
+    RunFlow(Skarrow_OnlineServiceClient_ContentExchangeRoutine(client, nullptr));
+    EXPECT_EQ(Count("/content"), 0u) << "no ids, no request";
+
+    Map* entry = SkarrowOnline::NewMap();
+    SkarrowOnline::SetText(entry, "playerId", Text("p-1"));
+    SkarrowOnline::Set(client->friendsStore, "2001", reinterpret_cast<QorvObject*>(entry));
+    Serve("/content", "{\"entries\":[{\"key\":\"p-1\",\"text\":\"hi\",\"index\":3},{\"key\":\"p-2\",\"text\":\"\",\"index\":1},"
+                      "{\"key\":\"p-3\",\"text\":\"x\"},7]}");
+    RunFlow(Skarrow_OnlineServiceClient_ContentExchangeRoutine(client, nullptr));
+    ASSERT_EQ(Count("/content"), 1u);
+    EXPECT_EQ(Last("/content").body, "{\"ids\":[\"p-1\"]}");
+    EXPECT_TRUE(Logged("a content entry without key, text or index is skipped"));
+    const std::string stored = StoreText("online-content.json");
+    EXPECT_NE(stored.find("\"p-1\":{\"text\":\"hi\",\"index\":3}"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("p-2"), std::string::npos);
+    EXPECT_EQ(stored.find("tok-1"), std::string::npos) << "a digest stands for the session";
+    RunFlow(Skarrow_OnlineServiceClient_ContentExchangeRoutine(client, nullptr));
+    EXPECT_EQ(Count("/content"), 1u) << "nothing is missing";
+
+    // Another session starts the content afresh.
+    GetPlatformSecretStore().Save("online.session", "tok-2");
+    RunFlow(Skarrow_OnlineServiceClient_ContentExchangeRoutine(client, nullptr));
+    EXPECT_EQ(Count("/content"), 2u);
+}
+
+TEST_F(OnlineClient, TheResultTimeIsFetchedOnceAndShiftedByTheServerClock)
+{
+    // No submitted score: now is the stamp, without a request.
+    Client* fresh = ClientWithSession("{\"serviceKey\":\"key-1\"}");
+    RunFlow(Skarrow_OnlineServiceClient_ResultTimeRoutine(fresh, nullptr));
+    EXPECT_EQ(SkarrowOnline::GetLong(fresh->primary, "resultStamp", 0), kStart);
+    EXPECT_EQ(Count("/result"), 0u);
+
+    // The server's clock runs 30 s behind ours.
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\",\"submittedBest\":20}");
+    GetPlatformSecretStore().Save("online.link", "link-1");
+    Serve("/result", {Canned{200, "{\"resultTime\":" + std::to_string(kStart + 500) + "}", "application/json",
+                             {{"Date", "Fri, 15 Jan 2027 07:59:30 GMT"}}}});
+    gNowSeconds = 1'800'000'000LL; // 2027-01-15 08:00:00 UTC
+    RunFlow(Skarrow_OnlineServiceClient_ResultTimeRoutine(client, nullptr));
+    ASSERT_EQ(Count("/result"), 1u);
+    EXPECT_EQ(Last("/result").query, "key=key-1");
+    EXPECT_EQ(Last("/result").Header("X-Account-Token"), "link-1");
+    EXPECT_EQ(SkarrowOnline::GetLong(client->primary, "resultStamp", 0), kStart + 530);
+    EXPECT_EQ(Skarrow_OnlineServiceClient_GetResultTime(client, nullptr), kStart + 530);
+    RunFlow(Skarrow_OnlineServiceClient_ResultTimeRoutine(client, nullptr));
+    EXPECT_EQ(Count("/result"), 1u) << "kept once per service key";
+    Skarrow_OnlineServiceClient_SetServiceKey(client, Text("key-2"), nullptr);
+    EXPECT_FALSE(SkarrowOnline::Has(client->primary, "resultStamp")) << "a new key drops the stamp";
+}
+
+TEST_F(OnlineClient, ASyncWaitsWhilePausedAndForTheSocialLayer)
+{
+    Serve("/session", "{\"token\":\"tok-1\"}");
+    Serve("/offers/first", "{\"entries\":[]}");
+    Serve("/event", kEventJson(kStart - 100, kStart + 3600));
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\"}");
+    Skarrow_OnlineSocialView_t* view = Social("1001");
+    view->isReady = false;
+    Skarrow_OnlineServiceClient_set_Paused(client, true, nullptr);
+    Skarrow_OnlineServiceClient_StartSync(client, nullptr);
+    RunFrames(20);
+    EXPECT_EQ(m_Server.RequestCount(), 0u) << "the social layer is not ready";
+    view->isReady = true;
+    RunFrames(20);
+    EXPECT_EQ(m_Server.RequestCount(), 0u) << "paused";
+    Skarrow_OnlineServiceClient_set_Paused(client, false, nullptr);
+    RunUntil([&] { return !Skarrow_OnlineServiceClient_get_IsBusy(client, nullptr); });
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "sync01;");
+    EXPECT_EQ(Count("/event"), 1u);
+}
+
+TEST_F(OnlineClient, AFinalEventGivesTierEntriesAndThePreviousResult)
+{
+    Client* client = ClientWithSession(
+        "{\"serviceKey\":\"key-1\",\"list1\":[\"p2\"]}",
+        "\"previousUser\":{\"serviceKey\":\"key-0\",\"tier\":2,\"eventValue\":4}",
+        "{\"3002\":{\"playerId\":\"p2\",\"name\":\"Two\"}}");
+    std::string json = kEventJson(kStart - 5000, kStart - 10);
+    json.insert(1, "\"closing\":" + std::to_string(kStart - 10) + ",");
+    Serve("/event", json);
+    RunFlow(Skarrow_OnlineServiceClient_EventRoutine(client, nullptr, nullptr));
+    ASSERT_NE(client->currentEvent, nullptr);
+    EXPECT_TRUE(client->currentEvent->isFinal);
+    ASSERT_NE(client->previousResult, nullptr);
+    EXPECT_EQ(client->previousResult->tierIndex, 2);
+    EXPECT_EQ(Utf8(client->previousResult->key), "key-0");
+    // p2 is ranked with 400: tier 1 (its second value 500 is above).
+    Skarrow_OfferEntry_t* entry = Skarrow_OnlineServiceClient_GetPlayerEntry(client, Text("3002"), nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->index, 1);
+    EXPECT_EQ(Utf8(entry->text), "key-1");
+    EXPECT_EQ(Skarrow_OnlineServiceClient_GetPlayerEntry(client, Text("4004"), nullptr), nullptr);
 }
