@@ -24,6 +24,7 @@
 #include "Skarrow/EventRanking.h"
 #include "Skarrow/EventRecord.h"
 #include "Skarrow/FriendRecord.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/HttpCompletedHandler.h"
 #include "Skarrow/HttpHeaders.h"
@@ -1394,6 +1395,20 @@ extern "C" void Skarrow_OnlineServiceClient_RequestSession(Client* self, const Q
 extern "C" void Skarrow_OnlineServiceClient_StartSessionRequest(Client* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineServiceClient_StartSessionRequest);
+    if (!Skarrow_OnlineServiceClient_get_HasBackend(nullptr))
+    {
+        // No backend is no fault of the run: one information line, then the sync ends quietly.
+        auto* statics = Skarrow_OnlineServiceClient_Statics(QORV_CLASS("Skarrow.OnlineServiceClient"));
+        if (!statics->noBackendLogged)
+        {
+            statics->noBackendLogged = true;
+            Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(
+                                    QORV_STRING("OnlineServiceClient: no online backend is configured; the client stays offline")),
+                                nullptr, nullptr);
+        }
+        Skarrow_OnlineServiceClient_EndSync(NullCheck(self), false, nullptr);
+        return;
+    }
     QorvString* key = Skarrow_OnlineServiceClient_get_StoredServiceKey(NullCheck(self), nullptr);
     if (IsEmpty(key))
     {

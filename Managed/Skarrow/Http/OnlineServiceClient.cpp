@@ -512,32 +512,58 @@ extern "C" void Skarrow_OnlineServiceClient_SetNested(Map* map, QorvString* key1
 
 // --- Requests -----------------------------------------------------------------------------------------
 
-extern "C" QorvString* Skarrow_OnlineServiceClient_ServiceUrl(QorvString* path, const QorvMethod* method)
+namespace
 {
-    QORV_METHOD_PROLOGUE(Skarrow_OnlineServiceClient_ServiceUrl);
+#if !defined(SKARROW_ONLINE_SERVER)
+#define SKARROW_ONLINE_SERVER ""
+#endif
+
+std::string BuiltInBaseUrl()
+{
+    const std::string configured = SKARROW_ONLINE_SERVER;
+    return configured.rfind("https://", 0) == 0 && AcceptableBaseUrl(configured) ? configured : std::string();
+}
+
+// The base URL without a trailing "/"; "" when none is known. A configured value that is no
+// acceptable URL is logged once (when `log`) and the built-in one stays.
+std::string BaseUrl(Skarrow_OnlineServiceClient_StaticFields* statics, QorvString* key, bool log)
+{
     Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
-    QorvObject* configured = Skarrow_OnlineSettings_GetValue(settings, QORV_STRING("onlineBaseUrl"),
-                                                             reinterpret_cast<QorvObject*>(QORV_STRING("https://online.skarrow.invalid/v1")), nullptr);
-    std::string base = "https://online.skarrow.invalid/v1";
-    if (QorvString* text = AsText(configured))
+    std::string base = BuiltInBaseUrl();
+    if (QorvString* text = AsText(Skarrow_OnlineSettings_GetValue(settings, key, nullptr, nullptr)))
     {
-        std::string candidate = Utf8Of(text);
+        const std::string candidate = Utf8Of(text);
         if (AcceptableBaseUrl(candidate))
             base = candidate;
-        else
+        else if (log && !statics->badBaseUrlLogged)
         {
-            auto* statics = ClientStatics(QORV_CLASS("Skarrow.OnlineServiceClient"));
-            if (!statics->badBaseUrlLogged)
-            {
-                statics->badBaseUrlLogged = true;
-                Skarrow_OnlineServiceClient_LogError(
-                    QORV_STRING("the online settings name a base URL that is not https; the default stays"), nullptr);
-            }
+            statics->badBaseUrlLogged = true;
+            Skarrow_OnlineServiceClient_LogError(
+                Text("the online settings name a base URL that is not https; the default stays"), nullptr);
         }
     }
     while (!base.empty() && base.back() == '/')
         base.pop_back();
-    return Text(base + Utf8Of(path));
+    return base;
+}
+} // namespace
+
+extern "C" QorvString* Skarrow_OnlineServiceClient_ServiceUrl(QorvString* path, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_OnlineServiceClient_ServiceUrl);
+    return Text(BaseUrl(ClientStatics(QORV_CLASS("Skarrow.OnlineServiceClient")), QORV_STRING("onlineBaseUrl"), true) +
+                Utf8Of(path));
+}
+
+extern "C" QorvString* Skarrow_OnlineServiceClient_get_DefaultBaseUrl(const QorvMethod*)
+{
+    return Text(BuiltInBaseUrl());
+}
+
+extern "C" bool Skarrow_OnlineServiceClient_get_HasBackend(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_OnlineServiceClient_get_HasBackend);
+    return !BaseUrl(ClientStatics(QORV_CLASS("Skarrow.OnlineServiceClient")), QORV_STRING("onlineBaseUrl"), false).empty();
 }
 
 extern "C" float Skarrow_OnlineServiceClient_GetTimeout(const QorvMethod*)

@@ -150,6 +150,7 @@ protected:
         Setting("onlineBaseUrl", m_Server.Url(""));
         Skarrow_OnlineServiceClient_set_Social(nullptr, nullptr);
         Skarrow_OnlineServiceClient_Statics(GameClass("OnlineServiceClient"))->badBaseUrlLogged = false;
+        Skarrow_OnlineServiceClient_Statics(GameClass("OnlineServiceClient"))->noBackendLogged = false;
     }
 
     void TearDown() override
@@ -565,11 +566,11 @@ TEST_F(OnlineClient, TheServiceUrlTakesOnlyHttpsOrTheLoopbackHost)
         {"https://api.example.test/v2", "https://api.example.test/v2/session"},
         {"https://api.example.test/v2/", "https://api.example.test/v2/session"},
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080/session"},
-        {"http://api.example.test", "https://online.skarrow.invalid/v1/session"},
-        {"ftp://api.example.test", "https://online.skarrow.invalid/v1/session"},
-        {"https://user@api.example.test", "https://online.skarrow.invalid/v1/session"},
-        {"http://127.0.0.1.example.test", "https://online.skarrow.invalid/v1/session"},
-        {"https://", "https://online.skarrow.invalid/v1/session"},
+        {"http://api.example.test", "/session"},
+        {"ftp://api.example.test", "/session"},
+        {"https://user@api.example.test", "/session"},
+        {"http://127.0.0.1.example.test", "/session"},
+        {"https://", "/session"},
     };
     for (const Case& c : cases)
     {
@@ -580,6 +581,23 @@ TEST_F(OnlineClient, TheServiceUrlTakesOnlyHttpsOrTheLoopbackHost)
     for (const CapturedLog& entry : m_Log.Messages())
         lines += entry.message.find("not https; the default stays") != std::string::npos;
     EXPECT_EQ(lines, 1u) << "logged once";
+}
+
+TEST_F(OnlineClient, WithoutABackendASyncEndsQuietly)
+{
+    Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
+    ASSERT_EQ(Utf8(Skarrow_OnlineServiceClient_get_DefaultBaseUrl(nullptr)), "") << "the test build names no backend";
+    EXPECT_FALSE(Skarrow_OnlineServiceClient_get_HasBackend(nullptr));
+    Client* client = NewClient();
+    m_Log.Clear();
+    Sync(client);
+    Sync(client);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "sync01;sync01;");
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    for (const CapturedLog& entry : m_Log.Messages())
+        EXPECT_TRUE(entry.type != kLogTypeError && entry.type != kLogTypeWarning && entry.type != kLogTypeException) << entry.message;
+    Setting("onlineBaseUrl", "http://api.example.test");
+    EXPECT_FALSE(Skarrow_OnlineServiceClient_get_HasBackend(nullptr)) << "plain http to another host is no backend";
 }
 
 // Each 500 or 503 answer without Retry-After blocks the host for a delay that starts at the minimum
