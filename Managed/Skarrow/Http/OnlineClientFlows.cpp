@@ -1024,10 +1024,13 @@ bool PictureStep(Flow* self, QorvClass* recordListClass)
 bool ContentStep(Flow* self)
 {
     Client* client = self->client;
-    const std::string session = Utf8Of(Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
-    const std::string fingerprint = session.empty() ? std::string() : Fingerprint(session);
+    auto fingerprintNow = [client] {
+        const std::string session = Utf8Of(Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
+        return session.empty() ? std::string() : Fingerprint(session);
+    };
     if (self->state == 0)
     {
+        const std::string fingerprint = fingerprintNow();
         QorvString* stored = GetText(client->content, "session");
         if (stored == nullptr || Utf8Of(stored) != fingerprint || GetMap(client->content, "entries") == nullptr)
         {
@@ -1062,6 +1065,7 @@ bool ContentStep(Flow* self)
         return false;
     }
     bool applied = false;
+    const std::string fingerprint = fingerprintNow();
     qorv::codegen::TryCatch(
         qorv_defaults.exceptionClass,
         [&] {

@@ -28,20 +28,12 @@ struct Classes
 {
     QorvClass* map = nullptr;
     QorvClass* list = nullptr;
-    QorvClass* textList = nullptr;
     QorvClass* friendRecord = nullptr;
     QorvClass* friendMap = nullptr;
-    QorvClass* entryMap = nullptr;
     QorvClass* offerEntry = nullptr;
     QorvClass* person = nullptr;
-    QorvClass* ranking = nullptr;
-    QorvClass* rankingList = nullptr;
-    QorvClass* eventRecord = nullptr;
     QorvClass* flow = nullptr;
-    QorvClass* previous = nullptr;
     QorvClass* action = nullptr;
-    QorvClass* boolAction = nullptr;
-    QorvClass* completed = nullptr;
 };
 Classes& Kinds();
 

@@ -314,20 +314,12 @@ extern "C" void Skarrow_OnlineServiceClient_ctor(Skarrow_OnlineServiceClient_t* 
     Classes& k = Kinds();
     k.map = QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>");
     k.list = QORV_CLASS("System.Collections.Generic.List<System.Object>");
-    k.textList = QORV_CLASS("System.Collections.Generic.List<System.String>");
     k.friendRecord = QORV_CLASS("Skarrow.FriendRecord");
     k.friendMap = QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.FriendRecord>");
-    k.entryMap = QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.OfferEntry>");
     k.offerEntry = QORV_CLASS("Skarrow.OfferEntry");
     k.person = QORV_CLASS("Skarrow.OnlinePerson");
-    k.ranking = QORV_CLASS("Skarrow.EventRanking");
-    k.rankingList = QORV_CLASS("System.Collections.Generic.List<Skarrow.EventRanking>");
-    k.eventRecord = QORV_CLASS("Skarrow.EventRecord");
     k.flow = QORV_CLASS("Skarrow.OnlineClientFlow");
-    k.previous = QORV_CLASS("Skarrow.PreviousEventResult");
     k.action = QORV_CLASS("System.Action");
-    k.boolAction = QORV_CLASS("System.Action<System.Boolean>");
-    k.completed = QORV_CLASS("Skarrow.HttpCompletedHandler");
     (void)ClientStatics(QORV_CLASS("Skarrow.OnlineServiceClient"));
 
     auto loaded = [](const char* name) {
