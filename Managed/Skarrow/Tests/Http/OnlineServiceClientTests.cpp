@@ -32,6 +32,7 @@
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/SecretStore.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/AppLifecycle.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/EventRanking.h"
 #include "Skarrow/EventRecord.h"
@@ -1128,4 +1129,18 @@ TEST_F(OnlineClient, AFinalEventGivesTierEntriesAndThePreviousResult)
     EXPECT_EQ(entry->index, 1);
     EXPECT_EQ(Utf8(entry->text), "key-1");
     EXPECT_EQ(Skarrow_OnlineServiceClient_GetPlayerEntry(client, Text("4004"), nullptr), nullptr);
+}
+
+TEST_F(OnlineClient, PausingTheApplicationSavesTheDirtyStores)
+{
+    Client* client = NewClient();
+    SkarrowOnline::SetLong(client->primary, "marker", 7);
+    client->primaryDirty = true;
+    EXPECT_EQ(StoreText("online.json"), "null") << "nothing is written before";
+    Skarrow_AppLifecycle_t* lifecycle = Skarrow_AppLifecycle_get_Instance(nullptr);
+    ASSERT_NE(lifecycle, nullptr);
+    Skarrow_AppLifecycle_OnApplicationPause(lifecycle, true, nullptr);
+    Skarrow_AppLifecycle_OnApplicationPause(lifecycle, false, nullptr);
+    EXPECT_NE(StoreText("online.json").find("\"marker\":7"), std::string::npos);
+    EXPECT_FALSE(client->primaryDirty);
 }
