@@ -1,4 +1,5 @@
 #include "Platform/Device/SecretStore.h"
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace
 {
 constexpr size_t kMaxNameLength = 64;
 constexpr size_t kMaxSecretBytes = 64 * 1024;
+std::atomic<SecretSaveHook> gSaveHook{nullptr};
 
 // Makes the folder and its missing parents; the last level gets the mode.
 bool MakeFolderChain(const std::string& path, mode_t mode)
@@ -105,6 +107,8 @@ public:
         SK_REFUSE_IF(fd < 0, false, "SecretStore: cannot write the secret '%s' (%s)", name.c_str(), strerror(errno));
         const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, value) && fsync(fd) == 0;
         const bool closed = close(fd) == 0;
+        if (SecretSaveHook hook = gSaveHook.load(std::memory_order_acquire))
+            hook(name);
         if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0)
         {
             const int error = errno;
@@ -151,6 +155,11 @@ bool IsValidSecretName(const std::string& name)
             return false;
     }
     return true;
+}
+
+void SetSecretSaveHook(SecretSaveHook hook)
+{
+    gSaveHook.store(hook, std::memory_order_release);
 }
 
 std::string GetSecretStoreFolder()

@@ -34,3 +34,8 @@ std::string GetSecretStoreFolder();
 
 // Whether the name is one a store takes.
 bool IsValidSecretName(const std::string& name);
+
+// Test hook: runs inside the platform store's Save, under its mutex, after the temporary file is
+// written and before it is renamed over the secret (null: none).
+using SecretSaveHook = void (*)(const std::string& name);
+void SetSecretSaveHook(SecretSaveHook hook);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <string>
 #include <thread>
 #include <vector>
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/SecretStore.h"
+#include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -78,6 +80,47 @@ TEST_F(SecretStoreTest, BadNamesAreRefusedWithoutTheValueInTheLog)
     for (const CapturedLog& entry : log.Messages())
         EXPECT_EQ(entry.message.find("very-secret-value"), std::string::npos) << entry.message;
     EXPECT_TRUE(FolderNames(GetSecretStoreFolder()).empty());
+}
+
+// A writer held between writing its temporary file and renaming it keeps a second writer of the
+// same name out: without the mutex the second would rewrite the shared temporary file under the
+// first, and the first would rename the other's bytes or a mix of both.
+namespace
+{
+Gate gHeldArrived, gHeldRelease;
+std::atomic<int> gHookCalls{0};
+void HoldFirstSave(const std::string&)
+{
+    if (gHookCalls.fetch_add(1) == 0)
+    {
+        gHeldArrived.Open();
+        gHeldRelease.Wait();
+    }
+}
+} // namespace
+
+TEST_F(SecretStoreTest, ASaveHeldBeforeItsRenameKeepsTheSecondWriterWaiting)
+{
+    ISecretStore& store = GetPlatformSecretStore();
+    const std::string a(3000, 'a'), b(5000, 'b');
+    SetSecretSaveHook(&HoldFirstSave);
+    std::thread first([&] { store.Save("shared", a); });
+    gHeldArrived.Wait();
+    std::atomic<bool> secondDone{false};
+    std::thread second([&] {
+        store.Save("shared", b);
+        secondDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(secondDone.load()) << "the second save waits for the first";
+    gHeldRelease.Open();
+    first.join();
+    second.join();
+    SetSecretSaveHook(nullptr);
+    std::string value;
+    ASSERT_TRUE(store.Load("shared", value));
+    EXPECT_EQ(value, b) << "the later save is whole";
+    EXPECT_EQ(gHookCalls.load(), 2);
 }
 
 // Two writers save whole values of one name in turn while a reader reads: the reader only ever
