@@ -42,6 +42,10 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->releaseBehaviour = false;
     flags->testAds = false;
     flags->freePurchases = false;
+    flags->overrideFeaturedCharacter = false;
+    flags->featuredCharacter = 0;
+    flags->forceBoardOffer = false;
+    flags->forceCharacterOffer = false;
 }
 
 extern "C" bool Skarrow_DebugFlags_get_InEffect(const QorvMethod* method)

@@ -1,4 +1,4 @@
-// SkarrowTests.PurchaseProbe (PurchaseProbes.decl).
+// SkarrowTests.PurchaseProbe and OfferProbe (PurchaseProbes.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -8,6 +8,7 @@
 #include "Skarrow/PurchaseCompletedHandler.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/PurchaseRecord.h"
+#include "SkarrowTests/OfferProbe.h"
 #include "SkarrowTests/PurchaseProbe.h"
 #include "VexelEngine/GenericInstances.h"
 #include "mscorlib/Action.h"
@@ -90,4 +91,26 @@ extern "C" void SkarrowTests_PurchaseProbe_Listen(Skarrow_PurchaseHandler_t* han
         Over<Skarrow_PurchaseCompletedHandler_t>(QORV_CLASS("Skarrow.PurchaseCompletedHandler"),
                                                  QORV_METHOD("SkarrowTests.PurchaseProbe::Completed")),
         nullptr);
+}
+
+extern "C" void SkarrowTests_OfferProbe_Started(const QorvMethod*)
+{
+    Record("started");
+}
+
+extern "C" void SkarrowTests_OfferProbe_Ended(const QorvMethod*)
+{
+    Record("ended");
+}
+
+extern "C" System_Action_t* SkarrowTests_OfferProbe_StartedHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_OfferProbe_StartedHandler);
+    return Over<System_Action_t>(QORV_CLASS("System.Action"), QORV_METHOD("SkarrowTests.OfferProbe::Started"));
+}
+
+extern "C" System_Action_t* SkarrowTests_OfferProbe_EndedHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_OfferProbe_EndedHandler);
+    return Over<System_Action_t>(QORV_CLASS("System.Action"), QORV_METHOD("SkarrowTests.OfferProbe::Ended"));
 }
