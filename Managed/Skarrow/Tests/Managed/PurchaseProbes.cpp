@@ -1,4 +1,4 @@
-// SkarrowTests.PurchaseProbe and OfferProbe (PurchaseProbes.decl).
+// SkarrowTests.PurchaseProbe, OfferProbe and DoubleProbe (PurchaseProbes.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -8,6 +8,9 @@
 #include "Skarrow/PurchaseCompletedHandler.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/PurchaseRecord.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/RewardRecord.h"
+#include "SkarrowTests/DoubleProbe.h"
 #include "SkarrowTests/OfferProbe.h"
 #include "SkarrowTests/PurchaseProbe.h"
 #include "VexelEngine/GenericInstances.h"
@@ -113,4 +116,25 @@ extern "C" System_Action_t* SkarrowTests_OfferProbe_EndedHandler(const QorvMetho
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_OfferProbe_EndedHandler);
     return Over<System_Action_t>(QORV_CLASS("System.Action"), QORV_METHOD("SkarrowTests.OfferProbe::Ended"));
+}
+
+extern "C" void SkarrowTests_DoubleProbe_Doubled(Skarrow_RewardRecord_t* record, const QorvMethod*)
+{
+    Record("double" + std::to_string(record->rewardType) + "|" + std::to_string(record->amount));
+}
+
+extern "C" System_Collections_Generic_Dictionary_2_Int32_System_Action_1_Skarrow_RewardRecord_t*
+SkarrowTests_DoubleProbe_Handlers(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DoubleProbe_Handlers);
+    using Map = System_Collections_Generic_Dictionary_2_Int32_System_Action_1_Skarrow_RewardRecord_t;
+    using MapOps = qorv::corlib::DictionaryOps<Map, int32_t, System_Action_1_Skarrow_RewardRecord_t*>;
+    Map* map = MapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Action<Skarrow.RewardRecord>>"), 0,
+        nullptr);
+    for (const int32_t kind : {1, 2, 3, 6})
+        MapOps::Add(map, kind,
+                    Over<System_Action_1_Skarrow_RewardRecord_t>(QORV_CLASS("System.Action<Skarrow.RewardRecord>"),
+                                                                 QORV_METHOD("SkarrowTests.DoubleProbe::Doubled")));
+    return map;
 }
