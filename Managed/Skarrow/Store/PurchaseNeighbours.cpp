@@ -34,7 +34,7 @@ struct OutfitRow
     int32_t price;
     int32_t currency;
 };
-constexpr OutfitRow kOutfits[] = {{49, 716, 30, 5}, {49, 717, 45, 5}};
+constexpr OutfitRow kOutfits[] = {{49, 2101, 30, 5}, {49, 2102, 45, 5}};
 
 void Append(QorvString*& journal, const std::string& entry)
 {

@@ -201,7 +201,7 @@ TEST_F(PurchaseHandlerTest, AnOutfitCostsItsOwnPriceInKeys)
     EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitUnlocked(m_Profile, kScout, 1, nullptr));
     EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(m_Profile, kScout, nullptr)) << "the outfit only";
     EXPECT_EQ(Reports(), "report 71 30 -1;") << "keys report goal 71 and no character goal";
-    const std::string name = CharacterName(kScout) + " - " + Upper(Utf8(Skarrow_Strings_Get(716, nullptr)));
+    const std::string name = CharacterName(kScout) + " - " + Upper(Utf8(Skarrow_Strings_Get(2101, nullptr)));
     EXPECT_EQ(Calls(), "bought49|1;record2|1|2|2|20|30|" + name + ";");
     EXPECT_EQ(Sent(), (std::vector<std::string>{PurchaseEvent(1, name, 2, 1, 2, 2, 20, 30)}));
 }
