@@ -54,7 +54,7 @@ constexpr DisplayRow kDisplays[9] = {
     {{2, 12, 0}, {17, 134, -53}, 14},         {{2, 5, 0}, {-16, 300, 36}, 14},
     {{1, 2, 0}, {-11, 315, 55}, 11}};
 
-VexelEngine_Vector3_t Vector(float x, float y, float z)
+VexelEngine_Vector3_t PrizeVector(float x, float y, float z)
 {
     VexelEngine_Vector3_t v{};
     v.x = x;
@@ -63,7 +63,7 @@ VexelEngine_Vector3_t Vector(float x, float y, float z)
     return v;
 }
 
-std::string WithNumber(const char* format, int32_t number)
+std::string PrizeText(const char* format, int32_t number)
 {
     std::string text = format;
     if (const size_t at = text.find("{0}"); at != std::string::npos)
@@ -133,12 +133,12 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PrizeIconRegistry_GetIconPrefab(Ska
             continue;
         if (SkarrowTools::Alive(entry.iconPrefab))
             return entry.iconPrefab;
-        GAME_LOG_ERROR(SkarrowStore::Text(WithNumber(kDeadPrefabText, kind)),
+        GAME_LOG_ERROR(SkarrowStore::Text(PrizeText(kDeadPrefabText, kind)),
                        VexelEngine_Component_get_gameObject_Wrapper(
                            reinterpret_cast<VexelEngine_Component_t*>(self), nullptr));
         return nullptr;
     }
-    GAME_LOG_ERROR(SkarrowStore::Text(WithNumber(kNoEntryText, record->rewardType)),
+    GAME_LOG_ERROR(SkarrowStore::Text(PrizeText(kNoEntryText, record->rewardType)),
                    VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self),
                                                                 nullptr));
     return nullptr;
@@ -166,9 +166,9 @@ extern "C" bool Skarrow_PrizeDisplayTable_GetDefault(int32_t kind, Skarrow_Prize
     if (kind < 1 || kind > 9)
         return false;
     const DisplayRow& row = kDisplays[kind - 1];
-    display->position = Vector(row.position[0], row.position[1], row.position[2]);
-    display->rotation = Vector(row.rotation[0], row.rotation[1], row.rotation[2]);
-    display->scale = Vector(row.scale, row.scale, row.scale);
+    display->position = PrizeVector(row.position[0], row.position[1], row.position[2]);
+    display->rotation = PrizeVector(row.rotation[0], row.rotation[1], row.rotation[2]);
+    display->scale = PrizeVector(row.scale, row.scale, row.scale);
     return true;
 }
 
@@ -181,7 +181,7 @@ extern "C" bool Skarrow_PrizeDisplayTable_GetDisplay(Skarrow_RewardRecord_t* rec
         return true;
     if (!Skarrow_PrizeDisplayTable_GetDefault(kind, display, nullptr))
     {
-        SkarrowStore::LogError(WithNumber(kNoDisplayText, kind));
+        SkarrowStore::LogError(PrizeText(kNoDisplayText, kind));
         return false;
     }
     DisplayMapOps::Add(cache, kind, *display);

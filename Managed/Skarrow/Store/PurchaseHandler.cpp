@@ -80,36 +80,36 @@ constexpr const char* kPurchaseEvent = "InGamePurchase";
 constexpr const char* kPurchaseKeys =
     "purchase_number;item_name;category;quantity;amount;source;currency;balance_after;price";
 
-Profile* PlayerProfile()
+Profile* PurchaseProfile()
 {
     return Skarrow_PlayerProfile_get_Instance(nullptr);
 }
 
-Handler* Self(Handler* self)
+Handler* HandlerSelf(Handler* self)
 {
     return qorv::codegen::NullCheck(self);
 }
 
-QorvString* Upper(QorvString* text)
+QorvString* UpperText(QorvString* text)
 {
     return text == nullptr ? Text("") : System_String_ToUpperInvariant(text, nullptr);
 }
 
-QorvString* UpperLocalized(int32_t textId)
+QorvString* UpperLocalizedText(int32_t textId)
 {
-    return Upper(Localized(textId));
+    return UpperText(Localized(textId));
 }
 
-int32_t Balance(int32_t currency)
+int32_t PurchaseBalance(int32_t currency)
 {
-    Profile* profile = PlayerProfile();
+    Profile* profile = PurchaseProfile();
     return currency == kCoins ? Skarrow_PlayerProfile_get_Coins(profile, nullptr)
                               : Skarrow_PlayerProfile_get_Keys(profile, nullptr);
 }
 
-void SetBalance(int32_t currency, int32_t value)
+void SetPurchaseBalance(int32_t currency, int32_t value)
 {
-    Profile* profile = PlayerProfile();
+    Profile* profile = PurchaseProfile();
     if (currency == kCoins)
         Skarrow_PlayerProfile_set_Coins(profile, value, nullptr);
     else
@@ -125,9 +125,9 @@ int32_t CompactCurrency(int32_t currency)
 // below the price is first raised by the price. Too little opens the not-enough-currency offer.
 bool Affords(int32_t currency, int32_t price, QorvString* itemName)
 {
-    if (price > 0 && Balance(currency) < price && Skarrow_PurchaseHandler_get_FreePurchases(nullptr))
-        SetBalance(currency, Balance(currency) + price);
-    if (Balance(currency) >= price)
+    if (price > 0 && PurchaseBalance(currency) < price && Skarrow_PurchaseHandler_get_FreePurchases(nullptr))
+        SetPurchaseBalance(currency, PurchaseBalance(currency) + price);
+    if (PurchaseBalance(currency) >= price)
         return true;
     if (Skarrow_StoreManager_t* store = Skarrow_StoreManager_get_Instance(nullptr))
         Skarrow_StoreManager_ShowNotEnoughCurrency(store, itemName, price,
@@ -148,7 +148,7 @@ void ReportSpending(int32_t currency, int32_t price, int32_t skippedSlot)
 // Takes the price from the balance of the currency.
 void TakePrice(int32_t currency, int32_t price)
 {
-    SetBalance(currency, Balance(currency) - price);
+    SetPurchaseBalance(currency, PurchaseBalance(currency) - price);
 }
 
 // A purchase of price 1 or more counts once in the profile.
@@ -156,7 +156,7 @@ void CountPurchase(int32_t price)
 {
     if (price < 1)
         return;
-    Profile* profile = PlayerProfile();
+    Profile* profile = PurchaseProfile();
     Skarrow_PlayerProfile_set_PurchaseCount(profile, Skarrow_PlayerProfile_get_PurchaseCount(profile, nullptr) + 1,
                                             nullptr);
 }
@@ -165,46 +165,46 @@ void CountPurchase(int32_t price)
 void RaiseCompleted(Handler* self, QorvString* itemName, int32_t category, int64_t quantity, int32_t currency,
                     int32_t price, QorvClass* recordClass)
 {
-    Skarrow_PurchaseCompletedHandler_t* handlers = SkarrowEvents::Read(Self(self)->purchaseCompleted);
+    Skarrow_PurchaseCompletedHandler_t* handlers = SkarrowEvents::Read(HandlerSelf(self)->purchaseCompleted);
     if (handlers == nullptr)
         return;
     auto* record = qorv::codegen::New<Record>(recordClass);
     Skarrow_PurchaseRecord_ctor(record, nullptr);
     const bool free = price == 0;
-    record->purchaseNumber = Skarrow_PlayerProfile_get_PurchaseCount(PlayerProfile(), nullptr);
+    record->purchaseNumber = Skarrow_PlayerProfile_get_PurchaseCount(PurchaseProfile(), nullptr);
     record->itemName = itemName;
     record->category = category;
     record->quantity = category == kSkipCategory
-                           ? Skarrow_PlayerProfile_get_MissionSet(PlayerProfile(), nullptr)
+                           ? Skarrow_PlayerProfile_get_MissionSet(PurchaseProfile(), nullptr)
                            : quantity;
     record->amount = 1;
     record->source = free ? 1 : 2;
     record->currency = free ? 0 : CompactCurrency(currency);
-    record->balanceAfter = free || record->currency == 0 ? 0 : Balance(currency);
+    record->balanceAfter = free || record->currency == 0 ? 0 : PurchaseBalance(currency);
     record->price = price;
     SkarrowCallbacks::SafeInvoke<void>(handlers, reinterpret_cast<QorvObject*>(self), record);
 }
 
-QorvString* CharacterName(int32_t character)
+QorvString* PurchaseCharacterName(int32_t character)
 {
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
-    return entry != nullptr ? UpperLocalized(entry->nameTextId) : Text("");
+    return entry != nullptr ? UpperLocalizedText(entry->nameTextId) : Text("");
 }
 
-Skarrow_BoardItem_t* BoardEntry(int32_t board, QorvClass* catalogueClass)
+Skarrow_BoardItem_t* PurchaseBoardEntry(int32_t board, QorvClass* catalogueClass)
 {
     Skarrow_BoardItem_t* item = nullptr;
     BoardMapOps::TryGetValue(Skarrow_ItemCatalogue_Statics(catalogueClass)->Boards, board, &item);
     return item;
 }
 
-QorvString* BoardName(int32_t board, QorvClass* catalogueClass)
+QorvString* PurchaseBoardName(int32_t board, QorvClass* catalogueClass)
 {
-    Skarrow_BoardItem_t* item = BoardEntry(board, catalogueClass);
-    return item != nullptr ? UpperLocalized(item->nameTextId) : Text("");
+    Skarrow_BoardItem_t* item = PurchaseBoardEntry(board, catalogueClass);
+    return item != nullptr ? UpperLocalizedText(item->nameTextId) : Text("");
 }
 
-std::string Formatted(std::string pattern, std::initializer_list<std::string> values)
+std::string PurchaseFormatted(std::string pattern, std::initializer_list<std::string> values)
 {
     int32_t index = 0;
     for (const std::string& value : values)
@@ -217,14 +217,14 @@ std::string Formatted(std::string pattern, std::initializer_list<std::string> va
 }
 
 // Every occurrence of the piece taken out of the text.
-std::string Without(std::string text, const std::string& piece)
+std::string PurchaseWithout(std::string text, const std::string& piece)
 {
     for (size_t at = text.find(piece); !piece.empty() && at != std::string::npos; at = text.find(piece, at))
         text.erase(at, piece.size());
     return text;
 }
 
-QorvString* ItemName(int32_t itemType)
+QorvString* PurchaseItemName(int32_t itemType)
 {
     switch (itemType)
     {
@@ -241,7 +241,7 @@ QorvString* ItemName(int32_t itemType)
     case 13:
     case 15:
         if (Skarrow_ItemCatalog_Has(itemType, nullptr))
-            return UpperLocalized(
+            return UpperLocalizedText(
                 Skarrow_ItemCatalogEntry_GetTitleTextId(Skarrow_ItemCatalog_Get(itemType, nullptr), nullptr));
         break;
     default:
@@ -278,7 +278,7 @@ extern "C" void Skarrow_PurchaseRecord_ctor(Record* self, const QorvMethod* meth
 extern "C" void Skarrow_PurchaseHandler_ctor(Handler* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_ctor);
-    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), Self(self));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), HandlerSelf(self));
     auto* logger = qorv::codegen::New<Skarrow_PurchaseCompletedHandler_t>(
         QORV_CLASS("Skarrow.PurchaseCompletedHandler"));
     Skarrow_PurchaseCompletedHandler_ctor(logger, nullptr,
@@ -314,12 +314,12 @@ extern "C" void Skarrow_PurchaseHandler_Discard(const QorvMethod* method)
 
 extern "C" Skarrow_BoardView_t* Skarrow_PurchaseHandler_get_RememberedBoardView(Handler* self, const QorvMethod*)
 {
-    return Self(self)->boardView;
+    return HandlerSelf(self)->boardView;
 }
 
 extern "C" bool Skarrow_PurchaseHandler_get_HasPendingAction(Handler* self, const QorvMethod*)
 {
-    return Self(self)->pendingAction != nullptr;
+    return HandlerSelf(self)->pendingAction != nullptr;
 }
 
 extern "C" bool Skarrow_PurchaseHandler_get_FreePurchases(const QorvMethod* method)
@@ -332,11 +332,11 @@ extern "C" bool Skarrow_PurchaseHandler_get_FreePurchases(const QorvMethod* meth
 #define SKARROW_PURCHASE_EVENT(Name, field, Type)                                                              \
     extern "C" void Skarrow_PurchaseHandler_add_##Name(Handler* self, Type* handler, const QorvMethod*)        \
     {                                                                                                          \
-        SkarrowEvents::Add(Self(self)->field, handler);                                                        \
+        SkarrowEvents::Add(HandlerSelf(self)->field, handler);                                                        \
     }                                                                                                          \
     extern "C" void Skarrow_PurchaseHandler_remove_##Name(Handler* self, Type* handler, const QorvMethod*)     \
     {                                                                                                          \
-        SkarrowEvents::Remove(Self(self)->field, handler);                                                     \
+        SkarrowEvents::Remove(HandlerSelf(self)->field, handler);                                                     \
     }
 SKARROW_PURCHASE_EVENT(ItemPurchased, itemPurchased, System_Action_2_Int32_Int32_t)
 SKARROW_PURCHASE_EVENT(CharacterPurchased, characterPurchased, System_Action_2_Skarrow_CharacterId_Int32_t)
@@ -349,7 +349,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
                                                      int32_t priceOverride, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyCharacter);
-    Self(self);
+    HandlerSelf(self);
     Skarrow_OutfitEntry_t* entry = Skarrow_CharacterShopFacts_GetOutfit(character, outfit, nullptr);
     int32_t currency = 0;
     int32_t price = 0;
@@ -365,10 +365,10 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
     }
     if (currency == kCoins || currency == kKeys)
     {
-        QorvString* name = CharacterName(character);
+        QorvString* name = PurchaseCharacterName(character);
         if (entry != nullptr)
-            name = Text(Formatted(kOutfitNameFormat,
-                                  {Utf8(name), Utf8(UpperLocalized(entry->nameTextId))}));
+            name = Text(PurchaseFormatted(kOutfitNameFormat,
+                                  {Utf8(name), Utf8(UpperLocalizedText(entry->nameTextId))}));
         if (Affords(currency, price, name))
         {
             ReportSpending(currency, price, -1);
@@ -377,10 +377,10 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
                     Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), goal, 1, -1,
                                                           nullptr);
             if (entry != nullptr)
-                Skarrow_PlayerProfile_UnlockOutfit(PlayerProfile(), character, outfit, nullptr);
+                Skarrow_PlayerProfile_UnlockOutfit(PurchaseProfile(), character, outfit, nullptr);
             else
                 Skarrow_PlayerProfile_AddCollectedTokens(
-                    PlayerProfile(), character, Skarrow_CharacterCatalog_RequiredTokens(character, nullptr), nullptr);
+                    PurchaseProfile(), character, Skarrow_CharacterCatalog_RequiredTokens(character, nullptr), nullptr);
             TakePrice(currency, price);
             CountPurchase(price);
             Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_get_Instance(nullptr), character,
@@ -408,7 +408,7 @@ System_Action_t* ActionOf(Handler* self, const QorvMethod* target, QorvClass* ac
 extern "C" void Skarrow_PurchaseHandler_AskToBuyCharacter(Handler* self, int32_t character, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_AskToBuyCharacter);
-    Self(self)->pendingAction = ActionOf(self, QORV_METHOD("Skarrow.PurchaseHandler::EndCharacterStoreWait"),
+    HandlerSelf(self)->pendingAction = ActionOf(self, QORV_METHOD("Skarrow.PurchaseHandler::EndCharacterStoreWait"),
                                          QORV_CLASS("System.Action"));
     QorvString* productId = Skarrow_ProductCatalogue_GetCharacterProductId(character, nullptr);
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
@@ -421,11 +421,11 @@ extern "C" void Skarrow_PurchaseHandler_AskToBuyBoard(Handler* self, int32_t boa
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_AskToBuyBoard);
-    Self(self)->pendingAction =
+    HandlerSelf(self)->pendingAction =
         ActionOf(self, QORV_METHOD("Skarrow.PurchaseHandler::CancelBoardView"), QORV_CLASS("System.Action"));
     self->boardView = view;
     QorvString* productId = Skarrow_ProductCatalogue_GetBoardProductId(board, nullptr);
-    Skarrow_BoardItem_t* item = BoardEntry(board, QORV_CLASS("Skarrow.ItemCatalogue"));
+    Skarrow_BoardItem_t* item = PurchaseBoardEntry(board, QORV_CLASS("Skarrow.ItemCatalogue"));
     QorvString* name = item != nullptr ? Localized(item->nameTextId) : Text("");
     if (Skarrow_StoreManager_t* store = Skarrow_StoreManager_get_Instance(nullptr))
         Skarrow_StoreManager_BuyBoardProduct(store, productId, name, self, nullptr);
@@ -433,32 +433,32 @@ extern "C" void Skarrow_PurchaseHandler_AskToBuyBoard(Handler* self, int32_t boa
 
 extern "C" void Skarrow_PurchaseHandler_RunPendingAction(Handler* self, const QorvMethod*)
 {
-    System_Action_t* action = Self(self)->pendingAction;
+    System_Action_t* action = HandlerSelf(self)->pendingAction;
     self->pendingAction = nullptr;
     SkarrowCallbacks::SafeInvoke<void>(action);
 }
 
 extern "C" void Skarrow_PurchaseHandler_ClearPendingAction(Handler* self, const QorvMethod*)
 {
-    Self(self)->pendingAction = nullptr;
+    HandlerSelf(self)->pendingAction = nullptr;
 }
 
 extern "C" void Skarrow_PurchaseHandler_NotifyCharacterOwned(Handler* self, int32_t character, const QorvMethod*)
 {
-    Self(self);
+    HandlerSelf(self);
     Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_get_Instance(nullptr), character, 0, nullptr);
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterPurchased), character, 0);
 }
 
 extern "C" void Skarrow_PurchaseHandler_FinishBoardView(Handler* self, const QorvMethod*)
 {
-    if (Skarrow_BoardView_t* view = Self(self)->boardView)
+    if (Skarrow_BoardView_t* view = HandlerSelf(self)->boardView)
         Skarrow_BoardView_FinishPurchase(view, true, 0, nullptr);
 }
 
 extern "C" void Skarrow_PurchaseHandler_CancelBoardView(Handler* self, const QorvMethod*)
 {
-    if (Skarrow_BoardView_t* view = Self(self)->boardView)
+    if (Skarrow_BoardView_t* view = HandlerSelf(self)->boardView)
         Skarrow_BoardView_EndWaiting(view, nullptr);
 }
 
@@ -473,11 +473,11 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, S
                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyBoard);
-    Self(self);
-    Skarrow_BoardItem_t* item = BoardEntry(board, QORV_CLASS("Skarrow.ItemCatalogue"));
+    HandlerSelf(self);
+    Skarrow_BoardItem_t* item = PurchaseBoardEntry(board, QORV_CLASS("Skarrow.ItemCatalogue"));
     const int32_t currency = item != nullptr ? item->priceKind : 0;
     const int32_t price = item != nullptr ? item->price : 0;
-    QorvString* name = BoardName(board, QORV_CLASS("Skarrow.ItemCatalogue"));
+    QorvString* name = PurchaseBoardName(board, QORV_CLASS("Skarrow.ItemCatalogue"));
     if ((currency != kCoins && currency != kKeys) || !Affords(currency, price, name))
     {
         if (view != nullptr)
@@ -485,7 +485,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, S
         return;
     }
     ReportSpending(currency, price, -1);
-    Skarrow_PlayerProfile_UnlockBoard(PlayerProfile(), board, nullptr);
+    Skarrow_PlayerProfile_UnlockBoard(PurchaseProfile(), board, nullptr);
     TakePrice(currency, price);
     if (view != nullptr)
         Skarrow_BoardView_FinishPurchase(view, true, -1, nullptr);
@@ -497,7 +497,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
                                                         Skarrow_BoardView_t* view, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyBoardUpgrade);
-    Self(self);
+    HandlerSelf(self);
     UpgradeList* list = Skarrow_BoardUpgradeTable_TryGetUpgrades(board, nullptr);
     if (list == nullptr || upgradeIndex < 0 || upgradeIndex >= UpgradeListOps::Count(list))
     {
@@ -509,10 +509,10 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
     Skarrow_BoardUpgrade_t* upgrade = qorv::codegen::NullCheck(UpgradeListOps::Get(list, upgradeIndex));
     const int32_t currency = upgrade->priceKind;
     const int32_t price = upgrade->price;
-    QorvString* name = Text(Formatted(
+    QorvString* name = Text(PurchaseFormatted(
         kUpgradeNameFormat,
-        {Utf8(BoardName(board, QORV_CLASS("Skarrow.ItemCatalogue"))), Utf8(Upper(Skarrow_BoardUpgradeTable_GetUpgradeName(board, upgrade->group, nullptr))),
-         Utf8(UpperLocalized(upgrade->nameTextId))}));
+        {Utf8(PurchaseBoardName(board, QORV_CLASS("Skarrow.ItemCatalogue"))), Utf8(UpperText(Skarrow_BoardUpgradeTable_GetUpgradeName(board, upgrade->group, nullptr))),
+         Utf8(UpperLocalizedText(upgrade->nameTextId))}));
     if ((currency != kCoins && currency != kKeys) || !Affords(currency, price, name))
     {
         if (view != nullptr)
@@ -520,7 +520,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
         return;
     }
     ReportSpending(currency, price, -1);
-    Skarrow_ItemStateStore_t* states = Skarrow_PlayerProfile_get_ItemStates(PlayerProfile(), nullptr);
+    Skarrow_ItemStateStore_t* states = Skarrow_PlayerProfile_get_ItemStates(PurchaseProfile(), nullptr);
     Skarrow_ItemStateStore_SetOwned(states, board, upgrade->upgradeId, nullptr);
     Skarrow_ItemStateStore_SetActive(states, board, upgrade->upgradeId, true, nullptr);
     TakePrice(currency, price);
@@ -563,7 +563,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyItem(Handler* self, int32_t itemType,
                                                 System_Action_t* failure, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyItem);
-    Self(self);
+    HandlerSelf(self);
     const bool consumable = itemType == 1 || itemType == 3 || itemType == 15;
     const bool upgradable = itemType == 6 || itemType == 7 || itemType == 8 || itemType == 10;
     const bool skip = itemType == 11 || itemType == 12 || itemType == 13;
@@ -575,9 +575,9 @@ extern "C" void Skarrow_PurchaseHandler_BuyItem(Handler* self, int32_t itemType,
     }
     Skarrow_ItemCatalogEntry_t* entry = Skarrow_ItemCatalog_Get(itemType, nullptr);
     const int32_t level =
-        entry->LevelCount > 0 ? Skarrow_PlayerProfile_GetUpgradeLevel(PlayerProfile(), itemType, nullptr) + 1 : 0;
+        entry->LevelCount > 0 ? Skarrow_PlayerProfile_GetUpgradeLevel(PurchaseProfile(), itemType, nullptr) + 1 : 0;
     const int32_t price = Skarrow_ItemCatalogEntry_GetPrice(entry, level, nullptr);
-    QorvString* name = ItemName(itemType);
+    QorvString* name = PurchaseItemName(itemType);
     if (!Affords(kCoins, price, name))
     {
         SkarrowCallbacks::SafeInvoke<void>(failure);
@@ -589,15 +589,15 @@ extern "C" void Skarrow_PurchaseHandler_BuyItem(Handler* self, int32_t itemType,
     int64_t quantity = 1;
     if (consumable)
     {
-        Skarrow_PlayerProfile_AddConsumables(PlayerProfile(), itemType, 1, nullptr);
-        quantity = Skarrow_PlayerProfile_GetItemCount(PlayerProfile(), itemType, nullptr);
+        Skarrow_PlayerProfile_AddConsumables(PurchaseProfile(), itemType, 1, nullptr);
+        quantity = Skarrow_PlayerProfile_GetItemCount(PurchaseProfile(), itemType, nullptr);
         if (itemType == 3)
             Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), 42, 1, -1, nullptr);
     }
     else if (upgradable)
     {
-        Skarrow_PlayerProfile_IncreaseUpgradeLevel(PlayerProfile(), itemType, nullptr);
-        quantity = Skarrow_PlayerProfile_GetUpgradeLevel(PlayerProfile(), itemType, nullptr);
+        Skarrow_PlayerProfile_IncreaseUpgradeLevel(PurchaseProfile(), itemType, nullptr);
+        quantity = Skarrow_PlayerProfile_GetUpgradeLevel(PurchaseProfile(), itemType, nullptr);
         Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), 41, 1, -1, nullptr);
     }
     else if (itemType == 4)
@@ -656,18 +656,18 @@ extern "C" bool Skarrow_PurchaseHandler_GetProductName(Handler*, Skarrow_StorePr
     {
         int32_t id = 0;
         if (kind == 1 && Skarrow_ProductCatalogue_TryParseCharacterProductId(product->productId, &id, nullptr))
-            text = Utf8(CharacterName(id));
+            text = Utf8(PurchaseCharacterName(id));
         else if (kind == 3 && Skarrow_ProductCatalogue_TryParseBoardProductId(product->productId, &id, nullptr))
-            text = Utf8(BoardName(id, QORV_CLASS("Skarrow.ItemCatalogue")));
+            text = Utf8(PurchaseBoardName(id, QORV_CLASS("Skarrow.ItemCatalogue")));
     }
     else if (kind >= 5 && kind <= 8)
-        text = Without(Without(Utf8(product->productId), kProductPrefixText),
+        text = PurchaseWithout(PurchaseWithout(Utf8(product->productId), kProductPrefixText),
                        kPackPrefixText);
     else if (kind >= 9 && kind <= 11)
         text = Utf8(Skarrow_PurchaseHandler_GetProductKindName(kind, nullptr));
     else
         LogError(kBadProductText + Utf8(product->productId));
-    text = Without(text, kNameSuffixText);
+    text = PurchaseWithout(text, kNameSuffixText);
     *name = Text(text);
     return !text.empty();
 }

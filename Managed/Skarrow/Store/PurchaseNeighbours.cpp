@@ -36,7 +36,7 @@ struct OutfitRow
 };
 constexpr OutfitRow kOutfits[] = {{49, 2101, 30, 5}, {49, 2102, 45, 5}};
 
-void Append(QorvString*& journal, const std::string& entry)
+void AppendJournal(QorvString*& journal, const std::string& entry)
 {
     journal = SkarrowStore::Text(SkarrowStore::Utf8(journal) + entry);
 }
@@ -182,14 +182,14 @@ extern "C" void Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_t* 
     if (!qorv::codegen::NullCheck(self)->waiting)
         return;
     self->waiting = false;
-    Append(self->journal, "handle " + std::to_string(character) + " " + std::to_string(outfit) + ";");
+    AppendJournal(self->journal, "handle " + std::to_string(character) + " " + std::to_string(outfit) + ";");
     Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->waiting = false;
-    Append(self->journal, "end;");
+    AppendJournal(self->journal, "end;");
 }
 
 // --- BoardView ---------------------------------------------------------------------------------------
@@ -205,12 +205,12 @@ extern "C" void Skarrow_BoardView_FinishPurchase(Skarrow_BoardView_t* self, bool
                                                  const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->waiting = false;
-    Append(self->journal, std::string("finish ") + (success ? "1 " : "0 ") + std::to_string(upgrade) + ";");
+    AppendJournal(self->journal, std::string("finish ") + (success ? "1 " : "0 ") + std::to_string(upgrade) + ";");
     Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_BoardView_EndWaiting(Skarrow_BoardView_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->waiting = false;
-    Append(self->journal, "end;");
+    AppendJournal(self->journal, "end;");
 }
