@@ -69,6 +69,8 @@ constexpr const char* kNoNameText = "PurchaseHandler: no item name for item type
 constexpr const char* kNoKindNameText = "PurchaseHandler: no name for product kind ";
 constexpr const char* kNoProductText = "PurchaseHandler: no product id in the product definition ";
 constexpr const char* kBadProductText = "PurchaseHandler: no name for the product ";
+constexpr const char* kNoOutfitText = "PurchaseHandler: no outfit ";
+constexpr const char* kNoPriceText = "PurchaseHandler: no price for the next level of item type ";
 constexpr const char* kNoUpgradeText = "PurchaseHandler: no upgrade at this index of board ";
 constexpr const char* kProductPrefixText = "com.skarrow.";
 constexpr const char* kPackPrefixText = "pack.";
@@ -351,6 +353,13 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyCharacter);
     HandlerSelf(self);
     Skarrow_OutfitEntry_t* entry = Skarrow_CharacterShopFacts_GetOutfit(character, outfit, nullptr);
+    if (outfit != 0 && entry == nullptr)
+    {
+        // An outfit the character lacks is refused: it is never taken for the character itself.
+        LogError(kNoOutfitText + std::to_string(outfit) + " of character " + std::to_string(character));
+        Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
+        return;
+    }
     int32_t currency = 0;
     int32_t price = 0;
     if (entry != nullptr)
@@ -576,7 +585,16 @@ extern "C" void Skarrow_PurchaseHandler_BuyItem(Handler* self, int32_t itemType,
     Skarrow_ItemCatalogEntry_t* entry = Skarrow_ItemCatalog_Get(itemType, nullptr);
     const int32_t level =
         entry->LevelCount > 0 ? Skarrow_PlayerProfile_GetUpgradeLevel(PurchaseProfile(), itemType, nullptr) + 1 : 0;
-    const int32_t price = Skarrow_ItemCatalogEntry_GetPrice(entry, level, nullptr);
+    const int32_t price = entry->Prices != nullptr && level >= qorv::codegen::ArrayLength(entry->Prices)
+                              ? -1
+                              : Skarrow_ItemCatalogEntry_GetPrice(entry, level, nullptr);
+    if (price < 0)
+    {
+        // No price list, or the item's last level is reached: nothing to sell.
+        LogError(kNoPriceText + std::to_string(itemType));
+        SkarrowCallbacks::SafeInvoke<void>(failure);
+        return;
+    }
     QorvString* name = PurchaseItemName(itemType);
     if (!Affords(kCoins, price, name))
     {

@@ -251,10 +251,21 @@ TEST_F(PurchaseHandlerTest, TooLittleCurrencyOpensTheOfferAndChangesNothing)
     EXPECT_TRUE(Sent().empty());
 }
 
-// A type without a grant rule logs an error, runs the failure callback and pays nothing.
+// A type without a grant rule, an item at its last level and an outfit the character lacks log an
+// error and pay nothing; an item's failure callback runs.
 TEST_F(PurchaseHandlerTest, AnItemWithoutAGrantRuleLogsAndPaysNothing)
 {
     Balances(1000000, 0);
+    for (int32_t i = 0; i < Skarrow_ItemCatalog_Get(6, nullptr)->LevelCount; ++i)
+        Skarrow_PlayerProfile_IncreaseUpgradeLevel(m_Profile, 6, nullptr);
+    BuyItem(6);
+    EXPECT_EQ(Coins(), 1000000) << "the last level has no next one";
+    EXPECT_EQ(Calls(), "failure;");
+    Skarrow_PurchaseHandler_BuyCharacter(m_Handler, kScout, 9, 0, nullptr);
+    EXPECT_EQ(Coins(), 1000000);
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(m_Profile, kScout, nullptr)) << "not the character instead";
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Reports(), "");
     for (const int32_t type : {2, 9, 99})
     {
         SCOPED_TRACE(type);
