@@ -209,7 +209,7 @@ ParticleSystemModule* ParticleSystem::GetModule(int index)
     return index >= 0 && index < kModuleCount ? modules[index] : nullptr;
 }
 
-void ParticleSystem::ReseedModules()
+void ParticleSystem::ReseedOwnModules()
 {
     const uint32_t seed = uint32_t(m_Settings->randomSeed);
     m_InitialModule->ResetRandom(seed);
@@ -224,7 +224,7 @@ void ParticleSystem::AwakeFromLoad(int32_t mode)
     Vexel::Component::AwakeFromLoad(mode);
     if (mode == kAwakeBaseOnly)
         return;
-    ReseedModules();
+    ReseedOwnModules();
     m_ShapeModule.AwakeFromLoad(*this, *m_Settings);
     m_NoiseModule->ResetOffset();
     GameObject* gameObject = GetGameObjectPtr();
@@ -298,7 +298,10 @@ void ParticleSystem::Deactivate(int32_t mode)
     ParticleSystemManager* manager = GetParticleSystemManager();
     if (manager != nullptr)
         manager->SyncJobs(true);
-    Stop(0);
+    m_State->needsRestart = true;
+    m_State->stopEmitting = true;
+    m_State->stopTime = GameTime();
+    Clear();
     if (manager != nullptr)
         manager->RemoveSystem(*this);
 }
@@ -346,47 +349,6 @@ AABB ParticleSystem::GetWorldBounds() const
 size_t ParticleSystem::GetParticleCount() const
 {
     return m_Particles->GetParticleCount();
-}
-
-bool ParticleSystem::IsPlayingAndAlive() const
-{
-    return m_State->playState == kParticleSystemPlaying &&
-           (!m_State->stopEmitting || GetParticleCount() != 0);
-}
-
-void ParticleSystem::Play()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return;
-    ParticleSystemManager* manager = GetParticleSystemManager();
-    if (manager != nullptr)
-        manager->SyncJobs(true);
-    if (m_State->playState != kParticleSystemPlaying)
-    {
-        m_State->emission.Reset(uint32_t(m_Settings->randomSeed));
-        m_State->delayPending = true;
-    }
-    m_State->playState = kParticleSystemPlaying;
-    m_State->stopEmitting = false;
-    m_State->canSimulateProcedurally = CanSimulateProcedurally();
-    if (manager != nullptr)
-        manager->AddSystem(*this);
-}
-
-void ParticleSystem::Stop(int32_t stopBehavior)
-{
-    m_State->stopEmitting = true;
-    if (stopBehavior == 0 || GetParticleCount() == 0)
-    {
-        Clear();
-        m_State->playState = kParticleSystemStopped;
-    }
-}
-
-void ParticleSystem::Clear()
-{
-    m_Particles->ClearParticles();
 }
 
 void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
@@ -522,6 +484,16 @@ void ParticleSystem::OnTransformChanged(int32_t changeMask)
 void ParticleSystem::OnTransformChangedMessage(MessageData& data)
 {
     OnTransformChanged(data.GetData<int32_t>());
+}
+
+void ParticleSystem::OnBecameVisibleMessage(MessageData&)
+{
+    OnBecameVisible();
+}
+
+void ParticleSystem::OnBecameInvisibleMessage(MessageData&)
+{
+    OnBecameInvisible();
 }
 
 void ParticleSystem::OnMeshDeletedMessage(MessageData&)
@@ -695,6 +667,14 @@ void ParticleSystem::InitializeClass()
         *GetTypeStatic(), kOnDidModifyMesh,
         &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnMeshChangedMessage>,
         kOnDidModifyMesh.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnBecameVisible,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnBecameVisibleMessage>,
+        kOnBecameVisible.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnBecameInvisible,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnBecameInvisibleMessage>,
+        kOnBecameInvisible.parameterType);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.slots[kPlayerLoopParticlesUpdate] = &ScheduleFrameUpdatePhase;
     loop.slots[kPlayerLoopParticlesFinish] = &FinishFrameUpdatePhase;
