@@ -305,6 +305,8 @@ public:
     void OnBecameVisible();
     // Whether particles can still be alive at game time `time` (double precision).
     bool IsAliveAt(double time) const;
+    // The game time of the playback: the time manager's current time in seconds (0 without one).
+    static double GameTime();
     bool IsPlayingAndAlive() const;
     // Re-seeds the random generators of the modules of this system and of its sub-emitters.
     void ReseedModules();
@@ -471,8 +473,6 @@ private:
     void OnBecameInvisibleMessage(MessageData& data);
     void OnMeshChangedMessage(MessageData& data);
     void ReseedOwnModules();
-    // The time manager's current time in seconds (0 without one).
-    static double GameTime();
     // Fast-forwards by `seconds` with fixed sub-steps and leaves the system paused (the catch-up).
     void CatchUp(float seconds);
     // Frees the state, the settings and the ten own modules, and gives back the component's
