@@ -595,18 +595,58 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
 {
     Super::Transfer(transfer);
     transfer.SetVersion(int16_t(kParticleSystemVersion));
+    const int32_t scalingModeBefore = m_Settings->scalingMode;
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
         transfer.Transfer(m_ShapeModule, "ShapeModule");
+        transfer.Transfer(*m_SubModule, "SubModule");
+    }
     else
     {
+        // The module nodes in their stored order (not their order in memory), each followed by the
+        // module's check, so that no functor reads, writes or describes values out of range. A node
+        // missing from stored data leaves its module as it is; the check still runs.
         transfer.Transfer(*m_InitialModule, "InitialModule");
         m_InitialModule->CheckConsistency();
         transfer.Transfer(m_ShapeModule, "ShapeModule");
         m_ShapeModule.CheckConsistency();
         transfer.Transfer(m_EmissionModule, "EmissionModule");
         m_EmissionModule.CheckConsistency();
+        transfer.Transfer(*m_SizeModule, "SizeModule");
+        transfer.Transfer(*m_RotationModule, "RotationModule");
+        transfer.Transfer(*m_ColorModule, "ColorModule");
+        transfer.Transfer(*m_UVModule, "UVModule");
+        m_UVModule->CheckConsistency();
+        transfer.Transfer(*m_VelocityModule, "VelocityModule");
+        transfer.Transfer(*m_InheritVelocityModule, "InheritVelocityModule");
+        m_InheritVelocityModule->CheckConsistency();
+        transfer.Transfer(*m_ForceModule, "ForceModule");
+        transfer.Transfer(*m_ExternalForcesModule, "ExternalForcesModule");
+        transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
+        m_ClampVelocityModule->CheckConsistency();
+        transfer.Transfer(*m_NoiseModule, "NoiseModule");
+        transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
+        m_SizeBySpeedModule->CheckConsistency();
+        transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
+        transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
+        transfer.Transfer(*m_CollisionModule, "CollisionModule");
+        m_CollisionModule->CheckConsistency();
+        transfer.Transfer(*m_TriggerModule, "TriggerModule");
+        m_TriggerModule->CheckConsistency();
+        transfer.Transfer(*m_SubModule, "SubModule");
+        transfer.Transfer(*m_LightsModule, "LightsModule");
+        transfer.Transfer(*m_TrailModule, "TrailModule");
+        m_TrailModule->CheckConsistency();
+    }
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The closed-form fast-forward stays off until the next restart by Play.
+        m_State->canSimulateProcedurally = CanSimulateProcedurally();
+        m_State->proceduralBlocked = true;
+        if (m_Settings->scalingMode != scalingModeBefore)
+            m_State->scalingModeChanged = true;
     }
     if constexpr (TransferFunction::IsConvertingReader())
     {

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
 #include <algorithm>
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -52,3 +53,20 @@ void ForceModule::ApplyProcedural(ParticleArrays& p) const
         }
     }
 }
+
+template <class TransferFunction> void ForceModule::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+        transfer.Align();
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(ForceModule)

@@ -28,6 +28,7 @@ public:
     void ApplyProcedural(ParticleArrays& particles) const;
 
     static const char* GetTypeString() { return "ForceModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
 #include <algorithm>
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -53,3 +54,19 @@ void VelocityModule::ApplyProcedural(ParticleArrays& p) const
         }
     }
 }
+
+template <class TransferFunction> void VelocityModule::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Align();
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(VelocityModule)

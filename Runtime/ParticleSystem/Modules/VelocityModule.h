@@ -24,6 +24,7 @@ public:
     void ApplyProcedural(ParticleArrays& particles) const;
 
     static const char* GetTypeString() { return "VelocityModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve x;
     MinMaxCurve y;

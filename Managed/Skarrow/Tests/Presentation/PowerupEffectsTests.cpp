@@ -235,7 +235,8 @@ protected:
         ASSERT_NE(m_Effect, nullptr);
         GameObject* sparks = CreateGameObject("Sparks", "Transform", "ParticleSystem", nullptr);
         m_System = sparks->QueryComponent<ParticleSystem>();
-        m_System->GetSettings().playOnAwake = false;
+        // A new system in a playing world plays on awake: the effect starts from a stopped one.
+        m_System->Stop(0);
         QorvObject* system = Scripting::GetOrCreateManagedObject(m_System);
         m_Effect->particleSystems = qorv::codegen::NewArray(system->klass, 1);
         qorv::codegen::ArrayElement<QorvObject*>(m_Effect->particleSystems, 0) = system;
