@@ -133,3 +133,5 @@ void ParticlePrewarmStepped(benchmark::State& state)
 
 BENCHMARK(ParticlePrewarmProcedural)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParticlePrewarmStepped)->Unit(benchmark::kMicrosecond);
+
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices)
