@@ -366,7 +366,7 @@ public:
     void RecordProceduralEmission(float cycleTime, float dt, uint32_t spreadCount, uint32_t count);
     // Rebuilds the particles from the recorded emissions in closed form: start values, position
     // and velocity after each particle's age under constant gravity, then the closed-form parts
-    // of the velocity and force modules. Nothing when no emission is recorded.
+    // of the rotation, velocity and force modules. Nothing when no emission is recorded.
     void SimulateProcedural();
     // Starts the new particles [blockStart, live count): start values (the emit overrides applied
     // when `overrides`), shape, start velocity, the catch-up over the part of the step they already

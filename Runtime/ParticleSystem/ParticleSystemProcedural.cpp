@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -101,6 +102,8 @@ void ParticleSystem::SimulateProcedural()
 
     size_t count = p.GetParticleCount();
     p.SweepDeadParticles(count, 0);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->ApplyProcedural(p, m_InitialModule->randomizeRotationDirection);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->ApplyProcedural(p);
     if (m_ForceModule->GetEnabled())

@@ -664,6 +664,8 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
         return;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
     m_InitialModule->ApplyStartGravity(*m_Settings, *m_State, *m_Particles, from, to, dt, rotationModules);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(*m_Particles, from, to, m_InitialModule->randomizeRotationDirection);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(*m_Particles, from, to);
     if (m_ForceModule->GetEnabled())

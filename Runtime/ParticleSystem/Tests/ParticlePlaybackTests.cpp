@@ -3,6 +3,7 @@
 // walk, and the closed-form fast-forward against the stepped one.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
@@ -360,7 +362,7 @@ TEST_F(ParticlePlayback, ProceduralRecordsAreClippedToTheParticleLimitAndOldOnes
     EXPECT_EQ(system.GetParticleCount(), 4u);
 }
 
-TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithVelocityAndForceCurves)
+TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithRotationVelocityAndForceCurves)
 {
     time->SetFixedDeltaTime(0.001f);
     auto make = [&]() -> ParticleSystem&
@@ -371,6 +373,10 @@ TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithVelocityAndFor
         Line(velocity.x, 0.0f, 1.0f);
         Constant(velocity.y, 0.0f);
         Constant(velocity.z, 0.5f);
+        system.GetInitialModule().randomizeRotationDirection = 0.5f;
+        RotationModule& rotation = system.GetRotationModule();
+        rotation.SetEnabled(true);
+        Line(rotation.curve, 0.5f, 2.0f);
         ForceModule& force = system.GetForceModule();
         force.SetEnabled(true);
         Constant(force.x, 0.0f);
@@ -392,11 +398,13 @@ TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithVelocityAndFor
 
     auto particles = [](ParticleSystem& system)
     {
-        std::vector<std::pair<float, Vector3f>> out;
+        // Age, then position and rotation about z.
+        std::vector<std::pair<float, std::array<float, 4>>> out;
         ParticleArrays& p = system.GetParticles();
         for (size_t i = 0; i < p.GetParticleCount(); ++i)
             out.emplace_back(p.agePercent[i] * 0.01f / p.invStartLifetime[i],
-                             Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
+                             std::array<float, 4>{p.position[0][i], p.position[1][i], p.position[2][i],
+                                                  std::fabs(p.rotation[2][i])});
         std::sort(out.begin(), out.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
         return out;
     };
@@ -405,7 +413,8 @@ TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithVelocityAndFor
     ASSERT_GT(a.size(), 15u);
     // The stepped particles sample every particle's path over its age (the two runs' emission
     // phases differ by the float rounding of their emission counters): each procedural particle
-    // lies on the path between its two stepped neighbours in age.
+    // lies on the path between its two stepped neighbours in age (the rotation's sign is each
+    // particle's own draw).
     size_t checked = 0;
     float worst = 0.0f;
     for (const auto& [age, position] : a)
@@ -417,7 +426,7 @@ TEST_F(ParticlePlayback, ProceduralAndSteppedFastForwardsAgreeWithVelocityAndFor
         const auto& below = *(above - 1);
         const float w = (age - below.first) / (above->first - below.first);
         ++checked;
-        for (int axis = 0; axis < 3; ++axis)
+        for (int axis = 0; axis < 4; ++axis)
         {
             const float expected = below.second[axis] + (above->second[axis] - below.second[axis]) * w;
             worst = std::max(worst, std::fabs(expected - position[axis]));
