@@ -53,9 +53,17 @@ void ParticleSystem::SimulateProcedural()
     p.Resize(size_t(total));
 
     // Start values, record by record; groups of four that are all past their lifetime are skipped.
-    // rangeStart[r] is the first particle of record r.
-    dynamic_array<size_t> rangeStart(kMemTempAlloc);
-    rangeStart.resize_uninitialized(records.size() + 1);
+    // rangeStart[r] is the first particle of record r: on the stack below 2000 bytes, else from the
+    // thread's temporary allocator (released on every exit with the array).
+    constexpr size_t kStackRanges = 2000 / sizeof(size_t) - 1;
+    size_t stackRanges[kStackRanges];
+    dynamic_array<size_t> heapRanges(kMemTempAlloc);
+    size_t* rangeStart = stackRanges;
+    if (records.size() + 1 > kStackRanges)
+    {
+        heapRanges.resize_uninitialized(records.size() + 1);
+        rangeStart = heapRanges.data();
+    }
     size_t running = 0;
     for (size_t r = 0; r < records.size(); ++r)
     {
