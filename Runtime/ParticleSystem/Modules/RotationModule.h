@@ -21,7 +21,7 @@ public:
     // against `randomizeRotationDirection`) is added to its rotational speed.
     void Update(ParticleArrays& particles, size_t from, size_t to, float randomizeRotationDirection) const;
     // After a closed-form rebuild: each particle turns by its lifetime times the integral of the
-    // angular velocity over its normalized age so far.
+    // angular velocity from birth to its normalized age.
     void ApplyProcedural(ParticleArrays& particles, float randomizeRotationDirection) const;
 
     static const char* GetTypeString() { return "RotationModule"; }

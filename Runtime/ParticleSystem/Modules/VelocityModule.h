@@ -20,7 +20,7 @@ public:
     // is added to its animated velocity (the part the step moves by and then forgets).
     void Update(ParticleArrays& particles, size_t from, size_t to) const;
     // After a closed-form rebuild: each particle moves by its lifetime times the integral of the
-    // velocity over its normalized age so far, and its animated velocity is the one at its age.
+    // velocity from birth to its normalized age, and its animated velocity is the one at its age.
     void ApplyProcedural(ParticleArrays& particles) const;
 
     static const char* GetTypeString() { return "VelocityModule"; }
