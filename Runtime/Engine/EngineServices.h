@@ -396,7 +396,7 @@ struct EngineServices
     // Provider: IMGUI, at Services. Consumers: Cil.
     IIMGUI* imgui = nullptr;
     // The particle system core (ParticleSystemInterface.h).
-    // Provider: ParticleSystem (after the engine's initialisation; tests: FakeParticleSystem).
+    // Provider: ParticleSystem (after the engine's initialisation).
     // Consumers: ParticleSystem, Player.
     IParticleSystem* particleSystem = nullptr;
     // Physics and 2D physics (Runtime/Player/PhysicsInterface.h).

@@ -155,16 +155,29 @@ template <class TransferFunction> void MinMaxGradient::Transfer(TransferFunction
         return;
     else
     {
+        transfer.SetVersion(kMinMaxGradientVersion);
         transfer.Transfer(maxGradient, "maxGradient");
         transfer.Transfer(minGradient, "minGradient");
-        // The colours are stored as four floats each.
-        ColorRGBAf low(minColor), high(maxColor);
-        transfer.Transfer(low, "minColor");
-        transfer.Transfer(high, "maxColor");
-        if constexpr (TransferFunction::IsReading())
+        bool bytes = false;
+        if constexpr (TransferFunction::IsConvertingReader())
+            bytes = transfer.IsStoredVersionAtMost(1);
+        if (bytes)
         {
-            minColor = StoredColorToBytes(low);
-            maxColor = StoredColorToBytes(high);
+            // Version 1 stored the colours as they are kept, one byte per channel.
+            transfer.Transfer(minColor, "minColor");
+            transfer.Transfer(maxColor, "maxColor");
+        }
+        else
+        {
+            // Four floats each; a channel the stored data lack keeps the colour's own.
+            ColorRGBAf low(minColor), high(maxColor);
+            transfer.Transfer(low, "minColor");
+            transfer.Transfer(high, "maxColor");
+            if constexpr (TransferFunction::IsReading())
+            {
+                minColor = StoredColorToBytes(low);
+                maxColor = StoredColorToBytes(high);
+            }
         }
         transfer.Transfer(minMaxState, "minMaxState");
         transfer.Align();

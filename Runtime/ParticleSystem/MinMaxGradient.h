@@ -8,8 +8,10 @@
 // evaluate for many particles: a short walk over at most 16 sorted times and one 8-bit
 // interpolation per particle. It may differ from the direct evaluation by one unit per channel.
 //
-// Serialized as "MinMaxGradient": "maxGradient", "minGradient" (Gradient), "minColor",
-// "maxColor" (ColorRGBA as four floats), "minMaxState" (SInt16), then aligned.
+// Serialized as "MinMaxGradient" (version 2): "maxGradient", "minGradient" (Gradient), "minColor",
+// "maxColor" (ColorRGBA as four floats: a channel x is kept as the byte trunc(clamp(x, 0, 1) *
+// 255 + 0.5), so 0.5 reads as 128), "minMaxState" (SInt16), then aligned. Version 1 stored the two
+// colours as 32-bit colours, read as they are.
 //
 // A plain value: evaluation reads only the value and the tables handed to it.
 #include <cstdint>
@@ -66,4 +68,5 @@ struct MinMaxGradient
 
     static const char* GetTypeString() { return "MinMaxGradient"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static constexpr int16_t kMinMaxGradientVersion = 2;
 };

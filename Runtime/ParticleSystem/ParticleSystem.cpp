@@ -209,7 +209,7 @@ ParticleSystemModule* ParticleSystem::GetModule(int index)
     return index >= 0 && index < kModuleCount ? modules[index] : nullptr;
 }
 
-void ParticleSystem::ReseedModules()
+void ParticleSystem::ReseedOwnModules()
 {
     const uint32_t seed = uint32_t(m_Settings->randomSeed);
     m_InitialModule->ResetRandom(seed);
@@ -224,7 +224,7 @@ void ParticleSystem::AwakeFromLoad(int32_t mode)
     Vexel::Component::AwakeFromLoad(mode);
     if (mode == kAwakeBaseOnly)
         return;
-    ReseedModules();
+    ReseedOwnModules();
     m_ShapeModule.AwakeFromLoad(*this, *m_Settings);
     m_NoiseModule->ResetOffset();
     GameObject* gameObject = GetGameObjectPtr();
@@ -298,7 +298,10 @@ void ParticleSystem::Deactivate(int32_t mode)
     ParticleSystemManager* manager = GetParticleSystemManager();
     if (manager != nullptr)
         manager->SyncJobs(true);
-    Stop(0);
+    m_State->needsRestart = true;
+    m_State->stopEmitting = true;
+    m_State->stopTime = GameTime();
+    Clear();
     if (manager != nullptr)
         manager->RemoveSystem(*this);
 }
@@ -346,47 +349,6 @@ AABB ParticleSystem::GetWorldBounds() const
 size_t ParticleSystem::GetParticleCount() const
 {
     return m_Particles->GetParticleCount();
-}
-
-bool ParticleSystem::IsPlayingAndAlive() const
-{
-    return m_State->playState == kParticleSystemPlaying &&
-           (!m_State->stopEmitting || GetParticleCount() != 0);
-}
-
-void ParticleSystem::Play()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return;
-    ParticleSystemManager* manager = GetParticleSystemManager();
-    if (manager != nullptr)
-        manager->SyncJobs(true);
-    if (m_State->playState != kParticleSystemPlaying)
-    {
-        m_State->emission.Reset(uint32_t(m_Settings->randomSeed));
-        m_State->delayPending = true;
-    }
-    m_State->playState = kParticleSystemPlaying;
-    m_State->stopEmitting = false;
-    m_State->canSimulateProcedurally = CanSimulateProcedurally();
-    if (manager != nullptr)
-        manager->AddSystem(*this);
-}
-
-void ParticleSystem::Stop(int32_t stopBehavior)
-{
-    m_State->stopEmitting = true;
-    if (stopBehavior == 0 || GetParticleCount() == 0)
-    {
-        Clear();
-        m_State->playState = kParticleSystemStopped;
-    }
-}
-
-void ParticleSystem::Clear()
-{
-    m_Particles->ClearParticles();
 }
 
 void (*ParticleSystem::updateJobHook)(ParticleSystem& system) = nullptr;
@@ -524,6 +486,16 @@ void ParticleSystem::OnTransformChangedMessage(MessageData& data)
     OnTransformChanged(data.GetData<int32_t>());
 }
 
+void ParticleSystem::OnBecameVisibleMessage(MessageData&)
+{
+    OnBecameVisible();
+}
+
+void ParticleSystem::OnBecameInvisibleMessage(MessageData&)
+{
+    OnBecameInvisible();
+}
+
 void ParticleSystem::OnMeshDeletedMessage(MessageData&)
 {
     m_ShapeModule.OnMeshDeleted();
@@ -623,18 +595,58 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
 {
     Super::Transfer(transfer);
     transfer.SetVersion(int16_t(kParticleSystemVersion));
+    const int32_t scalingModeBefore = m_Settings->scalingMode;
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
         transfer.Transfer(m_ShapeModule, "ShapeModule");
+        transfer.Transfer(*m_SubModule, "SubModule");
+    }
     else
     {
+        // The module nodes in their stored order (not their order in memory), each followed by the
+        // module's check, so that no functor reads, writes or describes values out of range. A node
+        // missing from stored data leaves its module as it is; the check still runs.
         transfer.Transfer(*m_InitialModule, "InitialModule");
         m_InitialModule->CheckConsistency();
         transfer.Transfer(m_ShapeModule, "ShapeModule");
         m_ShapeModule.CheckConsistency();
         transfer.Transfer(m_EmissionModule, "EmissionModule");
         m_EmissionModule.CheckConsistency();
+        transfer.Transfer(*m_SizeModule, "SizeModule");
+        transfer.Transfer(*m_RotationModule, "RotationModule");
+        transfer.Transfer(*m_ColorModule, "ColorModule");
+        transfer.Transfer(*m_UVModule, "UVModule");
+        m_UVModule->CheckConsistency();
+        transfer.Transfer(*m_VelocityModule, "VelocityModule");
+        transfer.Transfer(*m_InheritVelocityModule, "InheritVelocityModule");
+        m_InheritVelocityModule->CheckConsistency();
+        transfer.Transfer(*m_ForceModule, "ForceModule");
+        transfer.Transfer(*m_ExternalForcesModule, "ExternalForcesModule");
+        transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
+        m_ClampVelocityModule->CheckConsistency();
+        transfer.Transfer(*m_NoiseModule, "NoiseModule");
+        transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
+        m_SizeBySpeedModule->CheckConsistency();
+        transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
+        transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
+        transfer.Transfer(*m_CollisionModule, "CollisionModule");
+        m_CollisionModule->CheckConsistency();
+        transfer.Transfer(*m_TriggerModule, "TriggerModule");
+        m_TriggerModule->CheckConsistency();
+        transfer.Transfer(*m_SubModule, "SubModule");
+        transfer.Transfer(*m_LightsModule, "LightsModule");
+        transfer.Transfer(*m_TrailModule, "TrailModule");
+        m_TrailModule->CheckConsistency();
+    }
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The closed-form fast-forward stays off until the next restart by Play.
+        m_State->canSimulateProcedurally = CanSimulateProcedurally();
+        m_State->proceduralBlocked = true;
+        if (m_Settings->scalingMode != scalingModeBefore)
+            m_State->scalingModeChanged = true;
     }
     if constexpr (TransferFunction::IsConvertingReader())
     {
@@ -695,6 +707,14 @@ void ParticleSystem::InitializeClass()
         *GetTypeStatic(), kOnDidModifyMesh,
         &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnMeshChangedMessage>,
         kOnDidModifyMesh.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnBecameVisible,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnBecameVisibleMessage>,
+        kOnBecameVisible.parameterType);
+    handler.RegisterMessageCallback(
+        *GetTypeStatic(), kOnBecameInvisible,
+        &MessageMemberCallback<ParticleSystem, &ParticleSystem::OnBecameInvisibleMessage>,
+        kOnBecameInvisible.parameterType);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.slots[kPlayerLoopParticlesUpdate] = &ScheduleFrameUpdatePhase;
     loop.slots[kPlayerLoopParticlesFinish] = &FinishFrameUpdatePhase;

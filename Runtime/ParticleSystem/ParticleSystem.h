@@ -135,6 +135,24 @@ struct SubEmitterRequest
 
 // The update flag for sub-steps of the fixed timestep.
 constexpr int32_t kParticleUpdateFixedStep = 1;
+// The update flag of a closed-form fast-forward: emissions are recorded as ProceduralEmission
+// records and the particles are rebuilt from them at the end of the update.
+constexpr int32_t kParticleUpdateProcedural = 2;
+
+// One emission recorded during a closed-form fast-forward. The k-th particle of the record (k
+// below spreadCount) is spacing * (k + spreadOffset) seconds older than the record; the others
+// have exactly the record's age.
+struct ProceduralEmission
+{
+    // The cycle time at the end of the step that emitted.
+    float cycleTime = 0.0f;
+    // 0 when recorded; grows by every later sub-step of the fast-forward.
+    float age = 0.0f;
+    float spreadOffset = 0.0f;
+    float spacing = 0.0f;
+    uint32_t count = 0;
+    uint32_t spreadCount = 0;
+};
 // The most sub-emitter requests one update can hold.
 constexpr int32_t kMaxSubEmitterRequests = 1024;
 
@@ -195,6 +213,9 @@ struct ParticleSystemRuntimeState
     // preparation, so the job never allocates for them).
     dynamic_array<SubEmitterRequest> subEmitterRequests{kMemParticles};
     int32_t subEmitterRequestCapacity = 0;
+    // The emissions of a closed-form fast-forward still to be rebuilt; their counts never sum to
+    // more than the initial module's maxNumParticles. Emptied with the particles.
+    dynamic_array<ProceduralEmission> proceduralEmissions{kMemDynamicArray};
 };
 
 // What a geometry job reads of a system after its update: the arrays and the nine render-shared
@@ -246,12 +267,49 @@ public:
     // Adds a ParticleSystemRenderer when the game object has none.
     void EnsureRenderer();
 
-    // Starts emitting when the game object is active; joins the manager.
-    void Play();
-    // Stops emitting; stop behaviour 0 also clears the live particles.
+    // --- Playback (main thread; callers from scripts complete the jobs first) ---
+    // Starts or resumes playing when the game object is active. A system whose needsRestart is set
+    // (new, stopped or deactivated) restarts its cycle: a new seed when autoRandomSeed, the
+    // prewarm (when allowed and set) or a new start delay, the modules re-seeded. A culled
+    // procedural system stays out of the update; any other joins the manager.
+    void Play(bool allowPrewarm = true);
+    // Stops emitting and marks the next Play as a restart; stop behaviour 0, or a system without
+    // live particles, also clears it (then it is stopped at once).
     void Stop(int32_t stopBehavior);
+    // Removes every particle (and the recorded procedural emissions); a system that stopped
+    // emitting becomes stopped. The bounds follow.
     void Clear();
+    // Fast-forwards by t seconds (flags: kParticleSimulateFixedTimeStep 1, restart 2) and leaves
+    // the system paused, out of the manager; with restart only the last lifetime before t is
+    // simulated (in closed form when the system allows it), and a system nothing of which would be
+    // alive at t is cleared and stopped instead.
+    void Simulate(float t, uint32_t flags);
+    // A looping, prewarmed system is fast-forwarded to the state a system that had always been
+    // running would show at cycle time 0; any other is left alone.
+    void Prewarm();
+    // How much to simulate to reach the state at time t: writes the window (seconds before the
+    // simulation speed is applied are divided by it), sets the cycle time where the window starts
+    // and primes the emission. False when nothing would be alive at t, or when the float times can
+    // no longer be stepped (an error is logged: a duration or lifetime far too large, +inf or NaN).
+    bool PreparePrewarm(float& window, float t);
+    // The longest lifetime reached through the chains of sub-emitters below this system, each
+    // link adding its target's longest start lifetime to `baseLifetime`; a system already on the
+    // chain ends that chain, so loops of sub-emitters end.
+    float SubEmitterLifetime(float baseLifetime) const;
+    // Takes the system out of the update while nobody sees it (world playing only).
+    void Cull();
+    // The renderer's visibility changes: a playing procedural system in the scene is culled when
+    // it becomes invisible, and caught up (or cleared when nothing would be alive any more) when it
+    // becomes visible again.
+    void OnBecameInvisible();
+    void OnBecameVisible();
+    // Whether particles can still be alive at game time `time` (double precision).
+    bool IsAliveAt(double time) const;
+    // The game time of the playback: the time manager's current time in seconds (0 without one).
+    static double GameTime();
     bool IsPlayingAndAlive() const;
+    // Re-seeds the random generators of the modules of this system and of its sub-emitters.
+    void ReseedModules();
     size_t GetParticleCount() const;
 
     // The frame update's three stages: main-thread preparation, the job, the main-thread
@@ -303,6 +361,13 @@ public:
     // for (unless kept).
     void EnsureOptionalArrays();
     void EmitParticles(float cycleTime, float dt, uint32_t spreadCount, uint32_t count, float spreadBias);
+    // Appends one record of a closed-form fast-forward, clipped so that the records never hold
+    // more than maxNumParticles; nothing when the clipped count is 0.
+    void RecordProceduralEmission(float cycleTime, float dt, uint32_t spreadCount, uint32_t count);
+    // Rebuilds the particles from the recorded emissions in closed form: start values, position
+    // and velocity after each particle's age under constant gravity, then the closed-form parts
+    // of the rotation, velocity and force modules. Nothing when no emission is recorded.
+    void SimulateProcedural();
     // Starts the new particles [blockStart, live count): start values (the emit overrides applied
     // when `overrides`), shape, start velocity, the catch-up over the part of the step they already
     // lived, and removal of those dead by then (aliveCount follows; the live count becomes
@@ -404,8 +469,12 @@ protected:
 private:
     void OnTransformChangedMessage(MessageData& data);
     void OnMeshDeletedMessage(MessageData& data);
+    void OnBecameVisibleMessage(MessageData& data);
+    void OnBecameInvisibleMessage(MessageData& data);
     void OnMeshChangedMessage(MessageData& data);
-    void ReseedModules();
+    void ReseedOwnModules();
+    // Fast-forwards by `seconds` with fixed sub-steps and leaves the system paused (the catch-up).
+    void CatchUp(float seconds);
     // Frees the state, the settings and the ten own modules, and gives back the component's
     // reference on the arrays and the render-shared modules.
     void ReleaseMembers();

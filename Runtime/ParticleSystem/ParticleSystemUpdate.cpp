@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
@@ -20,6 +21,7 @@
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -389,13 +391,15 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
             EmitParticles(t1, s, n, n, 0.0f);
         }
         RunSubSteps(h, flags);
+        if ((flags & kParticleUpdateProcedural) != 0)
+            SimulateProcedural();
     }
     UpdateBounds();
 }
 
 void ParticleSystem::RunSubSteps(float h0, int32_t flags)
 {
-    (void)flags;
+    const bool procedural = (flags & kParticleUpdateProcedural) != 0;
     ParticleSystemRuntimeState& state = *m_State;
     const ParticleSystemSettings& settings = *m_Settings;
     const float spendable = h0 * (1.0f - kSubStepTolerance);
@@ -430,7 +434,11 @@ void ParticleSystem::RunSubSteps(float h0, int32_t flags)
         const float spreadBias = std::max(0.0f, state.accumulatedTime / h - 1.0f);
         if (tAfter >= settings.lengthInSec && !settings.looping)
             Stop(1);
-        SimulateStep(0, h, nullptr);
+        if (procedural)
+            for (ProceduralEmission& record : state.proceduralEmissions)
+                record.age += h;
+        else
+            SimulateStep(0, h, nullptr);
         if (!state.stopEmitting)
         {
             float e = h;
@@ -442,7 +450,10 @@ void ParticleSystem::RunSubSteps(float h0, int32_t flags)
                 const uint32_t total = EmissionModule::EmitOverTime(
                     state.emission, spreadCount, m_EmissionModule, tBefore, tAfter, settings.lengthInSec,
                     ParticleLimit(*m_InitialModule));
-                EmitParticles(tAfter, e, spreadCount, total, spreadBias);
+                if (procedural)
+                    RecordProceduralEmission(tAfter, e, spreadCount, total);
+                else
+                    EmitParticles(tAfter, e, spreadCount, total, spreadBias);
             }
         }
         state.accumulatedTime = std::max(state.accumulatedTime - h, 0.0f);
@@ -653,6 +664,12 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
         return;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
     m_InitialModule->ApplyStartGravity(*m_Settings, *m_State, *m_Particles, from, to, dt, rotationModules);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(*m_Particles, from, to, m_InitialModule->randomizeRotationDirection);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(*m_Particles, from, to);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(*m_Particles, from, to, dt);
 }
 
 void ParticleSystem::IntegrateParticles(size_t from, float dt, int32_t* counter)

@@ -74,20 +74,16 @@ void ParticlesModule::SetEmissionEnabled(Object& system, bool enabled)
 
 void ParticlesModule::MarkStateChanged(Object&) {}
 
-void ParticlesModule::Simulate(Object& system, float, uint32_t options)
+void ParticlesModule::Simulate(Object& system, float t, uint32_t options)
 {
     SyncAll();
-    if ((options & kParticleSimulateRestart) != 0)
-    {
-        AsSystem(system).Stop(kParticleStopEmittingAndClear);
-        AsSystem(system).Play();
-    }
+    AsSystem(system).Simulate(t, options);
 }
 
-void ParticlesModule::Play(Object& system, bool)
+void ParticlesModule::Play(Object& system, bool autoPrewarm)
 {
     SyncAll();
-    AsSystem(system).Play();
+    AsSystem(system).Play(autoPrewarm);
 }
 
 void ParticlesModule::Stop(Object& system, int32_t stopBehavior)

@@ -192,6 +192,9 @@ int TypeTreeConvertingReader::BeginTransfer(const char* name, const char* typeNa
     FieldEntry& parent = m_Fields.back();
     uint32_t match = kNoNode;
     size_t matchPosition = 0;
+    // Skipping variable-sized stored fields reads their counts: an absent field leaves the reader
+    // where it was, so that End() still tells how far the data that was read reaches.
+    const size_t startPosition = m_Cache.GetPosition();
     // Fields are normally asked for in stored order: start where the last lookup matched.
     {
         size_t position = parent.cursorPosition;
@@ -222,7 +225,10 @@ int TypeTreeConvertingReader::BeginTransfer(const char* name, const char* typeNa
             position = SkipStoredField(position, child);
         }
         if (match == kNoNode)
+        {
+            m_Cache.SetPosition(startPosition);
             return kStoredFieldAbsent;
+        }
     }
     parent.cursorNode = match;
     parent.cursorPosition = matchPosition;

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Object.h"
 
 class BoxCollider;
+class ParticleSystem;
 class CilScript;
 class RenderSettings;
 class GameObject;
@@ -67,6 +68,10 @@ template <class MakeObjects> bool WriteObjects(const std::string& folder, const 
 // (the game object, then its transform) from `nextPathID` on.
 GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& position, FileObjects& objects,
                           int64_t& nextPathID);
+
+// A particle system on the object with its renderer (the system's reset adds one), recorded from
+// `pathID` on: the system, then the renderer. Null when either cannot be made.
+ParticleSystem* AddParticleSystem(GameObject& gameObject, FileObjects& objects, int64_t& pathID);
 
 // A script asset of the game's assembly naming the class, stored in the file unresolved (the loading
 // game finds the class and makes the component's fields), and a component of it on the object;

@@ -392,6 +392,24 @@ class SphericalHarmonicsL2;
 LightProbes* MakeBoxLightProbes(const Vector3f& centre, const Vector3f& halfSize,
                                 const SphericalHarmonicsL2* corners);
 
+// A particle effect as the data builder writes it: a system emitting `rate` particles a second of
+// `lifetime` seconds at `speed` along its z axis, over a cycle of `duration` seconds.
+struct ParticleEffectLook
+{
+    float duration = 2.0f;
+    float rate = 20.0f;
+    float lifetime = 1.0f;
+    float speed = 2.0f;
+    bool looping = true;
+    bool prewarm = false;
+    bool playOnAwake = true;
+};
+
+// Writes the file `name` of `folder` with one root game object named `name` carrying a particle
+// system of that look and its renderer (path ids 1 game object, 2 transform, 3 particle system,
+// 4 renderer), read back and checked; false (logged) otherwise.
+bool WriteParticleEffectFile(const char* folder, const char* name, const ParticleEffectLook& look);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;

@@ -1,6 +1,7 @@
-// VexelEngine.ParticleSystem over the fake particle system core: the module setters and the
-// conversion of a script MinMaxCurve, the refusal of modules without a live system, and play, stop,
-// clear and simulate over child systems.
+// VexelEngine.ParticleSystem over the particle system core: the module setters and the conversion
+// of a script MinMaxCurve, the refusal of modules without a live system, play, stop, clear and
+// simulate over child systems, and the playback rules as a script component drives them through
+// the four internal calls.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstddef>
@@ -9,15 +10,22 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "TestSupport/FakeParticleSystem.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/ParticleSystem.h"
 
@@ -36,27 +44,70 @@ constexpr const char* kMisuse =
 class ParticleSystemApi : public EngineScriptsTest
 {
 protected:
-    ParticleSystemApi() { m_ExtraClasses = &RegisterFakeParticleSystemClass; }
+    // The particle core's interface object is installed by the engine's initialisation, which the
+    // script API's fixture does not reach: the suite installs it itself.
+    ParticleSystemApi() { m_Level = kEngineLevelServices; }
+    void SetUp() override
+    {
+        EngineScriptsTest::SetUp();
+        InstallParticlesModule();
+    }
+    void TearDown() override
+    {
+        // Children go with their parents: each object is looked up again by its id.
+        std::vector<int32_t> ids;
+        for (GameObject* gameObject : m_Objects)
+            ids.push_back(gameObject->GetInstanceID());
+        for (int32_t id : ids)
+            if (GameObject* gameObject = LiveObjectOfID<GameObject>(id))
+                DestroyObjectImmediate(gameObject);
+        m_Objects.clear();
+        RemoveParticlesModule();
+        EngineScriptsTest::TearDown();
+    }
 
     // A game object with a transform and a particle system (or none).
-    FakeParticles::ParticleSystem* MakeSystem(const char* name, bool withSystem = true)
+    ParticleSystem* MakeSystem(const char* name, bool withSystem = true)
     {
         GameObject* gameObject = withSystem ? CreateGameObject(name, "Transform", "ParticleSystem", nullptr)
                                             : CreateGameObject(name, "Transform", nullptr);
         EXPECT_NE(gameObject, nullptr);
         m_Objects.push_back(gameObject);
-        return withSystem ? gameObject->QueryComponent<FakeParticles::ParticleSystem>() : nullptr;
+        if (!withSystem)
+            return nullptr;
+        // A new system in a playing world plays on awake: each test starts from a stopped one.
+        ParticleSystem* system = gameObject->QueryComponent<ParticleSystem>();
+        system->Stop(0);
+        return system;
+    }
+    // Gives the system `n` still particles that never age.
+    static void GiveParticles(ParticleSystem& system, size_t n)
+    {
+        ParticleArrays& particles = system.GetParticles();
+        size_t count = n, oldCount = 0;
+        const size_t start = particles.AddParticles(100000, count, oldCount);
+        for (size_t i = start; i < start + count; ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+                particles.position[a][i] = particles.velocity[a][i] = particles.animatedVelocity[a][i] = 0.0f;
+            particles.size[0][i] = 1.0f;
+            particles.agePercent[i] = 0.0f;
+            particles.invStartLifetime[i] = 0.0f;
+            particles.randomSeed[i] = uint32_t(i);
+            particles.color[i] = 0xFFFFFFFFu;
+        }
+        particles.CompactNewBlock(start, oldCount, count);
     }
     GameObject* Last() const { return m_Objects.back(); }
     static void Parent(GameObject* child, GameObject* parent)
     {
         ASSERT_TRUE(SetParent(*child->GetTransform(), parent->GetTransform(), kSetParentKeepLocal));
     }
-    static VexelEngine_ParticleSystem_t* Script(FakeParticles::ParticleSystem* system)
+    static VexelEngine_ParticleSystem_t* Script(ParticleSystem* system)
     {
         return reinterpret_cast<VexelEngine_ParticleSystem_t*>(Wrap(system));
     }
-    static VexelEngine_ParticleSystem_MainModule_t Main(FakeParticles::ParticleSystem* system)
+    static VexelEngine_ParticleSystem_MainModule_t Main(ParticleSystem* system)
     {
         return VexelEngine_ParticleSystem_get_main(Script(system), nullptr);
     }
@@ -77,13 +128,12 @@ protected:
         qorv::gc::GarbageCollector::SuppressFinalize(&curve->object);
         return curve;
     }
-    static void SetStartSpeed(FakeParticles::ParticleSystem* system, const Curve& curve)
+    static void SetStartSpeed(ParticleSystem* system, const Curve& curve)
     {
         VexelEngine_ParticleSystem_MainModule_t module = Main(system);
         VexelEngine_ParticleSystem_MainModule_set_startSpeed(&module, curve, nullptr);
     }
 
-    FakeParticleSystem m_Particles;
     std::vector<GameObject*> m_Objects;
     std::list<AnimationCurve> m_Curves;
 };
@@ -99,13 +149,11 @@ TEST_F(ParticleSystemApi, StartSpeedFromTwoConstantsKeepsTheLargerAsScalar)
         {2.0f, 5.0f, 5.0f, 0.4f, 1.0f},
         {-1.0f, -3.0f, 0.001f, -1000.0f, -3000.0f},
     };
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
+    ParticleSystem* system = MakeSystem("Sparks");
     for (const Case& c : cases)
     {
-        m_Particles.ClearCalls();
-        system->stateChanged = false;
         SetStartSpeed(system, Curve{3, 0.0f, nullptr, nullptr, c.min, c.max});
-        const MinMaxCurve& speed = system->startSpeed;
+        const MinMaxCurve& speed = system->GetInitialModule().startSpeed;
         EXPECT_EQ(speed.minMaxState, kMMCTwoConstants);
         EXPECT_FLOAT_EQ(speed.scalar, c.scalar);
         ASSERT_EQ(speed.minCurve.GetKeyCount(), 1);
@@ -113,17 +161,15 @@ TEST_F(ParticleSystemApi, StartSpeedFromTwoConstantsKeepsTheLargerAsScalar)
         EXPECT_NEAR(speed.minCurve.GetKey(0).value, c.minKey, std::fabs(c.minKey) * 1e-5f);
         EXPECT_NEAR(speed.maxCurve.GetKey(0).value, c.maxKey, std::fabs(c.maxKey) * 1e-5f);
         EXPECT_TRUE(speed.IsOptimized());
-        EXPECT_TRUE(system->stateChanged);
-        EXPECT_EQ(m_Particles.GetCalls(), std::vector<std::string>{"SyncJobs(1)"});
     }
 }
 
 TEST_F(ParticleSystemApi, StartSpeedFromCurvesCopiesThemOrFallsBackToTheDefaultCurve)
 {
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
+    ParticleSystem* system = MakeSystem("Sparks");
     // Mode 1 with a null curve: the default one-key curve of value 1, so the speed is the multiplier.
     SetStartSpeed(system, Curve{1, 4.0f, nullptr, nullptr, 0.0f, 0.0f});
-    MinMaxCurve& speed = system->startSpeed;
+    MinMaxCurve& speed = system->GetInitialModule().startSpeed;
     EXPECT_EQ(speed.minMaxState, kMMCCurve);
     EXPECT_FLOAT_EQ(speed.scalar, 4.0f);
     ASSERT_EQ(speed.maxCurve.GetKeyCount(), 1);
@@ -150,26 +196,25 @@ TEST_F(ParticleSystemApi, StartSpeedFromCurvesCopiesThemOrFallsBackToTheDefaultC
 
 TEST_F(ParticleSystemApi, TheOtherSettersReachTheSystem)
 {
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
+    ParticleSystem* system = MakeSystem("Sparks");
     VexelEngine_ParticleSystem_MainModule_t module = Main(system);
     EXPECT_FLOAT_EQ(VexelEngine_ParticleSystem_MainModule_get_duration(&module, nullptr), 5.0f);
     VexelEngine_ParticleSystem_MainModule_set_startSizeXMultiplier(&module, 3.0f, nullptr);
-    EXPECT_FLOAT_EQ(system->startSize.scalar, 3.0f);
-    EXPECT_TRUE(system->startSize.IsOptimized());
+    EXPECT_FLOAT_EQ(system->GetInitialModule().startSize.scalar, 3.0f);
+    EXPECT_TRUE(system->GetInitialModule().startSize.IsOptimized());
     VexelEngine_ParticleSystem_MainModule_set_simulationSpeed(&module, -2.0f, nullptr);
-    EXPECT_FLOAT_EQ(system->simulationSpeed, -2.0f) << "stored unchecked";
+    EXPECT_FLOAT_EQ(system->GetSettings().simulationSpeed, -2.0f) << "stored unchecked";
     VexelEngine_ParticleSystem_MainModule_set_playOnAwake(&module, false, nullptr);
-    EXPECT_FALSE(system->playOnAwake);
+    EXPECT_FALSE(system->GetSettings().playOnAwake);
     VexelEngine_ParticleSystem_EmissionModule_t emission =
         VexelEngine_ParticleSystem_get_emission(Script(system), nullptr);
     VexelEngine_ParticleSystem_EmissionModule_set_enabled(&emission, false, nullptr);
-    EXPECT_FALSE(system->emissionEnabled);
-    EXPECT_EQ(m_Particles.GetCalls(), (std::vector<std::string>{"SyncJobs(1)", "SyncJobs(1)"}));
+    EXPECT_FALSE(system->GetEmissionModule().GetEnabled());
 }
 
 TEST_F(ParticleSystemApi, ModulesWithoutALiveSystemRaiseOnEverySetter)
 {
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
+    ParticleSystem* system = MakeSystem("Sparks");
     VexelEngine_ParticleSystem_MainModule_t destroyed = Main(system);
     VexelEngine_ParticleSystem_EmissionModule_t destroyedEmission =
         VexelEngine_ParticleSystem_get_emission(Script(system), nullptr);
@@ -200,74 +245,200 @@ TEST_F(ParticleSystemApi, ModulesWithoutALiveSystemRaiseOnEverySetter)
             kMisuse);
         EXPECT_EQ(VexelEngine_ParticleSystem_MainModule_get_duration(&main, nullptr), 0.0f);
     }
-    EXPECT_TRUE(m_Particles.GetCalls().empty()) << "nothing waits for jobs or changes";
 }
 
 TEST_F(ParticleSystemApi, StopLetsTheLiveParticlesLiveOnAndClearRemovesThem)
 {
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
-    system->liveParticles = 12;
+    ParticleSystem* system = MakeSystem("Sparks");
+    Call<void>(Member("VexelEngine.ParticleSystem", "Play", {}), Script(system));
+    GiveParticles(*system, 12);
     Call<void>(Member("VexelEngine.ParticleSystem", "Stop", {}), Script(system));
-    EXPECT_TRUE(system->stopped);
-    EXPECT_EQ(system->liveParticles, 12);
-    EXPECT_EQ(m_Particles.GetCalls(), (std::vector<std::string>{"SyncJobs(1)", "Stop Sparks 1"}));
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    EXPECT_EQ(system->GetState().playState, kParticleSystemPlaying);
+    EXPECT_EQ(system->GetParticleCount(), 12u);
 
     Call<void>(Member("VexelEngine.ParticleSystem", "Stop",
                       {"System.Boolean", "VexelEngine.ParticleSystemStopBehavior"}),
                Script(system), false, 0);
-    EXPECT_EQ(system->liveParticles, 0);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_EQ(system->GetState().playState, kParticleSystemStopped);
 
-    system->liveParticles = 3;
+    GiveParticles(*system, 3);
     Call<void>(Member("VexelEngine.ParticleSystem", "Clear", {}), Script(system));
-    EXPECT_EQ(system->liveParticles, 0);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemApi, PlayWalksChildSystemsButNotThroughObjectsWithoutOne)
 {
-    FakeParticles::ParticleSystem* root = MakeSystem("Root");
+    ParticleSystem* root = MakeSystem("Root");
     GameObject* rootObject = Last();
-    FakeParticles::ParticleSystem* child = MakeSystem("Child");
+    ParticleSystem* child = MakeSystem("Child");
     Parent(Last(), rootObject);
     MakeSystem("Empty", false);
     GameObject* empty = Last();
     Parent(empty, rootObject);
-    FakeParticles::ParticleSystem* hidden = MakeSystem("Hidden");
+    ParticleSystem* hidden = MakeSystem("Hidden");
     Parent(Last(), empty);
-    FakeParticles::ParticleSystem* grandchild = MakeSystem("Grandchild");
+    ParticleSystem* grandchild = MakeSystem("Grandchild");
     Parent(Last(), child->GetGameObjectPtr());
+    ParticleSystem* alone = MakeSystem("Alone");
+    Parent(Last(), rootObject);
 
     Call<void>(Member("VexelEngine.ParticleSystem", "Play", {}), Script(root));
-    EXPECT_EQ(m_Particles.GetCalls(),
-              (std::vector<std::string>{"SyncJobs(1)", "Play Root", "SyncJobs(1)", "Play Child",
-                                        "SyncJobs(1)", "Play Grandchild"}));
-    EXPECT_TRUE(root->playing);
-    EXPECT_TRUE(grandchild->playing);
-    EXPECT_FALSE(hidden->playing);
+    for (ParticleSystem* system : {root, child, grandchild, alone})
+        EXPECT_EQ(system->GetState().playState, kParticleSystemPlaying) << system->GetGameObjectPtr()->GetName();
+    EXPECT_EQ(hidden->GetState().playState, kParticleSystemStopped);
 
-    m_Particles.ClearCalls();
+    Call<void>(Member("VexelEngine.ParticleSystem", "Stop",
+                      {"System.Boolean", "VexelEngine.ParticleSystemStopBehavior"}),
+               Script(root), true, 0);
     Call<void>(Member("VexelEngine.ParticleSystem", "Play", {"System.Boolean"}), Script(child), false);
-    EXPECT_EQ(m_Particles.GetCalls(), (std::vector<std::string>{"SyncJobs(1)", "Play Child"}));
+    EXPECT_EQ(child->GetState().playState, kParticleSystemPlaying);
+    EXPECT_EQ(grandchild->GetState().playState, kParticleSystemStopped);
+    EXPECT_EQ(root->GetState().playState, kParticleSystemStopped);
 }
 
 TEST_F(ParticleSystemApi, SimulateRestartsWithFixedStepsOverTheChildren)
 {
-    FakeParticles::ParticleSystem* root = MakeSystem("Root");
+    ParticleSystem* root = MakeSystem("Root");
     GameObject* rootObject = Last();
-    MakeSystem("Child");
+    ParticleSystem* child = MakeSystem("Child");
     Parent(Last(), rootObject);
     Call<void>(Member("VexelEngine.ParticleSystem", "Simulate", {"System.Single"}), Script(root), 0.5f);
-    EXPECT_EQ(m_Particles.GetCalls(), (std::vector<std::string>{"SyncJobs(1)", "Simulate Root 0.5 3",
-                                                                "SyncJobs(1)", "Simulate Child 0.5 3"}));
-    m_Particles.ClearCalls();
+    for (ParticleSystem* system : {root, child})
+    {
+        EXPECT_EQ(system->GetState().playState, kParticleSystemPaused);
+        EXPECT_NEAR(system->GetState().cycleTime, 0.5f, 0.021f);
+    }
     Call<void>(Member("VexelEngine.ParticleSystem", "Simulate",
                       {"System.Single", "System.Boolean", "System.Boolean", "System.Boolean"}),
                Script(root), 0.25f, false, false, true);
-    EXPECT_EQ(m_Particles.GetCalls(), (std::vector<std::string>{"SyncJobs(1)", "Simulate Root 0.25 1"}));
+    EXPECT_NEAR(root->GetState().cycleTime, 0.75f, 0.021f) << "resumed without a restart";
+    EXPECT_NEAR(child->GetState().cycleTime, 0.5f, 0.021f) << "children left alone";
+}
+
+// The playback rules through a script component that calls the four internal calls.
+class ParticlePlaybackFromScript : public ParticleSystemApi
+{
+protected:
+    QorvObject* Player(ParticleSystem* system)
+    {
+        QorvObject* player =
+            Call<QorvObject*>(Member("VexelEngine.GameObject", "AddComponent", {"System.Type"}),
+                              Wrap(system->GetGameObjectPtr()), TypeOf(TestClass("ParticlePlayer")));
+        EXPECT_NE(player, nullptr);
+        const QorvField* field = qorv::vm::Class::GetFieldFromName(player->klass, "system");
+        *reinterpret_cast<QorvObject**>(reinterpret_cast<char*>(player) + field->offset) = Wrap(system);
+        return player;
+    }
+    // A looping emitter of 10 particles a second living 2 s, with a fixed seed or a drawn one.
+    ParticleSystem* Emitter(bool looping, bool autoSeed)
+    {
+        ParticleSystem* system = MakeSystem("Sparks");
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.looping = looping;
+        settings.autoRandomSeed = autoSeed;
+        settings.randomSeed = 11;
+        InitialModule& initial = system->GetInitialModule();
+        initial.startLifetime.minMaxState = kMMCScalar;
+        initial.startLifetime.scalar = 2.0f;
+        initial.startLifetime.BuildOptimizedCurves();
+        system->GetEmissionModule().rateOverTime.scalar = 10.0f;
+        system->GetEmissionModule().rateOverTime.BuildOptimizedCurves();
+        return system;
+    }
+    static void Run(QorvObject* player, const char* name)
+    {
+        Call<void>(Member("EngineTests.ParticlePlayer", name, {}), player);
+    }
+    static void Simulate(QorvObject* player, float t, bool restart)
+    {
+        Call<void>(Member("EngineTests.ParticlePlayer", "SimulateNow", {"System.Single", "System.Boolean"}), player,
+                   t, restart);
+    }
+    static void Stop(QorvObject* player, int32_t behavior)
+    {
+        Call<void>(Member("EngineTests.ParticlePlayer", "StopNow", {"VexelEngine.ParticleSystemStopBehavior"}),
+                   player, behavior);
+    }
+};
+
+TEST_F(ParticlePlaybackFromScript, PlayWhilePlayingRestartsWithANewSeedAndKeepsTheParticles)
+{
+    ParticleSystem* system = Emitter(true, true);
+    QorvObject* player = Player(system);
+    Run(player, "PlayNow");
+    // A second of updates, as the frames would run them.
+    system->UpdateNow(1.0f, kParticleUpdateFixedStep);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+    const size_t count = system->GetParticleCount();
+    const int32_t seed = system->GetSettings().randomSeed;
+    ASSERT_GT(system->GetState().cycleTime, 0.5f);
+    // Still playing: needsRestart stays set from the first Play, so this one restarts.
+    Run(player, "PlayNow");
+    EXPECT_NE(system->GetSettings().randomSeed, seed);
+    EXPECT_EQ(system->GetState().cycleTime, 0.0f);
+    EXPECT_EQ(system->GetParticleCount(), count);
+}
+
+TEST_F(ParticlePlaybackFromScript, SimulateThenPlayResumesAtTheSimulatedTime)
+{
+    for (bool restart : {false, true})
+    {
+        ParticleSystem* system = Emitter(true, false);
+        QorvObject* player = Player(system);
+        Simulate(player, 1.5f, restart);
+        EXPECT_EQ(system->GetState().playState, kParticleSystemPaused) << restart;
+        const float cycle = system->GetState().cycleTime;
+        EXPECT_NEAR(cycle, 1.5f, 0.021f) << restart;
+        Run(player, "PlayNow");
+        EXPECT_EQ(system->GetState().playState, kParticleSystemPlaying) << restart;
+        EXPECT_EQ(system->GetState().cycleTime, cycle) << restart;
+    }
+}
+
+TEST_F(ParticlePlaybackFromScript, StopLettingParticlesLiveWithoutParticlesStopsAtOnce)
+{
+    ParticleSystem* system = Emitter(true, false);
+    QorvObject* player = Player(system);
+    Run(player, "PlayNow");
+    ASSERT_EQ(system->GetParticleCount(), 0u);
+    Stop(player, 1);
+    EXPECT_EQ(system->GetState().playState, kParticleSystemStopped);
+
+    Simulate(player, 1.0f, true);
+    Run(player, "PlayNow");
+    ASSERT_GT(system->GetParticleCount(), 0u);
+    Stop(player, 1);
+    EXPECT_EQ(system->GetState().playState, kParticleSystemPlaying);
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    Run(player, "ClearNow");
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_EQ(system->GetState().playState, kParticleSystemStopped);
+}
+
+TEST_F(ParticlePlaybackFromScript, PrewarmFillsALoopingSystemAndLeavesANonLoopingOneEmpty)
+{
+    // Duration 1 s, lifetime 3 s: played, the prewarmed loop starts full at cycle time 0.
+    ParticleSystem* loop = Emitter(true, false);
+    loop->GetSettings().lengthInSec = 1.0f;
+    loop->GetSettings().prewarm = true;
+    loop->GetInitialModule().startLifetime.scalar = 3.0f;
+    loop->GetInitialModule().startLifetime.BuildOptimizedCurves();
+    Run(Player(loop), "PlayNow");
+    EXPECT_EQ(loop->GetState().cycleTime, 0.0f);
+    EXPECT_NEAR(float(loop->GetParticleCount()), 30.0f, 2.0f);
+
+    ParticleSystem* once = Emitter(false, false);
+    once->GetSettings().prewarm = true;
+    Run(Player(once), "PlayNow");
+    EXPECT_EQ(once->GetParticleCount(), 0u);
+    EXPECT_EQ(once->GetState().cycleTime, 0.0f);
 }
 
 TEST_F(ParticleSystemApi, SystemCallsOnADestroyedSystemRaiseTheNullReference)
 {
-    FakeParticles::ParticleSystem* system = MakeSystem("Sparks");
+    ParticleSystem* system = MakeSystem("Sparks");
     VexelEngine_ParticleSystem_t* script = Script(system);
     DestroyObjectImmediate(Last());
     m_Objects.pop_back();

@@ -195,6 +195,46 @@ float MinMaxCurve::Evaluate(float t, float random) const
     return min + (max - min) * random;
 }
 
+bool MinMaxCurveIntegrals::Build(const MinMaxCurve& curve)
+{
+    isConstant = curve.minMaxState == kMMCScalar;
+    constant = isConstant ? curve.scalar : 0.0f;
+    usesMin = UsesMinCurve(curve.minMaxState);
+    if (isConstant)
+        return true;
+    if (!single.BuildOptimizedCurves(curve.maxCurve, curve.minCurve, curve.scalar, curve.minMaxState))
+    {
+        isConstant = true;
+        return false;
+    }
+    twice = single;
+    single.Integrate();
+    twice.DoubleIntegrate();
+    return true;
+}
+
+float MinMaxCurveIntegrals::Integral(float t, float random) const
+{
+    if (isConstant)
+        return constant * t;
+    const float max = single.max.EvaluateIntegrated(t);
+    if (!usesMin)
+        return max;
+    const float min = single.min.EvaluateIntegrated(t);
+    return min + (max - min) * random;
+}
+
+float MinMaxCurveIntegrals::DoubleIntegral(float t, float random) const
+{
+    if (isConstant)
+        return constant * t * t * 0.5f;
+    const float max = twice.max.EvaluateDoubleIntegrated(t);
+    if (!usesMin)
+        return max;
+    const float min = twice.min.EvaluateDoubleIntegrated(t);
+    return min + (max - min) * random;
+}
+
 template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
 {
     // No persistent pointers: the remapper has nothing to visit.

@@ -87,5 +87,23 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// The integral and the double integral from 0 of a MinMaxCurve over normalized time, for curves
+// in the closed form (a constant, or curves that fit the two-segment form): a constant c gives
+// c t and c t^2 / 2. Built on the caller's stack for one pass; `random` picks between the minimum
+// and the maximum in states 2 and 3, as Evaluate does.
+struct MinMaxCurveIntegrals
+{
+    // False when the curve has no closed form (the integrals are then 0).
+    bool Build(const MinMaxCurve& curve);
+    float Integral(float t, float random) const;
+    float DoubleIntegral(float t, float random) const;
+
+    MinMaxOptimizedPolyCurves single;
+    MinMaxOptimizedPolyCurves twice;
+    float constant = 0.0f;
+    bool isConstant = true;
+    bool usesMin = false;
+};
+
 // The range of one curve's values over its keys (segment extremes included); widens minMax.
 void FindMinMaxOfCurve(const AnimationCurve& curve, Vector2f& minMax);

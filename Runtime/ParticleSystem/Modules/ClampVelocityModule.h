@@ -14,7 +14,10 @@ public:
 
     void Reset();
 
+    // A negative (or NaN) magnitude constant becomes 0.
+    void CheckConsistency();
     static const char* GetTypeString() { return "ClampVelocityModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -21,7 +21,10 @@ public:
     // Frees the scene data the main thread collected for the update (kept in the runtime state).
     static void ReleaseFrameData(ParticleSystemRuntimeState& state);
 
+    // A type other than 0 (planes) or 1 (world) becomes 0, a quality outside 0..2 becomes 0.
+    void CheckConsistency();
     static const char* GetTypeString() { return "CollisionModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int32_t type = 0;
     int32_t quality = 0;

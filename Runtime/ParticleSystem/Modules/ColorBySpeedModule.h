@@ -15,6 +15,7 @@ public:
     void Reset();
 
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxGradient gradient;
 };

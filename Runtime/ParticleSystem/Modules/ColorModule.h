@@ -15,6 +15,7 @@ public:
     void Reset();
 
     static const char* GetTypeString() { return "ColorModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxGradient gradient;
 };

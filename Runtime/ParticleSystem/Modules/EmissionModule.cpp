@@ -8,7 +8,7 @@ namespace
 // The spacing of births is the reciprocal of the amount only above this amount.
 constexpr float kMinSpacedAmount = 0.0001f;
 
-float NormalizedTime(float time, float duration)
+float EmissionNormalizedTime(float time, float duration)
 {
     return duration > 0.0f ? time / duration : 0.0f;
 }
@@ -96,7 +96,7 @@ uint32_t EmissionModule::EmitOverDistance(EmissionState& state, const EmissionMo
         return 0;
     const float random = state.random.GetFloat();
     const float rate =
-        NonNegative(parameters.rateOverDistance.Evaluate(NormalizedTime(to, duration), random));
+        NonNegative(parameters.rateOverDistance.Evaluate(EmissionNormalizedTime(to, duration), random));
     return TakeWholeParticles(state, rate * dt * Magnitude(emitterVelocity), limit);
 }
 
@@ -112,9 +112,9 @@ uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& continuous
         const float end = NonNegative(to);
         const MinMaxCurve& rate = parameters.rateOverTime;
         if (start <= end)
-            amount = (end - start) * NonNegative(rate.Evaluate(NormalizedTime(end, duration), random));
+            amount = (end - start) * NonNegative(rate.Evaluate(EmissionNormalizedTime(end, duration), random));
         else
-            amount = end * NonNegative(rate.Evaluate(NormalizedTime(end, duration), random)) +
+            amount = end * NonNegative(rate.Evaluate(EmissionNormalizedTime(end, duration), random)) +
                      NonNegative(duration - start) * NonNegative(rate.Evaluate(1.0f, random));
     }
     uint32_t bursts;

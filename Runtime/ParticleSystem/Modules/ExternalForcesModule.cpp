@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
 
 void ExternalForcesModule::Reset()
 {
@@ -7,3 +8,17 @@ void ExternalForcesModule::Reset()
 }
 
 void ExternalForcesModule::ReleaseFrameData(ParticleSystemRuntimeState&) {}
+
+template <class TransferFunction> void ExternalForcesModule::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+        transfer.Align();
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(ExternalForcesModule)

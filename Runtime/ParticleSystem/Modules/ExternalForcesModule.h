@@ -18,6 +18,7 @@ public:
     static void ReleaseFrameData(ParticleSystemRuntimeState& state);
 
     static const char* GetTypeString() { return "ExternalForcesModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float multiplier = 1.0f;
 };

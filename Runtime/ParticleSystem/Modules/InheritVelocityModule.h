@@ -14,7 +14,10 @@ public:
 
     void Reset();
 
+    // A mode other than 0 (initial) or 1 (current) becomes 0.
+    void CheckConsistency();
     static const char* GetTypeString() { return "InheritVelocityModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int32_t mode = 0;
     MinMaxCurve curve;

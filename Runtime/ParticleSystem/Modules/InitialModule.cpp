@@ -44,7 +44,7 @@ void ClampScalar(MinMaxCurve& curve, float low, float high)
     }
 }
 
-float NormalizedTime(float time, float duration)
+float InitialNormalizedTime(float time, float duration)
 {
     return duration > 0.0f ? time / duration : 0.0f;
 }
@@ -275,7 +275,7 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
                                    const Matrix4x4f& frame, const Vector3f& emitterVelocity,
                                    const EmissionBatch& batch, size_t& particleCount)
 {
-    const float t = NormalizedTime(batch.time, settings.lengthInSec);
+    const float t = InitialNormalizedTime(batch.time, settings.lengthInSec);
     const float times[4] = {t, t, t, t};
     const Vector3f origin = frame.GetPosition();
     const Vector3f direction = FrameDirection(frame);
@@ -333,7 +333,7 @@ void InitialModule::StartParticles(const ParticleSystemSettings& settings, Parti
 void InitialModule::StartParticlesDirect(const ParticleSystemSettings& settings, ParticleArrays& p,
                                          const Matrix4x4f& frame, float emissionTime, size_t first)
 {
-    const float t = NormalizedTime(emissionTime, settings.lengthInSec);
+    const float t = InitialNormalizedTime(emissionTime, settings.lengthInSec);
     const float times[4] = {t, t, t, t};
     const Vector3f origin = frame.GetPosition();
     const Vector3f direction = FrameDirection(frame);
@@ -386,7 +386,7 @@ void InitialModule::ApplyStartGravity(const ParticleSystemSettings& settings,
     if (end > p.GetParticleCount())
         end = p.GetParticleCount();
     const Vector3f gravity = GetGravity();
-    const float t = NormalizedTime(state.cycleTime, settings.lengthInSec);
+    const float t = InitialNormalizedTime(state.cycleTime, settings.lengthInSec);
     const bool toLocal = settings.moveWithTransform != 1;
     auto change = [&](float modifier)
     {

@@ -28,6 +28,7 @@ public:
     static void ReleaseFrameData(ParticleSystemRuntimeState& state);
 
     static const char* GetTypeString() { return "LightsModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int32_t lightID = 0;
     MinMaxCurve rangeCurve;

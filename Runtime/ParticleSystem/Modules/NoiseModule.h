@@ -17,6 +17,7 @@ public:
     void ResetOffset() { scrollOffset = 0.0f; }
 
     static const char* GetTypeString() { return "NoiseModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve strength;
     MinMaxCurve strengthY;

@@ -15,6 +15,7 @@ public:
     void Reset();
 
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve x;
     MinMaxCurve y;

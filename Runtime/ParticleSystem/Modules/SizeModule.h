@@ -15,6 +15,7 @@ public:
     void Reset();
 
     static const char* GetTypeString() { return "SizeModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve curve;
     MinMaxCurve y;

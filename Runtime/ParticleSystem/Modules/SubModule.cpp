@@ -1,4 +1,6 @@
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/Serialize/EngineSerializeTraits.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Math/Rand.h"
@@ -123,3 +125,24 @@ void SubModule::Update(const ParticleSystemSettings& settings, ParticleSystemRun
         }
     }
 }
+
+template <class TransferFunction> void SubModule::Transfer(TransferFunction& transfer)
+{
+    // The emitters are references to other systems: the remapper visits them.
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        for (SubEmitterData& entry : subEmitters)
+        {
+            PPtr<Object> emitter(entry.emitter);
+            transfer.Transfer(emitter, "emitter");
+            entry.emitter = emitter.GetInstanceID();
+        }
+    }
+    else
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(subEmitters, "subEmitters");
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(SubModule)

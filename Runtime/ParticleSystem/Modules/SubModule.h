@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 class ParticleArrays;
@@ -29,11 +30,22 @@ enum SubEmitterProperty : int32_t
 };
 
 // One sub-emitter entry: the target system (instance id), the event and the inherited properties.
+// Stored as "emitter" (a reference to the target system), "type" and "properties" (int).
 struct SubEmitterData
 {
     int32_t emitter = 0;
     int32_t type = kSubEmitterBirth;
     int32_t properties = 0;
+
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        PPtr<Object> target(emitter);
+        transfer.Transfer(target, "emitter");
+        emitter = target.GetInstanceID();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(properties, "properties");
+    }
 };
 
 class SubModule : public ParticleSystemModule
@@ -61,6 +73,7 @@ public:
                        ParticleArrays& particles, size_t from, size_t to, float dt);
 
     static const char* GetTypeString() { return "SubModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     dynamic_array<SubEmitterData> subEmitters{kMemDynamicArray};
 };

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 
 void TrailModule::Reset()
@@ -26,3 +27,35 @@ void TrailModule::CountVertices(const ParticleArrays& particles)
     }
     vertexCount = vertices;
 }
+
+void TrailModule::CheckConsistency()
+{
+    if (!(lifetime.scalar >= 0.0f))
+    {
+        lifetime.scalar = 0.0f;
+        lifetime.BuildOptimizedCurves();
+    }
+    else if (lifetime.scalar > 1.0f)
+    {
+        lifetime.scalar = 1.0f;
+        lifetime.BuildOptimizedCurves();
+    }
+}
+
+template <class TransferFunction> void TrailModule::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(lifetime, "lifetime");
+        transfer.Transfer(colorOverLifetime, "colorOverLifetime");
+        transfer.Transfer(widthOverTrail, "widthOverTrail");
+        transfer.Transfer(colorOverTrail, "colorOverTrail");
+        transfer.Transfer(dieWithParticles, "dieWithParticles");
+        transfer.Align();
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(TrailModule)

@@ -20,7 +20,10 @@ public:
     // without points 0.
     void CountVertices(const ParticleArrays& particles);
 
+    // The lifetime constant (a fraction of the particle's) into [0, 1].
+    void CheckConsistency();
     static const char* GetTypeString() { return "TrailModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve lifetime;
     MinMaxGradient colorOverLifetime;

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
+// The smallest radius scale a stored trigger module keeps.
+constexpr float kMinTriggerRadiusScale = 0.01f;
+
 class TriggerModule : public ParticleSystemModule
 {
 public:
@@ -13,7 +16,10 @@ public:
 
     void Reset();
 
+    // radiusScale at least 0.01 (NaN included).
+    void CheckConsistency();
     static const char* GetTypeString() { return "TriggerModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int32_t collisionShapeIDs[6]{};
     float radiusScale = 1.0f;

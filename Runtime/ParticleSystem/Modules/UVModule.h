@@ -14,7 +14,10 @@ public:
 
     void Reset();
 
+    // Tiles of at least 1 on each axis.
+    void CheckConsistency();
     static const char* GetTypeString() { return "UVModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     MinMaxCurve frameOverTime;
     MinMaxCurve startFrame;

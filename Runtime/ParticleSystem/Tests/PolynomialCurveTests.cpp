@@ -194,3 +194,77 @@ TEST(SolveCubic, FindsTheRealRootsLargestFirstForCubicsAndFallsBackToQuadraticsA
             EXPECT_NEAR(got[i], want[i], 1e-3f);
     }
 }
+
+// The integrated forms at the values a fast-forward relies on, for both forms where both apply.
+TEST(IntegratedCurveForms, ConstantsGiveCTAndCTSquaredOverTwo)
+{
+    for (float c : {2.5f, -1.0f})
+        for (float t : {0.0f, 0.3f, 1.0f})
+        {
+            OptimizedPolynomialCurve two;
+            ASSERT_TRUE(two.Build(MakeCurve({Keyframe(0.0f, c)}), 1.0f));
+            PolynomialCurve general;
+            ASSERT_TRUE(general.Build(MakeCurve({Keyframe(0.0f, c)}), 1.0f));
+            OptimizedPolynomialCurve twoTwice = two;
+            PolynomialCurve generalTwice = general;
+            two.Integrate();
+            general.Integrate();
+            twoTwice.DoubleIntegrate();
+            generalTwice.DoubleIntegrate();
+            EXPECT_NEAR(two.EvaluateIntegrated(t), c * t, 1e-6f) << c << " " << t;
+            EXPECT_NEAR(general.EvaluateIntegrated(t), c * t, 1e-6f) << c << " " << t;
+            EXPECT_NEAR(twoTwice.EvaluateDoubleIntegrated(t), c * t * t / 2.0f, 1e-6f) << c << " " << t;
+            EXPECT_NEAR(generalTwice.EvaluateDoubleIntegrated(t), c * t * t / 2.0f, 1e-6f) << c << " " << t;
+        }
+}
+
+TEST(IntegratedCurveForms, ASingleKeyTimesTheMultiplierIntegratesToItsProduct)
+{
+    // One key of value 2, multiplier 3: the integral at 0.5 is 6 x 0.5 = 3.
+    PolynomialCurve general;
+    ASSERT_TRUE(general.Build(MakeCurve({Keyframe(0.4f, 2.0f)}), 3.0f));
+    EXPECT_EQ(general.segmentCount, 1);
+    general.Integrate();
+    EXPECT_FLOAT_EQ(general.EvaluateIntegrated(0.5f), 3.0f);
+    OptimizedPolynomialCurve two;
+    ASSERT_TRUE(two.Build(MakeCurve({Keyframe(0.0f, 2.0f)}), 3.0f));
+    two.Integrate();
+    EXPECT_FLOAT_EQ(two.EvaluateIntegrated(0.5f), 3.0f);
+}
+
+TEST(IntegratedCurveForms, KeysInsideTheRangeGetConstantEndSegments)
+{
+    // Keys at 0.2 and 0.8: the first value up to 0.2, the key segment up to 0.8, the last value to
+    // the end of the last segment.
+    PolynomialCurve general;
+    ASSERT_TRUE(general.Build(MakeCurve({Keyframe(0.2f, 1.0f, 0.0f, 0.0f), Keyframe(0.8f, 3.0f, 0.0f, 0.0f)}), 1.0f));
+    ASSERT_EQ(general.segmentCount, 3);
+    EXPECT_FLOAT_EQ(general.times[0], 0.2f);
+    EXPECT_FLOAT_EQ(general.times[1], 0.8f);
+    EXPECT_FLOAT_EQ(general.times[2], kPolynomialLastSegmentEnd);
+    EXPECT_FLOAT_EQ(general.Evaluate(0.1f), 1.0f);
+    EXPECT_FLOAT_EQ(general.Evaluate(0.9f), 3.0f);
+    general.Integrate();
+    // 0.2 x 1, then the flat-tangent key segment averages 2 over 0.6, then 0.2 x 3.
+    EXPECT_NEAR(general.EvaluateIntegrated(1.0f), 0.2f + 1.2f + 0.6f, 1e-5f);
+}
+
+TEST(IntegratedCurveForms, TheIntegralRangeOfARisingLineFindsItsLowestAtTheRoot)
+{
+    // From -1 to 1 linearly: the integral t^2 - t is lowest at t = 0.5 (-0.25) and 0 at 1.
+    const AnimationCurve line = MakeCurve({Keyframe(0.0f, -1.0f, 2.0f, 2.0f), Keyframe(1.0f, 1.0f, 2.0f, 2.0f)});
+    OptimizedPolynomialCurve two;
+    ASSERT_TRUE(two.Build(line, 1.0f));
+    two.Integrate();
+    PolynomialCurve general;
+    ASSERT_TRUE(general.Build(line, 1.0f));
+    general.Integrate();
+    Vector2f twoRange, generalRange;
+    two.FindMinMaxIntegrated(twoRange);
+    general.FindMinMaxIntegrated(generalRange);
+    for (const Vector2f& range : {twoRange, generalRange})
+    {
+        EXPECT_NEAR(range.x, -0.25f, 1e-5f);
+        EXPECT_NEAR(range.y, 0.0f, 1e-5f);
+    }
+}

@@ -450,3 +450,55 @@ TEST_F(TypeTreeConvertingReaderTest, ElementsOfVariableSizeAreFoundByWalkingOnce
     EXPECT_EQ(current.m_Groups, stored.m_Groups);
     EXPECT_EQ(current.m_Table, stored.m_Table);
 }
+
+namespace
+{
+// A name followed by a list of words, as stored; read by a class that asks for a field the data
+// lack after both.
+struct WordsThenEnd
+{
+    std::string m_Name;
+    std::vector<std::string> m_Words;
+
+    static const char* GetTypeString() { return "Words"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_Words, "m_Words");
+        transfer.Align();
+    }
+};
+
+struct WordsThenMore : WordsThenEnd
+{
+    int32_t m_Later = 7;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        WordsThenEnd::Transfer(transfer);
+        transfer.Transfer(m_Later, "m_Later");
+    }
+};
+} // namespace
+
+TEST_F(TypeTreeConvertingReaderTest, AnAbsentFieldLeavesTheReaderWhereTheReadDataEnd)
+{
+    // Looking for the absent field walks the stored ones and reads their counts: the reader must
+    // still end where the same read without the absent field ends.
+    WordsThenEnd stored;
+    stored.m_Name = "name";
+    stored.m_Words = {"a", "bb", "ccc"};
+    TypeTree tree;
+    GenerateTypeTree(stored, tree);
+    const dynamic_array<uint8_t> bytes = WriteToBytes(stored);
+    WordsThenEnd same;
+    const size_t expected = ReadConvertingFromBytes(same, tree, bytes, 0);
+    EXPECT_GE(expected, bytes.size() - 3);
+    WordsThenMore current;
+    bool outOfBounds = true;
+    const size_t end = ReadConvertingFromBytes(current, tree, bytes, 0, &outOfBounds);
+    EXPECT_FALSE(outOfBounds);
+    EXPECT_EQ(end, expected);
+    EXPECT_EQ(current.m_Words, stored.m_Words);
+    EXPECT_EQ(current.m_Later, 7);
+}

@@ -1,6 +1,6 @@
 // The power-ups' looks in the running engine: the character's glow (CharacterGlowEffect.decl) with
 // its level colours and tweens, the fading particle effect (FadingParticleEffect.decl) over the
-// particle core's stand-in, and the item power-up (ItemPowerup.decl) on the stand-in rig. Frames
+// particle core, and the item power-up (ItemPowerup.decl) on the stand-in rig. Frames
 // run on a virtual clock of 60 ticks a second, for game and real time alike.
 #include <gtest/gtest.h>
 #include <cmath>
@@ -23,7 +23,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/PPtr.h"
-#include "TestSupport/FakeParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterGlowEffect.h"
@@ -49,16 +50,19 @@ double Clock()
 class PowerupEffects : public SkarrowEngineTest
 {
 protected:
-    PowerupEffects() : SkarrowEngineTest(false, &RegisterFakeParticleSystemClass) {}
+    PowerupEffects() : SkarrowEngineTest(false) {}
     void SetUp() override
     {
         g_Clock = 1000.0;
         TimeManager::SetClock(&Clock);
         SkarrowEngineTest::SetUp();
+        // The engine's initialisation, which installs the particle core's interface, is not reached.
+        InstallParticlesModule();
         Frames(2);
     }
     void TearDown() override
     {
+        RemoveParticlesModule();
         SkarrowEngineTest::TearDown();
         TimeManager::SetClock(nullptr);
     }
@@ -100,8 +104,6 @@ protected:
                 return false;
         return true;
     }
-
-    FakeParticleSystem m_Particles;
 };
 
 void ExpectColor(const ColorRGBAf& actual, const ColorRGBAf& expected, const std::string& what)
@@ -232,8 +234,10 @@ protected:
             reinterpret_cast<Skarrow_FadingParticleEffect_t*>(AddScript(*host, "FadingParticleEffect"));
         ASSERT_NE(m_Effect, nullptr);
         GameObject* sparks = CreateGameObject("Sparks", "Transform", "ParticleSystem", nullptr);
-        QorvObject* system =
-            Scripting::GetOrCreateManagedObject(sparks->QueryComponent<FakeParticles::ParticleSystem>());
+        m_System = sparks->QueryComponent<ParticleSystem>();
+        // A new system in a playing world plays on awake: the effect starts from a stopped one.
+        m_System->Stop(0);
+        QorvObject* system = Scripting::GetOrCreateManagedObject(m_System);
         m_Effect->particleSystems = qorv::codegen::NewArray(system->klass, 1);
         qorv::codegen::ArrayElement<QorvObject*>(m_Effect->particleSystems, 0) = system;
         m_Effect->renderers = Renderers(1, m_Renderers);
@@ -245,7 +249,6 @@ protected:
         m_Renderers[0]->SetMaterialCount(1);
         m_Renderers[0]->SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
         Frames(1);
-        m_Particles.ClearCalls();
     }
     ColorRGBAf Tint() const
     {
@@ -254,15 +257,18 @@ protected:
         return VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_TintColor"),
                                                     nullptr);
     }
-    std::string Calls() const
+    // The system's playback as the effect left it: "playing", "stopping" (playing, no longer
+    // emitting) or "stopped", with the seed its last restart drew.
+    std::string Playback() const
     {
-        std::string joined;
-        for (const std::string& call : m_Particles.GetCalls())
-            if (call.rfind("SyncJobs", 0) != 0)
-                joined += call + ";";
-        return joined;
+        const ParticleSystemRuntimeState& state = m_System->GetState();
+        const char* what = state.playState != kParticleSystemPlaying ? "stopped"
+                           : state.stopEmitting                      ? "stopping"
+                                                                     : "playing";
+        return std::string(what) + " " + std::to_string(m_System->GetSettings().randomSeed);
     }
     Skarrow_FadingParticleEffect_t* m_Effect = nullptr;
+    ParticleSystem* m_System = nullptr;
     std::vector<Renderer*> m_Renderers;
 };
 
@@ -275,15 +281,22 @@ TEST_F(FadingEffect, PlayOnceStopReversesAndHalfFadeIsHalfStrength)
     ExpectColor(qorv::codegen::ArrayElement<ColorRGBAf>(m_Effect->baseColors, 0),
                 ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f), "the base colour read at start");
     ExpectColor(Tint(), ColorRGBAf(0, 0, 0, 0), "invisible before playing");
+    EXPECT_EQ(Playback().rfind("stopped", 0), 0u);
     Skarrow_FadingParticleEffect_Play(m_Effect, nullptr);
+    // Each Play of the system draws a new seed: the second Play of the effect plays nothing.
+    const std::string played = Playback();
+    EXPECT_EQ(played.rfind("playing", 0), 0u);
     Skarrow_FadingParticleEffect_Play(m_Effect, nullptr);
-    EXPECT_EQ(Calls(), "Play Sparks;");
+    EXPECT_EQ(Playback(), played);
     EXPECT_TRUE(Skarrow_FadingParticleEffect_get_IsPlaying(m_Effect, nullptr));
     Frames(3);
     const float partway = m_Effect->fade;
     EXPECT_NEAR(partway, 0.25f, 1e-3f) << "5 per second for three frames";
     Skarrow_FadingParticleEffect_Stop(m_Effect, nullptr);
-    EXPECT_EQ(Calls(), "Play Sparks;Stop Sparks 1;");
+    // Stopped emitting with its particles kept: stopping while particles live, else stopped.
+    const std::string stopped = Playback();
+    EXPECT_TRUE(stopped.rfind("stopping", 0) == 0 || stopped.rfind("stopped", 0) == 0) << stopped;
+    EXPECT_TRUE(m_System->GetState().stopEmitting);
     Frames(1);
     EXPECT_NEAR(m_Effect->fade, partway - 5.0f / 60.0f, 1e-3f) << "the fade turns back from its value";
     Frames(10);
@@ -295,7 +308,8 @@ TEST_F(FadingEffect, PlayOnceStopReversesAndHalfFadeIsHalfStrength)
     ExpectColor(Tint(), ColorRGBAf(0.4f, 0.3f, 0.2f, 0.5f), "half");
     // A stop leaves the next Play free to start the systems again.
     Skarrow_FadingParticleEffect_Play(m_Effect, nullptr);
-    EXPECT_EQ(Calls(), "Play Sparks;Stop Sparks 1;Play Sparks;");
+    EXPECT_EQ(Playback().rfind("playing", 0), 0u);
+    EXPECT_NE(Playback(), played) << "restarted with a new seed";
 }
 
 // --- Item power-up ----------------------------------------------------------------------------------
