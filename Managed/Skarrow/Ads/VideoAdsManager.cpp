@@ -158,13 +158,22 @@ extern "C" void Skarrow_VideoAdsManager_ResetForTests(const QorvMethod* method)
     statics->waitPanelDone = nullptr;
 }
 
-extern "C" void Skarrow_VideoAdsManager_RegisterTestProvider(QorvString* name, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_RegisterTestProvider(Skarrow_VideoAdProvider_t* provider,
                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_RegisterTestProvider);
     auto* statics = ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"));
-    statics->testProviderName = provider != nullptr ? name : nullptr;
-    statics->testProvider = provider;
+    if (statics->testProviders == nullptr)
+        statics->testProviders =
+            ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
+    if (provider != nullptr)
+        ProviderListOps::Add(statics->testProviders, provider);
+}
+
+extern "C" void Skarrow_VideoAdsManager_ClearTestProviders(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ClearTestProviders);
+    ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->testProviders = nullptr;
 }
 
 // --- properties and events ---------------------------------------------------------------------------

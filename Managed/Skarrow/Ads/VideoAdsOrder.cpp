@@ -102,17 +102,25 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
     qorv::codegen::NullCheck(self);
     const std::string wanted = SkarrowVideoAds::Utf8(name);
     auto* statics = Skarrow_VideoAdsManager_Statics(QORV_CLASS("Skarrow.VideoAdsManager"));
-    if (statics->testProvider != nullptr && name != nullptr && wanted == SkarrowVideoAds::Utf8(statics->testProviderName))
-    {
-        Skarrow_VideoAdProvider_t* provider = statics->testProvider;
-        if (self->hookedTestProvider != provider)
+    if (ProviderList* tests = statics->testProviders)
+        for (int32_t i = 0; i < ProviderListOps::Count(tests); ++i)
         {
-            self->hookedTestProvider = provider;
-            SkarrowVideoAds::SetName(provider, name);
-            HookProvider(self, provider);
+            Skarrow_VideoAdProvider_t* provider = ProviderListOps::Get(tests, i);
+            if (SkarrowVideoAds::Utf8(SkarrowVideoAds::Name(provider)) != wanted)
+                continue;
+            if (self->hookedTestProviders == nullptr)
+                self->hookedTestProviders =
+                    ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
+            bool hooked = false;
+            for (int32_t k = 0; k < ProviderListOps::Count(self->hookedTestProviders); ++k)
+                hooked = hooked || ProviderListOps::Get(self->hookedTestProviders, k) == provider;
+            if (!hooked)
+            {
+                ProviderListOps::Add(self->hookedTestProviders, provider);
+                HookProvider(self, provider);
+            }
+            return provider;
         }
-        return provider;
-    }
     if (wanted == "Vungle")
     {
         if (self->vungleProvider == nullptr &&
