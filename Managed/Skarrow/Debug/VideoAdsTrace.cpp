@@ -62,6 +62,9 @@ extern "C" void Skarrow_VideoAdsTrace_Awake(Trace* self, const QorvMethod* metho
                                               QORV_METHOD("Skarrow.VideoAdsManager::add_RewardGranted"));
     Skarrow_VungleAds_add_NoticeB(self->startHandler, QORV_METHOD("Skarrow.VungleAds::add_NoticeB"));
     Skarrow_VungleAds_add_ViewFinished(self->finishedHandler, QORV_METHOD("Skarrow.VungleAds::add_ViewFinished"));
+    WriteVideoLine("Keys " + std::to_string(Skarrow_PlayerProfile_get_Keys(
+                                 Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")),
+                                 QORV_METHOD("Skarrow.PlayerProfile::get_Keys"))));
 }
 
 extern "C" void Skarrow_VideoAdsTrace_OnDestroy(Trace* self, const QorvMethod* method)
