@@ -2,7 +2,7 @@
 // stand-in video network the only provider, played with the shell's event script
 // VideoAdTouches.txt, which taps the main screen's video button. The stand-in's ad starts and
 // finishes as viewed ("true"), the player's keys rise by the reward of 2 and the video reward's
-// request popup (kind 10, "RequestPopup8") shows; the next start on the device has the keys.
+// request popup (kind 10) shows; the next start on the device has the keys.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -61,13 +61,14 @@ TEST(PlayerVideoAds, TheVideoButtonShowsTheStandInAdAndTheRewardGivesKeysAndItsP
     ASSERT_LT(start, finished) << log;
     ASSERT_LT(finished, reward) << "the keys rise by 2\n" << log;
     EXPECT_EQ(std::count(video.begin(), video.end(), "AdStart"), 1) << log;
-    EXPECT_EQ(std::count_if(video.begin(), video.end(), [](const std::string& line) { return line.rfind("Reward", 0) == 0; }),
+    EXPECT_EQ(std::count_if(video.begin(), video.end(), [](const std::string& line) { return line.rfind("Reward keys", 0) == 0; }),
               1)
         << log;
-    // The video reward's request popup shows after the reward.
-    const std::vector<std::string> screens =
-        WhatOf(PlayerDataFolders::LinesStartingWith(run.output, "Screens: "), "Screens");
-    EXPECT_NE(IndexOf(screens, "Refresh RequestPopup8"), screens.size()) << run.output;
+    // The video reward's request popup shows after the reward, once.
+    const size_t popup = IndexOf(video, "RewardPopup 1");
+    ASSERT_NE(popup, video.size()) << log;
+    EXPECT_GT(popup, reward) << log;
+    EXPECT_EQ(IndexOf(video, "RewardPopup 2"), video.size()) << log;
 
     // The next start on the same device has the keys.
     const ProgramRunResult again = RunProgramCapturingOutput(

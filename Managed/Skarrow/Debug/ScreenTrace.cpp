@@ -167,12 +167,6 @@ extern "C" void Skarrow_RequestPopupTrace_OnClosed(Skarrow_RequestPopupTrace_t* 
     Skarrow_SlidePanel_OnClosed(reinterpret_cast<Skarrow_SlidePanel_t*>(qorv::codegen::NullCheck(self)), nullptr);
 }
 
-extern "C" void Skarrow_RequestPopupTrace_Refresh(Skarrow_RequestPopupTrace_t* self, const QorvMethod*)
-{
-    WriteRequestPopup(self, "Refresh");
-    Skarrow_RequestPopup_Refresh(reinterpret_cast<Skarrow_RequestPopup_t*>(qorv::codegen::NullCheck(self)), nullptr);
-}
-
 // --- PauseTrace ------------------------------------------------------------------------------------
 
 namespace

@@ -6,6 +6,8 @@
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RequestPopup.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/VideoAdsManager.h"
 #include "Skarrow/VideoAdsTrace.h"
 #include "Skarrow/VungleAds.h"
@@ -79,6 +81,20 @@ extern "C" void Skarrow_VideoAdsTrace_OnDestroy(Trace* self, const QorvMethod* m
                                                  QORV_METHOD("Skarrow.VideoAdsManager::remove_RewardGranted"));
     Skarrow_VungleAds_remove_NoticeB(self->startHandler, QORV_METHOD("Skarrow.VungleAds::remove_NoticeB"));
     Skarrow_VungleAds_remove_ViewFinished(self->finishedHandler, QORV_METHOD("Skarrow.VungleAds::remove_ViewFinished"));
+}
+
+extern "C" void Skarrow_VideoAdsTrace_LateUpdate(Trace* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_LateUpdate);
+    Skarrow_ScreenController_t* controller =
+        Skarrow_ScreenController_get_Instance(QORV_METHOD("Skarrow.ScreenController::get_Instance"));
+    if (controller == nullptr || controller->requestPopup8 == nullptr)
+        return;
+    const int32_t refreshes = controller->requestPopup8->refreshCount;
+    if (refreshes == qorv::codegen::NullCheck(self)->rewardPopupRefreshes)
+        return;
+    self->rewardPopupRefreshes = refreshes;
+    WriteVideoLine("RewardPopup " + std::to_string(refreshes));
 }
 
 extern "C" void Skarrow_VideoAdsTrace_OnStateChanged(Trace*, const QorvMethod* method)
