@@ -11,7 +11,7 @@
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdProvider.usages.h"
 
-using Provider = Skarrow_VideoAdProvider_t;
+using ContractProvider = Skarrow_VideoAdProvider_t;
 
 namespace
 {
@@ -52,7 +52,7 @@ std::optional<int32_t> PairHalf(std::u16string_view half)
 }
 } // namespace
 
-extern "C" void Skarrow_VideoAdProvider_ctor(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_ctor(ContractProvider* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
 }
@@ -83,16 +83,16 @@ extern "C" void Skarrow_VideoAdProvider_GetIntPairSetting(QorvString* key, int32
         *second = *value;
 }
 
-extern "C" void Skarrow_VideoAdProvider_OnPause(Provider*, const QorvMethod*) {}
+extern "C" void Skarrow_VideoAdProvider_OnPause(ContractProvider*, const QorvMethod*) {}
 
-extern "C" void Skarrow_VideoAdProvider_OnResume(Provider*, const QorvMethod*) {}
+extern "C" void Skarrow_VideoAdProvider_OnResume(ContractProvider*, const QorvMethod*) {}
 
 #define SKARROW_PROVIDER_EVENT(Name, field, Delegate)                                                        \
-    extern "C" void Skarrow_VideoAdProvider_add_##Name(Provider* self, Delegate* value, const QorvMethod*)   \
+    extern "C" void Skarrow_VideoAdProvider_add_##Name(ContractProvider* self, Delegate* value, const QorvMethod*)   \
     {                                                                                                        \
         SkarrowEvents::Add(qorv::codegen::NullCheck(self)->field, value);                                    \
     }                                                                                                        \
-    extern "C" void Skarrow_VideoAdProvider_remove_##Name(Provider* self, Delegate* value, const QorvMethod*) \
+    extern "C" void Skarrow_VideoAdProvider_remove_##Name(ContractProvider* self, Delegate* value, const QorvMethod*) \
     {                                                                                                        \
         SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->field, value);                                 \
     }
@@ -105,33 +105,33 @@ SKARROW_PROVIDER_EVENT(Rewarded, rewarded, System_Action_1_Skarrow_VideoAdProvid
 SKARROW_PROVIDER_EVENT(Unavailable, unavailable, System_Action_1_Skarrow_VideoAdProvider_t)
 #undef SKARROW_PROVIDER_EVENT
 
-extern "C" void Skarrow_VideoAdProvider_RaiseLoadedEvent(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseLoadedEvent(ContractProvider* self, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->loaded), self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseFailedEvent(Provider* self, QorvString* error, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseFailedEvent(ContractProvider* self, QorvString* error, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->failed), self,
                                        error != nullptr ? error : qorv::codegen::NewString(""));
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseStartedEvent(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseStartedEvent(ContractProvider* self, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->started), self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseClosedEvent(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseClosedEvent(ContractProvider* self, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->closed), self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseRewardedEvent(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseRewardedEvent(ContractProvider* self, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->rewarded), self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseUnavailableEvent(Provider* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseUnavailableEvent(ContractProvider* self, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->unavailable), self);
 }

@@ -33,7 +33,7 @@
 #include "mscorlib/DateTime.h"
 #include "Skarrow/VideoAdsManager.usages.h"
 
-using Manager = Skarrow_VideoAdsManager_t;
+using AdsManager = Skarrow_VideoAdsManager_t;
 using SkarrowVideoAds::ProviderList;
 using SkarrowVideoAds::ProviderListOps;
 using SkarrowVideoAds::Utf8;
@@ -45,22 +45,22 @@ QorvString* VideoText(const std::string& text)
     return qorv::codegen::NewString(text.c_str());
 }
 
-std::string ProviderName(Skarrow_VideoAdProvider_t* provider)
+std::string VideoProviderName(Skarrow_VideoAdProvider_t* provider)
 {
     return provider == nullptr ? std::string() : Utf8(SkarrowVideoAds::Name(provider));
 }
 
 // The reporting provider is the current one: its name equals the current provider's (ordinal).
-bool IsCurrent(Manager* self, Skarrow_VideoAdProvider_t* provider)
+bool VideoIsCurrent(AdsManager* self, Skarrow_VideoAdProvider_t* provider)
 {
     return self->currentProvider != nullptr && provider != nullptr &&
-           ProviderName(provider) == ProviderName(self->currentProvider);
+           VideoProviderName(provider) == VideoProviderName(self->currentProvider);
 }
 
 // The not-current marker of a status value: only when a current provider exists and differs.
-std::string Marker(Manager* self, Skarrow_VideoAdProvider_t* provider)
+std::string VideoMarker(AdsManager* self, Skarrow_VideoAdProvider_t* provider)
 {
-    return self->currentProvider != nullptr && !IsCurrent(self, provider) ? "_notcurrent" : "";
+    return self->currentProvider != nullptr && !VideoIsCurrent(self, provider) ? "_notcurrent" : "";
 }
 
 void VideoEvent(const char* event, const std::string& key, const std::string& value)
@@ -68,20 +68,20 @@ void VideoEvent(const char* event, const std::string& key, const std::string& va
     Skarrow_AnalyticsTracker_LogEvent(VideoText(event), VideoText(key), VideoText(value), nullptr);
 }
 
-std::string RegionCode()
+std::string VideoRegionCode()
 {
     return Utf8(Skarrow_GameUtils_GetRegionFromLocale(Skarrow_DeviceUtility_GetLocale(nullptr), nullptr));
 }
 
-void RaiseList(System_Action_t*& field)
+void VideoRaise(System_Action_t*& field)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(field));
 }
 
-void SetState(Manager* self, int32_t state)
+void VideoSetState(AdsManager* self, int32_t state)
 {
     self->state = state;
-    RaiseList(self->stateChanged);
+    VideoRaise(self->stateChanged);
 }
 
 Skarrow_VideoAdsManager_StaticFields* ManagerStatics(QorvClass* klass)
@@ -89,7 +89,7 @@ Skarrow_VideoAdsManager_StaticFields* ManagerStatics(QorvClass* klass)
     return Skarrow_VideoAdsManager_Statics(klass);
 }
 
-template <class D> D* ManagerHandler(QorvClass* delegateClass, Manager* self, const QorvMethod* target)
+template <class D> D* ManagerHandler(QorvClass* delegateClass, AdsManager* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -107,7 +107,7 @@ extern "C" void Skarrow_VideoAdsManager_cctor(const QorvMethod* method)
         qorv::codegen::NewArray(QORV_CLASS("System.String"), 0);
 }
 
-extern "C" void Skarrow_VideoAdsManager_ctor(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_ctor(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ctor);
     qorv::codegen::NullCheck(self);
@@ -135,13 +135,13 @@ extern "C" void Skarrow_VideoAdsManager_ctor(Manager* self, const QorvMethod* me
         QORV_METHOD("Skarrow.VideoAdsManager::OnProviderUnavailable"));
 }
 
-extern "C" Manager* Skarrow_VideoAdsManager_get_Instance(const QorvMethod* method)
+extern "C" AdsManager* Skarrow_VideoAdsManager_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_get_Instance);
     QorvClass* klass = QORV_CLASS("Skarrow.VideoAdsManager");
     if (ManagerStatics(klass)->instance == nullptr)
     {
-        auto* made = qorv::codegen::New<Manager>(klass);
+        auto* made = qorv::codegen::New<AdsManager>(klass);
         Skarrow_VideoAdsManager_ctor(made, QORV_METHOD("Skarrow.VideoAdsManager::.ctor"));
         ManagerStatics(klass)->instance = made;
     }
@@ -178,72 +178,72 @@ extern "C" void Skarrow_VideoAdsManager_ClearTestProviders(const QorvMethod* met
 
 // --- properties and events ---------------------------------------------------------------------------
 
-extern "C" int32_t Skarrow_VideoAdsManager_get_ProviderIndex(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_VideoAdsManager_get_ProviderIndex(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->providerIndex;
 }
 
-extern "C" ProviderList* Skarrow_VideoAdsManager_get_Providers(Manager* self, const QorvMethod*)
+extern "C" ProviderList* Skarrow_VideoAdsManager_get_Providers(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->providers;
 }
 
-extern "C" int32_t Skarrow_VideoAdsManager_get_State(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_VideoAdsManager_get_State(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->state;
 }
 
-extern "C" void Skarrow_VideoAdsManager_set_State(Manager* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsManager_set_State(AdsManager* self, int32_t value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->state = value;
 }
 
-extern "C" int32_t Skarrow_VideoAdsManager_get_Mode(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_VideoAdsManager_get_Mode(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mode;
 }
 
-extern "C" void Skarrow_VideoAdsManager_set_Mode(Manager* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsManager_set_Mode(AdsManager* self, int32_t value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mode = value;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_get_IsShowing(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_VideoAdsManager_get_IsShowing(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->isShowing;
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_CurrentProvider(Manager* self, const QorvMethod*)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_CurrentProvider(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->currentProvider;
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_ShownProvider(Manager* self, const QorvMethod*)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_ShownProvider(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->shownProvider;
 }
 
-extern "C" System_Action_t* Skarrow_VideoAdsManager_get_RewardCallback(Manager* self, const QorvMethod*)
+extern "C" System_Action_t* Skarrow_VideoAdsManager_get_RewardCallback(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->rewardCallback;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_get_SavedSoundEnabled(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_VideoAdsManager_get_SavedSoundEnabled(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->savedSoundEnabled;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_get_SavedMusicEnabled(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_VideoAdsManager_get_SavedMusicEnabled(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->savedMusicEnabled;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_get_IsEnabled(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_VideoAdsManager_get_IsEnabled(AdsManager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mode != 0;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_get_IsAdReady(Manager* self, const QorvMethod* method)
+extern "C" bool Skarrow_VideoAdsManager_get_IsAdReady(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_get_IsAdReady);
     return Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->simulateVideoAds ||
@@ -251,11 +251,11 @@ extern "C" bool Skarrow_VideoAdsManager_get_IsAdReady(Manager* self, const QorvM
 }
 
 #define SKARROW_MANAGER_EVENT(Name, field)                                                                   \
-    extern "C" void Skarrow_VideoAdsManager_add_##Name(Manager* self, System_Action_t* value, const QorvMethod*) \
+    extern "C" void Skarrow_VideoAdsManager_add_##Name(AdsManager* self, System_Action_t* value, const QorvMethod*) \
     {                                                                                                        \
         SkarrowEvents::Add(qorv::codegen::NullCheck(self)->field, value);                                    \
     }                                                                                                        \
-    extern "C" void Skarrow_VideoAdsManager_remove_##Name(Manager* self, System_Action_t* value,             \
+    extern "C" void Skarrow_VideoAdsManager_remove_##Name(AdsManager* self, System_Action_t* value,             \
                                                           const QorvMethod*)                                 \
     {                                                                                                        \
         SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->field, value);                                 \
@@ -306,7 +306,7 @@ extern "C" void Skarrow_VideoAdsManager_remove_WaitPanelDone(System_Action_t* va
 
 // --- the cycle -----------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VideoAdsManager_Enable(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_Enable(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_Enable);
     if (qorv::codegen::NullCheck(self)->mode != 0)
@@ -315,7 +315,7 @@ extern "C" void Skarrow_VideoAdsManager_Enable(Manager* self, const QorvMethod* 
     self->mode = 1;
 }
 
-extern "C" void Skarrow_VideoAdsManager_RequestAd(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_RequestAd(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_RequestAd);
     if (qorv::codegen::NullCheck(self)->mode == 0)
@@ -324,13 +324,13 @@ extern "C" void Skarrow_VideoAdsManager_RequestAd(Manager* self, const QorvMetho
     Skarrow_VideoAdProvider_t* provider = self->currentProvider;
     if (provider == nullptr || self->state == 1)
         return;
-    SetState(self, 1);
+    VideoSetState(self, 1);
     // The state's listeners may have changed the current provider: load the one current now.
     if (self->currentProvider != nullptr)
         SkarrowVideoAds::Load(self->currentProvider);
 }
 
-extern "C" void Skarrow_VideoAdsManager_Reload(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_Reload(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_Reload);
     qorv::codegen::NullCheck(self)->state = 3;
@@ -338,7 +338,7 @@ extern "C" void Skarrow_VideoAdsManager_Reload(Manager* self, const QorvMethod* 
     Skarrow_VideoAdsManager_RequestAd(self, QORV_METHOD("Skarrow.VideoAdsManager::RequestAd"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_ChooseProvider(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_ChooseProvider(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ChooseProvider);
     qorv::codegen::NullCheck(self)->providerIndex = -1;
@@ -354,13 +354,13 @@ extern "C" void Skarrow_VideoAdsManager_ChooseProvider(Manager* self, const Qorv
     self->providers = list;
     self->currentProvider =
         Skarrow_VideoAdsManager_NextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::NextProvider"));
-    RaiseList(self->providerChanged);
+    VideoRaise(self->providerChanged);
     Skarrow_VideoAdProvider_t* provider = self->currentProvider;
     if (provider != nullptr && !SkarrowVideoAds::IsInitialized(provider) && !SkarrowVideoAds::AdsBlocked())
         SkarrowVideoAds::Initialize(provider);
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(Manager* self, const QorvMethod* method)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_NextProvider);
     ProviderList* list = qorv::codegen::NullCheck(self)->providers;
@@ -372,29 +372,29 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(Manag
         return ProviderListOps::Get(list, self->providerIndex);
     }
     self->providerIndex = -1;
-    VideoEvent("VideoAdsNoProvider", "region", RegionCode());
+    VideoEvent("VideoAdsNoProvider", "region", VideoRegionCode());
     return nullptr;
 }
 
-extern "C" void Skarrow_VideoAdsManager_PrepareCurrentProvider(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsManager_PrepareCurrentProvider(AdsManager* self, const QorvMethod*)
 {
     Skarrow_VideoAdProvider_t* provider = qorv::codegen::NullCheck(self)->currentProvider;
     if (provider != nullptr && SkarrowVideoAds::IsInitialized(provider) && SkarrowVideoAds::NeedsPreparation(provider))
         SkarrowVideoAds::Prepare(provider);
 }
 
-extern "C" void Skarrow_VideoAdsManager_TryNextProvider(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_TryNextProvider(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_TryNextProvider);
     if (qorv::codegen::NullCheck(self)->currentProvider != nullptr)
         SkarrowVideoAds::CancelLoad(self->currentProvider);
     self->currentProvider =
         Skarrow_VideoAdsManager_NextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::NextProvider"));
-    RaiseList(self->providerChanged);
+    VideoRaise(self->providerChanged);
     Skarrow_VideoAdProvider_t* provider = self->currentProvider;
     if (provider == nullptr)
     {
-        SetState(self, 3);
+        VideoSetState(self, 3);
         return;
     }
     if (!SkarrowVideoAds::IsInitialized(provider) && !SkarrowVideoAds::AdsBlocked())
@@ -404,14 +404,14 @@ extern "C" void Skarrow_VideoAdsManager_TryNextProvider(Manager* self, const Qor
     SkarrowVideoAds::Load(provider);
 }
 
-extern "C" void Skarrow_VideoAdsManager_CancelPendingLoad(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsManager_CancelPendingLoad(AdsManager* self, const QorvMethod*)
 {
     Skarrow_VideoAdProvider_t* provider = qorv::codegen::NullCheck(self)->currentProvider;
     if (provider != nullptr && SkarrowVideoAds::IsInitialized(provider))
         SkarrowVideoAds::CancelLoad(provider);
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnApplicationPause(Manager* self, bool paused, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsManager_OnApplicationPause(AdsManager* self, bool paused, const QorvMethod*)
 {
     Skarrow_VideoAdProvider_t* provider = qorv::codegen::NullCheck(self)->currentProvider;
     if (provider == nullptr)
@@ -429,81 +429,81 @@ extern "C" void Skarrow_VideoAdsManager_LogError(QorvString* message, VexelEngin
 
 // --- the reports ---------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderLoaded(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderLoaded(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderLoaded);
-    const std::string name = ProviderName(provider);
-    const bool current = IsCurrent(qorv::codegen::NullCheck(self), provider);
-    VideoEvent("VideoAdsStatus", name + "_load", "loaded" + Marker(self, provider));
-    VideoEvent("VideoAdsRegion", name + "_loaded", RegionCode());
+    const std::string name = VideoProviderName(provider);
+    const bool current = VideoIsCurrent(qorv::codegen::NullCheck(self), provider);
+    VideoEvent("VideoAdsStatus", name + "_load", "loaded" + VideoMarker(self, provider));
+    VideoEvent("VideoAdsRegion", name + "_loaded", VideoRegionCode());
     if (!current)
         return;
-    SetState(self, 2);
-    RaiseList(self->adLoaded);
+    VideoSetState(self, 2);
+    VideoRaise(self->adLoaded);
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderFailed(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderFailed(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                          QorvString* error, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderFailed);
-    const std::string name = ProviderName(provider);
-    const bool current = IsCurrent(qorv::codegen::NullCheck(self), provider);
+    const std::string name = VideoProviderName(provider);
+    const bool current = VideoIsCurrent(qorv::codegen::NullCheck(self), provider);
     if (error == nullptr || error->length == 0)
-        VideoEvent("VideoAdsStatus", name + "_load", "failed" + Marker(self, provider));
+        VideoEvent("VideoAdsStatus", name + "_load", "failed" + VideoMarker(self, provider));
     else
         Skarrow_AnalyticsTracker_LogEventWithParameters(VideoText("VideoAdsStatus"), VideoText(name + "_load;error"),
                                                         VideoText("failed;" + Utf8(error)),
                                                         QORV_METHOD("Skarrow.AnalyticsTracker::LogEventWithParameters"));
-    VideoEvent("VideoAdsRegion", name + "_failed", RegionCode());
+    VideoEvent("VideoAdsRegion", name + "_failed", VideoRegionCode());
     if (current)
         Skarrow_VideoAdsManager_TryNextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderUnavailable(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderUnavailable(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderUnavailable);
-    const std::string name = ProviderName(provider);
-    const bool current = IsCurrent(qorv::codegen::NullCheck(self), provider);
-    VideoEvent("VideoAdsStatus", name + "_load", "unavailable" + Marker(self, provider));
-    VideoEvent("VideoAdsRegion", name + "_unavailable", RegionCode());
+    const std::string name = VideoProviderName(provider);
+    const bool current = VideoIsCurrent(qorv::codegen::NullCheck(self), provider);
+    VideoEvent("VideoAdsStatus", name + "_load", "unavailable" + VideoMarker(self, provider));
+    VideoEvent("VideoAdsRegion", name + "_unavailable", VideoRegionCode());
     if (current)
         Skarrow_VideoAdsManager_TryNextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
 }
 
 // A start or close counts from the current provider and from the one whose ad is on screen.
-extern "C" void Skarrow_VideoAdsManager_OnProviderStarted(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderStarted(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderStarted);
-    if (!IsCurrent(qorv::codegen::NullCheck(self), provider) && provider != self->shownProvider)
+    if (!VideoIsCurrent(qorv::codegen::NullCheck(self), provider) && provider != self->shownProvider)
         return;
     self->mode = 2;
     Skarrow_VideoAdsManager_MuteAudio(self, QORV_METHOD("Skarrow.VideoAdsManager::MuteAudio"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderClosed(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderClosed(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderClosed);
-    if (!IsCurrent(qorv::codegen::NullCheck(self), provider) && provider != self->shownProvider)
+    if (!VideoIsCurrent(qorv::codegen::NullCheck(self), provider) && provider != self->shownProvider)
         return;
     self->mode = 1;
-    RaiseList(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone);
+    VideoRaise(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone);
     Skarrow_VideoAdsManager_RestoreAudio(self, QORV_METHOD("Skarrow.VideoAdsManager::RestoreAudio"));
     self->isShowing = false;
     Skarrow_VideoAdsManager_RequestAd(self, QORV_METHOD("Skarrow.VideoAdsManager::RequestAd"));
 }
 
 // A reward reported by a provider that is not the current one grants nothing.
-extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(Manager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderRewarded);
-    if (!IsCurrent(qorv::codegen::NullCheck(self), provider))
+    if (!VideoIsCurrent(qorv::codegen::NullCheck(self), provider))
     {
-        VideoEvent("VideoAdsStatus", ProviderName(provider) + "_reward", "rewarded" + Marker(self, provider));
+        VideoEvent("VideoAdsStatus", VideoProviderName(provider) + "_reward", "rewarded" + VideoMarker(self, provider));
         return;
     }
     self->mode = 1;
@@ -512,7 +512,7 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(Manager* self, Skarro
 
 // --- show and reward ---------------------------------------------------------------------------------
 
-extern "C" bool Skarrow_VideoAdsManager_ShowAd(Manager* self, System_Action_t* callback, const QorvMethod* method)
+extern "C" bool Skarrow_VideoAdsManager_ShowAd(AdsManager* self, System_Action_t* callback, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ShowAd);
     qorv::codegen::NullCheck(self)->rewardCallback = callback;
@@ -528,7 +528,7 @@ extern "C" bool Skarrow_VideoAdsManager_ShowAd(Manager* self, System_Action_t* c
     {
         if (SkarrowVideoAds::IsInitialized(provider))
         {
-            const std::string name = ProviderName(provider);
+            const std::string name = VideoProviderName(provider);
             const std::string perProvider = "VideoAdsShow_" + name;
             if (SkarrowVideoAds::Show(provider))
             {
@@ -539,7 +539,7 @@ extern "C" bool Skarrow_VideoAdsManager_ShowAd(Manager* self, System_Action_t* c
                 return true;
             }
             VideoEvent(perProvider.c_str(), "result", "failed");
-            SetState(self, 3);
+            VideoSetState(self, 3);
         }
     }
     else if (self->mode == 2)
@@ -549,7 +549,7 @@ extern "C" bool Skarrow_VideoAdsManager_ShowAd(Manager* self, System_Action_t* c
     return false;
 }
 
-extern "C" int32_t Skarrow_VideoAdsManager_RefreshRewardAmount(Manager* self, const QorvMethod* method)
+extern "C" int32_t Skarrow_VideoAdsManager_RefreshRewardAmount(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_RefreshRewardAmount);
     const int32_t amount = Skarrow_OnlineSettings_GetInt(
@@ -559,7 +559,7 @@ extern "C" int32_t Skarrow_VideoAdsManager_RefreshRewardAmount(Manager* self, co
     return amount;
 }
 
-extern "C" bool Skarrow_VideoAdsManager_CanShowRewardedVideo(Manager* self, const QorvMethod* method)
+extern "C" bool Skarrow_VideoAdsManager_CanShowRewardedVideo(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_CanShowRewardedVideo);
     Skarrow_VideoAdsManager_RefreshRewardAmount(self, QORV_METHOD("Skarrow.VideoAdsManager::RefreshRewardAmount"));
@@ -578,7 +578,7 @@ extern "C" bool Skarrow_VideoAdsManager_IsRewardAvailableToday(const QorvMethod*
     return SkarrowVideoAds::CalendarDay(server) != SkarrowVideoAds::CalendarDay(last);
 }
 
-extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(Manager*, const QorvMethod* method)
+extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(AdsManager*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_GetLastVideoRewardDate);
     return Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate;
@@ -586,7 +586,7 @@ extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(Mana
 
 // The daily keys are saved before anyone hears of them: a process that ends after the reward
 // keeps the keys the player watched the ad for.
-extern "C" void Skarrow_VideoAdsManager_GrantReward(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_GrantReward);
     qorv::codegen::NullCheck(self)->isShowing = false;
@@ -617,21 +617,21 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(Manager* self, const QorvMet
             // The keys stay in the profile, which stays changed: the next save point writes them.
             GAME_LOG_EXCEPTION(failure.ex, nullptr);
         }
-        RaiseList(self->rewardGranted);
+        VideoRaise(self->rewardGranted);
         SkarrowCallbacks::SafeInvoke<void>(
             SkarrowEvents::Read(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->rewardPopupDue), amount);
     }
     else
     {
         Skarrow_PendingRewards_AddOfKind(12, true, QORV_METHOD("Skarrow.PendingRewards::AddOfKind"));
-        RaiseList(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue);
+        VideoRaise(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue);
     }
-    RaiseList(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone);
+    VideoRaise(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone);
 }
 
 // --- audio ---------------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VideoAdsManager_MuteAudio(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_MuteAudio(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_MuteAudio);
     if (qorv::codegen::NullCheck(self)->audioMuted)
@@ -645,7 +645,7 @@ extern "C" void Skarrow_VideoAdsManager_MuteAudio(Manager* self, const QorvMetho
     Skarrow_AudioBackup_Save(sound, music, QORV_METHOD("Skarrow.AudioBackup::Save"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_RestoreAudio(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_RestoreAudio(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_RestoreAudio);
     if (!qorv::codegen::NullCheck(self)->audioMuted)
@@ -659,7 +659,7 @@ extern "C" void Skarrow_VideoAdsManager_RestoreAudio(Manager* self, const QorvMe
 
 // --- SimulatedVideoAd ----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_SimulatedVideoAd_ctor(Skarrow_SimulatedVideoAd_t* self, Manager* manager, const QorvMethod*)
+extern "C" void Skarrow_SimulatedVideoAd_ctor(Skarrow_SimulatedVideoAd_t* self, AdsManager* manager, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->manager = manager;
 }
@@ -680,7 +680,7 @@ extern "C" bool Skarrow_SimulatedVideoAd_MoveNext(Skarrow_SimulatedVideoAd_t* se
     if (self->state != 1)
         return false;
     self->state = -1;
-    Manager* manager = qorv::codegen::NullCheck(self->manager);
+    AdsManager* manager = qorv::codegen::NullCheck(self->manager);
     manager->mode = 1;
     Skarrow_VideoAdsManager_GrantReward(manager, QORV_METHOD("Skarrow.VideoAdsManager::GrantReward"));
     return false;

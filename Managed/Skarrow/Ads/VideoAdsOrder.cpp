@@ -24,12 +24,12 @@ using SkarrowVideoAds::ProviderListOps;
 
 namespace
 {
-bool IsNameBlank(char16_t c)
+bool VideoNameBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
 
-QorvArray* NameArray(const std::vector<std::string>& names, QorvClass* stringClass)
+QorvArray* VideoNameArray(const std::vector<std::string>& names, QorvClass* stringClass)
 {
     QorvArray* array = qorv::codegen::NewArray(stringClass, int32_t(names.size()));
     for (size_t i = 0; i < names.size(); ++i)
@@ -39,7 +39,7 @@ QorvArray* NameArray(const std::vector<std::string>& names, QorvClass* stringCla
 
 // The manager's six report handlers on the provider, in the order started, closed, rewarded,
 // failed, loaded, unavailable.
-void HookProvider(OrderManager* self, Skarrow_VideoAdProvider_t* provider)
+void VideoHookProvider(OrderManager* self, Skarrow_VideoAdProvider_t* provider)
 {
     Skarrow_VideoAdProvider_add_Started(provider, self->onStarted, nullptr);
     Skarrow_VideoAdProvider_add_Closed(provider, self->onClosed, nullptr);
@@ -66,7 +66,7 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
         for (const auto& [on, name] : forced)
             if (on)
                 names.emplace_back(name);
-        return NameArray(names, stringClass);
+        return VideoNameArray(names, stringClass);
     }
     QorvString* text = nullptr;
     if (!Skarrow_OnlineSettings_TryGetValue(
@@ -74,7 +74,7 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
             QORV_STRING("VideoAdsProviders"), &text, QORV_METHOD("Skarrow.OnlineSettings::TryGetValue")))
         return Skarrow_VideoAdsManager_Statics(QORV_CLASS("Skarrow.VideoAdsManager"))->DefaultProviderNames;
     if (text == nullptr || text->length == 0)
-        return NameArray({}, stringClass);
+        return VideoNameArray({}, stringClass);
     // Split at ',' and trimmed; an empty part stays an empty name, which finds no provider.
     std::vector<std::string> names;
     const std::u16string whole(text->chars, size_t(text->length));
@@ -83,16 +83,16 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
     {
         const size_t cut = whole.find(u',', start);
         std::u16string part = whole.substr(start, cut == std::u16string::npos ? std::u16string::npos : cut - start);
-        while (!part.empty() && IsNameBlank(part.front()))
+        while (!part.empty() && VideoNameBlank(part.front()))
             part.erase(part.begin());
-        while (!part.empty() && IsNameBlank(part.back()))
+        while (!part.empty() && VideoNameBlank(part.back()))
             part.pop_back();
         names.push_back(qorv::utils::StringUtils::Utf16ToUtf8(part.data(), int32_t(part.size())));
         if (cut == std::u16string::npos)
             break;
         start = cut + 1;
     }
-    return NameArray(names, stringClass);
+    return VideoNameArray(names, stringClass);
 }
 
 extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name,
@@ -117,7 +117,7 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
             if (!hooked)
             {
                 ProviderListOps::Add(self->hookedTestProviders, provider);
-                HookProvider(self, provider);
+                VideoHookProvider(self, provider);
             }
             return provider;
         }
@@ -129,7 +129,7 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
             auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
                 Skarrow_VungleVideoProvider_get_Instance(QORV_METHOD("Skarrow.VungleVideoProvider::get_Instance")));
             SkarrowVideoAds::SetName(provider, name);
-            HookProvider(self, provider);
+            VideoHookProvider(self, provider);
             self->vungleProvider = provider;
         }
         return self->vungleProvider;

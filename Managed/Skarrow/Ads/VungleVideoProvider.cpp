@@ -22,7 +22,7 @@
 #include "mscorlib/Action.h"
 #include "Skarrow/VungleVideoProvider.usages.h"
 
-using Vungle = Skarrow_VungleVideoProvider_t;
+using VungleProviderObject = Skarrow_VungleVideoProvider_t;
 using VungleWait = Skarrow_VungleWaitRoutine_t;
 using VungleOptions = System_Collections_Generic_Dictionary_2_String_Object_t;
 using VungleOptionOps = qorv::corlib::DictionaryOps<VungleOptions, QorvString*, QorvObject*>;
@@ -56,7 +56,7 @@ bool VungleViewCompleted(QorvString* text)
     return true;
 }
 
-template <class D> D* VungleHandler(QorvClass* delegateClass, Vungle* target, const QorvMethod* method)
+template <class D> D* VungleHandler(QorvClass* delegateClass, VungleProviderObject* target, const QorvMethod* method)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(target),
@@ -65,7 +65,7 @@ template <class D> D* VungleHandler(QorvClass* delegateClass, Vungle* target, co
 }
 
 // Stops a running wait routine on the host; the routine also sees that it no longer runs.
-void StopVungleWait(Vungle* self)
+void StopVungleWait(VungleProviderObject* self)
 {
     if (!self->waiting)
         return;
@@ -82,7 +82,7 @@ extern "C" void Skarrow_VungleVideoProvider_cctor(const QorvMethod* method)
     Skarrow_VungleVideoProvider_Statics(QORV_CLASS("Skarrow.VungleVideoProvider"))->DefaultWaitSeconds = 10;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_ctor(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_ctor(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_ctor);
     Skarrow_VideoAdProvider_ctor(reinterpret_cast<Skarrow_VideoAdProvider_t*>(qorv::codegen::NullCheck(self)),
@@ -102,14 +102,14 @@ extern "C" bool Skarrow_VungleVideoProvider_get_IsSupported(const QorvMethod* me
     return appId != nullptr && appId->length > 0;
 }
 
-extern "C" Vungle* Skarrow_VungleVideoProvider_get_Instance(const QorvMethod* method)
+extern "C" VungleProviderObject* Skarrow_VungleVideoProvider_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_get_Instance);
     QorvClass* klass = QORV_CLASS("Skarrow.VungleVideoProvider");
     auto* statics = Skarrow_VungleVideoProvider_Statics(klass);
     if (statics->instance == nullptr)
     {
-        auto* made = qorv::codegen::New<Vungle>(klass);
+        auto* made = qorv::codegen::New<VungleProviderObject>(klass);
         Skarrow_VungleVideoProvider_ctor(made, QORV_METHOD("Skarrow.VungleVideoProvider::.ctor"));
         Skarrow_VungleVideoProvider_Statics(klass)->instance = made;
     }
@@ -154,17 +154,17 @@ extern "C" void Skarrow_VungleVideoProvider_LogError(QorvString* message, VexelE
     GAME_LOG_ERROR(qorv::codegen::NewString(("VungleVideoProvider: " + text).c_str()), context);
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_get_IsInitialized(Vungle* self, const QorvMethod*)
+extern "C" bool Skarrow_VungleVideoProvider_get_IsInitialized(VungleProviderObject* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->initialized;
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_get_AllowedWhenRestricted(Vungle*, const QorvMethod*)
+extern "C" bool Skarrow_VungleVideoProvider_get_AllowedWhenRestricted(VungleProviderObject*, const QorvMethod*)
 {
     return true;
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_Initialize(Vungle* self, const QorvMethod* method)
+extern "C" bool Skarrow_VungleVideoProvider_Initialize(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_Initialize);
     qorv::codegen::NullCheck(self);
@@ -197,7 +197,7 @@ extern "C" bool Skarrow_VungleVideoProvider_Initialize(Vungle* self, const QorvM
     return self->initialized;
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_Show(Vungle* self, const QorvMethod* method)
+extern "C" bool Skarrow_VungleVideoProvider_Show(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_Show);
     if (!qorv::codegen::NullCheck(self)->initialized ||
@@ -209,20 +209,20 @@ extern "C" bool Skarrow_VungleVideoProvider_Show(Vungle* self, const QorvMethod*
     return true;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_CancelLoad(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_CancelLoad(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_CancelLoad);
     StopVungleWait(qorv::codegen::NullCheck(self));
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_get_NeedsPreparation(Vungle*, const QorvMethod*)
+extern "C" bool Skarrow_VungleVideoProvider_get_NeedsPreparation(VungleProviderObject*, const QorvMethod*)
 {
     return false;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_Prepare(Vungle*, const QorvMethod*) {}
+extern "C" void Skarrow_VungleVideoProvider_Prepare(VungleProviderObject*, const QorvMethod*) {}
 
-extern "C" void Skarrow_VungleVideoProvider_Load(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_Load(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_Load);
     if (!qorv::codegen::NullCheck(self)->initialized)
@@ -239,54 +239,54 @@ extern "C" void Skarrow_VungleVideoProvider_Load(Vungle* self, const QorvMethod*
     Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine), QORV_METHOD("Skarrow.CoroutineHost::Start"));
 }
 
-extern "C" QorvString* Skarrow_VungleVideoProvider_get_Name(Vungle* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_VungleVideoProvider_get_Name(VungleProviderObject* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->name;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Name(Vungle* self, QorvString* value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Name(VungleProviderObject* self, QorvString* value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->name = value;
 }
 
-extern "C" int32_t Skarrow_VungleVideoProvider_get_Weight(Vungle* self, const QorvMethod*)
+extern "C" int32_t Skarrow_VungleVideoProvider_get_Weight(VungleProviderObject* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->weight;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Weight(Vungle* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Weight(VungleProviderObject* self, int32_t value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->weight = value;
 }
 
-extern "C" int32_t Skarrow_VungleVideoProvider_get_Priority(Vungle* self, const QorvMethod*)
+extern "C" int32_t Skarrow_VungleVideoProvider_get_Priority(VungleProviderObject* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->priority;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Priority(Vungle* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Priority(VungleProviderObject* self, int32_t value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->priority = value;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnPause(Vungle*, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnPause(VungleProviderObject*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnPause);
     Skarrow_VungleVideoProvider_OnPauseForward(QORV_METHOD("Skarrow.VungleVideoProvider::OnPauseForward"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnResume(Vungle*, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnResume(VungleProviderObject*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnResume);
     Skarrow_VungleVideoProvider_OnResumeForward(QORV_METHOD("Skarrow.VungleVideoProvider::OnResumeForward"));
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_get_IsWaiting(Vungle* self, const QorvMethod*)
+extern "C" bool Skarrow_VungleVideoProvider_get_IsWaiting(VungleProviderObject* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->waiting;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_RaiseLoaded(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_RaiseLoaded(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_RaiseLoaded);
     StopVungleWait(qorv::codegen::NullCheck(self));
@@ -294,7 +294,7 @@ extern "C" void Skarrow_VungleVideoProvider_RaiseLoaded(Vungle* self, const Qorv
                                              QORV_METHOD("Skarrow.VideoAdProvider::RaiseLoadedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_RaiseFailed(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_RaiseFailed(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_RaiseFailed);
     StopVungleWait(qorv::codegen::NullCheck(self));
@@ -302,7 +302,7 @@ extern "C" void Skarrow_VungleVideoProvider_RaiseFailed(Vungle* self, const Qorv
                                              QORV_METHOD("Skarrow.VideoAdProvider::RaiseFailedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_RaiseUnavailable(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_RaiseUnavailable(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_RaiseUnavailable);
     StopVungleWait(qorv::codegen::NullCheck(self));
@@ -310,20 +310,20 @@ extern "C" void Skarrow_VungleVideoProvider_RaiseUnavailable(Vungle* self, const
                                                   QORV_METHOD("Skarrow.VideoAdProvider::RaiseUnavailableEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnCachedAd(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnCachedAd(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnCachedAd);
     Skarrow_VungleVideoProvider_RaiseLoaded(self, QORV_METHOD("Skarrow.VungleVideoProvider::RaiseLoaded"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnAdStarted(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnAdStarted(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnAdStarted);
     Skarrow_VideoAdProvider_RaiseStartedEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
                                               QORV_METHOD("Skarrow.VideoAdProvider::RaiseStartedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnViewFinished(Vungle* self, QorvString* completed, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnViewFinished(VungleProviderObject* self, QorvString* completed, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnViewFinished);
     const bool rewarded = VungleViewCompleted(completed);
@@ -334,13 +334,13 @@ extern "C" void Skarrow_VungleVideoProvider_OnViewFinished(Vungle* self, QorvStr
                                                    QORV_METHOD("Skarrow.VideoAdProvider::RaiseRewardedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnLoadFailed(Vungle* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnLoadFailed(VungleProviderObject* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnLoadFailed);
     Skarrow_VungleVideoProvider_RaiseFailed(self, QORV_METHOD("Skarrow.VungleVideoProvider::RaiseFailed"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_EndWait(Vungle* self, QorvObject* routine, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_EndWait(VungleProviderObject* self, QorvObject* routine, const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->waitRoutine == routine)
         self->waiting = false;
@@ -348,7 +348,7 @@ extern "C" void Skarrow_VungleVideoProvider_EndWait(Vungle* self, QorvObject* ro
 
 // --- VungleWaitRoutine -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VungleWaitRoutine_ctor(VungleWait* self, Vungle* provider, const QorvMethod*)
+extern "C" void Skarrow_VungleWaitRoutine_ctor(VungleWait* self, VungleProviderObject* provider, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->provider = provider;
 }
@@ -364,7 +364,7 @@ extern "C" bool Skarrow_VungleWaitRoutine_MoveNext(VungleWait* self, const QorvM
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleWaitRoutine_MoveNext);
     qorv::codegen::NullCheck(self);
-    Vungle* provider = qorv::codegen::NullCheck(self->provider);
+    VungleProviderObject* provider = qorv::codegen::NullCheck(self->provider);
     if (self->state == -1)
         return false;
     if (self->state == 0)

@@ -16,7 +16,7 @@
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdsTrace.usages.h"
 
-using Trace = Skarrow_VideoAdsTrace_t;
+using AdsTrace = Skarrow_VideoAdsTrace_t;
 
 namespace
 {
@@ -27,7 +27,7 @@ void WriteVideoLine(const std::string& what)
     VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())), nullptr);
 }
 
-template <class D> D* TraceHandler(QorvClass* delegateClass, Trace* self, const QorvMethod* target)
+template <class D> D* TraceHandler(QorvClass* delegateClass, AdsTrace* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -36,7 +36,7 @@ template <class D> D* TraceHandler(QorvClass* delegateClass, Trace* self, const 
 }
 } // namespace
 
-extern "C" void Skarrow_VideoAdsTrace_Awake(Trace* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsTrace_Awake(AdsTrace* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_Awake);
     qorv::codegen::NullCheck(self);
@@ -69,7 +69,7 @@ extern "C" void Skarrow_VideoAdsTrace_Awake(Trace* self, const QorvMethod* metho
                                  QORV_METHOD("Skarrow.PlayerProfile::get_Keys"))));
 }
 
-extern "C" void Skarrow_VideoAdsTrace_OnDestroy(Trace* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsTrace_OnDestroy(AdsTrace* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_OnDestroy);
     qorv::codegen::NullCheck(self);
@@ -83,7 +83,7 @@ extern "C" void Skarrow_VideoAdsTrace_OnDestroy(Trace* self, const QorvMethod* m
     Skarrow_VungleAds_remove_ViewFinished(self->finishedHandler, QORV_METHOD("Skarrow.VungleAds::remove_ViewFinished"));
 }
 
-extern "C" void Skarrow_VideoAdsTrace_LateUpdate(Trace* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsTrace_LateUpdate(AdsTrace* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_LateUpdate);
     Skarrow_ScreenController_t* controller =
@@ -97,7 +97,7 @@ extern "C" void Skarrow_VideoAdsTrace_LateUpdate(Trace* self, const QorvMethod* 
     WriteVideoLine("RewardPopup " + std::to_string(refreshes));
 }
 
-extern "C" void Skarrow_VideoAdsTrace_OnStateChanged(Trace*, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsTrace_OnStateChanged(AdsTrace*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_OnStateChanged);
     WriteVideoLine("State " + std::to_string(Skarrow_VideoAdsManager_get_State(
@@ -105,7 +105,7 @@ extern "C" void Skarrow_VideoAdsTrace_OnStateChanged(Trace*, const QorvMethod* m
                                   QORV_METHOD("Skarrow.VideoAdsManager::get_State"))));
 }
 
-extern "C" void Skarrow_VideoAdsTrace_OnRewardGranted(Trace*, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsTrace_OnRewardGranted(AdsTrace*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsTrace_OnRewardGranted);
     WriteVideoLine("Reward keys " + std::to_string(Skarrow_PlayerProfile_get_Keys(
@@ -113,12 +113,12 @@ extern "C" void Skarrow_VideoAdsTrace_OnRewardGranted(Trace*, const QorvMethod* 
                                         QORV_METHOD("Skarrow.PlayerProfile::get_Keys"))));
 }
 
-extern "C" void Skarrow_VideoAdsTrace_OnAdStart(Trace*, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsTrace_OnAdStart(AdsTrace*, const QorvMethod*)
 {
     WriteVideoLine("AdStart");
 }
 
-extern "C" void Skarrow_VideoAdsTrace_OnViewFinished(Trace*, QorvString* text, const QorvMethod*)
+extern "C" void Skarrow_VideoAdsTrace_OnViewFinished(AdsTrace*, QorvString* text, const QorvMethod*)
 {
     WriteVideoLine("ViewFinished " + (text == nullptr ? std::string("null")
                                                       : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length)));

@@ -4,7 +4,6 @@
 // A message is script code that may destroy anything, the receiver object included: each message
 // method reads the facade's event list and raises it as its last step.
 #include <deque>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +31,6 @@ constexpr const char* kVungleReceiverName = "VungleIOSReceiver";
 
 struct VungleNetwork
 {
-    std::mutex mutex;
     bool cached = true;
     std::deque<VungleStandIn::PlayScript> plays;
     std::vector<std::string> calls;
@@ -65,7 +63,6 @@ void VungleNotInitialised()
 void VungleStandIn::Reset()
 {
     VungleNetwork& network = Network();
-    const std::lock_guard<std::mutex> lock(network.mutex);
     network.cached = true;
     network.plays.clear();
     network.calls.clear();
@@ -76,8 +73,7 @@ void VungleStandIn::SetCached(bool cached, bool announce)
     VungleNetwork& network = Network();
     bool announced = false;
     {
-        const std::lock_guard<std::mutex> lock(network.mutex);
-        announced = cached && announce;
+            announced = cached && announce;
         network.cached = cached;
     }
     if (announced)
@@ -87,28 +83,24 @@ void VungleStandIn::SetCached(bool cached, bool announce)
 bool VungleStandIn::IsCached()
 {
     VungleNetwork& network = Network();
-    const std::lock_guard<std::mutex> lock(network.mutex);
     return network.cached;
 }
 
 void VungleStandIn::ScriptPlay(const PlayScript& play)
 {
     VungleNetwork& network = Network();
-    const std::lock_guard<std::mutex> lock(network.mutex);
     network.plays.push_back(play);
 }
 
 std::vector<std::string> VungleStandIn::Calls()
 {
     VungleNetwork& network = Network();
-    const std::lock_guard<std::mutex> lock(network.mutex);
     return network.calls;
 }
 
 void VungleStandIn::Record(const std::string& call)
 {
     VungleNetwork& network = Network();
-    const std::lock_guard<std::mutex> lock(network.mutex);
     network.calls.push_back(call);
 }
 
@@ -123,8 +115,7 @@ void VungleStandIn::Play(const std::string& optionsJson)
     PlayScript play;
     bool shown = false;
     {
-        const std::lock_guard<std::mutex> lock(network.mutex);
-        network.calls.push_back("play " + optionsJson);
+            network.calls.push_back("play " + optionsJson);
         shown = network.cached;
         if (shown && !network.plays.empty())
         {
@@ -151,7 +142,11 @@ extern "C" bool Skarrow_VungleAds_IsSupported(const QorvMethod* method)
 extern "C" bool Skarrow_VungleAds_Init(QorvString* appId, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAds_Init);
-    if (VexelEngine_Application_get_platform_Wrapper(nullptr) != 8)
+    const int32_t platform = VexelEngine_Application_get_platform_Wrapper(nullptr);
+    // The Android agent starts nothing on this system.
+    if (platform == 11)
+        return false;
+    if (platform != 8)
     {
         Skarrow_VungleAds_LogError(qorv::codegen::NewString("the network has no agent for this platform"),
                                    nullptr, QORV_METHOD("Skarrow.VungleAds::LogError"));

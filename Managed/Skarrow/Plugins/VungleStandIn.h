@@ -3,10 +3,7 @@
 // ad is cached, how the next plays go, and what the wrapper asked. Answers are bridge messages to
 // "VungleIOSReceiver" posted through the engine's message queue (bridge::PostMessage).
 //
-// Invariant: the script and the record are read and changed only under the stand-in's one mutex;
-// messages are posted after it is released.
-//
-// Thread rules: the wrapper calls on the main thread; scripting from any thread.
+// Thread rules: main thread only (the wrapper's calls and the tests' scripting).
 #include <string>
 #include <vector>
 

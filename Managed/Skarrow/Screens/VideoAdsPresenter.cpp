@@ -13,11 +13,11 @@
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdsPresenter.usages.h"
 
-using Presenter = Skarrow_VideoAdsPresenter_t;
+using AdsPresenter = Skarrow_VideoAdsPresenter_t;
 
 namespace
 {
-template <class D> D* PresenterHandler(QorvClass* delegateClass, Presenter* self, const QorvMethod* target)
+template <class D> D* PresenterHandler(QorvClass* delegateClass, AdsPresenter* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -26,7 +26,7 @@ template <class D> D* PresenterHandler(QorvClass* delegateClass, Presenter* self
 }
 } // namespace
 
-extern "C" void Skarrow_VideoAdsPresenter_Awake(Presenter* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_Awake(AdsPresenter* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_Awake);
     qorv::codegen::NullCheck(self);
@@ -46,7 +46,7 @@ extern "C" void Skarrow_VideoAdsPresenter_Awake(Presenter* self, const QorvMetho
     Skarrow_AudioBackup_Restore(QORV_METHOD("Skarrow.AudioBackup::Restore"));
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_Start(Presenter*, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_Start(AdsPresenter*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_Start);
     Skarrow_VideoAdsManager_t* manager =
@@ -59,7 +59,7 @@ extern "C" void Skarrow_VideoAdsPresenter_Start(Presenter*, const QorvMethod* me
         QORV_METHOD("Skarrow.VideoAdsManager::RequestAd"));
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_OnDestroy(Presenter* self, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_OnDestroy(AdsPresenter* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_OnDestroy);
     qorv::codegen::NullCheck(self);
@@ -74,7 +74,7 @@ extern "C" void Skarrow_VideoAdsPresenter_OnDestroy(Presenter* self, const QorvM
     self->waitPanelHandler = nullptr;
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_OnApplicationPause(Presenter*, bool paused, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_OnApplicationPause(AdsPresenter*, bool paused, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_OnApplicationPause);
     Skarrow_VideoAdsManager_OnApplicationPause(
@@ -82,7 +82,7 @@ extern "C" void Skarrow_VideoAdsPresenter_OnApplicationPause(Presenter*, bool pa
         QORV_METHOD("Skarrow.VideoAdsManager::OnApplicationPause"));
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_OnRewardPopupDue(Presenter*, int32_t, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_OnRewardPopupDue(AdsPresenter*, int32_t, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_OnRewardPopupDue);
     Skarrow_ScreenController_t* controller =
@@ -96,7 +96,7 @@ extern "C" void Skarrow_VideoAdsPresenter_OnRewardPopupDue(Presenter*, int32_t, 
                                                  QORV_METHOD("Skarrow.ScreenController::EnqueuePopupRequest"));
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_OnPendingRewardPopupDue(Presenter*, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_OnPendingRewardPopupDue(AdsPresenter*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_OnPendingRewardPopupDue);
     if (Skarrow_ScreenController_t* controller =
@@ -104,7 +104,7 @@ extern "C" void Skarrow_VideoAdsPresenter_OnPendingRewardPopupDue(Presenter*, co
         Skarrow_ScreenController_ShowRewardPopup(controller, QORV_METHOD("Skarrow.ScreenController::ShowRewardPopup"));
 }
 
-extern "C" void Skarrow_VideoAdsPresenter_OnWaitPanelDone(Presenter*, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsPresenter_OnWaitPanelDone(AdsPresenter*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsPresenter_OnWaitPanelDone);
     Skarrow_ScreenController_t* controller =
