@@ -5,6 +5,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Ads/VideoAdTexts.h"
 #include "Managed/Skarrow/Ads/VideoAdsSteps.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Skarrow/AgeRestriction.h"
@@ -57,11 +58,12 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
     auto* flags = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"));
     if (flags->forceVideoProviders)
     {
+        namespace T = SkarrowVideoAdTexts;
         const std::pair<bool, const char*> forced[] = {
-            {flags->forceAdColony, "AdColony"}, {flags->forceFlurry, "Flurry"},
-            {flags->forceInMobi, "InMobi"},     {flags->forceTapjoy, "Tapjoy"},
-            {flags->forceVungle, "Vungle"},     {flags->forceChartboost, "Chartboost"},
-            {flags->forceSupersonic, "Supersonic"}};
+            {flags->forceAdColony, T::kAdColony}, {flags->forceFlurry, T::kFlurry},
+            {flags->forceInMobi, T::kInMobi},     {flags->forceTapjoy, T::kTapjoy},
+            {flags->forceVungle, T::kVungle},     {flags->forceChartboost, T::kChartboost},
+            {flags->forceSupersonic, T::kSupersonic}};
         std::vector<std::string> names;
         for (const auto& [on, name] : forced)
             if (on)
@@ -121,7 +123,8 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
             }
             return provider;
         }
-    if (wanted == "Vungle")
+    namespace T = SkarrowVideoAdTexts;
+    if (wanted == T::kVungle)
     {
         if (self->vungleProvider == nullptr &&
             Skarrow_VungleVideoProvider_get_IsSupported(QORV_METHOD("Skarrow.VungleVideoProvider::get_IsSupported")))
@@ -135,17 +138,17 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
         return self->vungleProvider;
     }
     // The other six networks' provider classes are not in this game: their names find none.
-    if (wanted == "AdColony")
+    if (wanted == T::kAdColony)
         return self->adColonyProvider;
-    if (wanted == "Flurry")
+    if (wanted == T::kFlurry)
         return self->flurryProvider;
-    if (wanted == "Tapjoy")
+    if (wanted == T::kTapjoy)
         return self->tapjoyProvider;
-    if (wanted == "InMobi")
+    if (wanted == T::kInMobi)
         return self->inMobiProvider;
-    if (wanted == "Chartboost")
+    if (wanted == T::kChartboost)
         return self->chartboostProvider;
-    if (wanted == "Supersonic")
+    if (wanted == T::kSupersonic)
         return self->supersonicProvider;
 #if defined(ENABLE_VIDEOADSMANAGER_LOGS)
     GAME_LOG(qorv::codegen::NewString(("VideoAdsManager: no provider is named " + wanted).c_str()), nullptr);
