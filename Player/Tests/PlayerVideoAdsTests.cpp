@@ -61,7 +61,8 @@ TEST(PlayerVideoAds, TheVideoButtonShowsTheStandInAdAndTheRewardGivesKeysAndItsP
     ASSERT_LT(start, finished) << log;
     ASSERT_LT(finished, reward) << "the keys rise by 2\n" << log;
     EXPECT_EQ(std::count(video.begin(), video.end(), "AdStart"), 1) << log;
-    EXPECT_EQ(std::count_if(video.begin(), video.end(), [](const std::string& line) { return line.rfind("Reward keys", 0) == 0; }),
+    EXPECT_EQ(std::count_if(video.begin(), video.end(),
+                            [](const std::string& line) { return line.rfind("Reward keys", 0) == 0; }),
               1)
         << log;
     // The video reward's request popup shows after the reward, once.
@@ -71,9 +72,9 @@ TEST(PlayerVideoAds, TheVideoButtonShowsTheStandInAdAndTheRewardGivesKeysAndItsP
     EXPECT_EQ(IndexOf(video, "RewardPopup 2"), video.size()) << log;
 
     // The next start on the same device has the keys.
-    const ProgramRunResult again = RunProgramCapturingOutput(
-        SKARROW_PLAYER_PATH,
-        {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "3"});
+    const ProgramRunResult again =
+        RunProgramCapturingOutput(SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(),
+                                                        "-data-folder", data.Path(), "-frames", "3"});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const std::vector<std::string> next =
         WhatOf(PlayerDataFolders::LinesStartingWith(again.output, "VideoAds: "), "VideoAds");

@@ -57,8 +57,9 @@ extern "C" void Skarrow_VideoAdProvider_ctor(ContractProvider* self, const QorvM
     qorv::codegen::NullCheck(self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_GetIntPairSetting(QorvString* key, int32_t defaultFirst, int32_t defaultSecond,
-                                                          int32_t* first, int32_t* second, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdProvider_GetIntPairSetting(QorvString* key, int32_t defaultFirst,
+                                                          int32_t defaultSecond, int32_t* first,
+                                                          int32_t* second, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdProvider_GetIntPairSetting);
     *first = defaultFirst;
@@ -66,7 +67,8 @@ extern "C" void Skarrow_VideoAdProvider_GetIntPairSetting(QorvString* key, int32
     QorvString* text = nullptr;
     Skarrow_OnlineSettings_t* settings =
         Skarrow_OnlineSettings_get_Instance(QORV_METHOD("Skarrow.OnlineSettings::get_Instance"));
-    if (!Skarrow_OnlineSettings_TryGetValue(settings, key, &text, QORV_METHOD("Skarrow.OnlineSettings::TryGetValue")) ||
+    if (!Skarrow_OnlineSettings_TryGetValue(settings, key, &text,
+                                            QORV_METHOD("Skarrow.OnlineSettings::TryGetValue")) ||
         text == nullptr || text->length == 0)
         return;
     const std::u16string_view whole(text->chars, size_t(text->length));
@@ -88,11 +90,13 @@ extern "C" void Skarrow_VideoAdProvider_OnPause(ContractProvider*, const QorvMet
 extern "C" void Skarrow_VideoAdProvider_OnResume(ContractProvider*, const QorvMethod*) {}
 
 #define SKARROW_PROVIDER_EVENT(Name, field, Delegate)                                                        \
-    extern "C" void Skarrow_VideoAdProvider_add_##Name(ContractProvider* self, Delegate* value, const QorvMethod*)   \
+    extern "C" void Skarrow_VideoAdProvider_add_##Name(ContractProvider* self, Delegate* value,              \
+                                                       const QorvMethod*)                                    \
     {                                                                                                        \
         SkarrowEvents::Add(qorv::codegen::NullCheck(self)->field, value);                                    \
     }                                                                                                        \
-    extern "C" void Skarrow_VideoAdProvider_remove_##Name(ContractProvider* self, Delegate* value, const QorvMethod*) \
+    extern "C" void Skarrow_VideoAdProvider_remove_##Name(ContractProvider* self, Delegate* value,           \
+                                                          const QorvMethod*)                                 \
     {                                                                                                        \
         SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->field, value);                                 \
     }
@@ -110,7 +114,8 @@ extern "C" void Skarrow_VideoAdProvider_RaiseLoadedEvent(ContractProvider* self,
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->loaded), self);
 }
 
-extern "C" void Skarrow_VideoAdProvider_RaiseFailedEvent(ContractProvider* self, QorvString* error, const QorvMethod*)
+extern "C" void Skarrow_VideoAdProvider_RaiseFailedEvent(ContractProvider* self, QorvString* error,
+                                                         const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->failed), self,
                                        error != nullptr ? error : qorv::codegen::NewString(""));
@@ -133,5 +138,6 @@ extern "C" void Skarrow_VideoAdProvider_RaiseRewardedEvent(ContractProvider* sel
 
 extern "C" void Skarrow_VideoAdProvider_RaiseUnavailableEvent(ContractProvider* self, const QorvMethod*)
 {
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->unavailable), self);
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->unavailable),
+                                       self);
 }

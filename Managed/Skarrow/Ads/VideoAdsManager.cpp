@@ -92,8 +92,8 @@ Skarrow_VideoAdsManager_StaticFields* ManagerStatics(QorvClass* klass)
 template <class D> D* ManagerHandler(QorvClass* delegateClass, AdsManager* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
-                                     target);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(self), target);
     return handler;
 }
 } // namespace
@@ -213,12 +213,14 @@ extern "C" bool Skarrow_VideoAdsManager_get_IsShowing(AdsManager* self, const Qo
     return qorv::codegen::NullCheck(self)->isShowing;
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_CurrentProvider(AdsManager* self, const QorvMethod*)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_CurrentProvider(AdsManager* self,
+                                                                                  const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->currentProvider;
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_ShownProvider(AdsManager* self, const QorvMethod*)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_get_ShownProvider(AdsManager* self,
+                                                                                const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->shownProvider;
 }
@@ -251,11 +253,12 @@ extern "C" bool Skarrow_VideoAdsManager_get_IsAdReady(AdsManager* self, const Qo
 }
 
 #define SKARROW_MANAGER_EVENT(Name, field)                                                                   \
-    extern "C" void Skarrow_VideoAdsManager_add_##Name(AdsManager* self, System_Action_t* value, const QorvMethod*) \
+    extern "C" void Skarrow_VideoAdsManager_add_##Name(AdsManager* self, System_Action_t* value,             \
+                                                       const QorvMethod*)                                    \
     {                                                                                                        \
         SkarrowEvents::Add(qorv::codegen::NullCheck(self)->field, value);                                    \
     }                                                                                                        \
-    extern "C" void Skarrow_VideoAdsManager_remove_##Name(AdsManager* self, System_Action_t* value,             \
+    extern "C" void Skarrow_VideoAdsManager_remove_##Name(AdsManager* self, System_Action_t* value,          \
                                                           const QorvMethod*)                                 \
     {                                                                                                        \
         SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->field, value);                                 \
@@ -267,28 +270,33 @@ SKARROW_MANAGER_EVENT(RewardGranted, rewardGranted)
 SKARROW_MANAGER_EVENT(ProviderChanged, providerChanged)
 #undef SKARROW_MANAGER_EVENT
 
-extern "C" void Skarrow_VideoAdsManager_add_RewardPopupDue(System_Action_1_Int32_t* value, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_add_RewardPopupDue(System_Action_1_Int32_t* value,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_add_RewardPopupDue);
     SkarrowEvents::Add(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->rewardPopupDue, value);
 }
 
-extern "C" void Skarrow_VideoAdsManager_remove_RewardPopupDue(System_Action_1_Int32_t* value, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_remove_RewardPopupDue(System_Action_1_Int32_t* value,
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_remove_RewardPopupDue);
     SkarrowEvents::Remove(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->rewardPopupDue, value);
 }
 
-extern "C" void Skarrow_VideoAdsManager_add_PendingRewardPopupDue(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_add_PendingRewardPopupDue(System_Action_t* value,
+                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_add_PendingRewardPopupDue);
     SkarrowEvents::Add(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue, value);
 }
 
-extern "C" void Skarrow_VideoAdsManager_remove_PendingRewardPopupDue(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_VideoAdsManager_remove_PendingRewardPopupDue(System_Action_t* value,
+                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_remove_PendingRewardPopupDue);
-    SkarrowEvents::Remove(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue, value);
+    SkarrowEvents::Remove(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue,
+                          value);
 }
 
 extern "C" void Skarrow_VideoAdsManager_add_WaitPanelDone(System_Action_t* value, const QorvMethod* method)
@@ -302,7 +310,6 @@ extern "C" void Skarrow_VideoAdsManager_remove_WaitPanelDone(System_Action_t* va
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_remove_WaitPanelDone);
     SkarrowEvents::Remove(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone, value);
 }
-
 
 // --- the cycle -----------------------------------------------------------------------------------------
 
@@ -320,7 +327,8 @@ extern "C" void Skarrow_VideoAdsManager_RequestAd(AdsManager* self, const QorvMe
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_RequestAd);
     if (qorv::codegen::NullCheck(self)->mode == 0)
         return;
-    Skarrow_VideoAdsManager_PrepareCurrentProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::PrepareCurrentProvider"));
+    Skarrow_VideoAdsManager_PrepareCurrentProvider(
+        self, QORV_METHOD("Skarrow.VideoAdsManager::PrepareCurrentProvider"));
     Skarrow_VideoAdProvider_t* provider = self->currentProvider;
     if (provider == nullptr || self->state == 1)
         return;
@@ -343,11 +351,13 @@ extern "C" void Skarrow_VideoAdsManager_ChooseProvider(AdsManager* self, const Q
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ChooseProvider);
     qorv::codegen::NullCheck(self)->providerIndex = -1;
     ProviderList* list = Skarrow_VideoAdsManager_CreateProviders(
-        self, Skarrow_VideoAdsManager_GetProviderNames(QORV_METHOD("Skarrow.VideoAdsManager::GetProviderNames")),
+        self,
+        Skarrow_VideoAdsManager_GetProviderNames(QORV_METHOD("Skarrow.VideoAdsManager::GetProviderNames")),
         QORV_METHOD("Skarrow.VideoAdsManager::CreateProviders"));
     if (list != nullptr && ProviderListOps::Count(list) > 1 && SkarrowVideoAds::IsOldestDeviceTier())
     {
-        ProviderList* first = ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"), 1);
+        ProviderList* first =
+            ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"), 1);
         ProviderListOps::Add(first, ProviderListOps::Get(list, 0));
         list = first;
     }
@@ -360,7 +370,8 @@ extern "C" void Skarrow_VideoAdsManager_ChooseProvider(AdsManager* self, const Q
         SkarrowVideoAds::Initialize(provider);
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(AdsManager* self, const QorvMethod* method)
+extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(AdsManager* self,
+                                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_NextProvider);
     ProviderList* list = qorv::codegen::NullCheck(self)->providers;
@@ -379,7 +390,8 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_NextProvider(AdsMa
 extern "C" void Skarrow_VideoAdsManager_PrepareCurrentProvider(AdsManager* self, const QorvMethod*)
 {
     Skarrow_VideoAdProvider_t* provider = qorv::codegen::NullCheck(self)->currentProvider;
-    if (provider != nullptr && SkarrowVideoAds::IsInitialized(provider) && SkarrowVideoAds::NeedsPreparation(provider))
+    if (provider != nullptr && SkarrowVideoAds::IsInitialized(provider) &&
+        SkarrowVideoAds::NeedsPreparation(provider))
         SkarrowVideoAds::Prepare(provider);
 }
 
@@ -417,7 +429,8 @@ extern "C" void Skarrow_VideoAdsManager_OnApplicationPause(AdsManager* self, boo
     if (provider == nullptr)
         return;
     qorv::codegen::CallVirtual<void>(reinterpret_cast<QorvObject*>(provider),
-                                     paused ? Skarrow_VideoAdProvider_OnPause_Slot : Skarrow_VideoAdProvider_OnResume_Slot);
+                                     paused ? Skarrow_VideoAdProvider_OnPause_Slot
+                                            : Skarrow_VideoAdProvider_OnResume_Slot);
 }
 
 extern "C" void Skarrow_VideoAdsManager_LogError(QorvString* message, VexelEngine_Object_t* context,
@@ -429,7 +442,8 @@ extern "C" void Skarrow_VideoAdsManager_LogError(QorvString* message, VexelEngin
 
 // --- the reports ---------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderLoaded(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderLoaded(AdsManager* self,
+                                                         Skarrow_VideoAdProvider_t* provider,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderLoaded);
@@ -443,7 +457,8 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderLoaded(AdsManager* self, Skarr
     VideoRaise(self->adLoaded);
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderFailed(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderFailed(AdsManager* self,
+                                                         Skarrow_VideoAdProvider_t* provider,
                                                          QorvString* error, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderFailed);
@@ -452,15 +467,17 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderFailed(AdsManager* self, Skarr
     if (error == nullptr || error->length == 0)
         VideoEvent("VideoAdsStatus", name + "_load", "failed" + VideoMarker(self, provider));
     else
-        Skarrow_AnalyticsTracker_LogEventWithParameters(VideoText("VideoAdsStatus"), VideoText(name + "_load;error"),
-                                                        VideoText("failed;" + Utf8(error)),
-                                                        QORV_METHOD("Skarrow.AnalyticsTracker::LogEventWithParameters"));
+        Skarrow_AnalyticsTracker_LogEventWithParameters(
+            VideoText("VideoAdsStatus"), VideoText(name + "_load;error"), VideoText("failed;" + Utf8(error)),
+            QORV_METHOD("Skarrow.AnalyticsTracker::LogEventWithParameters"));
     VideoEvent("VideoAdsRegion", name + "_failed", VideoRegionCode());
     if (current)
-        Skarrow_VideoAdsManager_TryNextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
+        Skarrow_VideoAdsManager_TryNextProvider(self,
+                                                QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderUnavailable(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderUnavailable(AdsManager* self,
+                                                              Skarrow_VideoAdProvider_t* provider,
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderUnavailable);
@@ -469,11 +486,13 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderUnavailable(AdsManager* self, 
     VideoEvent("VideoAdsStatus", name + "_load", "unavailable" + VideoMarker(self, provider));
     VideoEvent("VideoAdsRegion", name + "_unavailable", VideoRegionCode());
     if (current)
-        Skarrow_VideoAdsManager_TryNextProvider(self, QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
+        Skarrow_VideoAdsManager_TryNextProvider(self,
+                                                QORV_METHOD("Skarrow.VideoAdsManager::TryNextProvider"));
 }
 
 // A start or close counts from the current provider and from the one whose ad is on screen.
-extern "C" void Skarrow_VideoAdsManager_OnProviderStarted(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderStarted(AdsManager* self,
+                                                          Skarrow_VideoAdProvider_t* provider,
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderStarted);
@@ -483,7 +502,8 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderStarted(AdsManager* self, Skar
     Skarrow_VideoAdsManager_MuteAudio(self, QORV_METHOD("Skarrow.VideoAdsManager::MuteAudio"));
 }
 
-extern "C" void Skarrow_VideoAdsManager_OnProviderClosed(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderClosed(AdsManager* self,
+                                                         Skarrow_VideoAdProvider_t* provider,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderClosed);
@@ -497,13 +517,15 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderClosed(AdsManager* self, Skarr
 }
 
 // A reward reported by a provider that is not the current one grants nothing.
-extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(AdsManager* self, Skarrow_VideoAdProvider_t* provider,
+extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(AdsManager* self,
+                                                           Skarrow_VideoAdProvider_t* provider,
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OnProviderRewarded);
     if (!VideoIsCurrent(qorv::codegen::NullCheck(self), provider))
     {
-        VideoEvent("VideoAdsStatus", VideoProviderName(provider) + "_reward", "rewarded" + VideoMarker(self, provider));
+        VideoEvent("VideoAdsStatus", VideoProviderName(provider) + "_reward",
+                   "rewarded" + VideoMarker(self, provider));
         return;
     }
     self->mode = 1;
@@ -512,15 +534,18 @@ extern "C" void Skarrow_VideoAdsManager_OnProviderRewarded(AdsManager* self, Ska
 
 // --- show and reward ---------------------------------------------------------------------------------
 
-extern "C" bool Skarrow_VideoAdsManager_ShowAd(AdsManager* self, System_Action_t* callback, const QorvMethod* method)
+extern "C" bool Skarrow_VideoAdsManager_ShowAd(AdsManager* self, System_Action_t* callback,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_ShowAd);
     qorv::codegen::NullCheck(self)->rewardCallback = callback;
     if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->simulateVideoAds)
     {
-        auto* routine = qorv::codegen::New<Skarrow_SimulatedVideoAd_t>(QORV_CLASS("Skarrow.SimulatedVideoAd"));
+        auto* routine =
+            qorv::codegen::New<Skarrow_SimulatedVideoAd_t>(QORV_CLASS("Skarrow.SimulatedVideoAd"));
         Skarrow_SimulatedVideoAd_ctor(routine, self, QORV_METHOD("Skarrow.SimulatedVideoAd::.ctor"));
-        Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine), QORV_METHOD("Skarrow.CoroutineHost::Start"));
+        Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine),
+                                    QORV_METHOD("Skarrow.CoroutineHost::Start"));
         return true;
     }
     Skarrow_VideoAdProvider_t* provider = self->currentProvider;
@@ -562,9 +587,12 @@ extern "C" int32_t Skarrow_VideoAdsManager_RefreshRewardAmount(AdsManager* self,
 extern "C" bool Skarrow_VideoAdsManager_CanShowRewardedVideo(AdsManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_CanShowRewardedVideo);
-    Skarrow_VideoAdsManager_RefreshRewardAmount(self, QORV_METHOD("Skarrow.VideoAdsManager::RefreshRewardAmount"));
-    return Skarrow_VideoAdsManager_IsRewardAvailableToday(QORV_METHOD("Skarrow.VideoAdsManager::IsRewardAvailableToday")) &&
-           Skarrow_VideoAdsManager_get_IsAdReady(self, QORV_METHOD("Skarrow.VideoAdsManager::get_IsAdReady")) &&
+    Skarrow_VideoAdsManager_RefreshRewardAmount(self,
+                                                QORV_METHOD("Skarrow.VideoAdsManager::RefreshRewardAmount"));
+    return Skarrow_VideoAdsManager_IsRewardAvailableToday(
+               QORV_METHOD("Skarrow.VideoAdsManager::IsRewardAvailableToday")) &&
+           Skarrow_VideoAdsManager_get_IsAdReady(self,
+                                                 QORV_METHOD("Skarrow.VideoAdsManager::get_IsAdReady")) &&
            self->RewardAmount > 0;
 }
 
@@ -578,7 +606,8 @@ extern "C" bool Skarrow_VideoAdsManager_IsRewardAvailableToday(const QorvMethod*
     return SkarrowVideoAds::CalendarDay(server) != SkarrowVideoAds::CalendarDay(last);
 }
 
-extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(AdsManager*, const QorvMethod* method)
+extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(AdsManager*,
+                                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_GetLastVideoRewardDate);
     return Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate;
@@ -595,17 +624,20 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const Qorv
         self->rewardCallback = nullptr;
         SkarrowCallbacks::SafeInvoke<void>(callback);
     }
-    else if (Skarrow_VideoAdsManager_IsRewardAvailableToday(QORV_METHOD("Skarrow.VideoAdsManager::IsRewardAvailableToday")) &&
+    else if (Skarrow_VideoAdsManager_IsRewardAvailableToday(
+                 QORV_METHOD("Skarrow.VideoAdsManager::IsRewardAvailableToday")) &&
              self->RewardAmount > 0)
     {
         const int32_t amount = self->RewardAmount;
         Skarrow_PlayerProfile_t* profile =
             Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
         Skarrow_PlayerProfile_set_Keys(
-            profile, Skarrow_PlayerProfile_get_Keys(profile, QORV_METHOD("Skarrow.PlayerProfile::get_Keys")) + amount,
+            profile,
+            Skarrow_PlayerProfile_get_Keys(profile, QORV_METHOD("Skarrow.PlayerProfile::get_Keys")) + amount,
             QORV_METHOD("Skarrow.PlayerProfile::set_Keys"));
         Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate =
-            Skarrow_ProfileNeighbours_get_ServerTime(QORV_METHOD("Skarrow.ProfileNeighbours::get_ServerTime"));
+            Skarrow_ProfileNeighbours_get_ServerTime(
+                QORV_METHOD("Skarrow.ProfileNeighbours::get_ServerTime"));
         try
         {
             Skarrow_PlayerProfile_SaveIfChanged(
@@ -619,7 +651,8 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const Qorv
         }
         VideoRaise(self->rewardGranted);
         SkarrowCallbacks::SafeInvoke<void>(
-            SkarrowEvents::Read(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->rewardPopupDue), amount);
+            SkarrowEvents::Read(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->rewardPopupDue),
+            amount);
     }
     else
     {
@@ -636,8 +669,10 @@ extern "C" void Skarrow_VideoAdsManager_MuteAudio(AdsManager* self, const QorvMe
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_MuteAudio);
     if (qorv::codegen::NullCheck(self)->audioMuted)
         return;
-    self->savedSoundEnabled = Skarrow_UserSettings_get_SoundEnabled(QORV_METHOD("Skarrow.UserSettings::get_SoundEnabled"));
-    self->savedMusicEnabled = Skarrow_UserSettings_get_MusicEnabled(QORV_METHOD("Skarrow.UserSettings::get_MusicEnabled"));
+    self->savedSoundEnabled =
+        Skarrow_UserSettings_get_SoundEnabled(QORV_METHOD("Skarrow.UserSettings::get_SoundEnabled"));
+    self->savedMusicEnabled =
+        Skarrow_UserSettings_get_MusicEnabled(QORV_METHOD("Skarrow.UserSettings::get_MusicEnabled"));
     self->audioMuted = true;
     const bool sound = self->savedSoundEnabled;
     const bool music = self->savedMusicEnabled;
@@ -652,14 +687,16 @@ extern "C" void Skarrow_VideoAdsManager_RestoreAudio(AdsManager* self, const Qor
         return;
     self->audioMuted = false;
     const bool music = self->savedMusicEnabled;
-    Skarrow_UserSettings_set_SoundEnabled(self->savedSoundEnabled, QORV_METHOD("Skarrow.UserSettings::set_SoundEnabled"));
+    Skarrow_UserSettings_set_SoundEnabled(self->savedSoundEnabled,
+                                          QORV_METHOD("Skarrow.UserSettings::set_SoundEnabled"));
     Skarrow_UserSettings_set_MusicEnabled(music, QORV_METHOD("Skarrow.UserSettings::set_MusicEnabled"));
     Skarrow_AudioBackup_Clear(QORV_METHOD("Skarrow.AudioBackup::Clear"));
 }
 
 // --- SimulatedVideoAd ----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_SimulatedVideoAd_ctor(Skarrow_SimulatedVideoAd_t* self, AdsManager* manager, const QorvMethod*)
+extern "C" void Skarrow_SimulatedVideoAd_ctor(Skarrow_SimulatedVideoAd_t* self, AdsManager* manager,
+                                              const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->manager = manager;
 }

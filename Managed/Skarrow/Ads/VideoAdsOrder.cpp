@@ -34,7 +34,8 @@ QorvArray* VideoNameArray(const std::vector<std::string>& names, QorvClass* stri
 {
     QorvArray* array = qorv::codegen::NewArray(stringClass, int32_t(names.size()));
     for (size_t i = 0; i < names.size(); ++i)
-        qorv::codegen::ArrayElement<QorvString*>(array, int32_t(i)) = qorv::codegen::NewString(names[i].c_str());
+        qorv::codegen::ArrayElement<QorvString*>(array, int32_t(i)) =
+            qorv::codegen::NewString(names[i].c_str());
     return array;
 }
 
@@ -60,9 +61,9 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
     {
         namespace T = SkarrowVideoAdTexts;
         const std::pair<bool, const char*> forced[] = {
-            {flags->forceAdColony, T::kAdColony}, {flags->forceFlurry, T::kFlurry},
-            {flags->forceInMobi, T::kInMobi},     {flags->forceTapjoy, T::kTapjoy},
-            {flags->forceVungle, T::kVungle},     {flags->forceChartboost, T::kChartboost},
+            {flags->forceAdColony, T::kAdColony},    {flags->forceFlurry, T::kFlurry},
+            {flags->forceInMobi, T::kInMobi},        {flags->forceTapjoy, T::kTapjoy},
+            {flags->forceVungle, T::kVungle},        {flags->forceChartboost, T::kChartboost},
             {flags->forceSupersonic, T::kSupersonic}};
         std::vector<std::string> names;
         for (const auto& [on, name] : forced)
@@ -84,7 +85,8 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
     while (true)
     {
         const size_t cut = whole.find(u',', start);
-        std::u16string part = whole.substr(start, cut == std::u16string::npos ? std::u16string::npos : cut - start);
+        std::u16string part =
+            whole.substr(start, cut == std::u16string::npos ? std::u16string::npos : cut - start);
         while (!part.empty() && VideoNameBlank(part.front()))
             part.erase(part.begin());
         while (!part.empty() && VideoNameBlank(part.back()))
@@ -97,8 +99,8 @@ extern "C" QorvArray* Skarrow_VideoAdsManager_GetProviderNames(const QorvMethod*
     return VideoNameArray(names, stringClass);
 }
 
-extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name,
-                                                                                  const QorvMethod* method)
+extern "C" Skarrow_VideoAdProvider_t*
+Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_GetOrCreateProvider);
     qorv::codegen::NullCheck(self);
@@ -111,8 +113,8 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
             if (SkarrowVideoAds::Utf8(SkarrowVideoAds::Name(provider)) != wanted)
                 continue;
             if (self->hookedTestProviders == nullptr)
-                self->hookedTestProviders =
-                    ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
+                self->hookedTestProviders = ProviderListOps::New(
+                    QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
             bool hooked = false;
             for (int32_t k = 0; k < ProviderListOps::Count(self->hookedTestProviders); ++k)
                 hooked = hooked || ProviderListOps::Get(self->hookedTestProviders, k) == provider;
@@ -126,11 +128,12 @@ extern "C" Skarrow_VideoAdProvider_t* Skarrow_VideoAdsManager_GetOrCreateProvide
     namespace T = SkarrowVideoAdTexts;
     if (wanted == T::kVungle)
     {
-        if (self->vungleProvider == nullptr &&
-            Skarrow_VungleVideoProvider_get_IsSupported(QORV_METHOD("Skarrow.VungleVideoProvider::get_IsSupported")))
+        if (self->vungleProvider == nullptr && Skarrow_VungleVideoProvider_get_IsSupported(QORV_METHOD(
+                                                   "Skarrow.VungleVideoProvider::get_IsSupported")))
         {
-            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
-                Skarrow_VungleVideoProvider_get_Instance(QORV_METHOD("Skarrow.VungleVideoProvider::get_Instance")));
+            auto* provider =
+                reinterpret_cast<Skarrow_VideoAdProvider_t*>(Skarrow_VungleVideoProvider_get_Instance(
+                    QORV_METHOD("Skarrow.VungleVideoProvider::get_Instance")));
             SkarrowVideoAds::SetName(provider, name);
             VideoHookProvider(self, provider);
             self->vungleProvider = provider;
@@ -162,8 +165,10 @@ extern "C" ProviderList* Skarrow_VideoAdsManager_CreateProviders(OrderManager* s
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_CreateProviders);
     if (SkarrowVideoAds::AdsBlocked())
         return nullptr;
-    ProviderList* kept = ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
-    const bool restricted = Skarrow_AgeRestriction_get_IsRestricted(QORV_METHOD("Skarrow.AgeRestriction::get_IsRestricted"));
+    ProviderList* kept =
+        ProviderListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>"));
+    const bool restricted =
+        Skarrow_AgeRestriction_get_IsRestricted(QORV_METHOD("Skarrow.AgeRestriction::get_IsRestricted"));
     const int32_t count = names != nullptr ? qorv::codegen::ArrayLength(names) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -173,11 +178,13 @@ extern "C" ProviderList* Skarrow_VideoAdsManager_CreateProviders(OrderManager* s
         if (provider != nullptr && (!restricted || SkarrowVideoAds::AllowedWhenRestricted(provider)))
             ProviderListOps::Add(kept, provider);
     }
-    return Skarrow_VideoAdsManager_OrderByPriority(kept, QORV_METHOD("Skarrow.VideoAdsManager::OrderByPriority"));
+    return Skarrow_VideoAdsManager_OrderByPriority(kept,
+                                                   QORV_METHOD("Skarrow.VideoAdsManager::OrderByPriority"));
 }
 
 // Groups by priority 1 upward (0 or less dropped), each group in the order of its weighted draw.
-extern "C" ProviderList* Skarrow_VideoAdsManager_OrderByPriority(ProviderList* candidates, const QorvMethod* method)
+extern "C" ProviderList* Skarrow_VideoAdsManager_OrderByPriority(ProviderList* candidates,
+                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_OrderByPriority);
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>");
@@ -203,8 +210,8 @@ extern "C" ProviderList* Skarrow_VideoAdsManager_OrderByPriority(ProviderList* c
             if (SkarrowVideoAds::Priority(provider) == priority)
                 ProviderListOps::Add(group, provider);
         }
-        ProviderList* drawn =
-            Skarrow_VideoAdsManager_WeightedShuffle(group, QORV_METHOD("Skarrow.VideoAdsManager::WeightedShuffle"));
+        ProviderList* drawn = Skarrow_VideoAdsManager_WeightedShuffle(
+            group, QORV_METHOD("Skarrow.VideoAdsManager::WeightedShuffle"));
         for (int32_t i = 0; i < ProviderListOps::Count(drawn); ++i)
             ProviderListOps::Add(ordered, ProviderListOps::Get(drawn, i));
     }
@@ -213,7 +220,8 @@ extern "C" ProviderList* Skarrow_VideoAdsManager_OrderByPriority(ProviderList* c
 
 // While two or more remain: r in [0, total of the weights), the first whose running sum exceeds r
 // (the first when none does, as with all weights 0) is next. A weight below 0 counts as 0.
-extern "C" ProviderList* Skarrow_VideoAdsManager_WeightedShuffle(ProviderList* group, const QorvMethod* method)
+extern "C" ProviderList* Skarrow_VideoAdsManager_WeightedShuffle(ProviderList* group,
+                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_WeightedShuffle);
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.VideoAdProvider>");

@@ -75,7 +75,8 @@ inline int32_t Weight(Skarrow_VideoAdProvider_t* provider)
 // The age gate keeps advertising off: it applies to the player, who has given no valid age.
 inline bool AdsBlocked()
 {
-    return Skarrow_AgeRestriction_get_IsEnabled(nullptr) && !Skarrow_AgeRestriction_HasValidBirthDate(nullptr);
+    return Skarrow_AgeRestriction_get_IsEnabled(nullptr) &&
+           !Skarrow_AgeRestriction_HasValidBirthDate(nullptr);
 }
 
 // The device is of the oldest generations (performance level 0).

@@ -56,11 +56,12 @@ bool VungleViewCompleted(QorvString* text)
     return true;
 }
 
-template <class D> D* VungleHandler(QorvClass* delegateClass, VungleProviderObject* target, const QorvMethod* method)
+template <class D>
+D* VungleHandler(QorvClass* delegateClass, VungleProviderObject* target, const QorvMethod* method)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(target),
-                                     method);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(target), method);
     return handler;
 }
 
@@ -87,7 +88,8 @@ extern "C" void Skarrow_VungleVideoProvider_ctor(VungleProviderObject* self, con
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_ctor);
     Skarrow_VideoAdProvider_ctor(reinterpret_cast<Skarrow_VideoAdProvider_t*>(qorv::codegen::NullCheck(self)),
                                  QORV_METHOD("Skarrow.VideoAdProvider::.ctor"));
-    Skarrow_VideoAdProvider_GetIntPairSetting(QORV_STRING("VungleVideoOrder"), 5, 50, &self->priority, &self->weight,
+    Skarrow_VideoAdProvider_GetIntPairSetting(QORV_STRING("VungleVideoOrder"), 5, 50, &self->priority,
+                                              &self->weight,
                                               QORV_METHOD("Skarrow.VideoAdProvider::GetIntPairSetting"));
 }
 
@@ -125,11 +127,14 @@ extern "C" bool Skarrow_VungleVideoProvider_get_IsAdAvailable(const QorvMethod* 
 extern "C" VungleOptions* Skarrow_VungleVideoProvider_GetPlayOptions(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_GetPlayOptions);
-    VungleOptions* options =
-        VungleOptionOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 3, nullptr);
-    VungleOptionOps::Add(options, QORV_STRING("incentivized"), reinterpret_cast<QorvObject*>(QORV_STRING("true")));
-    VungleOptionOps::Add(options, QORV_STRING("placement"), reinterpret_cast<QorvObject*>(QORV_STRING("rewarded")));
-    VungleOptionOps::Add(options, QORV_STRING("orientations"), reinterpret_cast<QorvObject*>(QORV_STRING("4")));
+    VungleOptions* options = VungleOptionOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 3, nullptr);
+    VungleOptionOps::Add(options, QORV_STRING("incentivized"),
+                         reinterpret_cast<QorvObject*>(QORV_STRING("true")));
+    VungleOptionOps::Add(options, QORV_STRING("placement"),
+                         reinterpret_cast<QorvObject*>(QORV_STRING("rewarded")));
+    VungleOptionOps::Add(options, QORV_STRING("orientations"),
+                         reinterpret_cast<QorvObject*>(QORV_STRING("4")));
     return options;
 }
 
@@ -149,8 +154,9 @@ extern "C" void Skarrow_VungleVideoProvider_LogError(QorvString* message, VexelE
                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_LogError);
-    const std::string text =
-        message == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(message->chars, message->length);
+    const std::string text = message == nullptr
+                                 ? std::string()
+                                 : qorv::utils::StringUtils::Utf16ToUtf8(message->chars, message->length);
     GAME_LOG_ERROR(qorv::codegen::NewString(("VungleVideoProvider: " + text).c_str()), context);
 }
 
@@ -159,7 +165,8 @@ extern "C" bool Skarrow_VungleVideoProvider_get_IsInitialized(VungleProviderObje
     return qorv::codegen::NullCheck(self)->initialized;
 }
 
-extern "C" bool Skarrow_VungleVideoProvider_get_AllowedWhenRestricted(VungleProviderObject*, const QorvMethod*)
+extern "C" bool Skarrow_VungleVideoProvider_get_AllowedWhenRestricted(VungleProviderObject*,
+                                                                      const QorvMethod*)
 {
     return true;
 }
@@ -173,22 +180,26 @@ extern "C" bool Skarrow_VungleVideoProvider_Initialize(VungleProviderObject* sel
         self->eventsHooked = true;
         QorvClass* plain = QORV_CLASS("System.Action");
         Skarrow_VungleAds_add_NoticeA(
-            VungleHandler<System_Action_t>(plain, self, QORV_METHOD("Skarrow.VungleVideoProvider::OnCachedAd")),
+            VungleHandler<System_Action_t>(plain, self,
+                                           QORV_METHOD("Skarrow.VungleVideoProvider::OnCachedAd")),
             QORV_METHOD("Skarrow.VungleAds::add_NoticeA"));
         Skarrow_VungleAds_add_NoticeB(
-            VungleHandler<System_Action_t>(plain, self, QORV_METHOD("Skarrow.VungleVideoProvider::OnAdStarted")),
+            VungleHandler<System_Action_t>(plain, self,
+                                           QORV_METHOD("Skarrow.VungleVideoProvider::OnAdStarted")),
             QORV_METHOD("Skarrow.VungleAds::add_NoticeB"));
-        Skarrow_VungleAds_add_ViewFinished(
-            VungleHandler<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"), self,
-                                                    QORV_METHOD("Skarrow.VungleVideoProvider::OnViewFinished")),
-            QORV_METHOD("Skarrow.VungleAds::add_ViewFinished"));
+        Skarrow_VungleAds_add_ViewFinished(VungleHandler<System_Action_1_String_t>(
+                                               QORV_CLASS("System.Action<System.String>"), self,
+                                               QORV_METHOD("Skarrow.VungleVideoProvider::OnViewFinished")),
+                                           QORV_METHOD("Skarrow.VungleAds::add_ViewFinished"));
         Skarrow_VungleAds_add_NoticeC(
-            VungleHandler<System_Action_t>(plain, self, QORV_METHOD("Skarrow.VungleVideoProvider::OnLoadFailed")),
+            VungleHandler<System_Action_t>(plain, self,
+                                           QORV_METHOD("Skarrow.VungleVideoProvider::OnLoadFailed")),
             QORV_METHOD("Skarrow.VungleAds::add_NoticeC"));
     }
     if (self->initialized)
         return true;
-    if (!Skarrow_VungleVideoProvider_get_IsSupported(QORV_METHOD("Skarrow.VungleVideoProvider::get_IsSupported")))
+    if (!Skarrow_VungleVideoProvider_get_IsSupported(
+            QORV_METHOD("Skarrow.VungleVideoProvider::get_IsSupported")))
         return false;
     QorvString* appId = Skarrow_AdConfig_get_VungleAppId(
         Skarrow_AdConfig_get_Instance(QORV_METHOD("Skarrow.AdConfig::get_Instance")),
@@ -201,11 +212,12 @@ extern "C" bool Skarrow_VungleVideoProvider_Show(VungleProviderObject* self, con
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_Show);
     if (!qorv::codegen::NullCheck(self)->initialized ||
-        !Skarrow_VungleVideoProvider_get_IsAdAvailable(QORV_METHOD("Skarrow.VungleVideoProvider::get_IsAdAvailable")))
+        !Skarrow_VungleVideoProvider_get_IsAdAvailable(
+            QORV_METHOD("Skarrow.VungleVideoProvider::get_IsAdAvailable")))
         return false;
-    Skarrow_VungleAds_PlayAdWithOptions(
-        Skarrow_VungleVideoProvider_GetPlayOptions(QORV_METHOD("Skarrow.VungleVideoProvider::GetPlayOptions")),
-        QORV_METHOD("Skarrow.VungleAds::PlayAdWithOptions"));
+    Skarrow_VungleAds_PlayAdWithOptions(Skarrow_VungleVideoProvider_GetPlayOptions(
+                                            QORV_METHOD("Skarrow.VungleVideoProvider::GetPlayOptions")),
+                                        QORV_METHOD("Skarrow.VungleAds::PlayAdWithOptions"));
     return true;
 }
 
@@ -227,7 +239,8 @@ extern "C" void Skarrow_VungleVideoProvider_Load(VungleProviderObject* self, con
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_Load);
     if (!qorv::codegen::NullCheck(self)->initialized)
     {
-        Skarrow_VungleVideoProvider_RaiseFailed(self, QORV_METHOD("Skarrow.VungleVideoProvider::RaiseFailed"));
+        Skarrow_VungleVideoProvider_RaiseFailed(self,
+                                                QORV_METHOD("Skarrow.VungleVideoProvider::RaiseFailed"));
         return;
     }
     if (self->waiting)
@@ -236,7 +249,8 @@ extern "C" void Skarrow_VungleVideoProvider_Load(VungleProviderObject* self, con
     Skarrow_VungleWaitRoutine_ctor(routine, self, QORV_METHOD("Skarrow.VungleWaitRoutine::.ctor"));
     self->waitRoutine = reinterpret_cast<QorvObject*>(routine);
     // The host runs the first step at once, inside this call.
-    Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine), QORV_METHOD("Skarrow.CoroutineHost::Start"));
+    Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine),
+                                QORV_METHOD("Skarrow.CoroutineHost::Start"));
 }
 
 extern "C" QorvString* Skarrow_VungleVideoProvider_get_Name(VungleProviderObject* self, const QorvMethod*)
@@ -244,7 +258,8 @@ extern "C" QorvString* Skarrow_VungleVideoProvider_get_Name(VungleProviderObject
     return qorv::codegen::NullCheck(self)->name;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Name(VungleProviderObject* self, QorvString* value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Name(VungleProviderObject* self, QorvString* value,
+                                                     const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->name = value;
 }
@@ -254,7 +269,8 @@ extern "C" int32_t Skarrow_VungleVideoProvider_get_Weight(VungleProviderObject* 
     return qorv::codegen::NullCheck(self)->weight;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Weight(VungleProviderObject* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Weight(VungleProviderObject* self, int32_t value,
+                                                       const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->weight = value;
 }
@@ -264,7 +280,8 @@ extern "C" int32_t Skarrow_VungleVideoProvider_get_Priority(VungleProviderObject
     return qorv::codegen::NullCheck(self)->priority;
 }
 
-extern "C" void Skarrow_VungleVideoProvider_set_Priority(VungleProviderObject* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_set_Priority(VungleProviderObject* self, int32_t value,
+                                                         const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->priority = value;
 }
@@ -298,16 +315,19 @@ extern "C" void Skarrow_VungleVideoProvider_RaiseFailed(VungleProviderObject* se
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_RaiseFailed);
     StopVungleWait(qorv::codegen::NullCheck(self));
-    Skarrow_VideoAdProvider_RaiseFailedEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self), QORV_STRING(""),
+    Skarrow_VideoAdProvider_RaiseFailedEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
+                                             QORV_STRING(""),
                                              QORV_METHOD("Skarrow.VideoAdProvider::RaiseFailedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_RaiseUnavailable(VungleProviderObject* self, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_RaiseUnavailable(VungleProviderObject* self,
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_RaiseUnavailable);
     StopVungleWait(qorv::codegen::NullCheck(self));
-    Skarrow_VideoAdProvider_RaiseUnavailableEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
-                                                  QORV_METHOD("Skarrow.VideoAdProvider::RaiseUnavailableEvent"));
+    Skarrow_VideoAdProvider_RaiseUnavailableEvent(
+        reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
+        QORV_METHOD("Skarrow.VideoAdProvider::RaiseUnavailableEvent"));
 }
 
 extern "C" void Skarrow_VungleVideoProvider_OnCachedAd(VungleProviderObject* self, const QorvMethod* method)
@@ -323,15 +343,17 @@ extern "C" void Skarrow_VungleVideoProvider_OnAdStarted(VungleProviderObject* se
                                               QORV_METHOD("Skarrow.VideoAdProvider::RaiseStartedEvent"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_OnViewFinished(VungleProviderObject* self, QorvString* completed, const QorvMethod* method)
+extern "C" void Skarrow_VungleVideoProvider_OnViewFinished(VungleProviderObject* self, QorvString* completed,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnViewFinished);
     const bool rewarded = VungleViewCompleted(completed);
     Skarrow_VideoAdProvider_RaiseClosedEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
                                              QORV_METHOD("Skarrow.VideoAdProvider::RaiseClosedEvent"));
     if (rewarded)
-        Skarrow_VideoAdProvider_RaiseRewardedEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
-                                                   QORV_METHOD("Skarrow.VideoAdProvider::RaiseRewardedEvent"));
+        Skarrow_VideoAdProvider_RaiseRewardedEvent(
+            reinterpret_cast<Skarrow_VideoAdProvider_t*>(self),
+            QORV_METHOD("Skarrow.VideoAdProvider::RaiseRewardedEvent"));
 }
 
 extern "C" void Skarrow_VungleVideoProvider_OnLoadFailed(VungleProviderObject* self, const QorvMethod* method)
@@ -340,7 +362,8 @@ extern "C" void Skarrow_VungleVideoProvider_OnLoadFailed(VungleProviderObject* s
     Skarrow_VungleVideoProvider_RaiseFailed(self, QORV_METHOD("Skarrow.VungleVideoProvider::RaiseFailed"));
 }
 
-extern "C" void Skarrow_VungleVideoProvider_EndWait(VungleProviderObject* self, QorvObject* routine, const QorvMethod*)
+extern "C" void Skarrow_VungleVideoProvider_EndWait(VungleProviderObject* self, QorvObject* routine,
+                                                    const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->waitRoutine == routine)
         self->waiting = false;
@@ -348,7 +371,8 @@ extern "C" void Skarrow_VungleVideoProvider_EndWait(VungleProviderObject* self, 
 
 // --- VungleWaitRoutine -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VungleWaitRoutine_ctor(VungleWait* self, VungleProviderObject* provider, const QorvMethod*)
+extern "C" void Skarrow_VungleWaitRoutine_ctor(VungleWait* self, VungleProviderObject* provider,
+                                               const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->provider = provider;
 }
@@ -374,8 +398,8 @@ extern "C" bool Skarrow_VungleWaitRoutine_MoveNext(VungleWait* self, const QorvM
         self->state = -1;
         return false;
     }
-    const bool available =
-        Skarrow_VungleVideoProvider_get_IsAdAvailable(QORV_METHOD("Skarrow.VungleVideoProvider::get_IsAdAvailable"));
+    const bool available = Skarrow_VungleVideoProvider_get_IsAdAvailable(
+        QORV_METHOD("Skarrow.VungleVideoProvider::get_IsAdAvailable"));
     if (available)
     {
         self->state = -1;
@@ -388,10 +412,12 @@ extern "C" bool Skarrow_VungleWaitRoutine_MoveNext(VungleWait* self, const QorvM
     if (self->state == 0)
     {
         const int32_t defaultLimit =
-            Skarrow_VungleVideoProvider_Statics(QORV_CLASS("Skarrow.VungleVideoProvider"))->DefaultWaitSeconds;
+            Skarrow_VungleVideoProvider_Statics(QORV_CLASS("Skarrow.VungleVideoProvider"))
+                ->DefaultWaitSeconds;
         self->limit = Skarrow_OnlineSettings_GetInt(
             Skarrow_OnlineSettings_get_Instance(QORV_METHOD("Skarrow.OnlineSettings::get_Instance")),
-            QORV_STRING("VungleVideoWaitSeconds"), defaultLimit, QORV_METHOD("Skarrow.OnlineSettings::GetInt"));
+            QORV_STRING("VungleVideoWaitSeconds"), defaultLimit,
+            QORV_METHOD("Skarrow.OnlineSettings::GetInt"));
         self->count = 0;
     }
     else
@@ -400,16 +426,17 @@ extern "C" bool Skarrow_VungleWaitRoutine_MoveNext(VungleWait* self, const QorvM
     {
         auto* wait = qorv::codegen::New<Skarrow_RealtimeWait_t>(QORV_CLASS("Skarrow.RealtimeWait"));
         Skarrow_RealtimeWait_ctor(wait, 1.0f, QORV_METHOD("Skarrow.RealtimeWait::.ctor"));
-        self->current = reinterpret_cast<QorvObject*>(
-            Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(wait), QORV_METHOD("Skarrow.CoroutineHost::Start")));
+        self->current = reinterpret_cast<QorvObject*>(Skarrow_CoroutineHost_Start(
+            reinterpret_cast<QorvObject*>(wait), QORV_METHOD("Skarrow.CoroutineHost::Start")));
         self->state = 1;
         return true;
     }
     self->state = -1;
     Skarrow_VungleVideoProvider_EndWait(provider, reinterpret_cast<QorvObject*>(self),
                                         QORV_METHOD("Skarrow.VungleVideoProvider::EndWait"));
-    Skarrow_VideoAdProvider_RaiseUnavailableEvent(reinterpret_cast<Skarrow_VideoAdProvider_t*>(provider),
-                                                  QORV_METHOD("Skarrow.VideoAdProvider::RaiseUnavailableEvent"));
+    Skarrow_VideoAdProvider_RaiseUnavailableEvent(
+        reinterpret_cast<Skarrow_VideoAdProvider_t*>(provider),
+        QORV_METHOD("Skarrow.VideoAdProvider::RaiseUnavailableEvent"));
     return false;
 }
 

@@ -73,7 +73,7 @@ void VungleStandIn::SetCached(bool cached, bool announce)
     VungleNetwork& network = Network();
     bool announced = false;
     {
-            announced = cached && announce;
+        announced = cached && announce;
         network.cached = cached;
     }
     if (announced)
@@ -115,7 +115,7 @@ void VungleStandIn::Play(const std::string& optionsJson)
     PlayScript play;
     bool shown = false;
     {
-            network.calls.push_back("play " + optionsJson);
+        network.calls.push_back("play " + optionsJson);
         shown = network.cached;
         if (shown && !network.plays.empty())
         {
@@ -167,8 +167,8 @@ extern "C" bool Skarrow_VungleAds_Init(QorvString* appId, const QorvMethod* meth
         facade->agent = qorv::codegen::IsInst<Skarrow_VungleAdsIOSAgent_t>(added, agentClass);
         if (facade->agent == nullptr)
         {
-            Skarrow_VungleAds_LogError(qorv::codegen::NewString("the receiver object could not be made"), nullptr,
-                                       QORV_METHOD("Skarrow.VungleAds::LogError"));
+            Skarrow_VungleAds_LogError(qorv::codegen::NewString("the receiver object could not be made"),
+                                       nullptr, QORV_METHOD("Skarrow.VungleAds::LogError"));
             return false;
         }
     }
@@ -188,8 +188,9 @@ extern "C" bool Skarrow_VungleAds_IsAdAvailable(const QorvMethod* method)
     return VungleStandIn::IsCached();
 }
 
-extern "C" void Skarrow_VungleAds_PlayAdWithOptions(System_Collections_Generic_Dictionary_2_String_Object_t* options,
-                                                    const QorvMethod* method)
+extern "C" void
+Skarrow_VungleAds_PlayAdWithOptions(System_Collections_Generic_Dictionary_2_String_Object_t* options,
+                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAds_PlayAdWithOptions);
     if (!VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->initialised)
@@ -266,7 +267,8 @@ extern "C" void Skarrow_VungleAds_add_ViewFinished(System_Action_1_String_t* val
     SkarrowEvents::Add(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->viewFinished, value);
 }
 
-extern "C" void Skarrow_VungleAds_remove_ViewFinished(System_Action_1_String_t* value, const QorvMethod* method)
+extern "C" void Skarrow_VungleAds_remove_ViewFinished(System_Action_1_String_t* value,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAds_remove_ViewFinished);
     SkarrowEvents::Remove(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->viewFinished, value);
@@ -296,25 +298,27 @@ extern "C" void Skarrow_VungleAds_remove_NoticeC(System_Action_t* value, const Q
     SkarrowEvents::Remove(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->noticeC, value);
 }
 
-
 // --- VungleAdsIOSAgent -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_VungleAdsIOSAgent_callback_onCachedAdAvailable(Skarrow_VungleAdsIOSAgent_t*, QorvString*,
-                                                                       const QorvMethod* method)
+extern "C" void Skarrow_VungleAdsIOSAgent_callback_onCachedAdAvailable(Skarrow_VungleAdsIOSAgent_t*,
+                                                                       QorvString*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAdsIOSAgent_callback_onCachedAdAvailable);
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->noticeA));
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->noticeA));
 }
 
 extern "C" void Skarrow_VungleAdsIOSAgent_callback_onAdStart(Skarrow_VungleAdsIOSAgent_t*, QorvString*,
                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAdsIOSAgent_callback_onAdStart);
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->noticeB));
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(VungleFacade(QORV_CLASS("Skarrow.VungleAds"))->noticeB));
 }
 
 extern "C" void Skarrow_VungleAdsIOSAgent_callback_onVideoViewFinished(Skarrow_VungleAdsIOSAgent_t*,
-                                                                       QorvString* text, const QorvMethod* method)
+                                                                       QorvString* text,
+                                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleAdsIOSAgent_callback_onVideoViewFinished);
     SkarrowCallbacks::SafeInvoke<void>(

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Plugins/VungleStandIn.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
@@ -78,8 +79,8 @@ struct SeededDraw
 System_DateTime_t Date(int32_t year, int32_t month, int32_t day, int32_t hour)
 {
     System_DateTime_t date{};
-    System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32_System_DateTimeKind(&date, year, month, day, hour, 0, 0,
-                                                                                  1, nullptr);
+    System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32_System_DateTimeKind(&date, year, month, day,
+                                                                                 hour, 0, 0, 1, nullptr);
     return date;
 }
 
@@ -123,7 +124,8 @@ protected:
     static Manager* M() { return Skarrow_VideoAdsManager_get_Instance(nullptr); }
     static void SetSetting(const char* key, const char* value)
     {
-        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value), nullptr);
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value),
+                                        nullptr);
     }
     // A registered test provider.
     static Scripted* Add(const char* name, int32_t priority, int32_t weight)
@@ -139,8 +141,8 @@ protected:
         if (list == nullptr)
             return names;
         for (int32_t i = 0; i < ProviderListOps::Count(list); ++i)
-            names.push_back(Utf8Of(qorv::codegen::CallVirtual<QorvString*>(ProviderListOps::Get(list, i),
-                                                                           Skarrow_VideoAdProvider_get_Name_Slot)));
+            names.push_back(Utf8Of(qorv::codegen::CallVirtual<QorvString*>(
+                ProviderListOps::Get(list, i), Skarrow_VideoAdProvider_get_Name_Slot)));
         return names;
     }
     static std::string Current()
@@ -158,7 +160,10 @@ protected:
         calls.swap(SkarrowTestRecord::Calls());
         return calls;
     }
-    static int32_t Keys() { return Skarrow_PlayerProfile_get_Keys(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr); }
+    static int32_t Keys()
+    {
+        return Skarrow_PlayerProfile_get_Keys(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    }
     static std::vector<std::string> EventsNamed(const std::string& prefix)
     {
         std::vector<std::string> events;
@@ -177,10 +182,12 @@ protected:
     // The manager's requests to the screens, recorded as "popup(<amount>);", "pending;" and "panel;".
     static void FollowRequests()
     {
-        Skarrow_VideoAdsManager_add_RewardPopupDue(SkarrowTests_VideoProbe_Number(Text("popup"), nullptr), nullptr);
-        Skarrow_VideoAdsManager_add_PendingRewardPopupDue(SkarrowTests_AdEventProbe_Plain(Text("pending"), nullptr),
-                                                         nullptr);
-        Skarrow_VideoAdsManager_add_WaitPanelDone(SkarrowTests_AdEventProbe_Plain(Text("panel"), nullptr), nullptr);
+        Skarrow_VideoAdsManager_add_RewardPopupDue(SkarrowTests_VideoProbe_Number(Text("popup"), nullptr),
+                                                   nullptr);
+        Skarrow_VideoAdsManager_add_PendingRewardPopupDue(
+            SkarrowTests_AdEventProbe_Plain(Text("pending"), nullptr), nullptr);
+        Skarrow_VideoAdsManager_add_WaitPanelDone(SkarrowTests_AdEventProbe_Plain(Text("panel"), nullptr),
+                                                  nullptr);
     }
     // Frames until the condition holds or the seconds of real time have passed.
     template <class Condition> static bool FramesUntil(Condition&& condition, double seconds)
@@ -282,7 +289,8 @@ TEST_F(VideoAdsTest, OnTheOldestDevicesOnlyTheFirstProviderIsTried)
     Scripted* first = Add("First", 1, 1);
     Add("Second", 2, 1);
     Start("First,Second");
-    EXPECT_EQ(Names(Skarrow_VideoAdsManager_get_Providers(M(), nullptr)), (std::vector<std::string>{"First"}));
+    EXPECT_EQ(Names(Skarrow_VideoAdsManager_get_Providers(M(), nullptr)),
+              (std::vector<std::string>{"First"}));
     TakeCalls();
     SkarrowTests_ScriptedVideoProvider_ReportFailed(first, Text(""), nullptr);
     EXPECT_EQ(Current(), "none");
@@ -335,7 +343,8 @@ TEST_F(VideoAdsTest, LateReportsOfAFormerProviderOnlyLogAnalyticsWithTheMarker)
     Start("A,B");
     SkarrowTests_ScriptedVideoProvider_ReportFailed(a, Text(""), nullptr);
     ASSERT_EQ(Current(), "B");
-    Skarrow_VideoAdsManager_add_AdLoaded(M(), SkarrowTests_AdEventProbe_Plain(Text("adLoaded"), nullptr), nullptr);
+    Skarrow_VideoAdsManager_add_AdLoaded(M(), SkarrowTests_AdEventProbe_Plain(Text("adLoaded"), nullptr),
+                                         nullptr);
     FollowRequests();
     const int32_t keys = Keys();
     TakeCalls();
@@ -353,6 +362,29 @@ TEST_F(VideoAdsTest, LateReportsOfAFormerProviderOnlyLogAnalyticsWithTheMarker)
     ASSERT_EQ(status.size(), 3u);
     for (const std::string& event : status)
         EXPECT_NE(event.find("_notcurrent"), std::string::npos) << event;
+}
+
+// Another subscription that comes between an add's read of the AdLoaded list and its swap: the swap
+// fails, the add reads again, and neither handler is lost.
+TEST_F(VideoAdsTest, ASubscriptionBetweenTheReadAndTheSwapOfAnotherKeepsBoth)
+{
+    Scripted* a = Add("A", 1, 1);
+    Start("A");
+    System_Action_t* first = SkarrowTests_AdEventProbe_Plain(Text("first"), nullptr);
+    System_Action_t* second = SkarrowTests_AdEventProbe_Plain(Text("second"), nullptr);
+    int32_t attempts = 0;
+    SkarrowEvents::Swap(M()->adLoaded,
+                        [&](QorvDelegate* seen)
+                        {
+                            if (attempts++ == 0)
+                                Skarrow_VideoAdsManager_add_AdLoaded(M(), second, nullptr);
+                            return qorv::codegen::CombineDelegates(seen,
+                                                                   reinterpret_cast<QorvDelegate*>(first));
+                        });
+    EXPECT_EQ(attempts, 2) << "the first swap saw a list that had changed";
+    TakeCalls();
+    SkarrowTests_ScriptedVideoProvider_ReportLoaded(a, nullptr);
+    EXPECT_EQ(TakeCalls(), "second;first;");
 }
 
 // --- show and reward --------------------------------------------------------------------------------
@@ -453,7 +485,8 @@ TEST_F(VideoAdsTest, SoundAndMusicAreOffWhileTheAdShowsAndComeBackAfter)
     TakeCalls();
     SkarrowTests_ScriptedVideoProvider_ReportClosed(a, nullptr);
     EXPECT_EQ(Mode(), 1);
-    EXPECT_TRUE(Skarrow_UserSettings_get_SoundEnabled(nullptr)) << "a second start report saves nothing again";
+    EXPECT_TRUE(Skarrow_UserSettings_get_SoundEnabled(nullptr))
+        << "a second start report saves nothing again";
     EXPECT_FALSE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
     EXPECT_FALSE(Skarrow_AudioBackup_get_IsPresent(nullptr));
     EXPECT_EQ(State(), 1) << "the next ad is requested";
@@ -509,8 +542,8 @@ protected:
         Skarrow_VideoAdProvider_add_Started(base, Named("started"), nullptr);
         Skarrow_VideoAdProvider_add_Closed(base, Named("closed"), nullptr);
         Skarrow_VideoAdProvider_add_Rewarded(base, Named("rewarded"), nullptr);
-        Skarrow_VideoAdProvider_add_Failed(base, SkarrowTests_VideoProbe_ProviderText(Text("failed"), nullptr),
-                                           nullptr);
+        Skarrow_VideoAdProvider_add_Failed(
+            base, SkarrowTests_VideoProbe_ProviderText(Text("failed"), nullptr), nullptr);
     }
     static System_Action_1_Skarrow_VideoAdProvider_t* Named(const char* name)
     {
@@ -583,8 +616,10 @@ TEST_F(VungleProviderTest, TheFinishedViewTextDecidesTheReward)
     {
         const char* text;
         const char* expected;
-    } cases[] = {{"TRUE", "started;closed;rewarded;"}, {" true ", "started;closed;rewarded;"},
-                 {"false", "started;closed;"},           {"", "started;closed;"},
+    } cases[] = {{"TRUE", "started;closed;rewarded;"},
+                 {" true ", "started;closed;rewarded;"},
+                 {"false", "started;closed;"},
+                 {"", "started;closed;"},
                  {"yes", "started;closed;"}};
     for (const auto& entry : cases)
     {
@@ -611,9 +646,10 @@ TEST_F(VideoAdsTest, PairSettingsReadTwoNumbersWithDefaults)
         const char* text; // null: the key is missing
         int32_t first;
         int32_t second;
-    } cases[] = {{nullptr, 5, 50},     {"", 5, 50},         {"7", 5, 50},         {"a;b", 5, 50},
-                 {"x;9", 5, 9},        {"2;30;99", 2, 30},  {" -3 ; +4 ", -3, 4}, {"2,30,99", 2, 30},
-                 {"x,9", 5, 9},        {"99999999999;1", 5, 1}};
+    } cases[] = {{nullptr, 5, 50},       {"", 5, 50},        {"7", 5, 50},
+                 {"a;b", 5, 50},         {"x;9", 5, 9},      {"2;30;99", 2, 30},
+                 {" -3 ; +4 ", -3, 4},   {"2,30,99", 2, 30}, {"x,9", 5, 9},
+                 {"99999999999;1", 5, 1}};
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.text == nullptr ? "missing" : entry.text);

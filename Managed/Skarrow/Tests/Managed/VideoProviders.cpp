@@ -47,7 +47,8 @@ extern "C" bool SkarrowTests_ScriptedVideoProvider_get_IsInitialized(Scripted* s
     return qorv::codegen::NullCheck(self)->initialized;
 }
 
-extern "C" bool SkarrowTests_ScriptedVideoProvider_get_AllowedWhenRestricted(Scripted* self, const QorvMethod*)
+extern "C" bool SkarrowTests_ScriptedVideoProvider_get_AllowedWhenRestricted(Scripted* self,
+                                                                             const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->allowedWhenRestricted;
 }
@@ -90,7 +91,8 @@ extern "C" QorvString* SkarrowTests_ScriptedVideoProvider_get_Name(Scripted* sel
     return qorv::codegen::NullCheck(self)->name;
 }
 
-extern "C" void SkarrowTests_ScriptedVideoProvider_set_Name(Scripted* self, QorvString* value, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedVideoProvider_set_Name(Scripted* self, QorvString* value,
+                                                            const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->name = value;
 }
@@ -100,7 +102,8 @@ extern "C" int32_t SkarrowTests_ScriptedVideoProvider_get_Weight(Scripted* self,
     return qorv::codegen::NullCheck(self)->weight;
 }
 
-extern "C" void SkarrowTests_ScriptedVideoProvider_set_Weight(Scripted* self, int32_t value, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedVideoProvider_set_Weight(Scripted* self, int32_t value,
+                                                              const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->weight = value;
 }
@@ -110,7 +113,8 @@ extern "C" int32_t SkarrowTests_ScriptedVideoProvider_get_Priority(Scripted* sel
     return qorv::codegen::NullCheck(self)->priority;
 }
 
-extern "C" void SkarrowTests_ScriptedVideoProvider_set_Priority(Scripted* self, int32_t value, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedVideoProvider_set_Priority(Scripted* self, int32_t value,
+                                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->priority = value;
 }
@@ -130,7 +134,8 @@ extern "C" void SkarrowTests_ScriptedVideoProvider_ReportLoaded(Scripted* self, 
     Skarrow_VideoAdProvider_RaiseLoadedEvent(Base(self), nullptr);
 }
 
-extern "C" void SkarrowTests_ScriptedVideoProvider_ReportFailed(Scripted* self, QorvString* error, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedVideoProvider_ReportFailed(Scripted* self, QorvString* error,
+                                                                const QorvMethod*)
 {
     Skarrow_VideoAdProvider_RaiseFailedEvent(Base(self), error, nullptr);
 }
@@ -169,8 +174,8 @@ Probe* NewVideoProbe(QorvClass* probeClass, QorvString* name)
 template <class D> D* VideoProbeHandler(QorvClass* delegateClass, Probe* probe, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(probe),
-                                     target);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(probe), target);
     return handler;
 }
 } // namespace
@@ -182,7 +187,8 @@ extern "C" void SkarrowTests_VideoProbe_ctor(Probe* self, QorvString* name, cons
 
 extern "C" void SkarrowTests_VideoProbe_OnNumber(Probe* self, int32_t value, const QorvMethod*)
 {
-    SkarrowTestRecord::Calls() += ScriptedName(qorv::codegen::NullCheck(self)->name) + "(" + std::to_string(value) + ");";
+    SkarrowTestRecord::Calls() +=
+        ScriptedName(qorv::codegen::NullCheck(self)->name) + "(" + std::to_string(value) + ");";
 }
 
 extern "C" void SkarrowTests_VideoProbe_OnProvider(Probe* self, Skarrow_VideoAdProvider_t*, const QorvMethod*)
@@ -190,8 +196,8 @@ extern "C" void SkarrowTests_VideoProbe_OnProvider(Probe* self, Skarrow_VideoAdP
     SkarrowTestRecord::Calls() += ScriptedName(qorv::codegen::NullCheck(self)->name) + ";";
 }
 
-extern "C" void SkarrowTests_VideoProbe_OnProviderText(Probe* self, Skarrow_VideoAdProvider_t*, QorvString* text,
-                                                      const QorvMethod*)
+extern "C" void SkarrowTests_VideoProbe_OnProviderText(Probe* self, Skarrow_VideoAdProvider_t*,
+                                                       QorvString* text, const QorvMethod*)
 {
     SkarrowTestRecord::Calls() +=
         ScriptedName(qorv::codegen::NullCheck(self)->name) + "(" + ScriptedName(text) + ");";
@@ -200,25 +206,27 @@ extern "C" void SkarrowTests_VideoProbe_OnProviderText(Probe* self, Skarrow_Vide
 extern "C" System_Action_1_Int32_t* SkarrowTests_VideoProbe_Number(QorvString* name, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_VideoProbe_Number);
-    return VideoProbeHandler<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"),
-                                                      NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name),
-                                                      QORV_METHOD("SkarrowTests.VideoProbe::OnNumber"));
+    return VideoProbeHandler<System_Action_1_Int32_t>(
+        QORV_CLASS("System.Action<System.Int32>"), NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name),
+        QORV_METHOD("SkarrowTests.VideoProbe::OnNumber"));
 }
 
-extern "C" System_Action_1_Skarrow_VideoAdProvider_t* SkarrowTests_VideoProbe_Provider(QorvString* name,
-                                                                                     const QorvMethod* method)
+extern "C" System_Action_1_Skarrow_VideoAdProvider_t*
+SkarrowTests_VideoProbe_Provider(QorvString* name, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_VideoProbe_Provider);
     return VideoProbeHandler<System_Action_1_Skarrow_VideoAdProvider_t>(
-        QORV_CLASS("System.Action<Skarrow.VideoAdProvider>"), NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name),
+        QORV_CLASS("System.Action<Skarrow.VideoAdProvider>"),
+        NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name),
         QORV_METHOD("SkarrowTests.VideoProbe::OnProvider"));
 }
 
-extern "C" System_Action_2_Skarrow_VideoAdProvider_String_t* SkarrowTests_VideoProbe_ProviderText(QorvString* name,
-                                                                                                const QorvMethod* method)
+extern "C" System_Action_2_Skarrow_VideoAdProvider_String_t*
+SkarrowTests_VideoProbe_ProviderText(QorvString* name, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_VideoProbe_ProviderText);
     return VideoProbeHandler<System_Action_2_Skarrow_VideoAdProvider_String_t>(
         QORV_CLASS("System.Action<Skarrow.VideoAdProvider,System.String>"),
-        NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name), QORV_METHOD("SkarrowTests.VideoProbe::OnProviderText"));
+        NewVideoProbe(QORV_CLASS("SkarrowTests.VideoProbe"), name),
+        QORV_METHOD("SkarrowTests.VideoProbe::OnProviderText"));
 }
