@@ -58,10 +58,11 @@ TEST(PlayerScreens, TapsOpenAPopupTheBackKeyClosesItAndATapChangesTheScreen)
               (std::vector<std::string>{"Show MainScreen", "Show TestPopup", "Hide TestPopup",
                                         "Hide MainScreen", "Show ShopScreen"}))
         << run.output;
-    // Every show reached analytics once, as its screen event, the top bar's before the shop's.
+    // Every show reached analytics once, as its screen event, the top bar's before the shop's (the
+    // scene's rewarded videos send events of their own).
     std::vector<std::string> events;
     for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "Analytics: "))
-        if (const size_t call = line.find(" LogEvent("); call != std::string::npos)
+        if (const size_t call = line.find(" LogEvent(Screen_"); call != std::string::npos)
             events.push_back(line.substr(call + 1, line.find(" (Filename:") - call - 1));
     EXPECT_EQ(events, (std::vector<std::string>{"LogEvent(Screen_MainScreen)", "LogEvent(Screen_TestPopup)",
                                                 "LogEvent(Screen_TopBar)", "LogEvent(Screen_ShopScreen)"}))

@@ -575,7 +575,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // logs every call of the screen controller, listed under the screen or popup resource prefix
 // (ScreenTexts.h) as the screen controller loads it. "MainScreen" holds the buttons of
 // kScreensSceneButtons (boxes as large as the UI event scene's, with the game's
-// Skarrow.ChangeScreenButton of the entry's kind and target) and takes the navigation bar prefab
+// Skarrow.ChangeScreenButton of the entry's kind and target), the video button "Video Button" (a box
+// as large at kScreensSceneVideoButtonX with the game's Skarrow.VideoAdButton, which shows a
+// rewarded video) and takes the navigation bar prefab
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
@@ -613,14 +615,18 @@ struct ScreensSceneButton
 };
 constexpr ScreensSceneButton kScreensSceneButtons[] = {{"Shop Button", -120.0f, 0, "ShopScreen"},
                                                        {"Popup Button", 120.0f, 1, "TestPopup"}};
+// The centre in screen pixels from the screen's centre.
+constexpr float kScreensSceneVideoButtonX = 400.0f;
 bool WriteScreenPrefabs(const char* folder);
 // Writes (and checks) the level `name` in `folder` as the screens scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot (the game's Skarrow.UIRoot) and the
 // root "Camera" as in the UI event scene; under the UI root "ScreenController" with the game's
 // Skarrow.ScreenController (starting with its first screen's routine, which shows "MainScreen")
 // Skarrow.MessageCenter, Skarrow.ScreenHoldRelease (the scene has no level loader to release
-// the start-up's hold on the screens) and Skarrow.AnalyticsTrace (which logs what reached
-// analytics), and its children "Screens", "Popups" and "Top", the controller's
+// the start-up's hold on the screens), Skarrow.AnalyticsTrace (which logs what reached
+// analytics), the rewarded videos' Skarrow.VideoAdsPresenter and Skarrow.VideoAdsTrace (which
+// makes the stand-in video network the only provider and logs what it and the manager reported),
+// and its children "Screens", "Popups" and "Top", the controller's
 // screen, popup and top bar parents; under "Popups" the controller's kRequestPopupCount request
 // popups (inactive "RequestPopup<n>" with the game's Skarrow.RequestPopupTrace). False (logged)
 // on failure.

@@ -34,6 +34,7 @@ struct PrefabScripts
     CilScript* navBar = nullptr;
     CilScript* currencyBar = nullptr;
     CilScript* gameButton = nullptr;
+    CilScript* videoButton = nullptr;
 };
 
 CilScript* ResolvedScript(const char* className, FileObjects& objects, int64_t pathID)
@@ -70,6 +71,24 @@ bool AddScreenButton(GameObject& screen, const ScreensSceneButton& entry, CilScr
     QorvObject* script = AddUnwokenScriptComponent(*button, buttonScript, objects, pathID++);
     return script != nullptr && SetIntField(script, "Kind", entry.kind) &&
            SetObjectField(script, "ScreenName", NewText(entry.target));
+}
+
+// The box of a screen button at kScreensSceneVideoButtonX on the screen's middle row with the video
+// button's script.
+bool AddVideoButton(GameObject& screen, CilScript& videoScript, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* button =
+        AddGameObject("Video Button", &screen, Vector3f(kScreensSceneVideoButtonX, 0, 0), objects, pathID);
+    auto* box =
+        button != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*button, "BoxCollider")) : nullptr;
+    if (box == nullptr)
+    {
+        Fail("the main screen's video button cannot be made");
+        return false;
+    }
+    objects[pathID++] = box;
+    box->SetSize(Vector3f(kUIEventSceneButtonWidth, kUIEventSceneButtonHeight, 1));
+    return AddUnwokenScriptComponent(*button, videoScript, objects, pathID++) != nullptr;
 }
 
 // A root "<name>" with the screen trace; its managed instance.
@@ -113,7 +132,8 @@ bool MakeScreenPrefabs(FileObjects& objects)
     scripts.navBar = ResolvedScript("NavigationBar", objects, 4);
     scripts.currencyBar = ResolvedScript("CurrencyBar", objects, 5);
     scripts.gameButton = ResolvedScript("GameButton", objects, 6);
-    if (scripts.gameButton == nullptr || scripts.trace == nullptr || scripts.button == nullptr ||
+    scripts.videoButton = ResolvedScript("VideoAdButton", objects, 7);
+    if (scripts.gameButton == nullptr || scripts.videoButton == nullptr || scripts.trace == nullptr || scripts.button == nullptr ||
         scripts.backKey == nullptr || scripts.navBar == nullptr || scripts.currencyBar == nullptr)
         return false;
     // The bars first: the main screen refers to the navigation bar.
@@ -155,6 +175,8 @@ bool MakeScreenPrefabs(FileObjects& objects)
             for (const ScreensSceneButton& button : kScreensSceneButtons)
                 if (!AddScreenButton(root, button, *scripts.button, objects, childPathID))
                     return false;
+            if (!AddVideoButton(root, *scripts.videoButton, objects, childPathID))
+                return false;
         }
         if (prefab.isPopup)
         {
@@ -234,8 +256,11 @@ bool MakeScreensScene(FileObjects& objects)
     CilScript* cameraScript = ResolvedScript("UICamera", objects, 4);
     CilScript* releaseScript = ResolvedScript("ScreenHoldRelease", objects, 5);
     CilScript* analyticsScript = ResolvedScript("AnalyticsTrace", objects, 6);
+    CilScript* presenterScript = ResolvedScript("VideoAdsPresenter", objects, 7);
+    CilScript* videoTraceScript = ResolvedScript("VideoAdsTrace", objects, 8);
     if (controllerScript == nullptr || centreScript == nullptr || rootScript == nullptr ||
-        cameraScript == nullptr || releaseScript == nullptr || analyticsScript == nullptr)
+        cameraScript == nullptr || releaseScript == nullptr || analyticsScript == nullptr ||
+        presenterScript == nullptr || videoTraceScript == nullptr)
         return false;
     int64_t pathID = 10;
     GameObject* root = AddGameObject(kUIEventSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
@@ -266,7 +291,9 @@ bool MakeScreensScene(FileObjects& objects)
     if (controller == nullptr ||
         AddUnwokenScriptComponent(*holder, *centreScript, objects, pathID++) == nullptr ||
         AddUnwokenScriptComponent(*holder, *releaseScript, objects, pathID++) == nullptr ||
-        AddUnwokenScriptComponent(*holder, *analyticsScript, objects, pathID++) == nullptr)
+        AddUnwokenScriptComponent(*holder, *analyticsScript, objects, pathID++) == nullptr ||
+        AddUnwokenScriptComponent(*holder, *presenterScript, objects, pathID++) == nullptr ||
+        AddUnwokenScriptComponent(*holder, *videoTraceScript, objects, pathID++) == nullptr)
         return false;
     return AddControllerParts(controller, *holder, objects, pathID);
 }

@@ -1,5 +1,7 @@
-// Skarrow.ProfileNeighbours (ProfileNeighbours.decl): the unlocked items kept in memory.
+// Skarrow.ProfileNeighbours (ProfileNeighbours.decl): the unlocked items, the last video reward's
+// date and the server time kept in memory.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/ProfileNeighbours.usages.h"
 
@@ -33,4 +35,30 @@ extern "C" void Skarrow_ProfileNeighbours_ResetItems(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileNeighbours_ResetItems);
     Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->unlockedItems = 0;
+}
+
+extern "C" System_DateTime_t Skarrow_ProfileNeighbours_get_ServerTime(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileNeighbours_get_ServerTime);
+    auto* statics = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    if (statics->serverTimeSet)
+        return statics->serverTime;
+    return Skarrow_Clock_get_UtcNow(QORV_METHOD("Skarrow.Clock::get_UtcNow"));
+}
+
+extern "C" void Skarrow_ProfileNeighbours_set_ServerTime(System_DateTime_t value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileNeighbours_set_ServerTime);
+    auto* statics = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    statics->serverTime = value;
+    statics->serverTimeSet = true;
+}
+
+extern "C" void Skarrow_ProfileNeighbours_ResetVideoReward(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileNeighbours_ResetVideoReward);
+    auto* statics = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    statics->serverTimeSet = false;
+    statics->serverTime = System_DateTime_t{};
+    statics->LastVideoRewardDate = System_DateTime_t{};
 }

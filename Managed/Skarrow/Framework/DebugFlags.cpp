@@ -20,6 +20,14 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->forceMysteryBoard = false;
     flags->fixedDailyWord = false;
     flags->simulateVideoAds = false;
+    flags->forceVideoProviders = false;
+    flags->forceAdColony = false;
+    flags->forceFlurry = false;
+    flags->forceInMobi = false;
+    flags->forceTapjoy = false;
+    flags->forceVungle = false;
+    flags->forceChartboost = false;
+    flags->forceSupersonic = false;
     flags->forceSocialLogin = false;
     flags->ignoreFirstRunMenu = false;
     flags->forceAdNetworks = false;
