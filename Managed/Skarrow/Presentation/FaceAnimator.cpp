@@ -150,9 +150,11 @@ extern "C" void Skarrow_BundleInstanceLoader_1_SweepBundles_Skarrow_FaceClipSet(
 
 // --- FaceAnimator ---------------------------------------------------------------------------------
 
-extern "C" void Skarrow_FaceAnimator_ctor(Face* self, const QorvMethod*)
+extern "C" void Skarrow_FaceAnimator_ctor(Face* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_FaceAnimator_ctor);
     NullCheck(self);
+    self->localClips = ClipListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AnimationClip>"));
     self->idleRepeatsMin = 2;
     self->idleRepeatsMax = 3;
 }
@@ -489,7 +491,13 @@ extern "C" void Skarrow_FaceClipSequence_PlayClip(Skarrow_FaceClipSequence_t* se
 {
     Face* owner = NullCheck(self)->owner;
     if (FaceAlive(owner->animation) && FaceAlive(clip))
+    {
+        // A clip that plays again (the only one of its set, the idle between repeats) starts over.
+        if (VexelEngine_AnimationState_t* state =
+                VexelEngine_Animation_GetState_Wrapper(owner->animation, FaceNameOf(clip), nullptr))
+            VexelEngine_AnimationState_set_time_Wrapper(state, 0.0f, nullptr);
         VexelEngine_Animation_Play_String(owner->animation, FaceNameOf(clip), nullptr);
+    }
     owner->remaining = FaceAlive(clip) ? VexelEngine_AnimationClip_get_length_Wrapper(clip, nullptr) : 0.0f;
 }
 
