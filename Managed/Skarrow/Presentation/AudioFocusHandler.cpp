@@ -35,8 +35,8 @@ extern "C" void Skarrow_AudioBackup_Save(bool sound, bool music, const QorvMetho
 extern "C" void Skarrow_AudioBackup_Clear(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_Clear);
-    for (QorvString* key : {QORV_STRING("AudioBackupSound"), QORV_STRING("AudioBackupMusic"),
-                            QORV_STRING("AudioBackupMuted")})
+    for (QorvString* key :
+         {QORV_STRING("AudioBackupSound"), QORV_STRING("AudioBackupMusic"), QORV_STRING("AudioBackupMuted")})
         if (VexelEngine_PlayerPrefs_HasKey_Wrapper(key, nullptr))
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(key, nullptr);
     VexelEngine_PlayerPrefs_Save_Wrapper(nullptr);
@@ -52,13 +52,15 @@ extern "C" bool Skarrow_AudioBackup_get_HasBackup(const QorvMethod* method)
 extern "C" bool Skarrow_AudioBackup_get_SavedSound(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_get_SavedSound);
-    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupSound"), 1, nullptr) != 0;
+    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupSound"), 1, nullptr) !=
+           0;
 }
 
 extern "C" bool Skarrow_AudioBackup_get_SavedMusic(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_get_SavedMusic);
-    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupMusic"), 1, nullptr) != 0;
+    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupMusic"), 1, nullptr) !=
+           0;
 }
 
 // --- AudioFocusHandler ----------------------------------------------------------------------------

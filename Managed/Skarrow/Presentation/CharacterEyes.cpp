@@ -37,7 +37,8 @@ VexelEngine_Transform_t* EyesTransformOf(VexelEngine_GameObject_t* object)
 
 VexelEngine_Transform_t* EyesOwnTransform(Eyes* self)
 {
-    return VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                       nullptr);
 }
 
 float EyesNow()
@@ -65,8 +66,8 @@ void EyesStartBlink(Eyes* self)
 // centre.
 void EyesSettleTarget(Eyes* self, VexelEngine_Transform_t* target)
 {
-    VexelEngine_Transform_LookAt_VexelEngine_Vector3(target, VexelEngine_Transform_get_position(EyesOwnTransform(self), nullptr),
-                                                     nullptr);
+    VexelEngine_Transform_LookAt_VexelEngine_Vector3(
+        target, VexelEngine_Transform_get_position(EyesOwnTransform(self), nullptr), nullptr);
     self->basePoint = VexelEngine_Transform_get_localPosition(target, nullptr);
 }
 } // namespace
@@ -98,16 +99,17 @@ extern "C" VexelEngine_Mesh_t* Skarrow_CharacterEyes_FaceMesh(Eyes* self, const 
     NullCheck(self);
     if (!EyesAlive(self->faceRenderer))
         return nullptr;
-    VexelEngine_Mesh_t* mesh = VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(self->faceRenderer, nullptr);
+    VexelEngine_Mesh_t* mesh =
+        VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(self->faceRenderer, nullptr);
     return EyesAlive(mesh) ? mesh : nullptr;
 }
 
-extern "C" void Skarrow_CharacterEyes_Setup(Eyes* self, VexelEngine_GameObject_t* lookTargetObject,
-                                            VexelEngine_Transform_t* head, VexelEngine_Transform_t* animDriver,
-                                            VexelEngine_Transform_t* eyeTargetA, VexelEngine_Transform_t* eyeTargetB,
-                                            VexelEngine_Transform_t* blinkBone,
-                                            VexelEngine_SkinnedMeshRenderer_t* face, int32_t eyeMaterialIndex,
-                                            const QorvMethod*)
+extern "C" void
+Skarrow_CharacterEyes_Setup(Eyes* self, VexelEngine_GameObject_t* lookTargetObject,
+                            VexelEngine_Transform_t* head, VexelEngine_Transform_t* animDriver,
+                            VexelEngine_Transform_t* eyeTargetA, VexelEngine_Transform_t* eyeTargetB,
+                            VexelEngine_Transform_t* blinkBone, VexelEngine_SkinnedMeshRenderer_t* face,
+                            int32_t eyeMaterialIndex, const QorvMethod*)
 {
     NullCheck(self);
     self->faceRenderer = face;
@@ -128,8 +130,8 @@ extern "C" void Skarrow_CharacterEyes_Setup(Eyes* self, VexelEngine_GameObject_t
     {
         self->lookTarget = self->defaultLookTarget;
         VexelEngine_Transform_LookAt_VexelEngine_Vector3(
-            EyesTransformOf(self->lookTarget), VexelEngine_Transform_get_position(EyesOwnTransform(self), nullptr),
-            nullptr);
+            EyesTransformOf(self->lookTarget),
+            VexelEngine_Transform_get_position(EyesOwnTransform(self), nullptr), nullptr);
     }
     else if (EyesAlive(lookTargetObject))
     {
@@ -137,8 +139,8 @@ extern "C" void Skarrow_CharacterEyes_Setup(Eyes* self, VexelEngine_GameObject_t
         self->head = head;
     }
     if (EyesAlive(lookTargetObject))
-        Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(EyesTransformOf(lookTargetObject), 2,
-                                                                                 false, nullptr);
+        Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(
+            EyesTransformOf(lookTargetObject), 2, false, nullptr);
 }
 
 extern "C" void Skarrow_CharacterEyes_SetMode(Eyes* self, int32_t mode, const QorvMethod*)
@@ -186,8 +188,8 @@ extern "C" void Skarrow_CharacterEyes_SetMode(Eyes* self, int32_t mode, const Qo
     EyesSettleTarget(self, target);
 }
 
-extern "C" void Skarrow_CharacterEyes_SetAttachedMode(Eyes* self, VexelEngine_GameObject_t* parent, Vector3f localPoint,
-                                                      const QorvMethod*)
+extern "C" void Skarrow_CharacterEyes_SetAttachedMode(Eyes* self, VexelEngine_GameObject_t* parent,
+                                                      Vector3f localPoint, const QorvMethod*)
 {
     NullCheck(self);
     self->attachParent = parent;
@@ -211,7 +213,8 @@ extern "C" void Skarrow_CharacterEyes_Blink(Eyes* self, const QorvMethod*)
 extern "C" bool Skarrow_CharacterEyes_get_IsAnimationDriven(Eyes* self, const QorvMethod*)
 {
     NullCheck(self);
-    return EyesAlive(self->animDriver) && VexelEngine_Transform_get_localPosition(self->animDriver, nullptr).y > 0.5f;
+    return EyesAlive(self->animDriver) &&
+           VexelEngine_Transform_get_localPosition(self->animDriver, nullptr).y > 0.5f;
 }
 
 extern "C" void Skarrow_CharacterEyes_Update(Eyes* self, const QorvMethod*)
@@ -250,7 +253,8 @@ extern "C" void Skarrow_CharacterEyes_BlinkStep(Eyes* self, const QorvMethod*)
     if (now < self->blinkEnd)
     {
         // A shape the animation has set already is left alone.
-        if (shapes > 0 && VexelEngine_SkinnedMeshRenderer_GetBlendShapeWeight_Wrapper(face, 0, nullptr) < 1.0f)
+        if (shapes > 0 &&
+            VexelEngine_SkinnedMeshRenderer_GetBlendShapeWeight_Wrapper(face, 0, nullptr) < 1.0f)
             VexelEngine_SkinnedMeshRenderer_SetBlendShapeWeight_Wrapper(face, 0, 100.0f, nullptr);
         return;
     }
@@ -266,8 +270,9 @@ extern "C" void Skarrow_CharacterEyes_WanderStep(Eyes* self, const QorvMethod*)
     const float now = EyesNow();
     if (!(now > self->nextWanderTime) || !EyesAlive(self->lookTarget))
         return;
-    const Vector3f point = self->basePoint + Vector3f(EyesRandom(-self->wanderRange.x, self->wanderRange.x),
-                                                      EyesRandom(-self->wanderRange.y, self->wanderRange.y), 0.0f);
+    const Vector3f point =
+        self->basePoint + Vector3f(EyesRandom(-self->wanderRange.x, self->wanderRange.x),
+                                   EyesRandom(-self->wanderRange.y, self->wanderRange.y), 0.0f);
     // The target moves there at once; the wander's tween of wanderTweenTime holds it at that point,
     // so there is nothing left to ease.
     VexelEngine_Transform_set_localPosition(EyesTransformOf(self->lookTarget), point, nullptr);
@@ -312,7 +317,8 @@ extern "C" void Skarrow_CharacterEyes_LookStep(Eyes* self, const QorvMethod*)
         direction = VexelEngine_Transform_get_position(self->head, nullptr) -
                     VexelEngine_Transform_get_position(EyesTransformOf(self->lookTarget), nullptr);
     }
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    const float length =
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     direction = length > 0.00001f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
     self->lookDirection = direction;
     if (!EyesAlive(self->head))
@@ -331,8 +337,9 @@ extern "C" void Skarrow_CharacterEyes_LookStep(Eyes* self, const QorvMethod*)
             EyesStartBlink(self);
             self->following = true;
         }
-        self->eyeOffset = Vector2f(EyesClamp(self->eyeOffset.x, -self->limitX, self->limitX) * self->offsetScaleX,
-                                   EyesClamp(self->eyeOffset.y, -self->limitY, self->limitY) * self->offsetScaleY);
+        self->eyeOffset =
+            Vector2f(EyesClamp(self->eyeOffset.x, -self->limitX, self->limitX) * self->offsetScaleX,
+                     EyesClamp(self->eyeOffset.y, -self->limitY, self->limitY) * self->offsetScaleY);
         Skarrow_CharacterEyes_ApplyOffset(self, nullptr);
         return;
     }

@@ -88,7 +88,8 @@ bool FaceRemoveFromList(ClipList* list, Clip* clip)
 void FaceAddClip(VexelEngine_Animation_t* animation, Clip* clip)
 {
     if (FaceAlive(clip))
-        VexelEngine_Animation_AddClip_VexelEngine_AnimationClip_String(animation, clip, FaceNameOf(clip), nullptr);
+        VexelEngine_Animation_AddClip_VexelEngine_AnimationClip_String(animation, clip, FaceNameOf(clip),
+                                                                       nullptr);
 }
 
 // Whether the animation holds a state of the clip's name.
@@ -110,7 +111,8 @@ float FaceWeightOf(float value)
 
 // --- BundleInstanceLoader<FaceClipSet> ------------------------------------------------------------
 
-extern "C" void Skarrow_BundleInstanceLoader_1_ctor_Skarrow_FaceClipSet(ClipSetLoader* self, const QorvMethod* method)
+extern "C" void Skarrow_BundleInstanceLoader_1_ctor_Skarrow_FaceClipSet(ClipSetLoader* self,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_ctor_Skarrow_FaceClipSet);
     auto* sweep = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
@@ -118,15 +120,14 @@ extern "C" void Skarrow_BundleInstanceLoader_1_ctor_Skarrow_FaceClipSet(ClipSetL
                        reinterpret_cast<intptr_t>(
                            QORV_METHOD("Skarrow.BundleInstanceLoader<Skarrow.FaceClipSet>::SweepBundles")),
                        nullptr);
-    SkarrowBundleLoading::Construct(self, QORV_CLASS("Skarrow.FaceClipSet"), QORV_CLASS("VexelEngine.Component"),
-                                    QORV_CLASS("Skarrow.BundleInstanceRecords"), reinterpret_cast<QorvObject*>(sweep));
+    SkarrowBundleLoading::Construct(
+        self, QORV_CLASS("Skarrow.FaceClipSet"), QORV_CLASS("VexelEngine.Component"),
+        QORV_CLASS("Skarrow.BundleInstanceRecords"), reinterpret_cast<QorvObject*>(sweep));
 }
 
-extern "C" void Skarrow_BundleInstanceLoader_1_CreateInstance_Skarrow_FaceClipSet(ClipSetLoader* self,
-                                                                                VexelEngine_AssetBundle_t* bundle,
-                                                                                QorvString* key,
-                                                                                ClipSetCallback* callback,
-                                                                                const QorvMethod* method)
+extern "C" void Skarrow_BundleInstanceLoader_1_CreateInstance_Skarrow_FaceClipSet(
+    ClipSetLoader* self, VexelEngine_AssetBundle_t* bundle, QorvString* key, ClipSetCallback* callback,
+    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_CreateInstance_Skarrow_FaceClipSet);
     SkarrowBundleLoading::CreateInstance(self, bundle, key, callback, QORV_CLASS("Skarrow.FaceClipSet"),
@@ -134,8 +135,8 @@ extern "C" void Skarrow_BundleInstanceLoader_1_CreateInstance_Skarrow_FaceClipSe
 }
 
 extern "C" void Skarrow_BundleInstanceLoader_1_Load_Skarrow_FaceClipSet(ClipSetLoader* self, QorvString* name,
-                                                                      ClipSetCallback* callback,
-                                                                      const QorvMethod* method)
+                                                                        ClipSetCallback* callback,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_Load_Skarrow_FaceClipSet);
     SkarrowBundleLoading::Load(self, name, callback, QORV_CLASS("Skarrow.FaceClipSet"),
@@ -143,7 +144,8 @@ extern "C" void Skarrow_BundleInstanceLoader_1_Load_Skarrow_FaceClipSet(ClipSetL
                                &Skarrow_BundleInstanceLoader_1_CreateInstance_Skarrow_FaceClipSet);
 }
 
-extern "C" void Skarrow_BundleInstanceLoader_1_SweepBundles_Skarrow_FaceClipSet(ClipSetLoader* self, const QorvMethod*)
+extern "C" void Skarrow_BundleInstanceLoader_1_SweepBundles_Skarrow_FaceClipSet(ClipSetLoader* self,
+                                                                                const QorvMethod*)
 {
     Skarrow_BundleInstanceRecords_SweepBundles(NullCheck(self)->records, nullptr);
 }
@@ -154,7 +156,8 @@ extern "C" void Skarrow_FaceAnimator_ctor(Face* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FaceAnimator_ctor);
     NullCheck(self);
-    self->localClips = ClipListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AnimationClip>"));
+    self->localClips =
+        ClipListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AnimationClip>"));
     self->idleRepeatsMin = 2;
     self->idleRepeatsMax = 3;
 }
@@ -165,12 +168,14 @@ extern "C" void Skarrow_FaceAnimator_set_FaceRenderer(Face* self, VexelEngine_Sk
     NullCheck(self)->faceRenderer = value;
 }
 
-extern "C" void Skarrow_FaceAnimator_set_ShapeDriver(Face* self, VexelEngine_Transform_t* value, const QorvMethod*)
+extern "C" void Skarrow_FaceAnimator_set_ShapeDriver(Face* self, VexelEngine_Transform_t* value,
+                                                     const QorvMethod*)
 {
     NullCheck(self)->shapeDriver = value;
 }
 
-extern "C" void Skarrow_FaceAnimator_set_Animation(Face* self, VexelEngine_Animation_t* value, const QorvMethod*)
+extern "C" void Skarrow_FaceAnimator_set_Animation(Face* self, VexelEngine_Animation_t* value,
+                                                   const QorvMethod*)
 {
     NullCheck(self)->animation = value;
 }
@@ -194,7 +199,8 @@ extern "C" ClipSetLoader* Skarrow_FaceAnimator_get_ClipSetLoader(const QorvMetho
     auto* statics = Skarrow_FaceAnimator_Statics(QORV_CLASS("Skarrow.FaceAnimator"));
     if (statics->clipSetLoader == nullptr)
     {
-        auto* made = qorv::codegen::New<ClipSetLoader>(QORV_CLASS("Skarrow.BundleInstanceLoader<Skarrow.FaceClipSet>"));
+        auto* made = qorv::codegen::New<ClipSetLoader>(
+            QORV_CLASS("Skarrow.BundleInstanceLoader<Skarrow.FaceClipSet>"));
         Skarrow_BundleInstanceLoader_1_ctor_Skarrow_FaceClipSet(made, nullptr);
         statics->clipSetLoader = made;
     }
@@ -211,8 +217,8 @@ extern "C" bool Skarrow_FaceAnimator_HasAnimation(Face* self, const QorvMethod* 
     {
         self->reportedMissing = true;
         CallMethod<void>(QORV_METHOD("Skarrow.GameLog::Error(System.Object,VexelEngine.Object)"),
-                         reinterpret_cast<QorvObject*>(
-                             QORV_STRING("FaceAnimator: no Animation component is set; the face does not move")),
+                         reinterpret_cast<QorvObject*>(QORV_STRING(
+                             "FaceAnimator: no Animation component is set; the face does not move")),
                          reinterpret_cast<QorvObject*>(self));
     }
     return false;
@@ -322,13 +328,16 @@ extern "C" void Skarrow_FaceAnimator_LoadBundleClips(Face* self, const QorvMetho
                                                                    FaceNameOf(self->character)->length) +
                              "_FaceClips";
     auto* callback = qorv::codegen::New<ClipSetCallback>(QORV_CLASS("System.Action<Skarrow.FaceClipSet>"));
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), reinterpret_cast<QorvObject*>(self),
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback),
+                                     reinterpret_cast<QorvObject*>(self),
                                      QORV_METHOD("Skarrow.FaceAnimator::OnClipSetLoaded"));
     Skarrow_BundleInstanceLoader_1_Load_Skarrow_FaceClipSet(Skarrow_FaceAnimator_get_ClipSetLoader(nullptr),
-                                                           qorv::codegen::NewString(name.c_str()), callback, nullptr);
+                                                            qorv::codegen::NewString(name.c_str()), callback,
+                                                            nullptr);
 }
 
-extern "C" void Skarrow_FaceAnimator_OnClipSetLoaded(Face* self, Skarrow_FaceClipSet_t* set, const QorvMethod* method)
+extern "C" void Skarrow_FaceAnimator_OnClipSetLoaded(Face* self, Skarrow_FaceClipSet_t* set,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FaceAnimator_OnClipSetLoaded);
     NullCheck(self);
@@ -346,11 +355,13 @@ extern "C" void Skarrow_FaceAnimator_OnClipSetLoaded(Face* self, Skarrow_FaceCli
         self->loadedClipSet = set;
         self->introClip = set->introClip;
         // The animator keeps its own list, so that the exclusions leave the set unchanged.
-        auto* clips = ClipListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AnimationClip>"));
+        auto* clips =
+            ClipListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AnimationClip>"));
         for (int32_t i = 0; i < FaceCount(set->clips); ++i)
             ClipListOps::Add(clips, ClipListOps::Get(set->clips, i));
         self->bundleClips = clips;
-        if (FaceSameText(Skarrow_FaceAnimator_get_CurrentPopupName(nullptr), QORV_STRING("SpecialOfferPopup")))
+        if (FaceSameText(Skarrow_FaceAnimator_get_CurrentPopupName(nullptr),
+                         QORV_STRING("SpecialOfferPopup")))
             for (int32_t i = 0; i < FaceCount(set->excludedClips); ++i)
             {
                 Clip* excluded = ClipListOps::Get(set->excludedClips, i);
@@ -379,7 +390,8 @@ extern "C" void Skarrow_FaceAnimator_SetStateSpeeds(Face* self, float speed, con
         return;
     const int32_t count = VexelEngine_Animation_GetStateCount_Wrapper(animation, nullptr);
     for (int32_t i = 0; i < count; ++i)
-        if (VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, i, nullptr))
+        if (VexelEngine_AnimationState_t* state =
+                VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, i, nullptr))
             VexelEngine_AnimationState_set_speed_Wrapper(state, speed, nullptr);
 }
 
@@ -412,7 +424,8 @@ extern "C" void Skarrow_FaceAnimator_Stop(Face* self, const QorvMethod*)
         bool held = false;
         const int32_t count = VexelEngine_Animation_GetStateCount_Wrapper(animation, nullptr);
         for (int32_t s = 0; s < count && !held; ++s)
-            if (VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, s, nullptr))
+            if (VexelEngine_AnimationState_t* state =
+                    VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, s, nullptr))
                 held = VexelEngine_AnimationState_get_clip_Wrapper(state, nullptr) == clip;
         if (held)
             VexelEngine_Animation_RemoveClip_VexelEngine_AnimationClip_Wrapper(animation, clip, nullptr);
@@ -435,8 +448,8 @@ extern "C" void Skarrow_FaceAnimator_Update(Face* self, const QorvMethod*)
     const Quaternionf rotation = VexelEngine_Transform_get_localRotation(driver, nullptr);
     const float weights[5] = {position.y, position.z, rotation.x, rotation.y, rotation.z};
     for (int32_t shape = 1; shape <= 5 && shape < self->blendShapeCount; ++shape)
-        VexelEngine_SkinnedMeshRenderer_SetBlendShapeWeight_Wrapper(face, shape, FaceWeightOf(weights[shape - 1]),
-                                                                    nullptr);
+        VexelEngine_SkinnedMeshRenderer_SetBlendShapeWeight_Wrapper(
+            face, shape, FaceWeightOf(weights[shape - 1]), nullptr);
 }
 
 extern "C" float Skarrow_FaceAnimator_ShapeWeight(float value, const QorvMethod*)
@@ -447,7 +460,8 @@ extern "C" float Skarrow_FaceAnimator_ShapeWeight(float value, const QorvMethod*
     return magnitude > 1.0f ? 1.0f : magnitude;
 }
 
-extern "C" Face* Skarrow_FaceAnimator_FindInParents(VexelEngine_GameObject_t* gameObject, const QorvMethod* method)
+extern "C" Face* Skarrow_FaceAnimator_FindInParents(VexelEngine_GameObject_t* gameObject,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FaceAnimator_FindInParents);
     auto* type = reinterpret_cast<System_Type_t*>(
@@ -459,8 +473,8 @@ extern "C" Face* Skarrow_FaceAnimator_FindInParents(VexelEngine_GameObject_t* ga
             VexelEngine_GameObject_GetComponent_System_Type_Wrapper(at, type, nullptr));
         if (FaceAlive(found))
             return reinterpret_cast<Face*>(found);
-        VexelEngine_Transform_t* parent =
-            VexelEngine_Transform_get_parent(VexelEngine_GameObject_get_transform_Wrapper(at, nullptr), nullptr);
+        VexelEngine_Transform_t* parent = VexelEngine_Transform_get_parent(
+            VexelEngine_GameObject_get_transform_Wrapper(at, nullptr), nullptr);
         at = FaceAlive(parent) ? VexelEngine_Component_get_gameObject_Wrapper(
                                      reinterpret_cast<VexelEngine_Component_t*>(parent), nullptr)
                                : nullptr;
@@ -470,13 +484,15 @@ extern "C" Face* Skarrow_FaceAnimator_FindInParents(VexelEngine_GameObject_t* ga
 
 // --- FaceClipSequence -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_FaceClipSequence_ctor(Skarrow_FaceClipSequence_t* self, Face* owner, const QorvMethod*)
+extern "C" void Skarrow_FaceClipSequence_ctor(Skarrow_FaceClipSequence_t* self, Face* owner,
+                                              const QorvMethod*)
 {
     NullCheck(self)->owner = owner;
     self->state = 0;
 }
 
-extern "C" QorvObject* Skarrow_FaceClipSequence_get_Current(Skarrow_FaceClipSequence_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_FaceClipSequence_get_Current(Skarrow_FaceClipSequence_t* self,
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     return nullptr;
@@ -487,7 +503,8 @@ extern "C" void Skarrow_FaceClipSequence_Reset(Skarrow_FaceClipSequence_t*, cons
     FaceNotSupported();
 }
 
-extern "C" void Skarrow_FaceClipSequence_PlayClip(Skarrow_FaceClipSequence_t* self, Clip* clip, const QorvMethod*)
+extern "C" void Skarrow_FaceClipSequence_PlayClip(Skarrow_FaceClipSequence_t* self, Clip* clip,
+                                                  const QorvMethod*)
 {
     Face* owner = NullCheck(self)->owner;
     if (FaceAlive(owner->animation) && FaceAlive(clip))
@@ -583,8 +600,8 @@ extern "C" bool Skarrow_FaceClipSequence_MoveNext(Skarrow_FaceClipSequence_t* se
                 self->state = 2;
             else
             {
-                self->repeats = VexelEngine_Random_Range_Int32_Int32(owner->idleRepeatsMin, owner->idleRepeatsMax,
-                                                                     nullptr);
+                self->repeats = VexelEngine_Random_Range_Int32_Int32(owner->idleRepeatsMin,
+                                                                     owner->idleRepeatsMax, nullptr);
                 self->counter = 0;
                 self->state = 4;
             }

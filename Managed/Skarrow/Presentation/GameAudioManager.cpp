@@ -60,8 +60,8 @@ Source* AudioAddSource(VexelEngine_GameObject_t* host, QorvClass* sourceClass)
 {
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(sourceClass)));
-    return qorv::codegen::CastClass<Source>(VexelEngine_GameObject_AddComponent_System_Type(host, type, nullptr),
-                                            sourceClass);
+    return qorv::codegen::CastClass<Source>(
+        VexelEngine_GameObject_AddComponent_System_Type(host, type, nullptr), sourceClass);
 }
 
 Source* AudioMakeSource(VexelEngine_GameObject_t* host, QorvClass* sourceClass, VexelEngine_AudioClip_t* clip,
@@ -136,8 +136,8 @@ using AudioSingletonStatics = Skarrow_SceneSingleton_1_Skarrow_GameAudioManager_
 extern "C" void Skarrow_SceneSingleton_1_Find_Skarrow_GameAudioManager(bool quiet, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SceneSingleton_1_Find_Skarrow_GameAudioManager);
-    auto* type = reinterpret_cast<System_Type_t*>(
-        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.GameAudioManager"))));
+    auto* type = reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+        qorv::vm::Class::GetType(QORV_CLASS("Skarrow.GameAudioManager"))));
     VexelEngine_CilBehaviour_t* found = Skarrow_SingletonFormSteps_FindSceneObject(type, quiet, nullptr);
     if (found != nullptr)
         static_cast<AudioSingletonStatics*>(
@@ -155,7 +155,8 @@ extern "C" Manager* Skarrow_SceneSingleton_1_get_Instance_Skarrow_GameAudioManag
     return statics->instance;
 }
 
-extern "C" Manager* Skarrow_SceneSingleton_1_get_InstanceIfPresent_Skarrow_GameAudioManager(const QorvMethod* method)
+extern "C" Manager*
+Skarrow_SceneSingleton_1_get_InstanceIfPresent_Skarrow_GameAudioManager(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SceneSingleton_1_get_InstanceIfPresent_Skarrow_GameAudioManager);
     auto* statics = static_cast<AudioSingletonStatics*>(
@@ -210,10 +211,12 @@ extern "C" bool Skarrow_GameAudioManager_Present(Manager* self, QorvObject* part
     if ((self->reportedMissing & kind) != 0)
         return false;
     self->reportedMissing |= kind;
-    QorvString* text = kind == kMissingMusicSource ? QORV_STRING("GameAudioManager: no music source is set; the music stays silent")
-                       : kind == kMissingSession
-                           ? QORV_STRING("GameAudioManager: no game session; the loops do not pause with the run")
-                           : QORV_STRING("GameAudioManager: an effect source is gone; its sound does not play");
+    QorvString* text =
+        kind == kMissingMusicSource
+            ? QORV_STRING("GameAudioManager: no music source is set; the music stays silent")
+        : kind == kMissingSession
+            ? QORV_STRING("GameAudioManager: no game session; the loops do not pause with the run")
+            : QORV_STRING("GameAudioManager: an effect source is gone; its sound does not play");
     CallMethod<void>(QORV_METHOD("Skarrow.GameLog::Error(System.Object,VexelEngine.Object)"),
                      reinterpret_cast<QorvObject*>(text), reinterpret_cast<QorvObject*>(self));
     return false;
@@ -227,15 +230,16 @@ static bool AudioHasMusic(Manager* self)
 
 static bool AudioHasSource(Manager* self, Source* source)
 {
-    return Skarrow_GameAudioManager_Present(self, reinterpret_cast<QorvObject*>(source), kMissingSource, nullptr);
+    return Skarrow_GameAudioManager_Present(self, reinterpret_cast<QorvObject*>(source), kMissingSource,
+                                            nullptr);
 }
 
 extern "C" void Skarrow_GameAudioManager_Awake(Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameAudioManager_Awake);
     NullCheck(self);
-    VexelEngine_GameObject_t* host =
-        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+    VexelEngine_GameObject_t* host = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
     QorvClass* sourceClass = QORV_CLASS("VexelEngine.AudioSource");
     // Each AddComponent may run script code: the manager is checked again after each.
     self->loopASource = AudioMakeSource(host, sourceClass, self->loopAClip, self->loopAVolume, true);
@@ -258,26 +262,37 @@ extern "C" void Skarrow_GameAudioManager_Awake(Manager* self, const QorvMethod* 
         return;
     if (AudioHasMusic(self))
         VexelEngine_AudioSource_set_bypassEffects_Wrapper(self->musicSource, true, nullptr);
-    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (Skarrow_GameAudioManager_Present(self, reinterpret_cast<QorvObject*>(session), kMissingSession, nullptr))
-    {
-        self->session = session;
-        Skarrow_GameSession_add_PauseChanged(session, AudioHandler<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), self,
-                                                   QORV_METHOD("Skarrow.GameAudioManager::OnSessionPauseChanged")), nullptr);
-    }
-    AudioSubscribeRun(AudioHandlers{
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.GameAudioManager::OnRunStarted")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.GameAudioManager::OnRunReset")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
-                                      QORV_METHOD("Skarrow.GameAudioManager::OnMusicSettingChanged")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
-                                      QORV_METHOD("Skarrow.GameAudioManager::OnSoundSettingChanged"))},
-                      true);
+    AudioSubscribeRun(
+        AudioHandlers{
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnRunStarted")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnRunReset")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnMusicSettingChanged")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnSoundSettingChanged"))},
+        true);
 }
 
-extern "C" void Skarrow_GameAudioManager_Start(Manager* self, const QorvMethod*)
+// The session is looked up once every object of the scene is awake: the manager may wake before it.
+extern "C" void Skarrow_GameAudioManager_Start(Manager* self, const QorvMethod* method)
 {
-    Skarrow_GameAudioManager_OnMusicSettingChanged(NullCheck(self), nullptr);
+    QORV_METHOD_PROLOGUE(Skarrow_GameAudioManager_Start);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (Skarrow_GameAudioManager_Present(self, reinterpret_cast<QorvObject*>(session), kMissingSession,
+                                         nullptr))
+    {
+        self->session = session;
+        Skarrow_GameSession_add_PauseChanged(
+            session,
+            AudioHandler<System_Action_1_Boolean_t>(
+                QORV_CLASS("System.Action<System.Boolean>"), self,
+                QORV_METHOD("Skarrow.GameAudioManager::OnSessionPauseChanged")),
+            nullptr);
+    }
+    Skarrow_GameAudioManager_OnMusicSettingChanged(self, nullptr);
     if (AudioAlive(self))
         Skarrow_GameAudioManager_OnSoundSettingChanged(self, nullptr);
 }
@@ -287,17 +302,24 @@ extern "C" void Skarrow_GameAudioManager_OnDestroy(Manager* self, const QorvMeth
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameAudioManager_OnDestroy);
     NullCheck(self);
-    AudioSubscribeRun(AudioHandlers{
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.GameAudioManager::OnRunStarted")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.GameAudioManager::OnRunReset")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
-                                      QORV_METHOD("Skarrow.GameAudioManager::OnMusicSettingChanged")),
-        AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
-                                      QORV_METHOD("Skarrow.GameAudioManager::OnSoundSettingChanged"))},
-                      false);
+    AudioSubscribeRun(
+        AudioHandlers{
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnRunStarted")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnRunReset")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnMusicSettingChanged")),
+            AudioHandler<System_Action_t>(QORV_CLASS("System.Action"), self,
+                                          QORV_METHOD("Skarrow.GameAudioManager::OnSoundSettingChanged"))},
+        false);
     if (AudioAlive(self->session))
-        Skarrow_GameSession_remove_PauseChanged(self->session, AudioHandler<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), self,
-                                                   QORV_METHOD("Skarrow.GameAudioManager::OnSessionPauseChanged")), nullptr);
+        Skarrow_GameSession_remove_PauseChanged(
+            self->session,
+            AudioHandler<System_Action_1_Boolean_t>(
+                QORV_CLASS("System.Action<System.Boolean>"), self,
+                QORV_METHOD("Skarrow.GameAudioManager::OnSessionPauseChanged")),
+            nullptr);
     self->session = nullptr;
     Skarrow_SceneSingleton_1_OnDestroy_Skarrow_GameAudioManager(
         reinterpret_cast<Skarrow_SceneSingleton_1_Skarrow_GameAudioManager_t*>(self), nullptr);
@@ -338,8 +360,8 @@ extern "C" void Skarrow_GameAudioManager_Trigger(Manager* self, int32_t cue, con
         return;
     case 2: // LoopAStart
         if (AudioHasSource(self, self->loopASource))
-            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopASource, self->loopAPitchMin, self->loopAPitchMax,
-                                                        nullptr);
+            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopASource, self->loopAPitchMin,
+                                                        self->loopAPitchMax, nullptr);
         return;
     case 3: // LoopAStop
         if (AudioHasSource(self, self->loopASource))
@@ -347,8 +369,8 @@ extern "C" void Skarrow_GameAudioManager_Trigger(Manager* self, int32_t cue, con
         return;
     case 4: // LoopBStart
         if (AudioHasSource(self, self->loopBSource))
-            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopBSource, self->loopBPitchMin, self->loopBPitchMax,
-                                                        nullptr);
+            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopBSource, self->loopBPitchMin,
+                                                        self->loopBPitchMax, nullptr);
         return;
     case 5: // LoopBStop
         if (AudioHasSource(self, self->loopBSource))
@@ -399,8 +421,8 @@ extern "C" void Skarrow_GameAudioManager_PlayJingle4(Manager* self, const QorvMe
 extern "C" void Skarrow_GameAudioManager_PlayJingle5(Manager* self, const QorvMethod*)
 {
     NullCheck(self);
-    Skarrow_GameAudioManager_PlayJingle(self, self->jingle5Source, self->jingle5DuckFadeIn, self->jingle5DuckHold,
-                                        nullptr);
+    Skarrow_GameAudioManager_PlayJingle(self, self->jingle5Source, self->jingle5DuckFadeIn,
+                                        self->jingle5DuckHold, nullptr);
 }
 
 extern "C" void Skarrow_GameAudioManager_OnApplicationPause(Manager* self, bool paused, const QorvMethod*)
@@ -430,10 +452,11 @@ extern "C" void Skarrow_GameAudioManager_CheckOtherAudio(Manager* self, const Qo
 }
 
 extern "C" QorvObject* Skarrow_GameAudioManager_CheckOtherAudioAfterFrames(Manager* self, int32_t frames,
-                                                                         const QorvMethod* method)
+                                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameAudioManager_CheckOtherAudioAfterFrames);
-    auto* routine = qorv::codegen::New<Skarrow_OtherAudioCheckRoutine_t>(QORV_CLASS("Skarrow.OtherAudioCheckRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_OtherAudioCheckRoutine_t>(QORV_CLASS("Skarrow.OtherAudioCheckRoutine"));
     Skarrow_OtherAudioCheckRoutine_ctor(routine, self, frames, nullptr);
     return reinterpret_cast<QorvObject*>(routine);
 }
@@ -511,11 +534,12 @@ extern "C" void Skarrow_GameAudioManager_OnRunReset(Manager* self, const QorvMet
     Skarrow_GameAudioManager_Trigger(self, 0, nullptr);
 }
 
-extern "C" void Skarrow_GameAudioManager_PlayWithPitchRange(Source* source, float min, float max, const QorvMethod*)
+extern "C" void Skarrow_GameAudioManager_PlayWithPitchRange(Source* source, float min, float max,
+                                                            const QorvMethod*)
 {
     NullCheck(source);
-    VexelEngine_AudioSource_set_pitch_Wrapper(source, VexelEngine_Random_Range_Single_Single_Wrapper(min, max, nullptr),
-                                              nullptr);
+    VexelEngine_AudioSource_set_pitch_Wrapper(
+        source, VexelEngine_Random_Range_Single_Single_Wrapper(min, max, nullptr), nullptr);
     VexelEngine_AudioSource_Play_UInt64_Wrapper(source, 0, nullptr);
 }
 
@@ -541,7 +565,8 @@ extern "C" void Skarrow_MusicDuckRoutine_ctor(Skarrow_MusicDuckRoutine_t* self, 
     self->state = 0;
 }
 
-extern "C" QorvObject* Skarrow_MusicDuckRoutine_get_Current(Skarrow_MusicDuckRoutine_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_MusicDuckRoutine_get_Current(Skarrow_MusicDuckRoutine_t* self,
+                                                            const QorvMethod*)
 {
     return NullCheck(self)->current;
 }
@@ -580,7 +605,8 @@ extern "C" bool Skarrow_MusicDuckRoutine_MoveNext(Skarrow_MusicDuckRoutine_t* se
         }
         owner->musicVolume = 0.0f;
         Skarrow_GameAudioManager_ApplyMusicVolume(owner, nullptr);
-        auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+        auto* wait =
+            qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
         VexelEngine_WaitForSeconds_ctor(wait, self->hold, nullptr);
         self->current = reinterpret_cast<QorvObject*>(wait);
         self->state = 2;
@@ -627,7 +653,8 @@ extern "C" void Skarrow_OtherAudioCheckRoutine_Reset(Skarrow_OtherAudioCheckRout
     AudioNotSupported();
 }
 
-extern "C" bool Skarrow_OtherAudioCheckRoutine_MoveNext(Skarrow_OtherAudioCheckRoutine_t* self, const QorvMethod*)
+extern "C" bool Skarrow_OtherAudioCheckRoutine_MoveNext(Skarrow_OtherAudioCheckRoutine_t* self,
+                                                        const QorvMethod*)
 {
     NullCheck(self);
     if (self->done)

@@ -99,13 +99,15 @@ protected:
             m_Target = target->GetTransform();
         }
         EngineString error;
-        m_Eyes = ManagedOf<Skarrow_CharacterEyes_t>(AddComponentFromScripting(*m_Head, GameClass("CharacterEyes"), &error));
+        m_Eyes = ManagedOf<Skarrow_CharacterEyes_t>(
+            AddComponentFromScripting(*m_Head, GameClass("CharacterEyes"), &error));
         ASSERT_NE(m_Eyes, nullptr) << error.c_str();
-        Skarrow_CharacterEyes_Setup(m_Eyes, target != nullptr ? ManagedOf<VexelEngine_GameObject_t>(target) : nullptr,
-                                    ManagedOf<VexelEngine_Transform_t>(m_Head->GetTransform()),
-                                    ManagedOf<VexelEngine_Transform_t>(m_Driver), ManagedOf<VexelEngine_Transform_t>(a),
-                                    ManagedOf<VexelEngine_Transform_t>(b), ManagedOf<VexelEngine_Transform_t>(m_Blink),
-                                    ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(m_Renderer), 1, nullptr);
+        Skarrow_CharacterEyes_Setup(
+            m_Eyes, target != nullptr ? ManagedOf<VexelEngine_GameObject_t>(target) : nullptr,
+            ManagedOf<VexelEngine_Transform_t>(m_Head->GetTransform()),
+            ManagedOf<VexelEngine_Transform_t>(m_Driver), ManagedOf<VexelEngine_Transform_t>(a),
+            ManagedOf<VexelEngine_Transform_t>(b), ManagedOf<VexelEngine_Transform_t>(m_Blink),
+            ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(m_Renderer), 1, nullptr);
         m_Eyes->nextWanderTime = 1.0e9f;
         Skarrow_CharacterEyes_SetMode(m_Eyes, 10, nullptr);
     }
@@ -116,8 +118,8 @@ protected:
     }
     Vector2f EyeOffset()
     {
-        QorvArray* materials =
-            VexelEngine_Renderer_get_materials_Wrapper(ManagedOf<VexelEngine_Renderer_t>(m_Renderer), nullptr);
+        QorvArray* materials = VexelEngine_Renderer_get_materials_Wrapper(
+            ManagedOf<VexelEngine_Renderer_t>(m_Renderer), nullptr);
         auto* eye = qorv::codegen::ArrayElement<VexelEngine_Material_t*>(materials, 1);
         return VexelEngine_Material_GetTextureOffset(eye, qorv::codegen::NewString("_MainTex"), nullptr);
     }
@@ -197,7 +199,9 @@ TEST_F(Eyes, ATargetAtHalfALimitIsKeptButNotTakenUpAgain)
         EXPECT_NEAR(EyeOffset().y, 0.0f, 1e-4f);
         Frames(1);
         if (wasFollowing != step.following)
+        {
             EXPECT_FLOAT_EQ(Shape0(), 100.0f) << "a switch blinks: " << step.angle;
+        }
         Frames(12);
     }
 }
@@ -230,8 +234,8 @@ TEST_F(Eyes, TheModesPlaceTheTarget)
     GameObject* parent = CreateGameObject("Stage", "Transform", nullptr);
     m_Made.push_back(parent->GetInstanceID());
     SetPosition(*parent->GetTransform(), Vector3f(0.0f, 100.0f, 0.0f));
-    Skarrow_CharacterEyes_SetAttachedMode(m_Eyes, ManagedOf<VexelEngine_GameObject_t>(parent), Vector3f(1.0f, 2.0f, 3.0f),
-                                          nullptr);
+    Skarrow_CharacterEyes_SetAttachedMode(m_Eyes, ManagedOf<VexelEngine_GameObject_t>(parent),
+                                          Vector3f(1.0f, 2.0f, 3.0f), nullptr);
     EXPECT_EQ(m_Target->GetParent(), parent->GetTransform());
     EXPECT_EQ(m_Target->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(m_Eyes->basePoint, Vector3f(1.0f, 2.0f, 3.0f));

@@ -125,7 +125,8 @@ protected:
         SetParent(*driver->GetTransform(), m_Root->GetTransform(), kSetParentKeepLocal);
         m_Driver = driver->GetTransform();
         m_Face = AddScript<Skarrow_FaceAnimator_t>(*m_Root, "FaceAnimator");
-        Skarrow_FaceAnimator_set_FaceRenderer(m_Face, ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(m_Renderer), nullptr);
+        Skarrow_FaceAnimator_set_FaceRenderer(
+            m_Face, ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(m_Renderer), nullptr);
         Skarrow_FaceAnimator_set_ShapeDriver(m_Face, ManagedOf<VexelEngine_Transform_t>(m_Driver), nullptr);
         Skarrow_FaceAnimator_set_Animation(m_Face, ManagedOf<VexelEngine_Animation_t>(m_Animation), nullptr);
         m_Character = AddScript<Skarrow_CharacterFace_t>(*m_Root, "CharacterFace");
@@ -177,7 +178,8 @@ TEST_F(FaceAnimation, AMeshWithThreeBlendShapesGetsShapesOneAndTwo)
     MakeCharacter(3);
     m_Face->localClips = List({Clip("Other", 0.5f)});
     // The clip animates nothing the weights come from: the driver is placed by hand.
-    reinterpret_cast<AnimationClip*>(Native(reinterpret_cast<QorvObject*>(ClipListOps::Get(m_Face->localClips, 0))))
+    reinterpret_cast<AnimationClip*>(
+        Native(reinterpret_cast<QorvObject*>(ClipListOps::Get(m_Face->localClips, 0))))
         ->m_PositionCurves[0]
         .path = "Elsewhere";
     Skarrow_FaceAnimator_SetCharacter(m_Face, m_Character, nullptr);

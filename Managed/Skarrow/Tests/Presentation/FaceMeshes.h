@@ -21,15 +21,18 @@ constexpr float kEyeX = 0.45f;
 // `blendShapes` channels and one sub-mesh (face and eyes together) or two.
 inline Mesh* MakeHead(int32_t blendShapes, int32_t subMeshes)
 {
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* mesh =
+        static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     mesh->SetName("Head");
-    std::vector<Vector3f> positions = {{-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
+    std::vector<Vector3f> positions = {
+        {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
     std::vector<float> uvs = {0, 0, 1, 0, 0, 1, 1, 1};
     for (float centre : {-kEyeX, kEyeX})
     {
         const float h = kEyeSize * 0.5f;
-        for (const Vector3f& corner : {Vector3f(-h, -h, 0), Vector3f(h, -h, 0), Vector3f(-h, h, 0), Vector3f(h, h, 0)})
+        for (const Vector3f& corner :
+             {Vector3f(-h, -h, 0), Vector3f(h, -h, 0), Vector3f(-h, h, 0), Vector3f(h, h, 0)})
             positions.push_back(Vector3f(centre + corner.x, kEyeY + corner.y, -0.05f));
         for (float uv : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f})
             uvs.push_back(uv);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -104,8 +106,9 @@ protected:
         const uint32_t frames = 88200;
         const uint32_t bytes = frames * 2;
         std::ofstream out(path, std::ios::binary);
-        auto u32 = [&out](uint32_t v)
-        { out.put(char(v & 0xff)).put(char((v >> 8) & 0xff)).put(char((v >> 16) & 0xff)).put(char(v >> 24)); };
+        auto u32 = [&out](uint32_t v) {
+            out.put(char(v & 0xff)).put(char((v >> 8) & 0xff)).put(char((v >> 16) & 0xff)).put(char(v >> 24));
+        };
         auto u16 = [&out](uint32_t v) { out.put(char(v & 0xff)).put(char((v >> 8) & 0xff)); };
         out.write("RIFF", 4);
         u32(36 + bytes);
@@ -169,7 +172,8 @@ protected:
         EngineString error;
         Vexel::Component* added = AddComponentFromScripting(*host, GameClass("GameAudioManager"), &error);
         EXPECT_NE(added, nullptr) << error.c_str();
-        auto* manager = reinterpret_cast<Skarrow_GameAudioManager_t*>(Scripting::GetOrCreateManagedObject(added));
+        auto* manager =
+            reinterpret_cast<Skarrow_GameAudioManager_t*>(Scripting::GetOrCreateManagedObject(added));
         manager->musicSource = music;
         manager->musicVolumeRest = 0.2f;
         manager->musicVolumeRun = 0.6f;
@@ -379,8 +383,12 @@ TEST_F(GameAudio, OtherAudioAtStartUpTurnsBothSettingsOff)
     EXPECT_FALSE(Skarrow_UserSettings_get_SoundEnabled(nullptr));
     EXPECT_FALSE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
     EXPECT_TRUE(Skarrow_UserSettings_get_MutedForOtherAudio(nullptr));
-    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("SoundEnabled"), 7, nullptr), 0);
-    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("MusicEnabled"), 7, nullptr), 0);
+    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("SoundEnabled"), 7,
+                                                                  nullptr),
+              0);
+    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("MusicEnabled"), 7,
+                                                                  nullptr),
+              0);
     EXPECT_FALSE(Playing(manager->musicSource)) << "the music paused through the manager's own handler";
 
     // Both off: the device is not asked again.
@@ -475,7 +483,8 @@ TEST_F(GameAudio, AFadeOutOfASilentSourceCallsBackAtOnce)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "done;");
 
     VexelEngine_AudioSource_set_volume_Wrapper(source, 0.6f, nullptr);
-    QorvObject* routine = Skarrow_AudioFade_FadeOut(source, 0.5f, SkarrowTests_StepHandlers_Completion(nullptr), nullptr);
+    QorvObject* routine =
+        Skarrow_AudioFade_FadeOut(source, 0.5f, SkarrowTests_StepHandlers_Completion(nullptr), nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(manager), routine, nullptr);
     Frames(14);
@@ -484,5 +493,33 @@ TEST_F(GameAudio, AFadeOutOfASilentSourceCallsBackAtOnce)
     Frames(20);
     EXPECT_FLOAT_EQ(Volume(source), 0.0f);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "done;done;");
+}
+// The data files name their resource files relative to the data folder: the music of such a clip
+// plays also when the process works in another folder.
+TEST_F(GameAudio, AClipOfTheDataFolderPlaysWhereverTheProcessWorks)
+{
+    const std::string data = GetApplicationDataPath().c_str();
+    ASSERT_FALSE(data.empty());
+    const std::string name = "GameAudioTone.resource";
+    std::filesystem::copy_file(m_Tone, data + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path elsewhere = std::filesystem::path(m_Temp.Path()) / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::current_path(elsewhere);
+    MakeSession();
+    Skarrow_GameAudioManager_t* manager = MakeManager();
+    VexelEngine_AudioSource_Stop_Wrapper(manager->musicSource, nullptr);
+    VexelEngine_AudioClip_t* relative = NewClip("Relative");
+    auto* native = static_cast<AudioClip*>(Native(reinterpret_cast<QorvObject*>(relative)));
+    native->m_Resource.m_Source = name.c_str();
+    // Streamed, as the music of the data files is: the kit opens the file itself.
+    native->m_LoadType = kClipLoadStreaming;
+    VexelEngine_AudioSource_set_clip_Wrapper(manager->musicSource, relative, nullptr);
+    Skarrow_GameAudioManager_OnMusicSettingChanged(manager, nullptr);
+    Frames(10);
+    std::filesystem::current_path(before);
+    std::filesystem::remove(data + "/" + name);
+    EXPECT_EQ(Logged("Cannot create"), 0u);
+    EXPECT_GT(Samples(manager->musicSource), 0);
 }
 } // namespace gameaudio_tests
