@@ -16,7 +16,6 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Skarrow/AgeRestriction.h"
