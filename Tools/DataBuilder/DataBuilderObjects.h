@@ -13,6 +13,7 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/Object.h"
 
+class AudioClip;
 class BoxCollider;
 class ParticleSystem;
 class CilScript;
@@ -147,6 +148,10 @@ bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& path
 // Skarrow.RequestPopupTrace, set as requestPopup<n>). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
+// The game scene's audio manager (GameSceneAudio.cpp; kGameSceneAudio in PlayerDataBuilder.h) over
+// the placeholder sounds given (objects of the open "sharedassets0.assets"). Nothing without
+// sounds or without the game's classes. False (logged) on failure.
+bool AddGameSceneAudio(const std::vector<AudioClip*>& clips, FileObjects& objects, int64_t& pathID);
 
 
 // The generated theme (ThemePrefabs.cpp) in a scene: its scripts from `firstScriptPathID`, its

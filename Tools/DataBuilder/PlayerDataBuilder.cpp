@@ -1126,7 +1126,8 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
     return sensor;
 }
 
-bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
+bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, const std::vector<AudioClip*>& sounds,
+                   FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -1188,8 +1189,59 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
-           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID);
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&
+           AddGameSceneAudio(sounds, objects, pathID);
 }
+
+// The folder's "sharedassets0.assets" open under its name while the game scene is written and
+// checked, so that the scene's references to the placeholder sounds are written as references into
+// that file; closed again at the end, with the sounds read from it here.
+class OpenSharedSounds
+{
+public:
+    explicit OpenSharedSounds(const std::string& folder)
+    {
+        if (AudioClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+            return;
+        PersistentManager& manager = *GetPersistentManagerInstance();
+        manager.UnloadStream(kSharedSoundsFile, true);
+        const std::string path = folder + "/" + kSharedSoundsFile;
+        m_Open = manager.LoadExternalStream(kSharedSoundsFile, path.c_str(), 0);
+        if (!m_Open)
+            return;
+        for (size_t i = 0; i < std::size(kPlaceholderSounds); ++i)
+        {
+            const int64_t pathID = kFirstPlaceholderSoundPathID + int64_t(i);
+            if (manager.GetSerializedType(kSharedSoundsFile, pathID) != AudioClip::GetTypeStatic())
+                continue;
+            const int32_t id = manager.GetInstanceIDFromPathAndLocalIdentifier(kSharedSoundsFile, pathID);
+            const bool alive = Object::IDToPointer(id) != nullptr;
+            if (AudioClip* clip = PPtr<AudioClip>(id).Dereference())
+            {
+                if (!alive)
+                    m_Read.push_back(id);
+                m_Sounds.push_back(clip);
+            }
+        }
+    }
+    ~OpenSharedSounds()
+    {
+        for (int32_t id : m_Read)
+            if (Object* object = Object::IDToPointer(id))
+                Object::DeleteObjectInternal(object);
+        if (m_Open)
+            GetPersistentManagerInstance()->UnloadStream(kSharedSoundsFile, true);
+    }
+    OpenSharedSounds(const OpenSharedSounds&) = delete;
+    OpenSharedSounds& operator=(const OpenSharedSounds&) = delete;
+    const std::vector<AudioClip*>& Sounds() const { return m_Sounds; }
+
+private:
+    static constexpr const char* kSharedSoundsFile = "sharedassets0.assets";
+    bool m_Open = false;
+    std::vector<AudioClip*> m_Sounds;
+    std::vector<int32_t> m_Read;
+};
 } // namespace
 
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel, bool automatedRun)
@@ -1198,9 +1250,11 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
                  "Player data: the game scene needs the persistent manager");
     // The scene's scripts are stored with their fields, which takes the game's classes.
     const GameScriptsScope scripts;
+    // The audio manager's clips are the placeholder sounds of the first level's shared assets.
+    const OpenSharedSounds sounds(folder);
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
-        return WriteObjects(folder, name, [characterModel, automatedRun](FileObjects& objects)
-                            { return MakeGameScene(nullptr, characterModel, automatedRun, objects); });
+        return WriteObjects(folder, name, [characterModel, automatedRun, &sounds](FileObjects& objects)
+                            { return MakeGameScene(nullptr, characterModel, automatedRun, sounds.Sounds(), objects); });
     OpenManagersFile managers(folder);
     // The script mapper of the file names the shaders the scene's materials are made of.
     const ManagersFileShaders shaders(managers);
@@ -1209,8 +1263,8 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
         SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
                         kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
                            .c_str());
-    return WriteObjects(folder, name, [lit, characterModel, automatedRun](FileObjects& objects)
-                        { return MakeGameScene(lit, characterModel, automatedRun, objects); });
+    return WriteObjects(folder, name, [lit, characterModel, automatedRun, &sounds](FileObjects& objects)
+                        { return MakeGameScene(lit, characterModel, automatedRun, sounds.Sounds(), objects); });
 }
 
 bool DataBuilderObjects::WriteFirstSharedAssets(const char* folder, const std::vector<Object*>& alsoPreloaded)

@@ -487,6 +487,10 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // request popups, as the screens scene's, log when they open and close.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 constexpr const char* kGameSceneScreenController = "Screen Controller";
+// The game scene's audio manager: a root of this name with the music source and the game's
+// Skarrow.GameAudioManager over the placeholder sounds of "sharedassets0.assets"
+// (DataBuilderObjects::AddGameSceneAudio), where the builder runs the audio module.
+constexpr const char* kGameSceneAudio = "GameAudio";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
 // The screen controller's request popups in the game scene and the screens scene.
 constexpr int32_t kRequestPopupCount = 15;

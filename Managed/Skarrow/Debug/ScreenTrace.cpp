@@ -1,6 +1,7 @@
 // Skarrow.ScreenTrace (ScreenTrace.decl): one log line per call of the screen controller; the
 // screens' hold release, the analytics trace, the request popup trace and the pause trace.
 #include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Platform/Analytics/AnalyticsBridge.h"

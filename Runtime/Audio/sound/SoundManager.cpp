@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioKitReport.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -987,6 +990,20 @@ int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* n
     return kOK;
 }
 
+EngineString SoundManager::ResolveResourceSource(const EngineString& source)
+{
+    if (source.empty() || source[0] == '/' || source.find(':') != EngineString::npos)
+        return source;
+    const EngineString folder = GetApplicationDataPath();
+    if (folder.empty())
+        return source;
+    EngineString inData = folder;
+    inData += "/";
+    inData += source;
+    std::error_code failed;
+    return std::filesystem::is_regular_file(inData.c_str(), failed) ? inData : source;
+}
+
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode,
                                     uint32_t flags, AudioClip* clip, bool forceNew)
 {
@@ -998,7 +1015,8 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
                 instance->m_Mode == mode && (instance->m_Flags & kSoundFlagShareable) != 0)
                 return SoundHandle(instance);
     SoundHandle::Instance* instance = nullptr;
-    if (CreateFMODSound(&instance, resource.m_Source.c_str(), mode, clip, uint32_t(resource.m_Size),
+    const EngineString source = ResolveResourceSource(resource.m_Source);
+    if (CreateFMODSound(&instance, source.c_str(), mode, clip, uint32_t(resource.m_Size),
                         uint32_t(resource.m_Offset)) != kOK)
         return SoundHandle();
     return IntegrateFMODSound(instance, resource, flags, subsoundIndex, kSoundLoadContainerOpening);

@@ -305,6 +305,9 @@ public:
     int32_t CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
                             AudioClip* clip, uint32_t length, uint32_t fileOffset,
                             const audiokit::CreateSoundInfo* info = nullptr);
+    // The file a resource's source names: a name relative to the data folder (as the data files
+    // store their resource files) is read from there when the file is there; any other name as it is.
+    static EngineString ResolveResourceSource(const EngineString& source);
     SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode,
                           uint32_t flags, AudioClip* clip, bool forceNew);
     int32_t CreateSoundInternal(const char* nameOrData, uint32_t mode, const audiokit::CreateSoundInfo* info,
