@@ -1,4 +1,4 @@
-// The audio settings backup and the audio focus handler (AudioBackup.decl, AudioFocusHandler.decl).
+// The audio focus handler (AudioFocusHandler.decl) over the audio settings backup of the Audio area.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -21,47 +21,6 @@ Skarrow_AudioFocusHandler_StaticFields* FocusStatics(QorvClass* klass)
     return static_cast<Skarrow_AudioFocusHandler_StaticFields*>(qorv::codegen::StaticFields(klass));
 }
 } // namespace
-
-// --- AudioBackup ----------------------------------------------------------------------------------
-
-extern "C" void Skarrow_AudioBackup_Save(bool sound, bool music, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_Save);
-    VexelEngine_PlayerPrefs_SetInt(QORV_STRING("AudioBackupSound"), sound ? 1 : 0, nullptr);
-    VexelEngine_PlayerPrefs_SetInt(QORV_STRING("AudioBackupMusic"), music ? 1 : 0, nullptr);
-    VexelEngine_PlayerPrefs_Save_Wrapper(nullptr);
-}
-
-extern "C" void Skarrow_AudioBackup_Clear(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_Clear);
-    for (QorvString* key :
-         {QORV_STRING("AudioBackupSound"), QORV_STRING("AudioBackupMusic"), QORV_STRING("AudioBackupMuted")})
-        if (VexelEngine_PlayerPrefs_HasKey_Wrapper(key, nullptr))
-            VexelEngine_PlayerPrefs_DeleteKey_Wrapper(key, nullptr);
-    VexelEngine_PlayerPrefs_Save_Wrapper(nullptr);
-}
-
-extern "C" bool Skarrow_AudioBackup_get_HasBackup(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_get_HasBackup);
-    return VexelEngine_PlayerPrefs_HasKey_Wrapper(QORV_STRING("AudioBackupSound"), nullptr) ||
-           VexelEngine_PlayerPrefs_HasKey_Wrapper(QORV_STRING("AudioBackupMusic"), nullptr);
-}
-
-extern "C" bool Skarrow_AudioBackup_get_SavedSound(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_get_SavedSound);
-    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupSound"), 1, nullptr) !=
-           0;
-}
-
-extern "C" bool Skarrow_AudioBackup_get_SavedMusic(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AudioBackup_get_SavedMusic);
-    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("AudioBackupMusic"), 1, nullptr) !=
-           0;
-}
 
 // --- AudioFocusHandler ----------------------------------------------------------------------------
 

@@ -57,7 +57,7 @@ TEST_F(AudioFocus, TwoLossesKeepTheFirstBackup)
     EXPECT_FALSE(Sound());
     EXPECT_FALSE(Music());
     EXPECT_TRUE(Skarrow_AudioFocusHandler_get_WasInterrupted(nullptr));
-    ASSERT_TRUE(Skarrow_AudioBackup_get_HasBackup(nullptr));
+    ASSERT_TRUE(Skarrow_AudioBackup_get_IsPresent(nullptr));
     EXPECT_TRUE(Skarrow_AudioBackup_get_SavedSound(nullptr));
     EXPECT_FALSE(Skarrow_AudioBackup_get_SavedMusic(nullptr));
 
@@ -71,7 +71,7 @@ TEST_F(AudioFocus, TwoLossesKeepTheFirstBackup)
     Focus("True");
     EXPECT_TRUE(Sound());
     EXPECT_FALSE(Music());
-    EXPECT_FALSE(Skarrow_AudioBackup_get_HasBackup(nullptr));
+    EXPECT_FALSE(Skarrow_AudioBackup_get_IsPresent(nullptr));
     EXPECT_TRUE(Skarrow_AudioFocusHandler_get_WasInterrupted(nullptr)) << "for the rest of the run";
 }
 
