@@ -189,9 +189,17 @@ bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& o
     return true;
 }
 
-// A script asset of the game's class, resolved, at its path id.
+// A script asset of the game's class, resolved, at its path id; refused when the id is taken (the
+// object there would be lost from the file and its references would reach the script instead).
 CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t pathID)
 {
+    if (objects.count(pathID) != 0)
+    {
+        SK_LOG_ERROR((std::string("Player data: path id ") + std::to_string(pathID) +
+                      " is taken; the script asset cannot be written there")
+                         .c_str());
+        return nullptr;
+    }
     CilScript* script = Make<CilScript>();
     if (script == nullptr)
         return nullptr;

@@ -99,12 +99,12 @@ QorvObject* AddScreenPrefab(const char* name, CilScript& trace, FileObjects& obj
 }
 
 // The continue popup: the game's popup on its root with its countdown bar and price parts, its
-// script assets after the other prefabs' scripts.
+// script assets at the end of the popup's path ids (the other prefabs' scripts take the first ones).
 bool AddContinuePopup(FileObjects& objects)
 {
-    CilScript* popupScript = ResolvedScript("ContinuePopup", objects, 7);
-    CilScript* barScript = ResolvedScript("ContinueCountdownBar", objects, 8);
-    CilScript* priceScript = ResolvedScript("ContinuePriceLabel", objects, 9);
+    CilScript* popupScript = ResolvedScript("ContinuePopup", objects, kContinuePopupPrefab.pathID + 90);
+    CilScript* barScript = ResolvedScript("ContinueCountdownBar", objects, kContinuePopupPrefab.pathID + 91);
+    CilScript* priceScript = ResolvedScript("ContinuePriceLabel", objects, kContinuePopupPrefab.pathID + 92);
     if (popupScript == nullptr || barScript == nullptr || priceScript == nullptr)
         return false;
     int64_t pathID = kContinuePopupPrefab.pathID;
