@@ -134,6 +134,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Screens/MenuButtonBadge.cpp
+    Managed/Skarrow/Screens/OptionDropdown.cpp
+    Managed/Skarrow/Screens/OptionListPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
@@ -178,6 +180,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/UISprite.cpp
     Managed/Skarrow/UI/UITweener.cpp
     Managed/Skarrow/UI/UIWidget.cpp
+    Managed/Skarrow/Widgets/FloatingLabel.cpp
+    Managed/Skarrow/Widgets/TableView.cpp
     Managed/VexelEngine/GUILayoutUtility.cpp
     Managed/VexelEngine/GUIScrollView.cpp
     Managed/VexelEngine/GUISlider.cpp
