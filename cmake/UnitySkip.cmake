@@ -61,6 +61,9 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UIPanelTests.cpp
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
+    Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
+    Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
+    Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
     Managed/VexelEngine/Tests/AudioApiTests.cpp
     Managed/VexelEngine/Tests/MathVectorTests.cpp

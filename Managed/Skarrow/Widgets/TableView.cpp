@@ -1028,8 +1028,10 @@ extern "C" void Skarrow_TableView_UpdatePasses(TvTable* self, const QorvMethod* 
         }
         else if (self->refreshState == 2 && self->indicatorCell != nullptr && !self->isDragging)
         {
+            // At rest where the scroll view's constraint leaves it, which a soft clip region
+            // insets by its softness: the indicator is in view and the content stopped.
             const int32_t distance = int32_t(std::nearbyint(s + self->indicatorCell->height));
-            if (distance == 0)
+            if (distance <= 0 && s == self->passPosition)
             {
                 self->refreshState = 0;
                 Invoke(self->refreshFinished);
@@ -1038,6 +1040,7 @@ extern "C" void Skarrow_TableView_UpdatePasses(TvTable* self, const QorvMethod* 
             }
         }
     }
+    self->passPosition = s;
     // A looping list's bounds follow the viewport, so the scroll view never meets an end.
     if (looping)
     {
