@@ -404,6 +404,47 @@ TEST_F(TableView, SwapsEndAtOnceForARowOutOfViewAndExchangeVisibleRows)
     EXPECT_EQ(VisibleRows(t.table).front(), 0);
 }
 
+// The source's change callback reloads from the row it names; a source that has no rows left
+// empties the view and its pool.
+TEST_F(TableView, TheSourcesChangeReloadsFromItsRowOrEmptiesTheView)
+{
+    const TableParts t = MakeTable(50, 200, 150, 30, MakeProbeCell("Cell", 180, 30));
+    Skarrow_TableViewDataSource_NotifyChanged(Source(t), 20, nullptr);
+    EXPECT_EQ(VisibleRows(t.table).front(), 20);
+    EXPECT_FLOAT_EQ(t.object->GetTransform()->GetLocalPosition().y, 0.0f);
+    t.rows->count = 0;
+    Skarrow_TableViewDataSource_NotifyChanged(Source(t), 20, nullptr);
+    EXPECT_TRUE(Visible(t.table).empty());
+    EXPECT_EQ(Skarrow_TableView_get_CellCount(t.table, nullptr), 0);
+    t.rows->count = 3;
+    Skarrow_TableViewDataSource_NotifyChanged(Source(t), 1, nullptr);
+    EXPECT_EQ(VisibleRows(t.table), (std::vector<int32_t>{0, 1, 2})) << "a short list is laid from its top";
+    EXPECT_FLOAT_EQ(CellOfRow(t.table, 0)->mainStart, 0.0f);
+}
+
+// An animated jump to a visible row springs its leading edge to the viewport's top; a jump to a
+// row out of view springs by the rows in between; each ends with its callback.
+TEST_F(TableView, AnAnimatedJumpSpringsTheRowIntoPlaceAndCallsBack)
+{
+    const TableParts t = MakeTable(50, 200, 150, 30, MakeProbeCell("Cell", 180, 30));
+    auto* recorder = AddScript<SkarrowTests_WidgetRecorder_t>(Make("Recorder"), TestClass("WidgetRecorder"));
+    Skarrow_TableView_ScrollToRowAnimated(t.table, 2, 0, SkarrowTests_WidgetRecorder_DoneAction(recorder, nullptr),
+                                          nullptr);
+    EXPECT_TRUE(Skarrow_TableView_get_IsAnimating(t.table, nullptr));
+    StillFrames(120);
+    EXPECT_EQ(recorder->done, 1);
+    EXPECT_FALSE(Skarrow_TableView_get_IsAnimating(t.table, nullptr));
+    EXPECT_NEAR(t.object->GetTransform()->GetLocalPosition().y, 60.0f, 0.2f);
+    EXPECT_EQ(VisibleRows(t.table).front(), 1) << "row 1 ends on the top edge";
+
+    Skarrow_TableView_ScrollToRowAnimated(t.table, 12, 0, SkarrowTests_WidgetRecorder_DoneAction(recorder, nullptr),
+                                          nullptr);
+    StillFrames(120);
+    EXPECT_EQ(recorder->done, 2);
+    EXPECT_NEAR(t.object->GetTransform()->GetLocalPosition().y, 60.0f + 30.0f * float(12 - 6), 0.2f);
+    EXPECT_EQ(VisibleRows(t.table).back(), 12) << "rows 7 to 12 came in below row 6";
+}
+
 // ---- The picture
 
 constexpr int32_t kTableFrameWidth = 160;
