@@ -214,6 +214,9 @@ TvCell* Fetch(TvTable* self, int32_t row, bool measuring)
             Skarrow_TableViewCellPool_Recycle(self->pool, free, nullptr);
         return nullptr;
     }
+    // A source that made a new cell instead of filling the free one leaves that one free.
+    if (free != nullptr && cell != free && self->pool != nullptr)
+        Skarrow_TableViewCellPool_Recycle(self->pool, free, nullptr);
     const Vector2f size = CallVirtual<Vector2f>(source, Skarrow_TableViewDataSource_GetCellSize_Slot, row);
     if (!Alive(self))
         return nullptr;
@@ -457,7 +460,15 @@ void Rebuild(TvTable* self, int32_t row, int32_t alignment, float offset)
         qorv::codegen::Throw(qorv::vm::Exception::GetInvalidOperationException(message.c_str()));
     }
     const int32_t count = RowCount(self);
-    if (!Alive(self) || count <= 0 || row < 0 || row >= count || self->pool == nullptr)
+    if (!Alive(self))
+        return;
+    if (count <= 0 && self->pool != nullptr)
+    {
+        // No rows: the bounds are the viewport, so the scroll view has nothing to move.
+        self->contentBounds = ClipBounds(ViewportOf(self));
+        BoundsChanged(self);
+    }
+    if (count <= 0 || row < 0 || row >= count || self->pool == nullptr)
         return;
     self->rebuilding = true;
     StopScrollView(self);
@@ -774,6 +785,9 @@ extern "C" void Skarrow_TableView_SetDataSource(TvTable* self, TvSource* source,
         }
         self->sourceHooked = true;
     }
+    // Without a source there is nothing to show (and nothing to report).
+    if (source == nullptr)
+        return;
     Skarrow_TableView_ScrollToIndex(self, 0, 0, 0.0f, nullptr);
     if (!Alive(self))
         return;
