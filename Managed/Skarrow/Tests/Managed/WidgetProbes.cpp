@@ -19,11 +19,12 @@
 #include "mscorlib/GenericInstances.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "SkarrowTests/WidgetProbes.usages.h"
 
 extern "C" void SkarrowTests_ProbeTableRows_ctor(SkarrowTests_ProbeTableRows_t* self, const QorvMethod*)
 {
-    qorv::codegen::NullCheck(self);
+    qorv::codegen::NullCheck(self)->doomedRow = -1;
 }
 
 extern "C" int32_t SkarrowTests_ProbeTableRows_GetCount(SkarrowTests_ProbeTableRows_t* self, const QorvMethod*)
@@ -65,6 +66,9 @@ extern "C" Skarrow_ListCell_t* SkarrowTests_ProbeTableRows_GetCell(SkarrowTests_
         return cell;
     }
     ++self->filled;
+    if (row == self->doomedRow && SkarrowUI::Alive(self->doomed))
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->doomed),
+                                                               nullptr);
     if (SkarrowUI::Alive(cell->instance))
     {
         auto* label = reinterpret_cast<Skarrow_UILabel_t*>(VexelEngine_Component_GetComponentInChildren_System_Type(

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Tests/UIBitmapFontTest.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
@@ -443,6 +444,28 @@ TEST_F(TableView, AnAnimatedJumpSpringsTheRowIntoPlaceAndCallsBack)
     EXPECT_EQ(recorder->done, 2);
     EXPECT_NEAR(t.object->GetTransform()->GetLocalPosition().y, 60.0f + 30.0f * float(12 - 6), 0.2f);
     EXPECT_EQ(VisibleRows(t.table).back(), 12) << "rows 7 to 12 came in below row 6";
+}
+
+// The source destroys the table's object while it fills a row, once during a rebuild and once
+// during the passes of a frame: the view stops where it is, and nothing else breaks.
+TEST_F(TableView, ASourceThatDestroysTheViewWhileFillingARowStopsIt)
+{
+    for (const bool duringPasses : {false, true})
+    {
+        SCOPED_TRACE(duringPasses ? "during the passes" : "during a rebuild");
+        const TableParts t = MakeTable(50, 200, 150, 30, MakeProbeCell("Cell", 180, 30));
+        t.rows->doomed = Managed<VexelEngine_GameObject_t>(t.object);
+        t.rows->doomedRow = duringPasses ? 5 : 13;
+        if (duringPasses)
+        {
+            MoveView(t.view, Vector3f(0.0f, 20.0f, 0.0f));
+            RunFrames(2);
+        }
+        else
+            Skarrow_TableView_ScrollToIndex(t.table, 10, 0, 0.0f, nullptr);
+        EXPECT_FALSE(SkarrowTools::Alive(t.table));
+        RunFrames(2);
+    }
 }
 
 // ---- The picture
