@@ -91,8 +91,9 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // The start-up through the loading scene: the first presented frame (engine frame 3) shows the
 // loading screen (its title text 701 and a tip over its background, the progress bar at its
 // preparation share), which covers the game scene as it loads beside it; its log goes 0 -> 0.2 ->
-// 0.6 -> 1.0, the game scene is loaded additively in the frame after the load began, the screen
-// controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
+// 0.6 -> 1.0, the game scene is loaded additively in the frame after the load began, the warm-up
+// waits the frame in which the Game Center sign-in that the scene's social manager starts answers,
+// the screen controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
 // the loading screen goes with that frame, so frame 5 is the first that shows the game scene. The
 // missions the run's trace makes open the request popup of their mission set, and once the main
 // screen is up (a shown screen saves the profile) the traced run brings up the game screen. Both frames
@@ -126,17 +127,17 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "RunEvent: frame 2 profile coins 0 highscore 0 from file no",
                          "LevelLoader: frame 2 game scene loaded, progress 0.20",
                          "Screens: frame 2 Focus 1",
-                         "LevelLoader: frame 3 warming up the object pool, progress 0.60",
-                         "LevelLoader: frame 3 warmed up, the first screen may show, progress 1.00",
-                         "Screens: frame 4 Setup MainScreen",
-                         "Screens: frame 4 Layout MainScreen",
-                         "Screens: frame 4 Show MainScreen",
-                         "LevelLoader: frame 4 loading screen released, progress 1.00",
-                         "Screens: frame 4 ProfileSaved 1",
-                         "Screens: frame 4 Setup GameScreen",
-                         "Screens: frame 4 Layout GameScreen",
-                         "Screens: frame 4 Hide MainScreen",
-                         "Screens: frame 4 Show GameScreen",
+                         "LevelLoader: frame 4 warming up the object pool, progress 0.60",
+                         "LevelLoader: frame 4 warmed up, the first screen may show, progress 1.00",
+                         "Screens: frame 5 Setup MainScreen",
+                         "Screens: frame 5 Layout MainScreen",
+                         "Screens: frame 5 Show MainScreen",
+                         "LevelLoader: frame 5 loading screen released, progress 1.00",
+                         "Screens: frame 5 ProfileSaved 1",
+                         "Screens: frame 5 Setup GameScreen",
+                         "Screens: frame 5 Layout GameScreen",
+                         "Screens: frame 5 Hide MainScreen",
+                         "Screens: frame 5 Show GameScreen",
                      }));
     Image loading;
     Image released;

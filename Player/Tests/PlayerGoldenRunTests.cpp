@@ -1,10 +1,10 @@
 // The golden run: the data builder's run scene (loaded by the loading screen of the first scene,
-// the run's profile read in frame 2) played by the headless player for three minutes
-// (5,400 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
+// the run's profile read in frame 2) played by the headless player for three minutes and a few
+// seconds (5,500 display-link ticks at 30 a second) with the touch script GoldenRun.txt. The character
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
 // jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
 // stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
-// right lane and crashes.
+// right lane and crashes; the continue offer's popup counts down without a tap and the run ends.
 // The in-run HUD shows the run's score, coins and multiplier over it, in its frames and its trace.
 // Its log (every event line and the run trace once a second) is the checked-in golden log, nine of
 // its frames match their golden images within 1 per channel, two runs on fresh device roots are the
@@ -34,7 +34,7 @@ namespace GoldenRunTest
 // (2195, 4295); in the air over the left lane's low barrier (840); the character on the hoverboard
 // (1500); the track just before the final swipe (5250).
 constexpr int kGoldenFrames[] = {90, 735, 840, 950, 1500, 2195, 2700, 4295, 5250};
-constexpr const char* kTicks = "5400";
+constexpr const char* kTicks = "5500";
 
 std::string FrameNumbers()
 {
@@ -89,7 +89,7 @@ std::string FileBytes(const std::string& path)
 ProgramRunResult PlayGoldenRun(const std::string& data, const std::string& device, const std::string& frames)
 {
     // A quarter of the default screen's width and height: the software rasteriser's time grows with
-    // the pixels of 5,400 frames, and the run's log does not depend on the screen's size.
+    // the pixels of 5,500 frames, and the run's log does not depend on the screen's size.
     std::vector<std::string> arguments = {"-device-root", device, "-data-folder", data, "-frames", kTicks,
                                           "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
                                           "-screen-height", "160"};
@@ -170,8 +170,8 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
             crashes.push_back(line);
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(crashes[0].rfind("RunEvent: frame 5286 crash cause 2 ", 0), 0u) << crashes[0];
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 5378 run end "));
-    EXPECT_EQ(logged.back().rfind("RunEvent: frame 5378 profile saved ", 0), 0u) << logged.back();
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 5475 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 5475 profile saved ", 0), 0u) << logged.back();
 
     // The HUD follows the run: every traced frame carries what it shows, its coins and multiplier
     // those of the run and its score at most one frame's points behind; the doubled multiplier of
@@ -215,10 +215,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // A third run on the first one's device root reads back what it saved.
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
-    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 5378 profile saved ");
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 5475 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
-    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5378 profile saved coins %d highscore %d", &coins, &best), 2);
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 5475 profile saved coins %d highscore %d", &coins, &best), 2);
     EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 2 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }

@@ -47,7 +47,7 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
+                              "-frames", "260", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> traced = TraceAndEventLines(run.output);
@@ -71,14 +71,15 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     EXPECT_TRUE(seen(" height 18."));
     EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 2"));
     EXPECT_TRUE(seen("RunEvent: frame 76 crash cause 2 "));
-    EXPECT_TRUE(seen("RunEvent: frame 126 run end "));
+    EXPECT_TRUE(seen("RunEvent: frame 223 run end "));
     // The run's end saved the profile: a fresh device root had none to read. The game scene woke in
     // frame 2, the frame after the loading screen began to load it.
     EXPECT_EQ(traced.front(), "RunEvent: frame 2 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 126 profile saved coins 2 highscore 37");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 223 profile saved coins 2 highscore 37");
 }
 
-// The golden run's batch log (its three minutes, the run's end and the way back to the menu) holds
+// The golden run's batch log (its three minutes, the crash, the continue offer's countdown, the run's
+// end and the way back to the menu) holds
 // none of the lines that name a fault of the game, its scene or the engine, and each line that
 // this build expects (the ads network without its app key) once.
 TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
@@ -90,10 +91,10 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
-                              "5400", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
+                              "5500", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
                               "-screen-height", "160"});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    ASSERT_NE(run.output.find("RunEvent: frame 5378 run end "), std::string::npos);
+    ASSERT_NE(run.output.find("RunEvent: frame 5475 run end "), std::string::npos);
     auto count = [&](const std::string& part)
     {
         size_t found = 0;
@@ -124,7 +125,7 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
     auto profileLines = [&](const std::string& root)
     {
         const RunSessionRun run = RunSessionProgram(
-            SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", root, "-data-folder", data.Path(), "-frames", "160",
+            SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", root, "-data-folder", data.Path(), "-frames", "260",
                                   "-events", SKARROW_RUN_SESSION_SWIPES});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -135,11 +136,11 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
         return lines;
     };
     const std::vector<std::string> first = {"RunEvent: frame 2 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 126 profile saved coins 2 highscore 37"};
+                                            "RunEvent: frame 223 profile saved coins 2 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), first);
     // The second run collects the same two coins: the saved coins add up, the best score stays.
     const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 2 highscore 37 from file yes",
-                                             "RunEvent: frame 126 profile saved coins 4 highscore 37"};
+                                             "RunEvent: frame 223 profile saved coins 4 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }
@@ -159,7 +160,7 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
+                              "-frames", "260", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "ModelTrace: ");

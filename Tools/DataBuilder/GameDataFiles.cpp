@@ -50,8 +50,9 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
     {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
     {kScreensScenePrefabs[7].pathID, kScreensScenePrefabs[7].resourcePath},
-    {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"}};
-static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 1);
+    {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"},
+    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath}};
+static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 2);
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs) + 1);

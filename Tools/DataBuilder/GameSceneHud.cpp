@@ -256,6 +256,11 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     // The game's services that start with the scene: its own analytics pipeline (which hooks the
     // run summary to the session) and the mediation network.
     GameObject* services = AddGameObject("Game Services", nullptr, Vector3f(0, 0, 0), objects, pathID);
-    return services != nullptr && hud.Script(*services, "AnalyticsIntegrationStartup") != nullptr &&
-           hud.Script(*services, "SupersonicAdsAdapter") != nullptr;
+    if (services == nullptr || hud.Script(*services, "AnalyticsIntegrationStartup") == nullptr ||
+        hud.Script(*services, "SupersonicAdsAdapter") == nullptr)
+        return false;
+    // The social service on an object of its own, which it keeps across scene loads: the Game
+    // Center sign-in, the push registration and the backend exchanges start with the scene.
+    GameObject* social = AddGameObject("Social Manager", nullptr, Vector3f(0, 0, 0), objects, pathID);
+    return social != nullptr && hud.Script(*social, "SocialManager") != nullptr;
 }

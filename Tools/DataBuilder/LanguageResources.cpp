@@ -47,6 +47,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[856] Ride {0} before it is gone\n[858] Play every day\n[859] Rewards await\n[983] hour\n[984] hours\n"
      "[985] minute\n[986] minutes\n[1090] Event\n[1091] A special event is running\n[1094] Special event\n"
      "[1095] Join the event\n"
+     "[1517] You\n[1539] Player\n"
      "[1088] Jackpot event\n[1089] The top prizes are bigger today\n[864] Spin for the jackpot\n"
      "[1092] MEET {0}\n[1093] A featured runner joins for a limited time\n[854] Play the featured runner\n"
      "[857] Unlock {0} before the event ends\n[844] Featured runner\n[847] Only for a limited time\n"
@@ -154,6 +155,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1209] Board fan\n[1232] Badge hunter\n[1242] Video watcher\n[1267] Ground runner\n"
      "[1274] Event goer\n[1283] Box opener\n[1286] Event regular\n[1295] Reward doubler\n"
      "[1302] Fanatic\n[1311] Outfit fan\n[1327] Lane keeper\n[1010] Badge earned!\n"
+     "[182] Continue for keys?\n[1449] Head start\n[1450] Score booster\n[1451] Hoverboard\n[1452] Buy\n"
      },
     {"localization/strings_german", "Strings_German",
      "Die deutschen Texte des Spiels.\n"
@@ -162,6 +164,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[Loading] L\xc3\xa4"
      "dt...\n[Settings] Einstellungen\n[Sound] T\xc3\xb6ne\n[Music] Musik\n"
      "[Notifications] Mitteilungen\n[GameCenterFriends] Game-Center-Freunde\n[Coins] M\xc3\xbcnzen\n"
+     "[182] Mit Schl\xc3\xbcsseln weiterlaufen?\n[1449] Vorsprung\n[1450] Punkteschub\n[1451] Hoverboard\n[1452] Kaufen\n"
      "[Keys] Schl\xc3\xbcssel\n[Score] Punkte\n[HighScore] Bestwert\n[Play] Spielen\n[Retry] Nochmal\n"
      "[Shop] Laden\n[ResumeCountdown] Mach dich bereit\n[RewardTitle] Deine Belohnung\n"
      "[FixedLabelText] Tippen zum Pausieren\n[EventEndsIn] Endet in {0}\n[OptionsChosen] {0} gew\xc3\xa4hlt\n"
@@ -198,6 +201,7 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[858] Spiele jeden Tag\n[859] Belohnungen warten\n[983] Stunde\n[984] Stunden\n[985] Minute\n"
      "[986] Minuten\n[1090] Event\n[1091] Ein besonderes Event l\xc3\xa4uft\n[1094] Besonderes Event\n"
      "[1095] Mach mit\n"
+     "[1517] Du\n[1539] Spieler\n"
      "[1088] Jackpot-Event\n[1089] Die Hauptpreise sind heute gr\xc3\xb6\xc3\x9f"
      "er\n[864] Dreh f\xc3\xbcr den Jackpot\n"
      "[1092] TRIFF {0}\n[1093] Ein besonderer L\xc3\xa4ufer ist f\xc3\xbcr kurze Zeit dabei\n[854] Spiele den besonderen L\xc3\xa4ufer\n"

@@ -1007,6 +1007,14 @@ bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& 
     return added;
 }
 
+// The pursuer behind the character: it follows the character's height and lane at its distance and
+// comes close while the character is stumbled.
+bool AddGameScenePursuer(FileObjects& objects, int64_t& pathID)
+{
+    GameObject* pursuer = AddGameSceneObject("Pursuer", Vector3f(0, 0, -10), {}, objects, pathID);
+    return pursuer != nullptr && AddSceneScript(*pursuer, "Pursuer", objects, pathID);
+}
+
 // AddSceneScript for a script whose fields the scene sets: its managed instance, null when the
 // game's class is not at hand (then the script is stored by class name) or it cannot be added.
 QorvObject* AddSceneScriptInstance(GameObject& gameObject, const char* className, FileObjects& objects,
@@ -1179,7 +1187,8 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneHud(*camera, objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
-           AddGameSceneScreens(*camera, objects, pathID);
+           AddGameSceneScreens(*camera, objects, pathID) &&
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID);
 }
 } // namespace
 

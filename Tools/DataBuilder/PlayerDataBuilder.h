@@ -582,6 +582,10 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {600, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};
+// The game scene's continue popup (the end of a crashed run offers it): a root "ContinuePopup" with
+// the game's Skarrow.ContinuePopup, its countdown bar "Bar" (Skarrow.ContinueCountdownBar) and its
+// price "Price" (Skarrow.ContinuePriceLabel), listed with the screen prefabs.
+constexpr ScreensScenePrefab kContinuePopupPrefab = {900, "ContinuePopup", "ui/popups/continuepopup", true};
 struct ScreensSceneButton
 {
     const char* name;

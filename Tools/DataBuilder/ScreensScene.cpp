@@ -79,6 +79,26 @@ QorvObject* AddScreenPrefab(const char* name, CilScript& trace, FileObjects& obj
     return root != nullptr ? AddUnwokenScriptComponent(*root, trace, objects, pathID + 2) : nullptr;
 }
 
+// The continue popup: the game's popup on its root with its countdown bar and price parts, its
+// script assets after the other prefabs' scripts.
+bool AddContinuePopup(FileObjects& objects)
+{
+    CilScript* popupScript = ResolvedScript("ContinuePopup", objects, 7);
+    CilScript* barScript = ResolvedScript("ContinueCountdownBar", objects, 8);
+    CilScript* priceScript = ResolvedScript("ContinuePriceLabel", objects, 9);
+    if (popupScript == nullptr || barScript == nullptr || priceScript == nullptr)
+        return false;
+    int64_t pathID = kContinuePopupPrefab.pathID;
+    GameObject* root = AddGameObject(kContinuePopupPrefab.name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    QorvObject* popup = root != nullptr ? AddUnwokenScriptComponent(*root, *popupScript, objects, pathID++) : nullptr;
+    GameObject* bar = popup != nullptr ? AddGameObject("Bar", root, Vector3f(0, -60, 0), objects, pathID) : nullptr;
+    QorvObject* barPart = bar != nullptr ? AddUnwokenScriptComponent(*bar, *barScript, objects, pathID++) : nullptr;
+    GameObject* price = barPart != nullptr ? AddGameObject("Price", root, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    QorvObject* pricePart = price != nullptr ? AddUnwokenScriptComponent(*price, *priceScript, objects, pathID++) : nullptr;
+    return pricePart != nullptr && SetObjectField(popup, "countdownBar", barPart) &&
+           SetObjectField(popup, "priceLabel", pricePart);
+}
+
 bool MakeScreenPrefabs(FileObjects& objects)
 {
     if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -144,7 +164,7 @@ bool MakeScreenPrefabs(FileObjects& objects)
                 return false;
         }
     }
-    return true;
+    return AddContinuePopup(objects);
 }
 
 // The controller's screen, popup and top bar parents under its holder, set on the controller; the

@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Data/ProfileFields.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileAccessors.usages.h"
@@ -318,3 +319,61 @@ SK_PROFILE_SET(Key139, key139, SetAlways)
 SK_PROFILE_GET(Key140, key140)
 SK_PROFILE_SET(Key140, key140, SetAlways)
 } // namespace SkarrowProfileAccessors
+
+extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,
+                                                               const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->key94;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_AddUnsubmittedScore(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (self->key94 <= 0)
+    {
+        self->key94 = 0;
+        self->key91 = Skarrow_Clock_get_Now(nullptr);
+    }
+    ++self->key94;
+    self->isDirty = true;
+    return self->key94;
+}
+
+extern "C" void Skarrow_PlayerProfile_ClearUnsubmittedScores(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->key94 = 0;
+    self->isDirty = true;
+}
+
+extern "C" System_DateTime_t Skarrow_PlayerProfile_GetFirstUnsubmittedTime(Skarrow_PlayerProfile_t* self,
+                                                                           const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->key91;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_get_BackendValueA(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->key61;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_get_BackendValueB(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->key62;
+}
+
+extern "C" void Skarrow_PlayerProfile_SetBackendValueA(Skarrow_PlayerProfile_t* self, int32_t value,
+                                                       const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->key61 = value;
+    self->isDirty = true;
+}
+
+extern "C" void Skarrow_PlayerProfile_SetBackendValueB(Skarrow_PlayerProfile_t* self, int32_t value,
+                                                       const QorvMethod*)
+{
+    const bool changed = qorv::codegen::NullCheck(self)->key62 != value;
+    self->key62 = value;
+    self->isDirty = true;
+    if (changed)
+        Skarrow_PlayerProfile_RaiseProfileChanged(self, nullptr);
+}

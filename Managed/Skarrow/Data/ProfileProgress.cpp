@@ -485,8 +485,8 @@ int32_t PromptItemStage(Profile* self)
 }
 } // namespace
 
-// The social manager's log-in states are plain values the social layer sets: its Facebook session
-// and, as its second sign-in check, the Game Center log-in.
+// The social manager's log-in states: its social network session and, as its second sign-in
+// check, the Game Center sign-in.
 extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const QorvMethod*)
 {
     NullCheck(self)->isDirty = true;
@@ -511,8 +511,10 @@ extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const Qor
         self->key27 = true;
         self->key33 = false;
     }
+    // No social manager while the application quits: no log-in then.
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
-    const bool sessionOpen = Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
+    const bool sessionOpen =
+        social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
     if (!self->key34 && !sessionOpen && !self->key17)
     {
         self->key35 = true;
@@ -536,7 +538,7 @@ extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const Qor
         self->key42 = self->key46 = false;
         return;
     }
-    if (sessionOpen || Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr))
+    if (sessionOpen || (social != nullptr && Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr)))
         self->key42 = true;
 }
 

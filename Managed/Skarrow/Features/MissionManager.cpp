@@ -19,6 +19,7 @@
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/SocialManager.h"
 #include "Skarrow/Strings.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Mathf.h"
@@ -67,6 +68,12 @@ int32_t CompletedSetMissions(Skarrow_MissionManager_t* self)
         if (skm::Progress(self, i) >= ArrayElement<Skarrow_MissionGoal_t>(missions, i).Target)
             ++complete;
     return complete;
+}
+// The social service reports the achievement to Game Center; none while the application quits.
+void ReportToSocial(QorvString* id, float percent, Skarrow_SocialManager_t* social)
+{
+    if (social != nullptr)
+        Skarrow_SocialManager_ReportAchievement(social, id, percent, nullptr);
 }
 } // namespace
 
@@ -297,9 +304,9 @@ extern "C" void Skarrow_MissionManager_OnMissionProgress(Skarrow_MissionManager_
         }
         const float percent =
             VexelEngine_Mathf_Clamp01(fraction, QORV_METHOD("VexelEngine.Mathf::Clamp01")) * 100.0f;
-        Skarrow_MissionNeighbours_ReportAchievement(
+        ReportToSocial(
             ArrayElement<QorvString*>(NullCheck(achievements->Ids), slot - skm::kSetSlots), percent,
-            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+            Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
         return;
     }
     if (fraction != 1.0f)
@@ -329,9 +336,9 @@ extern "C" void Skarrow_MissionManager_OnMissionProgress(Skarrow_MissionManager_
         QORV_METHOD("Skarrow.CounterArray::set_Item"));
     const int32_t complete = CompletedSetMissions(self);
     if (complete >= 2 && self->runCounters != nullptr)
-        Skarrow_MissionNeighbours_ReportAchievement(
+        ReportToSocial(
             ArrayElement<QorvString*>(NullCheck(achievements->Ids), skm::kTwoMissionsIndex), 100.0f,
-            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+            Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")));
     if (complete == skm::kSetSlots)
         Skarrow_MissionManager_AdvanceSet(self, QORV_METHOD("Skarrow.MissionManager::AdvanceSet"));
 }

@@ -277,9 +277,11 @@ extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_
         Skarrow_GameStats_get_Instance(QORV_METHOD("Skarrow.GameStats::get_Instance"));
     if (Skarrow_GameStats_get_RunCoins(stats, QORV_METHOD("Skarrow.GameStats::get_RunCoins")) ==
         skm::kRunCoinsAchievementCoins)
-        Skarrow_MissionNeighbours_ReportAchievement(
-            QORV_STRING("skarrow.achievement.exact_coins"), 100.0f,
-            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+        if (Skarrow_SocialManager_t* social =
+                Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance")))
+            Skarrow_SocialManager_ReportAchievement(social, QORV_STRING("skarrow.achievement.exact_coins"),
+                                                    100.0f,
+                                                    QORV_METHOD("Skarrow.SocialManager::ReportAchievement"));
     self->runCounters = nullptr;
 }
 
@@ -327,10 +329,11 @@ extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_Missio
                                         Skarrow_PlayerProfile_get_OwnedFlagCount(profile, nullptr), nullptr);
     Skarrow_SocialManager_t* social =
         Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance"));
+    // No social manager while the application quits: no session then.
     Skarrow_MissionManager_SetGoalValue(
         self, kGoalSocialSession,
-        Skarrow_SocialManager_get_IsFacebookSessionOpen(
-            social, QORV_METHOD("Skarrow.SocialManager::get_IsFacebookSessionOpen"))
+        social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(
+                                 social, QORV_METHOD("Skarrow.SocialManager::get_IsFacebookSessionOpen"))
             ? 1
             : 0,
         nullptr);
@@ -339,9 +342,10 @@ extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_Missio
     const int32_t index = Skarrow_Achievements_IndexOfType(achievements, kConsumableAchievementType, nullptr);
     if (index >= 0 && Skarrow_PlayerProfile_GetConsumableCount(profile, kConsumableOfAchievement, nullptr) >=
                           ArrayElement<Skarrow_MissionGoal_t>(NullCheck(achievements->Goals), index).Target)
-        Skarrow_MissionNeighbours_ReportAchievement(
-            ArrayElement<QorvString*>(NullCheck(achievements->Ids), index), 100.0f,
-            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+        if (social != nullptr)
+            Skarrow_SocialManager_ReportAchievement(
+                social, ArrayElement<QorvString*>(NullCheck(achievements->Ids), index), 100.0f,
+                QORV_METHOD("Skarrow.SocialManager::ReportAchievement"));
     QorvArray* goals = Skarrow_MissionNeighbours_get_CharacterGoals(
         QORV_METHOD("Skarrow.MissionNeighbours::get_CharacterGoals"));
     QorvArray* tokens = profile->key9;
@@ -463,45 +467,6 @@ extern "C" void Skarrow_MissionManager_SetSetNumber(Skarrow_MissionManager_t* se
 }
 
 // --- MissionNeighbours ----------------------------------------------------------------------------
-
-extern "C" skm::TextList* Skarrow_MissionNeighbours_get_AchievementReports(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_AchievementReports);
-    auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
-    if (statics->achievementReports == nullptr)
-        statics->achievementReports =
-            skm::TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-    return statics->achievementReports;
-}
-
-namespace
-{
-constexpr int32_t kAchievementReportsKept = 1024;
-} // namespace
-
-extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, float percent,
-                                                            const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_ReportAchievement);
-    if (!(percent >= 0.0f && percent <= 100.0f))
-    {
-        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
-                                  "SocialManager: achievement percent outside 0..100")),
-                              nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
-        return;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "=%g", double(percent));
-    QorvString* line =
-        System_String_Concat_String_String(id, qorv::codegen::NewString(text),
-                                           QORV_METHOD("System.String::Concat(System.String,System.String)"));
-    // A bounded record: a game that reports for hours outside a run would otherwise grow it forever.
-    auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
-    if (statics->achievementReports != nullptr &&
-        skm::TextListOps::Count(statics->achievementReports) >= kAchievementReportsKept)
-        statics->achievementReports = nullptr;
-    skm::TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
-}
 
 // The scene's character holds the time of its last lane change; without one the stored time counts.
 extern "C" float Skarrow_MissionNeighbours_get_RunReferenceTime(const QorvMethod* method)

@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Run/CharacterSensor.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -467,8 +468,13 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
         VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id)
         return;
     self->pursuerNear = !noChase;
-    if (!noChase)
-        Skarrow_Character_EnterStumbledMode(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
+    if (noChase)
+        return;
+    Skarrow_Character_EnterStumbledMode(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
+    // The pursuer comes close while the character is stumbled.
+    Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+    if (CharacterAlive(pursuer))
+        Skarrow_Pursuer_Appear(pursuer, nullptr);
 }
 
 extern "C" void Skarrow_Character_ResetForRun(Skarrow_Character_t* self, const QorvMethod*)

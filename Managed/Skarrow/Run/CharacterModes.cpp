@@ -6,6 +6,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Pursuer.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/Object.h"
@@ -77,9 +78,14 @@ extern "C" void Skarrow_Character_EndMode(Skarrow_Character_t* self, int32_t mod
 
 extern "C" void Skarrow_Character_Recover(Skarrow_Character_t* self, const QorvMethod*)
 {
-    NullCheck(self)->pursuerNear = false;
+    const bool near = NullCheck(self)->pursuerNear;
+    self->pursuerNear = false;
     self->stumbledMode = false;
     self->recoverAt = 0.0f;
+    // The pursuer falls back once the character has recovered.
+    Skarrow_Pursuer_t* pursuer = near ? Skarrow_Pursuer_get_Instance(nullptr) : nullptr;
+    if (pursuer != nullptr && !IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(pursuer)))
+        Skarrow_Pursuer_Hide(pursuer, nullptr);
 }
 
 extern "C" void Skarrow_Character_EnterStumbledMode(Skarrow_Character_t* self, float now, const QorvMethod*)

@@ -19,7 +19,6 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/GameStats.h"
-#include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/RouteManager.h"
@@ -498,6 +497,18 @@ extern "C" void Skarrow_GameSession_RaiseRideChanged(Skarrow_GameSession_t* self
 
 // --- Accessors --------------------------------------------------------------------------------------
 
+extern "C" bool Skarrow_GameSession_get_ContinuePurchaseOffered(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_ContinuePurchaseOffered);
+    return SessionStatics(QORV_CLASS("Skarrow.GameSession"))->continuePurchaseOffered;
+}
+
+extern "C" void Skarrow_GameSession_set_ContinuePurchaseOffered(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_set_ContinuePurchaseOffered);
+    SessionStatics(QORV_CLASS("Skarrow.GameSession"))->continuePurchaseOffered = value;
+}
+
 extern "C" float Skarrow_GameSession_get_Speed(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     return NullCheck(self)->speed;
@@ -930,7 +941,7 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
         self->aliveTime += delta;
     }
     const bool held =
-        Skarrow_ContinueFlow_get_Hold(nullptr) || self->isIdle || self->tutorialMode || self->speedHeld;
+        SessionStatics(QORV_CLASS("Skarrow.GameSession"))->continuePurchaseOffered || self->isIdle || self->tutorialMode || self->speedHeld;
     if (!held)
         self->targetSpeed = Skarrow_GameSession_CalculateSpeed(
             self, VexelEngine_Time_get_time_Wrapper(nullptr) - self->speedClockStart, self->activeCurve,
@@ -1096,7 +1107,8 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     if (SessionAlive(self->character))
         self->character->stuckCheckEnabled = true;
     self->stumbling = false;
-    Skarrow_ContinueFlow_set_Hold(false, nullptr);
+    statics->continuePurchaseOffered = false;
+    self->continueDeclined = false;
     self->isIdle = false;
     self->isRunning = true;
     Skarrow_MovementVariants_t* variants = Skarrow_MovementVariants_get_Instance(nullptr);
@@ -1200,6 +1212,8 @@ extern "C" void Skarrow_GameSession_Revive(Skarrow_GameSession_t* self, const Qo
     self->crashPending = false;
     self->hasCrashed = false;
     self->stumbling = false;
+    // A revive after a crash runs on in the running state (a crash left the session in Death).
+    self->state = Skarrow_SessionState_Intro;
     RaiseSessionEvent(statics->revived);
     RaiseSessionEvent(statics->runActivated, true);
 }

@@ -17,6 +17,8 @@
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/LeaveRunRoutine.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
 #include "Skarrow/Ride.h"
@@ -324,6 +326,10 @@ extern "C" bool Skarrow_StumbleRoutine_MoveNext(Skarrow_StumbleRoutine_t* self, 
     {
         if (Skarrow_Character_t* character = FlowCharacter(session))
             character->crashCause = 1;
+        // The pursuer catches the character: its fast catch from 20 meters a second on.
+        Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+        if (FlowAlive(pursuer) && FlowAlive(session))
+            Skarrow_Pursuer_Catch(pursuer, Skarrow_GameSession_ToMeters(session->speed, nullptr), nullptr);
         auto* statics = Skarrow_StumbleRoutine_Statics(QORV_CLASS("Skarrow.StumbleRoutine"));
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(statics->caughtAfterStumble));
         if (FlowAlive(session) && FlowAlive(session->currentRide))
@@ -383,6 +389,44 @@ extern "C" bool Skarrow_LeaveRunRoutine_MoveNext(Skarrow_LeaveRunRoutine_t* self
     Skarrow_ReturnToMenuRoutine_ctor(menu, session, nullptr);
     FlowStartCoroutine(session, menu);
     return false;
+}
+
+// --- The end of a crashed run -----------------------------------------------------------------------
+
+extern "C" bool Skarrow_GameSession_get_OffersContinue(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_OffersContinue);
+    if (NullCheck(self)->continueDeclined || !Skarrow_ScreenController_get_InstanceExists(nullptr))
+        return false;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    return profile != nullptr && !Skarrow_PlayerProfile_get_Key18(profile, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_EndRun(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_EndRun);
+    NullCheck(self);
+    if (Skarrow_GameSession_get_OffersContinue(self, nullptr))
+    {
+        Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+        if (FlowAlive(controller))
+        {
+            Skarrow_ScreenController_QueuePopup(controller, QORV_STRING("ContinuePopup"), nullptr);
+            return;
+        }
+    }
+    self->timeFlowing = false;
+    Skarrow_GameSession_InstantiateRunPrefabs(self, nullptr);
+    if (!FlowAlive(self))
+        return;
+    Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Reset, nullptr);
+    if (!FlowAlive(self))
+        return;
+    auto* menu = qorv::codegen::New<Skarrow_ReturnToMenuRoutine_t>(QORV_CLASS("Skarrow.ReturnToMenuRoutine"));
+    Skarrow_ReturnToMenuRoutine_ctor(menu, self, nullptr);
+    FlowStartCoroutine(self, menu);
+    if (FlowAlive(self))
+        self->crashPending = false;
 }
 
 // --- ReturnToMenuRoutine ----------------------------------------------------------------------------

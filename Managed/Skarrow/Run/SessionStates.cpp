@@ -13,7 +13,6 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/LandingRoutine.h"
-#include "Skarrow/ReturnToMenuRoutine.h"
 #include "Skarrow/TutorialRecoveryRoutine.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/TimeScaleUtil.h"
@@ -81,6 +80,7 @@ extern "C" void Skarrow_GameSession_OnCrash(Skarrow_GameSession_t* self, const Q
     {
         self->crashPending = true;
         self->hasCrashed = true;
+        self->continueDeclined = false;
         VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(
             reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
         Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Landing, nullptr);
@@ -205,18 +205,6 @@ extern "C" bool Skarrow_DeathSequence_MoveNext(Skarrow_DeathSequence_t* self, co
     if (!wait.Over(now, released))
         return true;
     self->step = -1;
-    session->timeFlowing = false;
-    Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
-    if (!StatesAlive(session))
-        return false;
-    Skarrow_GameSession_ChangeRide(session, nullptr, Skarrow_SessionState_Reset, nullptr);
-    if (!StatesAlive(session))
-        return false;
-    auto* menu = qorv::codegen::New<Skarrow_ReturnToMenuRoutine_t>(QORV_CLASS("Skarrow.ReturnToMenuRoutine"));
-    Skarrow_ReturnToMenuRoutine_ctor(menu, session, nullptr);
-    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-        reinterpret_cast<VexelEngine_CilBehaviour_t*>(session), reinterpret_cast<QorvObject*>(menu), nullptr);
-    if (StatesAlive(session))
-        session->crashPending = false;
+    Skarrow_GameSession_EndRun(session, nullptr);
     return false;
 }

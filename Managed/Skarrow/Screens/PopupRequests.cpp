@@ -23,6 +23,7 @@
 #include "Skarrow/SoundDefinition.h"
 #include "Skarrow/SoundPlayer.h"
 #include "Skarrow/StoreRequests.h"
+#include "Skarrow/ContinueOffer.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
@@ -67,6 +68,8 @@ constexpr int32_t kStoreHideBusyOverlaySoon = 2;
 constexpr int32_t kStoreShowPopup = 3;
 constexpr int32_t kStoreUnlockNotice = 6;
 constexpr int32_t kStoreMessage = 7;
+constexpr int32_t kStorePurchaseFlowCompleted = 8;
+constexpr int32_t kStorePurchaseFlowCancelled = 9;
 
 // The text ids the fixed-text, coded, badge and variant popups show.
 constexpr int32_t kKind8Text = 744;
@@ -847,8 +850,15 @@ extern "C" void Skarrow_ScreenController_OnStoreRequest(Skarrow_ScreenController
     case PR::kStoreMessage:
         Skarrow_ScreenController_EnqueuePopupOfKind7(self, reinterpret_cast<QorvObject*>(text), nullptr);
         break;
+    case PR::kStorePurchaseFlowCompleted:
+        // The end of a purchase flow ends the continue offer's key detour when there is one.
+        Skarrow_ContinueOffer_OnPurchaseCompleted(nullptr);
+        break;
+    case PR::kStorePurchaseFlowCancelled:
+        Skarrow_ContinueOffer_OnPurchaseCancelled(nullptr);
+        break;
     default:
-        // The end of a purchase flow and requests the controller has no answer to.
+        // Requests the controller has no answer to.
         break;
     }
 }

@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/GameCenterFriendsLoad.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterLeaderboard.h"
 #include "Skarrow/GameCenterLeaderboardCallback.h"
 #include "Skarrow/GameCenterLocalPlayer.h"
+#include "Skarrow/GameCenterPhotoCallback.h"
+#include "Skarrow/GameCenterPhotoLoad.h"
 #include "Skarrow/GameCenterPlayer.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameCenterPlayersCallback.h"
@@ -27,10 +31,12 @@
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "Skarrow/PlayerProfile.h"
+#include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/String.h"
 #include "Skarrow/GameCenterFriendsService.usages.h"
 
 using qorv::codegen::CallMethod;
@@ -51,6 +57,9 @@ constexpr int32_t kGcServiceContainer = 3;
 constexpr int32_t kFriendsScope = 1;
 constexpr int32_t kAllTime = 2;
 constexpr int32_t kRanks = 100;
+// A friend's photo: the small size, as a texture of 50 by 50 pixels.
+constexpr int32_t kFriendPhotoSize = 0;
+constexpr int32_t kFriendPhotoPixels = 50;
 
 void GcLogError(const std::string& text)
 {
@@ -138,6 +147,18 @@ extern "C" void Skarrow_GameCenterFriendsLoad_OnScores(Skarrow_GameCenterFriends
     }
     service->friends = fresh;
     const int32_t friendCount = FriendMapOps::Count(fresh);
+    // At most once a day: how many friends the social network gave (none here) and Game Center.
+    if (Skarrow_AnalyticsTracker_IsFirstTimeToday(QORV_STRING("GameCenterFriends"), nullptr))
+    {
+        QorvString* values = System_String_Concat_String_String_String(
+            Skarrow_AnalyticsTracker_GetRangeLabel(-1, nullptr), QORV_STRING(";"),
+            Skarrow_AnalyticsTracker_GetRangeLabel(friendCount, nullptr), nullptr);
+        Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("GameCenterFriends"),
+                                                        QORV_STRING("socialFriends;gameCenterFriends"),
+                                                        values, nullptr);
+        if (CurrentService(self) == nullptr)
+            return;
+    }
     if (friendCount == 0)
     {
         Skarrow_GameCenterFriendsService_Finish(service, nullptr);
@@ -175,6 +196,97 @@ extern "C" void Skarrow_GameCenterFriendsLoad_OnPlayers(Skarrow_GameCenterFriend
         }
     }
     Skarrow_GameCenterFriendsService_Finish(service, nullptr);
+    // FriendsLoaded reaches script code, which may have reset or destroyed the service.
+    if (CurrentService(self) != nullptr)
+        Skarrow_GameCenterFriendsService_StartPhotoLoading(service, nullptr);
+}
+
+extern "C" void Skarrow_GameCenterPhotoLoad_ctor(Skarrow_GameCenterPhotoLoad_t* self, Service* service,
+                                                 int32_t generation, QorvArray* records, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->service = service;
+    self->generation = generation;
+    self->records = records;
+}
+
+extern "C" QorvObject* Skarrow_GameCenterPhotoLoad_get_Current(Skarrow_GameCenterPhotoLoad_t* self,
+                                                               const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->current;
+}
+
+extern "C" void Skarrow_GameCenterPhotoLoad_Reset(Skarrow_GameCenterPhotoLoad_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" bool Skarrow_GameCenterPhotoLoad_MoveNext(Skarrow_GameCenterPhotoLoad_t* self,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCenterPhotoLoad_MoveNext);
+    Service* service = qorv::codegen::NullCheck(self)->service;
+    if (!SkarrowTools::Alive(service) || service->photoGeneration != self->generation)
+        return false;
+    if (self->pending != nullptr || service->picturesPaused)
+        return true;
+    const int32_t count = self->records == nullptr ? 0 : qorv::codegen::ArrayLength(self->records);
+    while (self->next < count)
+    {
+        Skarrow_GameCenterPlayerInfo_t* record =
+            qorv::codegen::ArrayElement<Skarrow_GameCenterPlayerInfo_t*>(self->records, self->next++);
+        if (record == nullptr || record->picture != nullptr || record->playerId == nullptr)
+            continue;
+        self->pending = record;
+        auto* answer = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(
+            QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
+        Skarrow_GameCenterPhotoCallback_ctor(
+            answer, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCenterPhotoLoad::OnPhoto")), nullptr);
+        Skarrow_GameCenterPlugin_LoadPlayerPhoto(record->playerId, kFriendPhotoSize, kFriendPhotoPixels,
+                                                 kFriendPhotoPixels, answer, nullptr);
+        return true;
+    }
+    return false;
+}
+
+extern "C" void Skarrow_GameCenterPhotoLoad_OnPhoto(Skarrow_GameCenterPhotoLoad_t* self, QorvString* playerId,
+                                                    VexelEngine_Texture2D_t* photo, QorvString* error,
+                                                    const QorvMethod*)
+{
+    Skarrow_GameCenterPlayerInfo_t* record = qorv::codegen::NullCheck(self)->pending;
+    self->pending = nullptr;
+    Service* service = self->service;
+    if (record == nullptr || !SkarrowTools::Alive(service) || service->photoGeneration != self->generation ||
+        error != nullptr || photo == nullptr || playerId == nullptr ||
+        View(playerId) != View(record->playerId))
+        return;
+    record->picture = photo;
+}
+
+extern "C" void Skarrow_GameCenterFriendsService_StartPhotoLoading(Service* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCenterFriendsService_StartPhotoLoading);
+    qorv::codegen::NullCheck(self);
+    if (self->friends == nullptr)
+        return;
+    int32_t missing = 0;
+    FriendMapOps::ForEach(self->friends, [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record)
+                          { missing += record != nullptr && record->picture == nullptr ? 1 : 0; });
+    if (missing == 0)
+        return;
+    QorvArray* records = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GameCenterPlayerInfo"), missing);
+    int32_t at = 0;
+    FriendMapOps::ForEach(self->friends,
+                          [&](QorvString*, Skarrow_GameCenterPlayerInfo_t* record)
+                          {
+                              if (record != nullptr && record->picture == nullptr)
+                                  qorv::codegen::ArrayElement<Skarrow_GameCenterPlayerInfo_t*>(records,
+                                                                                               at++) = record;
+                          });
+    auto* load = qorv::codegen::New<Skarrow_GameCenterPhotoLoad_t>(QORV_CLASS("Skarrow.GameCenterPhotoLoad"));
+    Skarrow_GameCenterPhotoLoad_ctor(load, self, self->photoGeneration, records, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(load), nullptr);
 }
 
 extern "C" void Skarrow_GameCenterFriendsService_ctor(Service* self, const QorvMethod* method)

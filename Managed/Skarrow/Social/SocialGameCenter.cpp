@@ -10,6 +10,10 @@
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/GameCenterAchievement.h"
@@ -17,12 +21,14 @@
 #include "Skarrow/GameCenterAuthenticationHandler.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterLocalPlayer.h"
+#include "Skarrow/GameCenterPhotoCallback.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameCenterPlugin.h"
 #include "Skarrow/GameCenterRequestCallback.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialAchievementReport.h"
 #include "Skarrow/SocialAnswerHandler.h"
 #include "Skarrow/SocialManager.h"
@@ -43,6 +49,9 @@ constexpr int64_t kGcTicksPerSecond = 10000000;
 constexpr int64_t kPlayerRecordSeconds = 600;
 constexpr int32_t kDefaultScoreBatch = 5;
 constexpr double kDefaultScoreInterval = 1200;
+// The player's own photo: the small size, as a texture of 50 by 50 pixels.
+constexpr int32_t kSmallPhoto = 0;
+constexpr int32_t kPhotoPixels = 50;
 
 void GcManagerLogError(const std::string& text)
 {
@@ -100,15 +109,36 @@ extern "C" int32_t Skarrow_SocialManager_get_LoginFlags(Manager* self, const Qor
 
 extern "C" int32_t Skarrow_SocialManager_get_UnsubmittedScores(Manager* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->unsubmittedScores;
+    qorv::codegen::NullCheck(self);
+    return Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_OnOwnPhotoLoaded(Manager* self, QorvString* playerId,
+                                                       VexelEngine_Texture2D_t* photo, QorvString* error,
+                                                       const QorvMethod*)
+{
+    if (!SkarrowTools::Alive(self) || error != nullptr || photo == nullptr)
+        return;
+    Skarrow_GameCenterPlayerInfo_t* player = self->gameCenterPlayer;
+    if (player == nullptr || player->playerId == nullptr || playerId == nullptr ||
+        View(player->playerId) != View(playerId))
+        return;
+    player->picture = photo;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->ownPictureChangedHandlers));
 }
 
 extern "C" void Skarrow_SocialManager_StartGameCenterSignIn(Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_StartGameCenterSignIn);
     qorv::codegen::NullCheck(self);
+    // Without Game Center no answer ever comes: the service stays as it is rather than signing in
+    // for good.
+    if (!Skarrow_GameCenterPlugin_IsAvailable(nullptr))
+        return;
     if (Skarrow_GameCenterFriendsService_t* service = Skarrow_GameCenterFriendsService_get_Instance(nullptr))
         Skarrow_GameCenterFriendsService_set_State(service, 1, nullptr);
+    if (!SkarrowTools::Alive(self))
+        return;
     if (!self->gameCenterHandlerAdded)
     {
         auto* handler = qorv::codegen::New<Skarrow_GameCenterAuthenticationHandler_t>(
@@ -144,7 +174,11 @@ extern "C" void Skarrow_SocialManager_OnGameCenterAuthentication(Manager* self, 
             return;
         Skarrow_SocialManager_ResetGameCenter(self, nullptr);
         Skarrow_GameCenterFriendsService_set_State(service, 0, nullptr);
+        if (!SkarrowTools::Alive(self))
+            return;
         Skarrow_SocialManager_Refresh(self, nullptr);
+        if (SkarrowTools::Alive(self))
+            Skarrow_SocialManager_RaiseChanged(self, nullptr);
         return;
     }
     const System_DateTime_t now = Skarrow_Clock_get_Now(nullptr);
@@ -156,15 +190,33 @@ extern "C" void Skarrow_SocialManager_OnGameCenterAuthentication(Manager* self, 
             Skarrow_SocialManager_ResetGameCenter(self, nullptr);
         else if (now.ticks - known->takenAt.ticks > kPlayerRecordSeconds * kGcTicksPerSecond)
             self->gameCenterPlayer = nullptr;
-        if (self->gameCenterPlayer != nullptr)
+    }
+    if (self->gameCenterPlayer == nullptr)
+    {
+        auto* record =
+            qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(QORV_CLASS("Skarrow.GameCenterPlayerInfo"));
+        Skarrow_GameCenterPlayerInfo_ctor(record, player.playerId, player.alias, player.displayName, now,
+                                          nullptr);
+        self->gameCenterPlayer = record;
+        auto* photo = qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(
+            QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
+        Skarrow_GameCenterPhotoCallback_ctor(
+            photo, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnOwnPhotoLoaded")), nullptr);
+        Skarrow_GameCenterPlugin_LoadPlayerPhoto(player.playerId, kSmallPhoto, kPhotoPixels, kPhotoPixels,
+                                                 photo, nullptr);
+        if (!SkarrowTools::Alive(self))
+            return;
+        if (service != nullptr)
+            Skarrow_GameCenterFriendsService_LoadFriendScores(service, nullptr);
+        if (!SkarrowTools::Alive(self))
+            return;
+        Skarrow_SocialManager_LoadAchievements(self, nullptr);
+        Skarrow_SocialManager_RaiseStateChanged(self, nullptr);
+        if (!SkarrowTools::Alive(self))
             return;
     }
-    auto* record = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(QORV_CLASS("Skarrow.GameCenterPlayerInfo"));
-    Skarrow_GameCenterPlayerInfo_ctor(record, player.playerId, player.alias, player.displayName, now, nullptr);
-    self->gameCenterPlayer = record;
-    if (service != nullptr)
-        Skarrow_GameCenterFriendsService_LoadFriendScores(service, nullptr);
-    Skarrow_SocialManager_LoadAchievements(self, nullptr);
+    Skarrow_AnalyticsTracker_LogSocialUserFirstSeen(nullptr);
 }
 
 extern "C" void Skarrow_SocialManager_ResetGameCenter(Manager* self, const QorvMethod* method)
@@ -259,15 +311,15 @@ extern "C" void Skarrow_SocialManager_SubmitScore(Manager* self, int32_t score, 
     if (self->backendPlayerId >= 1)
     {
         const int64_t now = Skarrow_Clock_get_Now(nullptr).ticks;
-        if (self->unsubmittedScores == 0)
-            self->firstUnsubmittedTicks = now;
-        const int32_t count = ++self->unsubmittedScores;
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        const int32_t count = Skarrow_PlayerProfile_AddUnsubmittedScore(profile, nullptr);
+        const int64_t first = Skarrow_PlayerProfile_GetFirstUnsubmittedTime(profile, nullptr).ticks;
         Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
         const int32_t batch =
             Skarrow_OnlineSettings_GetInt(settings, QORV_STRING("socialScoreBatch"), kDefaultScoreBatch, nullptr);
         const double interval = Skarrow_OnlineSettings_GetDouble(settings, QORV_STRING("socialScoreInterval"),
                                                                  kDefaultScoreInterval, nullptr);
-        if (socialrules::ShouldSubmitScores(count, batch, force, now, self->firstUnsubmittedTicks, interval))
+        if (socialrules::ShouldSubmitScores(count, batch, force, now, first, interval))
         {
             QorvArray* parts = qorv::codegen::NewArray(qorv_defaults.stringClass, 6);
             QorvString* const values[] = {QORV_STRING("player_id"), NewText(std::to_string(self->backendPlayerId)),
@@ -291,6 +343,7 @@ extern "C" void Skarrow_SocialManager_SubmitScore(Manager* self, int32_t score, 
 extern "C" void Skarrow_SocialManager_OnScoreSubmitAnswer(Manager* self, bool failed, QorvString*, QorvObject*,
                                                           const QorvMethod*)
 {
+    qorv::codegen::NullCheck(self);
     if (!failed)
-        qorv::codegen::NullCheck(self)->unsubmittedScores = 0;
+        Skarrow_PlayerProfile_ClearUnsubmittedScores(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }

@@ -2,6 +2,7 @@
 // Skarrow.SocialManager (SocialManager.decl).
 #include "mscorlib/DateTime.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <climits>
 #include <cstdlib>
@@ -33,6 +34,8 @@
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialPlayerInfo.h"
 #include "Skarrow/SocialRequest.h"
+#include "Skarrow/SocialUser.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "mscorlib/GenericInstances.h"
@@ -72,6 +75,20 @@ double LocalOffsetHours()
     std::tm local{};
     localtime_r(&now, &local);
     return double(local.tm_gmtoff) / 3600.0;
+}
+
+// A decimal 32-bit integer; nothing for a missing, malformed or out-of-range text.
+std::optional<int32_t> InfoInt(QorvString* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+    const std::string digits = SkarrowHttpBodies::Utf8(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(digits.c_str(), &end, 10);
+    if (end == digits.c_str() || *end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
+        return std::nullopt;
+    return int32_t(parsed);
 }
 
 // A JSON value as text: strings as they are, numbers in their shortest decimal form.
@@ -120,16 +137,6 @@ extern "C" void Skarrow_SocialManager_set_PushTokenRegistered(Manager* self, boo
     qorv::codegen::NullCheck(self)->pushTokenRegistered = value;
 }
 
-extern "C" QorvString* Skarrow_SocialManager_get_FacebookUserId(Manager* self, const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->facebookUserId;
-}
-
-extern "C" void Skarrow_SocialManager_set_FacebookUserId(Manager* self, QorvString* value, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->facebookUserId = value;
-}
-
 extern "C" int32_t Skarrow_SocialManager_get_RefreshCount(Manager* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->refreshCount;
@@ -141,7 +148,8 @@ extern "C" Info* Skarrow_SocialManager_CollectPlayerInfo(Manager* self, const Qo
     qorv::codegen::NullCheck(self);
     auto* info = qorv::codegen::New<Info>(QORV_CLASS("Skarrow.SocialPlayerInfo"));
     QorvString* empty = QORV_STRING("");
-    info->facebookId = InfoEmpty(self->facebookUserId) ? empty : self->facebookUserId;
+    QorvString* facebookId = self->facebookUser == nullptr ? nullptr : self->facebookUser->userId;
+    info->facebookId = InfoEmpty(facebookId) ? empty : facebookId;
     const Skarrow_GameCenterLocalPlayer_t player = Skarrow_GameCenterPlugin_get_LocalPlayer(nullptr);
     info->gameCenterId = player.isAuthenticated && player.playerId != nullptr ? player.playerId : empty;
     QorvString* token = Skarrow_PushRegistration_GetToken(nullptr);
@@ -252,11 +260,13 @@ extern "C" void Skarrow_SocialManager_OnPlayerInfoAnswer(Manager* self, bool fai
             }
             else
             {
-                const std::string id = SkarrowHttpBodies::Utf8(values[0]);
-                char* end = nullptr;
-                const long long parsedId = std::strtoll(id.c_str(), &end, 10);
-                if (end != id.c_str() && *end == 0 && parsedId >= INT32_MIN && parsedId <= INT32_MAX)
-                    self->backendPlayerId = int32_t(parsedId);
+                if (const std::optional<int32_t> id = InfoInt(values[0]))
+                    self->backendPlayerId = *id;
+                Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+                if (const std::optional<int32_t> a = InfoInt(values[1]))
+                    Skarrow_PlayerProfile_SetBackendValueA(profile, *a, nullptr);
+                if (const std::optional<int32_t> b = InfoInt(values[2]))
+                    Skarrow_PlayerProfile_SetBackendValueB(profile, *b, nullptr);
             }
         }
         if (result && !InfoEmpty(self->pendingPlayerInfo))
@@ -277,7 +287,9 @@ extern "C" void Skarrow_SocialManager_Refresh(Manager* self, const QorvMethod* m
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_Refresh);
     qorv::codegen::NullCheck(self);
     ++self->refreshCount;
-    if (Skarrow_GameCenterFriendsService_get_Exists(nullptr))
+    constexpr int32_t kIphonePlatform = 8;
+    if (VexelEngine_Application_get_platform_Wrapper(nullptr) == kIphonePlatform &&
+        Skarrow_GameCenterFriendsService_get_Exists(nullptr))
     {
         Skarrow_GameCenterFriendsService_t* service = Skarrow_GameCenterFriendsService_get_Instance(nullptr);
         if (service != nullptr && !Skarrow_GameCenterFriendsService_get_IsIdleOrReady(service, nullptr))
@@ -369,7 +381,10 @@ extern "C" void Skarrow_SocialManager_OnPushTokenReceived(Manager* self, QorvStr
     // platforms' registrations deliver it in the second text.
     constexpr int32_t kIphone = 8;
     if (VexelEngine_Application_get_platform_Wrapper(nullptr) != kIphone && !InfoEmpty(error))
+    {
+        Skarrow_AnalyticsTracker_LogEventName(QORV_STRING("PushTokenReceived"), nullptr);
         Skarrow_SocialManager_SendPushToken(self, error, nullptr);
+    }
     Skarrow_SocialManager_Refresh(self, nullptr);
 }
 

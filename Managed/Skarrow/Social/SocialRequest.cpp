@@ -163,6 +163,18 @@ extern "C" bool Skarrow_SocialRequest_MoveNext(Request* self, const QorvMethod* 
         const std::string base = socialbackend::BaseAddress();
         const std::string address = base + (self->path == nullptr ? std::string() : SkarrowHttpBodies::Utf8(self->path));
         self->address = NewText(address);
+        if (base.empty())
+        {
+            // A build without a backend: the exchange is answered as failed, once noted in the log.
+            static bool noted = false;
+            if (!noted)
+                Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(NewText(
+                                        "SocialRequest: no backend address is set; exchanges are skipped")),
+                                    nullptr, nullptr);
+            noted = true;
+            Answer(self, true, nullptr);
+            return false;
+        }
         if (!socialbackend::IsAllowedAddress(base))
         {
             RequestLogError("SocialRequest: the backend address is not an https address: " + base);

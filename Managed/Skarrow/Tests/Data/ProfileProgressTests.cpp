@@ -37,6 +37,7 @@
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/TimedEventManager.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -425,6 +426,13 @@ TEST_F(ProfileProgressTest, TheSocialPromptsFollowTheSocialLogIns)
                           {true, false, true, false, true},
                           {true, false, false, false, false}};
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    ASSERT_NE(social, nullptr);
+    // Signed in with Game Center: the player's record is known.
+    auto* gameCenterPlayer =
+        qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
+    gameCenterPlayer->playerId = qorv::codegen::NewString("G:1");
+    const auto GameCenterRecord = [&] { return gameCenterPlayer; };
+    Skarrow_SocialManager_set_GameCenterSignInState(social, 3, nullptr);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         const Case& c = cases[i];
@@ -434,13 +442,24 @@ TEST_F(ProfileProgressTest, TheSocialPromptsFollowTheSocialLogIns)
         m_Profile->key17 = m_Profile->key41 = m_Profile->key63 = false;
         m_Profile->key35 = m_Profile->key42 = false;
         Skarrow_SocialManager_set_IsFacebookSessionOpen(social, c.session, nullptr);
-        Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, c.gameCenter, nullptr);
+        social->gameCenterPlayer = c.gameCenter ? GameCenterRecord() : nullptr;
         Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr);
         EXPECT_EQ(m_Profile->key35, c.key35) << i;
         EXPECT_EQ(m_Profile->key42, c.key42) << i;
     }
     Skarrow_SocialManager_set_IsFacebookSessionOpen(social, false, nullptr);
-    Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, false, nullptr);
+    social->gameCenterPlayer = nullptr;
+
+    // While the application quits there is no social manager: no log-in, and no failure.
+    Skarrow_SocialManager_OnApplicationQuit(social, nullptr);
+    ASSERT_EQ(Skarrow_SocialManager_get_Instance(nullptr), nullptr);
+    m_Profile->key26 = 4;
+    m_Profile->key27 = m_Profile->key39 = m_Profile->key34 = true;
+    m_Profile->key41 = m_Profile->key63 = false;
+    m_Profile->key42 = false;
+    EXPECT_EQ(RaisedBy([&] { Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr); }), "");
+    EXPECT_FALSE(m_Profile->key42);
+    Skarrow_SocialManager_Discard(nullptr);
 }
 
 // Every stage of key 102 survives a save and a new start.

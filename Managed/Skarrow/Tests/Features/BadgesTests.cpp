@@ -54,6 +54,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/PlayerPrefs.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace BadgesTests
 {

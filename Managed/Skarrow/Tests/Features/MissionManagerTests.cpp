@@ -4,6 +4,7 @@
 // missions, set completion and its rewards, the run passes, the data upgrade and set navigation.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "Managed/Skarrow/Features/MissionSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/GameCenter/GameCenter.h"
+#include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/GameCenterPluginBridge.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Skarrow/GameCenterFriendsService.h"
+#include "Skarrow/GameCenterLocalPlayer.h"
+#include "Skarrow/GameCenterPlugin.h"
 #include "Skarrow/Achievements.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Skarrow/CounterArray.h"
@@ -58,6 +66,24 @@ protected:
         GameServicesTest::SetUp();
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the mission tests"), nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        // The achievements reach Game Center through the social service: the player is signed in.
+        SetRuntimePlatformForTests(-1);
+        GameCenterPluginStandIn::Reset();
+        GetGameCenter().Reset(GameCenterScript{});
+        Skarrow_GameCenterPlugin_Authenticate(nullptr);
+        ASSERT_TRUE(Skarrow_GameCenterPlugin_get_LocalPlayer(nullptr).isAuthenticated);
+        ASSERT_NE(Skarrow_SocialManager_get_Instance(nullptr), nullptr);
+        AchievementReports();
+    }
+    void TearDown() override
+    {
+        GetGameCenter().WaitForAnswers();
+        bridge::WaitForAnswers();
+        Skarrow_SocialManager_Discard(nullptr);
+        Skarrow_GameCenterFriendsService_Discard(nullptr);
+        GameCenterPluginStandIn::Reset();
+        GetGameCenter().Reset(GameCenterScript{});
+        GameServicesTest::TearDown();
     }
     static Manager* Missions() { return Skarrow_MissionManager_get_Instance(nullptr); }
     // A new manager over the profile as it is now (its constructor runs the data upgrade).
@@ -95,11 +121,19 @@ protected:
             texts.push_back(Utf8(TextListOps::Get(list, i)));
         return texts;
     }
-    static std::vector<std::string> AchievementReports()
+    // The achievement reports that reached Game Center since the last call, as "<id>=<percent>".
+    std::vector<std::string> AchievementReports()
     {
-        auto* list = Skarrow_MissionNeighbours_get_AchievementReports(nullptr);
-        std::vector<std::string> texts = Texts(list);
-        list->_size = 0;
+        std::vector<std::string> texts;
+        const std::vector<GameCenterRequest>& requests = GetGameCenter().GetRequests();
+        for (size_t i = m_ReportsSeen; i < requests.size(); ++i)
+            if (requests[i].kind == GameCenterRequestKind::kReportProgress)
+            {
+                char text[40];
+                std::snprintf(text, sizeof text, "=%g", requests[i].progress);
+                texts.push_back(requests[i].id + text);
+            }
+        m_ReportsSeen = requests.size();
         return texts;
     }
     static bool Reported(const std::vector<std::string>& reports, const std::string& line)
@@ -120,6 +154,7 @@ protected:
     }
 
     Profile* m_Profile = nullptr;
+    size_t m_ReportsSeen = 0;
 };
 
 // --- Tables --------------------------------------------------------------------------------------

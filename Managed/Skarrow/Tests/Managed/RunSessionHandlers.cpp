@@ -6,6 +6,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include <cstdio>
 #include "Skarrow/Character.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/JumpedHandler.h"
 #include "Skarrow/LandedHandler.h"
 #include "Skarrow/LaneChangeStartedHandler.h"
@@ -85,6 +86,22 @@ extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_RunStartedRecorder(c
     System_Action_ctor(
         made, nullptr,
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRunStarted")), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_RunSessionHandlers_OnCrashState(const QorvMethod*)
+{
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    SkarrowTestRecord::Calls() += session != nullptr && session->hasCrashed ? "crashed true;" : "crashed false;";
+}
+
+extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_CrashStateRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RunSessionHandlers_CrashStateRecorder);
+    auto* made = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::OnCrashState")), nullptr);
     return made;
 }
 

@@ -55,7 +55,6 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/Chunk.h"
-#include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
@@ -121,7 +120,7 @@ protected:
     void TearDown() override
     {
         ResetTouchInputState();
-        Skarrow_ContinueFlow_set_Hold(false, nullptr);
+        Skarrow_GameSession_set_ContinuePurchaseOffered(false, nullptr);
         ReleaseScreenManager();
         SkarrowEngineTest::TearDown();
         TimeManager::SetClock(nullptr);

@@ -66,7 +66,6 @@
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
-#include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
@@ -187,7 +186,7 @@ protected:
     void TearDown() override
     {
         ResetTouchInputState();
-        Skarrow_ContinueFlow_set_Hold(false, nullptr);
+        Skarrow_GameSession_set_ContinuePurchaseOffered(false, nullptr);
         ReleaseScreenManager();
         SkarrowEngineTest::TearDown();
         TimeManager::SetClock(nullptr);
@@ -334,7 +333,7 @@ TEST_F(RunSession, EachHoldFreezesTheSpeedClockAndTheSpeedContinuesFromItsValue)
         {
             Skarrow_GameSession_t* session = Session();
             if (std::string(hold) == "continue")
-                Skarrow_ContinueFlow_set_Hold(on, nullptr);
+                Skarrow_GameSession_set_ContinuePurchaseOffered(on, nullptr);
             else if (std::string(hold) == "idle")
                 session->isIdle = on;
             else if (std::string(hold) == "tutorial")

@@ -37,6 +37,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/UpdatePopup.h"
 #include "SkarrowTests/ServiceHandlers.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowApplicationPauseTests
 {

@@ -18,6 +18,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowControllerOverlaysTests
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/GameStats.h"

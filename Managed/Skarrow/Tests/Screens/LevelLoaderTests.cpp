@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        Skarrow_SocialManager_set_HostExists(false, nullptr);
+        Skarrow_SocialManager_Discard(nullptr);
         SkarrowUIScreenTest::TearDown();
         TimeManager::SetClock(nullptr);
     }
@@ -232,8 +232,8 @@ TEST_F(LevelLoading, ARunningSignInHoldsAtMostTwoSecondsOfRealTime)
     const Case cases[] = {{100.0, 2.0}, {0.5, 0.5}};
     for (const Case& c : cases)
     {
-        Skarrow_SocialManager_set_HostExists(true, nullptr);
         Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+        ASSERT_TRUE(Skarrow_SocialManager_get_HostExists(nullptr));
         Skarrow_SocialManager_set_GameCenterSignInState(social, 1, nullptr);
         Skarrow_LevelLoaderWait_t* wait = NewWait();
         const double start = g_LoaderClock;

@@ -30,6 +30,7 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace MenuPanelsTesting
 {

@@ -34,6 +34,7 @@
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowScreenControllerTests
 {

@@ -28,6 +28,7 @@
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace ScreenTouchScriptTesting
 {

@@ -28,6 +28,7 @@
 #include "TestSupport/FakeScreenManager.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowUIScreenTests
 {

@@ -21,6 +21,7 @@
 #include "Skarrow/GameCenterScore.h"
 #include "Skarrow/PlayerProfile.h"
 #include "TestSupport/LogCapture.h"
+#include "VexelEngine/Texture2D.h"
 
 namespace
 {
@@ -180,4 +181,39 @@ TEST_F(GameCenterFriendsServiceTest, AnswersOfAnOlderGenerationChangeNothing)
     RunFrames(3);
     EXPECT_EQ(Skarrow_GameCenterFriendsService_get_FriendCount(service, nullptr), 0) << "the load was dropped";
     EXPECT_EQ(Skarrow_GameCenterFriendsService_get_State(service, nullptr), 2);
+}
+
+// After a load the friends' photos come one after the other; while the pictures are paused none
+// comes, and a generation's advance drops the photos still to come; a friend keeps its photo
+// across a reload.
+TEST_F(GameCenterFriendsServiceTest, TheFriendsPhotosLoadOneAfterTheOtherAndWaitWhilePaused)
+{
+    Skarrow_GameCenterFriendsService_t* service = Service();
+    SignIn();
+    Skarrow_GameCenterFriendsService_set_PicturesPaused(service, true, nullptr);
+    LoadAndWait(service);
+    ASSERT_EQ(Skarrow_GameCenterFriendsService_get_State(service, nullptr), 3);
+    RunFrames(5);
+    EXPECT_EQ(Friend(service, "G:2")->picture, nullptr) << "paused";
+    EXPECT_EQ(Friend(service, "G:3")->picture, nullptr) << "paused";
+
+    Skarrow_GameCenterFriendsService_set_PicturesPaused(service, false, nullptr);
+    for (int i = 0;
+         i < 20 && (Friend(service, "G:2")->picture == nullptr || Friend(service, "G:3")->picture == nullptr);
+         ++i)
+        RunFrames(1);
+    ASSERT_NE(Friend(service, "G:2")->picture, nullptr);
+    ASSERT_NE(Friend(service, "G:3")->picture, nullptr);
+    VexelEngine_Texture2D_t* kept = Friend(service, "G:2")->picture;
+
+    Script({"G:2", "G:4"});
+    SignIn();
+    Skarrow_GameCenterFriendsService_set_PicturesPaused(service, true, nullptr);
+    LoadAndWait(service);
+    ASSERT_NE(Friend(service, "G:4"), nullptr);
+    Skarrow_GameCenterFriendsService_AdvanceGenerations(service, nullptr);
+    Skarrow_GameCenterFriendsService_set_PicturesPaused(service, false, nullptr);
+    RunFrames(10);
+    EXPECT_EQ(Friend(service, "G:4")->picture, nullptr) << "the photo load of the older generation stopped";
+    EXPECT_EQ(Friend(service, "G:2")->picture, kept) << "a known friend keeps its photo";
 }

@@ -21,6 +21,7 @@
 #include "Skarrow/GameCenterLocalPlayer.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameCenterPlugin.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -52,9 +53,21 @@ protected:
             response.body = "<social></social>";
             response.headers.push_back({"Connection", "close"});
         });
+        m_Server.Route("/social/player/info",
+                       [](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.body = "<social></social>";
+                           response.headers.push_back({"Connection", "close"});
+                       });
         m_Server.Start();
         socialbackend::SetForTests(m_Server.Url("/social"), "social-test-secret");
+        // The manager's own start-up signs in to Game Center: here the player starts signed out.
+        GameCenterScript signedOut;
+        signedOut.authenticationSucceeds = false;
+        GetGameCenter().Reset(signedOut);
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
+        ASSERT_NE(m_Social, nullptr);
+        RunFrames(2);
         ResetSocial();
         SetUtcClockOverride(&SocialTestClock);
     }
@@ -74,7 +87,7 @@ protected:
     {
         m_Social->gameCenterPlayer = nullptr;
         m_Social->achievements = nullptr;
-        m_Social->unsubmittedScores = 0;
+        Skarrow_PlayerProfile_ClearUnsubmittedScores(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
         m_Social->backendPlayerId = 0;
         m_Social->loginFlags = 0;
     }
@@ -99,10 +112,21 @@ protected:
             count += request.kind == kind ? 1 : 0;
         return count;
     }
+    // The score submissions among the backend's requests (a sign-in also uploads the player
+    // information).
+    std::vector<LoopbackRequest> Submissions()
+    {
+        std::vector<LoopbackRequest> submissions;
+        for (const LoopbackRequest& request : m_Server.Requests())
+            if (request.path == "/social/score/submit")
+                submissions.push_back(request);
+        return submissions;
+    }
     bool WaitForSubmissions(size_t count)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_Server.RequestCount() < count || Skarrow_SocialManager_get_UnsubmittedScores(m_Social, nullptr) != 0)
+        while (Submissions().size() < count ||
+               Skarrow_SocialManager_get_UnsubmittedScores(m_Social, nullptr) != 0)
         {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -159,16 +183,16 @@ TEST_F(SocialGameCenterTest, ScoresAreSubmittedInBatches)
     g_SocialTestNow += 1200 * kNanosecondsPerSecond;
     Skarrow_SocialManager_SubmitScore(m_Social, 110, false, nullptr);
     RunFrames(3);
-    EXPECT_EQ(m_Server.RequestCount(), 0u) << "1200 s is not more than 1200 s";
+    EXPECT_EQ(Submissions().size(), 0u) << "1200 s is not more than 1200 s";
     g_SocialTestNow += 1 * kNanosecondsPerSecond;
     Skarrow_SocialManager_SubmitScore(m_Social, 120, false, nullptr);
     ASSERT_TRUE(WaitForSubmissions(1));
-    EXPECT_NE(m_Server.Requests()[0].body.find("count=3"), std::string::npos) << m_Server.Requests()[0].body;
+    EXPECT_NE(Submissions()[0].body.find("count=3"), std::string::npos) << Submissions()[0].body;
 
     for (int i = 1; i <= 4; ++i)
         Skarrow_SocialManager_SubmitScore(m_Social, 200 + i, false, nullptr);
     RunFrames(3);
-    EXPECT_EQ(m_Server.RequestCount(), 1u) << "four scores in a moment wait";
+    EXPECT_EQ(Submissions().size(), 1u) << "four scores in a moment wait";
     Skarrow_SocialManager_SubmitScore(m_Social, 205, false, nullptr);
     ASSERT_TRUE(WaitForSubmissions(2)) << "the fifth is always sent";
 
@@ -193,14 +217,21 @@ TEST_F(SocialGameCenterTest, ADifferentPlayerClearsTheGameCenterFriends)
     Skarrow_SocialManager_OnGameCenterAuthentication(m_Social, nullptr);
     EXPECT_EQ(Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr), first) << "the same player is kept";
 
-    SignInAs("G:7");
+    Skarrow_GameCenterPlayerInfo_t* oldFriend =
+        Skarrow_GameCenterFriendsService_GetFriend(service, qorv::codegen::NewString("G:2"), nullptr);
+    ASSERT_NE(oldFriend, nullptr);
     const int32_t generation = Skarrow_GameCenterFriendsService_get_LoadGeneration(service, nullptr);
-    Skarrow_SocialManager_OnGameCenterAuthentication(m_Social, nullptr);
-    EXPECT_EQ(Skarrow_GameCenterFriendsService_get_FriendCount(service, nullptr), 0) << "cleared at once";
-    EXPECT_GT(Skarrow_GameCenterFriendsService_get_LoadGeneration(service, nullptr), generation + 1)
+    SignInAs("G:7");
+    EXPECT_EQ(GcPlayerText(Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr)->playerId), "G:7")
+        << "the manager hears the new answer";
+    EXPECT_GE(Skarrow_GameCenterFriendsService_get_LoadGeneration(service, nullptr), generation + 2)
         << "the reset and the new load both moved the generation";
-    EXPECT_EQ(GcPlayerText(Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr)->playerId), "G:7");
     EXPECT_EQ(Skarrow_SocialManager_get_LoginFlags(m_Social, nullptr) & 2, 0);
+    for (int i = 0; i < 5 && Skarrow_GameCenterFriendsService_get_State(service, nullptr) != 3; ++i)
+        RunFrames(1);
+    EXPECT_NE(Skarrow_GameCenterFriendsService_GetFriend(service, qorv::codegen::NewString("G:2"), nullptr),
+              oldFriend)
+        << "the old player's friends were cleared before the new load";
 
     // A record older than 600 s is rebuilt for the same player.
     Skarrow_GameCenterPlayerInfo_t* second = Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr);

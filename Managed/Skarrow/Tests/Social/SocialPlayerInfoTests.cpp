@@ -13,7 +13,9 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Notifications/Notifications.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Clock.h"
@@ -61,9 +63,15 @@ protected:
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString(key), nullptr);
         GetNotificationCenter().Reset(NotificationScript{});
         Skarrow_PushRegistration_Disable(nullptr);
+        // The manager's own start-up signs in to Game Center: here the player stays signed out.
+        GameCenterScript signedOut;
+        signedOut.authenticationSucceeds = false;
+        GetGameCenter().Reset(signedOut);
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
+        ASSERT_NE(m_Social, nullptr);
+        RunFrames(2);
         m_Social->backendPlayerId = 0;
-        m_Social->facebookUserId = nullptr;
+        m_Social->facebookUser = nullptr;
         m_Social->playerInfoUploaded = false;
         m_Social->pendingPlayerInfo = nullptr;
         m_Social->refreshCount = 0;
@@ -78,7 +86,9 @@ protected:
         Skarrow_PushRegistration_Disable(nullptr);
         GetNotificationCenter().Reset(NotificationScript{});
         m_Social->backendPlayerId = 0;
-        m_Social->facebookUserId = nullptr;
+        m_Social->facebookUser = nullptr;
+        GetGameCenter().WaitForAnswers();
+        GetGameCenter().Reset(GameCenterScript{});
         socialbackend::ResetForTests();
         SkarrowEngineTest::TearDown();
     }
@@ -192,6 +202,8 @@ TEST_F(SocialPlayerInfoTest, TheUploadSendsTenPairsInOrderAndTakesTheSignedAnswe
                                               "platform", "client", "level", "tz", "locale"}));
     EXPECT_NE(body.find("push_token=0AFF"), std::string::npos) << body;
     EXPECT_EQ(Skarrow_SocialManager_get_BackendPlayerId(m_Social, nullptr), 12);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_BackendValueA(m_Profile, nullptr), 3) << "the answer's first profile value";
+    EXPECT_EQ(Skarrow_PlayerProfile_get_BackendValueB(m_Profile, nullptr), 4) << "the answer's second profile value";
     EXPECT_FALSE(Skarrow_SocialManager_IsPlayerInfoStale(m_Social, nullptr));
 }
 
@@ -201,11 +213,15 @@ TEST_F(SocialPlayerInfoTest, AWrongAnswerSignatureIsRefused)
     WithPushToken({0x0a, 0xff});
     Serve("<social>{\"player_id\":\"12\",\"value1\":\"3\",\"value2\":\"4\",\"value3\":\"5\",\"value4\":\"6\","
           "\"sig\":\"" + Signed("123457") + "\"}</social>");
+    Skarrow_PlayerProfile_SetBackendValueA(m_Profile, 0, nullptr);
+    Skarrow_PlayerProfile_SetBackendValueB(m_Profile, 0, nullptr);
     LogCapture log;
     ASSERT_TRUE(Skarrow_SocialManager_UploadPlayerInfo(m_Social, nullptr, nullptr));
     ASSERT_TRUE(WaitForAnswer());
     EXPECT_TRUE(log.Contains("SocialManager: the answer's signature does not match"));
     EXPECT_EQ(Skarrow_SocialManager_get_BackendPlayerId(m_Social, nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_BackendValueA(m_Profile, nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_BackendValueB(m_Profile, nullptr), 0);
     EXPECT_EQ(InfoTestText(VexelEngine_PlayerPrefs_GetString_String_String_Wrapper(
                   qorv::codegen::NewString("SocialInfoFingerprint"), nullptr, nullptr)),
               "null");
@@ -255,4 +271,33 @@ TEST_F(SocialPlayerInfoTest, ThePushChoiceRegistersAndDropsTheToken)
     EXPECT_EQ(InfoTestText(VexelEngine_PlayerPrefs_GetString_String_String_Wrapper(
                   qorv::codegen::NewString("SocialInfoFingerprint"), nullptr, nullptr)),
               "");
+}
+
+// Off the iPhone the registration's second text is the token: it reaches analytics and the
+// backend's push path; on the iPhone the token waits for the next upload.
+TEST_F(SocialPlayerInfoTest, OffTheIPhoneAReceivedTokenGoesToTheBackendAtOnce)
+{
+    SkarrowAnalyticsRecording::Start();
+    Skarrow_SocialManager_OnPushTokenReceived(m_Social, qorv::codegen::NewString(""),
+                                              qorv::codegen::NewString("tok-1234"), nullptr);
+    RunFrames(3);
+    EXPECT_EQ(m_Server.RequestCount(), 0u) << "the iPhone sends the token with the next upload";
+
+    SetRuntimePlatformForTests(11);
+    Skarrow_SocialManager_OnPushTokenReceived(m_Social, qorv::codegen::NewString(""),
+                                              qorv::codegen::NewString("tok-1234"), nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_Server.RequestCount() < 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    SetRuntimePlatformForTests(-1);
+    ASSERT_EQ(m_Server.RequestCount(), 1u);
+    EXPECT_EQ(m_Server.Requests()[0].path, "/social/player/push");
+    EXPECT_NE(m_Server.Requests()[0].body.find("push_token=tok-1234"), std::string::npos);
+    size_t received = 0;
+    for (const std::string& event : SkarrowAnalyticsRecording::Events())
+        received += event.rfind("LogEvent(PushTokenReceived", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(received, 1u);
 }

@@ -17,6 +17,7 @@
 #include "Skarrow/SocialUser.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialStatus.h"
 #include "VexelEngine/AnimationEvent.h"
@@ -41,8 +42,20 @@ protected:
         Skarrow_DebugFlags_Reset(nullptr);
         Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
         Skarrow_SocialManager_set_IsFacebookSessionOpen(social, false, nullptr);
-        Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, false, nullptr);
+        SetGameCenterSignedIn(social, false);
         GameServicesTest::TearDown();
+    }
+    // Signed in with Game Center: the player's record is known and the friends service is ready.
+    static void SetGameCenterSignedIn(Skarrow_SocialManager_t* social, bool signedIn)
+    {
+        Skarrow_GameCenterPlayerInfo_t* player = nullptr;
+        if (signedIn)
+        {
+            player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
+            player->playerId = qorv::codegen::NewString("G:1");
+        }
+        social->gameCenterPlayer = player;
+        Skarrow_SocialManager_set_GameCenterSignInState(social, 3, nullptr);
     }
     static auto* Flags()
     {
@@ -182,7 +195,7 @@ TEST_F(SocialStatusTest, LoginFlagsCombineBothServicesUnlessForced)
     for (const auto& c : cases)
     {
         Skarrow_SocialManager_set_IsFacebookSessionOpen(social, c.facebook, nullptr);
-        Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, c.gameCenter, nullptr);
+        SetGameCenterSignedIn(social, c.gameCenter);
         Flags()->forceSocialLogin = c.forced;
         EXPECT_EQ(Skarrow_SocialStatus_GetLoginFlags(nullptr), c.expected)
             << c.facebook << c.gameCenter << c.forced;

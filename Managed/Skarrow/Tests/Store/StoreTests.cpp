@@ -53,6 +53,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Object.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace StoreTesting
 {

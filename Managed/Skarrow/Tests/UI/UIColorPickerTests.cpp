@@ -27,6 +27,7 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Transform.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowUIColorPickerTests
 {

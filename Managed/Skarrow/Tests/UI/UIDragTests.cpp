@@ -51,6 +51,7 @@
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UIDragTests
 {

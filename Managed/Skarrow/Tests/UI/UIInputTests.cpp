@@ -31,6 +31,7 @@
 #include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/PlayerPrefs.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowUIInputTests
 {

@@ -56,6 +56,7 @@
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace SkarrowUIKeysTests
 {

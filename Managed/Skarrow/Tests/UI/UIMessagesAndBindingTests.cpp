@@ -33,6 +33,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UIMessagesAndBindingTests
 {

@@ -42,6 +42,7 @@
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/PlayerPrefs.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UIProgressBarTests
 {

@@ -35,6 +35,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UIScrollViewTests
 {

@@ -36,6 +36,7 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UISmallBehaviourTests
 {

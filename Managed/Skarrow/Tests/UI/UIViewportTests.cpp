@@ -16,6 +16,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Screen.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace UIViewportTests
 {

@@ -49,6 +49,7 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
 #include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
+#include "Runtime/Objects/AddComponent.h"
 
 namespace
 {
