@@ -52,6 +52,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/Debug/FrameworkAssertsOffTests.cpp
     Managed/Skarrow/Tests/Debug/FrameworkToolsTests.cpp
     Managed/Skarrow/Tests/Http/HttpTextTests.cpp
+    Managed/Skarrow/Tests/Http/OnlineServiceClientTests.cpp
     Managed/Skarrow/Tests/Services/LanguageResourcesTests.cpp
     Managed/Skarrow/Tests/Http/RequestQueueTests.cpp
     Managed/Skarrow/Tests/Debug/RunScenariosTests.cpp
@@ -119,6 +120,9 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/HttpCache.cpp
     Managed/Skarrow/Http/HttpHeaders.cpp
     Managed/Skarrow/Http/JsonApiClient.cpp
+    Managed/Skarrow/Http/OnlineClientFlows.cpp
+    Managed/Skarrow/Http/OnlineClientRecords.cpp
+    Managed/Skarrow/Http/OnlineServiceClient.cpp
     Managed/Skarrow/Http/RequestFactory.cpp
     Managed/Skarrow/Http/SessionRecorder.cpp
     Managed/Skarrow/Http/SessionUpload.cpp

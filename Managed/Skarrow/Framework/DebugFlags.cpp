@@ -41,6 +41,18 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->featuredBoard = 0;
     flags->releaseBehaviour = false;
     flags->testAds = false;
+    flags->freePurchases = false;
+    flags->overrideFeaturedCharacter = false;
+    flags->featuredCharacter = 0;
+    flags->forceBoardOffer = false;
+    flags->forceCharacterOffer = false;
+}
+
+extern "C" bool Skarrow_DebugFlags_get_InEffect(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_DebugFlags_get_InEffect);
+    return qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Debug::get_isDebugBuild")) &&
+           !Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->releaseBehaviour;
 }
 
 extern "C" void Skarrow_DebugFlags_cctor(const QorvMethod* method)

@@ -377,6 +377,14 @@ extern "C" Skarrow_HttpRequest_t* Skarrow_Http_Delete(QorvString* uri, QorvArray
     return Make("DELETE", uri, query);
 }
 
+extern "C" Skarrow_HttpRequest_t* Skarrow_Http_NewImageRequest(QorvString* uri, const QorvMethod*)
+{
+    Skarrow_HttpRequest_t* request = Make("GET", uri, nullptr);
+    Skarrow_HttpHeaders_Set_String_String(request->headers, NewText(std::string("Accept")),
+                                          NewText(std::string("image/png, image/jpeg")), nullptr);
+    return request;
+}
+
 // --- HttpRequestExtensions -----------------------------------------------------------------------
 
 extern "C" Skarrow_HttpRequest_t* Skarrow_HttpRequestExtensions_WithBody(Skarrow_HttpRequest_t* request,

@@ -12,7 +12,6 @@
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
-#include "Skarrow/FeaturedBoardOffer.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/ItemStateStore.h"
@@ -126,10 +125,7 @@ extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextBoard(int32_t context
     if (context == SkarrowBoardSelection::kShopContext)
         return Skarrow_BoardShopState_get_Board(nullptr);
     if (context == SkarrowBoardSelection::kFeaturedContext)
-    {
-        Skarrow_FeaturedBoardOffer_EnsureInstance(nullptr);
-        return Skarrow_FeaturedBoardOffer_GetFeaturedBoard(nullptr);
-    }
+        return SkarrowCallbacks::SafeInvoke<int32_t>(Skarrow_BoardUpgradeSelection_get_FeaturedBoardReader(nullptr));
     return 0;
 }
 
@@ -138,7 +134,7 @@ extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextUpgrade(int32_t conte
     if (context == SkarrowBoardSelection::kShopContext)
         return Skarrow_BoardShopState_get_ShownUpgrade(nullptr);
     if (context == SkarrowBoardSelection::kFeaturedContext)
-        return Skarrow_FeaturedBoardOffer_get_ShownUpgrade(Skarrow_FeaturedBoardOffer_get_Instance(nullptr), nullptr);
+        return SkarrowCallbacks::SafeInvoke<int32_t>(Skarrow_BoardUpgradeSelection_get_FeaturedLevelReader(nullptr));
     return 0;
 }
 
@@ -222,7 +218,7 @@ extern "C" void Skarrow_BoardUpgradeSelection_remove_BoardPreviewed(System_Actio
         Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPreviewed, handler);
 }
 
-// --- BoardShopState, FeaturedBoardOffer ---------------------------------------------------------------
+// --- BoardShopState and the featured board offer's readers ---------------------------------------------------------------
 
 extern "C" int32_t Skarrow_BoardShopState_get_Board(const QorvMethod* method)
 {
@@ -261,47 +257,28 @@ extern "C" void Skarrow_BoardShopState_SetBoard(int32_t board, const QorvMethod*
     Skarrow_BoardUpgradeSelection_Refresh(Skarrow_BoardUpgradeSelection_get_Instance(nullptr), board, nullptr);
 }
 
-extern "C" Skarrow_FeaturedBoardOffer_t* Skarrow_FeaturedBoardOffer_get_Instance(const QorvMethod* method)
+extern "C" System_Func_1_Skarrow_BoardId_t* Skarrow_BoardUpgradeSelection_get_FeaturedBoardReader(const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_FeaturedBoardOffer_get_Instance);
-    auto* statics = Skarrow_FeaturedBoardOffer_Statics(QORV_CLASS("Skarrow.FeaturedBoardOffer"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_FeaturedBoardOffer_t>(QORV_CLASS("Skarrow.FeaturedBoardOffer"));
-        qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), made);
-        statics->instance = made;
-    }
-    return statics->instance;
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_get_FeaturedBoardReader);
+    return Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->featuredBoardReader;
 }
 
-extern "C" void Skarrow_FeaturedBoardOffer_EnsureInstance(const QorvMethod*)
+extern "C" void Skarrow_BoardUpgradeSelection_set_FeaturedBoardReader(System_Func_1_Skarrow_BoardId_t* value,
+                                                                       const QorvMethod* method)
 {
-    Skarrow_FeaturedBoardOffer_get_Instance(nullptr);
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_set_FeaturedBoardReader);
+    Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->featuredBoardReader = value;
 }
 
-extern "C" int32_t Skarrow_FeaturedBoardOffer_GetFeaturedBoard(const QorvMethod*)
+extern "C" System_Func_1_Int32_t* Skarrow_BoardUpgradeSelection_get_FeaturedLevelReader(const QorvMethod* method)
 {
-    return Skarrow_FeaturedBoardOffer_get_Instance(nullptr)->board;
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_get_FeaturedLevelReader);
+    return Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->featuredLevelReader;
 }
 
-extern "C" int32_t Skarrow_FeaturedBoardOffer_get_Board(Skarrow_FeaturedBoardOffer_t* self, const QorvMethod*)
+extern "C" void Skarrow_BoardUpgradeSelection_set_FeaturedLevelReader(System_Func_1_Int32_t* value,
+                                                                       const QorvMethod* method)
 {
-    return qorv::codegen::NullCheck(self)->board;
-}
-
-extern "C" void Skarrow_FeaturedBoardOffer_set_Board(Skarrow_FeaturedBoardOffer_t* self, int32_t value,
-                                                     const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->board = value;
-}
-
-extern "C" int32_t Skarrow_FeaturedBoardOffer_get_ShownUpgrade(Skarrow_FeaturedBoardOffer_t* self, const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->shownUpgrade;
-}
-
-extern "C" void Skarrow_FeaturedBoardOffer_set_ShownUpgrade(Skarrow_FeaturedBoardOffer_t* self, int32_t value,
-                                                            const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->shownUpgrade = value;
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_set_FeaturedLevelReader);
+    Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->featuredLevelReader = value;
 }

@@ -24,6 +24,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProductCatalogue.h"
 #include "Skarrow/ProductInfo.h"
+#include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/PurchaseService.h"
 #include "Skarrow/PurchaseSucceededHandler.h"
 #include "Skarrow/RunProfile.h"
@@ -152,7 +153,7 @@ extern "C" void Skarrow_StoreManager_Discard(const QorvMethod* method)
     auto* statics = Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"));
     Manager* instance = statics->instance;
     statics->instance = nullptr;
-    statics->purchaseRequester = nullptr;
+    statics->purchaseHandler = nullptr;
     statics->restoreInProgress = false;
     statics->isReady = false;
     statics->isShuttingDown = false;
@@ -196,10 +197,10 @@ extern "C" bool Skarrow_StoreManager_get_RestoreInProgress(const QorvMethod* met
     return Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->restoreInProgress;
 }
 
-extern "C" Skarrow_PurchaseRequester_t* Skarrow_StoreManager_get_Requester(const QorvMethod* method)
+extern "C" Skarrow_PurchaseHandler_t* Skarrow_StoreManager_get_Handler(const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_StoreManager_get_Requester);
-    return Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseRequester;
+    QORV_METHOD_PROLOGUE(Skarrow_StoreManager_get_Handler);
+    return Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseHandler;
 }
 
 extern "C" OverrideMap* Skarrow_StoreManager_get_SettingOverrides(const QorvMethod* method)

@@ -1,15 +1,10 @@
-// The store's stand-ins (StoreNeighbours.decl): the characters' store facts and the purchase
-// requester. Main thread only.
+// The store's stand-in (StoreNeighbours.decl): the characters' store facts. Main thread only.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Framework/Callbacks.h"
-#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/CharacterStoreFacts.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
-#include "Skarrow/PurchaseRequester.h"
-#include "mscorlib/Action.h"
 #include "Skarrow/StoreNeighbours.usages.h"
 
 namespace
@@ -81,28 +76,4 @@ extern "C" Skarrow_CharacterStoreFacts_t* Skarrow_CharacterStoreFacts_Get(int32_
     if (table != nullptr && FactsMapOps::TryGetValue(table, character, &facts))
         return facts;
     return nullptr;
-}
-
-// --- PurchaseRequester ------------------------------------------------------------------------------
-
-extern "C" void Skarrow_PurchaseRequester_ctor(Skarrow_PurchaseRequester_t* self, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self);
-}
-
-extern "C" void Skarrow_PurchaseRequester_OnCharacterUnlocked(Skarrow_PurchaseRequester_t* self,
-                                                              int32_t character, const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->characterUnlocked, character);
-}
-
-extern "C" void Skarrow_PurchaseRequester_OnBoardUnlocked(Skarrow_PurchaseRequester_t* self, int32_t board,
-                                                          const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->boardUnlocked, board);
-}
-
-extern "C" void Skarrow_PurchaseRequester_Release(Skarrow_PurchaseRequester_t* self, const QorvMethod*)
-{
-    SkarrowCallbacks::SafeInvoke<void>(qorv::codegen::NullCheck(self)->released);
 }

@@ -25,7 +25,7 @@
 #include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProductCatalogue.h"
-#include "Skarrow/PurchaseRequester.h"
+#include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/PurchaseService.h"
 #include "Skarrow/PurchaseSucceededHandler.h"
 #include "Skarrow/RunProfile.h"
@@ -214,29 +214,29 @@ extern "C" void Skarrow_StoreManager_BuyProduct_String(Manager* self, QorvString
 
 namespace
 {
-void BuyForRequester(Manager* self, QorvString* productId, Skarrow_PurchaseRequester_t* requester,
-                     QorvClass* managerClass)
+void BuyForHandler(Manager* self, QorvString* productId, Skarrow_PurchaseHandler_t* handler,
+                   QorvClass* managerClass)
 {
-    Skarrow_StoreManager_Statics(managerClass)->purchaseRequester = requester;
+    Skarrow_StoreManager_Statics(managerClass)->purchaseHandler = handler;
     if (!IsEmpty(productId))
         Skarrow_StoreManager_BuyProduct_String(self, productId, nullptr);
 }
 } // namespace
 
 extern "C" void Skarrow_StoreManager_BuyCharacterProduct(Manager* self, QorvString* productId, QorvString*,
-                                                         Skarrow_PurchaseRequester_t* requester,
+                                                         Skarrow_PurchaseHandler_t* handler,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_BuyCharacterProduct);
-    BuyForRequester(self, productId, requester, QORV_CLASS("Skarrow.StoreManager"));
+    BuyForHandler(self, productId, handler, QORV_CLASS("Skarrow.StoreManager"));
 }
 
 extern "C" void Skarrow_StoreManager_BuyBoardProduct(Manager* self, QorvString* productId, QorvString*,
-                                                     Skarrow_PurchaseRequester_t* requester,
+                                                     Skarrow_PurchaseHandler_t* handler,
                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreManager_BuyBoardProduct);
-    BuyForRequester(self, productId, requester, QORV_CLASS("Skarrow.StoreManager"));
+    BuyForHandler(self, productId, handler, QORV_CLASS("Skarrow.StoreManager"));
 }
 
 extern "C" void Skarrow_StoreManager_RestorePurchases(Manager*, QorvArray* productIds, bool showOverlay,
@@ -256,19 +256,32 @@ extern "C" void Skarrow_StoreManager_EndPurchaseFlow(bool success, const QorvMet
     Request(success ? kPurchaseFlowCompleted : kPurchaseFlowCancelled, nullptr);
 }
 
-extern "C" void Skarrow_StoreManager_ReleaseRequester(const QorvMethod* method)
+extern "C" void Skarrow_StoreManager_ReleaseHandler(const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_StoreManager_ReleaseRequester);
+    QORV_METHOD_PROLOGUE(Skarrow_StoreManager_ReleaseHandler);
     auto* statics = Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"));
-    Skarrow_PurchaseRequester_t* requester = statics->purchaseRequester;
-    statics->purchaseRequester = nullptr;
-    if (requester != nullptr)
-        Skarrow_PurchaseRequester_Release(requester, nullptr);
+    Skarrow_PurchaseHandler_t* handler = statics->purchaseHandler;
+    statics->purchaseHandler = nullptr;
+    if (handler != nullptr)
+        Skarrow_PurchaseHandler_RunPendingAction(handler, nullptr);
 }
+
+namespace
+{
+// After a delivery: the remembered handler's pending action is dropped and the handler forgotten.
+void ForgetDeliveredHandler(QorvClass* managerClass)
+{
+    auto* statics = Skarrow_StoreManager_Statics(managerClass);
+    Skarrow_PurchaseHandler_t* handler = statics->purchaseHandler;
+    statics->purchaseHandler = nullptr;
+    if (handler != nullptr)
+        Skarrow_PurchaseHandler_ClearPendingAction(handler, nullptr);
+}
+} // namespace
 
 extern "C" void Skarrow_StoreManager_CancelPurchaseFlow(Manager*, const QorvMethod*)
 {
-    Skarrow_StoreManager_ReleaseRequester(nullptr);
+    Skarrow_StoreManager_ReleaseHandler(nullptr);
     Skarrow_StoreManager_EndPurchaseFlow(false, nullptr);
 }
 
@@ -360,9 +373,12 @@ extern "C" void Skarrow_StoreManager_UnlockCharacterProduct(QorvString* productI
                                     Skarrow_PlayerProfile_GetCollectedTokens(profile, character, nullptr);
             if (missing > 0)
                 Skarrow_PlayerProfile_AddCollectedTokens(profile, character, missing, nullptr);
-            if (Skarrow_PurchaseRequester_t* requester =
-                    Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseRequester)
-                Skarrow_PurchaseRequester_OnCharacterUnlocked(requester, character, nullptr);
+            if (Skarrow_PurchaseHandler_t* handler =
+                    Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseHandler)
+            {
+                Skarrow_PurchaseHandler_NotifyCharacterOwned(handler, character, nullptr);
+                ForgetDeliveredHandler(QORV_CLASS("Skarrow.StoreManager"));
+            }
             if (notify && Screens())
             {
                 AddCount(Skarrow_PlayerProfile_get_RestoreCount, Skarrow_PlayerProfile_set_RestoreCount);
@@ -371,7 +387,7 @@ extern "C" void Skarrow_StoreManager_UnlockCharacterProduct(QorvString* productI
             }
         }
     }
-    Skarrow_StoreManager_ReleaseRequester(nullptr);
+    Skarrow_StoreManager_ReleaseHandler(nullptr);
 }
 
 extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, bool notify,
@@ -385,9 +401,12 @@ extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, b
         if (!Skarrow_PlayerProfile_IsBoardUnlocked(profile, board, nullptr))
         {
             Skarrow_PlayerProfile_UnlockBoard(profile, board, nullptr);
-            if (Skarrow_PurchaseRequester_t* requester =
-                    Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseRequester)
-                Skarrow_PurchaseRequester_OnBoardUnlocked(requester, board, nullptr);
+            if (Skarrow_PurchaseHandler_t* handler =
+                    Skarrow_StoreManager_Statics(QORV_CLASS("Skarrow.StoreManager"))->purchaseHandler)
+            {
+                Skarrow_PurchaseHandler_FinishBoardView(handler, nullptr);
+                ForgetDeliveredHandler(QORV_CLASS("Skarrow.StoreManager"));
+            }
             if (notify && Screens())
             {
                 AddCount(Skarrow_PlayerProfile_get_RestoreCount, Skarrow_PlayerProfile_set_RestoreCount);
@@ -399,7 +418,7 @@ extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, b
             }
         }
     }
-    Skarrow_StoreManager_ReleaseRequester(nullptr);
+    Skarrow_StoreManager_ReleaseHandler(nullptr);
 }
 
 namespace
@@ -504,7 +523,7 @@ extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString*
     const bool iPhone = Platform() == kIPhone;
     if (result == kNotAvailable || result == kCancelled)
     {
-        Skarrow_StoreManager_ReleaseRequester(nullptr);
+        Skarrow_StoreManager_ReleaseHandler(nullptr);
         Skarrow_StoreManager_EndPurchaseFlow(false, nullptr);
         if (result == kNotAvailable && SkarrowTools::Alive(self))
             Skarrow_StoreManager_ShowFailurePopup(self, nullptr);
@@ -517,7 +536,7 @@ extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString*
     }
     else if (result != kBought)
     {
-        Skarrow_StoreManager_ReleaseRequester(nullptr);
+        Skarrow_StoreManager_ReleaseHandler(nullptr);
         if (SkarrowTools::Alive(self))
             Skarrow_StoreManager_ShowFailurePopup(self, nullptr);
         if (iPhone)

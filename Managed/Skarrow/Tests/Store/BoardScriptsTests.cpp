@@ -20,7 +20,8 @@
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
 #include "Skarrow/DebugFlags.h"
-#include "Skarrow/FeaturedBoardOffer.h"
+#include "Skarrow/BoardOffer.h"
+#include "Skarrow/CharacterOffer.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/ItemState.h"
@@ -52,6 +53,9 @@ protected:
     void TearDown() override
     {
         SkarrowTestRecord::Calls().clear();
+        Skarrow_BoardOffer_Discard(nullptr);
+        Skarrow_CharacterOffer_Discard(nullptr);
+        Skarrow_DebugFlags_Reset(nullptr);
         GameServicesTest::TearDown();
     }
     static Skarrow_ItemCatalogue_StaticFields* Catalogue()
@@ -298,8 +302,10 @@ TEST_F(BoardScripts, ContextBoardsAndTheirEvents)
 {
     Skarrow_BoardShopState_SetBoard(18, nullptr);
     Skarrow_BoardShopState_set_ShownUpgrade(2, nullptr);
-    Skarrow_FeaturedBoardOffer_set_Board(Skarrow_FeaturedBoardOffer_get_Instance(nullptr), 39, nullptr);
-    Skarrow_FeaturedBoardOffer_set_ShownUpgrade(Skarrow_FeaturedBoardOffer_get_Instance(nullptr), 1, nullptr);
+    EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetContextBoard(1, nullptr), 0) << "no featured board offer yet";
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->overrideFeaturedBoard = true;
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->featuredBoard = 39;
+    Skarrow_BoardOffer_set_SelectedLevel(Skarrow_BoardOffer_get_Instance(nullptr), 1, nullptr);
     const int32_t expected[][3] = {{0, 18, 2}, {1, 39, 1}, {2, 0, 0}, {-1, 0, 0}};
     for (const auto& c : expected)
     {
