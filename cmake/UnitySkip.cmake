@@ -187,8 +187,13 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/UISprite.cpp
     Managed/Skarrow/UI/UITweener.cpp
     Managed/Skarrow/UI/UIWidget.cpp
+    Managed/Skarrow/Widgets/FixedTextLabels.cpp
     Managed/Skarrow/Widgets/FloatingLabel.cpp
+    Managed/Skarrow/Widgets/NotificationToggleButton.cpp
+    Managed/Skarrow/Widgets/ScrollPixelSnap.cpp
+    Managed/Skarrow/Widgets/SoundToggleButton.cpp
     Managed/Skarrow/Widgets/TableView.cpp
+    Managed/Skarrow/Widgets/TextureScroller.cpp
     Managed/VexelEngine/GUILayoutUtility.cpp
     Managed/VexelEngine/GUIScrollView.cpp
     Managed/VexelEngine/GUISlider.cpp
