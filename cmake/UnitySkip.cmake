@@ -62,6 +62,9 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UIPanelTests.cpp
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
+    Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
+    Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
+    Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
     Managed/VexelEngine/Tests/AudioApiTests.cpp
     Managed/VexelEngine/Tests/MathVectorTests.cpp
@@ -138,6 +141,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Screens/MenuButtonBadge.cpp
+    Managed/Skarrow/Screens/OptionDropdown.cpp
+    Managed/Skarrow/Screens/OptionListPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
@@ -182,6 +187,13 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/UI/UISprite.cpp
     Managed/Skarrow/UI/UITweener.cpp
     Managed/Skarrow/UI/UIWidget.cpp
+    Managed/Skarrow/Widgets/FixedTextLabels.cpp
+    Managed/Skarrow/Widgets/FloatingLabel.cpp
+    Managed/Skarrow/Widgets/NotificationToggleButton.cpp
+    Managed/Skarrow/Widgets/ScrollPixelSnap.cpp
+    Managed/Skarrow/Widgets/SoundToggleButton.cpp
+    Managed/Skarrow/Widgets/TableView.cpp
+    Managed/Skarrow/Widgets/TextureScroller.cpp
     Managed/VexelEngine/GUILayoutUtility.cpp
     Managed/VexelEngine/GUIScrollView.cpp
     Managed/VexelEngine/GUISlider.cpp
