@@ -64,6 +64,7 @@ namespace cachefile = SkarrowFriendCacheFile;
 constexpr double kDefaultFriendsInterval = 3600;
 constexpr double kDefaultFriendScoresInterval = 120;
 constexpr int32_t kPlaceholderSide = 8;
+constexpr int32_t kDefaultMaxFriends = 200;
 constexpr const char* kFriendCachePrefix = "SkarrowSocialFriends";
 
 void FriendsLogError(const std::string& text)
@@ -246,6 +247,34 @@ extern "C" SfUserMap* Skarrow_SocialManager_get_FacebookFriends(Manager* self, c
 extern "C" void Skarrow_SocialManager_set_FacebookFriends(Manager* self, SfUserMap* users, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->facebookFriends = users;
+}
+
+extern "C" void Skarrow_SocialManager_StoreFacebookFriends(Manager* self, QorvArray* users, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_StoreFacebookFriends);
+    qorv::codegen::NullCheck(self);
+    std::vector<Skarrow_SocialUser_t*> kept;
+    for (int32_t i = 0; users != nullptr && i < qorv::codegen::ArrayLength(users); ++i)
+    {
+        Skarrow_SocialUser_t* user = qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i);
+        if (user != nullptr && !FriendsEmpty(user->userId))
+            kept.push_back(user);
+    }
+    const int32_t maximum = Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                                          QORV_STRING("socialMaxFriends"), kDefaultMaxFriends, nullptr);
+    if (maximum >= 0 && kept.size() > size_t(maximum))
+    {
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](Skarrow_SocialUser_t* a, Skarrow_SocialUser_t* b)
+                         { return SkarrowHttpBodies::View(a->userId) < SkarrowHttpBodies::View(b->userId); });
+        kept.resize(size_t(maximum));
+    }
+    SfUserMap* map = SfUserOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.SocialUser>"), int32_t(kept.size()),
+        nullptr);
+    for (Skarrow_SocialUser_t* user : kept)
+        SfUserOps::Set(map, user->userId, user);
+    self->facebookFriends = map;
 }
 
 extern "C" bool Skarrow_SocialManager_HasNewFacebookFriends(Manager* self, const QorvMethod*)
