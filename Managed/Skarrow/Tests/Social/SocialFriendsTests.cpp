@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <map>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/FriendCacheFile.h"
@@ -24,6 +25,11 @@
 #include "Platform/GameCenter/GameCenter.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/Friend.h"
@@ -31,6 +37,8 @@
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SocialManager.h"
+#include "Skarrow/SocialPictureBatch.h"
+#include "Skarrow/SocialPictureDownload.h"
 #include "Skarrow/SocialUser.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -96,6 +104,20 @@ std::string VersionOne(const std::vector<std::tuple<std::string, int32_t, int64_
     return out;
 }
 
+// PNG bytes of a picture of that size.
+std::string SfPicturePng(int32_t width, int32_t height)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(width, height, 5 /* ARGB32 */, 0);
+    std::vector<ColorRGBA32> pixels(size_t(width) * size_t(height), ColorRGBA32(10, 200, 30, 255));
+    texture->SetPixels32(0, pixels.data(), int32_t(pixels.size()));
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    EXPECT_TRUE(texture->EncodeToPNG(png));
+    DestroyObjectImmediate(texture);
+    return std::string(png.begin(), png.end());
+}
+
 class SocialFriendsTest : public SkarrowEngineTest
 {
 protected:
@@ -110,8 +132,34 @@ protected:
                            response.body = "<social>" + Payload("(7;120;0;4)") + "</social>";
                            response.headers.push_back({"Connection", "close"});
                        });
+        m_Pictures = {{"/pics/fb8/picture", SfPicturePng(8, 8)},
+                      {"/pics/fb9/picture", SfPicturePng(9, 8)},
+                      {"/pics/big/picture", SfPicturePng(2049, 1)},
+                      {"/pics/junk/picture", "this is no picture"}};
+        for (const auto& [path, body] : m_Pictures)
+        {
+            const std::string served = body;
+            m_Server.Route(path,
+                           [this, served](const LoopbackRequest& request, LoopbackResponse& response)
+                           {
+                               ++m_PictureRequests;
+                               if (request.query != "type=small" && request.query != "type=large")
+                                   response.status = 404;
+                               response.body = served;
+                               response.headers.push_back({"Connection", "close"});
+                           });
+        }
+        for (const char* id : {"a", "b", "c"})
+            m_Server.Route(std::string("/pics/") + id + "/picture",
+                           [this](const LoopbackRequest&, LoopbackResponse& response)
+                           {
+                               ++m_PictureRequests;
+                               response.body = m_Pictures["/pics/fb9/picture"];
+                               response.headers.push_back({"Connection", "close"});
+                           });
         m_Server.Start();
         socialbackend::SetForTests(m_Server.Url("/social"), kFriendsSecret);
+        Skarrow_SocialPictureDownload_set_BaseAddress(SfString(m_Server.Url("/pics/")), nullptr);
         GameCenterScript signedOut;
         signedOut.authenticationSucceeds = false;
         GetGameCenter().Reset(signedOut);
@@ -125,6 +173,7 @@ protected:
     void TearDown() override
     {
         GetGameCenter().WaitForAnswers();
+        Skarrow_SocialPictureDownload_set_BaseAddress(nullptr, nullptr);
         Skarrow_SocialManager_Discard(nullptr);
         GetGameCenter().Reset(GameCenterScript{});
         socialbackend::ResetForTests();
@@ -206,7 +255,30 @@ protected:
         return now;
     }
 
+    // Runs frames until the condition holds (or ten seconds pass).
+    template <class Condition> static bool RunUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void StoreUsers(const std::vector<Skarrow_SocialUser_t*>& users)
+    {
+        QorvArray* array = qorv::codegen::NewArray(GameClass("SocialUser"), int32_t(users.size()));
+        for (size_t i = 0; i < users.size(); ++i)
+            qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(array, int32_t(i)) = users[i];
+        Skarrow_SocialManager_StoreFacebookFriends(m_Social, array, nullptr);
+    }
+
     LoopbackHttpServer m_Server;
+    std::map<std::string, std::string> m_Pictures;
+    std::atomic<int> m_PictureRequests{0};
     std::atomic<int> m_ScoreRequests{0};
     Skarrow_SocialManager_t* m_Social = nullptr;
 };
@@ -581,4 +653,54 @@ TEST_F(SocialFriendsTest, TheScorePostNamesBeatenFriends)
     EXPECT_EQ(message({NewFriend(1, 5, User("A", "A")), NewFriend(2, 7, User("B", "B")), NewFriend(3, 6, User("C", "C"))},
                       100),
               "I just scored 100 points in Skarrow on my phone and beat B!, C! and A!");
+}
+
+// Downloaded pictures: the 8 by 8 placeholder is never stored, 9 by 8 is; a picture larger than
+// 2048 pixels on a side and a body that does not decode are dropped with a logged error.
+TEST_F(SocialFriendsTest, DownloadedPicturesAreDecodedWithinTheLimit)
+{
+    Skarrow_SocialUser_t* placeholder = User("fb8", "Ann");
+    Skarrow_SocialUser_t* small = User("fb9", "Bo");
+    Skarrow_SocialUser_t* big = User("big", "Cy");
+    Skarrow_SocialUser_t* junk = User("junk", "Di");
+    StoreUsers({placeholder, small, big, junk});
+    LogCapture log;
+    Skarrow_SocialPictureBatch_t* batch = Skarrow_SocialManager_DownloadFriendPictures(m_Social, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Skarrow_SocialPictureBatch_get_Done(batch, nullptr) == 4; }));
+    EXPECT_EQ(m_PictureRequests.load(), 4);
+    EXPECT_EQ(placeholder->picture, nullptr) << "the placeholder of a failed download";
+    ASSERT_NE(small->picture, nullptr);
+    EXPECT_EQ(big->picture, nullptr) << "2049 pixels wide";
+    EXPECT_EQ(junk->picture, nullptr);
+    size_t dropped = 0;
+    for (const CapturedLog& entry : log.Messages())
+        dropped += entry.message.find("SocialPictureDownload: a downloaded picture is dropped") != std::string::npos;
+    EXPECT_EQ(dropped, 2u);
+}
+
+// Pausing holds a batch after its current download and clearing the pause resumes it; a new
+// batch ends a paused one, which downloads nothing more.
+TEST_F(SocialFriendsTest, PausedPictureBatchesWaitAndANewBatchEndsThem)
+{
+    Skarrow_SocialUser_t* a = User("a", "A");
+    Skarrow_SocialUser_t* b = User("b", "B");
+    Skarrow_SocialUser_t* c = User("c", "C");
+    StoreUsers({a, b, c});
+    Skarrow_SocialPictureBatch_t* first = Skarrow_SocialManager_DownloadFriendPictures(m_Social, nullptr);
+    Skarrow_SocialManager_set_PicturesPaused(m_Social, true, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Skarrow_SocialPictureBatch_get_Done(first, nullptr) == 1; }));
+    RunFrames(20);
+    EXPECT_EQ(m_PictureRequests.load(), 1) << "held after the current download";
+    Skarrow_SocialPictureBatch_t* second = Skarrow_SocialManager_DownloadFriendPictures(m_Social, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Skarrow_SocialPictureBatch_get_Done(second, nullptr) == 1; }));
+    RunFrames(20);
+    EXPECT_EQ(m_PictureRequests.load(), 2);
+    Skarrow_SocialManager_set_PicturesPaused(m_Social, false, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Skarrow_SocialPictureBatch_get_Done(second, nullptr) == 2; }));
+    RunFrames(5);
+    EXPECT_EQ(Skarrow_SocialPictureBatch_get_Done(first, nullptr), 1) << "the newer batch took over";
+    EXPECT_EQ(m_PictureRequests.load(), 3);
+    EXPECT_NE(a->picture, nullptr);
+    EXPECT_NE(b->picture, nullptr);
+    EXPECT_NE(c->picture, nullptr);
 }
