@@ -229,4 +229,12 @@ std::u16string HighscoreMessage(int32_t highscore, std::u16string_view deviceWor
     }
     return message;
 }
+
+void TickWait(float& lastCheck, float& remaining, float now, bool hasFocus, float longFrame)
+{
+    const float step = now - lastCheck;
+    lastCheck = now;
+    if (hasFocus && step < longFrame)
+        remaining -= step;
+}
 } // namespace socialrules

@@ -87,4 +87,9 @@ std::vector<std::vector<std::u16string>> ReadRows(std::u16string_view text);
 // names the device only; one to three are named; more name two and count the rest.
 std::u16string HighscoreMessage(int32_t highscore, std::u16string_view deviceWord,
                                 const std::vector<std::u16string>& beatenNames);
+
+// One step of a log-in wait: the step since the last check is taken from the remaining time only
+// while the application has focus and the step is below the long-frame limit (a pause, a long
+// frame or a loss of focus uses up nothing); the last check becomes now.
+void TickWait(float& lastCheck, float& remaining, float now, bool hasFocus, float longFrame = 0.5f);
 } // namespace socialrules

@@ -38,6 +38,8 @@
 #include "Skarrow/SocialAnswerHandler.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialRequest.h"
+#include "Skarrow/SocialWait.h"
+#include "Skarrow/FacebookError.h"
 #include "Skarrow/SocialUser.h"
 #include "VexelEngine/Texture.h"
 #include "VexelEngine/Texture2D.h"
@@ -793,4 +795,49 @@ extern "C" void Skarrow_SocialManager_remove_FacebookPictureLoaded(Manager* self
                                                                    const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->facebookPictureLoadedHandlers, value);
+}
+
+extern "C" void Skarrow_SocialWait_ctor(Skarrow_SocialWait_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->remaining = 10.0f;
+}
+
+extern "C" bool Skarrow_SocialWait_get_IsOver(Skarrow_SocialWait_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->remaining <= 0;
+}
+
+extern "C" void Skarrow_SocialManager_StartTimeout(Skarrow_SocialWait_t* wait, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(wait)->remaining = 10.0f;
+    wait->lastCheck = VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_TickWait(Manager* self, Skarrow_SocialWait_t* wait, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(wait);
+    if (qorv::codegen::NullCheck(self)->facebookLoginState == 4)
+        return;
+    socialrules::TickWait(wait->lastCheck, wait->remaining, VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr),
+                          self->hasFocus);
+}
+
+extern "C" void Skarrow_SocialManager_OnFacebookSessionStateChanged(Manager* self, int32_t state,
+                                                                    Skarrow_FacebookError_t* error, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    constexpr int32_t kOpening = 2;
+    constexpr int32_t kOpened = 3;
+    constexpr int32_t kOpenedTokenUpdated = 4;
+    constexpr int32_t kClosedLoginFailed = 5;
+    if (state == kOpening)
+        return;
+    int32_t next = error == nullptr ? 0 : 1;
+    if (state == kOpened || state == kOpenedTokenUpdated)
+        next = 3;
+    else if (state == kClosedLoginFailed)
+        next = 1;
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(self, next == 3, nullptr);
+    if (SkarrowTools::Alive(self))
+        Skarrow_SocialManager_set_FacebookLoginState(self, next, nullptr);
 }

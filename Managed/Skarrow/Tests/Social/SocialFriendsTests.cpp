@@ -40,6 +40,8 @@
 #include "Skarrow/SocialPictureBatch.h"
 #include "Skarrow/SocialPictureDownload.h"
 #include "Skarrow/SocialUser.h"
+#include "Skarrow/SocialWait.h"
+#include "Skarrow/FacebookError.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Texture2D.h"
@@ -703,4 +705,82 @@ TEST_F(SocialFriendsTest, PausedPictureBatchesWaitAndANewBatchEndsThem)
     EXPECT_NE(a->picture, nullptr);
     EXPECT_NE(b->picture, nullptr);
     EXPECT_NE(c->picture, nullptr);
+}
+
+// A log-in wait uses up only focused frames shorter than half a second.
+TEST(SocialLoginWait, CountsOnlyFocusedShortFrames)
+{
+    const struct
+    {
+        const char* what;
+        float step;
+        bool focus;
+        float remaining;
+    } cases[] = {
+        {"a focused frame", 0.1f, true, 9.9f},
+        {"focus lost", 0.1f, false, 10.0f},
+        {"a frame of 0.5 s", 0.5f, true, 10.0f},
+        {"a long pause", 30.0f, true, 10.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float last = 100.0f;
+        float remaining = 10.0f;
+        socialrules::TickWait(last, remaining, 100.0f + c.step, c.focus);
+        EXPECT_NEAR(remaining, c.remaining, 1e-4);
+        EXPECT_FLOAT_EQ(last, 100.0f + c.step) << "the last check moves on";
+    }
+    float last = 0.0f;
+    float remaining = 10.0f;
+    int frames = 0;
+    for (float now = 0.25f; remaining > 0; now += 0.25f, ++frames)
+        socialrules::TickWait(last, remaining, now, true);
+    EXPECT_EQ(frames, 40) << "ten focused seconds";
+}
+
+// The manager's wait stops while the application has no focus.
+TEST_F(SocialFriendsTest, TheLoginWaitStopsWithoutFocus)
+{
+    auto* wait = qorv::codegen::New<Skarrow_SocialWait_t>(GameClass("SocialWait"));
+    Skarrow_SocialWait_ctor(wait, nullptr);
+    Skarrow_SocialManager_StartTimeout(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->remaining, 10.0f);
+    Skarrow_SocialManager_OnApplicationFocus(m_Social, false, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    Skarrow_SocialManager_TickWait(m_Social, wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->remaining, 10.0f);
+    Skarrow_SocialManager_OnApplicationFocus(m_Social, true, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    Skarrow_SocialManager_TickWait(m_Social, wait, nullptr);
+    EXPECT_LT(wait->remaining, 10.0f);
+    EXPECT_GT(wait->remaining, 9.5f);
+    EXPECT_FALSE(Skarrow_SocialWait_get_IsOver(wait, nullptr));
+}
+
+// The session states move the log-in state: open to 3 (also after a wait ran out), a failed log-in
+// to 1, a plain close to 0, a close with an error to 1; opening changes nothing.
+TEST_F(SocialFriendsTest, SessionStatesMoveTheLoginState)
+{
+    QorvClass* errorClass = GameClass("FacebookError");
+    const struct
+    {
+        int32_t state;
+        bool error;
+        int32_t loginState;
+        bool open;
+    } cases[] = {{2, false, 2, false}, {3, false, 3, true}, {4, false, 3, true},
+                 {5, true, 1, false},  {6, false, 0, false}, {6, true, 1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        Skarrow_SocialManager_set_FacebookLoginState(m_Social, 2, nullptr);
+        Skarrow_SocialManager_set_IsFacebookSessionOpen(m_Social, false, nullptr);
+        QorvObject* error = c.error ? qorv::codegen::New<QorvObject>(errorClass) : nullptr;
+        Skarrow_SocialManager_OnFacebookSessionStateChanged(m_Social, c.state,
+                                                            reinterpret_cast<Skarrow_FacebookError_t*>(error), nullptr);
+        EXPECT_EQ(Skarrow_SocialManager_get_FacebookLoginState(m_Social, nullptr), c.loginState);
+        EXPECT_EQ(Skarrow_SocialManager_get_IsFacebookSessionOpen(m_Social, nullptr), c.open);
+    }
+    Skarrow_SocialManager_set_FacebookLoginState(m_Social, 0, nullptr);
 }
