@@ -1,5 +1,7 @@
 // Skarrow.SocialPictureDownload, Skarrow.SocialPictureBatch (SocialPictures.decl) and the picture
 // members of Skarrow.SocialManager (SocialManager.decl).
+#include "mscorlib/DateTime.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,14 @@
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Image/ImageLoad.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/GameCenterFriendsService.h"
+#include "Skarrow/GameCenterPhotoCallback.h"
+#include "Skarrow/GameCenterPhotoDone.h"
+#include "Skarrow/GameCenterPhotoRefresh.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
+#include "Skarrow/GameCenterPlugin.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SocialManager.h"
@@ -266,4 +275,76 @@ extern "C" void Skarrow_SocialManager_LoadFriendPicture(Skarrow_SocialManager_t*
     Skarrow_SocialPictureDownload_ctor(download, friend_->socialNetworkUser, 1, callback, nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(download), nullptr);
+}
+
+extern "C" void Skarrow_GameCenterPhotoRefresh_ctor(Skarrow_GameCenterPhotoRefresh_t* self,
+                                                    Skarrow_GameCenterPlayerInfo_t* record, int32_t size,
+                                                    Skarrow_GameCenterPhotoDone_t* callback, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->record = record;
+    self->size = size;
+    self->callback = callback;
+}
+
+extern "C" QorvObject* Skarrow_GameCenterPhotoRefresh_get_Current(Skarrow_GameCenterPhotoRefresh_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" void Skarrow_GameCenterPhotoRefresh_Reset(Skarrow_GameCenterPhotoRefresh_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" bool Skarrow_GameCenterPhotoRefresh_MoveNext(Skarrow_GameCenterPhotoRefresh_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCenterPhotoRefresh_MoveNext);
+    Skarrow_GameCenterPlayerInfo_t* record = qorv::codegen::NullCheck(self)->record;
+    if (record == nullptr || self->state == kEnded)
+        return false;
+    if (self->state == kDownloading)
+        return record->takenAt.ticks == self->askedAt.ticks && record->takenAt.kind == self->askedAt.kind;
+    constexpr int64_t kTicksPerSecond = 10000000;
+    const System_DateTime_t now = Skarrow_Clock_get_UtcNow(nullptr);
+    if (record->picture != nullptr && now.ticks - record->takenAt.ticks <= int64_t(3600) * kTicksPerSecond)
+    {
+        self->state = kEnded;
+        return false;
+    }
+    self->askedAt = record->takenAt;
+    self->state = kDownloading;
+    auto* answer =
+        qorv::codegen::New<Skarrow_GameCenterPhotoCallback_t>(QORV_CLASS("Skarrow.GameCenterPhotoCallback"));
+    Skarrow_GameCenterPhotoCallback_ctor(
+        answer, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCenterPhotoRefresh::OnPhoto")), nullptr);
+    const int32_t pixels = self->size == 1 ? 250 : 50;
+    Skarrow_GameCenterPlugin_LoadPlayerPhoto(record->playerId, 0, pixels, pixels, answer, nullptr);
+    return true;
+}
+
+extern "C" void Skarrow_GameCenterPhotoRefresh_OnPhoto(Skarrow_GameCenterPhotoRefresh_t* self, QorvString*,
+                                                       VexelEngine_Texture2D_t* photo, QorvString* error,
+                                                       const QorvMethod*)
+{
+    Skarrow_GameCenterPlayerInfo_t* record = qorv::codegen::NullCheck(self)->record;
+    if (record == nullptr || self->state != kDownloading)
+        return;
+    System_DateTime_t now = Skarrow_Clock_get_UtcNow(nullptr);
+    // Two answers within one clock tick still end the wait.
+    if (now.ticks == self->askedAt.ticks)
+        ++now.ticks;
+    record->takenAt = now;
+    if (error == nullptr && photo != nullptr)
+        SkarrowCallbacks::SafeInvoke<void>(self->callback, record, photo);
+}
+
+extern "C" Skarrow_GameCenterPhotoRefresh_t* Skarrow_GameCenterFriendsService_LoadPhoto(
+    Skarrow_GameCenterPlayerInfo_t* record, int32_t size, Skarrow_GameCenterPhotoDone_t* callback,
+    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCenterFriendsService_LoadPhoto);
+    auto* load = qorv::codegen::New<Skarrow_GameCenterPhotoRefresh_t>(QORV_CLASS("Skarrow.GameCenterPhotoRefresh"));
+    Skarrow_GameCenterPhotoRefresh_ctor(load, record, size, callback, nullptr);
+    return load;
 }

@@ -34,6 +34,8 @@
 #include "Skarrow/Clock.h"
 #include "Skarrow/Friend.h"
 #include "Skarrow/FriendGiftState.h"
+#include "Skarrow/GameCenterFriendsService.h"
+#include "Skarrow/GameCenterPhotoRefresh.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SocialManager.h"
@@ -783,4 +785,29 @@ TEST_F(SocialFriendsTest, SessionStatesMoveTheLoginState)
         EXPECT_EQ(Skarrow_SocialManager_get_IsFacebookSessionOpen(m_Social, nullptr), c.open);
     }
     Skarrow_SocialManager_set_FacebookLoginState(m_Social, 0, nullptr);
+}
+
+// A Game Center photo taken within the hour is not asked for again; an older one is, and the
+// answer dates the record, which ends the wait.
+TEST_F(SocialFriendsTest, AFreshGameCenterPhotoIsNotReloaded)
+{
+    QorvClass* textureClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Texture2D");
+    ASSERT_NE(textureClass, nullptr);
+    Skarrow_GameCenterPlayerInfo_t* fresh = Player("G:1", "Gigi");
+    fresh->picture = qorv::codegen::New<VexelEngine_Texture2D_t>(textureClass);
+    fresh->takenAt = UtcAgo(int64_t(3599) * 10000000);
+    const System_DateTime_t freshTaken = fresh->takenAt;
+    Skarrow_GameCenterPhotoRefresh_t* kept = Skarrow_GameCenterFriendsService_LoadPhoto(fresh, 1, nullptr, nullptr);
+    EXPECT_FALSE(Skarrow_GameCenterPhotoRefresh_MoveNext(kept, nullptr)) << "younger than an hour";
+    EXPECT_EQ(fresh->takenAt.ticks, freshTaken.ticks);
+
+    Skarrow_GameCenterPlayerInfo_t* old = Player("G:1", "Gigi");
+    old->picture = fresh->picture;
+    old->takenAt = UtcAgo(int64_t(3601) * 10000000);
+    Skarrow_GameCenterPhotoRefresh_t* asked = Skarrow_GameCenterFriendsService_LoadPhoto(old, 1, nullptr, nullptr);
+    EXPECT_TRUE(Skarrow_GameCenterPhotoRefresh_MoveNext(asked, nullptr));
+    EXPECT_TRUE(Skarrow_GameCenterPhotoRefresh_MoveNext(asked, nullptr)) << "waits for the answer";
+    Skarrow_GameCenterPhotoRefresh_OnPhoto(asked, nullptr, nullptr, SfString("no photo"), nullptr);
+    EXPECT_FALSE(Skarrow_GameCenterPhotoRefresh_MoveNext(asked, nullptr)) << "an error also ends the wait";
+    EXPECT_GT(old->takenAt.ticks, Skarrow_Clock_get_UtcNow(nullptr).ticks - int64_t(60) * 10000000);
 }
