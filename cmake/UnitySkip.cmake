@@ -139,6 +139,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Services/TextUtil.cpp
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Social/FriendGiftButton.cpp
     Managed/Skarrow/Social/GameCenterFriendsService.cpp
     Managed/Skarrow/Social/PushRegistration.cpp
     Managed/Skarrow/Social/SocialFriends.cpp

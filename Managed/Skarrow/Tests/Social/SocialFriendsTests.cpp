@@ -23,7 +23,13 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/GameCenter/GameCenter.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -32,7 +38,10 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Clock.h"
+#include "Skarrow/CounterArray.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/FriendGiftButton.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/FriendGiftState.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterPhotoRefresh.h"
@@ -810,4 +819,43 @@ TEST_F(SocialFriendsTest, AFreshGameCenterPhotoIsNotReloaded)
     Skarrow_GameCenterPhotoRefresh_OnPhoto(asked, nullptr, nullptr, SfString("no photo"), nullptr);
     EXPECT_FALSE(Skarrow_GameCenterPhotoRefresh_MoveNext(asked, nullptr)) << "an error also ends the wait";
     EXPECT_GT(old->takenAt.ticks, Skarrow_Clock_get_UtcNow(nullptr).ticks - int64_t(60) * 10000000);
+}
+
+// The gift button: arming switches its touch area and script on, disarming off; a click disarms
+// it, counts the gift and sends it to the armed friend once.
+TEST_F(SocialFriendsTest, TheGiftButtonSendsOneGiftPerClick)
+{
+    GameObject* host = CreateGameObject("GiftButton", "Transform", "BoxCollider", nullptr);
+    ASSERT_NE(host, nullptr);
+    EngineString error;
+    Vexel::Component* script = AddComponentFromScripting(*host, GameClass("FriendGiftButton"), &error);
+    ASSERT_NE(script, nullptr) << error.c_str();
+    auto* button = reinterpret_cast<Skarrow_FriendGiftButton_t*>(Scripting::GetOrCreateManagedObject(script));
+    auto* collider = host->QueryComponent<Collider>();
+    button->button = reinterpret_cast<VexelEngine_Behaviour_t*>(button);
+    button->touchArea =
+        reinterpret_cast<VexelEngine_Collider_t*>(Scripting::GetOrCreateManagedObject(collider));
+    auto* behaviour = static_cast<Behaviour*>(script);
+    Skarrow_Friend_t* entry = NewFriend(42, 0, User("fb:42", "Ann"));
+    entry->giftState = State(0);
+    Skarrow_FriendGiftButton_Disarm(button, nullptr);
+    EXPECT_FALSE(collider->GetEnabled());
+    EXPECT_FALSE(behaviour->GetEnabled());
+    Skarrow_FriendGiftButton_Arm(button, entry, nullptr);
+    EXPECT_TRUE(collider->GetEnabled());
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_EQ(button->armed, entry);
+
+    Skarrow_CounterArray_t* counters =
+        Skarrow_PlayerProfile_get_Counters(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    const int32_t before = Skarrow_CounterArray_get_Item(counters, 26, nullptr);
+    m_Social->friendCacheDirty = false;
+    Skarrow_FriendGiftButton_OnClick(button, nullptr);
+    EXPECT_FALSE(collider->GetEnabled()) << "disarmed by the click";
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_EQ(Skarrow_CounterArray_get_Item(counters, 26, nullptr), before + 1);
+    EXPECT_NE(entry->giftState->lastSendTime.ticks, 0) << "sent";
+    EXPECT_TRUE(m_Social->friendCacheDirty);
+    Skarrow_CounterArray_set_Item(counters, 26, before, nullptr);
+    DestroyObjectImmediate(host);
 }
