@@ -148,9 +148,12 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Services/TextUtil.cpp
     Managed/Skarrow/Services/TimeTexts.cpp
     Managed/Skarrow/Social/CountryGroups.cpp
+    Managed/Skarrow/Social/FriendGiftButton.cpp
     Managed/Skarrow/Social/GameCenterFriendsService.cpp
     Managed/Skarrow/Social/PushRegistration.cpp
+    Managed/Skarrow/Social/SocialFriends.cpp
     Managed/Skarrow/Social/SocialGameCenter.cpp
+    Managed/Skarrow/Social/SocialPictures.cpp
     Managed/Skarrow/Social/SocialPlayerInfo.cpp
     Managed/Skarrow/Social/SocialRequest.cpp
     Managed/Skarrow/Store/HoverboardBoards.cpp

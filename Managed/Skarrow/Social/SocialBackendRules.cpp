@@ -175,4 +175,66 @@ bool AchievementRises(bool known, float knownPercent, float percent)
 {
     return !known || knownPercent < percent;
 }
+
+std::vector<std::vector<std::u16string>> ReadRows(std::u16string_view text)
+{
+    std::vector<std::vector<std::u16string>> rows;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t open = text.find(u'(', at);
+        if (open == std::u16string_view::npos)
+            break;
+        const size_t close = text.find(u')', open + 1);
+        if (close == std::u16string_view::npos)
+            break;
+        const std::u16string_view group = text.substr(open + 1, close - open - 1);
+        at = close + 1;
+        if (group.empty())
+            continue;
+        std::vector<std::u16string> fields;
+        size_t start = 0;
+        while (true)
+        {
+            const size_t end = group.find(u';', start);
+            fields.emplace_back(group.substr(start, end == std::u16string_view::npos ? group.npos : end - start));
+            if (end == std::u16string_view::npos)
+                break;
+            start = end + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::u16string HighscoreMessage(int32_t highscore, std::u16string_view deviceWord,
+                                const std::vector<std::u16string>& beatenNames)
+{
+    const std::string digits = std::to_string(highscore);
+    const std::u16string score(digits.begin(), digits.end());
+    std::u16string message = u"I just scored " + score;
+    const size_t beaten = beatenNames.size();
+    if (beaten == 0)
+        return message + u" points in Skarrow on my " + std::u16string(deviceWord) + u"! Can you beat it?";
+    message += u" points in Skarrow on my " + std::u16string(deviceWord) + u" and beat " + beatenNames[0];
+    if (beaten == 2)
+        return message + u" and " + beatenNames[1];
+    if (beaten == 3)
+        return message + u", " + beatenNames[1] + u" and " + beatenNames[2];
+    if (beaten >= 4)
+    {
+        const std::string rest = std::to_string(beaten - 2);
+        return message + u", " + beatenNames[1] + u" and " + std::u16string(rest.begin(), rest.end()) +
+               u" other friends";
+    }
+    return message;
+}
+
+void TickWait(float& lastCheck, float& remaining, float now, bool hasFocus, float longFrame)
+{
+    const float step = now - lastCheck;
+    lastCheck = now;
+    if (hasFocus && step < longFrame)
+        remaining -= step;
+}
 } // namespace socialrules

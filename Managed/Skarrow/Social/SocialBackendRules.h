@@ -78,4 +78,18 @@ constexpr double kDefaultSubmitInterval = 1200;
 
 // Whether a report of percent goes out: only when no record is known or the known percent is below.
 bool AchievementRises(bool known, float knownPercent, float percent);
+
+// The row list of a friends answer: groups "(" fields ")" with the fields separated by ";" and the
+// groups by ","; text outside the parentheses and empty groups are dropped.
+std::vector<std::vector<std::u16string>> ReadRows(std::u16string_view text);
+
+// The score post's message for the beaten friends' names (best first) and their number: none
+// names the device only; one to three are named; more name two and count the rest.
+std::u16string HighscoreMessage(int32_t highscore, std::u16string_view deviceWord,
+                                const std::vector<std::u16string>& beatenNames);
+
+// One step of a log-in wait: the step since the last check is taken from the remaining time only
+// while the application has focus and the step is below the long-frame limit (a pause, a long
+// frame or a loss of focus uses up nothing); the last check becomes now.
+void TickWait(float& lastCheck, float& remaining, float now, bool hasFocus, float longFrame = 0.5f);
 } // namespace socialrules

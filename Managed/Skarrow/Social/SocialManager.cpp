@@ -159,6 +159,7 @@ extern "C" void Skarrow_SocialManager_Awake(SocialSelf* self, const QorvMethod* 
         return;
     }
     statics->instance = self;
+    Skarrow_SocialManager_LoadFriendCache(self, nullptr);
     // A manager placed in a scene survives the scene's unloading like the made host.
     auto* host =
         CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
@@ -213,7 +214,10 @@ extern "C" void Skarrow_SocialManager_OnApplicationPause(SocialSelf* self, bool 
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnApplicationPause);
     qorv::codegen::NullCheck(self);
     if (paused)
+    {
+        Skarrow_SocialManager_SaveFriendCacheIfDirty(self, nullptr);
         return;
+    }
     QorvString* token = Skarrow_PushRegistration_GetToken(nullptr);
     if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr),
                                                            nullptr) &&

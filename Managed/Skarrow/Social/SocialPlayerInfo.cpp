@@ -15,6 +15,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -308,7 +309,15 @@ extern "C" void Skarrow_SocialManager_Refresh(Manager* self, const QorvMethod* m
             qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(done), reinterpret_cast<QorvObject*>(self),
                                              QORV_METHOD("Skarrow.SocialManager::OnRefreshUploadDone"));
             Skarrow_SocialManager_UploadPlayerInfo(self, done, nullptr);
+            if (!SkarrowTools::Alive(self))
+                return;
         }
+    }
+    // The fetch's end raises FriendsUpdated with its result.
+    if (Skarrow_SocialManager_IsFriendsFetchDue(self, nullptr))
+    {
+        Skarrow_SocialManager_FetchFriends(self, nullptr, nullptr);
+        return;
     }
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->friendsUpdatedHandlers), true);
 }

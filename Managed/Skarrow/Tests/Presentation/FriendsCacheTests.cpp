@@ -2,6 +2,8 @@
 // timestamp) with their refusals, and the cache in the running engine on a wall clock of the test's
 // own: a day's validity, deletion of an expired or damaged cache, saves that change nothing for no
 // friends, and the log-out that keeps only the Game Center players.
+#include "mscorlib/DateTime.h"
+
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "Managed/Skarrow/Presentation/FriendsCacheRecord.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/FriendsCache.h"
 #include "Skarrow/SocialUser.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -191,7 +194,11 @@ protected:
             made->socialNetworkUser = user;
         }
         if (source == kGameCenter || source == kBoth)
-            made->gameCenterPlayer = reinterpret_cast<QorvObject*>(S("player"));
+        {
+            auto* player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
+            Skarrow_GameCenterPlayerInfo_ctor(player, S("G:1"), S(name), S(name), System_DateTime_t{}, nullptr);
+            made->gameCenterPlayer = player;
+        }
         return made;
     }
     static QorvArray* Friends(const std::vector<Skarrow_Friend_t*>& friends)
