@@ -8,6 +8,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
 #include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Transform/GameObjectUtility.h"
