@@ -307,12 +307,14 @@ extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* wo
         word = QORV_STRING("SKARROW");
         ++days;
     }
+    bool wordChanged = false;
     if (!SkarrowProfile::SameText(word, self->key2))
     {
         self->key2 = word;
         self->key5 = false;
         self->key3 = 0;
         self->isDirty = true;
+        wordChanged = true;
     }
     const int64_t span = int64_t(days) * kTicksPerDay;
     const System_DateTime_t date = DateOf(self->key99.ticks + span, self->key99.kind);
@@ -323,6 +325,9 @@ extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* wo
         self->key4 = date;
         self->isDirty = true;
     }
+    // Raised last: the handlers are script code and nothing of the profile is read after them.
+    if (wordChanged)
+        Invoke(self->DailyWordChanged);
 }
 
 extern "C" char16_t Skarrow_PlayerProfile_GetNextMissingLetter(Profile* self, const QorvMethod*)
