@@ -1188,7 +1188,10 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
-           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID);
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&
+           // The word hunt fetches the daily word at start; a build without a word service notes
+           // that once in the log and asks nothing.
+           AddSceneScript(*session, "WordHunt", objects, pathID);
 }
 } // namespace
 
