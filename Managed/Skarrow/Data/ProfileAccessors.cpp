@@ -328,6 +328,8 @@ SK_PROFILE_GET(WeeklyRewardState, key144)
 SK_PROFILE_SET(WeeklyRewardState, key144, SetAlways)
 SK_PROFILE_GET(BoardProgress, key145)
 SK_PROFILE_SET(BoardProgress, key145, SetIfChanged)
+SK_PROFILE_GET(FacebookConnectFlag, key146)
+SK_PROFILE_SET(FacebookConnectFlag, key146, SetAlways)
 } // namespace SkarrowProfileAccessors
 
 extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,
