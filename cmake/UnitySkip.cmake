@@ -112,6 +112,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Data/SerializerEntries.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
     Managed/Skarrow/Debug/SessionDebugKeys.cpp
+    Managed/Skarrow/Features/WordHunt.cpp
     Managed/Skarrow/Framework/CoroutineHost.cpp
     Managed/Skarrow/Framework/Creation.cpp
     Managed/Skarrow/Framework/Registry.cpp

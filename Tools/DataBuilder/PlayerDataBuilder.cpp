@@ -1190,7 +1190,10 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
            AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&
-           AddGameSceneAudio(sounds, objects, pathID);
+           AddGameSceneAudio(sounds, objects, pathID) &&
+           // The word hunt fetches the daily word at start; a build without a word service notes
+           // that once in the log and asks nothing.
+           AddSceneScript(*session, "WordHunt", objects, pathID);
 }
 
 // The folder's "sharedassets0.assets" open under its name while the game scene is written and

@@ -318,6 +318,18 @@ SK_PROFILE_GET(Key139, key139)
 SK_PROFILE_SET(Key139, key139, SetAlways)
 SK_PROFILE_GET(Key140, key140)
 SK_PROFILE_SET(Key140, key140, SetAlways)
+SK_PROFILE_GET(OfferRecords, key141)
+SK_PROFILE_SET(OfferRecords, key141, SetAlways)
+SK_PROFILE_GET(WeeklyReferenceDate, key142)
+SK_PROFILE_SET(WeeklyReferenceDate, key142, SetAlways)
+SK_PROFILE_GET(WeeklyDeadline, key143)
+SK_PROFILE_SET(WeeklyDeadline, key143, SetAlways)
+SK_PROFILE_GET(WeeklyRewardState, key144)
+SK_PROFILE_SET(WeeklyRewardState, key144, SetAlways)
+SK_PROFILE_GET(BoardProgress, key145)
+SK_PROFILE_SET(BoardProgress, key145, SetIfChanged)
+SK_PROFILE_GET(FacebookConnectFlag, key146)
+SK_PROFILE_SET(FacebookConnectFlag, key146, SetAlways)
 } // namespace SkarrowProfileAccessors
 
 extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,

@@ -29,6 +29,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
+#include "Skarrow/WordHunt.h"
+#include "Skarrow/WordHuntReward.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CharacterCatalog.h"
@@ -305,12 +307,14 @@ extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* wo
         word = QORV_STRING("SKARROW");
         ++days;
     }
+    bool wordChanged = false;
     if (!SkarrowProfile::SameText(word, self->key2))
     {
         self->key2 = word;
         self->key5 = false;
         self->key3 = 0;
         self->isDirty = true;
+        wordChanged = true;
     }
     const int64_t span = int64_t(days) * kTicksPerDay;
     const System_DateTime_t date = DateOf(self->key99.ticks + span, self->key99.kind);
@@ -321,6 +325,9 @@ extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* wo
         self->key4 = date;
         self->isDirty = true;
     }
+    // Raised last: the handlers are script code and nothing of the profile is read after them.
+    if (wordChanged)
+        Invoke(self->DailyWordChanged);
 }
 
 extern "C" char16_t Skarrow_PlayerProfile_GetNextMissingLetter(Profile* self, const QorvMethod*)
@@ -399,9 +406,24 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_MissionManager_ReportProgress(missions, kDailyWordGoal, 1, -1, nullptr);
     Skarrow_MissionManager_ReportProgress(missions, kStreakGoal, 1, -1, nullptr);
-    Skarrow_RewardRecord_t* reward = Skarrow_MissionStreaks_GetStreakReward(self->key24, nullptr);
-    if (reward != nullptr)
+    // The streak's reward: coins are credited here, a mystery box by the word's popup.
+    const int32_t rewardIndex = self->key24 - 1;
+    const Skarrow_WordHuntReward_t reward = Skarrow_WordHunt_GetReward(rewardIndex, nullptr);
+    self->wordRewardIndex = rewardIndex;
+    if (reward.kind == 0)
+    {
+        Skarrow_PlayerProfile_set_Coins(self, Skarrow_PlayerProfile_get_Coins(self, nullptr) + reward.amount, nullptr);
         self->pendingWordPopup = true;
+    }
+    else if (reward.kind == 1)
+        self->pendingWordPopup = true;
+    else
+    {
+        const std::string kind = std::to_string(reward.kind);
+        GAME_LOG_ERROR(NewText(u"PlayerProfile: the word reward has an unknown kind " +
+                               std::u16string(kind.begin(), kind.end())),
+                       nullptr);
+    }
     self->key5 = true;
     self->isDirty = true;
     Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("DailyWordCompleted"), QORV_STRING("word"), self->key2,
@@ -419,6 +441,11 @@ extern "C" void Skarrow_PlayerProfile_CheckDailyWordStreak(const QorvMethod*)
 extern "C" bool Skarrow_PlayerProfile_get_PendingWordPopup(Profile* self, const QorvMethod*)
 {
     return NullCheck(self)->pendingWordPopup;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_get_WordRewardIndex(Profile* self, const QorvMethod*)
+{
+    return NullCheck(self)->wordRewardIndex;
 }
 
 extern "C" void Skarrow_PlayerProfile_set_PendingWordPopup(Profile* self, bool value, const QorvMethod*)
@@ -899,24 +926,4 @@ extern "C" void Skarrow_MissionStreaks_set_SetsPerGroup(int32_t value, const Qor
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_set_SetsPerGroup);
     Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->setsPerGroup = value;
-}
-extern "C" IntList* Skarrow_MissionStreaks_get_RewardedStreaks(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_get_RewardedStreaks);
-    auto* statics = Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"));
-    if (statics->rewardedStreaks == nullptr)
-        statics->rewardedStreaks =
-            IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
-    return statics->rewardedStreaks;
-}
-extern "C" Skarrow_RewardRecord_t* Skarrow_MissionStreaks_GetStreakReward(int32_t streak,
-                                                                          const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_GetStreakReward);
-    IntListOps::Add(Skarrow_MissionStreaks_get_RewardedStreaks(nullptr), streak);
-    auto* reward = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
-    Skarrow_RewardRecord_ctor(reward, nullptr);
-    reward->rewardType = 1;
-    reward->amount = 100 * streak;
-    return reward;
 }

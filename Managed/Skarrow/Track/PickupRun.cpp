@@ -242,8 +242,18 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
     case pickuprules::CollectEffect::ActivateScoreMultiplier:
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
         return;
+    case pickuprules::CollectEffect::CollectDailyLetter:
+    {
+        // The letter the pickup showed is the word's next missing one; the profile tells the
+        // letter meshes.
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        const char16_t letter = Skarrow_PlayerProfile_GetNextMissingLetter(profile, nullptr);
+        if (letter != 0)
+            Skarrow_PlayerProfile_CollectLetter(profile, letter, nullptr);
+        return;
+    }
     default:
-        // The letters and tokens are counted by their own components.
+        // The tokens and the character letters are counted by their own components.
         return;
     }
 }

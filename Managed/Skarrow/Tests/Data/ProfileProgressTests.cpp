@@ -31,7 +31,6 @@
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
-#include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CharacterCatalog.h"
@@ -242,6 +241,8 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
         list->_size = 0;
         return joined;
     };
+    const int32_t coinsBefore = Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_WordRewardIndex(m_Profile, nullptr), -1);
     Skarrow_PlayerProfile_CollectLetter(m_Profile, u'B', nullptr);
     Skarrow_PlayerProfile_CollectLetter(m_Profile, u'K', nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsDailyWordComplete(m_Profile, nullptr));
@@ -251,9 +252,9 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreakDay(m_Profile, nullptr), 153);
     EXPECT_TRUE(Skarrow_PlayerProfile_get_DailyWordRewarded(m_Profile, nullptr));
     EXPECT_TRUE(Skarrow_PlayerProfile_get_PendingWordPopup(m_Profile, nullptr));
-    using IntList = System_Collections_Generic_List_1_Int32_t;
-    IntList* rewarded = Skarrow_MissionStreaks_get_RewardedStreaks(nullptr);
-    ASSERT_EQ((qorv::corlib::ListOps<IntList, int32_t>::Count(rewarded)), 1);
+    // Streak 3 takes the third streak reward: 1050 coins.
+    EXPECT_EQ(Skarrow_PlayerProfile_get_WordRewardIndex(m_Profile, nullptr), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), coinsBefore + 1050);
 
     // A rewarded word whose last letter is collected again grants nothing.
     m_Profile->key3 = 0b0111;
@@ -263,7 +264,7 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_EQ(Calls(), "letter;");
     EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreak(m_Profile, nullptr), 3);
     EXPECT_EQ(reports(), "");
-    EXPECT_EQ((qorv::corlib::ListOps<IntList, int32_t>::Count(rewarded)), 1);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), coinsBefore + 1050);
 
     // A new word starts unrewarded with no letters.
     Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
