@@ -18,6 +18,7 @@
 #include "VexelEngine/Random.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdsOrder.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using OrderManager = Skarrow_VideoAdsManager_t;
 using SkarrowVideoAds::ProviderList;

@@ -27,6 +27,7 @@
 #include "VexelEngine/VexelWebRequest.h"
 #include "mscorlib/Exception.h"
 #include "Skarrow/EngineHttpRequest.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::NullCheck;

@@ -18,6 +18,7 @@
 #include "mscorlib/BinaryWriter.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Object.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::CallVirtual;

@@ -25,6 +25,7 @@
 #include "mscorlib/Encoding.h"
 #include "mscorlib/Exception.h"
 #include "Skarrow/HttpRequest.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::NullCheck;

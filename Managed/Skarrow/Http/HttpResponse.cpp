@@ -23,6 +23,7 @@
 #include "mscorlib/Stream.h"
 #include "Skarrow/StreamedHttpResponse.h"
 #include "Skarrow/HttpResponse.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::CallVirtual;

@@ -21,6 +21,7 @@
 #include "Skarrow/SendOptions.h"
 #include "mscorlib/Exception.h"
 #include "Skarrow/HttpSend.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::CallMethod;
 using qorv::codegen::NullCheck;

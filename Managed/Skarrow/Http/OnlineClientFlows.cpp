@@ -47,6 +47,7 @@
 #include "mscorlib/Action.h"
 #include "mscorlib/IEnumerator.h"
 #include "Skarrow/OnlineClientFlows.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 using qorv::codegen::NullCheck;
 

@@ -21,6 +21,7 @@
 #include "Skarrow/StoreProduct.h"
 #include "mscorlib/StringBuilder.h"
 #include "Skarrow/ProductCatalogue.usages.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 namespace
 {

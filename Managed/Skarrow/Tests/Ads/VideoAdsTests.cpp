@@ -39,6 +39,7 @@
 #include "SkarrowTests/ScriptedVideoProvider.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/DateTime.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 
 extern "C" int32_t VexelEngine_Random_RandomRangeInt(int32_t min, int32_t max);
 
