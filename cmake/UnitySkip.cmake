@@ -112,6 +112,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Data/SerializerEntries.cpp
     Managed/Skarrow/Debug/DebugOverlays.cpp
     Managed/Skarrow/Debug/FrameRateOverlay.cpp
+    Managed/Skarrow/Debug/PerformanceTest.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
     Managed/Skarrow/Debug/SessionDebugKeys.cpp
     Managed/Skarrow/Framework/CoroutineHost.cpp
