@@ -115,6 +115,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Debug/PerformanceTest.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
     Managed/Skarrow/Debug/SessionDebugKeys.cpp
+    Managed/Skarrow/Debug/TimedEventDebugPanel.cpp
     Managed/Skarrow/Framework/CoroutineHost.cpp
     Managed/Skarrow/Framework/Creation.cpp
     Managed/Skarrow/Framework/Registry.cpp

@@ -16,7 +16,7 @@
 
 namespace
 {
-std::string Text(QorvString* s)
+std::string PerfText(QorvString* s)
 {
     std::string out;
     if (s != nullptr)
@@ -25,7 +25,7 @@ std::string Text(QorvString* s)
     return out;
 }
 
-QorvString* Managed(const std::string& text)
+QorvString* PerfString(const std::string& text)
 {
     return qorv::codegen::NewString(text.c_str());
 }
@@ -103,8 +103,8 @@ TEST_F(PerformanceTestTest, ASixHundredSecondRunRecordsAtMost599Windows)
     // Frames just over a second close a window each: 600 windows in 600 seconds.
     for (int32_t i = 0; i < 600; ++i)
         Skarrow_PerformanceTest_TrackFrame(m_Test, 1.0001, nullptr);
-    const std::string fps = Text(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr));
-    const std::string times = Text(Skarrow_PerformanceTest_get_FrameTimeSamples(m_Test, nullptr));
+    const std::string fps = PerfText(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr));
+    const std::string times = PerfText(Skarrow_PerformanceTest_get_FrameTimeSamples(m_Test, nullptr));
     EXPECT_EQ(std::count(fps.begin(), fps.end(), ';'), 599);
     EXPECT_EQ(std::count(times.begin(), times.end(), ';'), 599);
     EXPECT_EQ(fps.substr(0, 4), "0;0;");
@@ -112,7 +112,7 @@ TEST_F(PerformanceTestTest, ASixHundredSecondRunRecordsAtMost599Windows)
     // Paused sampling counts nothing.
     Skarrow_PerformanceTest_PauseSampling(m_Test, true, nullptr);
     Skarrow_PerformanceTest_TrackFrame(m_Test, 2.0, nullptr);
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr)), fps);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr)), fps);
 }
 
 TEST_F(PerformanceTestTest, SamplesTextsLoseTheirTrailingSeparators)
@@ -124,20 +124,20 @@ TEST_F(PerformanceTestTest, SamplesTextsLoseTheirTrailingSeparators)
     };
     for (const Case& c : {Case{"60;59;", "60;59"}, Case{"60;;;", "60"}, Case{"60;59", "60;59"}, Case{";;", ""},
                           Case{"", ""}})
-        EXPECT_EQ(Text(Skarrow_PerformanceTest_TrimSamples(Managed(c.in), nullptr)), c.out) << c.in;
+        EXPECT_EQ(PerfText(Skarrow_PerformanceTest_TrimSamples(PerfString(c.in), nullptr)), c.out) << c.in;
 }
 
 TEST_F(PerformanceTestTest, TheFrameTimeSeriesLabelFollowsTheRunBeforeIt)
 {
-    Skarrow_PerformanceTest_set_ReportAddress(Managed(""), nullptr);
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(""), nullptr);
     Skarrow_PerformanceTest_set_SendFrameTimeReport(m_Test, true, nullptr);
-    Skarrow_PerformanceTest_set_TestLabel(m_Test, Managed("auto_rate"), nullptr);
-    Skarrow_PerformanceTest_SendReports(m_Test, Managed("60"), Managed("0.016"), nullptr);
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "auto_rate_frame_times");
-    Skarrow_PerformanceTest_set_TestLabel(m_Test, Managed("sixty_fps"), nullptr);
-    Skarrow_PerformanceTest_SendReports(m_Test, Managed("60"), Managed("0.016"), nullptr);
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "sixty_fps_frame_times");
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "not run")
+    Skarrow_PerformanceTest_set_TestLabel(m_Test, PerfString("auto_rate"), nullptr);
+    Skarrow_PerformanceTest_SendReports(m_Test, PerfString("60"), PerfString("0.016"), nullptr);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "auto_rate_frame_times");
+    Skarrow_PerformanceTest_set_TestLabel(m_Test, PerfString("sixty_fps"), nullptr);
+    Skarrow_PerformanceTest_SendReports(m_Test, PerfString("60"), PerfString("0.016"), nullptr);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "sixty_fps_frame_times");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "not run")
         << "series too short to be sent change no result";
 }
 
@@ -146,13 +146,13 @@ TEST_F(PerformanceTestTest, AnAcceptedReportCarriesAPercentEncodedQuery)
     LoopbackHttpServer server;
     server.Route("/report", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "OK"; });
     server.Start();
-    Skarrow_PerformanceTest_set_ReportAddress(Managed(server.Url("/report")), nullptr);
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(server.Url("/report")), nullptr);
     std::string raised;
     bool sent = false;
-    raised = RaisedBy([&] { sent = Skarrow_PerformanceTest_SendReport(m_Test, Managed(kSamples), nullptr); });
+    raised = RaisedBy([&] { sent = Skarrow_PerformanceTest_SendReport(m_Test, PerfString(kSamples), nullptr); });
     EXPECT_EQ(raised, "");
     EXPECT_TRUE(sent);
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "sent");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "sent");
     ASSERT_EQ(server.RequestCount(), 1u);
     const LoopbackRequest request = server.Requests()[0];
     EXPECT_EQ(request.method, "GET");
@@ -175,15 +175,15 @@ TEST_F(PerformanceTestTest, ASilentServerFailsAfterTheTimeLimitAndOneRetry)
         response.body = "late";
     });
     server.Start();
-    Skarrow_PerformanceTest_set_ReportAddress(Managed(server.Url("/silent")), nullptr);
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(server.Url("/silent")), nullptr);
     g_FakeMilliseconds = 0.0;
     SkarrowPerformanceTest::SetStopwatch(&FakeStopwatch);
     Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 30, nullptr);
     Skarrow_PerformanceTest_set_SendFrameTimeReport(m_Test, false, nullptr);
     const std::string raised = RaisedBy(
-        [&] { Skarrow_PerformanceTest_SendReports(m_Test, Managed(kSamples), Managed("0.016"), nullptr); });
+        [&] { Skarrow_PerformanceTest_SendReports(m_Test, PerfString(kSamples), PerfString("0.016"), nullptr); });
     EXPECT_EQ(raised, "");
-    EXPECT_EQ(Text(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "failed");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "failed");
     // Two attempts of 5 seconds on the stopwatch, each read every 100 ms.
     EXPECT_GE(g_FakeMilliseconds, 10000.0);
     EXPECT_LT(g_FakeMilliseconds, 10500.0);
