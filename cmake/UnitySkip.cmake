@@ -110,8 +110,12 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Data/ProfileProgress.cpp
     Managed/Skarrow/Data/RemoteSettings.cpp
     Managed/Skarrow/Data/SerializerEntries.cpp
+    Managed/Skarrow/Debug/DebugOverlays.cpp
+    Managed/Skarrow/Debug/FrameRateOverlay.cpp
+    Managed/Skarrow/Debug/PerformanceTest.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
     Managed/Skarrow/Debug/SessionDebugKeys.cpp
+    Managed/Skarrow/Debug/TimedEventDebugPanel.cpp
     Managed/Skarrow/Features/WordHunt.cpp
     Managed/Skarrow/Framework/CoroutineHost.cpp
     Managed/Skarrow/Framework/Creation.cpp

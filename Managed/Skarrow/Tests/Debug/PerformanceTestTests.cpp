@@ -1,0 +1,194 @@
+// The automated frame-rate test (PerformanceTest) in the running engine: its settings and target
+// frame rates, the one-second windows of its frame tracker with the first one skipped, the samples
+// texts without their trailing ";", the label of the frame-time series, and its reports to a
+// loopback server: an accepted one with a percent-encoded query, and a silent server that fails
+// after the time limit of a replaced stopwatch and one retry.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Debug/PerformanceTestClock.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Skarrow/PerformanceTest.h"
+#include "TestSupport/Gate.h"
+#include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "VexelEngine/Application.h"
+
+namespace
+{
+std::string PerfText(QorvString* s)
+{
+    std::string out;
+    if (s != nullptr)
+        for (char16_t c : qorv::codegen::StringView(s))
+            out.push_back(char(c));
+    return out;
+}
+
+QorvString* PerfString(const std::string& text)
+{
+    return qorv::codegen::NewString(text.c_str());
+}
+
+// 30 windows of 60 frames per second: long enough to be sent.
+const char* const kSamples = "60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;60;"
+                             "60;60;59";
+
+double g_FakeMilliseconds = 0.0;
+// Each reading is 100 ms after the one before.
+double FakeStopwatch()
+{
+    g_FakeMilliseconds += 100.0;
+    return g_FakeMilliseconds;
+}
+
+class PerformanceTestTest : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowEngineTest::SetUp();
+        Skarrow_PerformanceTest_Discard(nullptr);
+        m_Test = Skarrow_PerformanceTest_get_Instance(nullptr);
+    }
+    void TearDown() override
+    {
+        SkarrowPerformanceTest::SetStopwatch(nullptr);
+        Skarrow_PerformanceTest_set_ReportAddress(nullptr, nullptr);
+        Skarrow_PerformanceTest_Discard(nullptr);
+        SkarrowEngineTest::TearDown();
+    }
+    Skarrow_PerformanceTest_t* m_Test = nullptr;
+};
+
+TEST_F(PerformanceTestTest, ADurationOfZeroStoresTheDefault)
+{
+    EXPECT_EQ(Skarrow_PerformanceTest_get_TestDuration(m_Test, nullptr), 600);
+    Skarrow_PerformanceTest_set_TestDuration(m_Test, 90, nullptr);
+    EXPECT_EQ(Skarrow_PerformanceTest_get_TestDuration(m_Test, nullptr), 90);
+    Skarrow_PerformanceTest_set_TestDuration(m_Test, 0, nullptr);
+    EXPECT_EQ(Skarrow_PerformanceTest_get_TestDuration(m_Test, nullptr), 600);
+}
+
+TEST_F(PerformanceTestTest, TargetRatesFollowThePerformanceLevelUnlessExplicit)
+{
+    struct Case
+    {
+        int32_t level, platform, rate;
+    };
+    for (const Case& c : {Case{2, 8, 30}, Case{2, 11, 40}, Case{2, 13, 40}, Case{0, 8, 20}, Case{0, 11, 20},
+                          Case{1, 8, 60}, Case{1, 11, 60}})
+        EXPECT_EQ(Skarrow_PerformanceTest_AutomaticRate(c.level, c.platform, nullptr), c.rate)
+            << "level " << c.level << " platform " << c.platform;
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 45, nullptr);
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_FrameRateExplicit(m_Test, nullptr));
+    EXPECT_EQ(Skarrow_PerformanceTest_get_CurrentFrameRate(m_Test, nullptr), 45);
+    EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr), 45);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 0, nullptr);
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_FrameRateExplicit(m_Test, nullptr));
+    EXPECT_EQ(Skarrow_PerformanceTest_get_CurrentFrameRate(m_Test, nullptr), 60);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, -1, nullptr);
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_FrameRateExplicit(m_Test, nullptr));
+    EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr),
+              Skarrow_PerformanceTest_get_CurrentFrameRate(m_Test, nullptr));
+}
+
+TEST_F(PerformanceTestTest, ASixHundredSecondRunRecordsAtMost599Windows)
+{
+    Skarrow_PerformanceTest_ResetSamples(m_Test, nullptr);
+    // Exactly one second does not close a window.
+    Skarrow_PerformanceTest_TrackFrame(m_Test, 1.0, nullptr);
+    EXPECT_EQ(Skarrow_PerformanceTest_get_LastFps(m_Test, nullptr), 0);
+    Skarrow_PerformanceTest_ResetSamples(m_Test, nullptr);
+    // Frames just over a second close a window each: 600 windows in 600 seconds.
+    for (int32_t i = 0; i < 600; ++i)
+        Skarrow_PerformanceTest_TrackFrame(m_Test, 1.0001, nullptr);
+    const std::string fps = PerfText(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr));
+    const std::string times = PerfText(Skarrow_PerformanceTest_get_FrameTimeSamples(m_Test, nullptr));
+    EXPECT_EQ(std::count(fps.begin(), fps.end(), ';'), 599);
+    EXPECT_EQ(std::count(times.begin(), times.end(), ';'), 599);
+    EXPECT_EQ(fps.substr(0, 4), "0;0;");
+    EXPECT_EQ(times.substr(0, 6), "1.000;");
+    // Paused sampling counts nothing.
+    Skarrow_PerformanceTest_PauseSampling(m_Test, true, nullptr);
+    Skarrow_PerformanceTest_TrackFrame(m_Test, 2.0, nullptr);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_FpsSamples(m_Test, nullptr)), fps);
+}
+
+TEST_F(PerformanceTestTest, SamplesTextsLoseTheirTrailingSeparators)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"60;59;", "60;59"}, Case{"60;;;", "60"}, Case{"60;59", "60;59"}, Case{";;", ""},
+                          Case{"", ""}})
+        EXPECT_EQ(PerfText(Skarrow_PerformanceTest_TrimSamples(PerfString(c.in), nullptr)), c.out) << c.in;
+}
+
+TEST_F(PerformanceTestTest, TheFrameTimeSeriesLabelFollowsTheRunBeforeIt)
+{
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(""), nullptr);
+    Skarrow_PerformanceTest_set_SendFrameTimeReport(m_Test, true, nullptr);
+    Skarrow_PerformanceTest_set_TestLabel(m_Test, PerfString("auto_rate"), nullptr);
+    Skarrow_PerformanceTest_SendReports(m_Test, PerfString("60"), PerfString("0.016"), nullptr);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "auto_rate_frame_times");
+    Skarrow_PerformanceTest_set_TestLabel(m_Test, PerfString("sixty_fps"), nullptr);
+    Skarrow_PerformanceTest_SendReports(m_Test, PerfString("60"), PerfString("0.016"), nullptr);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "sixty_fps_frame_times");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "not run")
+        << "series too short to be sent change no result";
+}
+
+TEST_F(PerformanceTestTest, AnAcceptedReportCarriesAPercentEncodedQuery)
+{
+    LoopbackHttpServer server;
+    server.Route("/report", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "OK"; });
+    server.Start();
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(server.Url("/report")), nullptr);
+    std::string raised;
+    bool sent = false;
+    raised = RaisedBy([&] { sent = Skarrow_PerformanceTest_SendReport(m_Test, PerfString(kSamples), nullptr); });
+    EXPECT_EQ(raised, "");
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "sent");
+    ASSERT_EQ(server.RequestCount(), 1u);
+    const LoopbackRequest request = server.Requests()[0];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_NE(request.query.find("label=auto_rate&"), std::string::npos) << request.query;
+    EXPECT_NE(request.query.find("samples=60%3B60%3B"), std::string::npos) << request.query;
+    EXPECT_NE(request.query.find("min=59.000&avg=59.967&max=60.000"), std::string::npos) << request.query;
+    const size_t device = request.query.find("device=");
+    ASSERT_NE(device, std::string::npos);
+    const std::string value = request.query.substr(device + 7, request.query.find('&', device) - device - 7);
+    EXPECT_NE(value.find("%3B%20"), std::string::npos) << value;
+    EXPECT_EQ(value.find_first_of(" ;/?#"), std::string::npos) << value;
+}
+
+TEST_F(PerformanceTestTest, ASilentServerFailsAfterTheTimeLimitAndOneRetry)
+{
+    Gate release;
+    LoopbackHttpServer server;
+    server.Route("/silent", [&release](const LoopbackRequest&, LoopbackResponse& response) {
+        release.Wait();
+        response.body = "late";
+    });
+    server.Start();
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(server.Url("/silent")), nullptr);
+    g_FakeMilliseconds = 0.0;
+    SkarrowPerformanceTest::SetStopwatch(&FakeStopwatch);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 30, nullptr);
+    Skarrow_PerformanceTest_set_SendFrameTimeReport(m_Test, false, nullptr);
+    const std::string raised = RaisedBy(
+        [&] { Skarrow_PerformanceTest_SendReports(m_Test, PerfString(kSamples), PerfString("0.016"), nullptr); });
+    EXPECT_EQ(raised, "");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "failed");
+    // Two attempts of 5 seconds on the stopwatch, each read every 100 ms.
+    EXPECT_GE(g_FakeMilliseconds, 10000.0);
+    EXPECT_LT(g_FakeMilliseconds, 10500.0);
+    EXPECT_TRUE(m_Log.Contains("PerformanceTest: the report did not answer in time"));
+    release.Open();
+    EXPECT_LE(server.RequestCount(), 2u);
+}
+} // namespace
