@@ -31,9 +31,9 @@
 
 namespace
 {
-const ColorRGBAf kGreen(0, 1, 0, 1);
-const ColorRGBAf kRed(1, 0, 0, 1);
-const ColorRGBAf kYellow(1, 0.921568632f, 0.0156862754f, 1);
+const ColorRGBAf kRateGreen(0, 1, 0, 1);
+const ColorRGBAf kRateRed(1, 0, 0, 1);
+const ColorRGBAf kRateYellow(1, 0.921568632f, 0.0156862754f, 1);
 const ColorRGBAf kWhite(1, 1, 1, 1);
 
 // Labels of repaints only, with the GUI colour of each.
@@ -104,8 +104,8 @@ TEST_F(FrameRateOverlayTest, ColoursFollowTheThresholds)
         float rate;
         ColorRGBAf colour;
     };
-    for (const Case& c : {Case{60, kGreen}, Case{30, kGreen}, Case{29.9f, kRed}, Case{10.01f, kRed},
-                          Case{10, kYellow}, Case{0, kYellow}})
+    for (const Case& c : {Case{60, kRateGreen}, Case{30, kRateGreen}, Case{29.9f, kRateRed}, Case{10.01f, kRateRed},
+                          Case{10, kRateYellow}, Case{0, kRateYellow}})
         EXPECT_EQ(Skarrow_FrameRateOverlay_ColourOf(c.rate, nullptr), c.colour) << c.rate;
 }
 
@@ -125,8 +125,8 @@ TEST_F(FrameRateOverlayTest, TheFirstPassBeforeAnyFrameShowsZeroAndKeepsTheExtre
     EXPECT_EQ(Text(overlay->averageText), "FPS 37.5 (37.5 - 37.5)");
     EXPECT_EQ(Text(overlay->worstFrameText), "Slowest 25.0 (25.0 - 25.0)");
     EXPECT_EQ(Text(overlay->totalText), "Average 37.5");
-    EXPECT_EQ(overlay->averageColour, kGreen);
-    EXPECT_EQ(overlay->worstFrameColour, kRed);
+    EXPECT_EQ(overlay->averageColour, kRateGreen);
+    EXPECT_EQ(overlay->worstFrameColour, kRateRed);
     EXPECT_EQ(overlay->frameCount, 0);
     EXPECT_EQ(overlay->maxFrameTime, 0.0f);
     EXPECT_EQ(overlay->totalFrames, 2) << "the total runs on";
@@ -153,7 +153,7 @@ TEST_F(FrameRateOverlayTest, TheWindowDrawsThreeColouredLinesOrWhiteWithoutColou
     const std::vector<std::string> lines = Repaint();
     ASSERT_EQ(lines, (std::vector<std::string>{Text(overlay->averageText), Text(overlay->worstFrameText),
                                                Text(overlay->totalText)}));
-    EXPECT_EQ(m_Recorder->labelColours, (std::vector<ColorRGBAf>{kGreen, kYellow, kGreen}));
+    EXPECT_EQ(m_Recorder->labelColours, (std::vector<ColorRGBAf>{kRateGreen, kRateYellow, kRateGreen}));
     overlay->useColours = false;
     EXPECT_EQ(Repaint().size(), 3u);
     EXPECT_EQ(m_Recorder->labelColours, (std::vector<ColorRGBAf>{kWhite, kWhite, kWhite}));
@@ -204,7 +204,7 @@ TEST_F(FrameRateOverlayTest, TheWindowMatchesItsGoldenImage)
     Skarrow_FrameRateOverlay_ResetStatistics(overlay, nullptr);
     Frames(overlay, {0.02f, 0.02f, 0.05f});
     Skarrow_FrameRateOverlay_UpdateLines(overlay, nullptr);
-    overlay->totalColour = kYellow;
+    overlay->totalColour = kRateYellow;
 
     auto* target = static_cast<RenderTexture*>(
         Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
