@@ -620,6 +620,9 @@ extern "C" void Skarrow_RunHudScreen_TogglePause(const QorvMethod*)
 extern "C" void Skarrow_RunHudScreen_OnRunStarted(Hud* self, const QorvMethod*)
 {
     NullCheck(self)->lastScore = -1;
+    // The run has really started: the item buttons with items or offers to give slide in.
+    if (Alive(self->itemButtons))
+        Skarrow_InRunItemButtons_ShowButtons(self->itemButtons, nullptr);
 }
 
 extern "C" void Skarrow_RunHudScreen_OnRunReset(Hud* self, const QorvMethod*)
