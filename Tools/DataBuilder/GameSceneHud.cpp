@@ -224,14 +224,13 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     QorvObject* title = hud.Label("Countdown Title", *root, Vector3f(0, 50, 0), 300, kHudFontSize, "", plain);
     QorvObject* number = hud.Label("Countdown Number", *root, Vector3f(0, 0, 0), 100, 48, "", plain);
     // The item buttons at the left edge (568 virtual pixels wide): the score booster above the
-    // headstart, each a box with its count and a collider for the taps, hidden left of the screen
-    // until a run with items to use starts.
+    // headstart, each a box with a collider for the taps, hidden left of the screen until a run
+    // with items to use starts. They carry no count labels: the font's glyph texture holds the
+    // characters the HUD prints, and the buttons' texts would add to it.
     GameObject* itemAnchor = hud.Node("Item Buttons", root, Vector3f(-284, 0, 0));
     QorvObject* itemButtons = itemAnchor != nullptr ? hud.Script(*itemAnchor, "InRunItemButtons") : nullptr;
     QorvObject* itemButton[2] = {nullptr, nullptr};
-    QorvObject* itemCount[2] = {nullptr, nullptr};
-    const char* itemNames[2][3] = {{"Booster Button", "Booster Box", "Booster Count"},
-                                   {"Headstart Button", "Headstart Box", "Headstart Count"}};
+    const char* itemNames[2][2] = {{"Booster Button", "Booster Box"}, {"Headstart Button", "Headstart Box"}};
     for (int32_t i = 0; i < 2 && itemAnchor != nullptr; ++i)
     {
         GameObject* button = hud.Node(itemNames[i][0], itemAnchor, Vector3f(-100, i == 0 ? 160.0f : 60.0f, 0));
@@ -243,7 +242,6 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
         objects[pathID++] = collider;
         collider->SetSize(Vector3f(80, 80, 1));
         QorvObject* background = hud.Box(itemNames[i][1], *button, Vector3f(0, 0, 0), 80, 80, box);
-        itemCount[i] = hud.Label(itemNames[i][2], *button, Vector3f(0, -28, 0), 76, 18, "", plain);
         itemButton[i] = hud.Script(*button, "ItemButton");
         if (!hud.ok || background == nullptr || !SetObjectField(itemButton[i], "background", background))
             return false;
@@ -255,9 +253,7 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     for (int32_t i = 0; i < 4 && itemButtons != nullptr; ++i)
         hud.ok = hud.ok && SetValueField(itemButtons, itemPositionFields[i], &itemPositions[i]);
     if (!hud.ok || !SetObjectField(itemButtons, "boosterButton", itemButton[0]) ||
-        !SetObjectField(itemButtons, "headstartButton", itemButton[1]) ||
-        !SetObjectField(itemButtons, "boosterCountLabel", itemCount[0]) ||
-        !SetObjectField(itemButtons, "headstartCountLabel", itemCount[1]))
+        !SetObjectField(itemButtons, "headstartButton", itemButton[1]))
         return false;
     // The root's scripts come last: a level's scripts wake in descending path id order, and the
     // root and its panel are to be awake when the widgets under them wake and look for a panel.
