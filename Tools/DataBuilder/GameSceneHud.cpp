@@ -2,7 +2,8 @@
 // on a UI root with its panel, drawn on the UI layer by a camera of its own over the main camera's
 // view, which leaves that layer out. Its labels print with a dynamic font over Liberation Sans
 // stored in the level, with the toolkit's text shader; its boxes are a white 2 x 2 texture
-// tinted by their widget colour, with the toolkit's default shader. The frame-rate sampler the run
+// tinted by their widget colour, with the toolkit's default shader; the two in-run item buttons
+// wait off screen at its left edge. The frame-rate sampler the run
 // trace sets up lies beside it, and the game's services that start with the scene (its own
 // analytics and the mediation network).
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/TextRendering/Font.h"
@@ -221,6 +223,38 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
         hud.Label("Multiplier", *root, Vector3f(-246, 136, 0), 60, kHudFontSize, "x1", gold);
     QorvObject* title = hud.Label("Countdown Title", *root, Vector3f(0, 50, 0), 300, kHudFontSize, "", plain);
     QorvObject* number = hud.Label("Countdown Number", *root, Vector3f(0, 0, 0), 100, 48, "", plain);
+    // The item buttons at the left edge (568 virtual pixels wide): the score booster above the
+    // headstart, each a box with a collider for the taps, hidden left of the screen until a run
+    // with items to use starts. They carry no count labels: the font's glyph texture holds the
+    // characters the HUD prints, and the buttons' texts would add to it.
+    GameObject* itemAnchor = hud.Node("Item Buttons", root, Vector3f(-284, 0, 0));
+    QorvObject* itemButtons = itemAnchor != nullptr ? hud.Script(*itemAnchor, "InRunItemButtons") : nullptr;
+    QorvObject* itemButton[2] = {nullptr, nullptr};
+    const char* itemNames[2][2] = {{"Booster Button", "Booster Box"}, {"Headstart Button", "Headstart Box"}};
+    for (int32_t i = 0; i < 2 && itemAnchor != nullptr; ++i)
+    {
+        GameObject* button = hud.Node(itemNames[i][0], itemAnchor, Vector3f(-100, i == 0 ? 160.0f : 60.0f, 0));
+        if (button == nullptr)
+            return false;
+        auto* collider = static_cast<BoxCollider*>(AddComponentByName(*button, "BoxCollider"));
+        if (collider == nullptr)
+            return false;
+        objects[pathID++] = collider;
+        collider->SetSize(Vector3f(80, 80, 1));
+        QorvObject* background = hud.Box(itemNames[i][1], *button, Vector3f(0, 0, 0), 80, 80, box);
+        itemButton[i] = hud.Script(*button, "ItemButton");
+        if (!hud.ok || background == nullptr || !SetObjectField(itemButton[i], "background", background))
+            return false;
+    }
+    const Vector3f itemPositions[4] = {Vector3f(-100, 160, 0), Vector3f(-100, 60, 0), Vector3f(50, 160, 0),
+                                       Vector3f(50, 60, 0)};
+    const char* itemPositionFields[4] = {"boosterHiddenPosition", "headstartHiddenPosition",
+                                         "boosterShownPosition", "headstartShownPosition"};
+    for (int32_t i = 0; i < 4 && itemButtons != nullptr; ++i)
+        hud.ok = hud.ok && SetValueField(itemButtons, itemPositionFields[i], &itemPositions[i]);
+    if (!hud.ok || !SetObjectField(itemButtons, "boosterButton", itemButton[0]) ||
+        !SetObjectField(itemButtons, "headstartButton", itemButton[1]))
+        return false;
     // The root's scripts come last: a level's scripts wake in descending path id order, and the
     // root and its panel are to be awake when the widgets under them wake and look for a panel.
     // Constrained to 320 virtual pixels of height on every screen, so the HUD keeps its place and
@@ -246,7 +280,8 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
                   {"multiplierLabel", multiplierLabel},
                   {"multiplierBox", multiplierBox},
                   {"countdownTitleLabel", title},
-                  {"countdownNumberLabel", number}};
+                  {"countdownNumberLabel", number},
+                  {"itemButtons", itemButtons}};
     for (const auto& entry : fields)
         if (!SetObjectField(screen, entry.field, entry.value))
             return false;

@@ -4,7 +4,7 @@
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Skarrow/AnalyticsIntegrationEvents.h"
 #include "Skarrow/AnalyticsTracker.h"
-#include "Skarrow/BoostPanel.h"
+#include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/RunBoostReport.h"
 #include "Skarrow/RunBoostReport.usages.h"
@@ -34,8 +34,8 @@ extern "C" void Skarrow_RunBoostReport_Init(const QorvMethod* method)
         NewIntAction(intAction, intCtor, nullptr, QORV_METHOD("Skarrow.RunBoostReport::SetScoreBoosterUses"));
     Skarrow_GameSession_add_RunStarted(statics->runStartedHandler, nullptr);
     Skarrow_GameSession_add_RunReset(statics->runResetHandler, nullptr);
-    Skarrow_BoostPanel_add_HeadStartUsed(statics->headStartHandler, nullptr);
-    Skarrow_BoostPanel_add_ScoreBoosterUsed(statics->scoreBoosterHandler, nullptr);
+    Skarrow_InRunItemButtons_add_HeadstartUsed(statics->headStartHandler, nullptr);
+    Skarrow_InRunItemButtons_add_BoosterUsed(statics->scoreBoosterHandler, nullptr);
     statics->initialised = true;
 }
 

@@ -11,7 +11,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Skarrow/BoostPanel.h"
+#include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/HudColourTween.h"
@@ -200,10 +200,9 @@ extern "C" void Skarrow_RunHudScreen_OnHeadStartUsed(Hud* self, int32_t use, con
 
 extern "C" void Skarrow_RunHudScreen_OnScoreBoosterUsed(Hud* self, int32_t use, const QorvMethod*)
 {
-    Skarrow_BoostPanel_t* panel = NullCheck(self)->boostPanel;
-    const bool offered =
-        Alive(panel) && (Skarrow_BoostPanel_get_IsScoreBoosterButtonEnabled(panel, nullptr) ||
-                         Skarrow_BoostPanel_get_IsHeadStartButtonEnabled(panel, nullptr));
+    Skarrow_InRunItemButtons_t* buttons = NullCheck(self)->itemButtons;
+    const bool offered = Alive(buttons) && (Skarrow_InRunItemButtons_IsBoosterShown(buttons, nullptr) ||
+                                            Skarrow_InRunItemButtons_IsHeadstartShown(buttons, nullptr));
     Skarrow_RunHudScreen_ScheduleHide(self, offered ? 5.0f : 3.0f, nullptr);
     self->gaugeBLevel = use;
     Skarrow_RunHudScreen_TransitionGauge(self, self->stateB, kGaugeInUse, kGaugeB, nullptr);

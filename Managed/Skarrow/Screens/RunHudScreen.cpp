@@ -11,7 +11,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Skarrow/BoostPanel.h"
+#include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/CollectionEvent.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameLog.h"
@@ -305,8 +305,8 @@ extern "C" void Skarrow_RunHudScreen_OnDestroy(Hud* self, const QorvMethod* meth
         Skarrow_Hoverboard_remove_MessageRaised(self->boardMessageSource, self->boardMessageHandler, nullptr);
     self->boardMessageHandler = nullptr;
     self->boardMessageSource = nullptr;
-    TakeOff(self->headStartHandler, &Skarrow_BoostPanel_remove_HeadStartUsed);
-    TakeOff(self->scoreBoosterHandler, &Skarrow_BoostPanel_remove_ScoreBoosterUsed);
+    TakeOff(self->headStartHandler, &Skarrow_InRunItemButtons_remove_HeadstartUsed);
+    TakeOff(self->scoreBoosterHandler, &Skarrow_InRunItemButtons_remove_BoosterUsed);
     TakeOff(self->runFinishedHandler, &Skarrow_GameSession_remove_RunFinished);
     TakeOff(self->progressHandler, &Skarrow_CollectionEvent_remove_ProgressChanged);
     auto* statics = Skarrow_RunHudScreen_Statics(QORV_CLASS("Skarrow.RunHudScreen"));
@@ -370,8 +370,8 @@ extern "C" void Skarrow_RunHudScreen_Show(Hud* self, const QorvMethod* method)
             NewIntAction(intAction, intCtor, self, QORV_METHOD("Skarrow.RunHudScreen::OnScoreBoosterUsed"));
         self->runFinishedHandler =
             NewIntAction(intAction, intCtor, self, QORV_METHOD("Skarrow.RunHudScreen::OnRunFinished"));
-        Skarrow_BoostPanel_add_HeadStartUsed(self->headStartHandler, nullptr);
-        Skarrow_BoostPanel_add_ScoreBoosterUsed(self->scoreBoosterHandler, nullptr);
+        Skarrow_InRunItemButtons_add_HeadstartUsed(self->headStartHandler, nullptr);
+        Skarrow_InRunItemButtons_add_BoosterUsed(self->scoreBoosterHandler, nullptr);
         Skarrow_GameSession_add_RunFinished(self->runFinishedHandler, nullptr);
     }
 }
@@ -385,8 +385,8 @@ extern "C" void Skarrow_RunHudScreen_Hide(Hud* self, const QorvMethod*)
     self->countdownActive = false;
     ClearCountdownLabels(self);
     TakeOff(self->progressHandler, &Skarrow_CollectionEvent_remove_ProgressChanged);
-    TakeOff(self->headStartHandler, &Skarrow_BoostPanel_remove_HeadStartUsed);
-    TakeOff(self->scoreBoosterHandler, &Skarrow_BoostPanel_remove_ScoreBoosterUsed);
+    TakeOff(self->headStartHandler, &Skarrow_InRunItemButtons_remove_HeadstartUsed);
+    TakeOff(self->scoreBoosterHandler, &Skarrow_InRunItemButtons_remove_BoosterUsed);
     TakeOff(self->runFinishedHandler, &Skarrow_GameSession_remove_RunFinished);
 }
 
@@ -620,17 +620,26 @@ extern "C" void Skarrow_RunHudScreen_TogglePause(const QorvMethod*)
 extern "C" void Skarrow_RunHudScreen_OnRunStarted(Hud* self, const QorvMethod*)
 {
     NullCheck(self)->lastScore = -1;
+    // The run has really started: the item buttons with items or offers to give slide in.
+    if (Alive(self->itemButtons))
+        Skarrow_InRunItemButtons_ShowButtons(self->itemButtons, nullptr);
 }
 
 extern "C" void Skarrow_RunHudScreen_OnRunReset(Hud* self, const QorvMethod*)
 {
     NullCheck(self)->lastScoreDigits = 0;
-    // The game keeps no boost offer pending between runs: the panel's buttons go.
-    if (Alive(self->boostPanel))
-        Skarrow_BoostPanel_HideButtons(self->boostPanel, nullptr);
+    // The game keeps no item offer pending between runs: the item buttons go.
+    if (Alive(self->itemButtons))
+        Skarrow_InRunItemButtons_HideBoth(self->itemButtons, nullptr);
     Skarrow_RunHudScreen_ResetGauge(self, kGaugeA, nullptr);
     if (Alive(self))
         Skarrow_RunHudScreen_ResetGauge(self, kGaugeB, nullptr);
+}
+
+extern "C" void Skarrow_RunHudScreen_RestartButtonTimer(Hud* self, float seconds, const QorvMethod*)
+{
+    if (Alive(NullCheck(self)->itemButtons))
+        Skarrow_InRunItemButtons_RestartHideTimers(self->itemButtons, seconds, nullptr);
 }
 
 extern "C" void Skarrow_RunHudScreen_OnRunFinished(Hud* self, int32_t, const QorvMethod*)

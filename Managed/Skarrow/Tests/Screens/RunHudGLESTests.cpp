@@ -10,7 +10,7 @@
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Skarrow/BoostPanel.h"
+#include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/PlayerProfile.h"
@@ -138,7 +138,7 @@ protected:
         hud->multiplierBox = reinterpret_cast<Skarrow_UIWidget_t*>(multiplierBox);
         hud->countdownTitleLabel = title;
         hud->countdownNumberLabel = number;
-        hud->boostPanel = AddScript<Skarrow_BoostPanel_t>(Make("Boost Panel", root), GameClass("BoostPanel"));
+        hud->itemButtons = SkarrowItemButtonsTesting::MakeItemButtons(root);
         AddGauge(hud, true, root);
         AddGauge(hud, false, root);
         Frames(1, 1.0 / 30.0);
@@ -159,9 +159,9 @@ TEST_F(RunHudGLES, MidRunScoreCoinsMultiplierThreeAndGaugeAWithTwoLamps)
     Skarrow_PlayerProfile_SetMissionSet(Skarrow_PlayerProfile_get_Instance(nullptr), 2, 3, false, nullptr);
     Skarrow_GameStats_get_Instance(nullptr)->score = 4321;
     Skarrow_GameStats_set_RunCoins(Skarrow_GameStats_get_Instance(nullptr), 57, nullptr);
-    Skarrow_BoostPanel_RaiseHeadStartUsed(1, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(1);
     Frames(20, 0.05);
-    Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(2);
     Frames(40, 0.05);
     ASSERT_EQ(hud->stateA, 1);
     ASSERT_EQ(hud->stateB, 0);

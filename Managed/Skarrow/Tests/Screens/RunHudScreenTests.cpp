@@ -15,7 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Skarrow/BoostPanel.h"
+#include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"
 #include "Skarrow/FixedTextLabel.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -157,7 +157,6 @@ protected:
         Widget* coinsBox = AddWidget("Coins Box", root, 64);
         Label* title = AddLabel("Countdown Title", root);
         Label* number = AddLabel("Countdown Number", root);
-        GameObject* panelHost = Make("Boost Panel", root);
         auto* hud = AddScript<Hud>(root, GameClass("RunHudScreen"));
         hud->scoreLabel = score;
         hud->scoreIcon = Managed<VexelEngine_Transform_t>(icon->GetTransform());
@@ -168,7 +167,7 @@ protected:
         hud->coinsBox = coinsBox;
         hud->countdownTitleLabel = title;
         hud->countdownNumberLabel = number;
-        hud->boostPanel = AddScript<Skarrow_BoostPanel_t>(panelHost, GameClass("BoostPanel"));
+        hud->itemButtons = SkarrowItemButtonsTesting::MakeItemButtons(root);
         AddGauge(hud, true, root);
         AddGauge(hud, false, root);
         Frames(1, 1.0 / 30.0);
@@ -385,7 +384,7 @@ TEST_F(RunHud, AThirdHeadStartLightsLampThreeSwingsToTheLastAngleAndAdds250Point
     for (int32_t use = 1; use <= 3; ++use)
     {
         const int32_t before = Skarrow_GameStats_get_PendingBonus(Stats(), nullptr);
-        Skarrow_BoostPanel_RaiseHeadStartUsed(use, nullptr);
+        SkarrowItemButtonsTesting::RaiseHeadstartUsed(use);
         EXPECT_EQ(Skarrow_GameStats_get_PendingBonus(Stats(), nullptr) - before, bonus[use - 1]) << use;
         Frames(30, 0.05);
         EXPECT_NEAR(hud->gaugeANeedleAngle, float(kAngles[use]), 1e-3f) << use;
@@ -413,7 +412,7 @@ TEST_F(RunHud, AThirdHeadStartLightsLampThreeSwingsToTheLastAngleAndAdds250Point
     }
     // A bonus of an unknown use adds nothing; the stats refuse a negative amount.
     const int32_t pending = Skarrow_GameStats_get_PendingBonus(Stats(), nullptr);
-    Skarrow_BoostPanel_RaiseHeadStartUsed(4, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(4);
     Skarrow_GameStats_AddBonusPoints(Stats(), -50, nullptr);
     EXPECT_EQ(Skarrow_GameStats_get_PendingBonus(Stats(), nullptr), pending);
 }
@@ -431,9 +430,9 @@ TEST_F(RunHud, TheGaugesHideThreeOrFiveSecondsAfterTheLastScoreBooster)
     };
     for (const HideCase& c : {HideCase{false, 0.0, 3.0}, HideCase{true, 0.0, 5.0}, HideCase{false, 2.0, 5.0}})
     {
-        hud->boostPanel->headStartButtonEnabled = c.buttonOffered;
-        hud->boostPanel->scoreBoosterButtonEnabled = false;
-        Skarrow_BoostPanel_RaiseScoreBoosterUsed(1, nullptr);
+        SkarrowItemButtonsTesting::SetShown(hud->itemButtons->headstartButton, c.buttonOffered);
+        SkarrowItemButtonsTesting::SetShown(hud->itemButtons->boosterButton, false);
+        SkarrowItemButtonsTesting::RaiseBoosterUsed(1);
         EXPECT_EQ(hud->stateB, 1);
         EXPECT_EQ(hud->stateA, 0);
         double elapsed = 0.0;
@@ -444,7 +443,7 @@ TEST_F(RunHud, TheGaugesHideThreeOrFiveSecondsAfterTheLastScoreBooster)
             elapsed += 0.1;
             if (c.secondBoosterAt > 0.0 && !second && elapsed >= c.secondBoosterAt - 1e-6)
             {
-                Skarrow_BoostPanel_RaiseScoreBoosterUsed(2, nullptr);
+                SkarrowItemButtonsTesting::RaiseBoosterUsed(2);
                 second = true;
             }
         }
@@ -463,16 +462,16 @@ TEST_F(RunHud, TheGaugesHideThreeOrFiveSecondsAfterTheLastScoreBooster)
 TEST_F(RunHud, AHeadStartReshowsTheHiddenScoreBoosterGaugeAtItsLevel)
 {
     Hud* hud = MakeHud();
-    hud->boostPanel->headStartButtonEnabled = false;
-    hud->boostPanel->scoreBoosterButtonEnabled = false;
-    Skarrow_BoostPanel_RaiseScoreBoosterUsed(1, nullptr);
-    Skarrow_BoostPanel_RaiseScoreBoosterUsed(2, nullptr);
+    SkarrowItemButtonsTesting::SetShown(hud->itemButtons->headstartButton, false);
+    SkarrowItemButtonsTesting::SetShown(hud->itemButtons->boosterButton, false);
+    SkarrowItemButtonsTesting::RaiseBoosterUsed(1);
+    SkarrowItemButtonsTesting::RaiseBoosterUsed(2);
     Frames(40, 0.1);
     ASSERT_EQ(hud->stateB, 2);
     ASSERT_EQ(hud->gaugeBLevel, 2) << "a hidden gauge B keeps its level";
     EXPECT_NEAR(hud->gaugeBNeedleAngle, float(kAngles[0]), 1e-4f) << "the reset needle";
 
-    Skarrow_BoostPanel_RaiseHeadStartUsed(1, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(1);
     EXPECT_EQ(hud->stateB, 1);
     EXPECT_TRUE(Active(hud->gaugeBRoot));
     EXPECT_NEAR(hud->gaugeBNeedleAngle, float(kAngles[2]), 1e-4f) << "at once, without a swing";
@@ -493,7 +492,7 @@ TEST_F(RunHud, ResumingRestartsAStoppedNeedleFromItsAngle)
 {
     Hud* hud = MakeHud();
     Skarrow_GameSession_t* session = m_Session;
-    Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(2);
     Frames(6, 0.05);
     const float halfway = hud->gaugeANeedleAngle;
     EXPECT_LT(halfway, float(kAngles[0]));
@@ -557,12 +556,12 @@ namespace
 TEST_F(RunHud, AGaugeUsedAgainWhileFadingOutStaysShown)
 {
     Hud* hud = MakeHud();
-    Skarrow_BoostPanel_RaiseHeadStartUsed(1, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(1);
     Frames(20, 0.05);
     ASSERT_EQ(hud->stateA, 1);
     Skarrow_RunHudScreen_FadeOutGauges(hud, nullptr);
     Frames(2, 0.05);
-    Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(2);
     Frames(20, 0.05);
     EXPECT_EQ(hud->stateA, 1);
     EXPECT_TRUE(Active(hud->gaugeARoot));
@@ -571,7 +570,7 @@ TEST_F(RunHud, AGaugeUsedAgainWhileFadingOutStaysShown)
     EXPECT_EQ(hud->gaugeALevel, 2);
 
     // A reset in the middle of a lamp's flash leaves the lamp unlit.
-    Skarrow_BoostPanel_RaiseHeadStartUsed(3, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(3);
     Frames(2, 0.05);
     Skarrow_RunHudScreen_OnRunReset(hud, nullptr);
     Frames(20, 0.05);

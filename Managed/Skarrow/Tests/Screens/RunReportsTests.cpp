@@ -11,7 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Skarrow/AnalyticsEventBuilder.h"
 #include "Skarrow/AnalyticsIntegrationController.h"
-#include "Skarrow/BoostPanel.h"
+#include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"
 #include "Skarrow/FrameRateSampler.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/RunBoostReport.h"
@@ -171,8 +171,8 @@ TEST_F(RunReports, TheBoostReportSkipsExactlyOneResetWhenAsked)
     TakePart(true);
 
     Skarrow_RunBoostReport_OnRunStarted(nullptr);
-    Skarrow_BoostPanel_RaiseHeadStartUsed(2, nullptr);
-    Skarrow_BoostPanel_RaiseScoreBoosterUsed(1, nullptr);
+    SkarrowItemButtonsTesting::RaiseHeadstartUsed(2);
+    SkarrowItemButtonsTesting::RaiseBoosterUsed(1);
     EXPECT_EQ(Skarrow_RunBoostReport_get_HeadStartUses(nullptr), 2) << "one handler, though Init ran twice";
     Skarrow_RunBoostReport_OnRunReset(nullptr);
     EXPECT_EQ(

@@ -1,0 +1,298 @@
+// The in-run item buttons and the item offers in the running engine: scripted runs over the real
+// screen controller (the offer popup is a logging screen) and a game session, the buttons built
+// with their colliders and count labels, taps as the button's press and release, the offer popup's
+// shown, buy and closed calls as its buttons make them, and the purchase through the purchase
+// handler in coins. The event log (the tests' handlers on the use and closed events) and the
+// profile's stock come out. Frames are 1/30 s of game and real time.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/InRunItemButtons.h"
+#include "Skarrow/ItemButton.h"
+#include "Skarrow/ItemOffer.h"
+#include "Skarrow/ItemOfferManager.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PurchaseHandler.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/UILabel.h"
+#include "SkarrowTests/Handlers.h"
+#include "VexelEngine/Transform.h"
+
+namespace ItemButtonsTesting
+{
+constexpr double kFrame = 1.0 / 30.0;
+constexpr int32_t kHeadstart = 3;
+constexpr int32_t kBooster = 15;
+
+class ItemButtonsRun : public SkarrowControllerScene::ControllerScene
+{
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the item button tests"), nullptr);
+        ForgetProcessState();
+        const std::string path = Utf8(Skarrow_PlayerProfile_GetSavePath(nullptr));
+        std::remove(path.c_str());
+        for (int32_t slot = 0; slot < 5; ++slot)
+            std::remove((path + "." + std::to_string(slot)).c_str());
+        AddPrefab(SkarrowScreenTexts::kPopupPrefix, "ItemOfferPopup");
+        AddPrefab(SkarrowScreenTexts::kPopupPrefix, "StorePopup");
+        m_Session = AddScript<Skarrow_GameSession_t>(Make("Session"), GameClass("GameSession"));
+        m_Buttons = SkarrowItemButtonsTesting::MakeItemButtons(m_Root);
+        Switch(SkarrowScreenTexts::kGameScreenName);
+        Step(kFrame, 2);
+        Skarrow_InRunItemButtons_add_HeadstartUsed(SkarrowTests_Handlers_IntHandler(0, nullptr), nullptr);
+        Skarrow_InRunItemButtons_add_BoosterUsed(SkarrowTests_Handlers_IntHandler(1, nullptr), nullptr);
+        Skarrow_ItemOfferManager_add_OfferClosed(Offers(), SkarrowTests_Handlers_PairHandler(nullptr), nullptr);
+        SkarrowTestRecord::Calls().clear();
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        auto* statics = Skarrow_InRunItemButtons_Statics(GameClass("InRunItemButtons"));
+        statics->headstartUsed = nullptr;
+        statics->boosterUsed = nullptr;
+        ForgetProcessState();
+        ControllerScene::TearDown();
+    }
+    static void ForgetProcessState()
+    {
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        Skarrow_ItemOfferManager_Discard(nullptr);
+        Skarrow_ItemOffer_Discard(nullptr);
+        Skarrow_PurchaseHandler_Discard(nullptr);
+        auto* seen = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
+        seen->BoosterButtonShown = false;
+        seen->HeadstartButtonShown = false;
+    }
+    static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
+    static Skarrow_ItemOfferManager_t* Offers() { return Skarrow_ItemOfferManager_get_Instance(nullptr); }
+    static int32_t Stock(int32_t kind) { return Skarrow_PlayerProfile_GetConsumableCount(Profile(), kind, nullptr); }
+    static void SetStock(int32_t kind, int32_t count)
+    {
+        Skarrow_PlayerProfile_AddConsumables(Profile(), kind, count - Stock(kind), nullptr);
+    }
+    static Skarrow_ProfileNeighbours_StaticFields* Seen()
+    {
+        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
+    }
+    // A finger down and up on the button.
+    static void Tap(Skarrow_ItemButton_t* button)
+    {
+        Skarrow_ItemButton_OnPress(button, true, nullptr);
+        Skarrow_ItemButton_OnPress(button, false, nullptr);
+        Step(kFrame);
+    }
+    bool HeadstartShown() const { return Skarrow_InRunItemButtons_IsHeadstartShown(m_Buttons, nullptr); }
+    bool BoosterShown() const { return Skarrow_InRunItemButtons_IsBoosterShown(m_Buttons, nullptr); }
+    // The handlers' records without the logging screens' ("Show:GameScreen;" and the like).
+    static std::string Calls()
+    {
+        std::string kept;
+        const std::string& all = SkarrowTestRecord::Calls();
+        for (size_t at = 0; at < all.size();)
+        {
+            const size_t end = all.find(';', at);
+            const std::string entry = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (entry.find(':') == std::string::npos)
+                kept += entry + ";";
+            at = end == std::string::npos ? all.size() : end + 1;
+        }
+        return kept;
+    }
+    static std::string PopupName() { return Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)); }
+    static Vector3f LocalPosition(Skarrow_ItemButton_t* button)
+    {
+        return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(button), nullptr);
+    }
+
+    Skarrow_GameSession_t* m_Session = nullptr;
+    Skarrow_InRunItemButtons_t* m_Buttons = nullptr;
+};
+
+// Three headstart taps in a run use three headstarts and raise HeadstartUsed with 1, 2 and 3; the
+// third hides the button, and the next showing of the run leaves it hidden; a new run shows it
+// again.
+TEST_F(ItemButtonsRun, ThreeHeadstartTapsRaiseOneTwoThreeAndTheThirdHidesTheButton)
+{
+    SetStock(kHeadstart, 5);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(HeadstartShown());
+    for (int32_t tap = 1; tap <= 3; ++tap)
+    {
+        Tap(m_Buttons->headstartButton);
+        EXPECT_EQ(Stock(kHeadstart), 5 - tap);
+        EXPECT_EQ(HeadstartShown(), tap < 3) << tap;
+    }
+    EXPECT_EQ(Calls(), "first1;first2;first3;");
+    EXPECT_EQ(LabelText(m_Buttons->headstartCountLabel), "2");
+    // A tap on the hidden button and a fourth showing use nothing.
+    Tap(m_Buttons->headstartButton);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    EXPECT_FALSE(HeadstartShown());
+    EXPECT_EQ(Stock(kHeadstart), 2);
+    EXPECT_EQ(Calls(), "first1;first2;first3;");
+    // The run's reset clears the count: the next run offers the button again.
+    Skarrow_InRunItemButtons_ResetRun(m_Buttons, nullptr);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    EXPECT_TRUE(HeadstartShown());
+    Tap(m_Buttons->headstartButton);
+    EXPECT_EQ(Calls(), "first1;first2;first3;first1;");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// With an empty stock, offers on and the button seen before, a tap queues the headstart offer and
+// uses nothing; the popup pauses the run, and closing it without a purchase hides the button at
+// once (at its hidden position, no spring) and raises OfferClosed(3, 0).
+TEST_F(ItemButtonsRun, AnEmptyStockQueuesTheOfferAndAClosedOfferHidesTheButtonAtOnce)
+{
+    SetStock(kHeadstart, 0);
+    Seen()->HeadstartButtonShown = true;
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(HeadstartShown());
+    EXPECT_EQ(LabelText(m_Buttons->headstartCountLabel), Utf8(Skarrow_Strings_Get(1452, nullptr)));
+    Tap(m_Buttons->headstartButton);
+    Step(kFrame, 2);
+    EXPECT_EQ(PopupName(), "ItemOfferPopup");
+    EXPECT_NE(SkarrowTestRecord::Calls().find("Show:ItemOfferPopup;"), std::string::npos);
+    EXPECT_EQ(Skarrow_ItemOfferManager_get_CurrentOffer(Offers(), nullptr), Skarrow_ItemOffer_get_First(nullptr));
+    EXPECT_EQ(Skarrow_ItemOffer_get_First(nullptr)->itemKind, kHeadstart);
+    EXPECT_EQ(Stock(kHeadstart), 0);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(HeadstartShown());
+
+    Skarrow_ItemOfferManager_OnPopupShown(Offers(), nullptr);
+    EXPECT_TRUE(Skarrow_GameSession_get_IsPaused(m_Session, nullptr));
+    Skarrow_ItemOfferManager_OnPopupClosed(Offers(), nullptr);
+    EXPECT_EQ(Calls(), "pair3,0;");
+    EXPECT_FALSE(HeadstartShown());
+    const Vector3f at = LocalPosition(m_Buttons->headstartButton);
+    EXPECT_FLOAT_EQ(at.x, m_Buttons->headstartHiddenPosition.x);
+    EXPECT_FLOAT_EQ(at.y, m_Buttons->headstartHiddenPosition.y);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// An empty stock shows a button only when the profile says the player has seen it; showing it
+// sets the flag. Each case: the booster's flag before the showing, shown afterwards.
+TEST_F(ItemButtonsRun, TheBoosterWithoutItsSeenFlagDoesNotShow)
+{
+    struct SeenCase
+    {
+        int32_t stock;
+        bool seenBefore;
+        bool shown;
+    };
+    for (const SeenCase& c : {SeenCase{0, false, false}, SeenCase{0, true, true}, SeenCase{1, false, true}})
+    {
+        Skarrow_InRunItemButtons_ResetRun(m_Buttons, nullptr);
+        Skarrow_InRunItemButtons_HideBooster(m_Buttons, true, nullptr);
+        SetStock(kBooster, c.stock);
+        Seen()->BoosterButtonShown = c.seenBefore;
+        Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+        EXPECT_EQ(BoosterShown(), c.shown) << c.stock << " " << c.seenBefore;
+        EXPECT_EQ(Seen()->BoosterButtonShown, c.seenBefore || c.shown);
+    }
+}
+
+// Taps while the run is paused change nothing: no use, no event, no offer, the button stays; the
+// same tap after the pause uses a booster.
+TEST_F(ItemButtonsRun, TapsWhileThePauseLastsChangeNothing)
+{
+    SetStock(kBooster, 2);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown());
+    Skarrow_GameSession_set_IsPaused(m_Session, true, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        Tap(m_Buttons->boosterButton);
+    EXPECT_EQ(Stock(kBooster), 2);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(BoosterShown());
+    Skarrow_GameSession_set_IsPaused(m_Session, false, nullptr);
+    Tap(m_Buttons->boosterButton);
+    EXPECT_EQ(Stock(kBooster), 1);
+    EXPECT_EQ(Calls(), "second1;");
+}
+
+// A buy tap while a purchase request runs starts none; after it answers the next tap buys. Two
+// purchases of the first offer, then the close, raise OfferClosed(3, 2), and the button stays.
+TEST_F(ItemButtonsRun, TwoBuyTapsStartOnePurchaseAndTwoPurchasesCloseWithThreeAndTwo)
+{
+    SetStock(kHeadstart, 0);
+    Skarrow_PlayerProfile_set_Coins(Profile(), 1000000, nullptr);
+    Seen()->HeadstartButtonShown = true;
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    Tap(m_Buttons->headstartButton);
+    Skarrow_ItemOfferManager_t* offers = Offers();
+    Skarrow_ItemOfferManager_OnPopupShown(offers, nullptr);
+    const int32_t coins = Skarrow_PlayerProfile_get_Coins(Profile(), nullptr);
+
+    // A request that has not answered yet: the second tap is ignored.
+    offers->purchaseInProgress = true;
+    Skarrow_ItemOfferManager_Purchase(offers, nullptr);
+    EXPECT_EQ(Stock(kHeadstart), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(Profile(), nullptr), coins);
+    offers->purchaseInProgress = false;
+
+    for (int32_t bought = 1; bought <= 2; ++bought)
+    {
+        Skarrow_ItemOfferManager_Purchase(offers, nullptr);
+        EXPECT_FALSE(offers->purchaseInProgress);
+        EXPECT_EQ(Stock(kHeadstart), bought);
+        EXPECT_EQ(offers->purchasesMade, bought);
+    }
+    EXPECT_LT(Skarrow_PlayerProfile_get_Coins(Profile(), nullptr), coins);
+    Skarrow_ItemOfferManager_OnPopupClosed(offers, nullptr);
+    EXPECT_EQ(Calls(), "pair3,2;");
+    EXPECT_TRUE(HeadstartShown());
+    // The next showing of the popup counts from 0 again.
+    Skarrow_ItemOfferManager_OnPopupShown(offers, nullptr);
+    EXPECT_EQ(offers->purchasesMade, 0);
+}
+
+// A failed purchase (too few coins) only clears the request: nothing is counted, the player may
+// try again, and the close without a purchase hides the button.
+TEST_F(ItemButtonsRun, AFailedPurchaseCountsNothingAndTheCloseHidesTheButton)
+{
+    SetStock(kHeadstart, 0);
+    Skarrow_PlayerProfile_set_Coins(Profile(), 0, nullptr);
+    Seen()->HeadstartButtonShown = true;
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    Tap(m_Buttons->headstartButton);
+    Skarrow_ItemOfferManager_t* offers = Offers();
+    Skarrow_ItemOfferManager_OnPopupShown(offers, nullptr);
+    Skarrow_ItemOfferManager_Purchase(offers, nullptr);
+    EXPECT_FALSE(offers->purchaseInProgress);
+    EXPECT_EQ(offers->purchasesMade, 0);
+    EXPECT_EQ(Stock(kHeadstart), 0);
+    Skarrow_ItemOfferManager_OnPopupClosed(offers, nullptr);
+    EXPECT_EQ(Calls(), "pair3,0;");
+    EXPECT_FALSE(HeadstartShown());
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The buttons hide by themselves five seconds after they slid in; a tap keeps the tapped one five
+// seconds longer.
+TEST_F(ItemButtonsRun, TheButtonsHideFiveSecondsAfterTheShowingOrTheLastTap)
+{
+    SetStock(kHeadstart, 3);
+    SetStock(kBooster, 3);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    Step(kFrame, 90);
+    Tap(m_Buttons->headstartButton);
+    Step(kFrame, 70);
+    EXPECT_FALSE(BoosterShown());
+    EXPECT_TRUE(HeadstartShown());
+    Step(kFrame, 90);
+    EXPECT_FALSE(HeadstartShown());
+}
+} // namespace ItemButtonsTesting
