@@ -892,6 +892,25 @@ void AddSocialFriends(Client* client)
     }
 }
 
+// Sends the ids to `path` with the session and waits for the answer in state 1; false when there are
+// no ids or the request cannot be made.
+bool SendIdsWithSession(Flow* self, List* ids, const char* path, const char* prefix)
+{
+    if (ListOps::Count(ids) == 0)
+        return false;
+    Map* body = NewMap();
+    Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
+    self->request = NewRequest("POST", Url(path), body, prefix);
+    if (self->request == nullptr)
+        return false;
+    WithSecret(self->request, "Authorization", "Session ",
+               Skarrow_OnlineServiceClient_SessionToken(self->client, nullptr));
+    self->settled = false;
+    Start(self->request, nullptr);
+    self->state = 1;
+    return true;
+}
+
 bool FriendsStep(Flow* self)
 {
     Client* client = self->client;
@@ -911,17 +930,8 @@ bool FriendsStep(Flow* self)
             if (ParseId(person->socialId, id))
                 ListOps::Add(ids, qorv::codegen::Box(qorv_defaults.int64Class, id));
         }
-        if (ListOps::Count(ids) == 0)
+        if (!SendIdsWithSession(self, ids, "/friends", "friends: "))
             return false;
-        Map* body = NewMap();
-        Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
-        self->request = NewRequest("POST", Url("/friends"), body, "friends: ");
-        if (self->request == nullptr)
-            return false;
-        WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
-        self->settled = false;
-        Start(self->request, nullptr);
-        self->state = 1;
     }
     if (Waiting(self))
         return true;
@@ -1045,17 +1055,8 @@ bool ContentStep(Flow* self)
             if (playerId != nullptr && !MapOps::ContainsKey(entries, playerId) && !ListContains(ids, playerId))
                 ListOps::Add(ids, reinterpret_cast<QorvObject*>(playerId));
         });
-        if (ListOps::Count(ids) == 0)
+        if (!SendIdsWithSession(self, ids, "/content", "content: "))
             return false;
-        Map* body = NewMap();
-        Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
-        self->request = NewRequest("POST", Url("/content"), body, "content: ");
-        if (self->request == nullptr)
-            return false;
-        WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
-        self->settled = false;
-        Start(self->request, nullptr);
-        self->state = 1;
     }
     if (Waiting(self))
         return true;
