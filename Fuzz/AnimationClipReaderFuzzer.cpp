@@ -7,22 +7,16 @@
 // Seeds: Fuzz/Seeds/AnimationClipReaderFuzzer, written by the clip tests
 // (SKARROW_WRITE_ANIMATION_FUZZ_SEEDS), among them baked muscle clips and ones that load refused.
 #include <cstdint>
-#include "Fuzz/ObjectTransferFuzzing.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/ClipMotion.h"
 #include "Runtime/Animation/Runtime/ClipSampling.h"
-#include "Runtime/Engine/Engine.h"
 #include "Runtime/Objects/Object.h"
 
 namespace
 {
 using fuzzing::Check;
-
-AnimationClip* NewClip()
-{
-    return SK_NEW(AnimationClip, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
 
 // True when [pointer, pointer + bytes) lies inside one block of the allocator.
 bool InAllocator(const motrix::memory::ChainedAllocator& allocator, const void* pointer, uint64_t bytes)
@@ -99,29 +93,16 @@ void SampleMuscleClip(const AnimationClip& clip)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    AnimationClip* clip = NewClip();
-    fuzzing::ReadObject(*clip, data + 1, size - 1, data[0]);
+    AnimationClip* clip = fuzzing::ReadNewObject<AnimationClip>(data + 1, size - 1, data[0]);
     CheckInvariants(*clip);
     SampleMuscleClip(*clip);
     clip->GetRange();
     if (!clip->m_Compressed)
-    {
-        AnimationClip* copy = NewClip();
-        fuzzing::CheckWritesBackUnchanged(*clip, *copy);
-        Object::DestroyAndFree(copy);
-    }
+        fuzzing::CheckWritesBackUnchanged(*clip);
     Object::DestroyAndFree(clip);
     return 0;
 }

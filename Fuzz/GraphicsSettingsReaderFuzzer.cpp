@@ -4,36 +4,18 @@
 // resolve to nothing) leave their slots empty; what was read writes and reads back the same bytes.
 // Seeds: Fuzz/Seeds/GraphicsSettingsReaderFuzzer, the settings as the data builder stores them.
 #include <cstdint>
-#include "Fuzz/ObjectTransferFuzzing.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Engine/Engine.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/Object.h"
 
-namespace
-{
 using fuzzing::Check;
-
-GraphicsSettings* NewSettings()
-{
-    return SK_NEW(GraphicsSettings, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    GraphicsSettings* settings = NewSettings();
-    fuzzing::ReadObject(*settings, data + 1, size - 1, data[0] & 3);
+    GraphicsSettings* settings = fuzzing::ReadNewObject<GraphicsSettings>(data + 1, size - 1, data[0] & 3);
     for (int32_t type = -2; type <= kBuiltinShaderTypeCount + 1; ++type)
     {
         BuiltinShaderSettings& record = settings->GetBuiltinShaderSettings(type);
@@ -43,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int32_t tier = -2; tier <= kGraphicsTierCount + 1; ++tier)
         (void)settings->GetTierSettings(tier).renderingPath;
-    GraphicsSettings* copy = NewSettings();
-    fuzzing::CheckWritesBackUnchanged(*settings, *copy);
+    fuzzing::CheckWritesBackUnchanged(*settings);
     Object::DestroyAndFree(settings);
-    Object::DestroyAndFree(copy);
     return 0;
 }

@@ -7,8 +7,7 @@
 // emptied: a stream of inputs would grow them without bound).
 #include <cstdint>
 #include <cstring>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Engine/Engine.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -18,11 +17,6 @@
 namespace
 {
 using fuzzing::Check;
-
-Material* NewMaterial()
-{
-    return SK_NEW(Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
 
 void CheckInvariants(Material& material)
 {
@@ -37,29 +31,18 @@ void CheckInvariants(Material& material)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
     const int32_t names = GetPropertyNameCount();
     const int32_t tags = GetShaderTagCount();
-    Material* material = NewMaterial();
-    fuzzing::ReadObject(*material, data + 1, size - 1, data[0]);
-    Material* copy = NewMaterial();
-    fuzzing::CheckWritesBackUnchanged(*material, *copy);
+    Material* material = fuzzing::ReadNewObject<Material>(data + 1, size - 1, data[0]);
+    fuzzing::CheckWritesBackUnchanged(*material);
     material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
     CheckInvariants(*material);
     Check(GetPropertyNameCount() == names);
     Check(GetShaderTagCount() == tags);
     Object::DestroyAndFree(material);
-    Object::DestroyAndFree(copy);
     return 0;
 }

@@ -6,8 +6,7 @@
 // Seeds: Fuzz/Seeds/MeshReaderFuzzer, written by the mesh tests (SKARROW_WRITE_MESH_FUZZ_SEEDS).
 #include <cstdint>
 #include <vector>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Engine/Engine.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Object.h"
@@ -15,11 +14,6 @@
 namespace
 {
 using fuzzing::Check;
-
-Mesh* NewMesh()
-{
-    return SK_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
 
 // The vertex block holds what the layout needs, and the skin one entry per vertex (also for a mesh
 // only decompressed, whose indices the loading check has not seen).
@@ -72,35 +66,22 @@ void Consume(Mesh& mesh)
     }
     CompressedMesh compressed;
     compressed.Compress(mesh, kMeshCompressionBitSizes[3]);
-    Mesh* rebuilt = NewMesh();
+    Mesh* rebuilt = fuzzing::NewObject<Mesh>();
     compressed.Decompress(*rebuilt);
     CheckVertexData(*rebuilt);
     Object::DestroyAndFree(rebuilt);
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Mesh* mesh = NewMesh();
-    fuzzing::ReadObject(*mesh, data + 1, size - 1, data[0]);
+    Mesh* mesh = fuzzing::ReadNewObject<Mesh>(data + 1, size - 1, data[0]);
     CheckInvariants(*mesh);
     Consume(*mesh);
     if (mesh->GetMeshCompression() == 0)
-    {
-        Mesh* copy = NewMesh();
-        fuzzing::CheckWritesBackUnchanged(*mesh, *copy);
-        Object::DestroyAndFree(copy);
-    }
+        fuzzing::CheckWritesBackUnchanged(*mesh);
     Object::DestroyAndFree(mesh);
     return 0;
 }

@@ -5,8 +5,7 @@
 // references point anywhere, and the closed-form test) must end.
 #include <cmath>
 #include <cstdint>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Engine/Engine.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -20,11 +19,6 @@
 namespace
 {
 using fuzzing::Check;
-
-ParticleSystem* NewSystem()
-{
-    return SK_NEW(ParticleSystem, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
 
 bool Within(float value, float low, float high)
 {
@@ -51,27 +45,16 @@ void CheckInvariants(ParticleSystem& system)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    ParticleSystem* system = NewSystem();
-    fuzzing::ReadObject(*system, data + 1, size - 1, data[0]);
+    ParticleSystem* system = fuzzing::ReadNewObject<ParticleSystem>(data + 1, size - 1, data[0]);
     CheckInvariants(*system);
-    ParticleSystem* copy = NewSystem();
-    fuzzing::CheckWritesBackUnchanged(*system, *copy);
+    fuzzing::CheckWritesBackUnchanged(*system);
     const float lifetime = system->SubEmitterLifetime(system->GetInitialModule().startLifetime.FindMinMax().y);
     (void)lifetime;
     (void)system->CanSimulateProcedurally();
     Object::DestroyAndFree(system);
-    Object::DestroyAndFree(copy);
     return 0;
 }

@@ -4,19 +4,13 @@
 // every material slot maps into the batched range, and the stored flag bytes kept their low bits.
 // What was read must write and read back the same bytes.
 #include <cstdint>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Engine/Engine.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/Object.h"
 
 namespace
 {
 using fuzzing::Check;
-
-Renderer* NewRenderer()
-{
-    return SK_NEW(Renderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
 
 void CheckInvariants(Renderer& renderer)
 {
@@ -37,28 +31,14 @@ void CheckInvariants(Renderer& renderer)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The object model: the classes and the id map that stored links are looked up in.
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Renderer* renderer = NewRenderer();
-    fuzzing::ReadObject(*renderer, data + 1, size - 1, data[0]);
+    Renderer* renderer = fuzzing::ReadNewObject<Renderer>(data + 1, size - 1, data[0]);
     renderer->CheckConsistency();
     CheckInvariants(*renderer);
-
-    Renderer* copy = NewRenderer();
-    fuzzing::CheckWritesBackUnchanged(*renderer, *copy);
-
+    fuzzing::CheckWritesBackUnchanged(*renderer);
     Object::DestroyAndFree(renderer);
-    Object::DestroyAndFree(copy);
     return 0;
 }

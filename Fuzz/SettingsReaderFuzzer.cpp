@@ -11,8 +11,7 @@
 // back the same bytes.
 #include <cstdint>
 #include <cstring>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Engine/Engine.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -35,15 +34,9 @@ dynamic_array<uint8_t> LevelBytes(QualitySetting& level)
     return bytes;
 }
 
-template <class T> T* New()
-{
-    return SK_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
-
 void CheckQuality(const uint8_t* data, size_t size, int mode)
 {
-    QualitySettings* settings = New<QualitySettings>();
-    fuzzing::ReadObject(*settings, data, size, mode);
+    QualitySettings* settings = fuzzing::ReadNewObject<QualitySettings>(data, size, mode);
     settings->CheckConsistency();
     const dynamic_array<QualitySetting>& levels = settings->GetLevels();
     Check(!levels.empty());
@@ -56,18 +49,14 @@ void CheckQuality(const uint8_t* data, size_t size, int mode)
         const dynamic_array<uint8_t> before = LevelBytes(stored), after = LevelBytes(clamped);
         Check(before.size() == after.size() && std::memcmp(before.data(), after.data(), before.size()) == 0);
     }
-    QualitySettings* copy = New<QualitySettings>();
-    fuzzing::CheckWritesBackUnchanged(*settings, *copy);
+    fuzzing::CheckWritesBackUnchanged(*settings);
     Object::DestroyAndFree(settings);
-    Object::DestroyAndFree(copy);
 }
 
 void CheckLightmaps(const uint8_t* data, size_t size, int mode)
 {
-    LightmapSettings* settings = New<LightmapSettings>();
-    fuzzing::ReadObject(*settings, data, size, mode);
-    LightmapSettings* copy = New<LightmapSettings>();
-    fuzzing::CheckWritesBackUnchanged(*settings, *copy);
+    LightmapSettings* settings = fuzzing::ReadNewObject<LightmapSettings>(data, size, mode);
+    fuzzing::CheckWritesBackUnchanged(*settings);
 
     settings->RebuildSharedData();
     Check(settings->GetSharedData().textureIDs.size() == settings->GetLightmaps().size());
@@ -95,7 +84,6 @@ void CheckLightmaps(const uint8_t* data, size_t size, int mode)
     Check(mapping.GetSceneRanges().empty());
 
     Object::DestroyAndFree(settings);
-    Object::DestroyAndFree(copy);
 }
 // Walks from every start cell (and from outside the cells) towards the first probes and a few
 // fixed points, blending the coefficients of where each walk ends.
@@ -120,10 +108,8 @@ void WalkEveryCell(const LightProbes& probes)
 
 void CheckLightProbes(const uint8_t* data, size_t size, int mode)
 {
-    LightProbes* probes = New<LightProbes>();
-    fuzzing::ReadObject(*probes, data, size, mode);
-    LightProbes* copy = New<LightProbes>();
-    fuzzing::CheckWritesBackUnchanged(*probes, *copy);
+    LightProbes* probes = fuzzing::ReadNewObject<LightProbes>(data, size, mode);
+    fuzzing::CheckWritesBackUnchanged(*probes);
 
     WalkEveryCell(*probes);
     probes->AwakeFromLoad(0);
@@ -142,17 +128,8 @@ void CheckLightProbes(const uint8_t* data, size_t size, int mode)
     }
 
     Object::DestroyAndFree(probes);
-    Object::DestroyAndFree(copy);
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

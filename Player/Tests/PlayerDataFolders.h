@@ -1,13 +1,15 @@
 #pragma once
 // What the player's tests that run the data builder and the player as programs share: the player's
-// script metadata copied into a built data folder, the lines of a program's output that start with
-// a prefix, and a text file's contents.
+// script metadata copied into a built data folder, the data builder's screens scene and a scripted
+// player run on it, the lines of a program's output that start with a prefix, and a text file's
+// contents.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
+#include "TestSupport/ProgramRun.h"
 
 namespace PlayerDataFolders
 {
@@ -22,6 +24,26 @@ inline std::string CopyPlayerScriptMetadata(const std::string& dataFolder)
                                std::filesystem::path(dataFolder) / metadata,
                                std::filesystem::copy_options::overwrite_existing, error);
     return error ? error.message() : std::string();
+}
+
+// Builds the data builder's screens scene into `dataFolder` with the player's script metadata; what
+// went wrong, empty when it is built.
+inline std::string BuildScreensScene(const std::string& dataFolder)
+{
+    const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {dataFolder, "--screens"});
+    if (built.exitCode != 0)
+        return "the data builder exits with " + std::to_string(built.exitCode) + ":\n" + built.output;
+    return CopyPlayerScriptMetadata(dataFolder);
+}
+
+// The player in batch mode on `dataFolder`, its device at `deviceRoot`, for `frames` frames of the
+// event script `events`.
+inline ProgramRunResult RunPlayerWithEvents(const std::string& deviceRoot, const std::string& dataFolder,
+                                            int frames, const std::string& events)
+{
+    return RunProgramCapturingOutput(SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", deviceRoot, "-data-folder",
+                                                           dataFolder, "-frames", std::to_string(frames), "-events",
+                                                           events});
 }
 
 inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)

@@ -32,14 +32,10 @@ TEST(PlayerScreens, TapsOpenAPopupTheBackKeyClosesItAndATapChangesTheScreen)
 {
     TempFolder data;
     TempFolder device;
-    const ProgramRunResult built =
-        RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--screens"});
-    ASSERT_EQ(built.exitCode, 0) << built.output;
-    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    ASSERT_EQ(PlayerDataFolders::BuildScreensScene(data.Path()), "");
 
-    const ProgramRunResult run = RunProgramCapturingOutput(
-        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "70", "-events", SKARROW_SCREEN_TOUCHES});
+    const ProgramRunResult run =
+        PlayerDataFolders::RunPlayerWithEvents(device.Path(), data.Path(), 70, SKARROW_SCREEN_TOUCHES);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> log = PlayerDataFolders::LinesStartingWith(run.output, "Screens: ");

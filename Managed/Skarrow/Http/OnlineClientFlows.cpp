@@ -547,6 +547,22 @@ bool ListStep(Flow* self)
 
 // --- Account link ------------------------------------------------------------------------------------------
 
+// Sends an account request that carries the user id (and the link token when given); false when the request
+// cannot be made.
+bool SendAccountRequest(Flow* self, const char* path, int64_t id, const char* prefix, QorvString* linkToken)
+{
+    Map* body = NewMap();
+    SetLong(body, "userId", id);
+    self->request = NewRequest("POST", Url(path), body, prefix);
+    if (self->request == nullptr)
+        return false;
+    if (linkToken != nullptr)
+        WithSecret(self->request, "X-Account-Token", "", linkToken);
+    self->settled = false;
+    Start(self->request, nullptr);
+    return true;
+}
+
 // The account check: 0 found, 1 failed, 2 not found; -1 while it is sent.
 int32_t StartCheck(Flow* self)
 {
@@ -554,14 +570,7 @@ int32_t StartCheck(Flow* self)
     int64_t id = 0;
     if (!ParseId(self->userId, id))
         return 1;
-    Map* body = NewMap();
-    SetLong(body, "userId", id);
-    self->request = NewRequest("POST", Url("/account/check"), body, "account check: ");
-    if (self->request == nullptr)
-        return 1;
-    self->settled = false;
-    Start(self->request, nullptr);
-    return -1;
+    return SendAccountRequest(self, "/account/check", id, "account check: ", nullptr) ? -1 : 1;
 }
 
 void StoreLink(Client* client, QorvString* linkedId, QorvString* token, QorvString* playerId)
@@ -600,14 +609,7 @@ bool StartCreate(Flow* self)
         id = 0;
         self->userId = nullptr;
     }
-    Map* body = NewMap();
-    SetLong(body, "userId", id);
-    self->request = NewRequest("POST", Url("/account/create"), body, "account create: ");
-    if (self->request == nullptr)
-        return false;
-    self->settled = false;
-    Start(self->request, nullptr);
-    return true;
+    return SendAccountRequest(self, "/account/create", id, "account create: ", nullptr);
 }
 
 void CreateOutcome(Flow* self)
@@ -631,15 +633,7 @@ bool StartAttach(Flow* self)
         Log(u"no link token or social user id for the token attach");
         return false;
     }
-    Map* body = NewMap();
-    SetLong(body, "userId", id);
-    self->request = NewRequest("POST", Url("/account/attach"), body, "token attach: ");
-    if (self->request == nullptr)
-        return false;
-    WithSecret(self->request, "X-Account-Token", "", token);
-    self->settled = false;
-    Start(self->request, nullptr);
-    return true;
+    return SendAccountRequest(self, "/account/attach", id, "token attach: ", token);
 }
 
 void AttachOutcome(Flow* self)
@@ -655,6 +649,46 @@ void AttachOutcome(Flow* self)
         SetText(self->client->primary, "linkedUserId", self->userId);
         self->client->primaryDirty = true;
     }
+}
+
+// The link chains' steps answer true to wait a frame, false when the chain is over.
+
+// Sends the account check; waits in `waitState` unless the check settles at once.
+bool BeginCheck(Flow* self, int32_t waitState)
+{
+    self->outcome = StartCheck(self);
+    if (self->outcome >= 0)
+        return false;
+    self->state = waitState;
+    return true;
+}
+
+// Sends the next request of a chain and waits for it in `waitState`.
+bool SendThen(Flow* self, bool (*send)(Flow*), int32_t waitState)
+{
+    if (!send(self))
+        return false;
+    self->state = waitState;
+    return true;
+}
+
+// Waits for the account check; when it finds no account, sends `next` and waits for it in `nextState`.
+bool AfterCheck(Flow* self, bool (*next)(Flow*), int32_t nextState)
+{
+    if (Waiting(self))
+        return true;
+    if (CheckOutcome(self) != 2)
+        return false;
+    return SendThen(self, next, nextState);
+}
+
+// Waits for the chain's last request, then settles it.
+bool FinishChain(Flow* self, void (*outcome)(Flow*))
+{
+    if (Waiting(self))
+        return true;
+    outcome(self);
+    return false;
 }
 
 bool LinkStep(Flow* self)
@@ -688,51 +722,18 @@ bool LinkStep(Flow* self)
         }
         case 10: // chain A
             if (Skarrow_OnlineServiceClient_SocialUserId(nullptr) != nullptr)
-            {
-                self->outcome = StartCheck(self);
-                if (self->outcome >= 0)
-                    return false;
-                self->state = 11;
-                return true;
-            }
-            if (!StartCreate(self))
-                return false;
-            self->state = 13;
-            return true;
+                return BeginCheck(self, 11);
+            return SendThen(self, StartCreate, 13);
         case 11:
-            if (Waiting(self))
-                return true;
-            if (CheckOutcome(self) != 2)
-                return false;
-            if (!StartCreate(self))
-                return false;
-            self->state = 13;
-            return true;
+            return AfterCheck(self, StartCreate, 13);
         case 13:
-            if (Waiting(self))
-                return true;
-            CreateOutcome(self);
-            return false;
+            return FinishChain(self, CreateOutcome);
         case 20: // chain B
-            self->outcome = StartCheck(self);
-            if (self->outcome >= 0)
-                return false;
-            self->state = 21;
-            return true;
+            return BeginCheck(self, 21);
         case 21:
-            if (Waiting(self))
-                return true;
-            if (CheckOutcome(self) != 2)
-                return false;
-            if (!StartAttach(self))
-                return false;
-            self->state = 23;
-            return true;
+            return AfterCheck(self, StartAttach, 23);
         case 23:
-            if (Waiting(self))
-                return true;
-            AttachOutcome(self);
-            return false;
+            return FinishChain(self, AttachOutcome);
         default:
             return false;
         }
@@ -892,6 +893,25 @@ void AddSocialFriends(Client* client)
     }
 }
 
+// Sends the ids to `path` with the session and waits for the answer in state 1; false when there are
+// no ids or the request cannot be made.
+bool SendIdsWithSession(Flow* self, List* ids, const char* path, const char* prefix)
+{
+    if (ListOps::Count(ids) == 0)
+        return false;
+    Map* body = NewMap();
+    Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
+    self->request = NewRequest("POST", Url(path), body, prefix);
+    if (self->request == nullptr)
+        return false;
+    WithSecret(self->request, "Authorization", "Session ",
+               Skarrow_OnlineServiceClient_SessionToken(self->client, nullptr));
+    self->settled = false;
+    Start(self->request, nullptr);
+    self->state = 1;
+    return true;
+}
+
 bool FriendsStep(Flow* self)
 {
     Client* client = self->client;
@@ -911,17 +931,8 @@ bool FriendsStep(Flow* self)
             if (ParseId(person->socialId, id))
                 ListOps::Add(ids, qorv::codegen::Box(qorv_defaults.int64Class, id));
         }
-        if (ListOps::Count(ids) == 0)
+        if (!SendIdsWithSession(self, ids, "/friends", "friends: "))
             return false;
-        Map* body = NewMap();
-        Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
-        self->request = NewRequest("POST", Url("/friends"), body, "friends: ");
-        if (self->request == nullptr)
-            return false;
-        WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
-        self->settled = false;
-        Start(self->request, nullptr);
-        self->state = 1;
     }
     if (Waiting(self))
         return true;
@@ -988,7 +999,7 @@ bool PictureStep(Flow* self, QorvClass* recordListClass)
                 continue;
             }
             self->settled = false;
-        Start(self->request, nullptr);
+            Start(self->request, nullptr);
             self->state = 2;
         }
         if (Waiting(self))
@@ -1045,17 +1056,8 @@ bool ContentStep(Flow* self)
             if (playerId != nullptr && !MapOps::ContainsKey(entries, playerId) && !ListContains(ids, playerId))
                 ListOps::Add(ids, reinterpret_cast<QorvObject*>(playerId));
         });
-        if (ListOps::Count(ids) == 0)
+        if (!SendIdsWithSession(self, ids, "/content", "content: "))
             return false;
-        Map* body = NewMap();
-        Set(body, "ids", reinterpret_cast<QorvObject*>(ids));
-        self->request = NewRequest("POST", Url("/content"), body, "content: ");
-        if (self->request == nullptr)
-            return false;
-        WithSecret(self->request, "Authorization", "Session ", Skarrow_OnlineServiceClient_SessionToken(client, nullptr));
-        self->settled = false;
-        Start(self->request, nullptr);
-        self->state = 1;
     }
     if (Waiting(self))
         return true;

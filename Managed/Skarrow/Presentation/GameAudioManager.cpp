@@ -332,6 +332,21 @@ extern "C" void Skarrow_GameAudioManager_ApplyMusicVolume(Manager* self, const Q
         VexelEngine_AudioSource_set_volume_Wrapper(self->musicSource, self->musicVolume, nullptr);
 }
 
+namespace
+{
+void AudioStartLoop(Manager* self, Source* loop, float pitchMin, float pitchMax)
+{
+    if (AudioHasSource(self, loop))
+        Skarrow_GameAudioManager_PlayWithPitchRange(loop, pitchMin, pitchMax, nullptr);
+}
+
+void AudioStopLoop(Manager* self, Source* loop)
+{
+    if (AudioHasSource(self, loop))
+        Skarrow_GameAudioManager_StopSource(loop, nullptr);
+}
+} // namespace
+
 extern "C" void Skarrow_GameAudioManager_Trigger(Manager* self, int32_t cue, const QorvMethod*)
 {
     NullCheck(self);
@@ -359,22 +374,16 @@ extern "C" void Skarrow_GameAudioManager_Trigger(Manager* self, int32_t cue, con
         Skarrow_GameAudioManager_ApplyMusicVolume(self, nullptr);
         return;
     case 2: // LoopAStart
-        if (AudioHasSource(self, self->loopASource))
-            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopASource, self->loopAPitchMin,
-                                                        self->loopAPitchMax, nullptr);
+        AudioStartLoop(self, self->loopASource, self->loopAPitchMin, self->loopAPitchMax);
         return;
     case 3: // LoopAStop
-        if (AudioHasSource(self, self->loopASource))
-            Skarrow_GameAudioManager_StopSource(self->loopASource, nullptr);
+        AudioStopLoop(self, self->loopASource);
         return;
     case 4: // LoopBStart
-        if (AudioHasSource(self, self->loopBSource))
-            Skarrow_GameAudioManager_PlayWithPitchRange(self->loopBSource, self->loopBPitchMin,
-                                                        self->loopBPitchMax, nullptr);
+        AudioStartLoop(self, self->loopBSource, self->loopBPitchMin, self->loopBPitchMax);
         return;
     case 5: // LoopBStop
-        if (AudioHasSource(self, self->loopBSource))
-            Skarrow_GameAudioManager_StopSource(self->loopBSource, nullptr);
+        AudioStopLoop(self, self->loopBSource);
         return;
     default:
         return;
@@ -394,28 +403,34 @@ extern "C" void Skarrow_GameAudioManager_PlayJingle(Manager* self, Source* sourc
     AudioStartRoutine(self, Skarrow_GameAudioManager_DuckMusic(self, fadeIn, hold, nullptr));
 }
 
-extern "C" void Skarrow_GameAudioManager_PlayJingle1(Manager* self, const QorvMethod*)
+namespace
+{
+// Plays one of the jingles that duck the music for the manager's common fade-in and hold.
+void PlayDuckingJingle(Manager* self, Source* Manager::*jingle)
 {
     NullCheck(self);
-    Skarrow_GameAudioManager_PlayJingle(self, self->jingle1Source, self->duckFadeIn, self->duckHold, nullptr);
+    Skarrow_GameAudioManager_PlayJingle(self, self->*jingle, self->duckFadeIn, self->duckHold, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_GameAudioManager_PlayJingle1(Manager* self, const QorvMethod*)
+{
+    PlayDuckingJingle(self, &Manager::jingle1Source);
 }
 
 extern "C" void Skarrow_GameAudioManager_PlayJingle2(Manager* self, const QorvMethod*)
 {
-    NullCheck(self);
-    Skarrow_GameAudioManager_PlayJingle(self, self->jingle2Source, self->duckFadeIn, self->duckHold, nullptr);
+    PlayDuckingJingle(self, &Manager::jingle2Source);
 }
 
 extern "C" void Skarrow_GameAudioManager_PlayJingle3(Manager* self, const QorvMethod*)
 {
-    NullCheck(self);
-    Skarrow_GameAudioManager_PlayJingle(self, self->jingle3Source, self->duckFadeIn, self->duckHold, nullptr);
+    PlayDuckingJingle(self, &Manager::jingle3Source);
 }
 
 extern "C" void Skarrow_GameAudioManager_PlayJingle4(Manager* self, const QorvMethod*)
 {
-    NullCheck(self);
-    Skarrow_GameAudioManager_PlayJingle(self, self->jingle4Source, self->duckFadeIn, self->duckHold, nullptr);
+    PlayDuckingJingle(self, &Manager::jingle4Source);
 }
 
 extern "C" void Skarrow_GameAudioManager_PlayJingle5(Manager* self, const QorvMethod*)

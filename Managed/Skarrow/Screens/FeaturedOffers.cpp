@@ -91,6 +91,45 @@ System_Action_t* OfferAction(QorvObject* target, const QorvMethod* method, QorvC
     return action;
 }
 
+// The timer and window routines both offers share; `Offer` and `Statics` are the offer's generated
+// instance and statics types.
+
+// Restarts the offer's start and end waits for the window [start, end).
+template <typename Offer, typename Statics>
+void RestartOfferTimers(Offer* self, Statics* statics, System_DateTime_t start, System_DateTime_t end,
+                        QorvClass* waitClass)
+{
+    StartOfferTimers({self->startWait, self->endWait, start, end, SkarrowEvents::Read(statics->started),
+                      SkarrowEvents::Read(statics->ended)},
+                     waitClass);
+}
+
+// Hooks `startTimers` to application resumes and starts the timers, once per offer.
+template <typename Offer>
+void InitializeOffer(Offer* self, void (*startTimers)(Offer*, const QorvMethod*), const QorvMethod* startTimersMethod,
+                     QorvClass* actionClass)
+{
+    if (qorv::codegen::NullCheck(self)->initialised)
+        return;
+    Skarrow_ScreenController_add_ApplicationResumed(
+        OfferAction(reinterpret_cast<QorvObject*>(self), startTimersMethod, actionClass), nullptr);
+    startTimers(self, nullptr);
+    self->initialised = true;
+}
+
+// Stops a discarded offer's waits and unhooks it from application resumes.
+template <typename Offer>
+void DiscardOffer(Offer* offer, const QorvMethod* startTimersMethod, QorvClass* actionClass)
+{
+    if (offer == nullptr)
+        return;
+    Skarrow_CoroutineHost_Stop(offer->startWait, nullptr);
+    Skarrow_CoroutineHost_Stop(offer->endWait, nullptr);
+    if (offer->initialised)
+        Skarrow_ScreenController_remove_ApplicationResumed(
+            OfferAction(reinterpret_cast<QorvObject*>(offer), startTimersMethod, actionClass), nullptr);
+}
+
 bool IsOfferPopup(QorvString* text, const char16_t* expected)
 {
     if (text == nullptr)
@@ -197,15 +236,7 @@ extern "C" void Skarrow_BoardOffer_Discard(const QorvMethod* method)
     statics->instance = nullptr;
     Skarrow_BoardUpgradeSelection_set_FeaturedBoardReader(nullptr, nullptr);
     Skarrow_BoardUpgradeSelection_set_FeaturedLevelReader(nullptr, nullptr);
-    if (offer == nullptr)
-        return;
-    Skarrow_CoroutineHost_Stop(offer->startWait, nullptr);
-    Skarrow_CoroutineHost_Stop(offer->endWait, nullptr);
-    if (offer->initialised)
-        Skarrow_ScreenController_remove_ApplicationResumed(
-            OfferAction(reinterpret_cast<QorvObject*>(offer), QORV_METHOD("Skarrow.BoardOffer::StartTimers"),
-                       QORV_CLASS("System.Action")),
-            nullptr);
+    DiscardOffer(offer, QORV_METHOD("Skarrow.BoardOffer::StartTimers"), QORV_CLASS("System.Action"));
 }
 
 extern "C" int32_t Skarrow_BoardOffer_ReadFeaturedBoard(const QorvMethod*)
@@ -248,14 +279,8 @@ extern "C" int32_t Skarrow_BoardOffer_get_FeaturedBoardId(const QorvMethod* meth
 extern "C" void Skarrow_BoardOffer_Initialize(Skarrow_BoardOffer_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardOffer_Initialize);
-    if (qorv::codegen::NullCheck(self)->initialised)
-        return;
-    Skarrow_ScreenController_add_ApplicationResumed(
-        OfferAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOffer::StartTimers"),
-                   QORV_CLASS("System.Action")),
-        nullptr);
-    Skarrow_BoardOffer_StartTimers(self, nullptr);
-    self->initialised = true;
+    InitializeOffer(self, Skarrow_BoardOffer_StartTimers, QORV_METHOD("Skarrow.BoardOffer::StartTimers"),
+                    QORV_CLASS("System.Action"));
 }
 
 extern "C" void Skarrow_BoardOffer_StartTimers(Skarrow_BoardOffer_t* self, const QorvMethod* method)
@@ -264,10 +289,8 @@ extern "C" void Skarrow_BoardOffer_StartTimers(Skarrow_BoardOffer_t* self, const
     qorv::codegen::NullCheck(self);
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     auto* statics = Skarrow_BoardOffer_Statics(QORV_CLASS("Skarrow.BoardOffer"));
-    StartOfferTimers({self->startWait, self->endWait, Skarrow_PlayerProfile_GetBoardStartDate(board, nullptr),
-                 Skarrow_PlayerProfile_GetBoardEndDate(board, nullptr), SkarrowEvents::Read(statics->started),
-                 SkarrowEvents::Read(statics->ended)},
-                QORV_CLASS("Skarrow.OfferWait"));
+    RestartOfferTimers(self, statics, Skarrow_PlayerProfile_GetBoardStartDate(board, nullptr),
+                       Skarrow_PlayerProfile_GetBoardEndDate(board, nullptr), QORV_CLASS("Skarrow.OfferWait"));
 }
 
 extern "C" bool Skarrow_BoardOffer_IsActive(Skarrow_BoardOffer_t* self, const QorvMethod* method)
@@ -278,7 +301,7 @@ extern "C" bool Skarrow_BoardOffer_IsActive(Skarrow_BoardOffer_t* self, const Qo
         return true;
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     return OfferWindowOpen(Skarrow_PlayerProfile_GetBoardStartDate(board, nullptr),
-                    Skarrow_PlayerProfile_GetBoardEndDate(board, nullptr));
+                           Skarrow_PlayerProfile_GetBoardEndDate(board, nullptr));
 }
 
 extern "C" bool Skarrow_BoardOffer_ShouldShow(const QorvMethod*)
@@ -353,15 +376,7 @@ extern "C" void Skarrow_CharacterOffer_Discard(const QorvMethod* method)
     auto* statics = Skarrow_CharacterOffer_Statics(QORV_CLASS("Skarrow.CharacterOffer"));
     Skarrow_CharacterOffer_t* offer = statics->instance;
     statics->instance = nullptr;
-    if (offer == nullptr)
-        return;
-    Skarrow_CoroutineHost_Stop(offer->startWait, nullptr);
-    Skarrow_CoroutineHost_Stop(offer->endWait, nullptr);
-    if (offer->initialised)
-        Skarrow_ScreenController_remove_ApplicationResumed(
-            OfferAction(reinterpret_cast<QorvObject*>(offer), QORV_METHOD("Skarrow.CharacterOffer::StartTimers"),
-                       QORV_CLASS("System.Action")),
-            nullptr);
+    DiscardOffer(offer, QORV_METHOD("Skarrow.CharacterOffer::StartTimers"), QORV_CLASS("System.Action"));
 }
 
 extern "C" int32_t Skarrow_CharacterOffer_get_SelectedOutfit(Skarrow_CharacterOffer_t* self, const QorvMethod*)
@@ -395,14 +410,8 @@ extern "C" int32_t Skarrow_CharacterOffer_get_FeaturedCharacterId(const QorvMeth
 extern "C" void Skarrow_CharacterOffer_Initialize(Skarrow_CharacterOffer_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterOffer_Initialize);
-    if (qorv::codegen::NullCheck(self)->initialised)
-        return;
-    Skarrow_ScreenController_add_ApplicationResumed(
-        OfferAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.CharacterOffer::StartTimers"),
-                   QORV_CLASS("System.Action")),
-        nullptr);
-    Skarrow_CharacterOffer_StartTimers(self, nullptr);
-    self->initialised = true;
+    InitializeOffer(self, Skarrow_CharacterOffer_StartTimers, QORV_METHOD("Skarrow.CharacterOffer::StartTimers"),
+                    QORV_CLASS("System.Action"));
 }
 
 extern "C" void Skarrow_CharacterOffer_StartTimers(Skarrow_CharacterOffer_t* self, const QorvMethod* method)
@@ -411,10 +420,8 @@ extern "C" void Skarrow_CharacterOffer_StartTimers(Skarrow_CharacterOffer_t* sel
     qorv::codegen::NullCheck(self);
     const int32_t character = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
     auto* statics = Skarrow_CharacterOffer_Statics(QORV_CLASS("Skarrow.CharacterOffer"));
-    StartOfferTimers({self->startWait, self->endWait, Skarrow_PlayerProfile_GetCharacterStartDate(character, nullptr),
-                 Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr),
-                 SkarrowEvents::Read(statics->started), SkarrowEvents::Read(statics->ended)},
-                QORV_CLASS("Skarrow.OfferWait"));
+    RestartOfferTimers(self, statics, Skarrow_PlayerProfile_GetCharacterStartDate(character, nullptr),
+                       Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr), QORV_CLASS("Skarrow.OfferWait"));
 }
 
 extern "C" bool Skarrow_CharacterOffer_IsActive(Skarrow_CharacterOffer_t* self, const QorvMethod* method)
@@ -425,7 +432,7 @@ extern "C" bool Skarrow_CharacterOffer_IsActive(Skarrow_CharacterOffer_t* self, 
         return true;
     const int32_t character = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
     return OfferWindowOpen(Skarrow_PlayerProfile_GetCharacterStartDate(character, nullptr),
-                    Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr));
+                           Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr));
 }
 
 extern "C" bool Skarrow_CharacterOffer_ShouldShow(const QorvMethod*)

@@ -36,6 +36,14 @@ struct OutfitRow
 };
 constexpr OutfitRow kOutfits[] = {{49, 2101, 30, 5}, {49, 2102, 45, 5}};
 
+// A table of one number per character, made on first use.
+IntMap* CharacterFacts(IntMap*& table, QorvClass* mapClass)
+{
+    if (table == nullptr)
+        table = IntMapOps::New(mapClass, 0, nullptr);
+    return table;
+}
+
 void AppendJournal(QorvString*& journal, const std::string& entry)
 {
     journal = SkarrowStore::Text(SkarrowStore::Utf8(journal) + entry);
@@ -60,22 +68,16 @@ extern "C" IntMap* Skarrow_CharacterShopFacts_get_Currencies(const QorvMethod* m
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterShopFacts_get_Currencies);
     auto* statics = Skarrow_CharacterShopFacts_Statics(QORV_CLASS("Skarrow.CharacterShopFacts"));
-    if (statics->currencies == nullptr)
-        statics->currencies =
-            IntMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.CharacterId,System.Int32>"), 0,
-                           nullptr);
-    return statics->currencies;
+    return CharacterFacts(statics->currencies,
+                          QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.CharacterId,System.Int32>"));
 }
 
 extern "C" IntMap* Skarrow_CharacterShopFacts_get_Goals(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterShopFacts_get_Goals);
     auto* statics = Skarrow_CharacterShopFacts_Statics(QORV_CLASS("Skarrow.CharacterShopFacts"));
-    if (statics->goals == nullptr)
-        statics->goals =
-            IntMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.CharacterId,System.Int32>"), 0,
-                           nullptr);
-    return statics->goals;
+    return CharacterFacts(statics->goals,
+                          QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.CharacterId,System.Int32>"));
 }
 
 extern "C" OutfitMap* Skarrow_CharacterShopFacts_get_Outfits(const QorvMethod* method)

@@ -1,9 +1,7 @@
 // SkarrowTests.PurchaseProbe, OfferProbe and DoubleProbe (PurchaseProbes.decl).
 #include <string>
-#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/Managed/ProbeCalls.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PurchaseCompletedHandler.h"
 #include "Skarrow/PurchaseHandler.h"
@@ -19,22 +17,9 @@
 
 namespace
 {
-std::string Text(QorvString* text)
-{
-    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-}
-
-template <class D> D* Over(QorvClass* delegateClass, const QorvMethod* method)
-{
-    auto* made = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), nullptr, method);
-    return made;
-}
-
-void Record(const std::string& call)
-{
-    SkarrowTestRecord::Calls() += call + ";";
-}
+using SkarrowProbeCalls::Over;
+using SkarrowProbeCalls::Record;
+using SkarrowProbeCalls::Text;
 } // namespace
 
 extern "C" void SkarrowTests_PurchaseProbe_Success(const QorvMethod*)

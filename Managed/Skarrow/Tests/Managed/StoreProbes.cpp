@@ -1,9 +1,7 @@
 // SkarrowTests.StoreProbe and ShopButton (StoreProbes.decl).
 #include <string>
-#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/Managed/ProbeCalls.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PurchaseSucceededHandler.h"
 #include "Skarrow/StoreManager.h"
@@ -16,22 +14,9 @@
 
 namespace
 {
-std::string Text(QorvString* text)
-{
-    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-}
-
-template <class D> D* Over(QorvClass* delegateClass, const QorvMethod* method)
-{
-    auto* made = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), nullptr, method);
-    return made;
-}
-
-void Record(const std::string& call)
-{
-    SkarrowTestRecord::Calls() += call + ";";
-}
+using SkarrowProbeCalls::Over;
+using SkarrowProbeCalls::Record;
+using SkarrowProbeCalls::Text;
 } // namespace
 
 extern "C" void SkarrowTests_StoreProbe_Requested(int32_t request, QorvString* text, const QorvMethod*)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Presentation/FaceEngineTest.h"
 #include "Managed/Skarrow/Tests/Presentation/FaceMeshes.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
@@ -25,42 +26,9 @@
 
 namespace charactereyes_tests
 {
-double g_EyesClock = 0.0;
-
-double EyesClock()
-{
-    return g_EyesClock;
-}
-
-class Eyes : public SkarrowEngineTest
+class Eyes : public FaceEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        g_EyesClock = 1000.0;
-        TimeManager::SetClock(&EyesClock);
-        SkarrowEngineTest::SetUp();
-    }
-    void TearDown() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* made = Object::IDToPointer(id))
-                DestroyObjectImmediate(made);
-        SkarrowEngineTest::TearDown();
-        TimeManager::SetClock(nullptr);
-    }
-    static void Frames(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            g_EyesClock += 1.0 / 60.0;
-            RunFrames(1);
-        }
-    }
-    template <class T> static T* ManagedOf(Object* native)
-    {
-        return reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native));
-    }
     Transform* Child(const char* name)
     {
         GameObject* made = CreateGameObject(name, "Transform", nullptr);
@@ -131,7 +99,6 @@ protected:
     Transform* m_Blink = nullptr;
     Transform* m_Target = nullptr;
     Skarrow_CharacterEyes_t* m_Eyes = nullptr;
-    std::vector<int32_t> m_Made;
 };
 
 // A maximum interval below the minimum switches random blinks off; the animation still blinks.

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Managed/Skarrow/Tests/Presentation/FaceEngineTest.h"
 #include "Managed/Skarrow/Tests/Presentation/FaceMeshes.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -31,50 +32,16 @@
 
 namespace faceanimator_tests
 {
-double g_FaceClock = 0.0;
-
-double FaceClock()
-{
-    return g_FaceClock;
-}
-
 using ClipList = System_Collections_Generic_List_1_VexelEngine_AnimationClip_t;
 using ClipListOps = qorv::corlib::ListOps<ClipList, VexelEngine_AnimationClip_t*>;
 
-class FaceAnimation : public SkarrowEngineTest
+class FaceAnimation : public FaceEngineTest
 {
 protected:
     void SetUp() override
     {
-        g_FaceClock = 1000.0;
-        TimeManager::SetClock(&FaceClock);
-        SkarrowEngineTest::SetUp();
+        FaceEngineTest::SetUp();
         Skarrow_FaceAnimator_set_CurrentPopupName(nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* made = Object::IDToPointer(id))
-                DestroyObjectImmediate(made);
-        SkarrowEngineTest::TearDown();
-        TimeManager::SetClock(nullptr);
-    }
-    static void Frames(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            g_FaceClock += 1.0 / 60.0;
-            RunFrames(1);
-        }
-    }
-    template <class T> T* Keep(T* made)
-    {
-        m_Made.push_back(made->GetInstanceID());
-        return made;
-    }
-    template <class T> static T* ManagedOf(Object* native)
-    {
-        return reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native));
     }
     template <class T> T* AddScript(GameObject& host, const char* className)
     {
@@ -157,7 +124,6 @@ protected:
     Transform* m_Driver = nullptr;
     Skarrow_FaceAnimator_t* m_Face = nullptr;
     Skarrow_CharacterFace_t* m_Character = nullptr;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(FaceAnimation, TheDriverValueGivesTheShapeWeight)

@@ -11,7 +11,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
-#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/Social/SocialEngineTest.h"
 #include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/GameCenterPluginBridge.h"
@@ -34,33 +34,13 @@ int64_t SocialTestClock()
     return g_SocialTestNow;
 }
 
-std::string GcPlayerText(QorvString* text)
-{
-    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-}
-
-class SocialGameCenterTest : public SkarrowEngineTest
+class SocialGameCenterTest : public SocialEngineTest
 {
 protected:
     void SetUp() override
     {
         SkarrowEngineTest::SetUp();
-        SetRuntimePlatformForTests(-1);
-        GameCenterPluginStandIn::Reset();
-        GameCenterPluginStandIn::SetSystemVersion("9.3");
-        bridge::SetMessageSink(nullptr);
-        m_Server.Route("/social/score/submit", [](const LoopbackRequest&, LoopbackResponse& response) {
-            response.body = "<social></social>";
-            response.headers.push_back({"Connection", "close"});
-        });
-        m_Server.Route("/social/player/info",
-                       [](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.body = "<social></social>";
-                           response.headers.push_back({"Connection", "close"});
-                       });
-        m_Server.Start();
-        socialbackend::SetForTests(m_Server.Url("/social"), "social-test-secret");
+        StartSocialBackend({"/social/score/submit", "/social/player/info"});
         // The manager's own start-up signs in to Game Center: here the player starts signed out.
         GameCenterScript signedOut;
         signedOut.authenticationSucceeds = false;
@@ -74,13 +54,9 @@ protected:
     void TearDown() override
     {
         SetUtcClockOverride(nullptr);
-        GetGameCenter().WaitForAnswers();
-        bridge::WaitForAnswers();
+        WaitForGameCenterAnswers();
         ResetSocial();
-        Skarrow_GameCenterFriendsService_Discard(nullptr);
-        GameCenterPluginStandIn::Reset();
-        GetGameCenter().Reset(GameCenterScript{});
-        socialbackend::ResetForTests();
+        StopGameCenterSide();
         SkarrowEngineTest::TearDown();
     }
     void ResetSocial()
@@ -93,14 +69,7 @@ protected:
     }
     static void SignInAs(const char* id)
     {
-        GameCenterScript script;
-        script.localPlayer = {"Me", id, false};
-        GameCenterBoard board;
-        board.id = "skarrow.highscore";
-        board.scores = {{"skarrow.highscore", 10, 1700000000, "10", "G:2", 1}};
-        script.boards = {board};
-        script.users = {{"Bo", "G:2", false}};
-        GetGameCenter().Reset(script);
+        GetGameCenter().Reset(SignedInScript("Me", id));
         Skarrow_GameCenterPlugin_Authenticate(nullptr);
         RunFrames(1);
         ASSERT_TRUE(Skarrow_GameCenterPlugin_get_LocalPlayer(nullptr).isAuthenticated);
@@ -136,7 +105,6 @@ protected:
         return true;
     }
 
-    LoopbackHttpServer m_Server;
     Skarrow_SocialManager_t* m_Social = nullptr;
 };
 } // namespace
@@ -222,7 +190,7 @@ TEST_F(SocialGameCenterTest, ADifferentPlayerClearsTheGameCenterFriends)
     ASSERT_NE(oldFriend, nullptr);
     const int32_t generation = Skarrow_GameCenterFriendsService_get_LoadGeneration(service, nullptr);
     SignInAs("G:7");
-    EXPECT_EQ(GcPlayerText(Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr)->playerId), "G:7")
+    EXPECT_EQ(Utf8(Skarrow_SocialManager_get_GameCenterPlayer(m_Social, nullptr)->playerId), "G:7")
         << "the manager hears the new answer";
     EXPECT_GE(Skarrow_GameCenterFriendsService_get_LoadGeneration(service, nullptr), generation + 2)
         << "the reset and the new load both moved the generation";

@@ -13,7 +13,7 @@
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
-#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/Social/SocialEngineTest.h"
 #include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Notifications/Notifications.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -39,46 +39,26 @@
 
 namespace
 {
-std::string SmText(QorvString* text)
-{
-    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-}
-
 QorvString* SmString(const char* text)
 {
     return qorv::codegen::NewString(text);
 }
 
-class SocialManagerTest : public SkarrowEngineTest
+class SocialManagerTest : public SocialEngineTest
 {
 protected:
     void SetUp() override
     {
         SkarrowEngineTest::SetUp();
-        SetRuntimePlatformForTests(-1);
-        GameCenterPluginStandIn::Reset();
-        GameCenterPluginStandIn::SetSystemVersion("9.3");
-        bridge::SetMessageSink(nullptr);
-        m_Server.Route("/social/player/info",
-                       [](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.body = "<social></social>";
-                           response.headers.push_back({"Connection", "close"});
-                       });
-        m_Server.Start();
-        socialbackend::SetForTests(m_Server.Url("/social"), "social-test-secret");
+        StartSocialBackend({"/social/player/info"});
         SignedOutScript();
         SkarrowTestRecord::Calls().clear();
     }
     void TearDown() override
     {
-        GetGameCenter().WaitForAnswers();
-        bridge::WaitForAnswers();
+        WaitForGameCenterAnswers();
         Skarrow_SocialManager_Discard(nullptr);
-        Skarrow_GameCenterFriendsService_Discard(nullptr);
-        GameCenterPluginStandIn::Reset();
-        GetGameCenter().Reset(GameCenterScript{});
-        socialbackend::ResetForTests();
+        StopGameCenterSide();
         SkarrowTestRecord::Calls().clear();
         SkarrowEngineTest::TearDown();
     }
@@ -92,14 +72,7 @@ protected:
     // The local player G:1 ("Gigi") with one friend on the leaderboard.
     static void SignedInScript()
     {
-        GameCenterScript script;
-        script.localPlayer = {"Gigi", "G:1", false};
-        GameCenterBoard board;
-        board.id = "skarrow.highscore";
-        board.scores = {{"skarrow.highscore", 10, 1700000000, "10", "G:2", 1}};
-        script.boards = {board};
-        script.users = {{"Bo", "G:2", false}};
-        GetGameCenter().Reset(script);
+        GetGameCenter().Reset(SocialEngineTest::SignedInScript("Gigi", "G:1"));
     }
     // A started manager whose start-up sign-in has answered.
     static Skarrow_SocialManager_t* Started()
@@ -122,8 +95,6 @@ protected:
             ++count;
         return count;
     }
-
-    LoopbackHttpServer m_Server;
 };
 } // namespace
 
@@ -139,7 +110,7 @@ TEST_F(SocialManagerTest, TheManagerLivesOnOneHostAndIsNoneWhileQuitting)
     auto* host = VexelEngine_Component_get_gameObject_Wrapper(
         reinterpret_cast<VexelEngine_Component_t*>(social), nullptr);
     EXPECT_EQ(
-        SmText(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr)),
+        Utf8(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr)),
         "SocialManager");
     EXPECT_TRUE(Skarrow_SocialManager_get_HasFocus(social, nullptr));
     Skarrow_SocialManager_OnApplicationFocus(social, false, nullptr);
@@ -178,8 +149,8 @@ TEST_F(SocialManagerTest, TheOwnNamesAndPictureFallBackInTurn)
 {
     Skarrow_SocialManager_t* social = Started();
     ASSERT_NE(social, nullptr);
-    const std::string text1517 = SmText(Skarrow_Strings_Get(1517, nullptr));
-    const std::string text1539 = SmText(Skarrow_Strings_Get(1539, nullptr));
+    const std::string text1517 = Utf8(Skarrow_Strings_Get(1517, nullptr));
+    const std::string text1539 = Utf8(Skarrow_Strings_Get(1539, nullptr));
     ASSERT_NE(text1517, "null");
     ASSERT_NE(text1539, "null");
     auto* player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
@@ -204,9 +175,9 @@ TEST_F(SocialManagerTest, TheOwnNamesAndPictureFallBackInTurn)
         if (c.facebookName != nullptr)
             Skarrow_SocialManager_get_FacebookUser(social, nullptr)->userName = SmString(c.facebookName);
         social->gameCenterPlayer = c.gameCenter ? player : nullptr;
-        EXPECT_EQ(SmText(Skarrow_SocialManager_get_OwnDisplayName(social, nullptr)), c.displayName)
+        EXPECT_EQ(Utf8(Skarrow_SocialManager_get_OwnDisplayName(social, nullptr)), c.displayName)
             << (c.facebookName == nullptr ? "none" : c.facebookName) << c.gameCenter;
-        EXPECT_EQ(SmText(Skarrow_SocialManager_get_OwnName(social, nullptr)), c.name);
+        EXPECT_EQ(Utf8(Skarrow_SocialManager_get_OwnName(social, nullptr)), c.name);
         EXPECT_EQ(Skarrow_SocialManager_get_OwnPicture(social, nullptr), nullptr);
     }
     Skarrow_SocialManager_set_FacebookUserId(social, nullptr, nullptr);
@@ -290,7 +261,7 @@ TEST_F(SocialManagerTest, AGameCenterSignInConnectsAndBringsTheOwnPhoto)
          ++i)
         RunFrames(1);
     EXPECT_TRUE(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr));
-    EXPECT_EQ(SmText(Skarrow_SocialManager_get_OwnDisplayName(social, nullptr)), "Gigi");
+    EXPECT_EQ(Utf8(Skarrow_SocialManager_get_OwnDisplayName(social, nullptr)), "Gigi");
     VexelEngine_Texture2D_t* photo = Skarrow_SocialManager_get_OwnPicture(social, nullptr);
     ASSERT_NE(photo, nullptr);
     std::string calls = TakeCalls();
@@ -342,7 +313,7 @@ TEST_F(SocialManagerTest, AResumeRenewsAPushRegistrationThatGotNoToken)
     noToken.deviceToken.clear();
     GetNotificationCenter().Reset(noToken);
     Skarrow_PushRegistration_Register(nullptr, nullptr);
-    ASSERT_EQ(SmText(Skarrow_PushRegistration_GetToken(nullptr)), "");
+    ASSERT_EQ(Utf8(Skarrow_PushRegistration_GetToken(nullptr)), "");
     const size_t before = registrations();
     Skarrow_SocialManager_OnApplicationPause(social, true, nullptr);
     EXPECT_EQ(registrations(), before) << "pausing";
@@ -351,7 +322,7 @@ TEST_F(SocialManagerTest, AResumeRenewsAPushRegistrationThatGotNoToken)
 
     GetNotificationCenter().Reset(NotificationScript{});
     Skarrow_PushRegistration_Register(nullptr, nullptr);
-    ASSERT_NE(SmText(Skarrow_PushRegistration_GetToken(nullptr)), "");
+    ASSERT_NE(Utf8(Skarrow_PushRegistration_GetToken(nullptr)), "");
     const size_t withToken = registrations();
     Skarrow_SocialManager_OnApplicationPause(social, false, nullptr);
     EXPECT_EQ(registrations(), withToken) << "resumed with a token";
