@@ -32,8 +32,8 @@ using SkarrowUI::Alive;
 
 namespace
 {
-using Item = Skarrow_TierEventItem_t;
-using Screen = Skarrow_TierEventScreen_t;
+using TierItem = Skarrow_TierEventItem_t;
+using TierScreen = Skarrow_TierEventScreen_t;
 
 constexpr int64_t kTierTicksPerSecond = 10000000;
 constexpr int64_t kTierTicksPerDay = kTierTicksPerSecond * 86400;
@@ -117,12 +117,12 @@ std::string TierProgressText(int32_t progress, int32_t goal)
 
 // --- TierEventItem ------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_TierEventItem_ctor(Item* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventItem_ctor(TierItem* self, const QorvMethod*)
 {
     NullCheck(self)->lastShownSeconds = -1;
 }
 
-extern "C" void Skarrow_TierEventItem_UpdateCountdown(Item* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventItem_UpdateCountdown(TierItem* self, const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_UILabel_t* label = self->timeLabel;
@@ -141,7 +141,7 @@ extern "C" void Skarrow_TierEventItem_UpdateCountdown(Item* self, const QorvMeth
     self->lastShownSeconds = int32_t(whole);
 }
 
-extern "C" void Skarrow_TierEventItem_SetRemaining(Item* self, System_TimeSpan_t remaining, const QorvMethod*)
+extern "C" void Skarrow_TierEventItem_SetRemaining(TierItem* self, System_TimeSpan_t remaining, const QorvMethod*)
 {
     NullCheck(self)->countdownActive = true;
     self->remaining = remaining;
@@ -155,7 +155,7 @@ extern "C" void Skarrow_TierEventItem_SetRemaining(Item* self, System_TimeSpan_t
     TierSetText(self->timeCaptionLabel, TierText(959));
 }
 
-extern "C" void Skarrow_TierEventItem_SetProgress(Item* self, int32_t progress, int32_t goal, const QorvMethod*)
+extern "C" void Skarrow_TierEventItem_SetProgress(TierItem* self, int32_t progress, int32_t goal, const QorvMethod*)
 {
     NullCheck(self);
     if (Alive(self->progressBar))
@@ -163,7 +163,7 @@ extern "C" void Skarrow_TierEventItem_SetProgress(Item* self, int32_t progress, 
     TierSetText(self->progressLabel, TierProgressText(progress, goal));
 }
 
-extern "C" void Skarrow_TierEventItem_ShowRunning(Item* self, bool running, const QorvMethod*)
+extern "C" void Skarrow_TierEventItem_ShowRunning(TierItem* self, bool running, const QorvMethod*)
 {
     NullCheck(self);
     TierSetAll(self->runningObjects, running);
@@ -174,20 +174,20 @@ extern "C" void Skarrow_TierEventItem_ShowRunning(Item* self, bool running, cons
 
 // --- TierEventScreen ----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_TierEventScreen_ctor(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventScreen_ctor(TierScreen* self, const QorvMethod*)
 {
     Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     self->layoutCursor = kTierTopY;
 }
 
-extern "C" void Skarrow_TierEventScreen_Awake(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventScreen_Awake(TierScreen* self, const QorvMethod*)
 {
     NullCheck(self);
     self->bodyHeightA = Alive(self->bodyLabelA) ? Skarrow_UIWidget_get_height(self->bodyLabelA, nullptr) : 0;
     self->bodyHeightB = Alive(self->bodyLabelB) ? Skarrow_UIWidget_get_height(self->bodyLabelB, nullptr) : 0;
 }
 
-extern "C" void Skarrow_TierEventScreen_Show(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventScreen_Show(TierScreen* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     Skarrow_TierEvent_Refresh(nullptr);
@@ -195,17 +195,17 @@ extern "C" void Skarrow_TierEventScreen_Show(Screen* self, const QorvMethod*)
     Skarrow_TierEventScreen_Populate(self, nullptr);
 }
 
-extern "C" void Skarrow_TierEventScreen_Hide(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventScreen_Hide(TierScreen* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
-    Item* rows[4] = {self->row1, self->row2, self->row3, self->row4};
-    for (Item* row : rows)
+    TierItem* rows[4] = {self->row1, self->row2, self->row3, self->row4};
+    for (TierItem* row : rows)
         if (row != nullptr)
             Skarrow_TierEventScreen_ResetRow(self, row, nullptr);
     self->currentRow = nullptr;
 }
 
-extern "C" void Skarrow_TierEventScreen_Update(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_TierEventScreen_Update(TierScreen* self, const QorvMethod*)
 {
     NullCheck(self);
     System_TimeSpan_t remaining{};
@@ -218,18 +218,18 @@ extern "C" void Skarrow_TierEventScreen_Update(Screen* self, const QorvMethod*)
 
 namespace
 {
-Item* TierNewRow(Screen* self, QorvClass* itemClass)
+TierItem* TierNewRow(TierScreen* self, QorvClass* itemClass)
 {
     VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
         self->rowContainer, self->rowPrefab, nullptr);
     if (!Alive(made))
         return nullptr;
     VexelEngine_GameObject_SetActive_Wrapper(made, true, nullptr);
-    return SkarrowUI::ComponentOf<Item>(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr), itemClass);
+    return SkarrowUI::ComponentOf<TierItem>(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr), itemClass);
 }
 } // namespace
 
-extern "C" void Skarrow_TierEventScreen_Populate(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_TierEventScreen_Populate(TierScreen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TierEventScreen_Populate);
     NullCheck(self);
@@ -247,7 +247,7 @@ extern "C" void Skarrow_TierEventScreen_Populate(Screen* self, const QorvMethod*
         self->rowsCreated = true;
     }
     const int32_t current = Skarrow_TierEvent_get_CurrentTier(nullptr);
-    Item* rows[4] = {self->row1, self->row2, self->row3, self->row4};
+    TierItem* rows[4] = {self->row1, self->row2, self->row3, self->row4};
     self->currentRow = current >= 1 && current <= 4 ? rows[current - 1] : nullptr;
     for (int32_t number = 1; number <= 3; ++number)
         Skarrow_TierEventScreen_SetupRow(self, rows[number - 1], Skarrow_TierEvent_GetTier(number, nullptr), number,
@@ -289,7 +289,7 @@ extern "C" void Skarrow_TierEventScreen_Populate(Screen* self, const QorvMethod*
         TierSetActive(SkarrowUI::GameObjectOf(self->endedLabelB), ended);
 }
 
-extern "C" void Skarrow_TierEventScreen_SetupRow(Screen* self, Item* row, Skarrow_TierEventTier_t* tier, int32_t number,
+extern "C" void Skarrow_TierEventScreen_SetupRow(TierScreen* self, TierItem* row, Skarrow_TierEventTier_t* tier, int32_t number,
                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TierEventScreen_SetupRow);
@@ -346,7 +346,7 @@ extern "C" void Skarrow_TierEventScreen_SetupRow(Screen* self, Item* row, Skarro
     }
 }
 
-extern "C" void Skarrow_TierEventScreen_ResetRow(Screen* self, Item* row, const QorvMethod* method)
+extern "C" void Skarrow_TierEventScreen_ResetRow(TierScreen* self, TierItem* row, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TierEventScreen_ResetRow);
     NullCheck(self);
