@@ -3,10 +3,15 @@
 // systems started and stopped at frames (Managed/Skarrow/Presentation/AnimationEventParticles.decl),
 // and the random speed of a default clip, over code-built legacy clips of 30 frames per second.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -232,5 +237,42 @@ TEST_F(AnimationEventHelpers, EqualSpeedBoundsLeaveTheDefaultClipAtSpeedOne)
         VexelEngine_Animation_get_Item(spread->animation, qorv::codegen::NewString("Idle"), nullptr), nullptr);
     EXPECT_GE(speed, 0.5f);
     EXPECT_LE(speed, 0.75f);
+}
+// Subscriptions racing on the relay's index event: the compare-and-swap of its add keeps every one.
+// The threads start their adds together.
+TEST_F(AnimationEventHelpers, ConcurrentRelaySubscriptionsAreAllKept)
+{
+    Animation* animation = nullptr;
+    Skarrow_AnimationSoundEvents_t* table = SoundTable("SoundTableRelay", &animation);
+    Step(0.1);
+    ASSERT_EQ(table->count, 2);
+    auto* relay = AddScript<Skarrow_AnimationEventRelay_t>(Make("RacedRelay"), GameClass("AnimationEventRelay"));
+    auto* handler = qorv::codegen::New<Skarrow_AnimationIndexHandler_t>(GameClass("AnimationIndexHandler"));
+    Skarrow_AnimationIndexHandler_ctor(
+        handler, reinterpret_cast<QorvObject*>(table),
+        reinterpret_cast<intptr_t>(qorv::vm::Class::GetMethodFromName(GameClass("AnimationSoundEvents"), "OnFrameSound", 1)),
+        nullptr);
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 50;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                    Skarrow_AnimationEventRelay_add_IndexEvent(relay, handler, nullptr);
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_AnimationEventRelay_remove_IndexEvent(relay, handler, nullptr);
+    Skarrow_AnimationEventRelay_OnIndexEvent(relay, 1, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("entry 15;").size() * (kThreads * kAdds - 1));
 }
 } // namespace AnimationEventHelpersTesting
