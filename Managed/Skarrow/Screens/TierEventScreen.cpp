@@ -18,7 +18,9 @@
 #include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Quaternion.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/DateTime.h"
@@ -365,4 +367,20 @@ extern "C" void Skarrow_TierEventScreen_ResetRow(TierScreen* self, TierItem* row
         Skarrow_UIWidget_set_height(row->background, int32_t(std::nearbyint(kTierRowHeight)), nullptr);
     TierShift(row->movedElement, kMovedElementShift);
     TierShift(TierTransformOf(row->reachedMark), kReachedMarkShift);
+}
+
+extern "C" void Skarrow_TierEventScreen_PlaceTransform(VexelEngine_Transform_t* transform, Vector3f worldPosition,
+                                                       Vector3f offset, Vector3f eulerAngles, Vector3f scale,
+                                                       const QorvMethod*)
+{
+    NullCheck(transform);
+    VexelEngine_Transform_set_position(transform, worldPosition, nullptr);
+    Vector3f local = VexelEngine_Transform_get_localPosition(transform, nullptr);
+    local.x += offset.x;
+    local.y += offset.y;
+    local.z += offset.z;
+    VexelEngine_Transform_set_localPosition(transform, local, nullptr);
+    VexelEngine_Transform_set_localRotation(transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(eulerAngles, nullptr),
+                                            nullptr);
+    VexelEngine_Transform_set_localScale(transform, scale, nullptr);
 }

@@ -10,6 +10,8 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TierEvent.h"
@@ -228,5 +230,24 @@ TEST_F(TierEventScreenTest, WithNothingRunningOrInProgressTheEventOverMessageSho
     EXPECT_EQ(screen->row4, nullptr);
     for (Skarrow_TierEventItem_t* row : {screen->row1, screen->row2, screen->row3})
         EXPECT_EQ(Skarrow_UIWidget_get_height(row->background, nullptr), 73);
+}
+TEST_F(TierEventScreenTest, APlacedTransformTakesTheWorldPointThenItsLocalOffsetTurnAndScale)
+{
+    GameObject* parent = Make("PlacementParent");
+    SetLocalPosition(*parent->GetTransform(), Vector3f(10.0f, 0.0f, 0.0f));
+    SetLocalScale(*parent->GetTransform(), Vector3f(2.0f, 2.0f, 2.0f));
+    GameObject* model = Make("PlacedModel", parent);
+    VexelEngine_Transform_t* transform = Managed<VexelEngine_Transform_t>(model->GetTransform());
+    Skarrow_TierEventScreen_PlaceTransform(transform, Vector3f(14.0f, 6.0f, 0.0f), Vector3f(1.0f, -1.0f, 0.5f),
+                                           Vector3f(0.0f, 90.0f, 0.0f), Vector3f(3.0f, 3.0f, 3.0f), nullptr);
+    const Vector3f local = VexelEngine_Transform_get_localPosition(transform, nullptr);
+    // (14, 6, 0) is (2, 3, 0) in the parent's space; the offset is added there.
+    EXPECT_NEAR(local.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(local.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(local.z, 0.5f, 1e-5f);
+    const Vector3f scale = VexelEngine_Transform_get_localScale(transform, nullptr);
+    EXPECT_FLOAT_EQ(scale.x, 3.0f);
+    const Vector3f euler = VexelEngine_Transform_get_localEulerAngles(transform, nullptr);
+    EXPECT_NEAR(euler.y, 90.0f, 1e-3f);
 }
 } // namespace TierEventScreenTesting
