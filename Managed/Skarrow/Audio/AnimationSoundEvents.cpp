@@ -9,6 +9,8 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnimationEventRelay.h"
+#include "Skarrow/AnimationIndexHandler.h"
+#include "Skarrow/AnimationObjectHandler.h"
 #include "Skarrow/AnimationSoundCallback.h"
 #include "Skarrow/AnimationSoundEvent.h"
 #include "Skarrow/AnimationSoundEvents.h"
@@ -19,7 +21,10 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SecondarySoundEvents.h"
 #include "Skarrow/SoundPlayer.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationClip.h"
 #include "VexelEngine/AnimationEvent.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
@@ -31,6 +36,8 @@ namespace
 {
 using SoundEventList = System_Collections_Generic_List_1_Skarrow_AnimationSoundEvent_t;
 using SoundEventListOps = qorv::corlib::ListOps<SoundEventList, Skarrow_AnimationSoundEvent_t*>;
+using NameList = System_Collections_Generic_List_1_String_t;
+using NameListOps = qorv::corlib::ListOps<NameList, QorvString*>;
 
 bool SoundEventsAlive(const void* object)
 {
@@ -137,6 +144,66 @@ extern "C" void Skarrow_AnimationEventRelay_FireStateEvent(Skarrow_AnimationEven
         Skarrow_AnimationStateEventHandler_Invoke(handlers, animationEvent, nullptr);
 }
 
+extern "C" void Skarrow_AnimationEventRelay_add_IndexEvent(Skarrow_AnimationEventRelay_t* self,
+                                                         Skarrow_AnimationIndexHandler_t* value, const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->indexHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_remove_IndexEvent(Skarrow_AnimationEventRelay_t* self,
+                                                            Skarrow_AnimationIndexHandler_t* value, const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->indexHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_add_SecondIndexEvent(Skarrow_AnimationEventRelay_t* self,
+                                                               Skarrow_AnimationIndexHandler_t* value,
+                                                               const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->secondIndexHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_remove_SecondIndexEvent(Skarrow_AnimationEventRelay_t* self,
+                                                                  Skarrow_AnimationIndexHandler_t* value,
+                                                                  const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->secondIndexHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_add_ObjectEvent(Skarrow_AnimationEventRelay_t* self,
+                                                          Skarrow_AnimationObjectHandler_t* value, const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->objectHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_remove_ObjectEvent(Skarrow_AnimationEventRelay_t* self,
+                                                             Skarrow_AnimationObjectHandler_t* value,
+                                                             const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->objectHandlers, value);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_OnIndexEvent(Skarrow_AnimationEventRelay_t* self, int32_t index,
+                                                       const QorvMethod*)
+{
+    if (Skarrow_AnimationIndexHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->indexHandlers))
+        Skarrow_AnimationIndexHandler_Invoke(handlers, index, nullptr);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_OnSecondIndexEvent(Skarrow_AnimationEventRelay_t* self, int32_t index,
+                                                             const QorvMethod*)
+{
+    if (Skarrow_AnimationIndexHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->secondIndexHandlers))
+        Skarrow_AnimationIndexHandler_Invoke(handlers, index, nullptr);
+}
+
+extern "C" void Skarrow_AnimationEventRelay_OnObjectEvent(Skarrow_AnimationEventRelay_t* self, QorvObject* value,
+                                                        const QorvMethod*)
+{
+    if (Skarrow_AnimationObjectHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->objectHandlers))
+        Skarrow_AnimationObjectHandler_Invoke(handlers, value, nullptr);
+}
+
 // --- AnimationSoundEvents ------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_AnimationSoundEvents_ctor(Skarrow_AnimationSoundEvents_t* self, const QorvMethod* method)
@@ -144,6 +211,92 @@ extern "C" void Skarrow_AnimationSoundEvents_ctor(Skarrow_AnimationSoundEvents_t
     QORV_METHOD_PROLOGUE(Skarrow_AnimationSoundEvents_ctor);
     NullCheck(self)->events =
         SoundEventListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.AnimationSoundEvent>"));
+}
+
+namespace
+{
+NameList* RegisteredSoundNames(QorvClass* klass, QorvClass* listClass)
+{
+    auto* statics = Skarrow_AnimationSoundEvents_Statics(klass);
+    if (statics->registeredNames == nullptr)
+        statics->registeredNames = NameListOps::New(listClass);
+    return statics->registeredNames;
+}
+} // namespace
+
+extern "C" bool Skarrow_AnimationSoundEvents_IsNameRegistered(QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnimationSoundEvents_IsNameRegistered);
+    NameList* names = RegisteredSoundNames(QORV_CLASS("Skarrow.AnimationSoundEvents"), QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    for (int32_t i = 0; i < NameListOps::Count(names); ++i)
+        if (SoundEventsSameText(NameListOps::Get(names, i), name))
+            return true;
+    return false;
+}
+
+extern "C" void Skarrow_AnimationSoundEvents_Start(Skarrow_AnimationSoundEvents_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnimationSoundEvents_Start);
+    NullCheck(self);
+    // The tables that fire through the relay (the character's, the second model's) set no target.
+    if (!SoundEventsAlive(self->targetAnimation))
+        return;
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(self), nullptr)),
+        nullptr);
+    if (Skarrow_AnimationSoundEvents_IsNameRegistered(name, nullptr))
+        return;
+    NameListOps::Add(RegisteredSoundNames(QORV_CLASS("Skarrow.AnimationSoundEvents"), QORV_CLASS("System.Collections.Generic.List<System.String>")), name);
+    // The table is read by index: an entry's clip lookup runs no script code, but the list may be
+    // replaced by a subclass meanwhile.
+    for (int32_t i = 0; self->events != nullptr && i < SoundEventListOps::Count(self->events); ++i)
+        Skarrow_AnimationSoundEvents_AddEvent(self, SoundEventListOps::Get(self->events, i), nullptr);
+}
+
+extern "C" bool Skarrow_AnimationSoundEvents_AddEvent(Skarrow_AnimationSoundEvents_t* self,
+                                                      Skarrow_AnimationSoundEvent_t* entry, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnimationSoundEvents_AddEvent);
+    NullCheck(self);
+    if (entry == nullptr || !SoundEventsAlive(self->targetAnimation))
+        return false;
+    VexelEngine_AnimationState_t* state = VexelEngine_Animation_get_Item(self->targetAnimation, entry->clipName, nullptr);
+    if (state == nullptr)
+        return false;
+    VexelEngine_AnimationClip_t* clip = VexelEngine_AnimationState_get_clip_Wrapper(state, nullptr);
+    if (!SoundEventsAlive(clip))
+        return false;
+    auto* event = qorv::codegen::New<VexelEngine_AnimationEvent_t>(QORV_CLASS("VexelEngine.AnimationEvent"));
+    VexelEngine_AnimationEvent_ctor(event, nullptr);
+    // Message option 0: the event needs a receiver.
+    VexelEngine_AnimationEvent_set_messageOptions(event, 0, nullptr);
+    VexelEngine_AnimationEvent_set_time(event, float(entry->frame) / VexelEngine_AnimationClip_get_frameRate_Wrapper(clip, nullptr),
+                                        nullptr);
+    VexelEngine_AnimationEvent_set_intParameter(event, self->count, nullptr);
+    VexelEngine_AnimationEvent_set_functionName(event, QORV_STRING("OnFrameSound"), nullptr);
+    VexelEngine_AnimationClip_AddEvent(clip, event, nullptr);
+    if (self->registered == nullptr)
+        self->registered =
+            SoundEventListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.AnimationSoundEvent>"));
+    self->count += 1;
+    SoundEventListOps::Add(self->registered, entry);
+    return true;
+}
+
+extern "C" void Skarrow_AnimationSoundEvents_OnFrameSound(Skarrow_AnimationSoundEvents_t* self, int32_t index,
+                                                          const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->registered == nullptr || index < 0 || index >= SoundEventListOps::Count(self->registered))
+        return;
+    Skarrow_AnimationSoundEvent_t* entry = SoundEventListOps::Get(self->registered, index);
+    if (entry == nullptr)
+        return;
+    if (entry->callback != nullptr)
+        Skarrow_AnimationSoundCallback_Invoke(entry->callback, entry, nullptr);
+    else
+        Skarrow_AnimationSoundEvents_PlayShared(entry->sound, nullptr);
 }
 
 extern "C" void Skarrow_AnimationSoundEvents_PlayShared(Skarrow_SoundDefinition_t* sound, const QorvMethod* method)
