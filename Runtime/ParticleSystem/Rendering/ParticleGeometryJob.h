@@ -13,6 +13,7 @@
 #include <cstdint>
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderAttributes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRendererData.h"
