@@ -20,25 +20,32 @@ struct Basis
 };
 
 // A unit vector, or zero for a zero (or non-finite) length, so that collapsed quads stay finite.
-Vector3f SafeNormalize(const Vector3f& v)
+inline Vector3f SafeNormalize(const Vector3f& v)
 {
     const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (!(squared > 0.0f) || !std::isfinite(squared))
+    // Written so that NaN and infinity fail the test too.
+    if (!(squared > 0.0f && squared <= 3.4028235e38f))
         return Vector3f(0.0f, 0.0f, 0.0f);
     return v * (1.0f / std::sqrt(squared));
 }
 
-float Wrap(float u)
+inline float Wrap(float u)
 {
     const float g = std::copysign(8388608.0f, u);
     const float rounded = (u + g) - g;
     return 0.25f - std::fabs(u - rounded);
 }
 
-float SinPolynomial(float t)
+inline float SinPolynomial(float t)
 {
     const float t2 = t * t;
     return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.65703f))));
+}
+
+inline void SinCosInTurns(float q, float& sine, float& cosine)
+{
+    cosine = SinPolynomial(Wrap(q));
+    sine = SinPolynomial(Wrap(q - 0.25f));
 }
 
 // One vertex's values, gathered per particle.
@@ -140,9 +147,7 @@ Basis Rows(const Matrix4x4f& m)
 
 void FastSinCos(float x, float& sine, float& cosine)
 {
-    const float q = x * 0.15915494f;
-    cosine = SinPolynomial(Wrap(q));
-    sine = SinPolynomial(Wrap(q - 0.25f));
+    SinCosInTurns(x * 0.15915494f, sine, cosine);
 }
 
 void ComputeParticleRandomStream(uint32_t seed, float agePercent, float out[4])
@@ -197,8 +202,17 @@ void GenerateBillboardVertices(uint8_t* vertexData, const ParticleGeometryJob& j
     const float tilesX = float(std::max<uint32_t>(flags & kParticleGeometryTilesXMask, 1));
     const bool texCoords = (mask & (kParticleStreamUV | kParticleStreamUV2)) != 0;
 
+    // The texture-coordinate defaults; only flipping and sheet frames change them per particle.
     QuadVertices q{};
     const float defaultUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int j = 0; j < 4; ++j)
+    {
+        q.order[j] = uint8_t(j);
+        q.uv[j][0] = defaultUV[j][0];
+        q.uv[j][1] = defaultUV[j][1];
+        q.uv2[j][0] = defaultUV[j][0];
+        q.uv2[j][1] = defaultUV[j][1];
+    }
     uint8_t* out = vertexData;
     for (size_t i = 0; i < count; i += 4)
     {
@@ -265,7 +279,7 @@ void GenerateBillboardVertices(uint8_t* vertexData, const ParticleGeometryJob& j
             else
             {
                 float sine, cosine;
-                FastSinCos(rz, sine, cosine);
+                SinCosInTurns(rz * 0.15915494f, sine, cosine);
                 m = Basis{m.a0 * cosine - m.a1 * sine, m.a0 * sine + m.a1 * cosine, m.a2};
             }
             for (int j = 0; j < 4; ++j)
@@ -277,17 +291,7 @@ void GenerateBillboardVertices(uint8_t* vertexData, const ParticleGeometryJob& j
             q.normal[2] = bend - dir0 * bendW;
             q.normal[3] = bend - dir1 * bendW;
 
-            for (int j = 0; j < 4; ++j)
-            {
-                q.order[j] = uint8_t(j);
-                q.uv[j][0] = defaultUV[j][0];
-                q.uv[j][1] = defaultUV[j][1];
-                q.uv2[j][0] = defaultUV[j][0];
-                q.uv2[j][1] = defaultUV[j][1];
-                q.uv2[j][2] = 0.0f;
-                q.uv2[j][3] = 0.0f;
-            }
-            if (texCoords)
+            if (texCoords && (flip || sheet))
             {
                 if (flip)
                 {
