@@ -8,6 +8,8 @@ void UVModule::Reset()
     startFrame = MinMaxCurve();
     tilesX = 1;
     tilesY = 1;
+    flipU = 0.0f;
+    flipV = 0.0f;
 }
 
 void UVModule::CheckConsistency()

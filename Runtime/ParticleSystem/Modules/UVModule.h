@@ -23,4 +23,8 @@ public:
     MinMaxCurve startFrame;
     int32_t tilesX = 1;
     int32_t tilesY = 1;
+    // The probabilities in [0, 1] that a particle's texture is mirrored horizontally and
+    // vertically (the billboards' random flipping); not part of the stored form.
+    float flipU = 0.0f;
+    float flipV = 0.0f;
 };
