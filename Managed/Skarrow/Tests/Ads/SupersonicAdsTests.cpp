@@ -3,6 +3,7 @@
 // support by platform and system version, the agents' message rules, facade handlers that throw,
 // and a scripted ad session of the fake network reaching the game's handlers one frame per message.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -19,12 +20,16 @@
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/InterstitialProvider.h"
 #include "Skarrow/MediationInterstitialAdapter.h"
+#include "Skarrow/MediationVideoAdapter.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/VideoAdProvider.h"
 #include "Skarrow/SupersonicAds.h"
 #include "Skarrow/SupersonicAdsAdapter.h"
 #include "Skarrow/SupersonicAdsAndroidAgent.h"
 #include "Skarrow/SupersonicAdsIOSAgent.h"
 #include "SkarrowTests/AdEventProbe.h"
 #include "SkarrowTests/InterstitialProbe.h"
+#include "SkarrowTests/VideoProbe.h"
 #include "SkarrowTests/ScriptedDevice.h"
 #include "mscorlib/Action.h"
 
@@ -79,6 +84,7 @@ protected:
     {
         Skarrow_SupersonicAds_ResetForTests(nullptr);
         Skarrow_MediationInterstitialAdapter_ResetForTests(nullptr);
+        Skarrow_MediationVideoAdapter_ResetForTests(nullptr);
         SkarrowTests_ScriptedDevice_Remove(nullptr);
         SkarrowTestAgeGate::Lift();
         SupersonicStandIn::Reset();
@@ -439,6 +445,59 @@ TEST_F(SupersonicAdsTest, TheMediationInterstitialAdapterStartsOnceAndRaisesTheB
     const std::vector<std::string> calls = SupersonicStandIn::SdkCalls();
     EXPECT_EQ(Count(calls, "initWithAppKey"), 1);
     EXPECT_EQ(Count(calls, "loadInterstitial"), 2);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
+}
+// The mediation network's rewarded-video provider: a poll count of 0 gives up at once; a video that
+// becomes available is loaded at the next poll and a second Load while polling starts nothing; a
+// rewarded view raises Started, then Rewarded before Closed.
+TEST_F(SupersonicAdsTest, TheMediationVideoAdapterPollsAndRaisesTheProviderEvents)
+{
+    DeviceUtilityFacts facts;
+    facts.deviceIdentifier = "device-1";
+    facts.osVersion = "9.0";
+    DeviceUtilityStandIn::SetFacts(facts);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(Text("AdConfigIos.SupersonicAppKey=mediation-key"), nullptr);
+    Skarrow_MediationVideoAdapter_t* video = Skarrow_MediationVideoAdapter_get_Instance(nullptr);
+    auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(video);
+    EXPECT_EQ(Skarrow_MediationVideoAdapter_get_Priority(video, nullptr), 3);
+    EXPECT_EQ(Skarrow_MediationVideoAdapter_get_Weight(video, nullptr), 50);
+    Skarrow_VideoAdProvider_add_Loaded(provider, SkarrowTests_VideoProbe_Provider(Text("loaded"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Unavailable(provider, SkarrowTests_VideoProbe_Provider(Text("unavailable"), nullptr),
+                                            nullptr);
+    Skarrow_VideoAdProvider_add_Started(provider, SkarrowTests_VideoProbe_Provider(Text("started"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Rewarded(provider, SkarrowTests_VideoProbe_Provider(Text("rewarded"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Closed(provider, SkarrowTests_VideoProbe_Provider(Text("closed"), nullptr), nullptr);
+    ASSERT_TRUE(Skarrow_MediationVideoAdapter_Initialize(video, nullptr));
+    EXPECT_EQ(Frame(), "");
+
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("SupersonicVideoPolls"),
+                                    Text("0"), nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    std::string calls = Frame();
+    EXPECT_EQ(calls, "unavailable;");
+    EXPECT_FALSE(Skarrow_MediationVideoAdapter_get_IsPolling(video, nullptr));
+
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("SupersonicVideoPolls"),
+                                    Text("5"), nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    EXPECT_TRUE(Skarrow_MediationVideoAdapter_get_IsPolling(video, nullptr));
+    fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true, 0);
+    calls.clear();
+    // The next poll comes a second of real time later.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (calls.empty() && std::chrono::steady_clock::now() < end)
+        calls += Frame();
+    EXPECT_EQ(calls, "loaded;");
+
+    fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", false, false, false, "coins", 1});
+    ASSERT_TRUE(Skarrow_MediationVideoAdapter_Show(video, nullptr));
+    calls.clear();
+    for (int32_t i = 0; i < 5; ++i)
+        calls += Frame();
+    EXPECT_EQ(calls, "started;rewarded;closed;");
     Skarrow_AdConfig_Forget(nullptr);
     Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
 }
