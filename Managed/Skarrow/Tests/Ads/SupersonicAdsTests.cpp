@@ -3,6 +3,7 @@
 // support by platform and system version, the agents' message rules, facade handlers that throw,
 // and a scripted ad session of the fake network reaching the game's handlers one frame per message.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -17,11 +18,18 @@
 #include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdConfig.h"
+#include "Skarrow/InterstitialProvider.h"
+#include "Skarrow/MediationInterstitialAdapter.h"
+#include "Skarrow/MediationVideoAdapter.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/VideoAdProvider.h"
 #include "Skarrow/SupersonicAds.h"
 #include "Skarrow/SupersonicAdsAdapter.h"
 #include "Skarrow/SupersonicAdsAndroidAgent.h"
 #include "Skarrow/SupersonicAdsIOSAgent.h"
 #include "SkarrowTests/AdEventProbe.h"
+#include "SkarrowTests/InterstitialProbe.h"
+#include "SkarrowTests/VideoProbe.h"
 #include "SkarrowTests/ScriptedDevice.h"
 #include "mscorlib/Action.h"
 
@@ -75,6 +83,8 @@ protected:
     void TearDown() override
     {
         Skarrow_SupersonicAds_ResetForTests(nullptr);
+        Skarrow_MediationInterstitialAdapter_ResetForTests(nullptr);
+        Skarrow_MediationVideoAdapter_ResetForTests(nullptr);
         SkarrowTests_ScriptedDevice_Remove(nullptr);
         SkarrowTestAgeGate::Lift();
         SupersonicStandIn::Reset();
@@ -366,5 +376,129 @@ TEST(SupersonicAdsRules, SystemVersionsAndIntegerParse)
     EXPECT_FALSE(supersonicrules::ParseInt32("-"));
     EXPECT_FALSE(supersonicrules::SupportsSystemVersion("-3.0"));
     EXPECT_TRUE(supersonicrules::SupportsSystemVersion("99999999999.0"));
+}
+
+namespace
+{
+Skarrow_InterstitialProvider_t* MediationInterstitials()
+{
+    return reinterpret_cast<Skarrow_InterstitialProvider_t*>(
+        Skarrow_MediationInterstitialAdapter_get_Instance(nullptr));
+}
+
+void FollowInterstitials(Skarrow_InterstitialProvider_t* adapter)
+{
+    Skarrow_InterstitialProvider_add_AdCached(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("cached"), nullptr), nullptr);
+    Skarrow_InterstitialProvider_add_AdFailedToCache(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("cacheFailed"), nullptr), nullptr);
+    Skarrow_InterstitialProvider_add_AdShown(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("shown"), nullptr), nullptr);
+    Skarrow_InterstitialProvider_add_AdFailedToShow(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("showFailed"), nullptr), nullptr);
+    Skarrow_InterstitialProvider_add_AdClicked(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("clicked"), nullptr), nullptr);
+    Skarrow_InterstitialProvider_add_AdClosed(
+        adapter, SkarrowTests_InterstitialProbe_Handler(Text("closed"), nullptr), nullptr);
+}
+} // namespace
+
+// The mediation network's interstitial adapter over the fake network: a fetch before the start
+// starts the network once and then loads; fill, no fill and a show with a click reach the base's
+// events one frame per message, each clearing busy but the opening.
+TEST_F(SupersonicAdsTest, TheMediationInterstitialAdapterStartsOnceAndRaisesTheBaseEvents)
+{
+    DeviceUtilityFacts facts;
+    facts.deviceIdentifier = "device-1";
+    facts.osVersion = "9.0";
+    DeviceUtilityStandIn::SetFacts(facts);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(Text("AdConfigIos.SupersonicAppKey=mediation-key"), nullptr);
+    Skarrow_InterstitialProvider_t* adapter = MediationInterstitials();
+    FollowInterstitials(adapter);
+    ASSERT_TRUE(qorv::codegen::CallVirtual<bool>(adapter, Skarrow_InterstitialProvider_get_IsSupported_Slot));
+    EXPECT_FALSE(
+        qorv::codegen::CallVirtual<bool>(adapter, Skarrow_InterstitialProvider_get_IsInitialized_Slot));
+
+    qorv::codegen::CallVirtual<void>(adapter, Skarrow_InterstitialProvider_Initialize_Slot);
+    EXPECT_TRUE(
+        qorv::codegen::CallVirtual<bool>(adapter, Skarrow_InterstitialProvider_get_IsInitialized_Slot));
+    EXPECT_EQ(Frame(), "");
+    fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {false, "no fill", 1});
+    qorv::codegen::CallVirtual<void>(adapter, Skarrow_InterstitialProvider_CacheAd_Slot);
+    EXPECT_TRUE(Skarrow_InterstitialProvider_get_IsBusy(adapter, nullptr));
+    // A second fetch while one runs asks nothing.
+    qorv::codegen::CallVirtual<void>(adapter, Skarrow_InterstitialProvider_CacheAd_Slot);
+    EXPECT_EQ(Frame(), "cacheFailed(Supersonic);");
+    EXPECT_FALSE(Skarrow_InterstitialProvider_get_IsBusy(adapter, nullptr));
+
+    fakeads::ScriptLoad(SupersonicStandIn::kNetwork, {true, "", 1});
+    qorv::codegen::CallVirtual<void>(adapter, Skarrow_InterstitialProvider_CacheAd_Slot);
+    EXPECT_EQ(Frame(), "cached(Supersonic);");
+    EXPECT_TRUE(qorv::codegen::CallVirtual<bool>(adapter, Skarrow_InterstitialProvider_get_IsAdReady_Slot));
+    fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", false, false, true, "", 1});
+    qorv::codegen::CallVirtual<void>(adapter, Skarrow_InterstitialProvider_ShowAd_Slot);
+    std::string frames;
+    for (int32_t i = 0; i < 5; ++i)
+        frames += Frame();
+    EXPECT_EQ(frames, "shown(Supersonic);clicked(Supersonic);closed(Supersonic);");
+    const std::vector<std::string> calls = SupersonicStandIn::SdkCalls();
+    EXPECT_EQ(Count(calls, "initWithAppKey"), 1);
+    EXPECT_EQ(Count(calls, "loadInterstitial"), 2);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
+}
+// The mediation network's rewarded-video provider: a poll count of 0 gives up at once; a video that
+// becomes available is loaded at the next poll and a second Load while polling starts nothing; a
+// rewarded view raises Started, then Rewarded before Closed.
+TEST_F(SupersonicAdsTest, TheMediationVideoAdapterPollsAndRaisesTheProviderEvents)
+{
+    DeviceUtilityFacts facts;
+    facts.deviceIdentifier = "device-1";
+    facts.osVersion = "9.0";
+    DeviceUtilityStandIn::SetFacts(facts);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(Text("AdConfigIos.SupersonicAppKey=mediation-key"), nullptr);
+    Skarrow_MediationVideoAdapter_t* video = Skarrow_MediationVideoAdapter_get_Instance(nullptr);
+    auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(video);
+    EXPECT_EQ(Skarrow_MediationVideoAdapter_get_Priority(video, nullptr), 3);
+    EXPECT_EQ(Skarrow_MediationVideoAdapter_get_Weight(video, nullptr), 50);
+    Skarrow_VideoAdProvider_add_Loaded(provider, SkarrowTests_VideoProbe_Provider(Text("loaded"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Unavailable(provider, SkarrowTests_VideoProbe_Provider(Text("unavailable"), nullptr),
+                                            nullptr);
+    Skarrow_VideoAdProvider_add_Started(provider, SkarrowTests_VideoProbe_Provider(Text("started"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Rewarded(provider, SkarrowTests_VideoProbe_Provider(Text("rewarded"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Closed(provider, SkarrowTests_VideoProbe_Provider(Text("closed"), nullptr), nullptr);
+    ASSERT_TRUE(Skarrow_MediationVideoAdapter_Initialize(video, nullptr));
+    EXPECT_EQ(Frame(), "");
+
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("SupersonicVideoPolls"),
+                                    Text("0"), nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    std::string calls = Frame();
+    EXPECT_EQ(calls, "unavailable;");
+    EXPECT_FALSE(Skarrow_MediationVideoAdapter_get_IsPolling(video, nullptr));
+
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("SupersonicVideoPolls"),
+                                    Text("5"), nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    Skarrow_MediationVideoAdapter_Load(video, nullptr);
+    EXPECT_TRUE(Skarrow_MediationVideoAdapter_get_IsPolling(video, nullptr));
+    fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true, 0);
+    calls.clear();
+    // The next poll comes a second of real time later.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (calls.empty() && std::chrono::steady_clock::now() < end)
+        calls += Frame();
+    EXPECT_EQ(calls, "loaded;");
+
+    fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", false, false, false, "coins", 1});
+    ASSERT_TRUE(Skarrow_MediationVideoAdapter_Show(video, nullptr));
+    calls.clear();
+    for (int32_t i = 0; i < 5; ++i)
+        calls += Frame();
+    EXPECT_EQ(calls, "started;rewarded;closed;");
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
 }
 } // namespace SupersonicAdsTesting

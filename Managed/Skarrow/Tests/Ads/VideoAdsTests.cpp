@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Plugins/VungleStandIn.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
