@@ -26,6 +26,7 @@
 #include "Skarrow/WordHuntReward.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "Skarrow/GenericInstances.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/DateTime.h"
 

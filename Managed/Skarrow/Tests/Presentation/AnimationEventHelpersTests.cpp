@@ -35,6 +35,7 @@
 #include "SkarrowTests/SoundEventHandlers.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
+#include "VexelEngine/ParticleSystem.h"
 
 namespace AnimationEventHelpersTesting
 {
