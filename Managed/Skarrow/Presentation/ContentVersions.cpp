@@ -37,8 +37,6 @@ namespace index = SkarrowContentIndex;
 using Versions = Skarrow_ContentVersions_t;
 using EntryMap = System_Collections_Generic_Dictionary_2_String_Int32_t;
 using EntryMapOps = qorv::corlib::DictionaryOps<EntryMap, QorvString*, int32_t>;
-using NameList = System_Collections_Generic_List_1_String_t;
-using NameListOps = qorv::corlib::ListOps<NameList, QorvString*>;
 
 // The tables of the one instance; a shipped table is absent when its resource is missing.
 struct VersionTables
@@ -298,12 +296,12 @@ extern "C" void Skarrow_ContentVersions_RefreshActiveEntries(Versions*, const Qo
     QORV_METHOD_PROLOGUE(Skarrow_ContentVersions_RefreshActiveEntries);
     VersionTables& tables = Tables();
     tables.active.clear();
-    NameList* names = Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames;
+    QorvArray* names = Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames;
     if (names == nullptr)
         return;
-    for (int32_t i = 0; i < NameListOps::Count(names); ++i)
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(names); ++i)
     {
-        const std::string name = VersionsUtf8(NameListOps::Get(names, i));
+        const std::string name = VersionsUtf8(qorv::codegen::ArrayElement<QorvString*>(names, i));
         const int32_t shipped = Lookup(tables.defaults, name);
         if (shipped >= 0 && index::Find(tables.active, name) < 0)
             tables.active.emplace_back(name, shipped);

@@ -264,11 +264,14 @@ TEST_F(BundleFileCacheTest, AFailedStoreKeepsTheCachedFileAndReportsIt)
 
 TEST_F(BundleFileCacheTest, OnIPhoneEveryWrittenFileIsKeptOutOfTheBackup)
 {
-    ASSERT_TRUE(Store("other", 1, "o"));
-    const std::string probe = Folder() + "/other";
-    if (SetFileExcludedFromBackup(probe.c_str(), false) < 0)
+    // On Android nothing is marked.
+    SkarrowContentFiles::SetPlatformForFiles(11);
+    const std::string probe = Folder() + "/probe";
+    WriteAll(probe, "p");
+    if (SetFileExcludedFromBackup(probe.c_str(), true) < 0)
         GTEST_SKIP() << "the file system takes no extended attributes";
-    EXPECT_FALSE(IsFileExcludedFromBackup(probe.c_str()));
+    ASSERT_TRUE(Store("other", 1, "o"));
+    EXPECT_FALSE(IsFileExcludedFromBackup((Folder() + "/other").c_str()));
     EXPECT_FALSE(IsFileExcludedFromBackup((Folder() + "/bundle-index").c_str()));
 
     SkarrowContentFiles::SetPlatformForFiles(8);

@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Presentation/ContentIndex.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ContentVersions.h"
 #include "Skarrow/GenericInstances.h"
@@ -21,6 +22,7 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/ProfileNeighbours.h"
 #include "SkarrowTests/AdEventProbe.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
 
 namespace
@@ -63,6 +65,7 @@ protected:
     {
         SkarrowEngineTest::SetUp();
         Skarrow_ContentVersions_ResetInstance(nullptr);
+        std::filesystem::remove_all(Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) + "/Content");
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(S("ContentVersionsAppVersion"), nullptr);
         Online(nullptr, nullptr);
         Profile()->ContentVersion = 0;
@@ -79,10 +82,7 @@ protected:
     {
         return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
     }
-    static Skarrow_ProfileNeighbours_StaticFields_t* Profile()
-    {
-        return Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    }
+    static Skarrow_ProfileNeighbours_StaticFields* Profile() { return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours")); }
     // The online settings hold the content version and the version list given (null: no key).
     static void Online(const char* contentVersion, const char* list)
     {
@@ -203,16 +203,16 @@ TEST_F(ContentVersionsTest, OnlineVersionsRaiseKnownNamesOnly)
 
 TEST_F(ContentVersionsTest, ActiveEntriesAreTheNamedContentWithShippedVersions)
 {
-    using NameList = System_Collections_Generic_List_1_String_t;
-    using NameListOps = qorv::corlib::ListOps<NameList, QorvString*>;
     using EntryMap = System_Collections_Generic_Dictionary_2_String_Int32_t;
     using EntryMapOps = qorv::corlib::DictionaryOps<EntryMap, QorvString*, int32_t>;
     Skarrow_ContentVersions_t* versions = Start(&m_Defaults, &m_Extras);
     EXPECT_EQ(EntryMapOps::Count(Skarrow_ContentVersions_get_ActiveEntries(versions, nullptr)), 0);
-    NameList* names = NameListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-    for (const char* name : {"girl", "hat", "girl", "boy"})
-        NameListOps::Add(names, S(name));
-    Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames = names;
+    const char* named[] = {"girl", "hat", "girl", "boy"};
+    QorvArray* names =
+        qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "String"), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        qorv::codegen::ArrayElement<QorvString*>(names, i) = S(named[i]);
+    Skarrow_ContentVersions_Statics(GameClass("ContentVersions"))->ActiveNames = names;
     Skarrow_ContentVersions_RequestActiveRefresh(versions, nullptr);
     EntryMap* entries = Skarrow_ContentVersions_get_ActiveEntries(versions, nullptr);
     std::string seen;
@@ -220,6 +220,6 @@ TEST_F(ContentVersionsTest, ActiveEntriesAreTheNamedContentWithShippedVersions)
                          { seen += Utf8(name) + "=" + std::to_string(version) + ";"; });
     // Only names with a shipped (first table) version, once each, with that version.
     EXPECT_EQ(seen, "girl=2;boy=3;");
-    Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames = nullptr;
+    Skarrow_ContentVersions_Statics(GameClass("ContentVersions"))->ActiveNames = nullptr;
 }
 } // namespace
