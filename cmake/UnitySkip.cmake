@@ -137,6 +137,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
     Managed/Skarrow/Presentation/ContentIndex.cpp
     Managed/Skarrow/Presentation/ContentVersions.cpp
+    Managed/Skarrow/Presentation/DebugSettings.cpp
     Managed/Skarrow/Presentation/EffectSwitches.cpp
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp

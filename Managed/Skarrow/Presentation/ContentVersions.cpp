@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Presentation/ContentIndex.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ContentVersions.h"
+#include "Skarrow/DebugSettings.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
@@ -211,7 +212,14 @@ extern "C" QorvString* Skarrow_ContentVersions_GetResourcePath(QorvString* table
 {
     const int32_t platform = SkarrowContentFiles::PlatformForFiles();
     const char* folder = nullptr;
-    if (platform == 8 || platform == 0 || platform == 7)
+    if (platform == 0 || platform == 7)
+    {
+        // In the editor the developer switch may turn the platform folder off.
+        if (Skarrow_DebugSettings_get_IsAvailable(nullptr) && !Skarrow_DebugSettings_get_UsePlatformPathInEditor(nullptr))
+            return VersionsText("");
+        folder = "iOS";
+    }
+    else if (platform == 8)
         folder = "iOS";
     else if (platform == 11)
         folder = "Android";
