@@ -281,7 +281,15 @@ extern "C" bool Skarrow_BundleFileCache_Store(QorvString* name, int32_t version,
         return false;
     }
     SkarrowContentFiles::MarkWrittenFile(path);
-    UpdateIndex(text, version, IndexOperation::Add);
+    // The file of the older version is gone with the rename: its entry takes the new version.
+    if (found >= 0)
+    {
+        Table()[size_t(found)].second = version;
+        if (!State().batching)
+            Skarrow_BundleFileCache_SaveIndex(nullptr);
+    }
+    else
+        UpdateIndex(text, version, IndexOperation::Add);
     return true;
 }
 

@@ -171,7 +171,9 @@ TEST_F(BundleFileCacheTest, ALowerVersionIsRefusedAndAnEqualOneRewritten)
     EXPECT_EQ(Cached("boy"), 5);
     EXPECT_TRUE(Store("boy", 5, "five again"));
     EXPECT_EQ(ReadAll(Folder() + "/boy"), "five again");
+    m_Log.Clear();
     EXPECT_TRUE(Store("boy", 6, "six"));
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u) << "a newer version replaces the older one quietly";
     EXPECT_TRUE(IsCached("boy", 6));
     EXPECT_FALSE(IsCached("boy", 5));
     EXPECT_EQ(IndexFile(), "boy-6,");
