@@ -39,7 +39,8 @@ bool ReadSmallFile(const std::string& path, std::string& text)
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kMaxTableFileBytes)
     {
-        const std::string message = "content files: " + path + " is refused: it is larger than a version table";
+        const std::string message =
+            "content files: " + path + " is refused: it is larger than a version table";
         Skarrow_GameLog_Error(
             reinterpret_cast<QorvObject*>(qorv::vm::String::NewLen(message.data(), uint32_t(message.size()))),
             nullptr, nullptr);
@@ -56,8 +57,8 @@ void MarkWrittenFile(const std::string& path)
 {
     if (PlatformForFiles() != 8)
         return;
-    VexelEngine_iOS_Device_SetNoBackupFlag_Wrapper(qorv::vm::String::NewLen(path.data(), uint32_t(path.size())),
-                                                   nullptr);
+    VexelEngine_iOS_Device_SetNoBackupFlag_Wrapper(
+        qorv::vm::String::NewLen(path.data(), uint32_t(path.size())), nullptr);
 }
 
 int32_t SetPlatformForFiles(int32_t platform)
@@ -69,7 +70,8 @@ int32_t SetPlatformForFiles(int32_t platform)
 
 int32_t PlatformForFiles()
 {
-    return g_PlatformOverride >= 0 ? g_PlatformOverride : VexelEngine_Application_get_platform_Wrapper(nullptr);
+    return g_PlatformOverride >= 0 ? g_PlatformOverride
+                                   : VexelEngine_Application_get_platform_Wrapper(nullptr);
 }
 } // namespace SkarrowContentFiles
 
@@ -105,7 +107,8 @@ std::string CacheUtf8(QorvString* text)
 
 void CacheError(const std::string& message)
 {
-    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(CacheText("BundleFileCache: " + message)), nullptr, nullptr);
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(CacheText("BundleFileCache: " + message)), nullptr,
+                          nullptr);
 }
 
 std::string FolderPath()
@@ -126,7 +129,8 @@ std::string IndexPath()
 void ReportFailure(const char* key, const std::string& name, int32_t version)
 {
     Skarrow_AnalyticsTracker_LogEventWithParameters(CacheText("BundleCacheFailure"), CacheText(key),
-                                                    CacheText(name + " v" + std::to_string(version)), nullptr);
+                                                    CacheText(name + " v" + std::to_string(version)),
+                                                    nullptr);
 }
 
 // The name is checked before it becomes a file name of the folder.
@@ -299,11 +303,12 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleFileCache_LoadBundle(QorvStr
     const std::string text = CacheUtf8(name);
     if (!Skarrow_BundleFileCache_IsCached(name, version, nullptr))
     {
-        CacheError("\"" + text + "\" version " + std::to_string(version) + " is not cached and cannot be loaded");
+        CacheError("\"" + text + "\" version " + std::to_string(version) +
+                   " is not cached and cannot be loaded");
         return nullptr;
     }
-    VexelEngine_AssetBundle_t* bundle =
-        VexelEngine_AssetBundle_LoadFromFile_String_UInt32_UInt64_Wrapper(CacheText(FilePath(text)), 0, 0, nullptr);
+    VexelEngine_AssetBundle_t* bundle = VexelEngine_AssetBundle_LoadFromFile_String_UInt32_UInt64_Wrapper(
+        CacheText(FilePath(text)), 0, 0, nullptr);
     if (bundle == nullptr)
         ReportFailure("load", text, version);
     return bundle;

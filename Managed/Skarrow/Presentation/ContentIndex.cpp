@@ -151,7 +151,8 @@ struct JsonCursor
     size_t at = 0;
     void Skip()
     {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
             ++at;
     }
     bool Take(char c)
@@ -210,7 +211,8 @@ struct JsonCursor
         if (at < text.size() && (text[at] == '{' || text[at] == '['))
             return false;
         out = text.substr(start, at - start);
-        while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\n' || out.back() == '\r'))
+        while (!out.empty() &&
+               (out.back() == ' ' || out.back() == '\t' || out.back() == '\n' || out.back() == '\r'))
             out.pop_back();
         return !out.empty();
     }

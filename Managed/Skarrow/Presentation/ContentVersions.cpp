@@ -104,13 +104,16 @@ std::optional<index::Table> LoadTable(const char* name, const std::optional<std:
     }
     else
     {
-        const std::string path = VersionsUtf8(Skarrow_ContentVersions_GetResourcePath(VersionsText(name), nullptr));
+        const std::string path =
+            VersionsUtf8(Skarrow_ContentVersions_GetResourcePath(VersionsText(name), nullptr));
         if (path.empty())
             return index::Table();
-        auto* asset = reinterpret_cast<VexelEngine_TextAsset_t*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
-            VersionsText(path),
-            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(textAssetClass))),
-            nullptr));
+        auto* asset =
+            reinterpret_cast<VexelEngine_TextAsset_t*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
+                VersionsText(path),
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(textAssetClass))),
+                nullptr));
         if (asset == nullptr)
         {
             VersionsError("there is no shipped table at " + path);
@@ -178,8 +181,8 @@ extern "C" void Skarrow_ContentVersions_ResetInstance(const QorvMethod* method)
     auto* statics = Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"));
     Versions* old = statics->instance;
     if (old != nullptr && old->onlineHandler != nullptr && Skarrow_OnlineSettings_get_Exists(nullptr))
-        Skarrow_OnlineSettings_remove_Updated(Skarrow_OnlineSettings_get_Instance(nullptr), old->onlineHandler,
-                                              nullptr);
+        Skarrow_OnlineSettings_remove_Updated(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                              old->onlineHandler, nullptr);
     statics->instance = nullptr;
     VersionTables& tables = Tables();
     tables.working.clear();
@@ -198,12 +201,14 @@ extern "C" QorvString* Skarrow_ContentVersions_get_FilePath(Versions* self, cons
     return NullCheck(self)->filePath;
 }
 
-extern "C" void Skarrow_ContentVersions_add_Changed(Versions* self, System_Action_t* handler, const QorvMethod*)
+extern "C" void Skarrow_ContentVersions_add_Changed(Versions* self, System_Action_t* handler,
+                                                    const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->changed, handler);
 }
 
-extern "C" void Skarrow_ContentVersions_remove_Changed(Versions* self, System_Action_t* handler, const QorvMethod*)
+extern "C" void Skarrow_ContentVersions_remove_Changed(Versions* self, System_Action_t* handler,
+                                                       const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->changed, handler);
 }
@@ -215,7 +220,8 @@ extern "C" QorvString* Skarrow_ContentVersions_GetResourcePath(QorvString* table
     if (platform == 0 || platform == 7)
     {
         // In the editor the developer switch may turn the platform folder off.
-        if (Skarrow_DebugSettings_get_IsAvailable(nullptr) && !Skarrow_DebugSettings_get_UsePlatformPathInEditor(nullptr))
+        if (Skarrow_DebugSettings_get_IsAvailable(nullptr) &&
+            !Skarrow_DebugSettings_get_UsePlatformPathInEditor(nullptr))
             return VersionsText("");
         folder = "iOS";
     }
@@ -239,7 +245,8 @@ extern "C" void Skarrow_ContentVersions_Init(Versions* self, const QorvMethod* m
     NullCheck(self);
     if (self->initialized)
         return;
-    const std::string folder = VersionsUtf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) + "/Content";
+    const std::string folder =
+        VersionsUtf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) + "/Content";
     self->filePath = VersionsText(folder + "/contentversions");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -257,7 +264,7 @@ extern "C" void Skarrow_ContentVersions_Init(Versions* self, const QorvMethod* m
     {
         auto* profile = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
         profile->ContentVersion = Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
-                                                               VersionsText("content_version"), 1, nullptr);
+                                                                VersionsText("content_version"), 1, nullptr);
         if (!tables.defaults || !tables.extras)
         {
             VersionsError("the shipped tables are missing; the working table is not rebuilt");
@@ -269,9 +276,9 @@ extern "C" void Skarrow_ContentVersions_Init(Versions* self, const QorvMethod* m
         Skarrow_ContentVersions_LoadSaved(self, nullptr);
     Skarrow_ContentVersions_RefreshActiveEntries(self, nullptr);
     auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self),
-                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ContentVersions::OnOnlineSettingsUpdated")),
-                       nullptr);
+    System_Action_ctor(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ContentVersions::OnOnlineSettingsUpdated")), nullptr);
     self->onlineHandler = handler;
     Skarrow_OnlineSettings_add_Updated(Skarrow_OnlineSettings_get_Instance(nullptr), handler, nullptr);
     self->initialized = true;
@@ -321,8 +328,8 @@ extern "C" EntryMap* Skarrow_ContentVersions_get_ActiveEntries(Versions* self, c
     QORV_METHOD_PROLOGUE(Skarrow_ContentVersions_get_ActiveEntries);
     if (NullCheck(self)->refreshRequested)
         Skarrow_ContentVersions_RefreshActiveEntries(self, nullptr);
-    EntryMap* entries =
-        EntryMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Int32>"), 0, nullptr);
+    EntryMap* entries = EntryMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Int32>"), 0, nullptr);
     for (const auto& [name, version] : Tables().active)
         EntryMapOps::Add(entries, VersionsText(name), version);
     return entries;
@@ -403,7 +410,8 @@ extern "C" void Skarrow_ContentVersions_OnOnlineSettingsUpdated(Versions* self, 
     if (!Skarrow_OnlineSettings_HasKey(settings, versionKey, nullptr))
         return;
     auto* profile = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    const int32_t online = Skarrow_OnlineSettings_GetInt(settings, versionKey, profile->ContentVersion, nullptr);
+    const int32_t online =
+        Skarrow_OnlineSettings_GetInt(settings, versionKey, profile->ContentVersion, nullptr);
     if (online > profile->ContentVersion)
         profile->ContentVersion = online;
     QorvString* listKey = VersionsText("content_versions");

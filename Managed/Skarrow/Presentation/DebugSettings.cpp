@@ -34,8 +34,7 @@ template <class S> S* Statics(QorvClass* closed)
 
 // --- Singleton<DebugSettings> -------------------------------------------------------------------------
 
-extern "C" Skarrow_DebugSettings_t*
-Skarrow_Singleton_1_get_Instance_Skarrow_DebugSettings(const QorvMethod*)
+extern "C" Skarrow_DebugSettings_t* Skarrow_Singleton_1_get_Instance_Skarrow_DebugSettings(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_Instance_Skarrow_DebugSettings);
     return GetInstance(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
@@ -64,9 +63,10 @@ extern "C" Skarrow_DebugSettings_t*
 Skarrow_Singleton_1_CreateInstance_Skarrow_DebugSettings(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_CreateInstance_Skarrow_DebugSettings);
-    return CreateInstance(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
-                              QORV_CLASS("Skarrow.Singleton<Skarrow.DebugSettings>")),
-                          QORV_CLASS("Skarrow.DebugSettings"));
+    return CreateInstance(
+        SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.DebugSettings>")),
+        QORV_CLASS("Skarrow.DebugSettings"));
 }
 
 extern "C" void Skarrow_Singleton_1_InitializeInstance_Skarrow_DebugSettings(const QorvMethod*)
@@ -91,8 +91,9 @@ extern "C" void Skarrow_Singleton_1_RaiseInitialized_Skarrow_DebugSettings(const
         QORV_CLASS("Skarrow.Singleton<Skarrow.DebugSettings>")));
 }
 
-extern "C" void Skarrow_Singleton_1_add_Initialized_Skarrow_DebugSettings(
-    System_Action_1_Skarrow_DebugSettings_t* handler, const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_add_Initialized_Skarrow_DebugSettings(System_Action_1_Skarrow_DebugSettings_t* handler,
+                                                          const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_add_Initialized_Skarrow_DebugSettings);
     AddInitialized(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
@@ -100,8 +101,9 @@ extern "C" void Skarrow_Singleton_1_add_Initialized_Skarrow_DebugSettings(
                    handler);
 }
 
-extern "C" void Skarrow_Singleton_1_remove_Initialized_Skarrow_DebugSettings(
-    System_Action_1_Skarrow_DebugSettings_t* handler, const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_remove_Initialized_Skarrow_DebugSettings(System_Action_1_Skarrow_DebugSettings_t* handler,
+                                                             const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_remove_Initialized_Skarrow_DebugSettings);
     RemoveInitialized(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
@@ -111,7 +113,7 @@ extern "C" void Skarrow_Singleton_1_remove_Initialized_Skarrow_DebugSettings(
 
 extern "C" void
 Skarrow_Singleton_1_Awake_Skarrow_DebugSettings(Skarrow_Singleton_1_Skarrow_DebugSettings_t* self,
-                                                     const QorvMethod*)
+                                                const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_Awake_Skarrow_DebugSettings);
     Awake(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
@@ -119,8 +121,9 @@ Skarrow_Singleton_1_Awake_Skarrow_DebugSettings(Skarrow_Singleton_1_Skarrow_Debu
           self);
 }
 
-extern "C" void Skarrow_Singleton_1_OnDestroy_Skarrow_DebugSettings(
-    Skarrow_Singleton_1_Skarrow_DebugSettings_t* self, const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_OnDestroy_Skarrow_DebugSettings(Skarrow_Singleton_1_Skarrow_DebugSettings_t* self,
+                                                    const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_OnDestroy_Skarrow_DebugSettings);
     OnDestroy(SkarrowDebugSettings::Statics<Skarrow_Singleton_1_Skarrow_DebugSettings_StaticFields>(
@@ -130,10 +133,9 @@ extern "C" void Skarrow_Singleton_1_OnDestroy_Skarrow_DebugSettings(
 
 extern "C" void
 Skarrow_Singleton_1_OnInitialize_Skarrow_DebugSettings(Skarrow_Singleton_1_Skarrow_DebugSettings_t*,
-                                                            const QorvMethod*)
+                                                       const QorvMethod*)
 {
 }
-
 
 // --- DebugSettings ---------------------------------------------------------------------------------
 
@@ -158,7 +160,8 @@ extern "C" void Skarrow_DebugSettings_ctor(Skarrow_DebugSettings_t* self, const 
 
 extern "C" bool Skarrow_DebugSettings_get_IsAvailable(const QorvMethod*)
 {
-    return VexelEngine_Application_get_isEditor_Wrapper(nullptr) || VexelEngine_Debug_get_isDebugBuild_Wrapper(nullptr);
+    return VexelEngine_Application_get_isEditor_Wrapper(nullptr) ||
+           VexelEngine_Debug_get_isDebugBuild_Wrapper(nullptr);
 }
 
 extern "C" void Skarrow_DebugSettings_EnsureAvailable(const QorvMethod*)
@@ -168,18 +171,54 @@ extern "C" void Skarrow_DebugSettings_EnsureAvailable(const QorvMethod*)
             "DebugSettings: the developer switches exist only in the editor and in development builds"));
 }
 
-extern "C" bool Skarrow_DebugSettings_get_OptionCyclingEnabled(const QorvMethod* m) { return Settings(m)->optionCyclingEnabled; }
-extern "C" bool Skarrow_DebugSettings_get_Invincible(const QorvMethod* m) { return Settings(m)->invincible; }
-extern "C" void Skarrow_DebugSettings_set_Invincible(bool value, const QorvMethod* m) { Settings(m)->invincible = value; }
-extern "C" bool Skarrow_DebugSettings_get_SwitchC(const QorvMethod* m) { return Settings(m)->switchC; }
-extern "C" void Skarrow_DebugSettings_set_SwitchC(bool value, const QorvMethod* m) { Settings(m)->switchC = value; }
-extern "C" bool Skarrow_DebugSettings_get_UsePlatformPathInEditor(const QorvMethod* m) { return Settings(m)->usePlatformPathInEditor; }
-extern "C" bool Skarrow_DebugSettings_get_SwitchE(const QorvMethod* m) { return Settings(m)->switchE; }
-extern "C" void Skarrow_DebugSettings_set_SwitchE(bool value, const QorvMethod* m) { Settings(m)->switchE = value; }
-extern "C" bool Skarrow_DebugSettings_get_SwitchF(const QorvMethod* m) { return Settings(m)->switchF; }
-extern "C" bool Skarrow_DebugSettings_get_SwitchG(const QorvMethod* m) { return Settings(m)->switchG; }
-extern "C" int32_t Skarrow_DebugSettings_get_ValueH(const QorvMethod* m) { return Settings(m)->valueH; }
-extern "C" bool Skarrow_DebugSettings_get_SwitchI(const QorvMethod* m) { return Settings(m)->switchI; }
+extern "C" bool Skarrow_DebugSettings_get_OptionCyclingEnabled(const QorvMethod* m)
+{
+    return Settings(m)->optionCyclingEnabled;
+}
+extern "C" bool Skarrow_DebugSettings_get_Invincible(const QorvMethod* m)
+{
+    return Settings(m)->invincible;
+}
+extern "C" void Skarrow_DebugSettings_set_Invincible(bool value, const QorvMethod* m)
+{
+    Settings(m)->invincible = value;
+}
+extern "C" bool Skarrow_DebugSettings_get_SwitchC(const QorvMethod* m)
+{
+    return Settings(m)->switchC;
+}
+extern "C" void Skarrow_DebugSettings_set_SwitchC(bool value, const QorvMethod* m)
+{
+    Settings(m)->switchC = value;
+}
+extern "C" bool Skarrow_DebugSettings_get_UsePlatformPathInEditor(const QorvMethod* m)
+{
+    return Settings(m)->usePlatformPathInEditor;
+}
+extern "C" bool Skarrow_DebugSettings_get_SwitchE(const QorvMethod* m)
+{
+    return Settings(m)->switchE;
+}
+extern "C" void Skarrow_DebugSettings_set_SwitchE(bool value, const QorvMethod* m)
+{
+    Settings(m)->switchE = value;
+}
+extern "C" bool Skarrow_DebugSettings_get_SwitchF(const QorvMethod* m)
+{
+    return Settings(m)->switchF;
+}
+extern "C" bool Skarrow_DebugSettings_get_SwitchG(const QorvMethod* m)
+{
+    return Settings(m)->switchG;
+}
+extern "C" int32_t Skarrow_DebugSettings_get_ValueH(const QorvMethod* m)
+{
+    return Settings(m)->valueH;
+}
+extern "C" bool Skarrow_DebugSettings_get_SwitchI(const QorvMethod* m)
+{
+    return Settings(m)->switchI;
+}
 
 extern "C" QorvArray* Skarrow_DebugSettings_get_KindEntries(const QorvMethod* m)
 {
@@ -210,13 +249,15 @@ extern "C" void Skarrow_DebugSettings_Awake(Skarrow_DebugSettings_t* self, const
     if (!SkarrowRoute::Alive(self))
         return;
     Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(
-        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr), 4,
-        false, nullptr);
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                    nullptr),
+        4, false, nullptr);
     Skarrow_DebugSettings_NormalizeKindEntries(self, nullptr);
 }
 
 extern "C" void Skarrow_DebugSettings_ApplyStoredFlag(const QorvMethod*)
 {
-    if (VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("LowQualityMode"), 0, nullptr) == 1)
+    if (VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(qorv::codegen::NewString("LowQualityMode"), 0,
+                                                            nullptr) == 1)
         Skarrow_DebugSettings_set_Invincible(true, nullptr);
 }

@@ -67,7 +67,8 @@ TEST(ContentIndex, IndexTextsGiveTheirEntriesAndSkipMalformedPieces)
 TEST(ContentIndex, NamesThatWouldLeaveTheFolderOrBreakTheIndexAreRefused)
 {
     const char* safe[] = {"boy", "girl_outfit2", "Tricky.Fx", "x"};
-    const char* refused[] = {"", "a/b", "a\\b", "..", "../up", "a..b", "tab\there", "line\n", "a-b", "a,b", "\x7f"};
+    const char* refused[] = {"",          "a/b",    "a\\b", "..",  "../up", "a..b",
+                             "tab\there", "line\n", "a-b",  "a,b", "\x7f"};
     std::string reason;
     for (const char* name : safe)
         EXPECT_TRUE(index::IsSafeName(name, reason)) << name << ": " << reason;
@@ -148,7 +149,8 @@ protected:
     }
     static std::string Utf8(QorvString* text)
     {
-        return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+        return text == nullptr ? std::string()
+                               : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
     }
     static std::string Folder() { return Utf8(Skarrow_BundleFileCache_get_Folder(nullptr)); }
     static std::string IndexFile() { return ReadAll(Folder() + "/bundle-index"); }
@@ -160,7 +162,10 @@ protected:
     {
         return Skarrow_BundleFileCache_IsCached(S(name), version, nullptr);
     }
-    static int32_t Cached(const std::string& name) { return Skarrow_BundleFileCache_GetCachedVersion(S(name), nullptr); }
+    static int32_t Cached(const std::string& name)
+    {
+        return Skarrow_BundleFileCache_GetCachedVersion(S(name), nullptr);
+    }
 };
 
 TEST_F(BundleFileCacheTest, ALowerVersionIsRefusedAndAnEqualOneRewritten)

@@ -65,7 +65,8 @@ protected:
     {
         SkarrowEngineTest::SetUp();
         Skarrow_ContentVersions_ResetInstance(nullptr);
-        std::filesystem::remove_all(Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) + "/Content");
+        std::filesystem::remove_all(Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) +
+                                    "/Content");
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(S("ContentVersionsAppVersion"), nullptr);
         Online(nullptr, nullptr);
         Profile()->ContentVersion = 0;
@@ -80,9 +81,13 @@ protected:
     static QorvString* S(const std::string& text) { return qorv::codegen::NewString(text.c_str()); }
     static std::string Utf8(QorvString* text)
     {
-        return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+        return text == nullptr ? std::string()
+                               : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
     }
-    static Skarrow_ProfileNeighbours_StaticFields* Profile() { return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours")); }
+    static Skarrow_ProfileNeighbours_StaticFields* Profile()
+    {
+        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
+    }
     // The online settings hold the content version and the version list given (null: no key).
     static void Online(const char* contentVersion, const char* list)
     {
@@ -181,8 +186,10 @@ TEST_F(ContentVersionsTest, OnlineVersionsRaiseKnownNamesOnly)
         {"2", "stranger:9", "boy-3,girl-5,cap-4,hat-1,", true, "an unknown name changes no version"},
         {"2", "boy:1", "boy-3,girl-5,cap-4,hat-1,", true, "a lower version changes nothing"},
         {"2", "", "boy-3,girl-5,cap-4,hat-1,", false, "an empty list raises nothing"},
-        {nullptr, "boy:8", "boy-3,girl-5,cap-4,hat-1,", false, "without the content version key the list is ignored"},
-        {"2", "boy:8;hat:x;cap:6", "boy-8,girl-5,cap-6,hat-1,", true, "a non-numeric version is skipped alone"},
+        {nullptr, "boy:8", "boy-3,girl-5,cap-4,hat-1,", false,
+         "without the content version key the list is ignored"},
+        {"2", "boy:8;hat:x;cap:6", "boy-8,girl-5,cap-6,hat-1,", true,
+         "a non-numeric version is skipped alone"},
         {"5", "girl:6", "boy-8,girl-6,cap-6,hat-1,", true, "a raise"},
     };
     for (const Case& c : cases)

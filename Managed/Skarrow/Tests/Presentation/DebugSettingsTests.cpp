@@ -69,7 +69,8 @@ TEST_F(DebugSettingsTest, ADevelopmentBuildReadsAndWritesTheSwitches)
 
 TEST_F(DebugSettingsTest, AReleaseBuildRefusesEveryAccessorAndMakesNoObject)
 {
-    Object* settings = Object::Produce(BuildSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    Object* settings =
+        Object::Produce(BuildSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
     SetManagerPtrInContext(ManagerContext::kBuildSettings, settings);
     static_cast<BuildSettings*>(settings)->isDebugBuild = false;
     EXPECT_FALSE(Skarrow_DebugSettings_get_IsAvailable(nullptr));
@@ -103,7 +104,8 @@ TEST_F(DebugSettingsTest, AReleaseBuildRefusesEveryAccessorAndMakesNoObject)
 
 TEST_F(DebugSettingsTest, KindEntriesAreNormalized)
 {
-    auto* debug = reinterpret_cast<Skarrow_DebugSettings_t*>(NewObjectWith("DebugSettings", GameClass("DebugSettings")));
+    auto* debug = reinterpret_cast<Skarrow_DebugSettings_t*>(
+        NewObjectWith("DebugSettings", GameClass("DebugSettings")));
     ASSERT_NE(debug, nullptr);
     QorvClass* kindClass = GameClass("EnvironmentKind");
     debug->kindEntries = qorv::codegen::NewArray(kindClass, 0);
@@ -127,7 +129,8 @@ TEST_F(DebugSettingsTest, KindEntriesAreNormalized)
     const Skarrow_EnvironmentKind_t expected[] = {none, Kind(8, variant8), Kind(1, 1), none, none};
     for (int32_t i = 0; i < 5; ++i)
     {
-        const Skarrow_EnvironmentKind_t& entry = qorv::codegen::ArrayElement<Skarrow_EnvironmentKind_t>(entries, i);
+        const Skarrow_EnvironmentKind_t& entry =
+            qorv::codegen::ArrayElement<Skarrow_EnvironmentKind_t>(entries, i);
         EXPECT_EQ(entry.type, expected[i].type) << "entry " << i;
         EXPECT_EQ(entry.variant, expected[i].variant) << "entry " << i;
     }
