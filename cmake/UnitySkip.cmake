@@ -133,7 +133,11 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/SessionUpload.cpp
     Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Presentation/BundleFileCache.cpp
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
+    Managed/Skarrow/Presentation/ContentIndex.cpp
+    Managed/Skarrow/Presentation/ContentVersions.cpp
+    Managed/Skarrow/Presentation/DebugSettings.cpp
     Managed/Skarrow/Presentation/EffectSwitches.cpp
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp

@@ -31,7 +31,8 @@ constexpr GameDataResource kTrackDeviceResources[] = {
     {kTrackDevicePrefabs[1].pathID, kTrackDevicePrefabs[1].resourcePath},
     {kTrackDevicePrefabs[2].pathID, kTrackDevicePrefabs[2].resourcePath},
     {kTrackDevicePrefabs[3].pathID, kTrackDevicePrefabs[3].resourcePath},
-    {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
+    {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath},
+    {kTrackDevicePrefabs[5].pathID, kTrackDevicePrefabs[5].resourcePath}};
 constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, kPickupManagerResource},
                                                         {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs) + 1);

@@ -827,7 +827,8 @@ constexpr TrackDevicePrefab kTrackDevicePrefabs[] = {{10, "prefabs/managers/qual
                                                      {20, "prefabs/managers/posepresetsettings"},
                                                      {30, "prefabs/track/movingobstacle"},
                                                      {50, "prefabs/track/routevehicle"},
-                                                     {70, "prefabs/track/simpleroutevehicle"}};
+                                                     {70, "prefabs/track/simpleroutevehicle"},
+                                                     {90, "prefabs/debugsettings"}};
 // The collider sizes (x, y, z).
 constexpr float kMovingObstacleColliderSize[3] = {10.0f, 20.0f, 100.0f};
 constexpr float kRouteVehicleColliderSize[3] = {4.0f, 4.0f, 10.0f};

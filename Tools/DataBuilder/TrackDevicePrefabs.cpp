@@ -1,5 +1,6 @@
-// The track device prefabs (kTrackDevicesFile): the quality settings manager and the pose presets
-// that their singletons instantiate from the resources, the moving obstacle and the two vehicles.
+// The track device prefabs (kTrackDevicesFile): the quality settings manager, the pose presets and
+// the developer switches that their singletons instantiate from the resources, the moving
+// obstacle and the two vehicles.
 #include <cstring>
 #include <string>
 #include "Libraries/libqorv/vm/ClassRecords.h"
@@ -29,7 +30,7 @@ using DataBuilderObjects::FileObjects;
 // The script assets of the file, at path ids 1 on, in this order.
 constexpr const char* kScriptClasses[] = {"QualitySettingsManager", "PosePresetSettings", "TrackObject",
                                           "MovingObstacle",         "RouteVehicle",       "SimpleRouteVehicle",
-                                          "CollisionSensor"};
+                                          "CollisionSensor",        "DebugSettings"};
 enum ScriptIndex
 {
     kQualityScript,
@@ -39,6 +40,7 @@ enum ScriptIndex
     kRouteVehicleScript,
     kSimpleVehicleScript,
     kSensorScript,
+    kDebugSettingsScript,
     kScriptCount
 };
 static_assert(sizeof(kScriptClasses) / sizeof(kScriptClasses[0]) == kScriptCount);
@@ -161,7 +163,9 @@ bool MakeTrackDevices(FileObjects& objects)
             !AddSensor(*vehicle, script, *scripts[kSensorScript], objects, sensorPathID))
             return false;
     }
-    return true;
+    // The developer switches with their defaults.
+    pathID = kTrackDevicePrefabs[5].pathID;
+    return AddRoot("DebugSettings", pathID, &scripts[kDebugSettingsScript], 1, objects) != nullptr;
 }
 } // namespace TrackDevicePrefabsFile
 
