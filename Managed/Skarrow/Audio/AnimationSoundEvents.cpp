@@ -19,6 +19,7 @@
 #include "Skarrow/CharacterSoundEvents.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/SecondarySoundEvents.h"
 #include "Skarrow/SoundPlayer.h"
 #include "VexelEngine/Animation.h"

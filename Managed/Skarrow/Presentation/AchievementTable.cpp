@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Skarrow/AchievementGoal.h"
 #include "Skarrow/AchievementTable.h"
