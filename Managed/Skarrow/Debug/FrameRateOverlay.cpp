@@ -32,7 +32,7 @@ constexpr int32_t kMiddleCentre = 4;
 
 QorvString* FormatRates(const char* format, float a, float low, float high)
 {
-    // A minimum that no value has lowered yet shows 0, as the value it stands beside does.
+    // A minimum that no value has lowered shows 0, as the value it stands beside does.
     if (low == FLT_MAX)
         low = 0.0f;
     char text[96];

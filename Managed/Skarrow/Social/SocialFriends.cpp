@@ -639,7 +639,7 @@ extern "C" void Skarrow_SocialManager_LoadFriendCache(Manager* self, const QorvM
     const std::string path = SkarrowHttpBodies::Utf8(Skarrow_SocialManager_GetFriendCachePath(nullptr));
     if (!FileExists(EngineString(path.c_str())))
     {
-        GAME_LOG(SkarrowHttpBodies::NewText("SocialManager: no friend cache yet at " + path), nullptr);
+        GAME_LOG(SkarrowHttpBodies::NewText("SocialManager: there is no friend cache at " + path), nullptr);
         SfEnsureCache(self, 0, QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.FriendGiftState>"));
         return;
     }

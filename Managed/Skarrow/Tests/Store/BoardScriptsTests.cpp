@@ -302,7 +302,7 @@ TEST_F(BoardScripts, ContextBoardsAndTheirEvents)
 {
     Skarrow_BoardShopState_SetBoard(18, nullptr);
     Skarrow_BoardShopState_set_ShownUpgrade(2, nullptr);
-    EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetContextBoard(1, nullptr), 0) << "no featured board offer yet";
+    EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetContextBoard(1, nullptr), 0) << "no featured board offer is set";
     Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->overrideFeaturedBoard = true;
     Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->featuredBoard = 39;
     Skarrow_BoardOffer_set_SelectedLevel(Skarrow_BoardOffer_get_Instance(nullptr), 1, nullptr);
