@@ -87,14 +87,16 @@ TEST_F(SecretStoreTest, BadNamesAreRefusedWithoutTheValueInTheLog)
 // first, and the first would rename the other's bytes or a mix of both.
 namespace
 {
-Gate gHeldArrived, gHeldRelease;
+// The test's own gates, made anew by each run of it (a repeated run starts closed and at 0 calls).
+Gate* gHeldArrived = nullptr;
+Gate* gHeldRelease = nullptr;
 std::atomic<int> gHookCalls{0};
 void HoldFirstSave(const std::string&)
 {
     if (gHookCalls.fetch_add(1) == 0)
     {
-        gHeldArrived.Open();
-        gHeldRelease.Wait();
+        gHeldArrived->Open();
+        gHeldRelease->Wait();
     }
 }
 } // namespace
@@ -103,9 +105,13 @@ TEST_F(SecretStoreTest, ASaveHeldBeforeItsRenameKeepsTheSecondWriterWaiting)
 {
     ISecretStore& store = GetPlatformSecretStore();
     const std::string a(3000, 'a'), b(5000, 'b');
+    Gate arrived, release;
+    gHeldArrived = &arrived;
+    gHeldRelease = &release;
+    gHookCalls = 0;
     SetSecretSaveHook(&HoldFirstSave);
     std::thread first([&] { store.Save("shared", a); });
-    gHeldArrived.Wait();
+    arrived.Wait();
     std::atomic<bool> secondDone{false};
     std::thread second([&] {
         store.Save("shared", b);
@@ -113,7 +119,7 @@ TEST_F(SecretStoreTest, ASaveHeldBeforeItsRenameKeepsTheSecondWriterWaiting)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(secondDone.load()) << "the second save waits for the first";
-    gHeldRelease.Open();
+    release.Open();
     first.join();
     second.join();
     SetSecretSaveHook(nullptr);
