@@ -38,6 +38,9 @@ extern "C" void SkarrowTests_ScriptedDevice_Install(const QorvMethod* method)
     facts->ApiLevel = -1;
     facts->VariantAQuestions = 0;
     facts->VariantBQuestions = 0;
+    facts->Clipboard = nullptr;
+    facts->TotalDisk = -1;
+    facts->FreeDisk = -1;
     auto* facade = Skarrow_DeviceUtility_Statics(QORV_CLASS("Skarrow.DeviceUtility"));
     auto* device = qorv::codegen::New<Device>(QORV_CLASS("SkarrowTests.ScriptedDevice"));
     SkarrowTests_ScriptedDevice_ctor(device, nullptr);
@@ -89,14 +92,23 @@ extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString*
                                                              QorvString*, System_Action_1_String_t*, const QorvMethod*)
 {
 }
-extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString*, const QorvMethod*) {}
+extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString* text, const QorvMethod*)
+{
+    DeviceFacts()->Clipboard = text;
+}
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceFreeMemory(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceMemoryUsage(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntA(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntB(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetBatteryLevel(Device*, const QorvMethod*) { return -1; }
-extern "C" int32_t SkarrowTests_ScriptedDevice_GetFreeDiskSpace(Device*, const QorvMethod*) { return -1; }
-extern "C" int32_t SkarrowTests_ScriptedDevice_GetTotalDiskSpace(Device*, const QorvMethod*) { return -1; }
+extern "C" int32_t SkarrowTests_ScriptedDevice_GetFreeDiskSpace(Device*, const QorvMethod*)
+{
+    return DeviceFacts()->FreeDisk;
+}
+extern "C" int32_t SkarrowTests_ScriptedDevice_GetTotalDiskSpace(Device*, const QorvMethod*)
+{
+    return DeviceFacts()->TotalDisk;
+}
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntC(Device*, const QorvMethod*) { return -1; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntD(Device*, const QorvMethod*) { return -1; }
 extern "C" bool SkarrowTests_ScriptedDevice_HasBackKey(Device*, const QorvMethod*) { return false; }
