@@ -39,6 +39,8 @@ extern "C" void SkarrowTests_ScriptedDevice_Install(const QorvMethod* method)
     facts->VariantAQuestions = 0;
     facts->VariantBQuestions = 0;
     facts->Clipboard = nullptr;
+    facts->PopupTitle = nullptr;
+    facts->PopupMessage = nullptr;
     facts->TotalDisk = -1;
     facts->FreeDisk = -1;
     auto* facade = Skarrow_DeviceUtility_Statics(QORV_CLASS("Skarrow.DeviceUtility"));
@@ -88,9 +90,12 @@ extern "C" QorvString* SkarrowTests_ScriptedDevice_GetOSVersion(Device*, const Q
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceMaker(Device*, const QorvMethod*) { return NoText(); }
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceBrand(Device*, const QorvMethod*) { return NoText(); }
 extern "C" void SkarrowTests_ScriptedDevice_SetKeyboardReturnKeyType(Device*, int32_t, const QorvMethod*) {}
-extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString*, QorvString*, QorvString*, QorvString*,
-                                                             QorvString*, System_Action_1_String_t*, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString* title, QorvString* message, QorvString*,
+                                                             QorvString*, QorvString*, System_Action_1_String_t*,
+                                                             const QorvMethod*)
 {
+    DeviceFacts()->PopupTitle = title;
+    DeviceFacts()->PopupMessage = message;
 }
 extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString* text, const QorvMethod*)
 {
