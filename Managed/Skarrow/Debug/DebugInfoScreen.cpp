@@ -79,16 +79,6 @@ QorvString* ReadValue(Skarrow_DebugInfoValue_t* value)
     return value != nullptr ? Skarrow_DebugInfoValue_Read(value, nullptr) : nullptr;
 }
 
-void ClearItems(ItemList* list)
-{
-    if (list == nullptr)
-        return;
-    for (int32_t i = 0; i < list->_size; ++i)
-        qorv::codegen::ArrayElement<Item*>(list->_items, i) = nullptr;
-    list->_size = 0;
-    ++list->_version;
-}
-
 // Each tab's definitions in order, walked over the tab's list as it is now.
 template <class F> void ForEachDefinition(Screen* self, int32_t tab, F&& visit)
 {
@@ -371,7 +361,7 @@ extern "C" void Skarrow_DebugInfoScreen_SelectTab(Screen* self, int32_t tab, con
 extern "C" void Skarrow_DebugInfoScreen_BuildRows(Screen* self, int32_t tab, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DebugInfoScreen_BuildRows);
-    ClearItems(NullCheck(self)->rows);
+    ItemListOps::Clear(NullCheck(self)->rows);
     QorvClass* itemClass = QORV_CLASS("Skarrow.DebugInfoRowItem");
     ForEachDefinition(self, tab, [&](Definition* definition) {
         const bool twoValues = definition->kind == kDoubleDefinition;

@@ -369,9 +369,7 @@ TEST_F(DebugInfoScreens, RowsOfUnknownKindAreLoggedAndLeftEmpty)
     auto* source = m_Screen->dataSource;
     ASSERT_NE(source, nullptr);
     auto* rows = m_Screen->rows;
-    for (int32_t i = 0; i < rows->_size; ++i)
-        qorv::codegen::ArrayElement<Item*>(rows->_items, i) = nullptr;
-    rows->_size = 0;
+    qorv::corlib::ListOps<std::remove_pointer_t<decltype(rows)>, Item*>::Clear(rows);
     for (int32_t kind : {0, 1, 2, 3, 9})
     {
         auto* item = qorv::codegen::New<Item>(GameClass("DebugInfoRowItem"));
