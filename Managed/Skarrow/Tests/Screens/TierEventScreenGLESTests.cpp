@@ -1,6 +1,7 @@
-// The tier event screen with four tiers, tier 2 running at 40 percent with 2 h 3 min 4 s left, as it
-// draws through the OpenGL ES device over the data builder's synthetic atlas and a dynamic font;
-// compared with a golden image within 1 per channel.
+// The tier event screen with four tiers, tier 2 running at 40 percent with 2 h 3 min 4 s left, in
+// its palette colours with the reward texts in the rows' gradients, as it draws through the OpenGL
+// ES device over the data builder's synthetic atlas and a dynamic font; compared with a golden image
+// within 1 per channel.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
@@ -88,6 +89,8 @@ TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
     row->progressLabel = AddLabel(prefab, "Progress", font, 120, 14, 160, 2);
     row->timeLabel = AddLabel(prefab, "Time", font, 120, -14, 160, 2);
     row->rewardLabel = AddLabel(prefab, "Reward", font, -120, -14, 180, 2);
+    // The reward text draws with the row's first gradient.
+    row->gradientA = M(GameObjectOf(reinterpret_cast<QorvObject*>(row->rewardLabel)));
     row->progressBar = AddScript<Skarrow_UIProgressBar_t>(Make("Bar", prefab), GameClass("UIProgressBar"));
     row->reachedMark = M(GameObjectOf(reinterpret_cast<QorvObject*>(AddSprite(prefab, "Reached", "Disc", -200, 0, 24, 24, 1))));
     row->lockMark = M(GameObjectOf(reinterpret_cast<QorvObject*>(AddSprite(prefab, "Lock", "Tile", -200, 0, 24, 24, 1))));
