@@ -58,7 +58,8 @@ TEST_F(AnimationEventTest, ForwardPlaybackFiresEachPassedEventOnce)
 
 TEST_F(AnimationEventTest, EventsAddedWhileTheClipPlaysFireAsItPassesThem)
 {
-    // The clip starts without events; the added ones lie inside its range, which stays as it was.
+    // The clip starts without events; the added ones lie inside its range, which stays as it was,
+    // so the clip tells its states nothing.
     Start(2);
     animation->UpdateAnimation(0.1);
     AddEvent(*clip, 0.3f, "Step", 0.3f);
