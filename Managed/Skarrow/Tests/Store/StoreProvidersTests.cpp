@@ -28,6 +28,7 @@
 #include "Skarrow/StorePurchaseProviders.h"
 #include "Skarrow/WindowsStorePurchaseProvider.h"
 #include "SkarrowTests/PurchaseRecorder.h"
+#include "VexelEngine/GameObject.h"
 #include "TestSupport/LogCapture.h"
 
 namespace storeproviders_tests
