@@ -1,0 +1,151 @@
+// The editor's screenshot tool (ScreenshotCapture.decl) with the editor put in place of the
+// player: the off-centre projection, the tiled capture's requests one frame per tile with the
+// camera's frustum split into its tiles and the time paused, then the camera and the time scale
+// restored; nothing outside the editor.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Screenshot/Screenshot.h"
+#include "Skarrow/ScreenshotCapture.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Time.h"
+
+namespace screenshotcapture_tests
+{
+class ScreenshotTool : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        ReleaseScreenshotState();
+        SetRuntimeEditorForTests(true);
+        GameObject* holder = CreateGameObject("Shot Camera", "Transform", "Camera", nullptr);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(0.5f);
+        camera.SetFar(200.0f);
+        m_Camera = reinterpret_cast<VexelEngine_Camera_t*>(Scripting::GetOrCreateManagedObject(&camera));
+        m_Tool = AddScript<Skarrow_ScreenshotCapture_t>(holder, GameClass("ScreenshotCapture"));
+        VexelEngine_Time_set_timeScale_Wrapper(0.75f, nullptr);
+        RunFrames(1);
+    }
+    void TearDown() override
+    {
+        VexelEngine_Time_set_timeScale_Wrapper(1.0f, nullptr);
+        SetRuntimeEditorForTests(false);
+        ReleaseScreenshotState();
+        SkarrowUIScreenTest::TearDown();
+    }
+    std::string Pending() const
+    {
+        if (!IsScreenshotRequested())
+            return "";
+        const std::string path = GetPendingScreenshotPath().c_str();
+        return path.substr(path.rfind('/') + 1) + " x" + std::to_string(GetPendingScreenshotSuperSize());
+    }
+    Matrix4x4f Projection() const { return VexelEngine_Camera_get_projectionMatrix(m_Camera, nullptr); }
+
+    VexelEngine_Camera_t* m_Camera = nullptr;
+    Skarrow_ScreenshotCapture_t* m_Tool = nullptr;
+};
+
+TEST_F(ScreenshotTool, PerspectiveOffCenterPlacesTheFrustum)
+{
+    const Matrix4x4f m = Skarrow_ScreenshotCapture_PerspectiveOffCenter(-1.0f, 3.0f, -2.0f, 0.0f, 1.0f, 11.0f, nullptr);
+    EXPECT_FLOAT_EQ(m.Get(0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(0, 2), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(1, 1), 1.0f);
+    EXPECT_FLOAT_EQ(m.Get(1, 2), -1.0f);
+    EXPECT_FLOAT_EQ(m.Get(2, 2), -1.2f);
+    EXPECT_FLOAT_EQ(m.Get(2, 3), -2.2f);
+    EXPECT_FLOAT_EQ(m.Get(3, 2), -1.0f);
+    for (const auto [row, column] : {std::pair{0, 1}, {0, 3}, {1, 0}, {1, 3}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 3}})
+        EXPECT_FLOAT_EQ(m.Get(row, column), 0.0f) << row << "," << column;
+}
+
+// Tile count 2: four tiles, one a frame, in the order (0,0), (1,0), (0,1), (1,1), each a quarter of
+// the near plane and each written at twice the screen size, with the time paused; then the
+// camera's own projection and the time scale come back.
+TEST_F(ScreenshotTool, ATiledCaptureWritesFourQuartersAndRestoresTimeAndCamera)
+{
+    const Matrix4x4f normal = Projection();
+    const float n = 0.5f;
+    const float width = 2.0f * n / normal.Get(0, 0), height = 2.0f * n / normal.Get(1, 1);
+    m_Tool->captureRequested = true;
+    const struct
+    {
+        int32_t column, row;
+    } tiles[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& tile : tiles)
+    {
+        RunFrames(1);
+        const std::string name =
+            "Tiled1_" + std::to_string(tile.column) + "_" + std::to_string(tile.row) + ".png x2";
+        EXPECT_EQ(Pending(), name);
+        EXPECT_TRUE(m_Tool->busy);
+        EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.0f);
+        const float left = tile.column * width / 2 - width / 2, bottom = tile.row * height / 2 - height / 2;
+        EXPECT_NEAR(m_Tool->lastLeft, left, 1e-5f) << name;
+        EXPECT_NEAR(m_Tool->lastRight, left + width / 2, 1e-5f) << name;
+        EXPECT_NEAR(m_Tool->lastBottom, bottom, 1e-5f) << name;
+        EXPECT_NEAR(m_Tool->lastTop, bottom + height / 2, 1e-5f) << name;
+        const Matrix4x4f expected = Skarrow_ScreenshotCapture_PerspectiveOffCenter(
+            left, left + width / 2, bottom, bottom + height / 2, n, 200.0f, nullptr);
+        for (int32_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(Projection()[i], expected[i], 1e-4f) << name << " element " << i;
+        ReleaseScreenshotState();
+    }
+    RunFrames(1);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_FALSE(m_Tool->busy);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.75f);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(Projection()[i], normal[i], 1e-5f) << "element " << i;
+    RunFrames(2);
+    EXPECT_EQ(Pending(), "");
+}
+
+// A request while busy only raises the number; tile count 0 only restores.
+TEST_F(ScreenshotTool, ABusyRequestOnlyCountsAndNoTilesOnlyRestore)
+{
+    m_Tool->busy = true;
+    m_Tool->captureRequested = true;
+    RunFrames(2);
+    EXPECT_EQ(m_Tool->captureNumber, 1);
+    EXPECT_FALSE(m_Tool->captureRequested);
+    EXPECT_EQ(Pending(), "");
+
+    m_Tool->busy = false;
+    m_Tool->tileCount = 0;
+    m_Tool->captureRequested = true;
+    RunFrames(1);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_FALSE(m_Tool->busy);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.75f);
+    EXPECT_EQ(m_Tool->captureNumber, 2);
+
+    Skarrow_ScreenshotCapture_TakeScreenshot(m_Tool, nullptr);
+    EXPECT_EQ(Pending(), "Screenshot2 x0");
+}
+
+// Outside the editor a request stays unanswered and nothing is captured.
+TEST_F(ScreenshotTool, OutsideTheEditorNothingHappens)
+{
+    SetRuntimeEditorForTests(false);
+    m_Tool->captureRequested = true;
+    RunFrames(3);
+    EXPECT_TRUE(m_Tool->captureRequested);
+    EXPECT_EQ(m_Tool->captureNumber, 0);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.75f);
+}
+} // namespace screenshotcapture_tests
