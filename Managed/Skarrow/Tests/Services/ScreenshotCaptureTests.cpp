@@ -4,11 +4,25 @@
 // restored; nothing outside the editor.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/GameObject.h"
@@ -28,6 +42,11 @@ protected:
         SkarrowUIScreenTest::SetUp();
         ReleaseScreenshotState();
         SetRuntimeEditorForTests(true);
+        MakeTool();
+    }
+    // The tool on a camera's object of the active scene.
+    void MakeTool()
+    {
         GameObject* holder = CreateGameObject("Shot Camera", "Transform", "Camera", nullptr);
         Camera& camera = *holder->QueryComponent<Camera>();
         camera.SetFieldOfView(60.0f);
@@ -147,5 +166,73 @@ TEST_F(ScreenshotTool, OutsideTheEditorNothingHappens)
     EXPECT_EQ(m_Tool->captureNumber, 0);
     EXPECT_EQ(Pending(), "");
     EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.75f);
+}
+
+// Through the OpenGL ES device: the four tiles' projections, each drawn at the screen's size and
+// joined, give the picture of the whole view drawn at twice the size, within 1 per channel.
+TEST_F(ScreenshotTool, TheJoinedTilesEqualTheViewAtTwiceTheSize)
+{
+    GfxDevice* device = GetRealGfxDevice();
+    if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
+    MakeTool();
+    Shader* shader = GetScriptMapper()->FindShader("Unlit/Texture");
+    ASSERT_NE(shader, nullptr);
+    Mesh* cube = MakeCubeMesh();
+    ASSERT_NE(cube, nullptr);
+    const struct
+    {
+        Vector3f position;
+        ColorRGBAf colour;
+    } cubes[] = {{Vector3f(-1.5f, -1.0f, 6), ColorRGBAf(0.85f, 0.2f, 0.15f, 1)},
+                 {Vector3f(0.3f, 0.2f, 8), ColorRGBAf(0.2f, 0.7f, 0.3f, 1)},
+                 {Vector3f(2.0f, 1.2f, 7), ColorRGBAf(0.9f, 0.8f, 0.2f, 1)}};
+    for (const auto& c : cubes)
+    {
+        GameObject* object = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+        SetPosition(*object->GetTransform(), c.position);
+        SkarrowUIFrames::PaintRenderer(*object, SkarrowUIFrames::ColouredMaterial(shader, c.colour));
+    }
+    Camera& camera = *static_cast<Camera*>(Native(&m_Camera->object));
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.15f, 0.3f, 1.0f));
+    // The tiles have the screen's shape (1024 x 768), whose aspect the camera's projection has.
+    constexpr int32_t kTileWidth = 64, kTileHeight = 48;
+    Image whole(2 * kTileWidth, 2 * kTileHeight, kTexFormatRGBA32);
+    SkarrowUIFrames::RenderCameraFrame(camera, whole, 2 * kTileWidth, 2 * kTileHeight);
+
+    Image joined(2 * kTileWidth, 2 * kTileHeight, kTexFormatRGBA32);
+    m_Tool->captureRequested = true;
+    for (int32_t tile = 0; tile < 4; ++tile)
+    {
+        RunFrames(1);
+        ReleaseScreenshotState();
+        const int32_t column = tile % 2, row = tile / 2;
+        Image part(kTileWidth, kTileHeight, kTexFormatRGBA32);
+        SkarrowUIFrames::RenderCameraFrame(camera, part, kTileWidth, kTileHeight);
+        // The frames' rows run from the bottom of the picture, as the tiles' rows do.
+        for (int32_t y = 0; y < kTileHeight; ++y)
+            std::memcpy(joined.GetImageData() + (row * kTileHeight + y) * joined.GetRowBytes() +
+                            column * kTileWidth * 4,
+                        part.GetImageData() + y * part.GetRowBytes(), size_t(kTileWidth) * 4);
+    }
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 2 * kTileHeight; ++y)
+        for (int32_t x = 0; x < 2 * kTileWidth * 4; ++x)
+            if (std::abs(int32_t(joined.GetImageData()[y * joined.GetRowBytes() + x]) -
+                         int32_t(whole.GetImageData()[y * whole.GetRowBytes() + x])) > 1)
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    // The view holds all three cubes: the comparison is not of two empty pictures.
+    int32_t background = 0;
+    const int32_t pixels = 4 * kTileWidth * kTileHeight;
+    for (int32_t i = 0; i < pixels; ++i)
+        if (whole.GetImageData()[i * 4 + 2] > 60 && whole.GetImageData()[i * 4] < 40)
+            ++background;
+    EXPECT_LT(background, pixels - 200);
+    RunFrames(1);
+    EXPECT_FALSE(m_Tool->busy);
 }
 } // namespace screenshotcapture_tests
