@@ -4,6 +4,8 @@
 // restored; nothing outside the editor.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +24,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -29,11 +33,17 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Screenshot/Screenshot.h"
 #include "Skarrow/ScreenshotCapture.h"
+#include "Skarrow/TiledCaptureRoutine.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Time.h"
 
 namespace screenshotcapture_tests
 {
+std::string Utf8(QorvString* text)
+{
+    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
 class ScreenshotTool : public SkarrowUIScreenTest
 {
 protected:
@@ -154,6 +164,38 @@ TEST_F(ScreenshotTool, ABusyRequestOnlyCountsAndNoTilesOnlyRestore)
 
     Skarrow_ScreenshotCapture_TakeScreenshot(m_Tool, nullptr);
     EXPECT_EQ(Pending(), "Screenshot2 x0");
+}
+
+// A tiled capture ended between its tiles leaves neither the time paused nor the camera on a tile.
+TEST_F(ScreenshotTool, ARoutineEndedBetweenTilesRestoresTimeAndCamera)
+{
+    const Matrix4x4f normal = Projection();
+    auto* routine = reinterpret_cast<Skarrow_TiledCaptureRoutine_t*>(Skarrow_ScreenshotCapture_TiledCapture(m_Tool, nullptr));
+    EXPECT_TRUE(Skarrow_TiledCaptureRoutine_MoveNext(routine, nullptr));
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.0f);
+    EXPECT_TRUE(m_Tool->busy);
+    Skarrow_TiledCaptureRoutine_Dispose(routine, nullptr);
+    EXPECT_FALSE(Skarrow_TiledCaptureRoutine_MoveNext(routine, nullptr));
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.75f);
+    EXPECT_FALSE(m_Tool->busy);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(Projection()[i], normal[i], 1e-5f) << "element " << i;
+    EXPECT_EQ(RaisedBy([&] { Skarrow_TiledCaptureRoutine_Reset(routine, nullptr); }).rfind("System.NotSupportedException", 0),
+              0u);
+}
+
+// A tile whose file exists already takes the next free capture number, so every tile is written.
+TEST_F(ScreenshotTool, ATileNameThatExistsTakesTheNextNumber)
+{
+    const std::string documents = GetDocumentsDirectory().c_str();
+    for (const char* taken : {"Tiled4_1_0.png", "Tiled5_1_0.png"})
+        std::ofstream(documents + "/" + taken) << "taken";
+    m_Tool->captureNumber = 4;
+    EXPECT_EQ(Utf8(Skarrow_ScreenshotCapture_TileFileName(m_Tool, 0, 0, nullptr)), "Tiled4_0_0.png");
+    EXPECT_EQ(Utf8(Skarrow_ScreenshotCapture_TileFileName(m_Tool, 1, 0, nullptr)), "Tiled6_1_0.png");
+    EXPECT_EQ(m_Tool->captureNumber, 6);
+    for (const char* taken : {"Tiled4_1_0.png", "Tiled5_1_0.png"})
+        std::remove((documents + "/" + taken).c_str());
 }
 
 // Outside the editor a request stays unanswered and nothing is captured.
