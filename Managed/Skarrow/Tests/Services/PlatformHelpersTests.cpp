@@ -3,15 +3,19 @@
 // handler's set-up on Android, and the local-notification providers over the platform's scripted
 // notification centre.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Notifications/Notifications.h"
@@ -245,6 +249,44 @@ TEST_F(PlatformHelpers, TheFocusListenerRaisesItsEvent)
     LogCapture capture;
     Skarrow_AudioFocusListener_Log(reinterpret_cast<QorvObject*>(Text("lost")), nullptr, nullptr);
     EXPECT_TRUE(capture.Contains("AudioFocusListener: lost"));
+}
+
+// Adds racing on the listener's event and on the registration event: the compare-and-swap loses
+// none of them. The threads start their adds together.
+TEST_F(PlatformHelpers, ConcurrentSubscriptionsAreAllKept)
+{
+    Skarrow_AudioFocusListener_t* listener = Skarrow_AudioFocusListener_Create(nullptr);
+    ASSERT_NE(listener, nullptr);
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 50;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                {
+                    Skarrow_AudioFocusListener_add_FocusChanged(listener, SkarrowTests_Handlers_TitleHandler(nullptr),
+                                                                nullptr);
+                    Skarrow_AndroidPushRegistration_add_Registered(TitleRegistration(), nullptr);
+                }
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_AudioFocusListener_OnFocusChanged(listener, Text("x"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("titlex;").size() * kThreads * kAdds);
+    SkarrowTestRecord::Calls().clear();
+    auto* registered = Skarrow_AndroidPushRegistration_Statics(GameClass("AndroidPushRegistration"))->registered;
+    ASSERT_NE(registered, nullptr);
+    Skarrow_RegistrationHandler_Invoke(registered, Text("y"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("titley;").size() * kThreads * kAdds);
 }
 
 // The iPhone provider in the notification centre's record: no body or action schedules nothing,
