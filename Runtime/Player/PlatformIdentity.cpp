@@ -10,7 +10,18 @@ const char* const kLanguageCodes[kSystemLanguageCodeCount] = {
     "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
 
 std::atomic<int32_t> s_PlatformForTests{-1};
+std::atomic<bool> s_EditorForTests{false};
 } // namespace
+
+bool IsRuntimeEditor()
+{
+    return s_EditorForTests.load(std::memory_order_relaxed);
+}
+
+void SetRuntimeEditorForTests(bool editor)
+{
+    s_EditorForTests.store(editor, std::memory_order_relaxed);
+}
 
 int32_t GetRuntimePlatform()
 {

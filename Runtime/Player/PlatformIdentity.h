@@ -10,6 +10,11 @@ int32_t GetRuntimePlatform();
 // Makes GetRuntimePlatform answer `platform`; a negative value restores 8. Tests only (code that
 // branches by platform).
 void SetRuntimePlatformForTests(int32_t platform);
+// False: this program is a player, never the editor; true while a test put the editor in its place.
+bool IsRuntimeEditor();
+// Makes IsRuntimeEditor answer `editor`. Tests only (developer code that works in the editor alone);
+// a test that sets it clears it when it ends.
+void SetRuntimeEditorForTests(bool editor);
 // "iPhonePlayer".
 const char* GetRuntimePlatformString();
 

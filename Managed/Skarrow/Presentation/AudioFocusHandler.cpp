@@ -4,10 +4,12 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AudioBackup.h"
+#include "Skarrow/AudioFocusListener.h"
 #include "Skarrow/AudioFocusHandler.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/UserSettings.h"
 #include "VexelEngine/Application.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/AudioFocusHandler.usages.h"
@@ -24,8 +26,8 @@ Skarrow_AudioFocusHandler_StaticFields* FocusStatics(QorvClass* klass)
 
 // --- AudioFocusHandler ----------------------------------------------------------------------------
 
-// The focus changes come from the Android platform, which this system does not include: on every
-// platform the set-up finds nothing to listen to and makes no listener.
+// The focus changes come from the Android platform: there the set-up makes the listener object the
+// platform's messages address and listens to its event; elsewhere it makes nothing.
 extern "C" void Skarrow_AudioFocusHandler_Setup(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AudioFocusHandler_Setup);
@@ -43,6 +45,14 @@ extern "C" void Skarrow_AudioFocusHandler_Setup(const QorvMethod* method)
                                          QORV_METHOD("Skarrow.AudioFocusHandler::OnFocusChanged"));
         statics->handler = made;
     }
+    Skarrow_AudioFocusListener_t* listener = Skarrow_AudioFocusListener_Create(nullptr);
+    if (listener == nullptr)
+        return;
+    statics = FocusStatics(QORV_CLASS("Skarrow.AudioFocusHandler"));
+    statics->listener = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(listener), nullptr);
+    Skarrow_AudioFocusListener_add_FocusChanged(listener, statics->handler, nullptr);
+    Skarrow_AudioFocusListener_StartListening(listener, nullptr);
 }
 
 extern "C" bool Skarrow_AudioFocusHandler_get_WasInterrupted(const QorvMethod* method)

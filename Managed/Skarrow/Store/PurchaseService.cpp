@@ -12,6 +12,7 @@
 #include "Skarrow/IPurchaseProvider.h"
 #include "Skarrow/ProductInfo.h"
 #include "Skarrow/PurchaseProviders.h"
+#include "Skarrow/StorePurchaseProviders.h"
 #include "Skarrow/PurchaseService.h"
 #include "Skarrow/PurchaseService.usages.h"
 
@@ -68,7 +69,7 @@ extern "C" void Skarrow_PurchaseService_ctor(Service* self, const QorvMethod* me
     Self(self)->productInfos = InfoMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,Skarrow.ProductInfo>"), 0, nullptr);
     // The provider of the platform; an unsupported platform is logged by the choice itself.
-    self->provider = Skarrow_PurchaseProviders_Create(nullptr);
+    self->provider = Skarrow_StorePurchaseProviders_Create(nullptr);
 }
 
 extern "C" int32_t Skarrow_PurchaseService_get_State(Service* self, const QorvMethod*)

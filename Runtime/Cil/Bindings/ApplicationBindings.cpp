@@ -110,7 +110,7 @@ extern "C"
 
     bool VexelEngine_Application_get_isEditor()
     {
-        return false;
+        return IsRuntimeEditor();
     }
 
     bool VexelEngine_Application_get_isWebPlayer()

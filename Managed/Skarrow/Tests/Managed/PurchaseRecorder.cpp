@@ -1,4 +1,5 @@
 // SkarrowTests.PurchaseRecorder (PurchaseRecorder.decl): every purchase report into the record.
+#include <functional>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
@@ -17,6 +18,12 @@ std::string Text(QorvString* text)
 }
 } // namespace
 
+std::function<void()>& SkarrowTestRecord::PurchaseResultHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 extern "C" void SkarrowTests_PurchaseRecorder_ctor(Self* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
@@ -32,9 +39,9 @@ extern "C" QorvString* SkarrowTests_PurchaseRecorder_GetProviderConfiguration(Se
     return qorv::codegen::NewString("");
 }
 
-extern "C" bool SkarrowTests_PurchaseRecorder_SkipsPendingRecord(Self*, QorvString*, const QorvMethod*)
+extern "C" bool SkarrowTests_PurchaseRecorder_SkipsPendingRecord(Self*, QorvString* productId, const QorvMethod*)
 {
-    return false;
+    return productId != nullptr && Text(productId).rfind("exempt", 0) == 0;
 }
 
 extern "C" void SkarrowTests_PurchaseRecorder_OnProductsReceived(Self*, bool success, QorvArray* products,
@@ -57,6 +64,8 @@ extern "C" void SkarrowTests_PurchaseRecorder_OnPurchaseResult(Self*, QorvString
                                                                QorvString* receipt, QorvString* storeData,
                                                                int32_t result, const QorvMethod*)
 {
+    if (SkarrowTestRecord::PurchaseResultHook())
+        SkarrowTestRecord::PurchaseResultHook()();
     SkarrowTestRecord::Calls() += "result" + Text(productId) + "|" + Text(transactionId) + "|" + Text(receipt) + "|" +
                                   Text(storeData) + "|" + std::to_string(result) + ";";
 }

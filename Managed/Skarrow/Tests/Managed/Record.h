@@ -1,6 +1,7 @@
 #pragma once
 // What the tests' handlers (Instances.decl) did, in call order: "<handler><value>;" per call.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace SkarrowTestRecord
@@ -14,4 +15,6 @@ bool& FailInitialize();
 float& WindowStart();
 // The object RunSessionHandlers.DestroyDoomed destroys next (a VexelEngine.Object), null for none.
 void*& Doomed();
+// Runs first in PurchaseRecorder's OnPurchaseResult while set (a test clears it when it ends).
+std::function<void()>& PurchaseResultHook();
 } // namespace SkarrowTestRecord

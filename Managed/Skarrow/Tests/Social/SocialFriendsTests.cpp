@@ -35,6 +35,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Clock.h"
