@@ -97,7 +97,7 @@ TEST_F(ScreenshotTool, PerspectiveOffCenterPlacesTheFrustum)
     EXPECT_FLOAT_EQ(m.Get(2, 2), -1.2f);
     EXPECT_FLOAT_EQ(m.Get(2, 3), -2.2f);
     EXPECT_FLOAT_EQ(m.Get(3, 2), -1.0f);
-    for (const auto [row, column] : {std::pair{0, 1}, {0, 3}, {1, 0}, {1, 3}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 3}})
+    for (const auto& [row, column] : {std::pair{0, 1}, {0, 3}, {1, 0}, {1, 3}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 3}})
         EXPECT_FLOAT_EQ(m.Get(row, column), 0.0f) << row << "," << column;
 }
 
