@@ -45,7 +45,8 @@ bool UnpackBundle(const uint8_t* packed, size_t size, std::vector<uint8_t>& bund
         SkarrowPackages::Unpack(packed, size, kBundleEntry, SkarrowPackages::kMaxPackageLength, tag, bundle);
     if (error != SkarrowPackages::UnpackError::None)
     {
-        reason = std::string("the packed bundle does not unpack: ") + SkarrowPackages::DescribeUnpackError(error);
+        reason =
+            std::string("the packed bundle does not unpack: ") + SkarrowPackages::DescribeUnpackError(error);
         bundle.clear();
         return false;
     }

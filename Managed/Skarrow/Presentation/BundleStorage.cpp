@@ -107,8 +107,8 @@ bool StorageCheckedName(const std::string& name)
 std::string OnlinePart(const char* key, const char* fallback)
 {
     QorvString* value = nullptr;
-    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr), StorageText(key), &value,
-                                            nullptr) ||
+    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr), StorageText(key),
+                                            &value, nullptr) ||
         value == nullptr)
         return fallback;
     const std::string text = StorageUtf8(value);
@@ -117,16 +117,16 @@ std::string OnlinePart(const char* key, const char* fallback)
         safe = safe && c >= 0x20 && c != 0x7f && c != '/' && c != '\\' && c != '?' && c != '#' && c != '%';
     if (safe)
         return text;
-    StorageError(std::string("the online setting ") + key + " \"" + text + "\" is no URL part; \"" + fallback +
-                 "\" is used");
+    StorageError(std::string("the online setting ") + key + " \"" + text + "\" is no URL part; \"" +
+                 fallback + "\" is used");
     return fallback;
 }
 
 std::string OnlineBaseUrl()
 {
     QorvString* value = nullptr;
-    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr), StorageText("bundle_base_url"),
-                                            &value, nullptr) ||
+    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                            StorageText("bundle_base_url"), &value, nullptr) ||
         value == nullptr)
         return "https://content.skarrow.invalid/bundles";
     const std::string text = StorageUtf8(value);
@@ -141,8 +141,8 @@ std::string OnlineBaseUrl()
 
 float OnlineFloat(const char* key, float fallback)
 {
-    return Skarrow_OnlineSettings_GetFloat(Skarrow_OnlineSettings_get_Instance(nullptr), StorageText(key), fallback,
-                                           nullptr);
+    return Skarrow_OnlineSettings_GetFloat(Skarrow_OnlineSettings_get_Instance(nullptr), StorageText(key),
+                                           fallback, nullptr);
 }
 
 std::string JoinUrl(const std::string& left, const std::string& right)
@@ -165,7 +165,8 @@ void CopyBytes(QorvArray* array, std::string& out)
     out.clear();
     const int32_t size = array == nullptr ? 0 : qorv::codegen::ArrayLength(array);
     if (size > 0)
-        out.assign(reinterpret_cast<const char*>(&qorv::codegen::ArrayElement<uint8_t>(array, 0)), size_t(size));
+        out.assign(reinterpret_cast<const char*>(&qorv::codegen::ArrayElement<uint8_t>(array, 0)),
+                   size_t(size));
 }
 
 // The active names with their shipped versions, copied out of the versions' dictionary.
@@ -182,7 +183,8 @@ std::vector<std::pair<std::string, int32_t>> ActiveEntries(Storage* self)
 System_Action_t* NewHandler(QorvClass* actionClass, Storage* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<System_Action_t>(actionClass);
-    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target), nullptr);
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
+                       nullptr);
     return handler;
 }
 
@@ -225,14 +227,18 @@ extern "C" void Skarrow_BundleStorage_ctor(Storage* self, const QorvMethod* meth
     self->lastRebuildTime = -10.0f;
     Skarrow_BundleFileCache_Initialize(nullptr);
     self->versions = Skarrow_ContentVersions_get_Instance(nullptr);
-    self->changedHandler = NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnContentChanged"));
+    self->changedHandler =
+        NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnContentChanged"));
     Skarrow_ContentVersions_add_Changed(self->versions, self->changedHandler, nullptr);
-    self->runStartedHandler = NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnRunStarted"));
+    self->runStartedHandler =
+        NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnRunStarted"));
     Skarrow_GameSession_add_RunStarted(self->runStartedHandler, nullptr);
-    self->runResetHandler = NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnRunReset"));
+    self->runResetHandler =
+        NewHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.BundleStorage::OnRunReset"));
     Skarrow_GameSession_add_RunReset(self->runResetHandler, nullptr);
     auto* finished = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(finished), reinterpret_cast<QorvObject*>(self),
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(finished),
+                                     reinterpret_cast<QorvObject*>(self),
                                      QORV_METHOD("Skarrow.BundleStorage::OnRunFinished"));
     self->runFinishedHandler = finished;
     Skarrow_GameSession_add_RunFinished(finished, nullptr);
@@ -319,8 +325,8 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleStorage_LoadBundle(Storage* 
     return bundle;
 }
 
-extern "C" void Skarrow_BundleStorage_RequestUnload(Storage* self, QorvString* name, bool unloadAllLoadedObjects,
-                                                    const QorvMethod*)
+extern "C" void Skarrow_BundleStorage_RequestUnload(Storage* self, QorvString* name,
+                                                    bool unloadAllLoadedObjects, const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_BundleCache_ScheduleUnload(Cache(), NullCheck(name), unloadAllLoadedObjects, nullptr);
@@ -364,7 +370,8 @@ extern "C" void Skarrow_BundleStorage_Update(Storage* self, const QorvMethod* me
         {
             if (self->downloading || Skarrow_BundleStorage_get_RunInProgress(self, nullptr))
                 return;
-            auto* routine = qorv::codegen::New<Skarrow_BundleDownloadRun_t>(QORV_CLASS("Skarrow.BundleDownloadRun"));
+            auto* routine =
+                qorv::codegen::New<Skarrow_BundleDownloadRun_t>(QORV_CLASS("Skarrow.BundleDownloadRun"));
             Skarrow_BundleDownloadRun_ctor(routine, self, nullptr);
             self->downloadRoutine = routine;
             self->downloading = true;
@@ -372,7 +379,8 @@ extern "C" void Skarrow_BundleStorage_Update(Storage* self, const QorvMethod* me
             qorv::codegen::TryCatch(
                 qorv_defaults.exceptionClass,
                 [&] { Skarrow_CoroutineHost_Start(reinterpret_cast<QorvObject*>(routine), nullptr); },
-                [&](QorvException* raised) {
+                [&](QorvException* raised)
+                {
                     started = false;
                     StorageError("the downloads cannot start: " +
                                  ExceptionUtf8(reinterpret_cast<System_Exception_t*>(raised)));
@@ -448,8 +456,8 @@ extern "C" void Skarrow_BundleStorage_InstallShippedBundles(Storage* self, const
     Skarrow_AnalyticsTracker_LogEventName(StorageText("BundleInstallFailed"), nullptr);
 }
 
-extern "C" bool Skarrow_BundleStorage_InstallShippedBundle(QorvString* name, int32_t version, QorvArray* packed,
-                                                           const QorvMethod* method)
+extern "C" bool Skarrow_BundleStorage_InstallShippedBundle(QorvString* name, int32_t version,
+                                                           QorvArray* packed, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleStorage_InstallShippedBundle);
     const std::string text = StorageUtf8(NullCheck(name));
@@ -472,11 +480,12 @@ extern "C" bool Skarrow_BundleStorage_InstallShippedBundle(QorvString* name, int
     else
     {
         QorvClass* textAssetClass = QORV_CLASS("VexelEngine.TextAsset");
-        auto* asset = reinterpret_cast<VexelEngine_TextAsset_t*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
-            StorageText(path),
-            reinterpret_cast<System_Type_t*>(
-                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(textAssetClass))),
-            nullptr));
+        auto* asset =
+            reinterpret_cast<VexelEngine_TextAsset_t*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
+                StorageText(path),
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(textAssetClass))),
+                nullptr));
         if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(asset)))
         {
             StorageError("there is no shipped copy at " + path);
@@ -486,14 +495,15 @@ extern "C" bool Skarrow_BundleStorage_InstallShippedBundle(QorvString* name, int
     }
     std::vector<uint8_t> bundle;
     std::string reason;
-    if (!SkarrowBundleDownloads::UnpackBundle(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bundle,
-                                              reason))
+    if (!SkarrowBundleDownloads::UnpackBundle(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                              bundle, reason))
     {
         StorageError("the packed bundle \"" + text + "\" version " + std::to_string(version) +
                      " is refused: " + reason);
         return false;
     }
-    return Skarrow_BundleFileCache_Store(name, version, ByteArray(QORV_CLASS("System.Byte"), bundle), nullptr);
+    return Skarrow_BundleFileCache_Store(name, version, ByteArray(QORV_CLASS("System.Byte"), bundle),
+                                         nullptr);
 }
 
 extern "C" void Skarrow_BundleStorage_AddToDownloadList(Storage*, QorvString* name, int32_t version,
@@ -518,7 +528,8 @@ extern "C" void Skarrow_BundleStorage_RebuildDownloadList(Storage* self, const Q
     State().list.clear();
     // The names are copied first: the cache's checks log, and logging may reach script code.
     std::vector<std::string> names;
-    if (QorvArray* active = Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames)
+    if (QorvArray* active =
+            Skarrow_ContentVersions_Statics(QORV_CLASS("Skarrow.ContentVersions"))->ActiveNames)
         for (int32_t i = 0; i < qorv::codegen::ArrayLength(active); ++i)
             if (QorvString* name = qorv::codegen::ArrayElement<QorvString*>(active, i))
                 names.push_back(StorageUtf8(name));
@@ -579,7 +590,8 @@ extern "C" QorvString* Skarrow_BundleStorage_GetBundleUrl(QorvString* name, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleStorage_GetBundleUrl);
     const std::string version = StorageUtf8(VexelEngine_Application_get_version_Wrapper(nullptr));
-    std::string path = version + "_" + std::to_string(Skarrow_ContentVersions_get_ProfileVersion(nullptr)) + "/";
+    std::string path =
+        version + "_" + std::to_string(Skarrow_ContentVersions_get_ProfileVersion(nullptr)) + "/";
     switch (SkarrowContentFiles::PlatformForFiles())
     {
     case 8:
@@ -673,7 +685,8 @@ std::string NameListText(NameList* list)
 }
 } // namespace
 
-extern "C" QorvString* Skarrow_BundleStorage_DescribeState(Storage* self, QorvString* title, const QorvMethod*)
+extern "C" QorvString* Skarrow_BundleStorage_DescribeState(Storage* self, QorvString* title,
+                                                           const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_BundleCache_t* cache = Cache();
@@ -681,8 +694,8 @@ extern "C" QorvString* Skarrow_BundleStorage_DescribeState(Storage* self, QorvSt
     for (const auto& [name, version] : State().list)
         queued += (queued.size() == 1 ? "" : ", ") + name + "-" + std::to_string(version);
     return StorageText(StorageUtf8(title) + "\n  loaded " + NameListText(cache->names) + "\n  loading " +
-                       NameListText(cache->loading) + "\n  pending unloads " + NameListText(cache->unloadNames) +
-                       "\n  queued " + queued + "]");
+                       NameListText(cache->loading) + "\n  pending unloads " +
+                       NameListText(cache->unloadNames) + "\n  queued " + queued + "]");
 }
 
 extern "C" void Skarrow_BundleStorage_LogError(QorvString* message, const QorvMethod*)
@@ -741,10 +754,10 @@ void FinishDownload(Skarrow_BundleDownloadRun_t* self)
     {
         const std::string region = StorageUtf8(
             Skarrow_GameUtils_GetRegionFromLocale(Skarrow_DeviceUtility_GetLocale(nullptr), nullptr));
-        const std::string value = name + "|" + std::to_string(version) + "|" +
-                                  std::to_string(response->statusCode) + "|" + region;
-        StorageError("the download of \"" + name + "\" version " + std::to_string(version) + " was answered " +
-                     std::to_string(response->statusCode));
+        const std::string value =
+            name + "|" + std::to_string(version) + "|" + std::to_string(response->statusCode) + "|" + region;
+        StorageError("the download of \"" + name + "\" version " + std::to_string(version) +
+                     " was answered " + std::to_string(response->statusCode));
         Skarrow_AnalyticsTracker_LogEventWithParameters(StorageText("BundleDownload"), StorageText("failure"),
                                                         StorageText(value), nullptr);
     }
@@ -769,10 +782,11 @@ bool StartDownload(Skarrow_BundleDownloadRun_t* self)
     Skarrow_HttpRequest_t* request = nullptr;
     qorv::codegen::TryCatch(
         qorv_defaults.exceptionClass, [&] { request = Skarrow_Http_NewImageRequest(url, nullptr); },
-        [&](QorvException* raised) {
+        [&](QorvException* raised)
+        {
             request = nullptr;
-            StorageError("the download address " + StorageUtf8(url) + " is refused: " +
-                         ExceptionUtf8(reinterpret_cast<System_Exception_t*>(raised)));
+            StorageError("the download address " + StorageUtf8(url) +
+                         " is refused: " + ExceptionUtf8(reinterpret_cast<System_Exception_t*>(raised)));
         });
     if (request == nullptr)
     {
@@ -786,7 +800,8 @@ bool StartDownload(Skarrow_BundleDownloadRun_t* self)
     options.BypassCache = true;
     qorv::codegen::TryCatch(
         qorv_defaults.exceptionClass, [&] { Skarrow_Http_SendAsync(request, nullptr, options, nullptr); },
-        [&](QorvException* raised) {
+        [&](QorvException* raised)
+        {
             request->exception = reinterpret_cast<System_Exception_t*>(raised);
             request->state = 6;
         });
@@ -795,17 +810,20 @@ bool StartDownload(Skarrow_BundleDownloadRun_t* self)
 }
 } // namespace
 
-extern "C" void Skarrow_BundleDownloadRun_ctor(Skarrow_BundleDownloadRun_t* self, Storage* owner, const QorvMethod*)
+extern "C" void Skarrow_BundleDownloadRun_ctor(Skarrow_BundleDownloadRun_t* self, Storage* owner,
+                                               const QorvMethod*)
 {
     NullCheck(self)->owner = owner;
 }
 
-extern "C" QorvObject* Skarrow_BundleDownloadRun_get_Current(Skarrow_BundleDownloadRun_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_BundleDownloadRun_get_Current(Skarrow_BundleDownloadRun_t* self,
+                                                             const QorvMethod*)
 {
     return NullCheck(self)->current;
 }
 
-extern "C" bool Skarrow_BundleDownloadRun_MoveNext(Skarrow_BundleDownloadRun_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_BundleDownloadRun_MoveNext(Skarrow_BundleDownloadRun_t* self,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleDownloadRun_MoveNext);
     NullCheck(self);
@@ -854,12 +872,14 @@ extern "C" void Skarrow_BundleDownloadRun_Dispose(Skarrow_BundleDownloadRun_t* s
 
 // --- BundleInstallRun ---------------------------------------------------------------------------------
 
-extern "C" void Skarrow_BundleInstallRun_ctor(Skarrow_BundleInstallRun_t* self, Storage* owner, const QorvMethod*)
+extern "C" void Skarrow_BundleInstallRun_ctor(Skarrow_BundleInstallRun_t* self, Storage* owner,
+                                              const QorvMethod*)
 {
     NullCheck(self)->owner = owner;
 }
 
-extern "C" QorvObject* Skarrow_BundleInstallRun_get_Current(Skarrow_BundleInstallRun_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_BundleInstallRun_get_Current(Skarrow_BundleInstallRun_t* self,
+                                                            const QorvMethod*)
 {
     return NullCheck(self)->current;
 }

@@ -66,8 +66,8 @@ TEST(BundleDownloadFormat, OnlyAPackedArchiveUnpacks)
     const std::string archive = StoredText(folder / "x");
     const std::string packed = PackedTestBundles::Packed(archive);
     std::vector<uint8_t> otherTag;
-    ASSERT_TRUE(SkarrowPackages::Pack(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), "levels",
-                                      otherTag));
+    ASSERT_TRUE(SkarrowPackages::Pack(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(),
+                                      "levels", otherTag));
     const std::string notAnArchive = PackedTestBundles::Packed("just some text that is no archive");
 
     struct Case
@@ -106,7 +106,8 @@ TEST(BundleDownloadFormat, OnlyAPackedArchiveUnpacks)
     std::vector<uint8_t> bundle;
     std::string reason;
     EXPECT_FALSE(SkarrowBundleDownloads::UnpackBundle(reinterpret_cast<const uint8_t*>(packed.data()),
-                                                      SkarrowBundleDownloads::kMaxDownloadBytes + 1, bundle, reason));
+                                                      SkarrowBundleDownloads::kMaxDownloadBytes + 1, bundle,
+                                                      reason));
     EXPECT_NE(reason.find("larger than"), std::string::npos) << reason;
 }
 
@@ -127,8 +128,8 @@ protected:
         Skarrow_BundleFileCache_Clear(nullptr);
         for (const auto& [name, version] : std::vector<std::pair<std::string, int32_t>>{
                  {"boy", 3}, {"girl", 2}, {"girl", 4}, {"ana_faceclips", 1}})
-            m_Bundles[name][version] =
-                PackedTestBundles::BundleBytes(name, name + " v" + std::to_string(version), m_Temp / "scratch");
+            m_Bundles[name][version] = PackedTestBundles::BundleBytes(
+                name, name + " v" + std::to_string(version), m_Temp / "scratch");
         SkarrowContentVersions::SetShippedTables(&m_Defaults, &m_Extras);
         SkarrowBundleStorage::SetShippedBundles(
             [this](const std::string& name, std::string& packed)
@@ -175,8 +176,8 @@ protected:
     }
     static void SetActiveNames(const std::vector<std::string>& named)
     {
-        QorvArray* names = qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "String"),
-                                                   int32_t(named.size()));
+        QorvArray* names = qorv::codegen::NewArray(
+            Scripting::FindClassOptional("mscorlib.dll", "System", "String"), int32_t(named.size()));
         for (size_t i = 0; i < named.size(); ++i)
             qorv::codegen::ArrayElement<QorvString*>(names, int32_t(i)) = S(named[i]);
         Skarrow_ContentVersions_Statics(GameClass("ContentVersions"))->ActiveNames = names;
@@ -213,7 +214,8 @@ protected:
     static std::string PathOf(const std::string& name)
     {
         Skarrow_ContentVersions_get_Instance(nullptr);
-        return Utf8(Skarrow_BundleStorage_GetBundleUrl(S(name), nullptr)).substr(std::string("http://h").size());
+        return Utf8(Skarrow_BundleStorage_GetBundleUrl(S(name), nullptr))
+            .substr(std::string("http://h").size());
     }
     void PointAt(const LoopbackHttpServer& server) { SetOnline("bundle_base_url", server.Url("/content")); }
     int32_t Queued(const std::string& name) const
@@ -243,9 +245,8 @@ protected:
     std::string LoadedText(const std::string& name)
     {
         SkarrowTests_BundleLoaderSteps_ResetReceived(nullptr);
-        Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset(m_Loader, S(name),
-                                                                  SkarrowTests_BundleLoaderSteps_Recorder(nullptr),
-                                                                  nullptr);
+        Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset(
+            m_Loader, S(name), SkarrowTests_BundleLoaderSteps_Recorder(nullptr), nullptr);
         VexelEngine_TextAsset_t* text = SkarrowTests_BundleLoaderSteps_LastReceived(nullptr);
         return text == nullptr ? std::string() : Utf8(VexelEngine_TextAsset_get_text_Wrapper(text, nullptr));
     }
@@ -311,7 +312,8 @@ TEST_F(BundleStorageTest, NothingDownloadsDuringARunAndTheQueueStartsOnTheNextTi
     Skarrow_GameSession_RaiseRunFinished(12, nullptr);
     EXPECT_FALSE(Skarrow_BundleStorage_get_RunInProgress(m_Storage, nullptr));
     Update();
-    EXPECT_TRUE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr)) << "the next tick starts the queue";
+    EXPECT_TRUE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr))
+        << "the next tick starts the queue";
     ASSERT_TRUE(RunDownloads());
     ASSERT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(server.Requests()[0].path, girlPath);
@@ -374,7 +376,8 @@ TEST_F(BundleStorageTest, ALoadThatMeetsAGetAndAnUnloadOfItsBundle)
     {
         // The install runs inside the load: a second get of the bundle begins no second load.
         during = Skarrow_BundleStorage_GetBundle(m_Storage, S(name), nullptr);
-        EXPECT_TRUE(Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_get_Instance(nullptr), S(name), nullptr));
+        EXPECT_TRUE(
+            Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_get_Instance(nullptr), S(name), nullptr));
         Skarrow_BundleStorage_RequestUnload(m_Storage, S(name), true, nullptr);
     };
     VexelEngine_AssetBundle_t* bundle = Skarrow_BundleStorage_GetBundle(m_Storage, S("boy"), nullptr);
@@ -402,7 +405,8 @@ TEST_F(BundleStorageTest, AFailedOrBrokenDownloadLeavesTheOldVersionAndIsRetried
     const std::string good = PackedTestBundles::Packed(m_Bundles["girl"][4]);
     int answered = 0;
     LoopbackHttpServer server;
-    server.Route(girlPath, [&](const LoopbackRequest&, LoopbackResponse& response)
+    server.Route(girlPath,
+                 [&](const LoopbackRequest&, LoopbackResponse& response)
                  {
                      switch (answered++)
                      {
@@ -482,12 +486,16 @@ TEST_F(BundleStorageTest, DownloadAddressesCarryTheVersionsAndThePlatformFolder)
         {13, {}, "girl", base + "girl.pack"},
         {11, {{"bundle_suffix_enabled", "false"}}, "girl", base + "android/girl"},
         {11, {{"bundle_suffix", ".b"}}, "girl", base + "android/girl.b"},
-        {11, {{"content_version", "1"}, {"bundle_base_url", "http://cdn/x/"}}, "girl",
+        {11,
+         {{"content_version", "1"}, {"bundle_base_url", "http://cdn/x/"}},
+         "girl",
          "http://cdn/x/" + version + "_1/android/girl.pack"},
         // Online texts that would leave their place in the address give way to the defaults.
         {11, {{"bundle_folder_android", "../../admin"}}, "girl", base + "android/girl.pack"},
         {11, {{"bundle_suffix", "/x?y"}}, "girl", base + "android/girl.pack"},
-        {11, {{"bundle_base_url", "file:///etc"}}, "girl",
+        {11,
+         {{"bundle_base_url", "file:///etc"}},
+         "girl",
          "https://content.skarrow.invalid/bundles/" + version + "_1/android/girl.pack"},
     };
     for (const Case& c : cases)
@@ -516,7 +524,8 @@ TEST_F(BundleStorageTest, NamesThatWouldLeaveTheirPlaceAreRefused)
         m_Log.Clear();
         EXPECT_EQ(Skarrow_BundleStorage_LoadBundle(m_Storage, S(name), nullptr), nullptr) << name;
         EXPECT_FALSE(Skarrow_BundleStorage_InstallShippedBundle(
-            S(name), 1, qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Byte"), 0),
+            S(name), 1,
+            qorv::codegen::NewArray(Scripting::FindClassOptional("mscorlib.dll", "System", "Byte"), 0),
             nullptr))
             << name;
         Skarrow_BundleStorage_AddToDownloadList(m_Storage, S(name), 5, nullptr);
@@ -546,8 +555,9 @@ TEST_F(BundleStorageTest, TheInstallRoutineInstallsOnePerStepAndWritesTheIndexOn
     std::vector<float> progress;
     while (Skarrow_BundleInstallRun_MoveNext(routine, nullptr))
     {
-        progress.push_back(qorv::codegen::Unbox<float>(Skarrow_BundleInstallRun_get_Current(routine, nullptr),
-                                                       Scripting::FindClassOptional("mscorlib.dll", "System", "Single")));
+        progress.push_back(
+            qorv::codegen::Unbox<float>(Skarrow_BundleInstallRun_get_Current(routine, nullptr),
+                                        Scripting::FindClassOptional("mscorlib.dll", "System", "Single")));
         if (progress.size() == 1)
         {
             EXPECT_EQ(StoredText(index), "") << "the index is written at the end";

@@ -57,8 +57,8 @@ inline std::string BundleBytes(const std::string& name, const std::string& text,
 inline std::string Packed(const std::string& bundle)
 {
     std::vector<uint8_t> packed;
-    EXPECT_TRUE(SkarrowBundleDownloads::PackBundle(reinterpret_cast<const uint8_t*>(bundle.data()), bundle.size(),
-                                                   packed));
+    EXPECT_TRUE(SkarrowBundleDownloads::PackBundle(reinterpret_cast<const uint8_t*>(bundle.data()),
+                                                   bundle.size(), packed));
     return std::string(packed.begin(), packed.end());
 }
 } // namespace PackedTestBundles
