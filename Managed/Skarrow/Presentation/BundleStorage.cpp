@@ -589,6 +589,8 @@ extern "C" void Skarrow_BundleStorage_OnDownloadFailed(Storage*, QorvString* nam
 extern "C" QorvString* Skarrow_BundleStorage_GetBundleUrl(QorvString* name, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BundleStorage_GetBundleUrl);
+    if (!StorageCheckedName(StorageUtf8(NullCheck(name))))
+        return StorageText(std::string());
     const std::string version = StorageUtf8(VexelEngine_Application_get_version_Wrapper(nullptr));
     std::string path =
         version + "_" + std::to_string(Skarrow_ContentVersions_get_ProfileVersion(nullptr)) + "/";
@@ -739,9 +741,17 @@ void FinishDownload(Skarrow_BundleDownloadRun_t* self)
     const std::string name = StorageUtf8(self->name);
     const int32_t version = self->version;
     Skarrow_HttpResponse_t* response = request->response;
-    if (Skarrow_HttpRequest_get_IsSuccess(request, nullptr) && response != nullptr)
+    QorvArray* body = response != nullptr ? response->body : nullptr;
+    if (Skarrow_HttpRequest_get_IsSuccess(request, nullptr) && response != nullptr &&
+        (body == nullptr || qorv::codegen::ArrayLength(body) == 0))
     {
-        if (Skarrow_BundleStorage_InstallShippedBundle(self->name, version, response->body, nullptr))
+        // An empty answer is no bundle (and never stands for the shipped copy).
+        StorageError("the download of \"" + name + "\" version " + std::to_string(version) +
+                     " is empty and dropped; the cached version stays");
+    }
+    else if (Skarrow_HttpRequest_get_IsSuccess(request, nullptr) && response != nullptr)
+    {
+        if (Skarrow_BundleStorage_InstallShippedBundle(self->name, version, body, nullptr))
         {
             ++owner->downloadDone;
             Skarrow_BundleStorage_OnDownloadSucceeded(owner, self->name, version, nullptr);

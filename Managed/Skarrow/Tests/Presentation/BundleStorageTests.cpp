@@ -420,7 +420,9 @@ TEST_F(BundleStorageTest, AFailedOrBrokenDownloadLeavesTheOldVersionAndIsRetried
                      case 2: // a package that holds no bundle archive
                          response.body = PackedTestBundles::Packed("<html>maintenance</html>");
                          break;
-                     case 3:
+                     case 3: // a success without a body
+                         break;
+                     case 4:
                          response.status = 404;
                          response.body = "gone";
                          break;
@@ -434,7 +436,8 @@ TEST_F(BundleStorageTest, AFailedOrBrokenDownloadLeavesTheOldVersionAndIsRetried
     Start("girl:4");
     ASSERT_EQ(LoadedText("girl"), "girl v2");
     const std::string folder = Utf8(Skarrow_BundleFileCache_get_Folder(nullptr));
-    const char* expected[] = {"failed", "does not unpack", "no bundle archive", "was answered 404"};
+    const char* expected[] = {"failed", "does not unpack", "no bundle archive", "is empty",
+                              "was answered 404"};
     for (const char* logged : expected)
     {
         m_Log.Clear();
@@ -458,7 +461,7 @@ TEST_F(BundleStorageTest, AFailedOrBrokenDownloadLeavesTheOldVersionAndIsRetried
 
     Update();
     ASSERT_TRUE(RunDownloads());
-    EXPECT_EQ(answered, 5);
+    EXPECT_EQ(answered, 6);
     EXPECT_EQ(Cached("girl"), 4);
     EXPECT_TRUE(CachedFile("girl") == m_Bundles["girl"][4]);
 }
@@ -507,6 +510,8 @@ TEST_F(BundleStorageTest, DownloadAddressesCarryTheVersionsAndThePlatformFolder)
         SkarrowContentFiles::SetPlatformForFiles(c.platform);
         EXPECT_EQ(Utf8(Skarrow_BundleStorage_GetBundleUrl(S(c.name), nullptr)), c.url) << c.platform;
     }
+    EXPECT_EQ(Utf8(Skarrow_BundleStorage_GetBundleUrl(S("../girl"), nullptr)), "");
+    EXPECT_TRUE(m_Log.Contains("refused the bundle name \"../girl\""));
     EXPECT_TRUE(m_Log.Contains("is no URL part"));
     EXPECT_TRUE(m_Log.Contains("is no address"));
 }
