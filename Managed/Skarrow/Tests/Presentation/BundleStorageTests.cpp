@@ -333,6 +333,27 @@ TEST_F(BundleStorageTest, NothingDownloadsDuringARunAndTheQueueStartsOnTheNextTi
     EXPECT_EQ(Queued("boy"), 9) << "the stopped download's bundle stays queued";
 }
 
+TEST_F(BundleStorageTest, TheSessionsRunningRunHoldsTheQueueToo)
+{
+    LoopbackHttpServer server;
+    server.Start();
+    PointAt(server);
+    // A storage made while the session already runs its run heard no start.
+    auto* session =
+        reinterpret_cast<Skarrow_GameSession_t*>(NewObjectWith("Session", GameClass("GameSession")));
+    ASSERT_NE(session, nullptr);
+    session->isRunning = true;
+    Start("girl:4");
+    ASSERT_TRUE(Skarrow_GameSession_get_Exists(nullptr));
+    Update();
+    EXPECT_FALSE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr));
+    session->isRunning = false;
+    Update();
+    EXPECT_TRUE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr));
+    ASSERT_TRUE(RunDownloads());
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
 TEST_F(BundleStorageTest, WithNothingQueuedAnUpdateRebuildsOnlyWhenARefreshIsDue)
 {
     LoopbackHttpServer server;
