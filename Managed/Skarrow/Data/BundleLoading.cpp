@@ -4,6 +4,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -141,9 +142,21 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleCache_Get(Skarrow_BundleCach
     {
         // The source is game code that may call back: the name is marked for the time of the load.
         NameListOps::Add(self->loading, name);
-        bundle = qorv::codegen::CallInterface<VexelEngine_AssetBundle_t*>(
-            reinterpret_cast<QorvObject*>(self->source), QORV_CLASS("Skarrow.IBundleSource"),
-            Skarrow_IBundleSource_LoadBundle_Slot, name);
+        QorvObject* source = reinterpret_cast<QorvObject*>(self->source);
+        QorvClass* sourceInterface = QORV_CLASS("Skarrow.IBundleSource");
+        // A load that raises leaves no mark behind: the name may be loaded again later.
+        qorv::codegen::TryCatch(
+            qorv_defaults.exceptionClass,
+            [&] {
+                bundle = qorv::codegen::CallInterface<VexelEngine_AssetBundle_t*>(
+                    source, sourceInterface, Skarrow_IBundleSource_LoadBundle_Slot, name);
+            },
+            [&](QorvException*) {
+                bundle = nullptr;
+                const std::string message = "BundleCache: the load of \"" + text + "\" raised an exception";
+                Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())),
+                                      nullptr, nullptr);
+            });
         const int32_t mark = IndexOfName(self->loading, name);
         if (mark >= 0)
             RemoveAt<NameList, QorvString*>(self->loading, mark);

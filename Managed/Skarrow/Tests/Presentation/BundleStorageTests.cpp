@@ -16,6 +16,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Data/PackageFormat.h"
 #include "Managed/Skarrow/Presentation/BundleDownloadFormat.h"
 #include "Managed/Skarrow/Presentation/BundleStorageShipped.h"
@@ -409,15 +410,26 @@ TEST_F(BundleStorageTest, ALoadThatMeetsAGetAndAnUnloadOfItsBundle)
     EXPECT_FALSE(Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_get_Instance(nullptr), S("boy"), nullptr));
     EXPECT_EQ(Skarrow_BundleStorage_GetBundle(m_Storage, S("boy"), nullptr), bundle);
 
+    // A load that raises leaves no loading mark: the next get loads the bundle.
+    m_DuringInstall = [](const std::string&)
+    { qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr)); };
+    EXPECT_EQ(Skarrow_BundleStorage_GetBundle(m_Storage, S("girl"), nullptr), nullptr);
+    m_DuringInstall = nullptr;
+    EXPECT_TRUE(m_Log.Contains("the load of \"girl\" raised an exception"));
+    EXPECT_FALSE(
+        Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_get_Instance(nullptr), S("girl"), nullptr));
+    EXPECT_NE(Skarrow_BundleStorage_GetBundle(m_Storage, S("girl"), nullptr), nullptr);
+
     // The unload asked for during the load is carried out in a later frame.
     RunFrames(2);
     EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(bundle)), nullptr);
     VexelEngine_AssetBundle_t* again = Skarrow_BundleStorage_GetBundle(m_Storage, S("boy"), nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, bundle);
-    EXPECT_EQ(m_ShippedAsked, "boy;") << "the cached file serves the new load";
-    EXPECT_NE(Utf8(Skarrow_BundleStorage_DescribeState(m_Storage, S("state"), nullptr)).find("loaded [boy]"),
-              std::string::npos);
+    EXPECT_EQ(m_ShippedAsked, "boy;girl;girl;") << "the cached file serves the new load";
+    EXPECT_NE(
+        Utf8(Skarrow_BundleStorage_DescribeState(m_Storage, S("state"), nullptr)).find("loaded [girl, boy]"),
+        std::string::npos);
 }
 
 TEST_F(BundleStorageTest, AFailedOrBrokenDownloadLeavesTheOldVersionAndIsRetriedAfterTheNextRebuild)
