@@ -147,15 +147,18 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleCache_Get(Skarrow_BundleCach
         // A load that raises leaves no mark behind: the name may be loaded again later.
         qorv::codegen::TryCatch(
             qorv_defaults.exceptionClass,
-            [&] {
+            [&]
+            {
                 bundle = qorv::codegen::CallInterface<VexelEngine_AssetBundle_t*>(
                     source, sourceInterface, Skarrow_IBundleSource_LoadBundle_Slot, name);
             },
-            [&](QorvException*) {
+            [&](QorvException*)
+            {
                 bundle = nullptr;
                 const std::string message = "BundleCache: the load of \"" + text + "\" raised an exception";
-                Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())),
-                                      nullptr, nullptr);
+                Skarrow_GameLog_Error(
+                    reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())), nullptr,
+                    nullptr);
             });
         const int32_t mark = IndexOfName(self->loading, name);
         if (mark >= 0)
@@ -167,7 +170,8 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleCache_Get(Skarrow_BundleCach
         if (!FileExists(EngineString(path.c_str())))
             return nullptr;
         bundle = CallMethod<VexelEngine_AssetBundle_t*>(
-            QORV_METHOD("VexelEngine.AssetBundle::LoadFromFile(System.String)"), qorv::codegen::NewString(path.c_str()));
+            QORV_METHOD("VexelEngine.AssetBundle::LoadFromFile(System.String)"),
+            qorv::codegen::NewString(path.c_str()));
     }
     if (!BundleAlive(bundle))
         return nullptr;
@@ -183,7 +187,8 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleCache_Get(Skarrow_BundleCach
     return bundle;
 }
 
-extern "C" bool Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_t* self, QorvString* name, const QorvMethod*)
+extern "C" bool Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_t* self, QorvString* name,
+                                              const QorvMethod*)
 {
     NullCheck(self);
     return name != nullptr && IndexOfName(self->loading, name) >= 0;
