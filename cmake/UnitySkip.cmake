@@ -136,6 +136,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
     Managed/Skarrow/Presentation/BundleFileCache.cpp
+    Managed/Skarrow/Presentation/BundleStorage.cpp
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
     Managed/Skarrow/Presentation/ContentIndex.cpp
     Managed/Skarrow/Presentation/ContentVersions.cpp

@@ -4,6 +4,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -12,6 +13,7 @@
 #include "Skarrow/BundleCache.h"
 #include "Skarrow/BundleInstanceRecords.h"
 #include "Skarrow/BundleNameRecord.h"
+#include "Skarrow/IBundleSource.h"
 #include "Skarrow/CountdownTimer.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
@@ -91,6 +93,7 @@ extern "C" void Skarrow_BundleCache_ctor(Skarrow_BundleCache_t* self, const Qorv
     self->bundles = BundleListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.AssetBundle>"));
     self->unloadNames = NameListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     self->unloadFlags = FlagListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Boolean>"));
+    self->loading = NameListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     QorvString* data = CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_persistentDataPath"));
     self->folder = qorv::codegen::NewString((Utf8(data) + "/Bundles").c_str());
 }
@@ -132,16 +135,63 @@ extern "C" VexelEngine_AssetBundle_t* Skarrow_BundleCache_Get(Skarrow_BundleCach
         RemoveAt<NameList, QorvString*>(self->names, index);
         RemoveAt<BundleList, VexelEngine_AssetBundle_t*>(self->bundles, index);
     }
-    const std::string path = Utf8(self->folder) + "/" + text;
-    if (!FileExists(EngineString(path.c_str())))
+    if (IndexOfName(self->loading, name) >= 0)
         return nullptr;
-    auto* bundle = CallMethod<VexelEngine_AssetBundle_t*>(
-        QORV_METHOD("VexelEngine.AssetBundle::LoadFromFile(System.String)"), qorv::codegen::NewString(path.c_str()));
+    VexelEngine_AssetBundle_t* bundle = nullptr;
+    if (self->source != nullptr)
+    {
+        // The source is game code that may call back: the name is marked for the time of the load.
+        NameListOps::Add(self->loading, name);
+        QorvObject* source = reinterpret_cast<QorvObject*>(self->source);
+        QorvClass* sourceInterface = QORV_CLASS("Skarrow.IBundleSource");
+        // A load that raises leaves no mark behind: the name may be loaded again later.
+        qorv::codegen::TryCatch(
+            qorv_defaults.exceptionClass,
+            [&]
+            {
+                bundle = qorv::codegen::CallInterface<VexelEngine_AssetBundle_t*>(
+                    source, sourceInterface, Skarrow_IBundleSource_LoadBundle_Slot, name);
+            },
+            [&](QorvException*)
+            {
+                bundle = nullptr;
+                const std::string message = "BundleCache: the load of \"" + text + "\" raised an exception";
+                Skarrow_GameLog_Error(
+                    reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())), nullptr,
+                    nullptr);
+            });
+        const int32_t mark = IndexOfName(self->loading, name);
+        if (mark >= 0)
+            RemoveAt<NameList, QorvString*>(self->loading, mark);
+    }
+    else
+    {
+        const std::string path = Utf8(self->folder) + "/" + text;
+        if (!FileExists(EngineString(path.c_str())))
+            return nullptr;
+        bundle = CallMethod<VexelEngine_AssetBundle_t*>(
+            QORV_METHOD("VexelEngine.AssetBundle::LoadFromFile(System.String)"),
+            qorv::codegen::NewString(path.c_str()));
+    }
     if (!BundleAlive(bundle))
         return nullptr;
+    // A load during the source's call may have entered the name meanwhile: one entry per name.
+    const int32_t entered = IndexOfName(self->names, name);
+    if (entered >= 0)
+    {
+        qorv::codegen::ArrayElement<VexelEngine_AssetBundle_t*>(self->bundles->_items, entered) = bundle;
+        return bundle;
+    }
     NameListOps::Add(self->names, name);
     BundleListOps::Add(self->bundles, bundle);
     return bundle;
+}
+
+extern "C" bool Skarrow_BundleCache_IsLoading(Skarrow_BundleCache_t* self, QorvString* name,
+                                              const QorvMethod*)
+{
+    NullCheck(self);
+    return name != nullptr && IndexOfName(self->loading, name) >= 0;
 }
 
 extern "C" void Skarrow_BundleCache_ScheduleUnload(Skarrow_BundleCache_t* self, QorvString* name,
@@ -184,6 +234,12 @@ extern "C" void Skarrow_BundleCache_UnloadScheduled(Skarrow_BundleCache_t* self,
     for (int32_t i = 0; i < names->_size; ++i)
     {
         QorvString* name = NameListOps::Get(names, i);
+        // A bundle still loading is unloaded once its load is over, in a later frame.
+        if (IndexOfName(self->loading, name) >= 0)
+        {
+            Skarrow_BundleCache_ScheduleUnload(self, name, FlagListOps::Get(flags, i), nullptr);
+            continue;
+        }
         const int32_t index = IndexOfName(self->names, name);
         if (index < 0)
             continue;

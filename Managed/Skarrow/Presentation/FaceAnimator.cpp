@@ -16,6 +16,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BundleInstanceRecords.h"
 #include "Skarrow/CharacterFace.h"
+#include "Skarrow/BundleStorage.h"
 #include "Skarrow/FaceAnimator.h"
 #include "Skarrow/FaceClipSequence.h"
 #include "Skarrow/FaceClipSet.h"
@@ -327,6 +328,9 @@ extern "C" void Skarrow_FaceAnimator_LoadBundleClips(Face* self, const QorvMetho
     const std::string name = qorv::utils::StringUtils::Utf16ToUtf8(FaceNameOf(self->character)->chars,
                                                                    FaceNameOf(self->character)->length) +
                              "_FaceClips";
+    // The clip sets are content bundles: the bundle storage is the cache's source (installing the
+    // shipped copy, queueing a newer version).
+    Skarrow_BundleStorage_get_Instance(nullptr);
     auto* callback = qorv::codegen::New<ClipSetCallback>(QORV_CLASS("System.Action<Skarrow.FaceClipSet>"));
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback),
                                      reinterpret_cast<QorvObject*>(self),
