@@ -56,6 +56,7 @@
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/Clock.h"
 #include "SkarrowTests/PickupProbe.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Component.h"
@@ -313,6 +314,37 @@ TEST_F(PickupScripts, AnActiveDailyLetterPickerEndsThePass)
     Pass();
     ASSERT_EQ(State(standard), 2);
     EXPECT_EQ(standard->Data->Type, 2);
+    Skarrow_PickupRunController_Dispose(controller, nullptr);
+}
+
+// Without either switch the controller follows the profile's daily word: a word with a letter
+// missing and time left puts the letters on the track; a completed word or one whose day is over
+// takes them off.
+TEST_F(PickupScripts, TheProfilesDailyWordPutsTheLettersOnTheTrack)
+{
+    auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
+    Skarrow_PickupRunController_ctor(controller, Pickups(), nullptr);
+    EXPECT_EQ(Data(1024)->Availability, 1) << "no word yet";
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const System_DateTime_t now = Skarrow_Clock_get_UtcNow(nullptr);
+    const int64_t day = int64_t(864000000000);
+    const struct
+    {
+        const char* word;
+        int64_t startTicks; // the word's start, from now
+        int32_t collected;  // letter bits
+        int32_t availability;
+    } cases[] = {{"AB", 0, 0, 0}, {"AB", 0, 0b01, 0}, {"AB", 0, 0b11, 1}, {"CD", -2 * day, 0, 1}, {"EF", 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        profile->key99 = System_DateTime_t{now.ticks + c.startTicks, now.kind};
+        Skarrow_PlayerProfile_SetDailyWord(profile, qorv::codegen::NewString(c.word), 1, nullptr);
+        profile->key3 = c.collected;
+        Skarrow_PickupRunController_Tick(controller, nullptr);
+        EXPECT_EQ(Data(1024)->Availability, c.availability) << c.word << " " << c.collected;
+    }
+    Skarrow_PickupRunController_Tick(controller, nullptr);
+    EXPECT_TRUE(Skarrow_PickerCollection_Contains(Pickups()->Pickers, 2, nullptr)) << "the letters' picker";
     Skarrow_PickupRunController_Dispose(controller, nullptr);
 }
 
