@@ -254,6 +254,9 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
         const char16_t letter = Skarrow_PlayerProfile_GetNextMissingLetter(profile, nullptr);
         if (letter != 0)
             Skarrow_PlayerProfile_CollectLetter(profile, letter, nullptr);
+        // The session counts the letter for the run's statistics and missions. The profile's
+        // handlers are script code: the controller's event is read again.
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
         return;
     }
     default:
