@@ -1137,7 +1137,9 @@ bool AddRunTrace(GameObject& session, bool automatedRun, FileObjects& objects, i
     if (automatedRun || !classAtHand)
         return AddSceneScript(session, "RunTrace", objects, pathID);
     QorvObject* trace = AddSceneScriptInstance(session, "RunTrace", objects, pathID);
-    return trace != nullptr && SetObjectField(trace, "dailyWord", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord)));
+    return trace != nullptr &&
+           SetObjectField(trace, "dailyWord",
+                          reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord)));
 }
 
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, const std::vector<AudioClip*>& sounds,

@@ -788,8 +788,8 @@ extern "C" void Skarrow_ScreenController_FollowRequestSources(Skarrow_ScreenCont
         self->followedProfile = profile;
         SkarrowEvents::Add(profile->MissionSetChanged, completed);
         auto* box = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-        System_Action_ctor(box, target, reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnWordBoxDue")),
-                           nullptr);
+        System_Action_ctor(box, target,
+                           reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnWordBoxDue")), nullptr);
         self->wordBoxHandler = box;
         SkarrowEvents::Add(profile->WordBoxDue, box);
         // A word completed while no controller listened.
