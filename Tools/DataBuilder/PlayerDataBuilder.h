@@ -672,7 +672,7 @@ constexpr PickupKind kPickupKinds[] = {
     {128, "CharacterLetter", 2, 200.0f, 0.20f, true, 0.2f, 0.9f, 0.9f},
     {256, "SuperMysteryBox", 2, 600.0f, 0.10f, false, 0.9f, 0.2f, 0.6f},
     {512, "Token", 2, 300.0f, 0.10f, true, 0.9f, 0.9f, 0.9f},
-    {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.3f, 0.6f, 0.3f},
+    {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.95f, 0.95f, 0.95f},
     {2048, "Pogo", 0, 900.0f, 0.0f, false, 0.4f, 0.3f, 0.2f}};
 struct PickerKind
 {
