@@ -38,25 +38,41 @@ namespace PickupManagerData
 using namespace DataBuilderObjects;
 
 constexpr float kPickupVisualScale = 3.0f;
+constexpr int32_t kDailyLetterPickupType = 1024;
 
-// The scripts of the file, at path ids 1 to 4.
+// The scripts of the file, at path ids 1 to 5.
 struct Scripts
 {
     CilScript* manager = nullptr;
     CilScript* spawnPoint = nullptr;
     CilScript* trackObject = nullptr;
     CilScript* spinner = nullptr;
+    CilScript* letterSwapper = nullptr;
 };
 
-// A box 1.5 across around the origin, 24 vertices with face normals, coloured.
-Mesh* MakeBox(const ColorRGBAf& color)
+// The daily letter's meshes A to Z at these path ids, then its letter mesh swapper.
+constexpr int64_t kLetterMeshPathID = 300;
+constexpr int64_t kLetterSwapperPathID = kLetterMeshPathID + 26;
+// Each letter a block of 5 x 7 cubes (rows from the top, the leftmost column the highest bit).
+constexpr uint8_t kLetterRows[26][7] = {
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},
+    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},
+    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},
+    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},
+    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},
+    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}};
+
+// A cube of `half` around `centre`: 24 vertices with face normals.
+void AppendBox(const Vector3f& centre, float half, std::vector<Vector3f>& positions, std::vector<Vector3f>& normals,
+               std::vector<uint16_t>& indices)
 {
-    Mesh* mesh = Make<Mesh>();
-    if (mesh == nullptr)
-        return nullptr;
-    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
-    std::vector<Vector3f> positions, normals;
-    std::vector<uint16_t> indices;
     const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
     for (int32_t axis = 0; axis < 3; ++axis)
         for (float sign : {1.0f, -1.0f})
@@ -69,18 +85,82 @@ Mesh* MakeBox(const ColorRGBAf& color)
             {
                 const float a = (corner & 1) != 0 ? 1.0f : -1.0f;
                 const float b = (corner & 2) != 0 ? 1.0f : -1.0f;
-                positions.push_back((n + u * a + v * b) * 0.75f);
+                positions.push_back(centre + (n + u * a + v * b) * half);
                 normals.push_back(n);
             }
             for (uint16_t index : {0, 1, 3, 0, 3, 2})
                 indices.push_back(uint16_t(first + index));
         }
+}
+
+// A box 1.5 across around the origin, 24 vertices with face normals, coloured.
+Mesh* MakeBox(const ColorRGBAf& color)
+{
+    Mesh* mesh = Make<Mesh>();
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint16_t> indices;
+    AppendBox(Vector3f(0, 0, 0), 0.75f, positions, normals, indices);
     const std::vector<ColorRGBAf> colors(positions.size(), color);
     mesh->SetVertices(positions.data(), uint32_t(positions.size()));
     mesh->SetNormals(normals.data(), int(normals.size()));
     mesh->SetColors(colors.data(), int(colors.size()));
     mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
     return mesh;
+}
+
+// The letter `index` (0 for A) as cubes 0.3 across, 1.5 wide and 2.1 high around the origin.
+Mesh* MakeLetter(int32_t index, const ColorRGBAf& color)
+{
+    Mesh* mesh = Make<Mesh>();
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint16_t> indices;
+    constexpr float kCell = 0.3f;
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t column = 0; column < 5; ++column)
+            if ((kLetterRows[index][row] & (0x10 >> column)) != 0)
+                AppendBox(Vector3f(float(column - 2) * kCell, float(3 - row) * kCell, 0), kCell * 0.5f, positions,
+                          normals, indices);
+    const std::vector<ColorRGBAf> colors(positions.size(), color);
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    mesh->SetColors(colors.data(), int(colors.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    const std::string name = std::string("PickupLetter") + char('A' + index);
+    mesh->SetName(name.c_str());
+    return mesh;
+}
+
+// The daily letter's visual shows the word's next missing letter: a letter mesh swapper over its
+// mesh filter with the meshes A to Z.
+bool AddLetterSwapper(GameObject& root, MeshFilter& filter, const ColorRGBAf& color, const Scripts& scripts,
+                      FileObjects& objects)
+{
+    QorvObject* swapper = AddScriptComponent(root, *scripts.letterSwapper, objects, kLetterSwapperPathID);
+    const QorvField* field =
+        swapper != nullptr ? qorv::vm::Class::GetFieldFromName(swapper->klass, "letterMeshes") : nullptr;
+    if (field == nullptr)
+    {
+        Fail("the daily letter's visual cannot have its letter mesh swapper");
+        return false;
+    }
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
+    QorvArray* meshes = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), 26);
+    for (int32_t i = 0; i < 26; ++i)
+    {
+        Mesh* letter = MakeLetter(i, color);
+        if (letter == nullptr)
+            return false;
+        objects[kLetterMeshPathID + i] = letter;
+        qorv::codegen::ArrayElement<QorvObject*>(meshes, i) = Scripting::GetOrCreateManagedObject(letter);
+    }
+    return SetObjectField(swapper, "meshFilter", Scripting::GetOrCreateManagedObject(&filter)) &&
+           SetObjectField(swapper, "letterMeshes", reinterpret_cast<QorvObject*>(meshes));
 }
 
 Mesh* MakeBall(const ColorRGBAf& color)
@@ -140,6 +220,8 @@ GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObject
     if (spinner == nullptr ||
         !SetObjectField(spinner, "Target", Scripting::GetOrCreateManagedObject(root->GetTransform())))
         return nullptr;
+    if (kind.type == kDailyLetterPickupType && !AddLetterSwapper(*root, *filter, color, scripts, objects))
+        return nullptr;
     return root;
 }
 
@@ -172,8 +254,9 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     QorvClass* pointClass = find("PickupSpawnPoint");
     QorvClass* trackClass = find("TrackObject");
     QorvClass* spinnerClass = find("PickupSpinner");
+    QorvClass* swapperClass = find("LetterMeshSwapper");
     if (managerClass == nullptr || dataClass == nullptr || settingsClass == nullptr ||
-        pointClass == nullptr || trackClass == nullptr || spinnerClass == nullptr ||
+        pointClass == nullptr || trackClass == nullptr || spinnerClass == nullptr || swapperClass == nullptr ||
         GetCilManagerPtr() == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
     {
@@ -186,8 +269,9 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     scripts.spawnPoint = AddResolvedGameScript(pointClass, objects, 2);
     scripts.trackObject = AddResolvedGameScript(trackClass, objects, 3);
     scripts.spinner = AddResolvedGameScript(spinnerClass, objects, 4);
+    scripts.letterSwapper = AddResolvedGameScript(swapperClass, objects, 5);
     if (scripts.manager == nullptr || scripts.spawnPoint == nullptr || scripts.trackObject == nullptr ||
-        scripts.spinner == nullptr)
+        scripts.spinner == nullptr || scripts.letterSwapper == nullptr)
         return false;
 
     // The stand-alone spawn point: track object first, so that the point's wake finds it.

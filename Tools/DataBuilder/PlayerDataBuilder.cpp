@@ -1126,6 +1126,22 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
     return sensor;
 }
 
+// The run trace; outside automated runs it gives a profile without a running word
+// kGameSceneDailyWord, so that the run's track carries the word's letters.
+bool AddRunTrace(GameObject& session, bool automatedRun, FileObjects& objects, int64_t& pathID)
+{
+    // Without the game's classes at hand the trace is stored by class name, without a word.
+    const bool classAtHand =
+        GetCilManagerPtr() != nullptr &&
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "RunTrace") != nullptr;
+    if (automatedRun || !classAtHand)
+        return AddSceneScript(session, "RunTrace", objects, pathID);
+    QorvObject* trace = AddSceneScriptInstance(session, "RunTrace", objects, pathID);
+    return trace != nullptr &&
+           SetObjectField(trace, "dailyWord",
+                          reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord)));
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, const std::vector<AudioClip*>& sounds,
                    FileObjects& objects)
 {
@@ -1177,7 +1193,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
     return AddSceneScript(*session, "RunningRide", objects, pathID) &&
            AddSceneScript(*session, "GameSession", objects, pathID) &&
            (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
-           AddSceneScript(*session, "RunTrace", objects, pathID) &&
+           AddRunTrace(*session, automatedRun, objects, pathID) &&
            (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddSceneScript(*player, "Character", objects, pathID) &&
            AddSceneScript(*sensor, "CollisionSensor", objects, pathID) &&

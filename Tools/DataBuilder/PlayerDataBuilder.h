@@ -441,8 +441,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // camera at (0, 30, -40), tagged as the main camera), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
-// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace, and the word hunt
-// Skarrow.WordHunt), their scripts stored in the level
+// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace (outside automated runs with the
+// daily word kGameSceneDailyWord), and the word hunt Skarrow.WordHunt), their scripts stored in the level
 // bound, with their fields, and never woken in the builder; the camera carries the game's follow
 // camera Skarrow.GameCamera, and the running ride a camera record of usage kGameSceneCameraUsage,
 // so the camera follows the character once the run starts. "CoinManager" carries the game's
@@ -461,6 +461,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // (not playing automatically) on "Model" holding the clips of MakeGameSceneModelClips, stored in
 // the level. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
+// The daily word the run trace gives a profile without one: its letters lie on the run's track.
+constexpr const char* kGameSceneDailyWord = "RUN";
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
@@ -643,7 +645,9 @@ bool WriteScreensSceneLevel(const char* folder, const char* name);
 // Skarrow.PickupManager with the twelve kPickupKinds as its Pickups (each with its generated
 // visual: a root "Pickup<Type>" drawing a coloured box or sphere mesh 1.5 across (lit in its colour
 // where the engine has kLitCubeShaderName), with a track
-// object and a Skarrow.PickupSpinner turning it) and kPickerKinds as its picker settings, and its
+// object and a Skarrow.PickupSpinner turning it; the daily letter's also carries a
+// Skarrow.LetterMeshSwapper over its mesh filter with the meshes "PickupLetterA" to "PickupLetterZ",
+// each letter of 5 x 7 cubes 0.3 across) and kPickerKinds as its picker settings, and its
 // SpawnPointPrefab "PickupSpawnPoint" (a track object, a trigger box and a PickupSpawnPoint) listed
 // under kPickupSpawnPointResource. The root's path id lies above those of everything it refers to
 // (objects are read back in path id order).
@@ -668,7 +672,7 @@ constexpr PickupKind kPickupKinds[] = {
     {128, "CharacterLetter", 2, 200.0f, 0.20f, true, 0.2f, 0.9f, 0.9f},
     {256, "SuperMysteryBox", 2, 600.0f, 0.10f, false, 0.9f, 0.2f, 0.6f},
     {512, "Token", 2, 300.0f, 0.10f, true, 0.9f, 0.9f, 0.9f},
-    {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.3f, 0.6f, 0.3f},
+    {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.95f, 0.95f, 0.95f},
     {2048, "Pogo", 0, 900.0f, 0.0f, false, 0.4f, 0.3f, 0.2f}};
 struct PickerKind
 {

@@ -406,7 +406,8 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_MissionManager_ReportProgress(missions, kDailyWordGoal, 1, -1, nullptr);
     Skarrow_MissionManager_ReportProgress(missions, kStreakGoal, 1, -1, nullptr);
-    // The streak's reward: coins are credited here, a mystery box by the word's popup.
+    // The streak's reward: coins are credited here; a mystery box waits for the screens, which
+    // hear WordBoxDue and take it into the pending rewards.
     const int32_t rewardIndex = self->key24 - 1;
     const Skarrow_WordHuntReward_t reward = Skarrow_WordHunt_GetReward(rewardIndex, nullptr);
     self->wordRewardIndex = rewardIndex;
@@ -416,7 +417,10 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
         self->pendingWordPopup = true;
     }
     else if (reward.kind == 1)
+    {
+        self->wordBoxDue = reward.isSuper != 0 ? 2 : 1;
         self->pendingWordPopup = true;
+    }
     else
     {
         const std::string kind = std::to_string(reward.kind);
@@ -428,6 +432,16 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
     self->isDirty = true;
     Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("DailyWordCompleted"), QORV_STRING("word"), self->key2,
                                       nullptr);
+    // Raised last: the handlers are script code.
+    if (self->wordBoxDue != 0)
+        Invoke(self->WordBoxDue);
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_TakeWordBox(Profile* self, const QorvMethod*)
+{
+    const int32_t box = NullCheck(self)->wordBoxDue;
+    self->wordBoxDue = 0;
+    return box;
 }
 
 extern "C" void Skarrow_PlayerProfile_CheckDailyWordStreak(const QorvMethod*)

@@ -20,6 +20,7 @@
 #include "Skarrow/PickupEventArgs.h"
 #include "Skarrow/PickupEventHandler.h"
 #include "Skarrow/PickupManager.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
@@ -101,6 +102,17 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
         return;
+    if (self->dailyWord != nullptr && self->dailyWord->length > 0 &&
+        !Skarrow_PlayerProfile_IsDailyWordRunning(profile, nullptr) &&
+        !Skarrow_PlayerProfile_IsDailyWordComplete(profile, nullptr))
+    {
+        Skarrow_PlayerProfile_set_Key99(profile, Skarrow_Clock_get_UtcNow(nullptr), nullptr);
+        Skarrow_PlayerProfile_SetDailyWord(profile, self->dailyWord, 1, nullptr);
+        // The profile's word handlers are script code.
+        if (!NeighbourAlive(self))
+            return;
+        profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    }
     char line[160];
     std::snprintf(line, sizeof(line), "RunEvent: frame %d profile coins %d highscore %d from file %s",
                   int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)),

@@ -835,6 +835,7 @@ namespace
 constexpr int32_t kCoinMagnetPickup = 2;
 constexpr int32_t kSuperSneakersPickup = 4;
 constexpr int32_t kScoreMultiplierPickup = 32;
+constexpr int32_t kDailyLetterPickup = 1024;
 constexpr int32_t kCoinMagnetKind = 8;
 constexpr int32_t kSuperSneakersKind = 7;
 } // namespace
@@ -845,6 +846,11 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnPowerupCollected);
     NullCheck(self);
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (pickupType == kDailyLetterPickup)
+    {
+        Skarrow_GameStats_CountPickupType1024(stats, nullptr);
+        return;
+    }
     if (pickupType == kScoreMultiplierPickup)
     {
         Skarrow_GameStats_CountPickupType32(stats, nullptr);

@@ -15,6 +15,7 @@
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
+#include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PopupRequest.h"
 #include "Skarrow/RequestPopup.h"
@@ -736,7 +737,10 @@ extern "C" void Skarrow_ScreenController_FollowRequestSources(Skarrow_ScreenCont
             SkarrowEvents::Remove(self->followedMissions->setCompleted, self->levelReachedHandler);
         }
         if (self->followedProfile != nullptr)
+        {
             SkarrowEvents::Remove(self->followedProfile->MissionSetChanged, self->missionCompletedHandler);
+            SkarrowEvents::Remove(self->followedProfile->WordBoxDue, self->wordBoxHandler);
+        }
         if (self->storeRequestHandler != nullptr)
             Skarrow_StoreRequests_remove_Requested(self->storeRequestHandler, nullptr);
         self->followedMissions = nullptr;
@@ -783,7 +787,25 @@ extern "C" void Skarrow_ScreenController_FollowRequestSources(Skarrow_ScreenCont
         self->missionCompletedHandler = completed;
         self->followedProfile = profile;
         SkarrowEvents::Add(profile->MissionSetChanged, completed);
+        auto* box = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+        System_Action_ctor(box, target,
+                           reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScreenController::OnWordBoxDue")), nullptr);
+        self->wordBoxHandler = box;
+        SkarrowEvents::Add(profile->WordBoxDue, box);
+        // A word completed while no controller listened.
+        Skarrow_ScreenController_OnWordBoxDue(self, nullptr);
     }
+}
+
+extern "C" void Skarrow_ScreenController_OnWordBoxDue(Skarrow_ScreenController_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_OnWordBoxDue);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"))->instance;
+    if (!SkarrowUI::Alive(self) || profile == nullptr)
+        return;
+    const int32_t box = Skarrow_PlayerProfile_TakeWordBox(profile, nullptr);
+    if (box != 0)
+        Skarrow_PendingRewards_AddOfKind(box, true, nullptr);
 }
 
 extern "C" void Skarrow_ScreenController_OnMissionText(Skarrow_ScreenController_t* self, QorvString* text,

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceUtility.h"
@@ -13,8 +14,11 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardOffer.h"
+#include "Skarrow/RewardOfferNeighbours.h"
 #include "Skarrow/RewardOffers.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "Skarrow/WeeklyRewardSchedule.h"
 #include "VexelEngine/Application.h"
 #include "Skarrow/RewardOffers.usages.h"
@@ -306,6 +310,12 @@ extern "C" void Skarrow_RewardOffers_Activate(int32_t index, const QorvMethod* m
     QorvString* link = offer->link;
     Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("FreeRewardOffer"), QORV_STRING("offer"),
                                       qorv::corlib::NewString(OfferKindName(kind)), nullptr);
+    // The social log-in: a connection that starts counts for the missions.
+    if (kind == 9 && Skarrow_RewardOfferNeighbours_Connect(nullptr))
+    {
+        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
+            Skarrow_ScreenController_ReportActionDone(controller, true, nullptr);
+    }
     auto unknownAction = [&] {
         const std::string text = "RewardOffers: the offer has an unknown action " + std::to_string(action);
         Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text.c_str())), nullptr, nullptr);
@@ -333,11 +343,55 @@ extern "C" void Skarrow_RewardOffers_Activate(int32_t index, const QorvMethod* m
         if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
             Skarrow_ScreenController_ShowRewardPopup(controller, nullptr);
     }
+    else if (action == 1)
+    {
+        // The rewarded video: the manager is enabled first; a shown video puts up the wait panel,
+        // else the manager starts a new load. Enabling and showing run outside code: the manager
+        // and the controller are looked up again after each.
+        if (Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr))
+        {
+            if (!Skarrow_VideoAdsManager_get_IsEnabled(videos, nullptr))
+                Skarrow_VideoAdsManager_Enable(videos, nullptr);
+            videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
+            if (videos != nullptr && Skarrow_VideoAdsManager_ShowAd(videos, nullptr, nullptr))
+            {
+                if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
+                    Skarrow_ScreenController_ShowWaitPanel(controller, nullptr);
+            }
+            else if ((videos = Skarrow_VideoAdsManager_get_Instance(nullptr)) != nullptr)
+                Skarrow_VideoAdsManager_Reload(videos, nullptr);
+        }
+    }
     else if (action == 0)
     {
         if (link != nullptr && !OfferView(link).empty())
             VexelEngine_Application_OpenURL_Wrapper(link, nullptr);
     }
-    else if (action != 1 && action != 2)
+    else if (action != 2)
         unknownAction();
+}
+
+extern "C" bool Skarrow_RewardOfferNeighbours_Connect(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardOfferNeighbours_Connect);
+    if (Skarrow_AgeRestriction_get_IsRestricted(nullptr))
+        return false;
+    // Without a live social manager no log-in runs; none is made here.
+    if (Skarrow_SocialManager_get_HostExists(nullptr))
+    {
+        Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+        if (social != nullptr && Skarrow_SocialManager_get_IsLoginRunning(social, nullptr))
+            return false;
+    }
+    auto* statics = Skarrow_RewardOfferNeighbours_Statics(QORV_CLASS("Skarrow.RewardOfferNeighbours"));
+    ++statics->ConnectRequests;
+    return statics->ConnectStarts;
+}
+
+extern "C" void Skarrow_RewardOfferNeighbours_Reset(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardOfferNeighbours_Reset);
+    auto* statics = Skarrow_RewardOfferNeighbours_Statics(QORV_CLASS("Skarrow.RewardOfferNeighbours"));
+    statics->ConnectStarts = false;
+    statics->ConnectRequests = 0;
 }

@@ -136,8 +136,12 @@ extern "C" void Skarrow_PickupRunController_Tick(SkarrowPickupRunBodies::Control
     conditions.characterEvent = SkarrowPickupRunBodies::EventActive(8);
     conditions.characterWantsLetters = self->CharacterWantsLetters;
     conditions.tokenGoalHasRoom = self->TokenGoalHasRoom;
-    conditions.hasDailyLetter = self->HasDailyLetter;
-    conditions.hasDailyLetterTime = self->HasDailyLetterTime;
+    // The daily word's letters: the profile's word with a letter missing and time left (the two
+    // fields switch them on besides).
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    conditions.hasDailyLetter = self->HasDailyLetter || Skarrow_PlayerProfile_HasMissingLetter(profile, nullptr);
+    conditions.hasDailyLetterTime =
+        self->HasDailyLetterTime || Skarrow_PlayerProfile_IsDailyWordRunning(profile, nullptr);
     SkarrowPickups::Busy busy(state->manager);
     state->rules.Tick(conditions);
     for (uint32_t type : state->rules.updatedTypes())
@@ -250,6 +254,9 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
         const char16_t letter = Skarrow_PlayerProfile_GetNextMissingLetter(profile, nullptr);
         if (letter != 0)
             Skarrow_PlayerProfile_CollectLetter(profile, letter, nullptr);
+        // The session counts the letter for the run's statistics and missions. The profile's
+        // handlers are script code: the controller's event is read again.
+        SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
         return;
     }
     default:

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/LetterMeshRegistry.h"
 #include "Skarrow/LetterMeshSwapper.h"
 #include "Skarrow/PickupData.h"
@@ -27,6 +28,8 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/Handlers.h"
 
 namespace LetterMeshesTesting
 {
@@ -106,6 +109,10 @@ TEST_F(LetterMeshesTest, ARunCollectingTheWordShowsTheNextMissingLetterOnEverySw
     AddComponentFromScripting(*sessionObject, GameClass("GameSession"), &error);
     ASSERT_TRUE(error.empty()) << error.c_str();
     auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
+    // Each collected letter is reported for the session to count (recorded as "first<type>;").
+    Skarrow_PickupRunController_add_PowerupCollected(controller, SkarrowTests_Handlers_IntHandler(0, nullptr),
+                                                     nullptr);
+    SkarrowTestRecord::Calls().clear();
     auto* data = qorv::codegen::New<Skarrow_PickupData_t>(GameClass("PickupData"));
     data->Type = kDailyLetterType;
     auto* args = qorv::codegen::New<Skarrow_PickupEventArgs_t>(GameClass("PickupEventArgs"));
@@ -123,6 +130,14 @@ TEST_F(LetterMeshesTest, ARunCollectingTheWordShowsTheNextMissingLetterOnEverySw
         RunFrames(1);
     }
     EXPECT_TRUE(Skarrow_PlayerProfile_IsDailyWordComplete(m_Profile, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "first1024;first1024;first1024;first1024;") << "every letter reported";
+    // The session counts a reported letter (mission goal 15) and starts no power-up.
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t countedBefore = stats->pickupsType1024;
+    Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_get_Instance(nullptr), kDailyLetterType, nullptr);
+    EXPECT_EQ(stats->pickupsType1024, countedBefore + 1);
+    EXPECT_FALSE(Skarrow_GameStats_IsPowerupActive(stats, 8, nullptr));
+    EXPECT_FALSE(Skarrow_GameStats_IsPowerupActive(stats, 7, nullptr));
     EXPECT_EQ(Skarrow_LetterMeshRegistry_get_CurrentLetter(Registry(), nullptr), 0);
     for (Skarrow_LetterMeshSwapper_t* swapper : swappers)
     {

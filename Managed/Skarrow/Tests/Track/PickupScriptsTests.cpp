@@ -28,6 +28,8 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Skarrow/AnimationPropRoutine.h"
 #include "Skarrow/AnimationPropSequence.h"
@@ -56,6 +58,7 @@
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/Clock.h"
 #include "SkarrowTests/PickupProbe.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Component.h"
@@ -313,6 +316,76 @@ TEST_F(PickupScripts, AnActiveDailyLetterPickerEndsThePass)
     Pass();
     ASSERT_EQ(State(standard), 2);
     EXPECT_EQ(standard->Data->Type, 2);
+    Skarrow_PickupRunController_Dispose(controller, nullptr);
+}
+
+// Without either switch the controller follows the profile's daily word: a word with a letter
+// missing and time left puts the letters on the track; a completed word or one whose day is over
+// takes them off.
+TEST_F(PickupScripts, TheProfilesDailyWordPutsTheLettersOnTheTrack)
+{
+    auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
+    Skarrow_PickupRunController_ctor(controller, Pickups(), nullptr);
+    EXPECT_EQ(Data(1024)->Availability, 1) << "no word yet";
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const System_DateTime_t now = Skarrow_Clock_get_UtcNow(nullptr);
+    const int64_t day = int64_t(864000000000);
+    const struct
+    {
+        const char* word;
+        int64_t startTicks; // the word's start, from now
+        int32_t collected;  // letter bits
+        int32_t availability;
+    } cases[] = {{"AB", 0, 0, 0}, {"AB", 0, 0b01, 0}, {"AB", 0, 0b11, 1}, {"CD", -2 * day, 0, 1}, {"EF", 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        profile->key99 = System_DateTime_t{now.ticks + c.startTicks, now.kind};
+        Skarrow_PlayerProfile_SetDailyWord(profile, qorv::codegen::NewString(c.word), 1, nullptr);
+        profile->key3 = c.collected;
+        Skarrow_PickupRunController_Tick(controller, nullptr);
+        EXPECT_EQ(Data(1024)->Availability, c.availability) << c.word << " " << c.collected;
+    }
+    Skarrow_PickupRunController_Tick(controller, nullptr);
+    EXPECT_TRUE(Skarrow_PickerCollection_Contains(Pickups()->Pickers, 2, nullptr)) << "the letters' picker";
+    Skarrow_PickupRunController_Dispose(controller, nullptr);
+}
+
+// The daily letter spawned from the built prefab shows the word's next missing letter: its mesh
+// filter draws the letter's cube mesh, whose bounds span the 5 x 7 cells.
+TEST_F(PickupScripts, ASpawnedDailyLetterShowsTheNextMissingLetter)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    profile->key99 = Skarrow_Clock_get_UtcNow(nullptr);
+    Skarrow_PlayerProfile_SetDailyWord(profile, qorv::codegen::NewString("RUN"), 1, nullptr);
+    auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
+    Skarrow_PickupRunController_ctor(controller, Pickups(), nullptr);
+    Skarrow_PickupRunController_Tick(controller, nullptr);
+    Skarrow_PickupRunController_Tick(controller, nullptr);
+    ASSERT_TRUE(Skarrow_PickerCollection_Contains(Pickups()->Pickers, 2, nullptr));
+    Settings(2)->AttemptProbability = 1.0f;
+    Settings(2)->MinDistance = 0.0f;
+    OnlyOffer(2);
+    // The second letter spawns while the runner stands still.
+    Data(1024)->CooldownDistance = 0.0f;
+    const char16_t letters[] = {u'R', u'U'};
+    for (size_t i = 0; i < std::size(letters); ++i)
+    {
+        if (i > 0)
+            Skarrow_PlayerProfile_CollectLetter(profile, letters[i - 1], nullptr);
+        Point* point = NewPoint(kStartZ + 2000.0f + 1000.0f * float(i));
+        Pass();
+        ASSERT_EQ(State(point), 2) << i;
+        ASSERT_EQ(point->Data->Type, 1024);
+        auto* visual = reinterpret_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(point->Visual)));
+        ASSERT_NE(visual, nullptr);
+        MeshFilter* filter = visual->QueryComponent<MeshFilter>();
+        ASSERT_NE(filter, nullptr);
+        Mesh* mesh = filter->GetSharedMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(std::string(mesh->GetName()), std::string("PickupLetter") + char(letters[i]));
+        EXPECT_NEAR(mesh->GetLocalAABB().GetExtent().x, 0.75f, 1e-4f);
+        EXPECT_NEAR(mesh->GetLocalAABB().GetExtent().y, 1.05f, 1e-4f);
+    }
     Skarrow_PickupRunController_Dispose(controller, nullptr);
 }
 
