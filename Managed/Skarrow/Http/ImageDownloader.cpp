@@ -12,7 +12,6 @@
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Http/ImageDownloadLimits.h"
-#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Skarrow/ImageDownloadRun.h"
 #include "Skarrow/ImageDownloader.h"
 #include "Skarrow/ImagePairRun.h"
@@ -41,10 +40,10 @@ std::string ImageUtf8(QorvString* text)
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-void ImageWarning(const std::string& what, QorvString* url)
+void ImageWarning(const std::string& what, QorvString* url, const QorvMethod* logWarning)
 {
-    GAME_LOG_WARNING(qorv::codegen::NewString(("ImageDownloader: " + what + ": " + ImageUtf8(url)).c_str()),
-                     nullptr);
+    QorvString* text = qorv::codegen::NewString(("ImageDownloader: " + what + ": " + ImageUtf8(url)).c_str());
+    CallMethod<void>(logWarning, reinterpret_cast<QorvObject*>(text));
 }
 } // namespace
 
@@ -159,6 +158,7 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
 {
     QORV_METHOD_PROLOGUE(Skarrow_ImageDownloadRun_MoveNext);
     const QorvMethod* dispose = QORV_METHOD("VexelEngine.WWW::Dispose");
+    const QorvMethod* logWarning = QORV_METHOD("VexelEngine.Debug::LogWarning(System.Object)");
     if (NullCheck(self)->step == -1)
         return false;
     if (self->step == 0)
@@ -166,7 +166,7 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
         self->start = CallMethod<float>(QORV_METHOD("VexelEngine.Time::get_realtimeSinceStartup"));
         if (self->url == nullptr || self->url->length == 0)
         {
-            ImageWarning("no address", self->url);
+            ImageWarning("no address", self->url, logWarning);
             FinishImageDownload(self, nullptr, dispose);
             return false;
         }
@@ -180,13 +180,13 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
         const float now = CallMethod<float>(QORV_METHOD("VexelEngine.Time::get_realtimeSinceStartup"));
         if (now - self->start < kImageTimeoutSeconds)
             return true;
-        ImageWarning("the download took too long", self->url);
+        ImageWarning("the download took too long", self->url, logWarning);
         FinishImageDownload(self, nullptr, dispose);
         return false;
     }
     if (CallMethod<QorvString*>(QORV_METHOD("VexelEngine.WWW::get_error"), self->www) != nullptr)
     {
-        ImageWarning("the download failed", self->url);
+        ImageWarning("the download failed", self->url, logWarning);
         FinishImageDownload(self, nullptr, dispose);
         return false;
     }
@@ -196,7 +196,7 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
     const imagelimits::ImageHeader header = imagelimits::ReadImageHeader(data, count);
     if (!imagelimits::WithinLimits(data, count, kMaxImageBytes, kMaxImageSide))
     {
-        ImageWarning("the response is no image within the limits", self->url);
+        ImageWarning("the response is no image within the limits", self->url, logWarning);
         FinishImageDownload(self, nullptr, dispose);
         return false;
     }
@@ -212,7 +212,7 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
                               header.height == uint32_t(kUnreadableImageSide));
     if (unreadable || !SkarrowTools::Alive(texture))
     {
-        ImageWarning("the image could not be read", self->url);
+        ImageWarning("the image could not be read", self->url, logWarning);
         if (SkarrowTools::Alive(texture))
             CallMethod<void>(QORV_METHOD("VexelEngine.Object::Destroy(VexelEngine.Object)"), texture);
         FinishImageDownload(self, nullptr, dispose);
