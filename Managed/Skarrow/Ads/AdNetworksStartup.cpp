@@ -15,10 +15,12 @@ extern "C" void Skarrow_AdNetworksStartup_ctor(Skarrow_AdNetworksStartup_t* self
 extern "C" void Skarrow_AdNetworksStartup_RegisterNetworks(const QorvMethod*)
 {
     Skarrow_InterstitialManager_RegisterProvider(
-        reinterpret_cast<Skarrow_InterstitialProvider_t*>(Skarrow_MediationInterstitialAdapter_get_Instance(nullptr)),
+        reinterpret_cast<Skarrow_InterstitialProvider_t*>(
+            Skarrow_MediationInterstitialAdapter_get_Instance(nullptr)),
         1, 1, nullptr);
     Skarrow_InterstitialManager_RegisterProvider(
-        reinterpret_cast<Skarrow_InterstitialProvider_t*>(Skarrow_SocialAdsInterstitialProvider_get_Instance(nullptr)),
+        reinterpret_cast<Skarrow_InterstitialProvider_t*>(
+            Skarrow_SocialAdsInterstitialProvider_get_Instance(nullptr)),
         2, 1, nullptr);
 }
 

@@ -50,8 +50,8 @@ Skarrow_FlurryAdsPluginHandler_t* AnalyticsHandler(QorvClass* delegateClass, Ana
                                                    const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<Skarrow_FlurryAdsPluginHandler_t>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
-                                     target);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(self), target);
     return handler;
 }
 
@@ -64,7 +64,8 @@ QorvString* AnalyticsAdSpace()
 extern "C" void Skarrow_AnalyticsAdsVideoProvider_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_cctor);
-    Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))->DefaultPollCount = 10;
+    Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))
+        ->DefaultPollCount = 10;
 }
 
 extern "C" void Skarrow_AnalyticsAdsVideoProvider_ctor(AnalyticsProvider* self, const QorvMethod* method)
@@ -92,7 +93,8 @@ extern "C" AnalyticsProvider* Skarrow_AnalyticsAdsVideoProvider_get_Instance(con
 extern "C" void Skarrow_AnalyticsAdsVideoProvider_ResetForTests(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_ResetForTests);
-    Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))->instance = nullptr;
+    Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))->instance =
+        nullptr;
 }
 
 extern "C" bool Skarrow_AnalyticsAdsVideoProvider_IsAvailable(const QorvMethod*)
@@ -110,26 +112,29 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_LogError(QorvString* message, 
                    context);
 }
 
-extern "C" bool Skarrow_AnalyticsAdsVideoProvider_get_IsInitialized(AnalyticsProvider* self, const QorvMethod*)
+extern "C" bool Skarrow_AnalyticsAdsVideoProvider_get_IsInitialized(AnalyticsProvider* self,
+                                                                    const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->initialised;
 }
 
 extern "C" bool Skarrow_AnalyticsAdsVideoProvider_get_AllowedWhenRestricted(AnalyticsProvider* self,
-                                                                           const QorvMethod*)
+                                                                            const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return false;
 }
 
-extern "C" bool Skarrow_AnalyticsAdsVideoProvider_Initialize(AnalyticsProvider* self, const QorvMethod* method)
+extern "C" bool Skarrow_AnalyticsAdsVideoProvider_Initialize(AnalyticsProvider* self,
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_Initialize);
     if (qorv::codegen::NullCheck(self)->initialised)
         return true;
     QorvClass* handlerClass = QORV_CLASS("Skarrow.FlurryAdsPluginHandler");
     Skarrow_FlurryAdsPlugin_add_AdFetched(
-        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnFetched")), nullptr);
+        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnFetched")),
+        nullptr);
     Skarrow_FlurryAdsPlugin_add_FetchFailed(
         AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnFetchFailed")),
         nullptr);
@@ -137,12 +142,15 @@ extern "C" bool Skarrow_AnalyticsAdsVideoProvider_Initialize(AnalyticsProvider* 
         AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnDisplayed")),
         nullptr);
     Skarrow_FlurryAdsPlugin_add_AdClosed(
-        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnClosedAd")), nullptr);
+        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnClosedAd")),
+        nullptr);
     Skarrow_FlurryAdsPlugin_add_VideoCompleted(
-        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnVideoCompleted")),
+        AnalyticsHandler(handlerClass, self,
+                         QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnVideoCompleted")),
         nullptr);
     Skarrow_FlurryAdsPlugin_add_RenderFailed(
-        AnalyticsHandler(handlerClass, self, QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnRenderFailed")),
+        AnalyticsHandler(handlerClass, self,
+                         QORV_METHOD("Skarrow.AnalyticsAdsVideoProvider::OnRenderFailed")),
         nullptr);
     Skarrow_FlurryAdsPlugin_Init(AnalyticsAdSpace(), nullptr);
     self->initialised = true;
@@ -153,8 +161,8 @@ extern "C" bool Skarrow_AnalyticsAdsVideoProvider_Show(AnalyticsProvider* self, 
 {
     if (!qorv::codegen::NullCheck(self)->initialised)
     {
-        Skarrow_AnalyticsAdsVideoProvider_LogError(qorv::codegen::NewString("Show before Initialize"), nullptr,
-                                                   nullptr);
+        Skarrow_AnalyticsAdsVideoProvider_LogError(qorv::codegen::NewString("Show before Initialize"),
+                                                   nullptr, nullptr);
         return false;
     }
     if (!Skarrow_FlurryAdsPlugin_IsReady(nullptr))
@@ -168,7 +176,8 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_CancelLoad(AnalyticsProvider* 
     Skarrow_AnalyticsAdsVideoProvider_StopLoading(self, nullptr);
 }
 
-extern "C" bool Skarrow_AnalyticsAdsVideoProvider_get_NeedsPreparation(AnalyticsProvider* self, const QorvMethod*)
+extern "C" bool Skarrow_AnalyticsAdsVideoProvider_get_NeedsPreparation(AnalyticsProvider* self,
+                                                                       const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return false;
@@ -227,7 +236,8 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnResume(AnalyticsProvider* se
     Skarrow_AnalyticsAdsVideoProvider_EndPause(self, nullptr);
 }
 
-extern "C" bool Skarrow_AnalyticsAdsVideoProvider_StartLoading(AnalyticsProvider* self, const QorvMethod* method)
+extern "C" bool Skarrow_AnalyticsAdsVideoProvider_StartLoading(AnalyticsProvider* self,
+                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_StartLoading);
     if (qorv::codegen::NullCheck(self)->loading)
@@ -300,14 +310,16 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_ReportDuration(AnalyticsProvid
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_ReportDuration);
     if (!(qorv::codegen::NullCheck(self)->startTime > kNoLoadMeasured))
         return;
-    const double seconds = adloadtiming::HalfSecondSteps(AnalyticsRealtime(), self->startTime, self->pausedTotal);
+    const double seconds =
+        adloadtiming::HalfSecondSteps(AnalyticsRealtime(), self->startTime, self->pausedTotal);
     self->startTime = kNoLoadMeasured;
     self->pausedTotal = 0.0f;
-    QorvString* name = qorv::codegen::CallVirtual<QorvString*>(AnalyticsBase(self),
-                                                               Skarrow_VideoAdProvider_get_Name_Slot);
+    QorvString* name =
+        qorv::codegen::CallVirtual<QorvString*>(AnalyticsBase(self), Skarrow_VideoAdProvider_get_Name_Slot);
     const std::string key = AnalyticsUtf8(name) + AnalyticsUtf8(outcome) + "Seconds";
     Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("VideoAdLoadTime"), qorv::codegen::NewString(key.c_str()),
-                                      qorv::codegen::NewString(adloadtiming::SecondsText(seconds).c_str()), nullptr);
+                                      qorv::codegen::NewString(adloadtiming::SecondsText(seconds).c_str()),
+                                      nullptr);
 }
 
 extern "C" void Skarrow_AnalyticsAdsVideoProvider_ResetTimer(AnalyticsProvider* self, const QorvMethod*)
@@ -333,7 +345,8 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_EndPause(AnalyticsProvider* se
     self->pausedTotal += self->pauseEnd - self->pauseStart;
 }
 
-extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnFetched(AnalyticsProvider* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnFetched(AnalyticsProvider* self, QorvString*,
+                                                            const QorvMethod*)
 {
     Skarrow_AnalyticsAdsVideoProvider_OnReady(self, nullptr);
     qorv::codegen::NullCheck(self)->adFetched = true;
@@ -344,17 +357,20 @@ extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnFetchFailed(AnalyticsProvide
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsAdsVideoProvider_OnFetchFailed);
     qorv::codegen::NullCheck(self)->adFetched = false;
-    const bool marked = error != nullptr &&
-                        std::u16string_view(error->chars, size_t(error->length)).find(u"fetch") != std::u16string_view::npos;
+    const bool marked =
+        error != nullptr &&
+        std::u16string_view(error->chars, size_t(error->length)).find(u"fetch") != std::u16string_view::npos;
     Skarrow_AnalyticsAdsVideoProvider_OnFailed(self, marked ? error : QORV_STRING(""), nullptr);
 }
 
-extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnDisplayed(AnalyticsProvider* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnDisplayed(AnalyticsProvider* self, QorvString*,
+                                                              const QorvMethod*)
 {
     Skarrow_VideoAdProvider_RaiseStartedEvent(AnalyticsBase(qorv::codegen::NullCheck(self)), nullptr);
 }
 
-extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnClosedAd(AnalyticsProvider* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AnalyticsAdsVideoProvider_OnClosedAd(AnalyticsProvider* self, QorvString*,
+                                                             const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->adFetched = false;
     Skarrow_VideoAdProvider_RaiseClosedEvent(AnalyticsBase(self), nullptr);
@@ -429,7 +445,8 @@ extern "C" bool Skarrow_AnalyticsAdsLoadRoutine_MoveNext(AnalyticsLoad* self, co
         Skarrow_FlurryAdsPlugin_Fetch(nullptr);
         self->limit = Skarrow_OnlineSettings_GetInt(
             Skarrow_OnlineSettings_get_Instance(nullptr), QORV_STRING("FlurryVideoPolls"),
-            Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))->DefaultPollCount,
+            Skarrow_AnalyticsAdsVideoProvider_Statics(QORV_CLASS("Skarrow.AnalyticsAdsVideoProvider"))
+                ->DefaultPollCount,
             nullptr);
         self->count = 0;
     }

@@ -32,8 +32,8 @@ Skarrow_InterstitialProvider_t* SocialBase(SocialAdapter* self)
 System_Action_t* SocialHandler(QorvClass* delegateClass, SocialAdapter* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<System_Action_t>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
-                                     target);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(self), target);
     return handler;
 }
 } // namespace
@@ -60,8 +60,8 @@ extern "C" SocialAdapter* Skarrow_SocialAdsInterstitialProvider_get_Instance(con
 extern "C" void Skarrow_SocialAdsInterstitialProvider_ResetForTests(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsInterstitialProvider_ResetForTests);
-    Skarrow_SocialAdsInterstitialProvider_Statics(QORV_CLASS("Skarrow.SocialAdsInterstitialProvider"))->instance =
-        nullptr;
+    Skarrow_SocialAdsInterstitialProvider_Statics(QORV_CLASS("Skarrow.SocialAdsInterstitialProvider"))
+        ->instance = nullptr;
 }
 
 extern "C" bool Skarrow_SocialAdsInterstitialProvider_IsAvailable(const QorvMethod*)
@@ -79,7 +79,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_Load(const QorvMethod*)
     Skarrow_SocialAds_Load(nullptr);
 }
 
-extern "C" bool Skarrow_SocialAdsInterstitialProvider_get_IsInitialized(SocialAdapter* self, const QorvMethod*)
+extern "C" bool Skarrow_SocialAdsInterstitialProvider_get_IsInitialized(SocialAdapter* self,
+                                                                        const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->initialised;
 }
@@ -100,7 +101,8 @@ extern "C" bool Skarrow_SocialAdsInterstitialProvider_get_IsSupported(SocialAdap
     return placement != nullptr && placement->length > 0;
 }
 
-extern "C" QorvString* Skarrow_SocialAdsInterstitialProvider_get_Name(SocialAdapter* self, const QorvMethod* method)
+extern "C" QorvString* Skarrow_SocialAdsInterstitialProvider_get_Name(SocialAdapter* self,
+                                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsInterstitialProvider_get_Name);
     qorv::codegen::NullCheck(self);
@@ -127,7 +129,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_CacheAd(SocialAdapter* sel
     Skarrow_SocialAdsInterstitialProvider_Load(nullptr);
 }
 
-extern "C" void Skarrow_SocialAdsInterstitialProvider_Initialize(SocialAdapter* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialAdsInterstitialProvider_Initialize(SocialAdapter* self,
+                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsInterstitialProvider_Initialize);
     qorv::codegen::NullCheck(self)->initialised = true;
@@ -142,7 +145,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_Initialize(SocialAdapter* 
     Skarrow_SocialAds_add_AdFailed(
         SocialHandler(plain, self, QORV_METHOD("Skarrow.SocialAdsInterstitialProvider::OnFailed")), nullptr);
     Skarrow_SocialAds_Init(
-        Skarrow_AdConfig_get_AudienceNetworkPlacementId(Skarrow_AdConfig_get_Instance(nullptr), nullptr), nullptr);
+        Skarrow_AdConfig_get_AudienceNetworkPlacementId(Skarrow_AdConfig_get_Instance(nullptr), nullptr),
+        nullptr);
     self->networkSetUp = true;
 }
 
@@ -165,7 +169,8 @@ extern "C" bool Skarrow_SocialAdsInterstitialProvider_Show(SocialAdapter* self, 
     return true;
 }
 
-extern "C" void Skarrow_SocialAdsInterstitialProvider_ShowWhenLoaded(SocialAdapter* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialAdsInterstitialProvider_ShowWhenLoaded(SocialAdapter* self,
+                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsInterstitialProvider_ShowWhenLoaded);
     if (!qorv::codegen::NullCheck(self)->initialised)
@@ -197,7 +202,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_Hide(SocialAdapter* self, 
     Skarrow_InterstitialProvider_RaiseAdClosed(SocialBase(self), nullptr);
 }
 
-extern "C" void Skarrow_SocialAdsInterstitialProvider_LogError(QorvString* message, VexelEngine_Object_t* context,
+extern "C" void Skarrow_SocialAdsInterstitialProvider_LogError(QorvString* message,
+                                                               VexelEngine_Object_t* context,
                                                                const QorvMethod*)
 {
     const std::string text = message == nullptr
@@ -213,7 +219,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_OnLoaded(SocialAdapter* se
     Skarrow_InterstitialProvider_RaiseAdCached(SocialBase(self), nullptr);
 }
 
-extern "C" void Skarrow_SocialAdsInterstitialProvider_OnClosedByNetwork(SocialAdapter* self, const QorvMethod*)
+extern "C" void Skarrow_SocialAdsInterstitialProvider_OnClosedByNetwork(SocialAdapter* self,
+                                                                        const QorvMethod*)
 {
     Skarrow_SocialAdsInterstitialProvider_OnClosed(self, nullptr);
 }
@@ -245,7 +252,8 @@ extern "C" void Skarrow_SocialAdsInterstitialProvider_ShowLoadedAd(SocialAdapter
 
 // --- SocialAdsShowWait -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_SocialAdsShowWait_ctor(SocialShowWait* self, SocialAdapter* provider, const QorvMethod*)
+extern "C" void Skarrow_SocialAdsShowWait_ctor(SocialShowWait* self, SocialAdapter* provider,
+                                               const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->provider = provider;
 }

@@ -159,8 +159,8 @@ Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name
     {
         if (self->supersonicProvider == nullptr && Skarrow_MediationVideoAdapter_get_IsSupported(nullptr))
         {
-            auto* provider =
-                reinterpret_cast<Skarrow_VideoAdProvider_t*>(Skarrow_MediationVideoAdapter_get_Instance(nullptr));
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_MediationVideoAdapter_get_Instance(nullptr));
             SkarrowVideoAds::SetName(provider, name);
             VideoHookProvider(self, provider);
             self->supersonicProvider = provider;

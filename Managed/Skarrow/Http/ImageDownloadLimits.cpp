@@ -25,7 +25,8 @@ ImageHeader ReadPng(const uint8_t* data, size_t size)
     for (int i = 0; i < 8; ++i)
         if (data[i] != kSignature[i])
             return header;
-    if (BigEndian32(data + 8) != 13 || data[12] != 'I' || data[13] != 'H' || data[14] != 'D' || data[15] != 'R')
+    if (BigEndian32(data + 8) != 13 || data[12] != 'I' || data[13] != 'H' || data[14] != 'D' ||
+        data[15] != 'R')
         return header;
     header.kind = ImageKind::kPng;
     header.width = BigEndian32(data + 16);

@@ -74,20 +74,23 @@ extern "C" Skarrow_ImageDownloader_t* Skarrow_ImageDownloader_CreateHost(const Q
                      QORV_STRING("ImageDownloader"));
     CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), host);
     QorvClass* downloaderClass = QORV_CLASS("Skarrow.ImageDownloader");
-    auto* type = reinterpret_cast<QorvObject*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(downloaderClass)));
+    auto* type = reinterpret_cast<QorvObject*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(downloaderClass)));
     QorvObject* added =
         CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)"), host, type);
     return qorv::codegen::IsInst<Skarrow_ImageDownloader_t>(added, downloaderClass);
 }
 
 extern "C" void Skarrow_ImageDownloader_add_ImagesLoaded(Skarrow_ImageDownloader_t* self,
-                                                         Skarrow_ImagesLoadedHandler_t* value, const QorvMethod*)
+                                                         Skarrow_ImagesLoadedHandler_t* value,
+                                                         const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->imagesLoaded, value);
 }
 
 extern "C" void Skarrow_ImageDownloader_remove_ImagesLoaded(Skarrow_ImageDownloader_t* self,
-                                                            Skarrow_ImagesLoadedHandler_t* value, const QorvMethod*)
+                                                            Skarrow_ImagesLoadedHandler_t* value,
+                                                            const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->imagesLoaded, value);
 }
@@ -98,8 +101,9 @@ extern "C" void Skarrow_ImageDownloader_LoadImages(Skarrow_ImageDownloader_t* se
     QORV_METHOD_PROLOGUE(Skarrow_ImageDownloader_LoadImages);
     auto* run = qorv::codegen::New<Skarrow_ImagePairRun_t>(QORV_CLASS("Skarrow.ImagePairRun"));
     Skarrow_ImagePairRun_ctor(run, NullCheck(self), firstUrl, secondUrl, nullptr);
-    CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.CilBehaviour::StartCoroutine(System.Collections.IEnumerator)"),
-                            self, reinterpret_cast<QorvObject*>(run));
+    CallMethod<QorvObject*>(
+        QORV_METHOD("VexelEngine.CilBehaviour::StartCoroutine(System.Collections.IEnumerator)"), self,
+        reinterpret_cast<QorvObject*>(run));
 }
 
 extern "C" QorvObject* Skarrow_ImageDownloader_DownloadImage(QorvString* url, TextureCallback* callback,
@@ -128,7 +132,8 @@ extern "C" void Skarrow_ImageDownloadRun_ctor(Skarrow_ImageDownloadRun_t* self, 
     self->callback = callback;
 }
 
-extern "C" QorvObject* Skarrow_ImageDownloadRun_get_Current(Skarrow_ImageDownloadRun_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_ImageDownloadRun_get_Current(Skarrow_ImageDownloadRun_t* self,
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     return nullptr;
@@ -201,15 +206,15 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
         return false;
     }
     auto* texture = qorv::codegen::New<VexelEngine_Texture2D_t>(QORV_CLASS("VexelEngine.Texture2D"));
-    CallMethod<void>(
-        QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32,VexelEngine.TextureFormat,System.Boolean)"),
-        texture, 4, 4, 5, false);
+    CallMethod<void>(QORV_METHOD("VexelEngine.Texture2D::.ctor(System.Int32,System.Int32,VexelEngine."
+                                 "TextureFormat,System.Boolean)"),
+                     texture, 4, 4, 5, false);
     CallMethod<void>(QORV_METHOD("VexelEngine.WWW::LoadImageIntoTexture"), self->www, texture);
     const int32_t width = qorv::codegen::CallVirtual<int32_t>(texture, VexelEngine_Texture_get_width_Slot);
     const int32_t height = qorv::codegen::CallVirtual<int32_t>(texture, VexelEngine_Texture_get_height_Slot);
-    const bool unreadable = width == kUnreadableImageSide && height == kUnreadableImageSide &&
-                            !(header.width == uint32_t(kUnreadableImageSide) &&
-                              header.height == uint32_t(kUnreadableImageSide));
+    const bool unreadable =
+        width == kUnreadableImageSide && height == kUnreadableImageSide &&
+        !(header.width == uint32_t(kUnreadableImageSide) && header.height == uint32_t(kUnreadableImageSide));
     if (unreadable || !SkarrowTools::Alive(texture))
     {
         ImageWarning("the image could not be read", self->url, logWarning);
@@ -254,14 +259,14 @@ extern "C" QorvObject* Skarrow_ImagePairRun_get_Current(Skarrow_ImagePairRun_t* 
     return NullCheck(self)->current;
 }
 
-extern "C" void Skarrow_ImagePairRun_StoreFirst(Skarrow_ImagePairRun_t* self, VexelEngine_Texture2D_t* texture,
-                                                const QorvMethod*)
+extern "C" void Skarrow_ImagePairRun_StoreFirst(Skarrow_ImagePairRun_t* self,
+                                                VexelEngine_Texture2D_t* texture, const QorvMethod*)
 {
     NullCheck(self)->first = texture;
 }
 
-extern "C" void Skarrow_ImagePairRun_StoreSecond(Skarrow_ImagePairRun_t* self, VexelEngine_Texture2D_t* texture,
-                                                 const QorvMethod*)
+extern "C" void Skarrow_ImagePairRun_StoreSecond(Skarrow_ImagePairRun_t* self,
+                                                 VexelEngine_Texture2D_t* texture, const QorvMethod*)
 {
     NullCheck(self)->second = texture;
 }
@@ -271,8 +276,8 @@ namespace
 TextureCallback* PairSlot(Skarrow_ImagePairRun_t* run, const QorvMethod* store, QorvClass* callbackClass)
 {
     auto* handler = qorv::codegen::New<TextureCallback>(callbackClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(run),
-                                     store);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(run), store);
     return handler;
 }
 } // namespace
@@ -292,8 +297,9 @@ extern "C" bool Skarrow_ImagePairRun_MoveNext(Skarrow_ImagePairRun_t* self, cons
         const bool first = self->step == 0;
         QorvObject* download = Skarrow_ImageDownloader_DownloadImage(
             first ? self->firstUrl : self->secondUrl,
-            PairSlot(self, first ? QORV_METHOD("Skarrow.ImagePairRun::StoreFirst")
-                                 : QORV_METHOD("Skarrow.ImagePairRun::StoreSecond"),
+            PairSlot(self,
+                     first ? QORV_METHOD("Skarrow.ImagePairRun::StoreFirst")
+                           : QORV_METHOD("Skarrow.ImagePairRun::StoreSecond"),
                      callbackClass),
             nullptr);
         ++self->step;

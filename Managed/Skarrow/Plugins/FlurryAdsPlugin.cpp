@@ -40,7 +40,8 @@ void FlurryCall(const std::string& call)
 
 void FlurryRaise(FlurryHandler*& field, QorvString* text)
 {
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(field), text != nullptr ? text : qorv::codegen::NewString(""));
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(field),
+                                       text != nullptr ? text : qorv::codegen::NewString(""));
 }
 } // namespace
 
@@ -100,8 +101,8 @@ extern "C" void Skarrow_FlurryAdsPlugin_Init(QorvString* adSpace, const QorvMeth
         facade->receiver = qorv::codegen::IsInst<Skarrow_FlurryAdsPluginIOS_t>(added, receiverClass);
         if (facade->receiver == nullptr)
         {
-            Skarrow_FlurryAdsPlugin_LogError(qorv::codegen::NewString("the receiver object could not be made"),
-                                             nullptr, nullptr);
+            Skarrow_FlurryAdsPlugin_LogError(
+                qorv::codegen::NewString("the receiver object could not be made"), nullptr, nullptr);
             return;
         }
     }
@@ -168,114 +169,128 @@ extern "C" void Skarrow_FlurryAdsPlugin_ResetForTests(const QorvMethod* method)
 extern "C" void Skarrow_FlurryAdsPlugin_add_AdDisplayed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_AdDisplayed);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_AdDisplayed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_AdDisplayed);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed, value);
+    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed,
+                          value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_add_AdClosed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_AdClosed);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_AdClosed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_AdClosed);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed, value);
+    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed,
+                          value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_add_VideoCompleted(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_VideoCompleted);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_VideoCompleted(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_VideoCompleted);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted, value);
+    SkarrowEvents::Remove(
+        Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted, value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_add_RenderFailed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_RenderFailed);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->renderFailed, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->renderFailed,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_RenderFailed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_RenderFailed);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->renderFailed, value);
+    SkarrowEvents::Remove(
+        Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->renderFailed, value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_add_AdFetched(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_AdFetched);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_AdFetched(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_AdFetched);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched, value);
+    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched,
+                          value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_add_FetchFailed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_add_FetchFailed);
-    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->fetchFailed, value);
+    SkarrowEvents::Add(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->fetchFailed,
+                       value);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_remove_FetchFailed(FlurryHandler* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_remove_FetchFailed);
-    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->fetchFailed, value);
+    SkarrowEvents::Remove(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->fetchFailed,
+                          value);
 }
 
 // --- FlurryAdsPluginIOS ------------------------------------------------------------------------------
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                        const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd(Skarrow_FlurryAdsPluginIOS_t*,
+                                                               QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd);
     FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched, text);
 }
 
 extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRender(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                        const QorvMethod* method)
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_didRender);
     FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                        const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss(Skarrow_FlurryAdsPluginIOS_t*,
+                                                                QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss);
     FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                        const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish(Skarrow_FlurryAdsPluginIOS_t*,
+                                                                   QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish);
     FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted, text);
 }
 
 extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                         const QorvMethod* method)
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_adError);
-    std::u16string lower = text == nullptr ? std::u16string() : std::u16string(text->chars, size_t(text->length));
+    std::u16string lower =
+        text == nullptr ? std::u16string() : std::u16string(text->chars, size_t(text->length));
     for (char16_t& c : lower)
         if (c >= u'A' && c <= u'Z')
             c = char16_t(c - u'A' + u'a');
-    QorvString* lowered = qorv::codegen::NewString(qorv::utils::StringUtils::Utf16ToUtf8(lower.data(), int32_t(lower.size())).c_str());
+    QorvString* lowered = qorv::codegen::NewString(
+        qorv::utils::StringUtils::Utf16ToUtf8(lower.data(), int32_t(lower.size())).c_str());
     FlurryFacade* facade = Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"));
     if (lower.find(u"render") != std::u16string::npos)
         FlurryRaise(facade->renderFailed, lowered);

@@ -72,8 +72,8 @@ extern "C" void Skarrow_SocialAds_Init(QorvString* placement, const QorvMethod* 
         return;
     if (!Skarrow_SocialAds_IsAvailable(nullptr))
     {
-        Skarrow_SocialAds_LogError(qorv::codegen::NewString("the network does not serve this platform"), nullptr,
-                                   nullptr);
+        Skarrow_SocialAds_LogError(qorv::codegen::NewString("the network does not serve this platform"),
+                                   nullptr, nullptr);
         return;
     }
     if (placement == nullptr || placement->length == 0)
@@ -93,8 +93,8 @@ extern "C" void Skarrow_SocialAds_Init(QorvString* placement, const QorvMethod* 
         facade->receiver = qorv::codegen::IsInst<Skarrow_SocialAdsReceiver_t>(added, receiverClass);
         if (facade->receiver == nullptr)
         {
-            Skarrow_SocialAds_LogError(qorv::codegen::NewString("the receiver object could not be made"), nullptr,
-                                       nullptr);
+            Skarrow_SocialAds_LogError(qorv::codegen::NewString("the receiver object could not be made"),
+                                       nullptr, nullptr);
             return;
         }
     }
@@ -206,24 +206,24 @@ extern "C" void Skarrow_SocialAds_remove_AdFailed(System_Action_t* value, const 
 
 // --- SocialAdsReceiver -------------------------------------------------------------------------------
 
-
-extern "C" void Skarrow_SocialAdsReceiver_OnAdLoaded(Skarrow_SocialAdsReceiver_t*, QorvString*, const QorvMethod* method)
+extern "C" void Skarrow_SocialAdsReceiver_OnAdLoaded(Skarrow_SocialAdsReceiver_t*, QorvString*,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsReceiver_OnAdLoaded);
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_SocialAds_Statics(QORV_CLASS("Skarrow.SocialAds"))->adLoaded));
 }
 
-
-extern "C" void Skarrow_SocialAdsReceiver_OnAdClosed(Skarrow_SocialAdsReceiver_t*, QorvString*, const QorvMethod* method)
+extern "C" void Skarrow_SocialAdsReceiver_OnAdClosed(Skarrow_SocialAdsReceiver_t*, QorvString*,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsReceiver_OnAdClosed);
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_SocialAds_Statics(QORV_CLASS("Skarrow.SocialAds"))->adClosed));
 }
 
-
-extern "C" void Skarrow_SocialAdsReceiver_OnAdFailed(Skarrow_SocialAdsReceiver_t*, QorvString*, const QorvMethod* method)
+extern "C" void Skarrow_SocialAdsReceiver_OnAdFailed(Skarrow_SocialAdsReceiver_t*, QorvString*,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialAdsReceiver_OnAdFailed);
     SkarrowCallbacks::SafeInvoke<void>(

@@ -36,13 +36,13 @@ TEST(AdLoadTiming, TheLoadTimeGoesInHalfSecondStepsWithHalvesToTheEvenStep)
         const char* text;
     };
     const Case cases[] = {
-        {12.3f, 10.0f, 0.0f, 2.5, "2.5"},   // 4.6 half-seconds round up
-        {12.25f, 10.0f, 0.0f, 2.0, "2"},    // 4.5 goes to the even 4
-        {12.75f, 10.0f, 0.0f, 3.0, "3"},    // 5.5 goes to the even 6
-        {11.25f, 10.0f, 0.0f, 1.0, "1"},    // 2.5 goes to the even 2
-        {20.0f, 15.0f, 2.7f, 2.5, "2.5"},   // the paused time leaves the load time
-        {10.1f, 10.0f, 0.0f, 0.0, "0"},     // below a quarter second
-        {10.0f, 10.0f, 0.3f, -0.5, "-0.5"}   // a pause longer than the measure
+        {12.3f, 10.0f, 0.0f, 2.5, "2.5"},  // 4.6 half-seconds round up
+        {12.25f, 10.0f, 0.0f, 2.0, "2"},   // 4.5 goes to the even 4
+        {12.75f, 10.0f, 0.0f, 3.0, "3"},   // 5.5 goes to the even 6
+        {11.25f, 10.0f, 0.0f, 1.0, "1"},   // 2.5 goes to the even 2
+        {20.0f, 15.0f, 2.7f, 2.5, "2.5"},  // the paused time leaves the load time
+        {10.1f, 10.0f, 0.0f, 0.0, "0"},    // below a quarter second
+        {10.0f, 10.0f, 0.3f, -0.5, "-0.5"} // a pause longer than the measure
     };
     for (const Case& c : cases)
     {
@@ -79,8 +79,8 @@ protected:
         Skarrow_VideoAdProvider_add_Started(base, Named("started"), nullptr);
         Skarrow_VideoAdProvider_add_Closed(base, Named("closed"), nullptr);
         Skarrow_VideoAdProvider_add_Rewarded(base, Named("rewarded"), nullptr);
-        Skarrow_VideoAdProvider_add_Failed(base, SkarrowTests_VideoProbe_ProviderText(Text("failed"), nullptr),
-                                           nullptr);
+        Skarrow_VideoAdProvider_add_Failed(
+            base, SkarrowTests_VideoProbe_ProviderText(Text("failed"), nullptr), nullptr);
     }
     void TearDown() override
     {
@@ -97,11 +97,14 @@ protected:
     {
         return SkarrowTests_VideoProbe_Provider(Text(name), nullptr);
     }
-    Skarrow_VideoAdProvider_t* Base() const { return reinterpret_cast<Skarrow_VideoAdProvider_t*>(m_Provider); }
+    Skarrow_VideoAdProvider_t* Base() const
+    {
+        return reinterpret_cast<Skarrow_VideoAdProvider_t*>(m_Provider);
+    }
     static void Polls(const char* count)
     {
-        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("FlurryVideoPolls"),
-                                        Text(count), nullptr);
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                        Text("FlurryVideoPolls"), Text(count), nullptr);
     }
     // Turns of the run loop (the fake network's due answers go out) each with a frame (the engine
     // delivers them).

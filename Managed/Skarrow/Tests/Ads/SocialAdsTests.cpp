@@ -249,9 +249,8 @@ TEST_F(SocialAdsTest, TheStartupRegistersBothNetworksAndTheManagerAttachesTheCon
     Skarrow_InterstitialManager_Start(Skarrow_InterstitialManager_get_Instance(nullptr), nullptr);
     bool ready = false;
     bool loading = false;
-    QorvString* status =
-        Skarrow_InterstitialManager_GetStatus(Skarrow_InterstitialManager_get_Instance(nullptr), &ready, &loading,
-                                              nullptr);
+    QorvString* status = Skarrow_InterstitialManager_GetStatus(
+        Skarrow_InterstitialManager_get_Instance(nullptr), &ready, &loading, nullptr);
     ASSERT_NE(status, nullptr) << "the social network is attached: the mediation network has no key here";
     EXPECT_EQ(WrapperCalls().front(), "init placement-7");
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);

@@ -61,8 +61,8 @@ std::string JpegHeader(uint32_t width, uint32_t height, uint32_t appLength = 16)
     bytes += char(appLength & 0xFF);
     if (appLength > 2)
         bytes.append(appLength - 2, '\0');
-    const uint8_t frame[] = {0xFF, 0xC0, 0, 17, 8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
-                             uint8_t(width), 3};
+    const uint8_t frame[] = {
+        0xFF, 0xC0, 0, 17, 8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 3};
     bytes.append(reinterpret_cast<const char*>(frame), sizeof frame);
     bytes.append(9, '\0');
     return bytes;
@@ -150,12 +150,14 @@ protected:
         Serve("/vast.png", PngHeader(8192, 8192) + std::string(64, '\0'));
         Serve("/heavy.png", wide + std::string(4194304, '\0'));
         Serve("/page.png", "<html>an error page</html>");
-        m_Server.Route("/missing.png", [](const LoopbackRequest&, LoopbackResponse& response)
+        m_Server.Route("/missing.png",
+                       [](const LoopbackRequest&, LoopbackResponse& response)
                        {
                            response.status = 404;
                            response.headers.push_back({"Connection", "close"});
                        });
-        m_Server.Route("/held.png", [this, wide](const LoopbackRequest&, LoopbackResponse& response)
+        m_Server.Route("/held.png",
+                       [this, wide](const LoopbackRequest&, LoopbackResponse& response)
                        {
                            m_Held.Wait();
                            response.body = wide;
@@ -176,14 +178,18 @@ protected:
     }
     void Serve(const std::string& path, const std::string& body)
     {
-        m_Server.Route(path, [body](const LoopbackRequest&, LoopbackResponse& response)
+        m_Server.Route(path,
+                       [body](const LoopbackRequest&, LoopbackResponse& response)
                        {
                            response.body = body;
                            response.contentType = "image/png";
                            response.headers.push_back({"Connection", "close"});
                        });
     }
-    QorvString* Url(const std::string& path) const { return qorv::codegen::NewString(m_Server.Url(path).c_str()); }
+    QorvString* Url(const std::string& path) const
+    {
+        return qorv::codegen::NewString(m_Server.Url(path).c_str());
+    }
     static bool RunUntil(const std::function<bool()>& condition)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -205,9 +211,9 @@ protected:
     // One download on the coroutine host, waited for.
     std::string Download(const std::string& path)
     {
-        Skarrow_CoroutineHost_Start(
-            Skarrow_ImageDownloader_DownloadImage(Url(path), SkarrowTests_ImageProbe_Single(nullptr), nullptr),
-            nullptr);
+        Skarrow_CoroutineHost_Start(Skarrow_ImageDownloader_DownloadImage(
+                                        Url(path), SkarrowTests_ImageProbe_Single(nullptr), nullptr),
+                                    nullptr);
         RunUntil([] { return !SkarrowTestRecord::Calls().empty(); });
         return TakeCalls();
     }
@@ -250,8 +256,8 @@ TEST_F(ImageDownloaderTest, EachRefusedDownloadHandsNullToItsCallback)
         const char* result;
     };
     const Case cases[] = {
-        {"/wide.png", "image(8x16);"},   {"/missing.png", "image(null);"}, {"/page.png", "image(null);"},
-        {"/vast.png", "image(null);"},   {"/heavy.png", "image(null);"},   {"/corrupt.png", "image(null);"},
+        {"/wide.png", "image(8x16);"}, {"/missing.png", "image(null);"}, {"/page.png", "image(null);"},
+        {"/vast.png", "image(null);"}, {"/heavy.png", "image(null);"},   {"/corrupt.png", "image(null);"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Download(c.path), c.result) << c.path;
@@ -264,9 +270,9 @@ TEST_F(ImageDownloaderTest, ADownloadPastItsTimeOutIsGivenUp)
 {
     TimeManager::SetClock(&ImageClock);
     RunFrames(1);
-    Skarrow_CoroutineHost_Start(
-        Skarrow_ImageDownloader_DownloadImage(Url("/held.png"), SkarrowTests_ImageProbe_Single(nullptr), nullptr),
-        nullptr);
+    Skarrow_CoroutineHost_Start(Skarrow_ImageDownloader_DownloadImage(
+                                    Url("/held.png"), SkarrowTests_ImageProbe_Single(nullptr), nullptr),
+                                nullptr);
     RunFrames(3);
     gImageClock = gImageClock + 29.0;
     RunFrames(3);

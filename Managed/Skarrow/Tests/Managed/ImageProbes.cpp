@@ -29,13 +29,13 @@ extern "C" void SkarrowTests_ImageProbe_ctor(SkarrowTests_ImageProbe_t* self, co
 }
 
 extern "C" void SkarrowTests_ImageProbe_OnPair(SkarrowTests_ImageProbe_t*, VexelEngine_Texture2D_t* first,
-                                              VexelEngine_Texture2D_t* second, const QorvMethod*)
+                                               VexelEngine_Texture2D_t* second, const QorvMethod*)
 {
     SkarrowTestRecord::Calls() += "pair(" + ProbeTextureText(first) + "," + ProbeTextureText(second) + ");";
 }
 
 extern "C" void SkarrowTests_ImageProbe_OnImage(SkarrowTests_ImageProbe_t*, VexelEngine_Texture2D_t* texture,
-                                               const QorvMethod*)
+                                                const QorvMethod*)
 {
     SkarrowTestRecord::Calls() += "image(" + ProbeTextureText(texture) + ");";
 }
@@ -44,8 +44,10 @@ extern "C" Skarrow_ImagesLoadedHandler_t* SkarrowTests_ImageProbe_Pair(const Qor
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_ImageProbe_Pair);
     auto* probe = qorv::codegen::New<SkarrowTests_ImageProbe_t>(QORV_CLASS("SkarrowTests.ImageProbe"));
-    auto* handler = qorv::codegen::New<Skarrow_ImagesLoadedHandler_t>(QORV_CLASS("Skarrow.ImagesLoadedHandler"));
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(probe),
+    auto* handler =
+        qorv::codegen::New<Skarrow_ImagesLoadedHandler_t>(QORV_CLASS("Skarrow.ImagesLoadedHandler"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(probe),
                                      QORV_METHOD("SkarrowTests.ImageProbe::OnPair"));
     return handler;
 }
@@ -56,7 +58,8 @@ extern "C" System_Action_1_VexelEngine_Texture2D_t* SkarrowTests_ImageProbe_Sing
     auto* probe = qorv::codegen::New<SkarrowTests_ImageProbe_t>(QORV_CLASS("SkarrowTests.ImageProbe"));
     auto* handler = qorv::codegen::New<System_Action_1_VexelEngine_Texture2D_t>(
         QORV_CLASS("System.Action<VexelEngine.Texture2D>"));
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(probe),
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(probe),
                                      QORV_METHOD("SkarrowTests.ImageProbe::OnImage"));
     return handler;
 }
