@@ -289,10 +289,12 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     if (reports == nullptr || hud.Script(*reports, "FrameRateSampler") == nullptr)
         return false;
     // The game's services that start with the scene: its own analytics pipeline (which hooks the
-    // run summary to the session), the mediation network and the rewarded videos' presenter.
+    // run summary to the session), the mediation network, the interstitial networks' registration
+    // and the rewarded videos' presenter.
     GameObject* services = AddGameObject("Game Services", nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (services == nullptr || hud.Script(*services, "AnalyticsIntegrationStartup") == nullptr ||
         hud.Script(*services, "SupersonicAdsAdapter") == nullptr ||
+        hud.Script(*services, "AdNetworksStartup") == nullptr ||
         hud.Script(*services, "VideoAdsPresenter") == nullptr)
         return false;
     // The social service on an object of its own, which it keeps across scene loads: the Game

@@ -15,6 +15,8 @@
 #include "Skarrow/VideoAdProvider.h"
 #include "Skarrow/VideoAdsManager.h"
 #include "Skarrow/VungleVideoProvider.h"
+#include "Skarrow/AnalyticsAdsVideoProvider.h"
+#include "Skarrow/MediationVideoAdapter.h"
 #include "VexelEngine/Random.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdsOrder.usages.h"
@@ -141,19 +143,39 @@ Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name
         }
         return self->vungleProvider;
     }
-    // The other six networks' provider classes are not in this game: their names find none.
+    if (wanted == T::kFlurry)
+    {
+        if (self->flurryProvider == nullptr && Skarrow_AnalyticsAdsVideoProvider_IsAvailable(nullptr))
+        {
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_AnalyticsAdsVideoProvider_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->flurryProvider = provider;
+        }
+        return self->flurryProvider;
+    }
+    if (wanted == T::kSupersonic)
+    {
+        if (self->supersonicProvider == nullptr && Skarrow_MediationVideoAdapter_get_IsSupported(nullptr))
+        {
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_MediationVideoAdapter_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->supersonicProvider = provider;
+        }
+        return self->supersonicProvider;
+    }
+    // The other four networks' provider classes are not in this game: their names find none.
     if (wanted == T::kAdColony)
         return self->adColonyProvider;
-    if (wanted == T::kFlurry)
-        return self->flurryProvider;
     if (wanted == T::kTapjoy)
         return self->tapjoyProvider;
     if (wanted == T::kInMobi)
         return self->inMobiProvider;
     if (wanted == T::kChartboost)
         return self->chartboostProvider;
-    if (wanted == T::kSupersonic)
-        return self->supersonicProvider;
 #if defined(ENABLE_VIDEOADSMANAGER_LOGS)
     GAME_LOG(qorv::codegen::NewString(("VideoAdsManager: no provider is named " + wanted).c_str()), nullptr);
 #endif

@@ -1,0 +1,32 @@
+#pragma once
+// What a downloaded image must be before the engine decodes it: a PNG or a JPEG whose header
+// declares both sides between 1 and the limit. The reader looks only at the header: the PNG
+// signature and its first chunk (IHDR), or the JPEG markers up to the first frame header (SOF0 to
+// SOF15 but DHT, JPG and DAC), skipping each segment by its length; anything else, a truncated
+// header or a segment length past the data, is refused.
+#include <cstddef>
+#include <cstdint>
+
+namespace imagelimits
+{
+enum class ImageKind
+{
+    kUnknown,
+    kPng,
+    kJpeg
+};
+
+struct ImageHeader
+{
+    ImageKind kind = ImageKind::kUnknown;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The kind and declared size; kind kUnknown when the bytes hold neither header whole.
+ImageHeader ReadImageHeader(const uint8_t* data, size_t size);
+
+// The bytes may go to the decoder: at most maxBytes of them, a known kind, both sides in
+// [1, maxSide].
+bool WithinLimits(const uint8_t* data, size_t size, size_t maxBytes, uint32_t maxSide);
+} // namespace imagelimits
