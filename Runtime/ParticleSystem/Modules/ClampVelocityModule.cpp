@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/TransferInstantiation.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -67,11 +68,47 @@ void LimitSpeed(ParticleArrays& p, size_t from, size_t to, float d, const LimitO
     const float* ax = p.animatedVelocity[0].data();
     const float* ay = p.animatedVelocity[1].data();
     const float* az = p.animatedVelocity[2].data();
-    for (size_t i = from; i < to; ++i)
+    size_t i = from;
+#if defined(__SSE__)
+    if constexpr (std::is_same_v<LimitOf, float>)
+    {
+        // Four particles at a time against one limit.
+        const __m128 limit = _mm_set1_ps(limitOf);
+        const __m128 share = _mm_set1_ps(d);
+        const __m128 minimum = _mm_set1_ps(kClampVelocityMinSqrSpeed);
+        const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+        for (; i + 4 <= to; i += 4)
+        {
+            const __m128 px = _mm_loadu_ps(ax + i), py = _mm_loadu_ps(ay + i), pz = _mm_loadu_ps(az + i);
+            const __m128 tx = _mm_add_ps(_mm_loadu_ps(vx + i), px);
+            const __m128 ty = _mm_add_ps(_mm_loadu_ps(vy + i), py);
+            const __m128 tz = _mm_add_ps(_mm_loadu_ps(vz + i), pz);
+            const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz));
+            const __m128 moving = _mm_cmpgt_ps(q, minimum);
+            __m128 e = _mm_rsqrt_ps(q);
+            const __m128 hq = _mm_mul_ps(half, q);
+            e = _mm_mul_ps(e, _mm_sub_ps(threeHalves, _mm_mul_ps(hq, _mm_mul_ps(e, e))));
+            e = _mm_mul_ps(e, _mm_sub_ps(threeHalves, _mm_mul_ps(hq, _mm_mul_ps(e, e))));
+            const __m128 s = _mm_mul_ps(q, e);
+            const __m128 over = _mm_cmpgt_ps(s, limit);
+            const __m128 moved = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(limit, s), share));
+            const __m128 limited = _mm_or_ps(_mm_and_ps(over, moved), _mm_andnot_ps(over, s));
+            const __m128 scale = _mm_and_ps(moving, _mm_mul_ps(limited, e));
+            _mm_storeu_ps(vx + i, _mm_sub_ps(_mm_mul_ps(tx, scale), px));
+            _mm_storeu_ps(vy + i, _mm_sub_ps(_mm_mul_ps(ty, scale), py));
+            _mm_storeu_ps(vz + i, _mm_sub_ps(_mm_mul_ps(tz, scale), pz));
+        }
+    }
+#endif
+    for (; i < to; ++i)
     {
         const float tx = vx[i] + ax[i], ty = vy[i] + ay[i], tz = vz[i] + az[i];
         const float q = tx * tx + ty * ty + tz * tz;
-        const float limit = limitOf(i);
+        float limit;
+        if constexpr (std::is_same_v<LimitOf, float>)
+            limit = limitOf;
+        else
+            limit = limitOf(i);
         float scale = 0.0f;
         if (q > kClampVelocityMinSqrSpeed)
         {
@@ -100,7 +137,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
         if (path == ParticleCurvePath::kConstant)
         {
             const float limit = std::max(magnitude.scalar, 0.0f);
-            LimitSpeed(p, from, to, d, [limit](size_t) { return limit; });
+            LimitSpeed(p, from, to, d, limit);
             return;
         }
         LimitSpeed(p, from, to, d,

@@ -72,8 +72,10 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         Vector3f f(x.scalar, y.scalar, z.scalar);
         if (convert)
             f = ConvertParticleVector(toSimulation, f);
+        // Adding 0 leaves an axis as it is.
         for (int a = 0; a < 3; ++a)
-            ParticleSimd::AddConstant(p.velocity[a].data(), f[a] * dt, from, to);
+            if (f[a] * dt != 0.0f)
+                ParticleSimd::AddConstant(p.velocity[a].data(), f[a] * dt, from, to);
         return;
     }
     for (size_t i = from; i < to; ++i)

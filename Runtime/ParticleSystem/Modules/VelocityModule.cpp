@@ -40,8 +40,10 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         Vector3f v(x.scalar, y.scalar, z.scalar);
         if (convert)
             v = ConvertParticleVector(toSimulation, v);
+        // Adding 0 leaves an axis as it is.
         for (int a = 0; a < 3; ++a)
-            ParticleSimd::AddConstant(p.animatedVelocity[a].data(), v[a], from, to);
+            if (v[a] != 0.0f)
+                ParticleSimd::AddConstant(p.animatedVelocity[a].data(), v[a], from, to);
         return;
     }
     for (size_t i = from; i < to; ++i)

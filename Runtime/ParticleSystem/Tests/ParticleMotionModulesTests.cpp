@@ -18,6 +18,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "TestSupport/TransferRoundTrip.h"
 
 namespace
@@ -798,4 +799,60 @@ TEST(ParticleMotionModules, StoredFormsKeepEveryField)
     TransferTest::ReadFromBytes(bySpeedCopy, TransferTest::WriteToBytes(bySpeed), false);
     EXPECT_EQ(bySpeedCopy.range.x, 1.5f);
     EXPECT_EQ(bySpeedCopy.range.y, 6.0f);
+}
+
+// --- The module pass -----------------------------------------------------------------------------
+
+using ParticleMotionPass = ParticleEngineTest;
+
+TEST_F(ParticleMotionPass, TheLimitSeesEveryVelocityOfTheStepAndRotationBySpeedTheLimitedOne)
+{
+    ParticleSystem& system = MakeSystem("Moving");
+    system.GetEmissionModule().SetEnabled(false);
+    system.GetSettings().moveWithTransform = 1;
+    system.GetState().emitterVelocity = Vector3f(0.0f, 4.0f, 0.0f);
+    GiveParticles(system, 6);
+    ParticleArrays& p = system.GetParticles();
+    p.SetUsesRotationalSpeed();
+    for (size_t i = 0; i < 6; ++i)
+    {
+        p.velocity[2][i] = 3.0f;
+        p.invStartLifetime[i] = 0.5f;
+    }
+    // Velocity (10, 0, 0) for the step, inherited (0, 2, 0), force (0, 0, 5) into the velocity:
+    // a total of (10, 2, 3 + 5 dt) limited to a speed of 1, which rotation by speed reads.
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.SetEnabled(true);
+    SetMotionConstant(velocity.x, 10.0f);
+    InheritVelocityModule& inherit = system.GetInheritVelocityModule();
+    inherit.SetEnabled(true);
+    inherit.mode = 1;
+    SetMotionConstant(inherit.curve, 0.5f);
+    ForceModule& force = system.GetForceModule();
+    force.SetEnabled(true);
+    SetMotionConstant(force.z, 5.0f);
+    ClampVelocityModule& clamp = system.GetClampVelocityModule();
+    clamp.SetEnabled(true);
+    SetMotionConstant(clamp.magnitude, 1.0f);
+    RotationBySpeedModule& bySpeed = system.GetRotationBySpeedModule();
+    bySpeed.SetEnabled(true);
+    SetMotionLine(bySpeed.curve, 0.0f, 4.0f);
+    bySpeed.range = Vector2f(0.0f, 2.0f);
+    RotationModule& rotation = system.GetRotationModule();
+    rotation.SetEnabled(true);
+    SetMotionConstant(rotation.curve, 1.0f);
+
+    const float dt = 0.1f;
+    system.ModulesBeforeIntegration(0, 6, dt);
+    const Vector3f total(10.0f, 2.0f, 3.0f + 5.0f * dt);
+    const Vector3f limited = total / Magnitude(total);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const Vector3f animated(p.animatedVelocity[0][i], p.animatedVelocity[1][i], p.animatedVelocity[2][i]);
+        const Vector3f stored(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i]);
+        ExpectMotionVector(animated, Vector3f(10.0f, 2.0f, 0.0f), 1e-5f);
+        ExpectMotionVector(stored + animated, limited, 1e-4f);
+        // The rotation's 1 plus the speed curve at speed 1 of the range (0, 2): 2.
+        EXPECT_NEAR(p.rotationalSpeed[2][i], 3.0f, 1e-4f);
+    }
 }
