@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleCurvePaths.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 void ClampVelocityModule::Reset()

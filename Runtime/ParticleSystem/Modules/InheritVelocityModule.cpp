@@ -27,7 +27,7 @@ void InheritVelocityModule::CheckConsistency()
 
 void InheritVelocityModule::ApplyAtBirth(ParticleArrays& p, size_t from, size_t to, const Vector3f& e) const
 {
-    if (!GetEnabled() || mode != 0)
+    if (!GetEnabled() || GetEffectiveMode() != 0)
         return;
     const int16_t state = curve.minMaxState;
     if (state == kMMCScalar || state == kMMCTwoConstants)
@@ -58,17 +58,19 @@ void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const
     if (settings.moveWithTransform != 1)
         return;
     const int16_t curveState = curve.minMaxState;
-    if (mode == 0 && (curveState == kMMCScalar || curveState == kMMCTwoConstants))
+    const bool current = GetEffectiveMode() == 1;
+    if (!current && (curveState == kMMCScalar || curveState == kMMCTwoConstants))
         return;
-    if (mode == 0 && !p.usesEmitterVelocity)
+    if (!current && !p.usesEmitterVelocity)
         return;
     const MinMaxCurve* curves[1] = {&curve};
     const ParticleCurvePath path = ChooseParticleCurvePath(curves, 1);
-    const Vector3f& current = state.emitterVelocity;
-    if (mode == 1 && path == ParticleCurvePath::kConstant)
+    const Vector3f& emitter = state.emitterVelocity;
+    if (current && path == ParticleCurvePath::kConstant)
     {
         for (int a = 0; a < 3; ++a)
-            ParticleSimd::AddConstant(p.animatedVelocity[a].data(), current[a] * curve.scalar, from, to);
+            if (emitter[a] * curve.scalar != 0.0f)
+                ParticleSimd::AddConstant(p.animatedVelocity[a].data(), emitter[a] * curve.scalar, from, to);
         return;
     }
     for (size_t i = from; i < to; ++i)
@@ -78,7 +80,7 @@ void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const
         const float f = EvaluateParticleCurve(curve, path, t, r);
         for (int a = 0; a < 3; ++a)
         {
-            const float source = mode == 1 ? current[a] : p.birthEmitterVelocity[a][i];
+            const float source = current ? emitter[a] : p.birthEmitterVelocity[a][i];
             p.animatedVelocity[a][i] += source * f;
         }
     }

@@ -30,10 +30,14 @@ public:
     // A mode below 0 becomes 0 and above 1 becomes 1; the curve's scalar into
     // [-100000, 100000], its polynomial forms rebuilt.
     void CheckConsistency();
+    // The mode the module works in: `mode` clamped to 0..1 as the consistency check clamps it, so
+    // that a value set after loading never selects an undefined branch.
+    int32_t GetEffectiveMode() const { return mode < 0 ? 0 : (mode > 1 ? 1 : mode); }
     // The per-particle birth velocities are kept (mode 0 with a share over the particle's life).
     bool NeedsBirthVelocity() const
     {
-        return GetEnabled() && mode == 0 && (curve.minMaxState == kMMCCurve || curve.minMaxState == kMMCTwoCurves);
+        return GetEnabled() && GetEffectiveMode() == 0 &&
+               (curve.minMaxState == kMMCCurve || curve.minMaxState == kMMCTwoCurves);
     }
     // Birth for the particles [from, to) born with emitter velocity e at normalized time t: with a
     // constant share (or a random one between two constants) the velocity grows by e times it;

@@ -10,7 +10,9 @@
 #include "Runtime/Math/Rand.h"
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleCurvePaths.h"
 #include "Runtime/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
@@ -630,6 +632,26 @@ TEST(ParticleInheritVelocityModule, ConsistencyClampsTheModeAndTheShare)
         EXPECT_EQ(module.mode, c.expectedMode);
         EXPECT_EQ(module.curve.scalar, c.expectedShare);
     }
+    // A mode set after loading works as the check would have clamped it: 7 follows the current
+    // emitter velocity and never reads birth velocities the particles do not have.
+    ParticleSystemSettings settings;
+    settings.moveWithTransform = 1;
+    ParticleSystemRuntimeState state;
+    state.emitterVelocity = Vector3f(0.0f, 0.0f, 4.0f);
+    InheritVelocityModule module;
+    module.SetEnabled(true);
+    SetMotionLine(module.curve, 0.5f, 0.5f);
+    module.mode = 7;
+    EXPECT_FALSE(module.NeedsBirthVelocity());
+    MotionParticles p(2, 0.5f);
+    ASSERT_FALSE(p.arrays.usesEmitterVelocity);
+    module.Update(settings, state, p.arrays, 0, 2);
+    ExpectMotionVector(p.Animated(1), Vector3f(0.0f, 0.0f, 2.0f));
+    module.mode = -4;
+    EXPECT_TRUE(module.NeedsBirthVelocity());
+    p.ClearAnimated();
+    module.Update(settings, state, p.arrays, 0, 2);
+    ExpectMotionVector(p.Animated(1), Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
 }
 
 // --- Rotation over lifetime and by speed ---------------------------------------------------------
@@ -855,4 +877,28 @@ TEST_F(ParticleMotionPass, TheLimitSeesEveryVelocityOfTheStepAndRotationBySpeedT
         // The rotation's 1 plus the speed curve at speed 1 of the range (0, 2): 2.
         EXPECT_NEAR(p.rotationalSpeed[2][i], 3.0f, 1e-4f);
     }
+}
+
+TEST_F(ParticleMotionPass, SubEmitterBirthsInheritTheParentVelocityInALocalSystem)
+{
+    ParticleSystem& target = MakeSystem("Child");
+    target.GetEmissionModule().SetEnabled(false);
+    target.GetShapeModule().SetEnabled(false);
+    SetMotionConstant(target.GetInitialModule().startSpeed, 0.0f);
+    ASSERT_EQ(target.GetSettings().moveWithTransform, 0);
+    InheritVelocityModule& inherit = target.GetInheritVelocityModule();
+    inherit.SetEnabled(true);
+    SetMotionConstant(inherit.curve, 0.5f);
+    target.Stop(0);
+    GetParticleSystemManager()->RemoveSystem(target);
+    target.PrepareUpdate(0.02f);
+    SubEmitterRequest request;
+    request.velocity = Vector3f(4.0f, 0.0f, 0.0f);
+    request.count = 3;
+    request.timing.Reset(5);
+    ParticleSystem::EmitSubEmitterRequest(target, request);
+    ASSERT_EQ(target.GetParticleCount(), 3u);
+    const ParticleArrays& p = target.GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+        ExpectMotionVector(Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i]), Vector3f(2.0f, 0.0f, 0.0f));
 }
