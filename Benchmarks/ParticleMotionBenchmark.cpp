@@ -1,4 +1,4 @@
-// 100,000 particles through one module pass of velocity over lifetime (1, 0.5, 0), force over
+// 100,000 particles (and 10,000, which stay in a core's cache) through one module pass of velocity over lifetime (1, 0.5, 0), force over
 // lifetime (0, -9.81, 0) and a dampened speed limit (5, dampen 0.5), 1/60 s, all constant: the
 // system's module pass (its initial module clearing the animated velocity first), the three module
 // updates called one after the other over the whole range, and the same arithmetic as one plain
@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr size_t kParticles = 100000;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kVelocity[3] = {1.0f, 0.5f, 0.0f};
 constexpr float kForce[3] = {0.0f, -9.81f, 0.0f};
@@ -36,10 +35,10 @@ float StartVelocity(size_t i, int axis)
     return float((i * 7 + size_t(axis) * 3) % 11) - 5.0f;
 }
 
-void FillParticles(ParticleArrays& arrays)
+void FillParticles(ParticleArrays& arrays, size_t n)
 {
-    size_t count = kParticles, oldCount = 0;
-    const size_t start = arrays.AddParticles(uint32_t(kParticles), count, oldCount);
+    size_t count = n, oldCount = 0;
+    const size_t start = arrays.AddParticles(uint32_t(n), count, oldCount);
     for (size_t i = start; i < start + count; ++i)
     {
         for (int a = 0; a < 3; ++a)
@@ -53,6 +52,16 @@ void FillParticles(ParticleArrays& arrays)
         arrays.randomSeed[i] = uint32_t(i * 2654435761u);
     }
     arrays.CompactNewBlock(start, oldCount, count);
+}
+
+// Back to the start velocities: stepped on and on, the limit would turn every velocity along the
+// force and shrink the other components into subnormal numbers. Not timed.
+void RestartVelocities(ParticleArrays& arrays)
+{
+    const size_t n = arrays.GetParticleCount();
+    for (int a = 0; a < 3; ++a)
+        for (size_t i = 0; i < n; ++i)
+            arrays.velocity[a][i] = StartVelocity(i, a);
 }
 
 void SetConstant(MinMaxCurve& curve, float value)
@@ -85,13 +94,17 @@ void ModulePass(benchmark::State& state)
     auto* system =
         static_cast<ParticleSystem*>(AddComponentWithDependencies(*gameObject, ClassID::ParticleSystem));
     system->GetEmissionModule().SetEnabled(false);
-    system->GetInitialModule().maxNumParticles = int32_t(kParticles);
+    const size_t particles = size_t(state.range(0));
+    system->GetInitialModule().maxNumParticles = int32_t(particles);
     SetConstant(system->GetInitialModule().gravityModifier, 0.0f);
     SetUp(system->GetVelocityModule(), system->GetForceModule(), system->GetClampVelocityModule());
-    FillParticles(system->GetParticles());
+    FillParticles(system->GetParticles(), particles);
     const size_t n = system->GetParticles().GetParticleCount();
     for (auto _ : state)
     {
+        state.PauseTiming();
+        RestartVelocities(system->GetParticles());
+        state.ResumeTiming();
         system->ModulesBeforeIntegration(0, n, kStep);
         benchmark::ClobberMemory();
     }
@@ -104,7 +117,7 @@ void ModulePass(benchmark::State& state)
 void ModuleUpdatesOverTheWholeRange(benchmark::State& state)
 {
     ParticleArrays arrays;
-    FillParticles(arrays);
+    FillParticles(arrays, size_t(state.range(0)));
     VelocityModule velocity;
     ForceModule force;
     ClampVelocityModule clamp;
@@ -114,6 +127,9 @@ void ModuleUpdatesOverTheWholeRange(benchmark::State& state)
     const size_t n = arrays.GetParticleCount();
     for (auto _ : state)
     {
+        state.PauseTiming();
+        RestartVelocities(arrays);
+        state.ResumeTiming();
         for (int a = 0; a < 3; ++a)
             std::fill(arrays.animatedVelocity[a].data(), arrays.animatedVelocity[a].data() + n, 0.0f);
         velocity.Update(settings, runtime, arrays, 0, n);
@@ -128,6 +144,13 @@ struct PlainParticles
 {
     std::vector<float> velocity[3], animated[3];
 };
+
+void RestartPlain(PlainParticles& p)
+{
+    for (int a = 0; a < 3; ++a)
+        for (size_t i = 0; i < p.velocity[a].size(); ++i)
+            p.velocity[a][i] = StartVelocity(i, a);
+}
 
 void StepPlain(PlainParticles& p, const float velocityOverLife[3], const float force[3], float limit, float dampen,
                float dt)
@@ -165,7 +188,7 @@ void StepPlain(PlainParticles& p, const float velocityOverLife[3], const float f
 
 // The same arithmetic written for the vectoriser: no branch, the constants in registers, the
 // arrays declared unaliased, the division made whatever the speed.
-void StepPlainVectorised(
+__attribute__((noinline)) void StepPlainVectorised(
     float* __restrict vx, float* __restrict vy, float* __restrict vz, float* __restrict ax,
     float* __restrict ay, float* __restrict az, size_t n, float animatedX, float animatedY, float animatedZ,
     float dvx, float dvy, float dvz, float limit, float share)
@@ -191,47 +214,55 @@ void StepPlainVectorised(
 
 void PlainLoop(benchmark::State& state)
 {
+    const size_t particles = size_t(state.range(0));
     PlainParticles p;
     for (int a = 0; a < 3; ++a)
     {
-        p.velocity[a].resize(kParticles);
-        for (size_t i = 0; i < kParticles; ++i)
+        p.velocity[a].resize(particles);
+        for (size_t i = 0; i < particles; ++i)
             p.velocity[a][i] = StartVelocity(i, a);
-        p.animated[a].assign(kParticles, 0.0f);
+        p.animated[a].assign(particles, 0.0f);
     }
     for (auto _ : state)
     {
+        state.PauseTiming();
+        RestartPlain(p);
+        state.ResumeTiming();
         StepPlain(p, kVelocity, kForce, kLimit, kDampen, kStep);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kParticles));
+    state.SetItemsProcessed(state.iterations() * int64_t(particles));
 }
 
 void PlainLoopVectorised(benchmark::State& state)
 {
     const float share = 1.0f - std::pow(1.0f - kDampen, 30.0f * kStep);
+    const size_t particles = size_t(state.range(0));
     PlainParticles p;
     for (int a = 0; a < 3; ++a)
     {
-        p.velocity[a].resize(kParticles);
-        for (size_t i = 0; i < kParticles; ++i)
+        p.velocity[a].resize(particles);
+        for (size_t i = 0; i < particles; ++i)
             p.velocity[a][i] = StartVelocity(i, a);
-        p.animated[a].assign(kParticles, 0.0f);
+        p.animated[a].assign(particles, 0.0f);
     }
     for (auto _ : state)
     {
+        state.PauseTiming();
+        RestartPlain(p);
+        state.ResumeTiming();
         StepPlainVectorised(p.velocity[0].data(), p.velocity[1].data(), p.velocity[2].data(), p.animated[0].data(),
-                            p.animated[1].data(), p.animated[2].data(), kParticles, kVelocity[0], kVelocity[1],
+                            p.animated[1].data(), p.animated[2].data(), particles, kVelocity[0], kVelocity[1],
                             kVelocity[2], kForce[0] * kStep, kForce[1] * kStep, kForce[2] * kStep, kLimit, share);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kParticles));
+    state.SetItemsProcessed(state.iterations() * int64_t(particles));
 }
 } // namespace
 
-BENCHMARK(ModulePass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ModuleUpdatesOverTheWholeRange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainLoopVectorised)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ModulePass)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ModuleUpdatesOverTheWholeRange)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainLoop)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainLoopVectorised)->Arg(100000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices)
