@@ -1,10 +1,12 @@
-// 100,000 particles (and 10,000, which stay in a core's cache) through one module pass of velocity over lifetime (1, 0.5, 0), force over
-// lifetime (0, -9.81, 0) and a dampened speed limit (5, dampen 0.5), 1/60 s, all constant: the
-// system's module pass (its initial module clearing the animated velocity first), the three module
-// updates called one after the other over the whole range, and the same arithmetic as one plain
-// loop built at -O3 (what a programmer without the particle core would write: the animated velocity
-// set, the force added, the total limited with a square root and a division), also built without
-// errno for the square root, which lets the compiler vectorise the loop.
+// 100,000 particles (and 10,000, which stay in a core's cache) through one module pass of velocity
+// over lifetime (1, 0.5, 0), force over lifetime (0, -9.81, 0) and a dampened speed limit (5,
+// dampen 0.5), 1/60 s, all constant: the system's module pass (its initial module clearing the
+// animated velocity first) and the three module updates called one after the other, against the
+// same arithmetic as one plain loop (what a programmer without the particle core would write: the
+// animated velocity set, the force added, the total limited with a square root and a division)
+// and the same loop rewritten so that the compiler vectorises it. The file is built at -O3 without
+// errno for the square root and without floating-point traps. The velocities go back to their
+// start values, untimed, before each step.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>

@@ -138,8 +138,6 @@ constexpr int32_t kParticleUpdateFixedStep = 1;
 // The update flag of a closed-form fast-forward: emissions are recorded as ProceduralEmission
 // records and the particles are rebuilt from them at the end of the update.
 constexpr int32_t kParticleUpdateProcedural = 2;
-// The particles the module pass takes through all its modules at a time (a multiple of 4).
-constexpr size_t kModulePassBlock = 1024;
 
 // One emission recorded during a closed-form fast-forward. The k-th particle of the record (k
 // below spreadCount) is spacing * (k + spreadOffset) seconds older than the record; the others
@@ -383,8 +381,6 @@ public:
     // One step of [from, live count); `counter`, when given and not 0, drops by one per removal.
     void SimulateStep(size_t from, float dt, int32_t* counter);
     void ModulesBeforeIntegration(size_t from, size_t to, float dt);
-    // One block of the module pass: the initial module's second stage, then the modules in order.
-    void ModulePassBlock(size_t from, size_t to, float dt);
     void IntegrateParticles(size_t from, float dt, int32_t* counter);
     void ModulesAfterIntegration(size_t from, float dt);
     // The state's bounds box in simulation space: pads the arrays' last block of four with copies

@@ -643,15 +643,6 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
 {
     if (from >= to)
         return;
-    // The pass walks the range in blocks, each through every module, so that a block's particle
-    // values stay in the cache between the modules. Blocks are whole groups of four, so the force
-    // module's per-update draws fall on the same groups as over the whole range.
-    for (size_t start = from; start < to; start += kModulePassBlock)
-        ModulePassBlock(start, std::min(start + kModulePassBlock, to), dt);
-}
-
-void ParticleSystem::ModulePassBlock(size_t from, size_t to, float dt)
-{
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
     m_InitialModule->ApplyStartGravity(*m_Settings, *m_State, *m_Particles, from, to, dt, rotationModules);
     // The module pass, in this order: rotation, velocity, inherit velocity, force, limit velocity,

@@ -46,19 +46,6 @@ inline float LimitTowards(float s, float limit, float d)
     return s > limit ? s + (limit - s) * d : s;
 }
 
-// 1 / sqrt(q) from the estimate, refined twice (Newton steps).
-inline float RefinedReciprocalSqrt(float q)
-{
-#if defined(__SSE__)
-    float e = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(q)));
-#else
-    float e = 1.0f / std::sqrt(q);
-#endif
-    e = e * (1.5f - 0.5f * q * e * e);
-    e = e * (1.5f - 0.5f * q * e * e);
-    return e;
-}
-
 // Speed mode over [from, to) with the limit of particle i from `limitOf`.
 template <class LimitOf>
 void LimitSpeed(ParticleArrays& p, size_t from, size_t to, float d, const LimitOf& limitOf)
@@ -73,11 +60,11 @@ void LimitSpeed(ParticleArrays& p, size_t from, size_t to, float d, const LimitO
 #if defined(__SSE__)
     if constexpr (std::is_same_v<LimitOf, float>)
     {
-        // Four particles at a time against one limit.
+        // Four particles at a time against one limit. The square root and the division are exact
+        // and, four-wide, faster here than a refined reciprocal-square-root estimate.
         const __m128 limit = _mm_set1_ps(limitOf);
         const __m128 share = _mm_set1_ps(d);
         const __m128 minimum = _mm_set1_ps(kClampVelocityMinSqrSpeed);
-        const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
         for (; i + 4 <= to; i += 4)
         {
             const __m128 px = _mm_loadu_ps(ax + i), py = _mm_loadu_ps(ay + i), pz = _mm_loadu_ps(az + i);
@@ -86,15 +73,11 @@ void LimitSpeed(ParticleArrays& p, size_t from, size_t to, float d, const LimitO
             const __m128 tz = _mm_add_ps(_mm_loadu_ps(vz + i), pz);
             const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(tx, tx), _mm_mul_ps(ty, ty)), _mm_mul_ps(tz, tz));
             const __m128 moving = _mm_cmpgt_ps(q, minimum);
-            __m128 e = _mm_rsqrt_ps(q);
-            const __m128 hq = _mm_mul_ps(half, q);
-            e = _mm_mul_ps(e, _mm_sub_ps(threeHalves, _mm_mul_ps(hq, _mm_mul_ps(e, e))));
-            e = _mm_mul_ps(e, _mm_sub_ps(threeHalves, _mm_mul_ps(hq, _mm_mul_ps(e, e))));
-            const __m128 s = _mm_mul_ps(q, e);
+            const __m128 s = _mm_sqrt_ps(q);
             const __m128 over = _mm_cmpgt_ps(s, limit);
             const __m128 moved = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(limit, s), share));
             const __m128 limited = _mm_or_ps(_mm_and_ps(over, moved), _mm_andnot_ps(over, s));
-            const __m128 scale = _mm_and_ps(moving, _mm_mul_ps(limited, e));
+            const __m128 scale = _mm_and_ps(moving, _mm_div_ps(limited, s));
             _mm_storeu_ps(vx + i, _mm_sub_ps(_mm_mul_ps(tx, scale), px));
             _mm_storeu_ps(vy + i, _mm_sub_ps(_mm_mul_ps(ty, scale), py));
             _mm_storeu_ps(vz + i, _mm_sub_ps(_mm_mul_ps(tz, scale), pz));
@@ -113,9 +96,8 @@ void LimitSpeed(ParticleArrays& p, size_t from, size_t to, float d, const LimitO
         float scale = 0.0f;
         if (q > kClampVelocityMinSqrSpeed)
         {
-            const float inverse = RefinedReciprocalSqrt(q);
-            const float s = q * inverse;
-            scale = LimitTowards(s, limit, d) * inverse;
+            const float s = std::sqrt(q);
+            scale = LimitTowards(s, limit, d) / s;
         }
         vx[i] = tx * scale - ax[i];
         vy[i] = ty * scale - ay[i];
