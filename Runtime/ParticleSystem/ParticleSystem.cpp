@@ -630,6 +630,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
         m_SizeBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
+        m_RotationBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
         transfer.Transfer(*m_CollisionModule, "CollisionModule");
         m_CollisionModule->CheckConsistency();

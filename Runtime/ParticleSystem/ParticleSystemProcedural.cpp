@@ -113,7 +113,7 @@ void ParticleSystem::SimulateProcedural()
     if (m_RotationModule->GetEnabled())
         m_RotationModule->ApplyProcedural(p, m_InitialModule->randomizeRotationDirection);
     if (m_VelocityModule->GetEnabled())
-        m_VelocityModule->ApplyProcedural(p);
+        m_VelocityModule->ApplyProcedural(settings, state, p);
     if (m_ForceModule->GetEnabled())
-        m_ForceModule->ApplyProcedural(p);
+        m_ForceModule->ApplyProcedural(settings, state, p);
 }

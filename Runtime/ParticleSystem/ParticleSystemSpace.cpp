@@ -7,9 +7,11 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSimd.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -170,6 +172,20 @@ void ParticleSystem::UpdateBounds()
         {
             min[a] += std::min(0.0f, g[a]);
             max[a] += std::max(0.0f, g[a]);
+        }
+        // The displacements of the velocity and force modules widen the box by their ranges.
+        Vector3f low, high;
+        if (m_VelocityModule->GetEnabled())
+        {
+            m_VelocityModule->CalculateProceduralBounds(low, high, state.worldToLocal, lifetime);
+            min += low;
+            max += high;
+        }
+        if (m_ForceModule->GetEnabled())
+        {
+            m_ForceModule->CalculateProceduralBounds(low, high, state.worldToLocal, lifetime);
+            min += low;
+            max += high;
         }
     }
     else if (n == 0)

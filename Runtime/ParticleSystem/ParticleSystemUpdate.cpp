@@ -50,7 +50,6 @@ constexpr float kMaxKeptAgePercent = 100.00000762939453f;
 constexpr float kMinDirectionLength = 0.00001f;
 constexpr float kMinAxisSqr = 0.00001f;
 constexpr float kMinFixedCatchUpStep = 0.0001f;
-constexpr uint32_t kParticleRandomInheritVelocity = 0x0033E627u;
 constexpr int32_t kRigidbodyPersistentTypeID = 54;
 constexpr int32_t kRigidbody2DPersistentTypeID = 50;
 // The request estimate's projection walks at most this many sub-steps, then asks for the most.
@@ -499,9 +498,7 @@ void ParticleSystem::EnsureOptionalArrays()
         want3DSize();
     if (m_SizeBySpeedModule->GetEnabled() && m_SizeBySpeedModule->GetSeparateAxes())
         want3DSize();
-    const int16_t inheritState = m_InheritVelocityModule->curve.minMaxState;
-    if (m_InheritVelocityModule->GetEnabled() && m_InheritVelocityModule->mode == 0 &&
-        (inheritState == kMMCCurve || inheritState == kMMCTwoCurves))
+    if (m_InheritVelocityModule->NeedsBirthVelocity())
         p.SetUsesEmitterVelocity();
     p.SetUsesTrails(m_TrailModule->GetEnabled());
     if (m_LightsModule->GetEnabled())
@@ -629,24 +626,8 @@ void ParticleSystem::ApplyStartVelocity(size_t blockStart, const Vector3f& emitt
                 p.velocity[a][i] *= v;
         }
     }
-    const InheritVelocityModule& inherit = *m_InheritVelocityModule;
-    if (!worldSpace || !inherit.GetEnabled() || inherit.mode != 0)
-        return;
-    const int16_t mode = inherit.curve.minMaxState;
-    if (mode == kMMCScalar || mode == kMMCTwoConstants)
-    {
-        for (size_t i = blockStart; i < end; ++i)
-        {
-            const float factor =
-                inherit.curve.Evaluate(t, ParticleRandom01(p.randomSeed[i] + kParticleRandomInheritVelocity));
-            for (int a = 0; a < 3; ++a)
-                p.velocity[a][i] += emitterVelocity[a] * factor;
-        }
-    }
-    else if (p.usesEmitterVelocity)
-        for (size_t i = blockStart; i < end; ++i)
-            for (int a = 0; a < 3; ++a)
-                p.birthEmitterVelocity[a][i] = emitterVelocity[a];
+    if (worldSpace)
+        m_InheritVelocityModule->ApplyAtBirth(p, blockStart, end, emitterVelocity);
 }
 
 // --- Simulation step -----------------------------------------------------------------------------
@@ -664,12 +645,24 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
         return;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
     m_InitialModule->ApplyStartGravity(*m_Settings, *m_State, *m_Particles, from, to, dt, rotationModules);
+    // The module pass, in this order: rotation, velocity, inherit velocity, force, limit velocity,
+    // rotation by speed (which reads the limited velocities).
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& state = *m_State;
+    ParticleArrays& p = *m_Particles;
+    const float direction = m_InitialModule->randomizeRotationDirection;
     if (m_RotationModule->GetEnabled())
-        m_RotationModule->Update(*m_Particles, from, to, m_InitialModule->randomizeRotationDirection);
+        m_RotationModule->Update(p, from, to, direction);
     if (m_VelocityModule->GetEnabled())
-        m_VelocityModule->Update(*m_Particles, from, to);
+        m_VelocityModule->Update(settings, state, p, from, to);
+    if (m_InheritVelocityModule->GetEnabled())
+        m_InheritVelocityModule->Update(settings, state, p, from, to);
     if (m_ForceModule->GetEnabled())
-        m_ForceModule->Update(*m_Particles, from, to, dt);
+        m_ForceModule->Update(settings, state, p, from, to, dt);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(settings, state, p, from, to, dt);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(p, from, to, direction);
 }
 
 void ParticleSystem::IntegrateParticles(size_t from, float dt, int32_t* counter)

@@ -7,17 +7,24 @@
 void RotationModule::Reset()
 {
     SetEnabled(false);
-    x = MinMaxCurve();
-    y = MinMaxCurve();
-    curve = MinMaxCurve();
+    const float defaults[3] = {0.0f, 0.0f, kDefaultParticleAngularVelocity};
+    MinMaxCurve* axes[3] = {&x, &y, &curve};
+    for (int a = 0; a < 3; ++a)
+    {
+        *axes[a] = MinMaxCurve();
+        axes[a]->scalar = defaults[a];
+        axes[a]->BuildOptimizedCurves();
+    }
     separateAxes = false;
+}
+
+float EvaluateRotationCurve(const MinMaxCurve& curve, float t, float r)
+{
+    return curve.Evaluate(t, r);
 }
 
 namespace
 {
-// The per-particle random numbers of the three axes in the random states.
-constexpr uint32_t kRotationRandom[3] = {0x51D3A7E9u, 0xA4C2F18Bu, 0x2B9E6D35u};
-
 float RotationAge(const ParticleArrays& p, size_t i)
 {
     return std::clamp(p.agePercent[i] * 0.01f, 0.0f, 1.0f);
@@ -40,9 +47,9 @@ void RotationModule::Update(ParticleArrays& p, size_t from, size_t to, float ran
     {
         const float age = RotationAge(p, i);
         const float sign = RotationSign(p, i, randomizeRotationDirection);
+        const float r = ParticleRandom01(p.randomSeed[i] + kParticleRandomRotation);
         for (int a = three ? 0 : 2; a < 3; ++a)
-            p.rotationalSpeed[a][i] +=
-                sign * axes[a]->Evaluate(age, ParticleRandom01(p.randomSeed[i] + kRotationRandom[a]));
+            p.rotationalSpeed[a][i] += sign * EvaluateRotationCurve(*axes[a], age, r);
     }
 }
 
@@ -61,10 +68,10 @@ void RotationModule::ApplyProcedural(ParticleArrays& p, float randomizeRotationD
         const float lifetime = 1.0f / p.invStartLifetime[i];
         for (int a = three ? 0 : 2; a < 3; ++a)
         {
-            const float r = ParticleRandom01(p.randomSeed[i] + kRotationRandom[a]);
+            const float r = ParticleRandom01(p.randomSeed[i] + kParticleRandomRotation);
             p.rotation[a][i] += sign * lifetime * integrals[a].Integral(age, r);
             if (p.usesRotationalSpeed)
-                p.rotationalSpeed[a][i] = sign * axes[a]->Evaluate(age, r);
+                p.rotationalSpeed[a][i] = sign * EvaluateRotationCurve(*axes[a], age, r);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// RotationModule: the angular velocity of each particle over its life.
+// RotationModule: the angular velocity of each particle over its life (radians per second; by
+// default pi/4 about z).
 // Constructed disabled, then Reset gives every member its default and sets enabled (false).
 // Read by the particle update job; changed on the main thread only after the jobs completed.
 #include <cstddef>
@@ -8,6 +9,16 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 class ParticleArrays;
+
+// The offset added to a particle's random seed for its blend number between the two curves.
+constexpr uint32_t kParticleRandomRotation = 0x6AED452Eu;
+// The default angular velocity about z: 45 degrees per second.
+constexpr float kDefaultParticleAngularVelocity = 0.7853982f;
+
+// The angular-velocity value of one rotation curve at t with blend number r: the particle
+// curve's own evaluation (polynomial forms when valid, else the curves; the two random states
+// blend), so that the stepped and the general evaluation agree.
+float EvaluateRotationCurve(const MinMaxCurve& curve, float t, float r);
 
 class RotationModule : public ParticleSystemModule
 {

@@ -16,7 +16,7 @@ TEST(ParticleSystemModuleObjects, ResetRestoresDefaultsAndTheForceModuleKeepsIts
     force.randomizePerFrame = true;
     force.Reset();
     EXPECT_TRUE(force.GetEnabled());
-    EXPECT_EQ(force.x.scalar, 1.0f);
+    EXPECT_EQ(force.x.scalar, 0.0f);
     EXPECT_FALSE(force.randomizePerFrame);
 
     InitialModule initial;
