@@ -680,9 +680,10 @@ extern "C" Skarrow_FacebookPlugin_t* Skarrow_SocialManager_InitFacebook(LoginMan
     if (!Skarrow_FacebookPlugin_IsSessionOpen(nullptr))
     {
         Skarrow_FacebookPlugin_set_Label(QORV_STRING("Skarrow"), nullptr);
-        Skarrow_FacebookPlugin_Init(QORV_STRING(""), kAudienceFriends, nullptr);
-        // Without a saved token the session is made again, now asking for the read permissions.
-        if (LoginSessionState() != kSessionTokenLoaded)
+        // A live session that has not opened is kept; a new one without a saved token is made
+        // again, now asking for the read permissions.
+        if (Skarrow_FacebookPlugin_Init(QORV_STRING(""), kAudienceFriends, nullptr) != nullptr &&
+            LoginSessionState() != kSessionTokenLoaded)
         {
             Skarrow_FacebookPlugin_Close(false, nullptr);
             Skarrow_FacebookPlugin_Init(QORV_STRING("public_profile,user_friends"), kAudienceFriends, nullptr);
