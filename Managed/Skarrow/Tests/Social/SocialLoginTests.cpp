@@ -6,9 +6,11 @@
 // the log-out, the dialogs, the message to all friends and the online client's view.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -500,12 +502,16 @@ TEST_F(SocialLoginTest, TheMessageToAllFriendsFollowsTheMask)
                                      MakeFriend(0, MakeUser("F0", "Nil"), nullptr)});
     Skarrow_SocialManager_SendToAllFriends(m_Social, 1, nullptr);
     Skarrow_SocialManager_SendToAllFriends(m_Social, 0, nullptr);
-    for (int32_t i = 0; i < 40; ++i)
+    // The request goes over the loopback server's thread: wait for it in real time (at most 10 s).
+    for (int32_t i = 0; i < 1000; ++i)
     {
         Frames(1, 0.1);
-        std::lock_guard<std::mutex> lock(m_BodyLock);
-        if (!m_AllFriendsBodies.empty())
-            break;
+        {
+            std::lock_guard<std::mutex> lock(m_BodyLock);
+            if (!m_AllFriendsBodies.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     WaitForGameCenterAnswers();
     Frames(2, 0.1);
