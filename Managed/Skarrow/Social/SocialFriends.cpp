@@ -447,6 +447,25 @@ extern "C" void Skarrow_SocialManager_OnFriendsFetchAnswer(Manager* self, bool f
             for (size_t i = 0; i < made.size(); ++i)
                 qorv::codegen::ArrayElement<SfFriend*>(self->friends, int32_t(i)) = made[i];
         }
+        // Once a day: how many friends, how many on the social network and on Game Center, bucketed.
+        if (Skarrow_AnalyticsTracker_IsFirstTimeToday(QORV_STRING("SocialFriends"), nullptr))
+        {
+            int32_t all = 0, social = 0, gameCenter = 0;
+            for (int32_t i = 0; i < FriendsCount(self->friends); ++i)
+                if (SfFriend* entry = SfFriendAt(self->friends, i))
+                {
+                    ++all;
+                    social += entry->socialNetworkUser != nullptr ? 1 : 0;
+                    gameCenter += entry->gameCenterPlayer != nullptr ? 1 : 0;
+                }
+            const std::string counts = SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(all, nullptr)) + ";" +
+                                       SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(social, nullptr)) + ";" +
+                                       SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(gameCenter, nullptr));
+            Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("SocialFriends"), QORV_STRING("friends;social;gameCenter"),
+                                                            SkarrowHttpBodies::NewText(counts), nullptr);
+            if (!SkarrowTools::Alive(self))
+                return;
+        }
         if (self->sentFacebookFriendIds != nullptr)
         {
             const int32_t count = qorv::codegen::ArrayLength(self->sentFacebookFriendIds);

@@ -16,6 +16,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Social/SocialEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -150,7 +151,7 @@ protected:
         GameCenterScript signedOut;
         signedOut.authenticationSucceeds = false;
         GetGameCenter().Reset(signedOut);
-        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends"})
+        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(LtString(key), nullptr);
         SkarrowTestRecord::Calls().clear();
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
@@ -168,7 +169,7 @@ protected:
         WaitForGameCenterAnswers();
         Skarrow_SocialManager_Discard(nullptr);
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
-        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends"})
+        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(LtString(key), nullptr);
         SocialNetworkStandIn::Reset();
         StopGameCenterSide();
@@ -337,6 +338,26 @@ TEST_F(SocialLoginTest, TheAgeRestrictionRefusesTheLoginAndLogsOut)
     Frames(3, 0.1);
     EXPECT_EQ(SkarrowTestRecord::Calls().find("restricted("), std::string::npos) << "no log-in ran";
     Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
+    EXPECT_TRUE(StartLogin("again"));
+    FinishLogin();
+    EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos) << SkarrowTestRecord::Calls();
+}
+
+// The age gate's decision reaches the social layer: a player the gate finds too young is logged out
+// and cannot log in; once the gate is lifted, the log-in runs again.
+TEST_F(SocialLoginTest, TheAgeGateTellsTheSocialLayer)
+{
+    ASSERT_TRUE(StartLogin("login"));
+    FinishLogin();
+    ASSERT_NE(m_Social->facebookUser, nullptr);
+    SkarrowTestAgeGate::SetRestricted(true);
+    EXPECT_TRUE(Skarrow_SocialManager_get_IsAgeRestricted(nullptr));
+    EXPECT_EQ(m_Social->facebookUser, nullptr) << "logged out";
+    EXPECT_FALSE(StartLogin("restricted"));
+    SkarrowTestAgeGate::SetRestricted(false);
+    EXPECT_FALSE(Skarrow_SocialManager_get_IsAgeRestricted(nullptr));
+    SkarrowTestAgeGate::Lift();
+    EXPECT_FALSE(Skarrow_SocialManager_get_IsAgeRestricted(nullptr));
     EXPECT_TRUE(StartLogin("again"));
     FinishLogin();
     EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos) << SkarrowTestRecord::Calls();
