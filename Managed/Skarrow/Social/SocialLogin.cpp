@@ -74,9 +74,9 @@ constexpr int32_t kCategoryPermission = 3;
 
 void LoginLogError(const std::string& text, LoginManager* context)
 {
-    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(SkarrowHttpBodies::NewText(text)),
-                          SkarrowTools::Alive(context) ? reinterpret_cast<VexelEngine_Object_t*>(context) : nullptr,
-                          nullptr);
+    Skarrow_GameLog_Error(
+        reinterpret_cast<QorvObject*>(SkarrowHttpBodies::NewText(text)),
+        SkarrowTools::Alive(context) ? reinterpret_cast<VexelEngine_Object_t*>(context) : nullptr, nullptr);
 }
 
 bool LoginHasText(QorvString* text)
@@ -193,8 +193,8 @@ void LoginBeginRenew(LoginSelf* self, const LoginClasses& classes)
     Skarrow_FacebookPlugin_add_SessionStateChanged(self->stateHandler, nullptr);
     self->wait = LoginNewWait(classes.wait);
     self->step = kStepRenewing;
-    Skarrow_FacebookPlugin_RequestReadPermissions(SkarrowHttpBodies::NewText(std::string("public_profile,user_friends")),
-                                                  nullptr);
+    Skarrow_FacebookPlugin_RequestReadPermissions(
+        SkarrowHttpBodies::NewText(std::string("public_profile,user_friends")), nullptr);
 }
 
 LoginMap* LoginFields(QorvClass* mapClass, std::initializer_list<std::pair<const char*, std::string>> pairs)
@@ -220,7 +220,8 @@ Skarrow_SocialUser_t* LoginUserOf(LoginMap* entry, QorvClass* userClass)
 
 // --- FacebookPermissionCheck ------------------------------------------------------------------------
 
-extern "C" void Skarrow_FacebookPermissionCheck_ctor(CheckSelf* self, LoginManager* manager, const QorvMethod*)
+extern "C" void Skarrow_FacebookPermissionCheck_ctor(CheckSelf* self, LoginManager* manager,
+                                                     const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->manager = manager;
 }
@@ -254,10 +255,11 @@ extern "C" bool Skarrow_FacebookPermissionCheck_MoveNext(CheckSelf* self, const 
         }
         Skarrow_FacebookPlugin_GraphRequest(
             session, QORV_STRING("me/permissions"),
-            LoginMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 0,
-                             nullptr),
+            LoginMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"),
+                             0, nullptr),
             kRequestGet,
-            LoginRequestCallback(QORV_CLASS("Skarrow.FacebookRequestCallback"), reinterpret_cast<QorvObject*>(self),
+            LoginRequestCallback(QORV_CLASS("Skarrow.FacebookRequestCallback"),
+                                 reinterpret_cast<QorvObject*>(self),
                                  QORV_METHOD("Skarrow.FacebookPermissionCheck::OnAnswer")),
             nullptr);
         return self->status == 0;
@@ -273,7 +275,8 @@ extern "C" bool Skarrow_FacebookPermissionCheck_MoveNext(CheckSelf* self, const 
 }
 
 extern "C" void Skarrow_FacebookPermissionCheck_OnAnswer(CheckSelf* self, LoginMap* result,
-                                                         Skarrow_FacebookError_t* error, bool, const QorvMethod* method)
+                                                         Skarrow_FacebookError_t* error, bool,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPermissionCheck_OnAnswer);
     if (qorv::codegen::NullCheck(self)->status != 0)
@@ -286,7 +289,8 @@ extern "C" void Skarrow_FacebookPermissionCheck_OnAnswer(CheckSelf* self, LoginM
             Skarrow_SocialManager_LogOutFacebook(manager, nullptr);
         return;
     }
-    LoginList* entries = LoginListMember(result, QORV_STRING("data"), QORV_CLASS("System.Collections.Generic.List<System.Object>"));
+    LoginList* entries = LoginListMember(result, QORV_STRING("data"),
+                                         QORV_CLASS("System.Collections.Generic.List<System.Object>"));
     if (entries == nullptr)
     {
         LoginLogError("SocialManager: the permissions answer has no list", manager);
@@ -302,7 +306,8 @@ extern "C" void Skarrow_FacebookPermissionCheck_OnAnswer(CheckSelf* self, LoginM
         QorvString* status = LoginText(entry, QORV_STRING("status"));
         if (name != nullptr)
             granted.emplace_back(SkarrowHttpBodies::View(name),
-                                 status == nullptr ? std::u16string() : std::u16string(SkarrowHttpBodies::View(status)));
+                                 status == nullptr ? std::u16string()
+                                                   : std::u16string(SkarrowHttpBodies::View(status)));
     }
     bool all = true;
     int32_t flags = 0;
@@ -329,8 +334,8 @@ extern "C" void Skarrow_FacebookPermissionCheck_OnAnswer(CheckSelf* self, LoginM
 
 // --- SocialLogin ------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_SocialLogin_ctor(LoginSelf* self, LoginManager* manager, System_Action_1_Boolean_t* callback,
-                                         const QorvMethod*)
+extern "C" void Skarrow_SocialLogin_ctor(LoginSelf* self, LoginManager* manager,
+                                         System_Action_1_Boolean_t* callback, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->manager = manager;
     self->callback = callback;
@@ -355,13 +360,14 @@ extern "C" bool Skarrow_SocialLogin_MoveNext(LoginSelf* self, const QorvMethod* 
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLogin_MoveNext);
     qorv::codegen::NullCheck(self);
-    const LoginClasses classes{QORV_CLASS("Skarrow.FacebookPermissionCheck"),
-                               QORV_CLASS("Skarrow.SocialWait"),
-                               QORV_CLASS("Skarrow.FacebookRequestCallback"),
-                               QORV_CLASS("Skarrow.FacebookSessionStateHandler"),
-                               QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"),
-                               QORV_METHOD("Skarrow.SocialLogin::OnOwnUserAnswer"),
-                               QORV_METHOD("Skarrow.SocialLogin::OnStateFired")};
+    const LoginClasses classes{
+        QORV_CLASS("Skarrow.FacebookPermissionCheck"),
+        QORV_CLASS("Skarrow.SocialWait"),
+        QORV_CLASS("Skarrow.FacebookRequestCallback"),
+        QORV_CLASS("Skarrow.FacebookSessionStateHandler"),
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"),
+        QORV_METHOD("Skarrow.SocialLogin::OnOwnUserAnswer"),
+        QORV_METHOD("Skarrow.SocialLogin::OnStateFired")};
     LoginManager* manager = self->manager;
     if (self->step == kStepEnded)
         return false;
@@ -378,7 +384,8 @@ extern "C" bool Skarrow_SocialLogin_MoveNext(LoginSelf* self, const QorvMethod* 
             LoginEnd(self, false);
             return false;
         }
-        if (Skarrow_FacebookPlugin_IsOpenState(Skarrow_FacebookPlugin_get_State(self->session, nullptr), nullptr))
+        if (Skarrow_FacebookPlugin_IsOpenState(Skarrow_FacebookPlugin_get_State(self->session, nullptr),
+                                               nullptr))
         {
             LoginBeginCheck(self, classes);
             return true;
@@ -429,8 +436,10 @@ extern "C" bool Skarrow_SocialLogin_MoveNext(LoginSelf* self, const QorvMethod* 
                 return false;
             }
             Skarrow_FacebookPlugin_GraphRequest(
-                session, QORV_STRING("me"), LoginFields(classes.map, {{"fields", "id,name,first_name"}}), kRequestGet,
-                LoginRequestCallback(classes.requestCallback, reinterpret_cast<QorvObject*>(self), classes.ownUserAnswer),
+                session, QORV_STRING("me"), LoginFields(classes.map, {{"fields", "id,name,first_name"}}),
+                kRequestGet,
+                LoginRequestCallback(classes.requestCallback, reinterpret_cast<QorvObject*>(self),
+                                     classes.ownUserAnswer),
                 nullptr);
             return self->step == kStepAnswers;
         }
@@ -482,7 +491,8 @@ extern "C" bool Skarrow_SocialLogin_MoveNext(LoginSelf* self, const QorvMethod* 
     return false;
 }
 
-extern "C" void Skarrow_SocialLogin_OnStateFired(LoginSelf* self, int32_t, Skarrow_FacebookError_t*, const QorvMethod*)
+extern "C" void Skarrow_SocialLogin_OnStateFired(LoginSelf* self, int32_t, Skarrow_FacebookError_t*,
+                                                 const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (self->stateHandler != nullptr)
@@ -493,8 +503,9 @@ extern "C" void Skarrow_SocialLogin_OnStateFired(LoginSelf* self, int32_t, Skarr
     self->stateFired = true;
 }
 
-extern "C" void Skarrow_SocialLogin_OnOwnUserAnswer(LoginSelf* self, LoginMap* result, Skarrow_FacebookError_t* error,
-                                                    bool, const QorvMethod* method)
+extern "C" void Skarrow_SocialLogin_OnOwnUserAnswer(LoginSelf* self, LoginMap* result,
+                                                    Skarrow_FacebookError_t* error, bool,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLogin_OnOwnUserAnswer);
     qorv::codegen::NullCheck(self);
@@ -527,18 +538,21 @@ extern "C" void Skarrow_SocialLogin_OnOwnUserAnswer(LoginSelf* self, LoginMap* r
     manager->facebookUser = user;
     if (LoginHasText(user->userId))
     {
-        auto* download = qorv::codegen::New<Skarrow_SocialPictureDownload_t>(QORV_CLASS("Skarrow.SocialPictureDownload"));
-        auto* handler = qorv::codegen::New<Skarrow_SocialPictureHandler_t>(QORV_CLASS("Skarrow.SocialPictureHandler"));
-        Skarrow_SocialPictureHandler_ctor(handler, reinterpret_cast<QorvObject*>(manager),
-                                          reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnPictureDownloaded")),
-                                          nullptr);
+        auto* download =
+            qorv::codegen::New<Skarrow_SocialPictureDownload_t>(QORV_CLASS("Skarrow.SocialPictureDownload"));
+        auto* handler =
+            qorv::codegen::New<Skarrow_SocialPictureHandler_t>(QORV_CLASS("Skarrow.SocialPictureHandler"));
+        Skarrow_SocialPictureHandler_ctor(
+            handler, reinterpret_cast<QorvObject*>(manager),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.SocialManager::OnPictureDownloaded")), nullptr);
         Skarrow_SocialPictureDownload_ctor(download, user, 0, handler, nullptr);
         LoginStartCoroutine(manager, reinterpret_cast<QorvObject*>(download));
         if (!SkarrowTools::Alive(manager))
             return;
     }
-    const int32_t limit = Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
-                                                        QORV_STRING("socialFriendsLimit"), kDefaultFriendsLimit, nullptr);
+    const int32_t limit =
+        Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                      QORV_STRING("socialFriendsLimit"), kDefaultFriendsLimit, nullptr);
     Skarrow_FacebookPlugin_t* session = Skarrow_FacebookPlugin_get_Instance(nullptr);
     if (session == nullptr)
     {
@@ -554,13 +568,15 @@ extern "C" void Skarrow_SocialLogin_OnOwnUserAnswer(LoginSelf* self, LoginMap* r
         LoginFields(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"),
                     {{"fields", "id,name,first_name"}, {"limit", std::to_string(limit)}}),
         kRequestGet,
-        LoginRequestCallback(QORV_CLASS("Skarrow.FacebookRequestCallback"), reinterpret_cast<QorvObject*>(self),
+        LoginRequestCallback(QORV_CLASS("Skarrow.FacebookRequestCallback"),
+                             reinterpret_cast<QorvObject*>(self),
                              QORV_METHOD("Skarrow.SocialLogin::OnFriendsAnswer")),
         nullptr);
 }
 
-extern "C" void Skarrow_SocialLogin_OnFriendsAnswer(LoginSelf* self, LoginMap* result, Skarrow_FacebookError_t* error,
-                                                    bool, const QorvMethod* method)
+extern "C" void Skarrow_SocialLogin_OnFriendsAnswer(LoginSelf* self, LoginMap* result,
+                                                    Skarrow_FacebookError_t* error, bool,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLogin_OnFriendsAnswer);
     qorv::codegen::NullCheck(self);
@@ -573,8 +589,8 @@ extern "C" void Skarrow_SocialLogin_OnFriendsAnswer(LoginSelf* self, LoginMap* r
         self->step = kStepEnded;
         return;
     }
-    LoginList* entries =
-        LoginListMember(result, QORV_STRING("data"), QORV_CLASS("System.Collections.Generic.List<System.Object>"));
+    LoginList* entries = LoginListMember(result, QORV_STRING("data"),
+                                         QORV_CLASS("System.Collections.Generic.List<System.Object>"));
     const bool sessionFailed = Skarrow_SocialManager_IsSessionFailure(error, nullptr);
     if (sessionFailed || entries == nullptr)
     {
@@ -598,10 +614,12 @@ extern "C" void Skarrow_SocialLogin_OnFriendsAnswer(LoginSelf* self, LoginMap* r
     {
         auto* entry = qorv::codegen::IsInst<LoginMap>(LoginListOps::Get(entries, i), mapClass);
         if (entry != nullptr)
-            qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i) = LoginUserOf(entry, QORV_CLASS("Skarrow.SocialUser"));
+            qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i) =
+                LoginUserOf(entry, QORV_CLASS("Skarrow.SocialUser"));
     }
     Skarrow_SocialManager_StoreFacebookFriends(manager, users, nullptr);
-    const int32_t kept = manager->facebookFriends == nullptr ? 0 : LoginUserOps::Count(manager->facebookFriends);
+    const int32_t kept =
+        manager->facebookFriends == nullptr ? 0 : LoginUserOps::Count(manager->facebookFriends);
     if (Skarrow_AnalyticsTracker_IsFirstTimeToday(QORV_STRING("SocialNetworkFriends"), nullptr))
         Skarrow_AnalyticsTracker_LogEventWithParameters(
             QORV_STRING("SocialNetworkFriends"), QORV_STRING("received;kept"),
@@ -649,12 +667,14 @@ extern "C" bool Skarrow_SocialManager_get_CanUseFacebook(const QorvMethod* metho
     return state == kSessionTokenLoaded || (state >= 0 && Skarrow_FacebookPlugin_IsOpenState(state, nullptr));
 }
 
-extern "C" bool Skarrow_SocialManager_StartFacebookLogin(LoginManager* self, System_Action_1_Boolean_t* callback,
+extern "C" bool Skarrow_SocialManager_StartFacebookLogin(LoginManager* self,
+                                                         System_Action_1_Boolean_t* callback,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_StartFacebookLogin);
     qorv::codegen::NullCheck(self);
-    if (self->isLoginRunning || Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->ageRestricted)
+    if (self->isLoginRunning ||
+        Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->ageRestricted)
         return false;
     self->facebookFriendsLoaded = false;
     self->isLoginRunning = true;
@@ -665,15 +685,16 @@ extern "C" bool Skarrow_SocialManager_StartFacebookLogin(LoginManager* self, Sys
     return true;
 }
 
-extern "C" Skarrow_FacebookPlugin_t* Skarrow_SocialManager_InitFacebook(LoginManager* self, const QorvMethod* method)
+extern "C" Skarrow_FacebookPlugin_t* Skarrow_SocialManager_InitFacebook(LoginManager* self,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_InitFacebook);
     qorv::codegen::NullCheck(self);
     if (!self->facebookHandlerAdded)
     {
-        self->sessionStateHandler =
-            LoginStateHandler(QORV_CLASS("Skarrow.FacebookSessionStateHandler"), reinterpret_cast<QorvObject*>(self),
-                              QORV_METHOD("Skarrow.SocialManager::OnFacebookSessionStateChanged"));
+        self->sessionStateHandler = LoginStateHandler(
+            QORV_CLASS("Skarrow.FacebookSessionStateHandler"), reinterpret_cast<QorvObject*>(self),
+            QORV_METHOD("Skarrow.SocialManager::OnFacebookSessionStateChanged"));
         Skarrow_FacebookPlugin_add_SessionStateChanged(self->sessionStateHandler, nullptr);
         self->facebookHandlerAdded = true;
     }
@@ -686,14 +707,15 @@ extern "C" Skarrow_FacebookPlugin_t* Skarrow_SocialManager_InitFacebook(LoginMan
             LoginSessionState() != kSessionTokenLoaded)
         {
             Skarrow_FacebookPlugin_Close(false, nullptr);
-            Skarrow_FacebookPlugin_Init(QORV_STRING("public_profile,user_friends"), kAudienceFriends, nullptr);
+            Skarrow_FacebookPlugin_Init(QORV_STRING("public_profile,user_friends"), kAudienceFriends,
+                                        nullptr);
         }
     }
     return Skarrow_FacebookPlugin_get_Instance(nullptr);
 }
 
-extern "C" void Skarrow_SocialManager_EndLogin(LoginManager* self, bool success, System_Action_1_Boolean_t* callback,
-                                               const QorvMethod*)
+extern "C" void Skarrow_SocialManager_EndLogin(LoginManager* self, bool success,
+                                               System_Action_1_Boolean_t* callback, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     Skarrow_SocialManager_Refresh(self, nullptr);
@@ -705,7 +727,8 @@ extern "C" void Skarrow_SocialManager_EndLogin(LoginManager* self, bool success,
     SkarrowCallbacks::SafeInvoke<void>(callback, success);
 }
 
-extern "C" void Skarrow_SocialManager_StartPermissionCheck(LoginManager* self, CheckSelf* check, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_StartPermissionCheck(LoginManager* self, CheckSelf* check,
+                                                           const QorvMethod*)
 {
     LoginStartCoroutine(qorv::codegen::NullCheck(self), reinterpret_cast<QorvObject*>(check));
 }
@@ -741,7 +764,8 @@ extern "C" void Skarrow_SocialManager_LogOutFacebook(LoginManager* self, const Q
         for (int32_t i = 0; i < qorv::codegen::ArrayLength(friends); ++i)
         {
             Skarrow_Friend_t* entry = qorv::codegen::ArrayElement<Skarrow_Friend_t*>(friends, i);
-            if (entry == nullptr || (entry->socialNetworkUser != nullptr && entry->gameCenterPlayer == nullptr))
+            if (entry == nullptr ||
+                (entry->socialNetworkUser != nullptr && entry->gameCenterPlayer == nullptr))
                 continue;
             entry->socialNetworkUser = nullptr;
             kept.push_back(entry);
@@ -780,7 +804,8 @@ extern "C" void Skarrow_SocialManager_UpdateOnlineSocialView(LoginManager* self,
     view->grantedFlags = self->grantedFlags;
     view->userId = self->facebookUser == nullptr ? nullptr : self->facebookUser->userId;
     view->userName = self->facebookUser == nullptr ? nullptr : self->facebookUser->userName;
-    auto* people = LoginPersonOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OnlinePerson>"), 0);
+    auto* people =
+        LoginPersonOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OnlinePerson>"), 0);
     QorvClass* personClass = QORV_CLASS("Skarrow.OnlinePerson");
     if (self->facebookFriends != nullptr)
         LoginUserOps::ForEach(self->facebookFriends,

@@ -57,9 +57,11 @@ void HoldMessage(const char* receiver, const char* method, const char* text)
                         text == nullptr ? "" : text);
 }
 
-using UserMapOps = qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Skarrow_SocialUser_t,
-                                               QorvString*, Skarrow_SocialUser_t*>;
-using PersonOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OnlinePerson_t, Skarrow_OnlinePerson_t*>;
+using UserMapOps =
+    qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Skarrow_SocialUser_t,
+                                QorvString*, Skarrow_SocialUser_t*>;
+using PersonOps =
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OnlinePerson_t, Skarrow_OnlinePerson_t*>;
 
 QorvString* LtString(const std::string& text)
 {
@@ -107,12 +109,10 @@ std::string FormValue(const std::string& body, const std::string& key)
     return "<absent>";
 }
 
-constexpr const char* kGranted =
-    "{\"data\": [{\"permission\": \"public_profile\", \"status\": \"granted\"},"
-    " {\"permission\": \"user_friends\", \"status\": \"granted\"}]}";
-constexpr const char* kDeclined =
-    "{\"data\": [{\"permission\": \"public_profile\", \"status\": \"granted\"},"
-    " {\"permission\": \"user_friends\", \"status\": \"declined\"}]}";
+constexpr const char* kGranted = "{\"data\": [{\"permission\": \"public_profile\", \"status\": \"granted\"},"
+                                 " {\"permission\": \"user_friends\", \"status\": \"granted\"}]}";
+constexpr const char* kDeclined = "{\"data\": [{\"permission\": \"public_profile\", \"status\": \"granted\"},"
+                                  " {\"permission\": \"user_friends\", \"status\": \"declined\"}]}";
 constexpr const char* kOwnUser = "{\"id\": \"F1\", \"name\": \"Fay Doe\", \"first_name\": \"Fay\"}";
 
 // The friends answer of `count` friends with ids "F000" upwards, listed highest id first.
@@ -151,7 +151,8 @@ protected:
         GameCenterScript signedOut;
         signedOut.authenticationSucceeds = false;
         GetGameCenter().Reset(signedOut);
-        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
+        for (const char* key :
+             {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(LtString(key), nullptr);
         SkarrowTestRecord::Calls().clear();
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
@@ -169,7 +170,8 @@ protected:
         WaitForGameCenterAnswers();
         Skarrow_SocialManager_Discard(nullptr);
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
-        for (const char* key : {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
+        for (const char* key :
+             {"AnalyticsSocialFirstLogin", "AnalyticsDay_SocialNetworkFriends", "AnalyticsDay_SocialFriends"})
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(LtString(key), nullptr);
         SocialNetworkStandIn::Reset();
         StopGameCenterSide();
@@ -200,8 +202,8 @@ protected:
     }
     bool StartLogin(const char* name)
     {
-        return Skarrow_SocialManager_StartFacebookLogin(m_Social, SkarrowTests_AdEventProbe_Flag(LtString(name), nullptr),
-                                                        nullptr);
+        return Skarrow_SocialManager_StartFacebookLogin(
+            m_Social, SkarrowTests_AdEventProbe_Flag(LtString(name), nullptr), nullptr);
     }
     static std::vector<std::string> GraphPaths()
     {
@@ -210,7 +212,8 @@ protected:
             paths.push_back(request.path);
         return paths;
     }
-    static Skarrow_Friend_t* MakeFriend(int32_t id, Skarrow_SocialUser_t* user, Skarrow_GameCenterPlayerInfo_t* player)
+    static Skarrow_Friend_t* MakeFriend(int32_t id, Skarrow_SocialUser_t* user,
+                                        Skarrow_GameCenterPlayerInfo_t* player)
     {
         auto* made = qorv::codegen::New<Skarrow_Friend_t>(GameClass("Friend"));
         Skarrow_Friend_ctor(made, nullptr);
@@ -231,8 +234,8 @@ protected:
     static Skarrow_GameCenterPlayerInfo_t* MakePlayer(const char* id, const char* alias)
     {
         auto* player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
-        Skarrow_GameCenterPlayerInfo_ctor(player, LtString(id), LtString(alias), LtString(alias), System_DateTime_t{},
-                                          nullptr);
+        Skarrow_GameCenterPlayerInfo_ctor(player, LtString(id), LtString(alias), LtString(alias),
+                                          System_DateTime_t{}, nullptr);
         return player;
     }
     static QorvArray* FriendArray(std::initializer_list<Skarrow_Friend_t*> friends)
@@ -281,7 +284,8 @@ TEST_F(SocialLoginTest, ALoginReadsTheUserAndKeepsTheFirstFriendsById)
     EXPECT_EQ(paths, (std::vector<std::string>{"me/permissions", "me", "me/friends"}));
     EXPECT_NE(SocialNetworkStandIn::GraphRequests().back().parametersJson.find("5000"), std::string::npos)
         << "the friends limit";
-    EXPECT_EQ(SocialNetworkStandIn::InitPermissions(), (std::vector<std::string>{"public_profile", "user_friends"}));
+    EXPECT_EQ(SocialNetworkStandIn::InitPermissions(),
+              (std::vector<std::string>{"public_profile", "user_friends"}));
 
     Skarrow_OnlineSocialView_t* view = Skarrow_OnlineServiceClient_get_Social(nullptr);
     ASSERT_NE(view, nullptr);
@@ -309,10 +313,11 @@ TEST_F(SocialLoginTest, TheAgeRestrictionRefusesTheLoginAndLogsOut)
     FinishLogin();
     ASSERT_TRUE(Skarrow_SocialManager_get_IsFacebookSessionOpen(m_Social, nullptr));
     Skarrow_GameCenterPlayerInfo_t* player = MakePlayer("G:5", "Gus");
-    m_Social->friends = FriendArray({MakeFriend(1, MakeUser("F001", "Ann"), nullptr),
-                                     MakeFriend(2, MakeUser("F002", "Bo"), player)});
+    m_Social->friends = FriendArray(
+        {MakeFriend(1, MakeUser("F001", "Ann"), nullptr), MakeFriend(2, MakeUser("F002", "Bo"), player)});
     m_Social->loginFlags = 3;
-    Skarrow_SocialManager_add_Changed(m_Social, SkarrowTests_AdEventProbe_Plain(LtString("changed"), nullptr), nullptr);
+    Skarrow_SocialManager_add_Changed(m_Social, SkarrowTests_AdEventProbe_Plain(LtString("changed"), nullptr),
+                                      nullptr);
     SkarrowTestRecord::Calls().clear();
 
     Skarrow_SocialManager_SetAgeRestricted(true, nullptr);
@@ -340,7 +345,8 @@ TEST_F(SocialLoginTest, TheAgeRestrictionRefusesTheLoginAndLogsOut)
     Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
     EXPECT_TRUE(StartLogin("again"));
     FinishLogin();
-    EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos) << SkarrowTestRecord::Calls();
+    EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos)
+        << SkarrowTestRecord::Calls();
 }
 
 // The age gate's decision reaches the social layer: a player the gate finds too young is logged out
@@ -360,7 +366,8 @@ TEST_F(SocialLoginTest, TheAgeGateTellsTheSocialLayer)
     EXPECT_FALSE(Skarrow_SocialManager_get_IsAgeRestricted(nullptr));
     EXPECT_TRUE(StartLogin("again"));
     FinishLogin();
-    EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos) << SkarrowTestRecord::Calls();
+    EXPECT_NE(SkarrowTestRecord::Calls().find("again(true);"), std::string::npos)
+        << SkarrowTestRecord::Calls();
 }
 
 // The opening wait counts only focused frames shorter than half a second: with the session's
@@ -482,19 +489,20 @@ TEST_F(SocialLoginTest, TheDialogsNeedAnOpenSessionAndReportTheirCompletion)
     ASSERT_TRUE(StartLogin("login"));
     FinishLogin();
     ASSERT_TRUE(Skarrow_SocialManager_get_IsFacebookSessionOpen(m_Social, nullptr));
-    SocialNetworkStandIn::ScriptDialog("apprequests", {std::string("fbconnect://success?request=77"), std::nullopt});
+    SocialNetworkStandIn::ScriptDialog("apprequests",
+                                       {std::string("fbconnect://success?request=77"), std::nullopt});
     SocialNetworkStandIn::ScriptDialog("feed", {std::string("fbconnect://success?post_id=9"), std::nullopt});
-    Skarrow_SocialManager_add_HighscoreShared(m_Social, SkarrowTests_AdEventProbe_Plain(LtString("shared"), nullptr),
-                                              nullptr);
+    Skarrow_SocialManager_add_HighscoreShared(
+        m_Social, SkarrowTests_AdEventProbe_Plain(LtString("shared"), nullptr), nullptr);
     SkarrowAnalyticsRecording::Start();
     SkarrowTestRecord::Calls().clear();
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t highscore = Skarrow_PlayerProfile_get_Highscore(profile, nullptr);
     Skarrow_SocialManager_InviteFriends(m_Social, nullptr);
-    Skarrow_SocialManager_ShareHighscore(
-        m_Social,
-        FriendArray({MakeFriend(1, MakeUser("F001", "Ann"), nullptr), MakeFriend(2, nullptr, MakePlayer("G:2", "Gus"))}),
-        nullptr);
+    Skarrow_SocialManager_ShareHighscore(m_Social,
+                                         FriendArray({MakeFriend(1, MakeUser("F001", "Ann"), nullptr),
+                                                      MakeFriend(2, nullptr, MakePlayer("G:2", "Gus"))}),
+                                         nullptr);
     Frames(2, 0.1);
     const std::vector<SocialDialogShown> shown = SocialNetworkStandIn::DialogsShown();
     ASSERT_EQ(shown.size(), 2u);
@@ -502,8 +510,10 @@ TEST_F(SocialLoginTest, TheDialogsNeedAnOpenSessionAndReportTheirCompletion)
     EXPECT_NE(shown[0].parametersJson.find("Come and run with me in Skarrow!"), std::string::npos)
         << shown[0].parametersJson;
     EXPECT_EQ(shown[1].name, "feed");
-    EXPECT_NE(shown[1].parametersJson.find(std::to_string(highscore)), std::string::npos) << shown[1].parametersJson;
-    EXPECT_EQ(shown[1].parametersJson.find("Gus"), std::string::npos) << "no social network user, never named";
+    EXPECT_NE(shown[1].parametersJson.find(std::to_string(highscore)), std::string::npos)
+        << shown[1].parametersJson;
+    EXPECT_EQ(shown[1].parametersJson.find("Gus"), std::string::npos)
+        << "no social network user, never named";
     EXPECT_EQ(SkarrowTestRecord::Calls(), "shared;");
     std::string events;
     for (const std::string& event : SkarrowAnalyticsRecording::Events())
