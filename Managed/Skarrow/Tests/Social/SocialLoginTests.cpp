@@ -139,6 +139,7 @@ protected:
         SkarrowEngineTest::SetUp();
         SocialNetworkStandIn::Reset();
         SocialNetworkStandIn::SetSystemVersion("9.3");
+        Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
         StartSocialBackend({"/social/player/info", "/social/friends/list"});
         m_Server.Route("/social/friends/all",
                        [this](const LoopbackRequest& request, LoopbackResponse& response)
@@ -514,6 +515,8 @@ TEST_F(SocialLoginTest, TheDialogsNeedAnOpenSessionAndReportTheirCompletion)
         << shown[1].parametersJson;
     EXPECT_EQ(shown[1].parametersJson.find("Gus"), std::string::npos)
         << "no social network user, never named";
+    EXPECT_EQ(LtText(Skarrow_SocialManager_GetDeviceWord(nullptr)), "device") << "not an iPhone";
+    EXPECT_NE(shown[1].parametersJson.find("on my device"), std::string::npos) << shown[1].parametersJson;
     EXPECT_EQ(SkarrowTestRecord::Calls(), "shared;");
     std::string events;
     for (const std::string& event : SkarrowAnalyticsRecording::Events())
