@@ -152,8 +152,13 @@ void LoginEnd(LoginSelf* self, bool success)
         Skarrow_FacebookPlugin_remove_SessionStateChanged(self->stateHandler, nullptr);
         self->stateHandler = nullptr;
     }
+    // The social network's part has ended however it ended: the refresh waits no longer (an own
+    // user that could not be read would otherwise hold every refresh while the session stays open).
     if (SkarrowTools::Alive(self->manager))
+    {
+        self->manager->facebookFriendsLoaded = true;
         Skarrow_SocialManager_EndLogin(self->manager, success, self->callback, nullptr);
+    }
 }
 
 void LoginFail(LoginSelf* self)
@@ -530,7 +535,6 @@ extern "C" void Skarrow_SocialLogin_OnOwnUserAnswer(LoginSelf* self, LoginMap* r
         LoginLogError("SocialManager: the own user could not be read: " +
                           (text == nullptr ? std::string("no answer") : SkarrowHttpBodies::Utf8(text)),
                       manager);
-        Skarrow_SocialManager_set_FacebookLoginState(manager, kLoginFailed, nullptr);
         LoginEnd(self, false);
         return;
     }
@@ -602,8 +606,6 @@ extern "C" void Skarrow_SocialLogin_OnFriendsAnswer(LoginSelf* self, LoginMap* r
         if (!SkarrowTools::Alive(manager))
             return;
         manager->facebookFriendsLoaded = true;
-        if (sessionFailed)
-            Skarrow_SocialManager_set_FacebookLoginState(manager, kLoginFailed, nullptr);
         LoginEnd(self, false);
         return;
     }

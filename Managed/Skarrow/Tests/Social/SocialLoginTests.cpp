@@ -476,6 +476,26 @@ TEST_F(SocialLoginTest, AnInvalidSessionInTheFriendsAnswerEndsTheLogin)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "login(false);again(true);");
 }
 
+// An own user that cannot be read ends the log-in with false and the social network's part with it:
+// the session stays open, and the refresh, which waits for that part while the session can be used,
+// waits no longer.
+TEST_F(SocialLoginTest, AnUnreadableOwnUserEndsTheSocialNetworksPart)
+{
+    SocialNetworkError refused;
+    refused.code = 100;
+    refused.category = -2;
+    SocialNetworkStandIn::SetGraphAnswer("me", {"", refused});
+    LogCapture log;
+    ASSERT_TRUE(StartLogin("login"));
+    FinishLogin();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "login(false);");
+    EXPECT_TRUE(log.Contains("SocialManager: the own user could not be read: "));
+    EXPECT_TRUE(Skarrow_SocialManager_get_CanUseFacebook(nullptr)) << "the session stays open";
+    EXPECT_TRUE(m_Social->facebookFriendsLoaded) << "the refresh waits no longer";
+    const std::vector<std::string> paths = GraphPaths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "me/friends"), 0);
+}
+
 // The invite and the score post open their dialogs only with an open session; a completed post is
 // reported and raises HighscoreShared; the post names the beaten friends.
 TEST_F(SocialLoginTest, TheDialogsNeedAnOpenSessionAndReportTheirCompletion)
