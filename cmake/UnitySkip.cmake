@@ -110,6 +110,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Data/ProfileProgress.cpp
     Managed/Skarrow/Data/RemoteSettings.cpp
     Managed/Skarrow/Data/SerializerEntries.cpp
+    Managed/Skarrow/Debug/DebugInfoScreen.cpp
+    Managed/Skarrow/Debug/DebugInfoValues.cpp
     Managed/Skarrow/Debug/DebugOverlays.cpp
     Managed/Skarrow/Debug/FrameRateOverlay.cpp
     Managed/Skarrow/Debug/PerformanceTest.cpp

@@ -81,6 +81,16 @@ public:
         codegen::ArrayElement<E>(self->_items, self->_size++) = item;
         ++self->_version;
     }
+    // Empties the list; its elements' slots are cleared so that the collector frees what they held.
+    static void Clear(List* self)
+    {
+        if (self == nullptr)
+            return;
+        for (int32_t i = 0; i < self->_size; ++i)
+            codegen::ArrayElement<E>(self->_items, i) = E{};
+        self->_size = 0;
+        ++self->_version;
+    }
 };
 
 template <class Dictionary, class K, class V> class DictionaryOps

@@ -75,7 +75,6 @@ void AnimationState::Init(const std::string& stateName, AnimationClip* newClip, 
                           int32_t wrapMode, bool isClone)
 {
     SetFlag(kIsClone, isClone);
-    SetFlag(kHasEvents, false);
     m_ClipNode.Unlink();
     SetClipPointer(newClip);
     m_Name = stateName;
@@ -84,7 +83,6 @@ void AnimationState::Init(const std::string& stateName, AnimationClip* newClip, 
     {
         SetRange(newClip->GetRange());
         newClip->AddUser(m_ClipNode);
-        SetFlag(kHasEvents, !newClip->m_Events.empty());
     }
     blendMode = 0;
     weight = 0.0f;
@@ -255,7 +253,9 @@ bool AnimationState::Update(double globalTime, Animation& owner)
         }
         if (known)
         {
-            if (HasFlag(kHasEvents) && m_Clip != nullptr)
+            // The clip's events are read at every step, so that events added while the state plays
+            // fire as well.
+            if (m_Clip != nullptr && !m_Clip->m_Events.empty())
             {
                 const float before = m_WrappedTime;
                 const uint32_t serial = m_Serial;
@@ -501,14 +501,12 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
 void AnimationState::OnClipChanged(AnimationClip& changed)
 {
     SetRange(changed.GetRange());
-    SetFlag(kHasEvents, !changed.m_Events.empty());
     changeMask |= kDirtyRebind;
 }
 
 void AnimationState::OnClipDestroyed(AnimationClip&)
 {
     SetClipPointer(nullptr);
-    SetFlag(kHasEvents, false);
     changeMask |= kDirtyRebind;
     m_ClipNode.Unlink();
 }

@@ -48,7 +48,6 @@ public:
         kOwnsCurveMap = 0x010,
         kAutoFadeOutStarted = 0x020,
         kDeleteAtNextUpdate = 0x040,
-        kHasEvents = 0x080,
         kIsClone = 0x100,
         kEventSeekMask = 0x600,
         kEventSeekNeeded = 0x200,

@@ -13,8 +13,16 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Debug/PerformanceTestClock.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
+#include "Skarrow/CoroutineHost.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceInfo.h"
+#include "Skarrow/DeviceUtility.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/Layers.h"
 #include "Skarrow/PerformanceFrameTracker.h"
+#include "Skarrow/PerformanceMeasureRun.h"
+#include "Skarrow/PerformanceSequence.h"
 #include "Skarrow/PerformanceTest.h"
 #include "Skarrow/PerformanceTest.usages.h"
 #include "Skarrow/ScreenController.h"
@@ -22,8 +30,11 @@
 #include "Skarrow/TextId.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Debug.h"
+#include "VexelEngine/Physics.h"
+#include "VexelEngine/Screen.h"
 #include "VexelEngine/SystemInfo.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/WaitForSeconds.h"
 #include "VexelEngine/WWW.h"
 
 using qorv::codegen::NullCheck;
@@ -34,6 +45,18 @@ namespace
 constexpr const char* kDefaultReportAddress = "https://perf.skarrow.example/report";
 constexpr const char* kAppValue = "skarrow";
 constexpr const char* kTimeoutMessage = "PerformanceTest: the report did not answer in time";
+constexpr const char* kAutoRateLabel = "auto_rate";
+constexpr const char* kSixtyLabel = "sixty_fps";
+constexpr const char* kInitialResult = "not run";
+constexpr const char* kRunScreenName = "GameScreen";
+constexpr const char* kReturnScreenName = "MainMenu";
+constexpr const char* kSummaryTitle = "Frame rate test";
+constexpr const char* kSummaryOpening = "Automatic rate: ";
+constexpr const char* kSummaryMiddle = "\n60 fps: ";
+constexpr const char* kSummaryButton = "OK";
+constexpr const char* kCheckAnswer = "READY";
+constexpr float kAfterRunSeconds = 10.0f;
+constexpr float kReturnSeconds = 0.2f;
 
 double SteadyMilliseconds()
 {
@@ -153,6 +176,8 @@ extern "C" void Skarrow_PerformanceTest_ctor(Skarrow_PerformanceTest_t* self, co
     self->currentFrameRate = 60;
     self->autoRateResult = qorv::codegen::NewString("not run");
     self->sixtyResult = qorv::codegen::NewString("not run");
+    self->runAutoRateTest = true;
+    self->runSixtyTest = true;
 }
 
 extern "C" Skarrow_PerformanceTest_t* Skarrow_PerformanceTest_get_Instance(const QorvMethod*)
@@ -400,6 +425,8 @@ extern "C" void Skarrow_PerformanceTest_FinishSamples(Skarrow_PerformanceTest_t*
                                             Skarrow_PerformanceTest_TrimSamples(self->frameTimeSamples, nullptr),
                                             nullptr);
     self->recording = false;
+    if (self->frameTracker != nullptr)
+        Skarrow_CoroutineHost_Stop(self->frameTracker, nullptr);
 }
 
 extern "C" void Skarrow_PerformanceTest_SendReports(Skarrow_PerformanceTest_t* self, QorvString* fpsText,
@@ -543,6 +570,313 @@ extern "C" bool Skarrow_PerformanceFrameTracker_MoveNext(Skarrow_PerformanceFram
 }
 
 extern "C" void Skarrow_PerformanceFrameTracker_Reset(Skarrow_PerformanceFrameTracker_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// --- Test mode, the measured runs and the sequence --------------------------------------------------
+
+namespace
+{
+void ClosePopups()
+{
+    for (int guard = 0; guard < 64; ++guard)
+    {
+        Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+        if (!SkarrowTools::Alive(controller) || !Skarrow_ScreenController_get_HasPopups(controller, nullptr))
+            return;
+        Skarrow_ScreenController_CloseCurrentPopup(controller, nullptr);
+    }
+}
+
+// The layers of the fourth and the second name (the character's and the obstacles'); -1 when the
+// project lacks one.
+void IgnoreCharacterObstacleCollision(Skarrow_Layers_t* layers, bool ignore)
+{
+    if (layers != nullptr && layers->Slot4 >= 0 && layers->Slot2 >= 0)
+        VexelEngine_Physics_IgnoreLayerCollision_Wrapper(layers->Slot4, layers->Slot2, ignore, nullptr);
+}
+} // namespace
+
+extern "C" bool Skarrow_PerformanceTest_get_RunAutoRateTest(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->runAutoRateTest;
+}
+
+extern "C" void Skarrow_PerformanceTest_set_RunAutoRateTest(Skarrow_PerformanceTest_t* self, bool value,
+                                                            const QorvMethod*)
+{
+    NullCheck(self)->runAutoRateTest = value;
+}
+
+extern "C" bool Skarrow_PerformanceTest_get_RunSixtyTest(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->runSixtyTest;
+}
+
+extern "C" void Skarrow_PerformanceTest_set_RunSixtyTest(Skarrow_PerformanceTest_t* self, bool value, const QorvMethod*)
+{
+    NullCheck(self)->runSixtyTest = value;
+}
+
+extern "C" int32_t Skarrow_PerformanceTest_get_SavedSleepTimeout(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->savedSleepTimeout;
+}
+
+extern "C" void Skarrow_PerformanceTest_SwitchTestMode(Skarrow_PerformanceTest_t* self, bool on,
+                                                       int32_t checkpointSeconds, const QorvMethod*)
+{
+    NullCheck(self);
+    if (on)
+    {
+        // A second switch-on keeps the time-out saved by the first and the tracker it started.
+        if (!self->testMode)
+            self->savedSleepTimeout = VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr);
+        VexelEngine_Screen_set_sleepTimeout_Wrapper(-1, nullptr);
+        self->testMode = true;
+        self->checkpointInterval = double(checkpointSeconds);
+        if (self->frameTracker != nullptr)
+            Skarrow_CoroutineHost_Stop(self->frameTracker, nullptr);
+        self->frameTracker = Skarrow_PerformanceTest_TrackFrames(self, nullptr);
+        Skarrow_CoroutineHost_Start(self->frameTracker, nullptr);
+        if (!self->frameRateExplicit)
+            Skarrow_PerformanceTest_SetTargetFrameRate(self, -1, nullptr);
+        return;
+    }
+    if (self->testMode)
+        VexelEngine_Screen_set_sleepTimeout_Wrapper(self->savedSleepTimeout, nullptr);
+    self->testMode = false;
+    if (self->frameTracker != nullptr)
+        Skarrow_CoroutineHost_Stop(self->frameTracker, nullptr);
+    self->frameTracker = nullptr;
+    VexelEngine_Application_set_targetFrameRate_Wrapper(60, nullptr);
+}
+
+extern "C" void Skarrow_PerformanceTest_Restore(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    IgnoreCharacterObstacleCollision(Skarrow_Layers_get_Instance(nullptr), self->savedCollisionFlag);
+    self->testLabel = qorv::codegen::NewString(kAutoRateLabel);
+    self->autoRateResult = qorv::codegen::NewString(kInitialResult);
+    self->sixtyResult = qorv::codegen::NewString(kInitialResult);
+    Skarrow_PerformanceTest_SwitchTestMode(self, false, 60, nullptr);
+    self->recording = false;
+    Skarrow_PerformanceTest_SetTargetFrameRate(self, 0, nullptr);
+    self->sendFrameTimeReport = false;
+}
+
+extern "C" void Skarrow_PerformanceTest_StartSequence(Skarrow_PerformanceTest_t* self, bool single, bool frameTimeReport,
+                                                      const QorvMethod*)
+{
+    Skarrow_CoroutineHost_Start(Skarrow_PerformanceTest_RunSequence(self, single, frameTimeReport, nullptr), nullptr);
+}
+
+extern "C" QorvObject* Skarrow_PerformanceTest_RunSequence(Skarrow_PerformanceTest_t* self, bool single,
+                                                           bool frameTimeReport, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PerformanceTest_RunSequence);
+    auto* routine = qorv::codegen::New<Skarrow_PerformanceSequence_t>(QORV_CLASS("Skarrow.PerformanceSequence"));
+    routine->owner = NullCheck(self);
+    routine->single = single;
+    routine->frameTimeReport = frameTimeReport;
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+extern "C" QorvObject* Skarrow_PerformanceTest_MeasureRun(Skarrow_PerformanceTest_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PerformanceTest_MeasureRun);
+    auto* routine = qorv::codegen::New<Skarrow_PerformanceMeasureRun_t>(QORV_CLASS("Skarrow.PerformanceMeasureRun"));
+    routine->owner = NullCheck(self);
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+extern "C" void Skarrow_PerformanceTest_ShowSummary(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    const std::string message =
+        std::string(kSummaryOpening) + Utf8(self->autoRateResult) + kSummaryMiddle + Utf8(self->sixtyResult);
+    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+        qorv::codegen::NewString(kSummaryTitle), qorv::codegen::NewString(message.c_str()),
+        qorv::codegen::NewString(kSummaryButton), nullptr, nullptr);
+}
+
+extern "C" bool Skarrow_PerformanceTest_CheckReportEndpoint(Skarrow_PerformanceTest_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    std::string address = Utf8(Skarrow_PerformanceTest_get_ReportAddress(nullptr));
+    if (address.empty())
+        return false;
+    address += address.find('?') == std::string::npos ? "?" : "&";
+    address += std::string("app=") + PercentEncoded(kAppValue) + "&label=" + PercentEncoded(Utf8(self->testLabel)) +
+               "&check=1";
+    QorvString* answer = Skarrow_PerformanceTest_DownloadText(qorv::codegen::NewString(address.c_str()), 5.0f, nullptr);
+    return answer != nullptr && Utf8(answer) == kCheckAnswer;
+}
+
+// --- PerformanceSequence ----------------------------------------------------------------------------
+
+extern "C" QorvObject* Skarrow_PerformanceSequence_get_Current(Skarrow_PerformanceSequence_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+// Steps the running measured run; true while it has a step left, with its Current passed on.
+static bool StepRun(Skarrow_PerformanceSequence_t* self)
+{
+    if (self->run == nullptr)
+        return false;
+    auto* run = reinterpret_cast<Skarrow_PerformanceMeasureRun_t*>(self->run);
+    if (Skarrow_PerformanceMeasureRun_MoveNext(run, nullptr))
+    {
+        self->current = run->current;
+        return true;
+    }
+    self->run = nullptr;
+    self->current = nullptr;
+    return false;
+}
+
+extern "C" bool Skarrow_PerformanceSequence_MoveNext(Skarrow_PerformanceSequence_t* self, const QorvMethod*)
+{
+    Skarrow_PerformanceTest_t* owner = NullCheck(NullCheck(self)->owner);
+    for (;;)
+    {
+        switch (self->step)
+        {
+        case 0:
+            if (self->single)
+            {
+                owner->sendFrameTimeReport = self->frameTimeReport;
+                self->run = Skarrow_PerformanceTest_MeasureRun(owner, nullptr);
+                self->step = 1;
+                break;
+            }
+            self->step = 2;
+            if (owner->runAutoRateTest)
+            {
+                owner->sendFrameTimeReport = self->frameTimeReport;
+                Skarrow_PerformanceTest_SetTargetFrameRate(owner, -1, nullptr);
+                owner->recording = true;
+                owner->testLabel = qorv::codegen::NewString(kAutoRateLabel);
+                self->run = Skarrow_PerformanceTest_MeasureRun(owner, nullptr);
+            }
+            break;
+        case 1:
+            if (StepRun(self))
+                return true;
+            self->step = 4;
+            Skarrow_PerformanceTest_Restore(owner, nullptr);
+            self->current = nullptr;
+            return true;
+        case 2:
+            if (StepRun(self))
+                return true;
+            self->step = 3;
+            if (owner->runSixtyTest)
+            {
+                owner->sendFrameTimeReport = self->frameTimeReport;
+                Skarrow_PerformanceTest_SetTargetFrameRate(owner, 60, nullptr);
+                owner->recording = true;
+                owner->testLabel = qorv::codegen::NewString(kSixtyLabel);
+                self->run = Skarrow_PerformanceTest_MeasureRun(owner, nullptr);
+            }
+            break;
+        case 3:
+            if (StepRun(self))
+                return true;
+            Skarrow_PerformanceTest_ShowSummary(owner, nullptr);
+            self->step = 4;
+            Skarrow_PerformanceTest_Restore(owner, nullptr);
+            self->current = nullptr;
+            return true;
+        default:
+            self->step = 5;
+            self->current = nullptr;
+            return false;
+        }
+    }
+}
+
+extern "C" void Skarrow_PerformanceSequence_Reset(Skarrow_PerformanceSequence_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// --- PerformanceMeasureRun --------------------------------------------------------------------------
+
+extern "C" QorvObject* Skarrow_PerformanceMeasureRun_get_Current(Skarrow_PerformanceMeasureRun_t* self,
+                                                                 const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" bool Skarrow_PerformanceMeasureRun_MoveNext(Skarrow_PerformanceMeasureRun_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PerformanceMeasureRun_MoveNext);
+    Skarrow_PerformanceTest_t* owner = NullCheck(NullCheck(self)->owner);
+    switch (self->step)
+    {
+    case 0:
+    {
+        owner->savedCollisionFlag =
+            Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->ignoreLayerPairCollision;
+        IgnoreCharacterObstacleCollision(Skarrow_Layers_get_Instance(nullptr), true);
+        Skarrow_PerformanceTest_SwitchTestMode(owner, true, owner->testDuration, nullptr);
+        owner->recording = true;
+        Skarrow_PerformanceTest_ResetSamples(owner, nullptr);
+        // Starting the run and showing its screen run script code: the test is a plain object the
+        // scripts cannot destroy, the screens are looked up again each time.
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        if (SkarrowTools::Alive(session))
+            Skarrow_GameSession_StartRun(session, nullptr);
+        Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(kRunScreenName), nullptr);
+        ClosePopups();
+        self->current = reinterpret_cast<QorvObject*>(
+            Skarrow_CoroutineHost_Start(Skarrow_CoroutineHost_WaitRealtime(float(owner->testDuration), nullptr), nullptr));
+        self->step = 1;
+        return true;
+    }
+    case 1:
+    {
+        if (Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr))
+            Skarrow_GameStats_ResetRun(stats, nullptr);
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        if (SkarrowTools::Alive(session))
+            Skarrow_GameSession_ChangeRide(session, nullptr, 4, nullptr);
+        Skarrow_PerformanceTest_FinishSamples(owner, nullptr);
+        auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+        VexelEngine_WaitForSeconds_ctor(wait, kAfterRunSeconds, nullptr);
+        self->current = reinterpret_cast<QorvObject*>(wait);
+        self->step = 2;
+        return true;
+    }
+    case 2:
+    {
+        ClosePopups();
+        Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(kReturnScreenName), nullptr);
+        auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+        VexelEngine_WaitForSeconds_ctor(wait, kReturnSeconds, nullptr);
+        self->current = reinterpret_cast<QorvObject*>(wait);
+        self->step = 3;
+        return true;
+    }
+    case 3:
+    {
+        Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+        if (SkarrowTools::Alive(controller))
+            Skarrow_ScreenController_CloseCurrentPopup(controller, nullptr);
+        self->current = nullptr;
+        self->step = 4;
+        return false;
+    }
+    default:
+        self->current = nullptr;
+        return false;
+    }
+}
+
+extern "C" void Skarrow_PerformanceMeasureRun_Reset(Skarrow_PerformanceMeasureRun_t*, const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }

@@ -51,16 +51,6 @@ constexpr int32_t kListBaseHeight = 58;
 constexpr int32_t kListMaxHeight = 400;
 constexpr int32_t kFrameExtraHeight = 13;
 
-void ClearItems(ItemList* list)
-{
-    if (list == nullptr)
-        return;
-    for (int32_t i = 0; i < list->_size; ++i)
-        qorv::codegen::ArrayElement<Item*>(list->_items, i) = nullptr;
-    list->_size = 0;
-    ++list->_version;
-}
-
 bool Contains(KeyList* keys, QorvString* key)
 {
     for (int32_t i = 0; keys != nullptr && i < keys->_size; ++i)
@@ -209,7 +199,7 @@ extern "C" Popup* Skarrow_OptionListPopup_get_Instance(const QorvMethod* method)
 // takes the source again.
 static void RebuildOptionRows(Popup* self, TextMap* options, QorvClass* itemClass)
 {
-    ClearItems(self->rows);
+    ItemListOps::Clear(self->rows);
     if (options != nullptr)
     {
         TextMapOps::ForEach(options, [&](QorvString* key, QorvString* text) {
@@ -267,7 +257,7 @@ extern "C" void Skarrow_OptionListPopup_Hide(Popup* self, const QorvMethod* meth
         if (!Alive(self))
             return;
     }
-    ClearItems(self->rows);
+    ItemListOps::Clear(self->rows);
 }
 
 extern "C" void Skarrow_OptionListPopup_Configure(Popup* self, TextMap* options, decltype(Popup::onClosed) onClosed,

@@ -56,6 +56,20 @@ TEST_F(AnimationEventTest, ForwardPlaybackFiresEachPassedEventOnce)
     EXPECT_EQ(scripting->calls[0].argument.sender.state, animation->GetState("walk"));
 }
 
+TEST_F(AnimationEventTest, EventsAddedWhileTheClipPlaysFireAsItPassesThem)
+{
+    // The clip starts without events; the added ones lie inside its range, which stays as it was,
+    // so the clip tells its states nothing.
+    Start(2);
+    animation->UpdateAnimation(0.1);
+    AddEvent(*clip, 0.3f, "Step", 0.3f);
+    AddEvent(*clip, 0.6f, "Step", 0.6f);
+    animation->UpdateAnimation(0.4);
+    EXPECT_EQ(Delivered(), (std::vector<float>{0.3f}));
+    animation->UpdateAnimation(0.7);
+    EXPECT_EQ(Delivered(), (std::vector<float>{0.3f, 0.6f}));
+}
+
 TEST_F(AnimationEventTest, SetTimeOntoAnEventFiresItOnTheNextForwardUpdate)
 {
     AddEvent(*clip, 0.5f, "Step", 0.5f);

@@ -17,6 +17,7 @@
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/Store/PendingRewardSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Player/PlatformIdentity.h"
@@ -120,6 +121,7 @@ protected:
         VungleStandIn::Reset();
         SkarrowTestAgeGate::Lift();
         SetRuntimePlatformForTests(-1);
+        SkarrowTestPendingRewards::RemoveAll(GameClass("PendingRewards"));
         SkarrowEngineTest::TearDown();
     }
 

@@ -2,17 +2,26 @@
 // frame rates, the one-second windows of its frame tracker with the first one skipped, the samples
 // texts without their trailing ";", the label of the frame-time series, and its reports to a
 // loopback server: an accepted one with a percent-encoded query, and a silent server that fails
-// after the time limit of a replaced stopwatch and one retry.
+// after the time limit of a replaced stopwatch and one retry; test mode and its restore, and the
+// sequences of measured runs on a replaced real-time clock.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Debug/PerformanceTestClock.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Skarrow/PerformanceSequence.h"
 #include "Skarrow/PerformanceTest.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/Layers.h"
+#include "SkarrowTests/ScriptedDevice.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Application.h"
+#include "VexelEngine/Physics.h"
+#include "VexelEngine/Screen.h"
 
 namespace
 {
@@ -42,9 +51,16 @@ double FakeStopwatch()
     return g_FakeMilliseconds;
 }
 
+double g_PerfClock = 100.0;
+double PerfClock()
+{
+    return g_PerfClock;
+}
+
 class PerformanceTestTest : public SkarrowEngineTest
 {
 protected:
+    explicit PerformanceTestTest(bool withGameData = false) : SkarrowEngineTest(withGameData) {}
     void SetUp() override
     {
         SkarrowEngineTest::SetUp();
@@ -190,5 +206,121 @@ TEST_F(PerformanceTestTest, ASilentServerFailsAfterTheTimeLimitAndOneRetry)
     EXPECT_TRUE(m_Log.Contains("PerformanceTest: the report did not answer in time"));
     release.Open();
     EXPECT_LE(server.RequestCount(), 2u);
+}
+
+// Test mode keeps the screen awake and tracks frames; a second switch-on keeps the time-out saved
+// by the first; Restore gives back the time-out and every setting of an idle test.
+TEST_F(PerformanceTestTest, TestModeKeepsTheScreenAwakeAndRestoreGivesEverythingBack)
+{
+    // The screen knows "never" (-1) and the system's time-out.
+    const int32_t system = VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr);
+    ASSERT_NE(system, -1);
+    Skarrow_PerformanceTest_SwitchTestMode(m_Test, true, 45, nullptr);
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), -1);
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr));
+    Skarrow_PerformanceTest_SwitchTestMode(m_Test, true, 45, nullptr);
+    EXPECT_EQ(Skarrow_PerformanceTest_get_SavedSleepTimeout(m_Test, nullptr), system);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 30, nullptr);
+    Skarrow_PerformanceTest_SetResult(m_Test, PerfString("sent"), nullptr);
+    Skarrow_PerformanceTest_set_TestLabel(m_Test, PerfString("sixty_fps"), nullptr);
+    Skarrow_PerformanceTest_set_SendFrameTimeReport(m_Test, true, nullptr);
+    Skarrow_PerformanceTest_Restore(m_Test, nullptr);
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), system);
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr));
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_Recording(m_Test, nullptr));
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_SendFrameTimeReport(m_Test, nullptr));
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_FrameRateExplicit(m_Test, nullptr));
+    EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr), 60);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_TestLabel(m_Test, nullptr)), "auto_rate");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "not run");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "not run");
+}
+
+// With both kinds of run switched off, a sequence shows the summary of the current results at
+// once, then restores and ends after one frame.
+TEST_F(PerformanceTestTest, ASequenceWithoutRunsShowsTheSummaryAtOnce)
+{
+    SkarrowTests_ScriptedDevice_Install(nullptr);
+    Skarrow_PerformanceTest_set_RunAutoRateTest(m_Test, false, nullptr);
+    Skarrow_PerformanceTest_set_RunSixtyTest(m_Test, false, nullptr);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 30, nullptr);
+    Skarrow_PerformanceTest_SetResult(m_Test, PerfString("failed"), nullptr);
+    Skarrow_PerformanceTest_SetTargetFrameRate(m_Test, 60, nullptr);
+    Skarrow_PerformanceTest_SetResult(m_Test, PerfString("sent"), nullptr);
+    QorvObject* routine = Skarrow_PerformanceTest_RunSequence(m_Test, false, true, nullptr);
+    auto* sequence = reinterpret_cast<Skarrow_PerformanceSequence_t*>(routine);
+    EXPECT_TRUE(Skarrow_PerformanceSequence_MoveNext(sequence, nullptr));
+    auto* device = SkarrowTests_ScriptedDevice_Statics(TestClass("ScriptedDevice"));
+    EXPECT_EQ(PerfText(device->PopupTitle), "Frame rate test");
+    EXPECT_EQ(PerfText(device->PopupMessage), "Automatic rate: failed\n60 fps: sent");
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_SixtyResult(m_Test, nullptr)), "not run") << "restored";
+    EXPECT_FALSE(Skarrow_PerformanceSequence_MoveNext(sequence, nullptr));
+    SkarrowTests_ScriptedDevice_Remove(nullptr);
+}
+
+// A measured run in the game's data: the character and obstacle layers stop colliding and the
+// screen stays awake while it runs for its duration of real time (the game paused meanwhile does
+// not hold it); then it sends nothing for a series too short, waits, and a single sequence
+// restores every setting.
+class PerformanceRunTest : public PerformanceTestTest
+{
+protected:
+    PerformanceRunTest() : PerformanceTestTest(true) {}
+    void SetUp() override
+    {
+        PerformanceTestTest::SetUp();
+        TimeManager::SetClock(nullptr);
+        g_PerfClock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&PerfClock);
+        Skarrow_DebugFlags_Reset(nullptr);
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClock(nullptr);
+        Skarrow_DebugFlags_Reset(nullptr);
+        PerformanceTestTest::TearDown();
+    }
+};
+
+TEST_F(PerformanceRunTest, ASingleRunLastsItsDurationAndRestoresEverything)
+{
+    Skarrow_Layers_t* layers = Skarrow_Layers_get_Instance(nullptr);
+    ASSERT_NE(layers, nullptr);
+    ASSERT_GE(layers->Slot4, 0);
+    ASSERT_GE(layers->Slot2, 0);
+    VexelEngine_Physics_IgnoreLayerCollision_Wrapper(layers->Slot4, layers->Slot2, false, nullptr);
+    const int32_t system = VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr);
+    ASSERT_NE(system, -1);
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(""), nullptr);
+    Skarrow_PerformanceTest_set_TestDuration(m_Test, 2, nullptr);
+    Skarrow_PerformanceTest_StartSequence(m_Test, true, false, nullptr);
+    RunFrames(1);
+    EXPECT_TRUE(VexelEngine_Physics_GetIgnoreLayerCollision_Wrapper(layers->Slot4, layers->Slot2, nullptr));
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), -1);
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_Sampling(m_Test, nullptr));
+    // 1.8 s of real time: still running.
+    for (int i = 0; i < 9; ++i)
+    {
+        g_PerfClock += 0.2;
+        RunFrames(1);
+    }
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_Sampling(m_Test, nullptr));
+    for (int i = 0; i < 3; ++i)
+    {
+        g_PerfClock += 0.2;
+        RunFrames(1);
+    }
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_Sampling(m_Test, nullptr)) << "the samples are finished";
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr)) << "during the wait after the run";
+    for (int i = 0; i < 200 && Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr); ++i)
+    {
+        g_PerfClock += 0.2;
+        RunFrames(1);
+    }
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr));
+    EXPECT_FALSE(VexelEngine_Physics_GetIgnoreLayerCollision_Wrapper(layers->Slot4, layers->Slot2, nullptr));
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), system);
+    EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr), 60);
+    EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "not run");
 }
 } // namespace

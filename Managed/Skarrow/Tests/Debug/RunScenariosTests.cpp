@@ -5,13 +5,13 @@
 #include <string>
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/Store/PendingRewardSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AutomatedRunMode.h"
 #include "Skarrow/AutomatedScenarioStep.h"
 #include "Skarrow/EventTestScenario.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PendingRewards.h"
-#include "Skarrow/RewardRecord.h"
 #include "Skarrow/RunScenario.h"
 #include "Skarrow/RunScenarioCatalogue.h"
 #include "Skarrow/RunScenarioEntry.h"
@@ -178,14 +178,8 @@ TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
 // no second one on a second start), and enters the automated run.
 TEST_F(RunScenarios, EventTestStartSetsItsSwitchesAndOneReward)
 {
-    // The profile is the process's: rewards another test left pending go first.
-    auto* rewards = Skarrow_PendingRewards_Statics(GameClass("PendingRewards"));
-    const bool listAll = rewards->listAll;
-    rewards->listAll = true;
-    QorvArray* pending = Skarrow_PendingRewards_GetAll(nullptr);
-    rewards->listAll = listAll;
-    for (int32_t i = 0; pending != nullptr && i < qorv::codegen::ArrayLength(pending); ++i)
-        Skarrow_PendingRewards_Remove(qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(pending, i), nullptr);
+    // The profile is the process's: a start from no pending rewards.
+    SkarrowTestPendingRewards::RemoveAll(GameClass("PendingRewards"));
     ASSERT_EQ(Skarrow_PendingRewards_get_Count(nullptr), 0);
     auto* statics = Skarrow_EventTestScenario_Statics(GameClass("EventTestScenario"));
     auto* both = reinterpret_cast<Skarrow_EventTestScenario_t*>(EntryAt(3)->scenario);

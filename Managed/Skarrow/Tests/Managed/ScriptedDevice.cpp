@@ -38,6 +38,11 @@ extern "C" void SkarrowTests_ScriptedDevice_Install(const QorvMethod* method)
     facts->ApiLevel = -1;
     facts->VariantAQuestions = 0;
     facts->VariantBQuestions = 0;
+    facts->Clipboard = nullptr;
+    facts->PopupTitle = nullptr;
+    facts->PopupMessage = nullptr;
+    facts->TotalDisk = -1;
+    facts->FreeDisk = -1;
     auto* facade = Skarrow_DeviceUtility_Statics(QORV_CLASS("Skarrow.DeviceUtility"));
     auto* device = qorv::codegen::New<Device>(QORV_CLASS("SkarrowTests.ScriptedDevice"));
     SkarrowTests_ScriptedDevice_ctor(device, nullptr);
@@ -85,18 +90,30 @@ extern "C" QorvString* SkarrowTests_ScriptedDevice_GetOSVersion(Device*, const Q
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceMaker(Device*, const QorvMethod*) { return NoText(); }
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceBrand(Device*, const QorvMethod*) { return NoText(); }
 extern "C" void SkarrowTests_ScriptedDevice_SetKeyboardReturnKeyType(Device*, int32_t, const QorvMethod*) {}
-extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString*, QorvString*, QorvString*, QorvString*,
-                                                             QorvString*, System_Action_1_String_t*, const QorvMethod*)
+extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString* title, QorvString* message, QorvString*,
+                                                             QorvString*, QorvString*, System_Action_1_String_t*,
+                                                             const QorvMethod*)
 {
+    DeviceFacts()->PopupTitle = title;
+    DeviceFacts()->PopupMessage = message;
 }
-extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString*, const QorvMethod*) {}
+extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString* text, const QorvMethod*)
+{
+    DeviceFacts()->Clipboard = text;
+}
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceFreeMemory(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceMemoryUsage(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntA(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntB(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetBatteryLevel(Device*, const QorvMethod*) { return -1; }
-extern "C" int32_t SkarrowTests_ScriptedDevice_GetFreeDiskSpace(Device*, const QorvMethod*) { return -1; }
-extern "C" int32_t SkarrowTests_ScriptedDevice_GetTotalDiskSpace(Device*, const QorvMethod*) { return -1; }
+extern "C" int32_t SkarrowTests_ScriptedDevice_GetFreeDiskSpace(Device*, const QorvMethod*)
+{
+    return DeviceFacts()->FreeDisk;
+}
+extern "C" int32_t SkarrowTests_ScriptedDevice_GetTotalDiskSpace(Device*, const QorvMethod*)
+{
+    return DeviceFacts()->TotalDisk;
+}
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntC(Device*, const QorvMethod*) { return -1; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntD(Device*, const QorvMethod*) { return -1; }
 extern "C" bool SkarrowTests_ScriptedDevice_HasBackKey(Device*, const QorvMethod*) { return false; }

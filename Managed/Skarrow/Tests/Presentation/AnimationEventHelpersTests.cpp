@@ -1,7 +1,7 @@
 // The animation event helpers in the running engine: the sound table's clip events
 // (Managed/Skarrow/Audio/AnimationSoundEvents.decl), the relay's index events and the particle
 // systems started and stopped at frames (Managed/Skarrow/Presentation/AnimationEventParticles.decl),
-// and the random speed of a default clip, over code-built legacy clips of 30 frames per second.
+// also by a clip the engine plays, and the random speed of a default clip, over code-built legacy clips of 30 frames per second.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <string>
@@ -211,6 +211,52 @@ TEST_F(AnimationEventHelpers, ParticleEntriesKeepTheirListIndexAndTheRelaysEvent
         EXPECT_NE(system->GetState().playState, kParticleSystemPlaying);
     // An index outside the list is an index error.
     EXPECT_THROW(Skarrow_AnimationEventParticles_OnAnimationEvent(particles, 3, nullptr), QorvExceptionWrapper);
+}
+
+TEST_F(AnimationEventHelpers, TwoEntriesOnOneClipStartAndStopTheSystemsWithinOnePlay)
+{
+    GameObject* model = Make("JumpModel");
+    GameObject* rig = Make("JumpRig", model);
+    Animation* animation = AddClips(rig, {"Jump"});
+    AddScript<Skarrow_AnimationEventRelay_t>(rig, GameClass("AnimationEventRelay"));
+    auto* particles = AddScript<Skarrow_AnimationEventParticles_t>(model, GameClass("AnimationEventParticles"));
+    GameObject* holder = Make("Dust", model);
+    auto* system = static_cast<ParticleSystem*>(AddComponentUnchecked(*holder, ClassID::ParticleSystem));
+    particles->particleSystems =
+        qorv::codegen::NewArray(qorv::codegen::ClassFromName("VexelEngine.ParticleSystem, VexelEngine"), 1);
+    qorv::codegen::ArrayElement<VexelEngine_ParticleSystem_t*>(particles->particleSystems, 0) =
+        Managed<VexelEngine_ParticleSystem_t>(system);
+    // Frame 6 (0.2 s) starts them, frame 24 (0.8 s) stops them.
+    for (auto [frame, play] : {std::pair{6, true}, std::pair{24, false}})
+    {
+        auto* entry = qorv::codegen::New<ParticleEntry>(GameClass("AnimationEventParticles/Entry"));
+        Skarrow_AnimationEventParticles_Entry_ctor(entry, qorv::codegen::NewString("Jump"), frame, nullptr);
+        entry->play = play;
+        ParticleEntryOps::Add(particles->entries, entry);
+    }
+    Skarrow_AnimationEventParticles_Initialize(particles, nullptr);
+    ASSERT_EQ(Events(Clip(animation, 0)), "0.20:0:OnIndexEvent;0.80:1:OnIndexEvent;");
+    // A new system plays on its own; it waits for the clip.
+    Skarrow_AnimationEventParticles_OnAnimationEvent(particles, 1, nullptr);
+    auto emitting = [system] {
+        return system->GetState().playState == kParticleSystemPlaying && !system->GetState().stopEmitting;
+    };
+    ASSERT_FALSE(emitting());
+    ASSERT_TRUE(animation->Play("Jump"));
+    // One letter per frame of 0.05 s: P while the systems emit.
+    std::string states;
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        Step(0.05);
+        states += emitting() ? "P" : "-";
+    }
+    // One stretch of play, 0.6 s long (frames 6 to 24), begun after 0.2 s and over within the play.
+    const size_t first = states.find('P');
+    ASSERT_NE(first, std::string::npos) << states;
+    const size_t end = states.find('-', first);
+    EXPECT_GE(first, 4u) << states;
+    EXPECT_EQ(end - first, 12u) << states;
+    EXPECT_EQ(states.find('P', end), std::string::npos) << states;
 }
 
 TEST_F(AnimationEventHelpers, EqualSpeedBoundsLeaveTheDefaultClipAtSpeedOne)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/Skarrow/Tests/Store/PendingRewardSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PendingRewards.h"
@@ -16,6 +17,12 @@ using RewardList = System_Collections_Generic_List_1_Skarrow_RewardRecord_t;
 
 class RewardButtonClick : public GameServicesTest
 {
+protected:
+    void TearDown() override
+    {
+        SkarrowTestPendingRewards::RemoveAll(GameClass("PendingRewards"));
+        GameServicesTest::TearDown();
+    }
 };
 
 TEST_F(RewardButtonClick, AddsOneMysteryBoxOrTwoWhenGrantingTwice)

@@ -1,50 +1,33 @@
-// The tier event screen with four tiers, tier 2 running at 40 percent with 2 h 3 min 4 s left, as it
-// draws through the OpenGL ES device over the data builder's synthetic atlas and a dynamic font;
-// compared with a golden image within 1 per channel.
+// The tier event screen with four tiers, tier 2 running at 40 percent with 2 h 3 min 4 s left, in
+// its palette colours with the reward texts in the rows' gradients, as it draws through the OpenGL
+// ES device over the data builder's synthetic atlas and a dynamic font; compared with a golden image
+// within 1 per channel.
 #include <gtest/gtest.h>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
-#include "Managed/Skarrow/Tests/UIScreenTest.h"
-#include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
-#include "Managed/Skarrow/UI/UIShaderNames.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/ShaderPropertyName.h"
-#include "Runtime/Graphics/Material.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "Skarrow/UILabel.h"
-#include "Skarrow/UISprite.h"
-#include "Skarrow/UIWidget.h"
-#include "TestSupport/GoldenImage.h"
-#include "VexelEngine/Font.h"
-#include "VexelEngine/GameObject.h"
-#include "VexelEngine/Material.h"
-#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/TierEvent.h"
 #include "Skarrow/TierEventItem.h"
 #include "Skarrow/TierEventScreen.h"
 #include "Skarrow/TierEventState.h"
 #include "Skarrow/TierEventTier.h"
+#include "Skarrow/UILabel.h"
 #include "Skarrow/UIProgressBar.h"
+#include "Skarrow/UISprite.h"
+#include "Skarrow/UIWidget.h"
+#include "TestSupport/GoldenImage.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/DateTime.h"
 
@@ -54,102 +37,20 @@ constexpr int32_t kFrameWidth = 240;
 constexpr int32_t kFrameHeight = 160;
 constexpr int64_t kSecond = 10000000;
 
-double g_Clock = 0.0;
-double Clock()
-{
-    return g_Clock;
-}
-
-class TierEventScreenGLES : public SkarrowUIScreenTest
+class TierEventScreenGLES : public SkarrowScreenGLESTest
 {
 protected:
+    TierEventScreenGLES() : SkarrowScreenGLESTest(900.0) {}
     void SetUp() override
     {
-        g_Clock = 900.0;
-        TimeManager::SetClock(&Clock);
-        SkarrowUIScreenTest::SetUp();
+        SkarrowScreenGLESTest::SetUp();
         Skarrow_TierEvent_Reset(nullptr);
-        GfxDevice* device = GetRealGfxDevice();
-        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
-            GTEST_SKIP() << "no OpenGL ES device";
-        LoadScene(SkarrowUIFrames::kSceneWithoutDrawings);
-        m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
-        ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
-        m_Atlas = SkarrowUISyntheticAtlas::Load(m_Temp.Path().c_str());
-        ASSERT_NE(m_Atlas, nullptr);
     }
     void TearDown() override
     {
         Skarrow_TierEvent_Reset(nullptr);
-        SkarrowUIScreenTest::TearDown();
-        TimeManager::SetClock(nullptr);
+        SkarrowScreenGLESTest::TearDown();
     }
-    static void Step(double seconds, int32_t frames = 1)
-    {
-        for (int32_t i = 0; i < frames; ++i)
-        {
-            g_Clock += seconds;
-            RunFrames(1);
-        }
-    }
-    Skarrow_UISprite_t* AddSprite(GameObject* parent, const char* name, const char* sprite, float x, float y,
-                                  int32_t w, int32_t h, int32_t depth)
-    {
-        auto* made = AddScript<Skarrow_UISprite_t>(Make(name, parent), GameClass("UISprite"));
-        Skarrow_UISprite_set_atlas(made, m_Atlas, nullptr);
-        Skarrow_UISprite_set_spriteName(made, qorv::codegen::NewString(sprite), nullptr);
-        auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(made);
-        Skarrow_UIWidget_SetDimensions(widget, w, h, nullptr);
-        Skarrow_UIWidget_set_depth(widget, depth, nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(made))->GetTransform(), Vector3f(x, y, 0));
-        return made;
-    }
-    // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
-    static TextRendering::Font* MakeDynamicFont()
-    {
-        auto* font = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        impl.m_FontNames = {"Liberation Sans"};
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        font->m_Texture = PPtr<Texture>(texture);
-        font->AwakeFromLoad(kAwakeFromLoadDefault);
-        return font;
-    }
-    Skarrow_UILabel_t* AddLabel(GameObject* parent, const char* name, TextRendering::Font* font, float x, float y,
-                                int32_t w, int32_t depth)
-    {
-        auto* label = AddScript<Skarrow_UILabel_t>(Make(name, parent), GameClass("UILabel"));
-        Skarrow_UILabel_set_trueTypeFont(label, Managed<VexelEngine_Font_t>(font), nullptr);
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        material->SetShader(m_TextShader);
-        material->SetTexture(FastPropertyName("_MainTex").index, font->GetTexture());
-        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(material), nullptr);
-        auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(label);
-        Skarrow_UIWidget_SetDimensions(widget, w, 20, nullptr);
-        Skarrow_UIWidget_set_depth(widget, depth, nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
-        return label;
-    }
-    static std::string Utf8Of(QorvString* text)
-    {
-        std::string out;
-        for (char16_t c : qorv::codegen::StringView(text))
-            out += char(c);
-        return out;
-    }
-    static VexelEngine_GameObject_t* M(GameObject* go) { return Managed<VexelEngine_GameObject_t>(go); }
-
-    Shader* m_TextShader = nullptr;
-    Skarrow_UIAtlas_t* m_Atlas = nullptr;
 };
 
 TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
@@ -188,6 +89,8 @@ TEST_F(TierEventScreenGLES, FourTiersWithTheSecondRunningAtFortyPercent)
     row->progressLabel = AddLabel(prefab, "Progress", font, 120, 14, 160, 2);
     row->timeLabel = AddLabel(prefab, "Time", font, 120, -14, 160, 2);
     row->rewardLabel = AddLabel(prefab, "Reward", font, -120, -14, 180, 2);
+    // The reward text draws with the row's first gradient.
+    row->gradientA = M(GameObjectOf(reinterpret_cast<QorvObject*>(row->rewardLabel)));
     row->progressBar = AddScript<Skarrow_UIProgressBar_t>(Make("Bar", prefab), GameClass("UIProgressBar"));
     row->reachedMark = M(GameObjectOf(reinterpret_cast<QorvObject*>(AddSprite(prefab, "Reached", "Disc", -200, 0, 24, 24, 1))));
     row->lockMark = M(GameObjectOf(reinterpret_cast<QorvObject*>(AddSprite(prefab, "Lock", "Tile", -200, 0, 24, 24, 1))));
