@@ -165,6 +165,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Social/PushRegistration.cpp
     Managed/Skarrow/Social/SocialFriends.cpp
     Managed/Skarrow/Social/SocialGameCenter.cpp
+    Managed/Skarrow/Social/SocialLogin.cpp
     Managed/Skarrow/Social/SocialPictures.cpp
     Managed/Skarrow/Social/SocialPlayerInfo.cpp
     Managed/Skarrow/Social/SocialRequest.cpp

@@ -14,10 +14,12 @@
 #include "Skarrow/Clock.h"
 #include "Skarrow/CountryGroups.h"
 #include "Skarrow/DeviceUtility.h"
+#include "Skarrow/FriendsCache.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/SocialManager.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/DateTime.h"
 #include "Skarrow/AgeRestriction.usages.h"
@@ -66,6 +68,17 @@ int32_t DaysInMonth(int32_t year, int32_t month)
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// The social layer hears the decision; a player who becomes restricted loses the social network
+// friends of the menus' friends cache too.
+void AgeGateTellSocial()
+{
+    const bool was = Skarrow_SocialManager_get_IsAgeRestricted(nullptr);
+    const bool now = Skarrow_AgeRestriction_get_IsRestricted(nullptr);
+    Skarrow_SocialManager_SetAgeRestricted(now, nullptr);
+    if (now && !was)
+        Skarrow_FriendsCache_RemoveSocialNetworkFriends(nullptr);
+}
+
 // Dates as comparable numbers, year-month-day.
 int64_t DayKey(int32_t year, int32_t month, int32_t day)
 {
@@ -94,6 +107,7 @@ extern "C" void Skarrow_AgeRestriction_cctor(const QorvMethod* method)
         statics->reportHandler = handler;
     }
     SkarrowEvents::Add(statics->changed, statics->reportHandler);
+    AgeGateTellSocial();
 }
 
 extern "C" void Skarrow_AgeRestriction_Reset(const QorvMethod* method)
@@ -107,6 +121,7 @@ extern "C" void Skarrow_AgeRestriction_Reset(const QorvMethod* method)
     // Listeners of other classes are theirs to remove; the class's own handler stays once.
     SkarrowEvents::Remove(statics->changed, statics->reportHandler);
     SkarrowEvents::Add(statics->changed, statics->reportHandler);
+    AgeGateTellSocial();
 }
 
 extern "C" void Skarrow_AgeRestriction_add_Changed(System_Action_t* value, const QorvMethod* method)
@@ -245,6 +260,7 @@ extern "C" void Skarrow_AgeRestriction_Log(QorvString* message, const QorvMethod
 
 extern "C" void Skarrow_AgeRestriction_ReportBirthDate(const QorvMethod*)
 {
+    AgeGateTellSocial();
     System_DateTime_t birth = Skarrow_AgeRestriction_GetBirthDate(nullptr);
     if (birth.ticks == 0)
         return;

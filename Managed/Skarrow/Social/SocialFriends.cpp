@@ -25,6 +25,7 @@
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Skarrow/Clock.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/Friend.h"
@@ -39,7 +40,12 @@
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialRequest.h"
 #include "Skarrow/SocialWait.h"
+#include "Skarrow/FacebookDialogCallback.h"
 #include "Skarrow/FacebookError.h"
+#include "Skarrow/FacebookPlugin.h"
+#include "Skarrow/Strings.h"
+#include "VexelEngine/Application.h"
+#include "VexelEngine/SystemInfo.h"
 #include "Skarrow/SocialUser.h"
 #include "VexelEngine/Texture.h"
 #include "VexelEngine/Texture2D.h"
@@ -190,6 +196,19 @@ std::optional<std::u16string> SfSignedData(bool failed, QorvString* payload, con
         return std::nullopt;
     }
     return data == nullptr ? std::u16string() : std::u16string(SkarrowHttpBodies::View(data));
+}
+
+void SfSetText(FriendsJsonMap* map, QorvString* key, QorvString* value)
+{
+    FriendsJsonMapOps::Set(map, key, reinterpret_cast<QorvObject*>(value == nullptr ? SkarrowHttpBodies::NewText(std::string()) : value));
+}
+
+// The static completion handler of a dialog.
+Skarrow_FacebookDialogCallback_t* SfDialogCallback(QorvClass* callbackClass, const QorvMethod* target)
+{
+    auto* callback = qorv::codegen::New<Skarrow_FacebookDialogCallback_t>(callbackClass);
+    Skarrow_FacebookDialogCallback_ctor(callback, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    return callback;
 }
 
 SfCacheMap* SfEnsureCache(Manager* self, int32_t capacity, QorvClass* mapClass)
@@ -428,6 +447,25 @@ extern "C" void Skarrow_SocialManager_OnFriendsFetchAnswer(Manager* self, bool f
             for (size_t i = 0; i < made.size(); ++i)
                 qorv::codegen::ArrayElement<SfFriend*>(self->friends, int32_t(i)) = made[i];
         }
+        // Once a day: how many friends, how many on the social network and on Game Center, bucketed.
+        if (Skarrow_AnalyticsTracker_IsFirstTimeToday(QORV_STRING("SocialFriends"), nullptr))
+        {
+            int32_t all = 0, social = 0, gameCenter = 0;
+            for (int32_t i = 0; i < FriendsCount(self->friends); ++i)
+                if (SfFriend* entry = SfFriendAt(self->friends, i))
+                {
+                    ++all;
+                    social += entry->socialNetworkUser != nullptr ? 1 : 0;
+                    gameCenter += entry->gameCenterPlayer != nullptr ? 1 : 0;
+                }
+            const std::string counts = SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(all, nullptr)) + ";" +
+                                       SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(social, nullptr)) + ";" +
+                                       SkarrowHttpBodies::Utf8(Skarrow_AnalyticsTracker_GetRangeLabel(gameCenter, nullptr));
+            Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("SocialFriends"), QORV_STRING("friends;social;gameCenter"),
+                                                            SkarrowHttpBodies::NewText(counts), nullptr);
+            if (!SkarrowTools::Alive(self))
+                return;
+        }
         if (self->sentFacebookFriendIds != nullptr)
         {
             const int32_t count = qorv::codegen::ArrayLength(self->sentFacebookFriendIds);
@@ -546,6 +584,10 @@ extern "C" void Skarrow_SocialManager_SendToFriend(Manager* self, SfFriend* entr
         entry->giftState->secondTime = FriendsUtcNow();
     else
         entry->giftState->lastSendTime = FriendsUtcNow();
+    Skarrow_AnalyticsTracker_LogEventName(alternate ? QORV_STRING("SocialFriendAlternateSent") : QORV_STRING("SocialFriendGiftSent"),
+                                          nullptr);
+    if (!SkarrowTools::Alive(self))
+        return;
     self->friendCacheDirty = true;
     SfStartRequest(QORV_STRING("/friends/send"),
                  FriendsParts({QORV_STRING("friend_id"), SkarrowHttpBodies::NewText(std::to_string(entry->id)), QORV_STRING("sender"),
@@ -586,6 +628,49 @@ extern "C" void Skarrow_SocialManager_NotifyPassedFriends(Manager* self, int32_t
                                QORV_STRING("masks"), SkarrowHttpBodies::NewText(masks), QORV_STRING("name"), ownName,
                                QORV_STRING("alias"), alias}),
                  self, nullptr, nullptr, QORV_CLASS("Skarrow.SocialAnswerHandler"));
+    Skarrow_AnalyticsTracker_LogEventName(QORV_STRING("SocialPassedFriendsNotified"), nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_SendToAllFriends(Manager* self, int32_t mask, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_SendToAllFriends);
+    qorv::codegen::NullCheck(self);
+    std::string ids;
+    std::string masks;
+    for (int32_t i = 0; i < FriendsCount(self->friends); ++i)
+    {
+        SfFriend* entry = SfFriendAt(self->friends, i);
+        if (entry == nullptr || entry->id == 0)
+            continue;
+        const int32_t shared = Skarrow_Friend_get_SourceKind(entry, nullptr) & mask;
+        if (shared == 0)
+            continue;
+        ids += (ids.empty() ? "" : ";") + std::to_string(entry->id);
+        masks += (masks.empty() ? "" : ";") + std::to_string(shared);
+    }
+    if (ids.empty())
+        return;
+    QorvString* empty = QORV_STRING("");
+    QorvString* facebookName = empty;
+    QorvString* facebookId = empty;
+    if ((mask & 1) != 0 && self->facebookUser != nullptr)
+    {
+        facebookName = self->facebookUser->nameForFriends == nullptr ? empty : self->facebookUser->nameForFriends;
+        facebookId = self->facebookUser->userId == nullptr ? empty : self->facebookUser->userId;
+    }
+    QorvString* alias = empty;
+    QorvString* gameCenterId = empty;
+    if ((mask & 2) != 0 && Skarrow_SocialManager_get_IsGameCenterSignedIn(self, nullptr))
+    {
+        alias = self->gameCenterPlayer->alias == nullptr ? empty : self->gameCenterPlayer->alias;
+        gameCenterId = self->gameCenterPlayer->playerId == nullptr ? empty : self->gameCenterPlayer->playerId;
+    }
+    SfStartRequest(QORV_STRING("/friends/all"),
+                   FriendsParts({QORV_STRING("ids"), SkarrowHttpBodies::NewText(ids), QORV_STRING("masks"),
+                                 SkarrowHttpBodies::NewText(masks), QORV_STRING("name"), facebookName, QORV_STRING("alias"),
+                                 alias, QORV_STRING("facebook_id"), facebookId, QORV_STRING("game_center_id"),
+                                 gameCenterId}),
+                   self, nullptr, nullptr, QORV_CLASS("Skarrow.SocialAnswerHandler"));
 }
 
 extern "C" void Skarrow_SocialManager_MarkSent(Manager* self, SfFriend* entry, const QorvMethod*)
@@ -735,19 +820,104 @@ extern "C" QorvString* Skarrow_SocialManager_BuildHighscoreMessage(QorvArray* fr
 extern "C" QorvString* Skarrow_SocialManager_GetDeviceWord(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_GetDeviceWord);
+    constexpr int32_t kIphonePlatform = 8;
+    if (VexelEngine_Application_get_platform_Wrapper(nullptr) == kIphonePlatform)
+        if (QorvString* model = VexelEngine_SystemInfo_get_deviceModel_Wrapper(nullptr))
+            for (const char16_t* word : {u"iPad", u"iPod", u"iPhone"})
+                if (SkarrowHttpBodies::View(model).find(word) != std::u16string_view::npos)
+                    return SkarrowHttpBodies::NewText(std::u16string(word));
     return QORV_STRING("device");
 }
 
-extern "C" void Skarrow_SocialManager_InviteFriends(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_InviteFriends(Manager* self, const QorvMethod* method)
 {
-    if (!Skarrow_SocialManager_get_IsFacebookSessionOpen(qorv::codegen::NullCheck(self), nullptr))
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_InviteFriends);
+    Skarrow_FacebookPlugin_t* session = Skarrow_FacebookPlugin_get_Instance(nullptr);
+    if (!Skarrow_SocialManager_get_IsFacebookSessionOpen(qorv::codegen::NullCheck(self), nullptr) || session == nullptr)
+    {
         FriendsLogError("SocialManager: the social network's session is not open");
+        return;
+    }
+    auto* parameters = FriendsJsonMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 4, nullptr);
+    SfSetText(parameters, QORV_STRING("title"), QORV_STRING("Skarrow"));
+    SfSetText(parameters, QORV_STRING("filters"), QORV_STRING("app_non_users"));
+    SfSetText(parameters, QORV_STRING("data"), QORV_STRING("invite"));
+    SfSetText(parameters, QORV_STRING("message"), Skarrow_Strings_Get(702, nullptr));
+    auto* statics = Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"));
+    if (statics->inviteDone == nullptr)
+        statics->inviteDone = SfDialogCallback(QORV_CLASS("Skarrow.FacebookDialogCallback"),
+                                               QORV_METHOD("Skarrow.SocialManager::OnInviteDialogDone"));
+    Skarrow_FacebookPlugin_ShowDialog(session, QORV_STRING("apprequests"), parameters, statics->inviteDone, nullptr);
 }
 
-extern "C" void Skarrow_SocialManager_ShareHighscore(Manager* self, QorvArray*, const QorvMethod*)
+extern "C" void Skarrow_SocialManager_ShareHighscore(Manager* self, QorvArray* friends, const QorvMethod* method)
 {
-    if (!Skarrow_SocialManager_get_IsFacebookSessionOpen(qorv::codegen::NullCheck(self), nullptr))
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_ShareHighscore);
+    Skarrow_FacebookPlugin_t* session = Skarrow_FacebookPlugin_get_Instance(nullptr);
+    if (!Skarrow_SocialManager_get_IsFacebookSessionOpen(qorv::codegen::NullCheck(self), nullptr) || session == nullptr)
+    {
         FriendsLogError("SocialManager: the social network's session is not open");
+        return;
+    }
+    const int32_t highscore = Skarrow_PlayerProfile_get_Highscore(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    QorvString* message = Skarrow_SocialManager_BuildHighscoreMessage(
+        friends, highscore, Skarrow_SocialManager_GetDeviceWord(nullptr), nullptr);
+    auto* parameters = FriendsJsonMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 5, nullptr);
+    SfSetText(parameters, QORV_STRING("name"), QORV_STRING("Skarrow"));
+    SfSetText(parameters, QORV_STRING("caption"), QORV_STRING("A new high score"));
+    SfSetText(parameters, QORV_STRING("link"), QORV_STRING("https://skarrow.example/"));
+    SfSetText(parameters, QORV_STRING("description"), message);
+    SfSetText(parameters, QORV_STRING("picture"), QORV_STRING("https://skarrow.example/icon.png"));
+    auto* statics = Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"));
+    if (statics->shareDone == nullptr)
+        statics->shareDone = SfDialogCallback(QORV_CLASS("Skarrow.FacebookDialogCallback"),
+                                              QORV_METHOD("Skarrow.SocialManager::OnShareDialogDone"));
+    Skarrow_FacebookPlugin_ShowDialog(session, QORV_STRING("feed"), parameters, statics->shareDone, nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_OnInviteDialogDone(FriendsJsonMap* result, Skarrow_FacebookError_t* error,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnInviteDialogDone);
+    if (result != nullptr && FriendsJsonMapOps::ContainsKey(result, QORV_STRING("request")))
+    {
+        Skarrow_AnalyticsTracker_LogEventName(QORV_STRING("SocialInviteSent"), nullptr);
+        return;
+    }
+    if (error != nullptr)
+        Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+            Skarrow_Strings_Get(753, nullptr), Skarrow_Strings_Get(754, nullptr), Skarrow_Strings_Get(11, nullptr), nullptr,
+            nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_OnShareDialogDone(FriendsJsonMap* result, Skarrow_FacebookError_t* error,
+                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnShareDialogDone);
+    if (result != nullptr && FriendsJsonMapOps::ContainsKey(result, QORV_STRING("post_id")))
+    {
+        Skarrow_AnalyticsTracker_LogEventName(QORV_STRING("SocialHighscoreShared"), nullptr);
+        Manager* instance = Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->instance;
+        if (SkarrowTools::Alive(instance))
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(instance->highscoreSharedHandlers));
+        return;
+    }
+    if (error != nullptr)
+        Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+            Skarrow_Strings_Get(753, nullptr), Skarrow_Strings_Get(754, nullptr), Skarrow_Strings_Get(11, nullptr), nullptr,
+            nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_add_HighscoreShared(Manager* self, System_Action_t* value, const QorvMethod*)
+{
+    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->highscoreSharedHandlers, value);
+}
+
+extern "C" void Skarrow_SocialManager_remove_HighscoreShared(Manager* self, System_Action_t* value, const QorvMethod*)
+{
+    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->highscoreSharedHandlers, value);
 }
 
 extern "C" void Skarrow_SocialManager_OnPictureDownloaded(Manager* self, Skarrow_SocialUser_t* user,
@@ -823,8 +993,9 @@ extern "C" void Skarrow_SocialManager_TickWait(Manager* self, Skarrow_SocialWait
 }
 
 extern "C" void Skarrow_SocialManager_OnFacebookSessionStateChanged(Manager* self, int32_t state,
-                                                                    Skarrow_FacebookError_t* error, const QorvMethod*)
+                                                                    Skarrow_FacebookError_t* error, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_OnFacebookSessionStateChanged);
     qorv::codegen::NullCheck(self);
     constexpr int32_t kOpening = 2;
     constexpr int32_t kOpened = 3;
@@ -837,6 +1008,21 @@ extern "C" void Skarrow_SocialManager_OnFacebookSessionStateChanged(Manager* sel
         next = 3;
     else if (state == kClosedLoginFailed)
         next = 1;
+    const bool loggingIn = self->facebookLoginState == 2;
+    if (next == 3 && loggingIn)
+    {
+        Skarrow_AnalyticsTracker_LogSocialFirstLogin(nullptr);
+        if (!SkarrowTools::Alive(self))
+            return;
+    }
+    if (state == kClosedLoginFailed && error != nullptr && loggingIn && error->shouldNotifyUser &&
+        error->message != nullptr && error->message->length > 0)
+    {
+        Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+            Skarrow_Strings_Get(753, nullptr), error->message, Skarrow_Strings_Get(11, nullptr), nullptr, nullptr);
+        if (!SkarrowTools::Alive(self))
+            return;
+    }
     Skarrow_SocialManager_set_IsFacebookSessionOpen(self, next == 3, nullptr);
     if (SkarrowTools::Alive(self))
         Skarrow_SocialManager_set_FacebookLoginState(self, next, nullptr);

@@ -12,11 +12,15 @@
 #include "Managed/Skarrow/Http/HttpBodies.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
+#include "Skarrow/FacebookPlugin.h"
+#include "Skarrow/FacebookSessionStateHandler.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/NativeCallbackRegistry.h"
+#include "Skarrow/OnlineServiceClient.h"
+#include "Skarrow/OnlineSocialView.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PushRegistration.h"
 #include "Skarrow/PushTokenCallback.h"
@@ -186,6 +190,14 @@ extern "C" void Skarrow_SocialManager_Awake(SocialSelf* self, const QorvMethod* 
     Skarrow_SocialManager_StartGameCenterSignIn(self, nullptr);
     if (!SkarrowTools::Alive(self) || statics->instance != self)
         return;
+    Skarrow_SocialManager_InitFacebook(self, nullptr);
+    if (!SkarrowTools::Alive(self) || statics->instance != self)
+        return;
+    Skarrow_SocialManager_UpdateOnlineSocialView(self, nullptr);
+    if (Skarrow_SocialManager_get_CanUseFacebook(nullptr))
+        Skarrow_SocialManager_StartFacebookLogin(self, nullptr, nullptr);
+    if (!SkarrowTools::Alive(self) || statics->instance != self)
+        return;
     Skarrow_SocialManager_Refresh(self, nullptr);
 }
 
@@ -196,6 +208,13 @@ extern "C" void Skarrow_SocialManager_OnDestroy(SocialSelf* self, const QorvMeth
     if (statics->instance != self)
         return;
     statics->instance = nullptr;
+    if (self->facebookHandlerAdded)
+    {
+        Skarrow_FacebookPlugin_remove_SessionStateChanged(self->sessionStateHandler, nullptr);
+        self->facebookHandlerAdded = false;
+    }
+    if (self->onlineView != nullptr && Skarrow_OnlineServiceClient_get_Social(nullptr) == self->onlineView)
+        Skarrow_OnlineServiceClient_set_Social(nullptr, nullptr);
     if (Skarrow_GameCenterFriendsService_t* service = ExistingFriendsService())
     {
         Skarrow_GameCenterFriendsService_remove_FriendsLoaded(service, self->friendsLoadedHandler, nullptr);
@@ -218,6 +237,11 @@ extern "C" void Skarrow_SocialManager_OnApplicationPause(SocialSelf* self, bool 
         Skarrow_SocialManager_SaveFriendCacheIfDirty(self, nullptr);
         return;
     }
+    // A log-in that runs already refuses the second.
+    if (Skarrow_SocialManager_get_CanUseFacebook(nullptr))
+        Skarrow_SocialManager_StartFacebookLogin(self, nullptr, nullptr);
+    if (!SkarrowTools::Alive(self))
+        return;
     QorvString* token = Skarrow_PushRegistration_GetToken(nullptr);
     if (Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_get_Instance(nullptr),
                                                            nullptr) &&
@@ -268,6 +292,7 @@ extern "C" void Skarrow_SocialManager_set_IsFacebookSessionOpen(SocialSelf* self
     if (qorv::codegen::NullCheck(self)->facebookSessionOpen == open)
         return;
     self->facebookSessionOpen = open;
+    Skarrow_SocialManager_UpdateOnlineSocialView(self, nullptr);
     Skarrow_SocialManager_RaiseStateChanged(self, nullptr);
 }
 

@@ -298,6 +298,9 @@ extern "C" void Skarrow_SocialManager_Refresh(Manager* self, const QorvMethod* m
     }
     if (Skarrow_PushRegistration_GetToken(nullptr) == nullptr)
         return;
+    // The log-in refreshes when its social network part has ended.
+    if (Skarrow_SocialManager_get_CanUseFacebook(nullptr) && !self->facebookFriendsLoaded)
+        return;
     if (Skarrow_SocialManager_IsPlayerInfoStale(self, nullptr))
     {
         Info* info = Skarrow_SocialManager_CollectPlayerInfo(self, nullptr);

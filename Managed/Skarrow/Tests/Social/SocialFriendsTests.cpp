@@ -56,6 +56,7 @@
 #include "Skarrow/FacebookError.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Texture2D.h"
 #include "mscorlib/Action.h"
 
@@ -187,6 +188,8 @@ protected:
     void TearDown() override
     {
         GetGameCenter().WaitForAnswers();
+        // The friends answer's once-a-day report leaves its day marker.
+        VexelEngine_PlayerPrefs_DeleteKey_Wrapper(SfString("AnalyticsDay_SocialFriends"), nullptr);
         Skarrow_SocialPictureDownload_set_BaseAddress(nullptr, nullptr);
         Skarrow_SocialManager_Discard(nullptr);
         GetGameCenter().Reset(GameCenterScript{});
