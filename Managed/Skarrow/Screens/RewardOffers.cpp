@@ -14,7 +14,6 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardOffer.h"
-#include "Skarrow/RewardOfferNeighbours.h"
 #include "Skarrow/RewardOffers.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
@@ -293,6 +292,17 @@ extern "C" int32_t Skarrow_RewardOffers_GetReward(Offer* offer, const QorvMethod
 
 // The analytics, the reward, the popup and the opened link run outside code: the offer is read
 // into locals first and looked up again by index for the record.
+// The social log-in offer's connection: none while the age gate restricts the player or without a
+// live social manager (none is made here); otherwise the manager's log-in, which refuses while one
+// runs. True when a log-in started.
+static bool ConnectSocialNetwork()
+{
+    if (Skarrow_AgeRestriction_get_IsRestricted(nullptr) || !Skarrow_SocialManager_get_HostExists(nullptr))
+        return false;
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    return social != nullptr && Skarrow_SocialManager_StartFacebookLogin(social, nullptr, nullptr);
+}
+
 extern "C" void Skarrow_RewardOffers_Activate(int32_t index, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardOffers_Activate);
@@ -311,7 +321,7 @@ extern "C" void Skarrow_RewardOffers_Activate(int32_t index, const QorvMethod* m
     Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("FreeRewardOffer"), QORV_STRING("offer"),
                                       qorv::corlib::NewString(OfferKindName(kind)), nullptr);
     // The social log-in: a connection that starts counts for the missions.
-    if (kind == 9 && Skarrow_RewardOfferNeighbours_Connect(nullptr))
+    if (kind == 9 && ConnectSocialNetwork())
     {
         if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
             Skarrow_ScreenController_ReportActionDone(controller, true, nullptr);
@@ -371,27 +381,3 @@ extern "C" void Skarrow_RewardOffers_Activate(int32_t index, const QorvMethod* m
         unknownAction();
 }
 
-extern "C" bool Skarrow_RewardOfferNeighbours_Connect(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardOfferNeighbours_Connect);
-    if (Skarrow_AgeRestriction_get_IsRestricted(nullptr))
-        return false;
-    // Without a live social manager no log-in runs; none is made here.
-    if (Skarrow_SocialManager_get_HostExists(nullptr))
-    {
-        Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
-        if (social != nullptr && Skarrow_SocialManager_get_IsLoginRunning(social, nullptr))
-            return false;
-    }
-    auto* statics = Skarrow_RewardOfferNeighbours_Statics(QORV_CLASS("Skarrow.RewardOfferNeighbours"));
-    ++statics->ConnectRequests;
-    return statics->ConnectStarts;
-}
-
-extern "C" void Skarrow_RewardOfferNeighbours_Reset(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardOfferNeighbours_Reset);
-    auto* statics = Skarrow_RewardOfferNeighbours_Statics(QORV_CLASS("Skarrow.RewardOfferNeighbours"));
-    statics->ConnectStarts = false;
-    statics->ConnectRequests = 0;
-}

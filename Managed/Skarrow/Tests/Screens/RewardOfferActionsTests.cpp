@@ -13,9 +13,9 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/RewardOfferNeighbours.h"
 #include "Skarrow/RewardOffers.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialManager.h"
 #include "Skarrow/VideoAdsManager.h"
 #include "VexelEngine/GameObject.h"
 
@@ -37,7 +37,6 @@ protected:
         facts.bundleVersion = "2.0";
         DeviceUtilityStandIn::SetFacts(facts);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
-        Skarrow_RewardOfferNeighbours_Reset(nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         Skarrow_PlayerProfile_set_OfferRecords(m_Profile, qorv::codegen::NewString(""), nullptr);
         Skarrow_RewardOffers_ForgetRecords(nullptr);
@@ -47,7 +46,6 @@ protected:
     void TearDown() override
     {
         Skarrow_RewardOffers_ForgetRecords(nullptr);
-        Skarrow_RewardOfferNeighbours_Reset(nullptr);
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->simulateVideoAds = false;
         SkarrowTestAgeGate::Lift();
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
@@ -98,33 +96,44 @@ TEST_F(RewardOfferActions, WithoutAReadyVideoTheWaitPanelStaysDown)
     EXPECT_FALSE(m_Log.Contains("RewardOffers:"));
 }
 
-// The social log-in offer asks for a connection once per tap, not while the age gate restricts the
-// player; either way it pays its coins once and records the version it was taken under.
-TEST_F(RewardOfferActions, TheSocialOfferAsksForAConnectionUnlessTheAgeGateRestricts)
+// The social log-in offer starts the social manager's log-in, not while the age gate restricts the
+// player nor without a social manager (none is made for it), nor a second one while the first
+// runs; either way it pays its coins once and records the version it was taken under.
+TEST_F(RewardOfferActions, TheSocialOfferStartsTheLogInUnlessTheAgeGateRestricts)
 {
     const struct
     {
         bool restricted;
-        bool starts;
-        int32_t requests;
-    } cases[] = {{false, true, 1}, {false, false, 1}, {true, true, 0}};
+        bool withManager;
+        bool loginBefore;
+        bool loginAfter;
+    } cases[] = {{false, true, false, true}, {false, true, true, true}, {true, true, false, false},
+                 {false, false, false, false}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::to_string(c.restricted) + std::to_string(c.withManager) + std::to_string(c.loginBefore));
+        Skarrow_SocialManager_Discard(nullptr);
         SkarrowTestAgeGate::SetRestricted(c.restricted);
-        Skarrow_RewardOfferNeighbours_Reset(nullptr);
-        Skarrow_RewardOfferNeighbours_Statics(GameClass("RewardOfferNeighbours"))->ConnectStarts = c.starts;
+        Skarrow_SocialManager_t* social = c.withManager ? Skarrow_SocialManager_get_Instance(nullptr) : nullptr;
+        if (social != nullptr)
+            social->isLoginRunning = c.loginBefore;
         Skarrow_PlayerProfile_set_OfferRecords(m_Profile, qorv::codegen::NewString(""), nullptr);
         Skarrow_RewardOffers_ForgetRecords(nullptr);
         const int32_t coins = Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr);
         ASSERT_TRUE(Skarrow_RewardOffers_IsAvailable(kSocialLogin, nullptr));
         Skarrow_RewardOffers_Activate(kSocialLogin, nullptr);
-        EXPECT_EQ(Skarrow_RewardOfferNeighbours_Statics(GameClass("RewardOfferNeighbours"))->ConnectRequests,
-                  c.requests)
-            << c.restricted << c.starts;
+        EXPECT_EQ(Skarrow_SocialManager_get_HostExists(nullptr), c.withManager);
+        if (social != nullptr)
+        {
+            EXPECT_EQ(social->isLoginRunning, c.loginAfter);
+        }
         EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), coins + 5000);
         EXPECT_EQ(qorv::codegen::StringView(Skarrow_PlayerProfile_get_OfferRecords(m_Profile, nullptr)),
                   u"SocialLogin=2.0;");
         EXPECT_FALSE(m_Log.Contains("RewardOffers:"));
+        if (social != nullptr)
+            social->isLoginRunning = false;
     }
+    Skarrow_SocialManager_Discard(nullptr);
 }
 } // namespace RewardOfferActionsTesting
