@@ -263,15 +263,15 @@ void GetParticleTexCoordCorners(const ParticleGeometryJob& job, const BillboardC
         if (flags & kParticleGeometryAnimateUV)
         {
             FrameRectangle(f0, k.tilesX, job.uvTileSize, rect);
-            const float corners[4][2] = {{rect[0], rect[3]}, {rect[2], rect[3]}, {rect[2], rect[1]},
-                                         {rect[0], rect[1]}};
+            const float corners[4][2] = {
+                {rect[0], rect[3]}, {rect[2], rect[3]}, {rect[2], rect[1]}, {rect[0], rect[1]}};
             std::memcpy(tex.uv, corners, sizeof(corners));
         }
         if (flags & kParticleGeometryBlendNextFrame)
         {
             FrameRectangle(f0 + 1.0f, k.tilesX, job.uvTileSize, rect);
-            const float corners[4][2] = {{rect[0], rect[3]}, {rect[2], rect[3]}, {rect[2], rect[1]},
-                                         {rect[0], rect[1]}};
+            const float corners[4][2] = {
+                {rect[0], rect[3]}, {rect[2], rect[3]}, {rect[2], rect[1]}, {rect[0], rect[1]}};
             for (int j = 0; j < 4; ++j)
             {
                 tex.uv2[j][0] = corners[j][0];
@@ -458,7 +458,8 @@ struct Vector3Lanes
 
 inline Vector3Lanes SafeNormalize4(const Vector3Lanes& v)
 {
-    const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
+    const __m128 squared =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
     const __m128 finite =
         _mm_and_ps(_mm_cmpgt_ps(squared, _mm_setzero_ps()), _mm_cmple_ps(squared, Splat(3.4028235e38f)));
     const __m128 inverse = _mm_div_ps(Splat(1.0f), _mm_sqrt_ps(squared));
@@ -494,7 +495,8 @@ void WriteBillboardsFourWide(uint8_t* vertexData, const ParticleGeometryJob& job
     const __m128 a0x = Splat(basis.a0.x), a0y = Splat(basis.a0.y), a0z = Splat(basis.a0.z);
     const __m128 a1x = Splat(basis.a1.x), a1y = Splat(basis.a1.y), a1z = Splat(basis.a1.z);
     const __m128 a2x = Splat(basis.a2.x), a2y = Splat(basis.a2.y), a2z = Splat(basis.a2.z);
-    const __m128 bendX = Splat(k.bend.x), bendY = Splat(k.bend.y), bendZ = Splat(k.bend.z), bendW = Splat(k.bendW);
+    const __m128 bendX = Splat(k.bend.x), bendY = Splat(k.bend.y), bendZ = Splat(k.bend.z),
+                 bendW = Splat(k.bendW);
     const __m128 pivotX = Splat(job.rendererData.pivot.x), pivotY = Splat(job.rendererData.pivot.y),
                  pivotZ = Splat(job.rendererData.pivot.z);
     const __m128 zero = _mm_setzero_ps(), half = Splat(0.5f);
@@ -515,16 +517,20 @@ void WriteBillboardsFourWide(uint8_t* vertexData, const ParticleGeometryJob& job
         // The slots past the live count repeat the last drawn particle.
         size_t p[4];
         for (size_t l = 0; l < 4; ++l)
-            p[l] = attributes.sortOrder != nullptr ? attributes.sortOrder[i + l].index : std::min(i + l, count - 1);
+            p[l] = attributes.sortOrder != nullptr ? attributes.sortOrder[i + l].index
+                                                   : std::min(i + l, count - 1);
         const __m128 px = Gather(particles.position[0].data(), p);
         const __m128 py = Gather(particles.position[1].data(), p);
         const __m128 pz = Gather(particles.position[2].data(), p);
         const Vector3Lanes c{
-            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, px), _mm_mul_ps(w4, py)), _mm_mul_ps(w8, pz)), w12),
-            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w1, px), _mm_mul_ps(w5, py)), _mm_mul_ps(w9, pz)), w13),
-            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w2, px), _mm_mul_ps(w6, py)), _mm_mul_ps(w10, pz)), w14)};
-        const __m128 depth =
-            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(d0, px), _mm_mul_ps(d1, py)), _mm_mul_ps(d2, pz)), d3);
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, px), _mm_mul_ps(w4, py)), _mm_mul_ps(w8, pz)),
+                       w12),
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w1, px), _mm_mul_ps(w5, py)), _mm_mul_ps(w9, pz)),
+                       w13),
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w2, px), _mm_mul_ps(w6, py)), _mm_mul_ps(w10, pz)),
+                       w14)};
+        const __m128 depth = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(d0, px), _mm_mul_ps(d1, py)), _mm_mul_ps(d2, pz)), d3);
 
         // Half extents: std::max(a, b) is _mm_max_ps(b, a) and std::min(a, b) _mm_min_ps(b, a).
         const __m128 sizeX = Gather(attributes.size, p);
@@ -545,11 +551,14 @@ void WriteBillboardsFourWide(uint8_t* vertexData, const ParticleGeometryJob& job
             b = _mm_mul_ps(pivotY, sizeY);
             e = _mm_mul_ps(pivotZ, sizeX);
         }
-        const __m128 ox[4] = {_mm_sub_ps(a, halfW), _mm_add_ps(a, halfW), _mm_add_ps(a, halfW), _mm_sub_ps(a, halfW)};
-        const __m128 oy[4] = {_mm_add_ps(b, halfH), _mm_add_ps(b, halfH), _mm_sub_ps(b, halfH), _mm_sub_ps(b, halfH)};
+        const __m128 ox[4] = {_mm_sub_ps(a, halfW), _mm_add_ps(a, halfW), _mm_add_ps(a, halfW),
+                              _mm_sub_ps(a, halfW)};
+        const __m128 oy[4] = {_mm_add_ps(b, halfH), _mm_add_ps(b, halfH), _mm_sub_ps(b, halfH),
+                              _mm_sub_ps(b, halfH)};
 
         // The quad's axes turned by the particle's angle.
-        const __m128 turns = _mm_mul_ps(rotationZ != nullptr ? Gather(rotationZ, p) : zero, Splat(0.15915494f));
+        const __m128 turns =
+            _mm_mul_ps(rotationZ != nullptr ? Gather(rotationZ, p) : zero, Splat(0.15915494f));
         const __m128 cosine = SinPolynomial4(Wrap4(turns));
         const __m128 sine = SinPolynomial4(Wrap4(_mm_sub_ps(turns, Splat(0.25f))));
         const Vector3Lanes axisX{_mm_sub_ps(_mm_mul_ps(a0x, cosine), _mm_mul_ps(a1x, sine)),
@@ -573,8 +582,10 @@ void WriteBillboardsFourWide(uint8_t* vertexData, const ParticleGeometryJob& job
             {_mm_sub_ps(corner[0].x, c.x), _mm_sub_ps(corner[0].y, c.y), _mm_sub_ps(corner[0].z, c.z)});
         const Vector3Lanes dir1 = SafeNormalize4(
             {_mm_sub_ps(corner[1].x, c.x), _mm_sub_ps(corner[1].y, c.y), _mm_sub_ps(corner[1].z, c.z)});
-        const Vector3Lanes bent0{_mm_mul_ps(dir0.x, bendW), _mm_mul_ps(dir0.y, bendW), _mm_mul_ps(dir0.z, bendW)};
-        const Vector3Lanes bent1{_mm_mul_ps(dir1.x, bendW), _mm_mul_ps(dir1.y, bendW), _mm_mul_ps(dir1.z, bendW)};
+        const Vector3Lanes bent0{_mm_mul_ps(dir0.x, bendW), _mm_mul_ps(dir0.y, bendW),
+                                 _mm_mul_ps(dir0.z, bendW)};
+        const Vector3Lanes bent1{_mm_mul_ps(dir1.x, bendW), _mm_mul_ps(dir1.y, bendW),
+                                 _mm_mul_ps(dir1.z, bendW)};
         const Vector3Lanes normal[4] = {
             {_mm_add_ps(bendX, bent0.x), _mm_add_ps(bendY, bent0.y), _mm_add_ps(bendZ, bent0.z)},
             {_mm_add_ps(bendX, bent1.x), _mm_add_ps(bendY, bent1.y), _mm_add_ps(bendZ, bent1.z)},

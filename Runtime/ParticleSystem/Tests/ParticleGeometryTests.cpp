@@ -496,28 +496,34 @@ TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
     };
     constexpr uint32_t kFixed = kParticleDefaultStreamMask;
     const Case cases[] = {
-        {"no particles", 0, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords, kFixed},
-        {"one particle, view", 1, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords, kFixed},
+        {"no particles", 0, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed},
+        {"one particle, view", 1, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed},
         {"three sorted", 3, kParticleAlignView, true, kSpread, false, false, true, kDefaultTexCoords, kFixed},
-        {"four, world", 4, kParticleAlignWorld, false, kSpread, false, false, false, kDefaultTexCoords, kFixed},
-        {"five sorted, local", 5, kParticleAlignLocal, true, kSpread, false, false, true, kDefaultTexCoords, kFixed},
-        {"seven with a pivot", 7, kParticleAlignView, false, kSpread, true, false, false, kDefaultTexCoords, kFixed},
-        {"thirteen, three sizes", 13, kParticleAlignWorld, true, kSpread, false, true, true, kDefaultTexCoords,
+        {"four, world", 4, kParticleAlignWorld, false, kSpread, false, false, false, kDefaultTexCoords,
          kFixed},
-        {"edge values, view", 22, kParticleAlignView, false, kEdgeCases, false, false, false, kDefaultTexCoords,
+        {"five sorted, local", 5, kParticleAlignLocal, true, kSpread, false, false, true, kDefaultTexCoords,
          kFixed},
+        {"seven with a pivot", 7, kParticleAlignView, false, kSpread, true, false, false, kDefaultTexCoords,
+         kFixed},
+        {"thirteen, three sizes", 13, kParticleAlignWorld, true, kSpread, false, true, true,
+         kDefaultTexCoords, kFixed},
+        {"edge values, view", 22, kParticleAlignView, false, kEdgeCases, false, false, false,
+         kDefaultTexCoords, kFixed},
         {"edge values sorted with limits", 22, kParticleAlignView, true, kEdgeCases, false, false, true,
          kDefaultTexCoords, kFixed},
         {"edge values, pivot and three sizes", 22, kParticleAlignLocal, false, kEdgeCases, true, true, true,
          kDefaultTexCoords, kFixed},
         {"flipped corners", 9, kParticleAlignView, true, kSpread, false, false, false, kFlipped, kFixed},
         {"sheet frames", 10, kParticleAlignWorld, false, kSpread, false, false, false, kSheet, kFixed},
-        {"many sorted", 403, kParticleAlignView, true, kSpread, false, false, true, kDefaultTexCoords, kFixed},
+        {"many sorted", 403, kParticleAlignView, true, kSpread, false, false, true, kDefaultTexCoords,
+         kFixed},
         {"facing", 6, kParticleAlignFacing, false, kSpread, true, false, false, kDefaultTexCoords, kFixed},
         {"more streams", 6, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
          kFixed | kParticleStreamCenter | kParticleStreamTangent},
     };
-    const float edgeAngles[] = {0.0f,    -0.0f,     1.5707964f, -1.5707964f, 3.1415927f, -3.1415927f,
+    const float edgeAngles[] = {0.0f,       -0.0f,  1.5707964f, -1.5707964f, 3.1415927f, -3.1415927f,
                                 6.2831855f, 1e-30f, 0.7853982f, 100000.0f,   -3e7f,      4e9f};
     const float edgeSizes[] = {0.0f, 1e-30f, 1.0f, 1e30f, 0.25f, 3.0f};
     const float edgeAges[] = {0.0f, 50.0f, 99.999f, 100.0f, 150.0f};
@@ -538,7 +544,8 @@ TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
             b.particles.size[0][i] = edge ? edgeSizes[i % std::size(edgeSizes)] : 2.0f * unit(generator);
             if (c.threeSizes)
             {
-                b.particles.size[1][i] = edge ? edgeSizes[(i + 1) % std::size(edgeSizes)] : 2.0f * unit(generator);
+                b.particles.size[1][i] =
+                    edge ? edgeSizes[(i + 1) % std::size(edgeSizes)] : 2.0f * unit(generator);
                 b.particles.size[2][i] = unit(generator);
             }
             b.particles.rotation[2][i] = edge ? edgeAngles[i % std::size(edgeAngles)] : spread(generator);
@@ -548,8 +555,8 @@ TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
         }
         ParticleGeometryJob& job = b.job;
         job.rendererData.renderAlignment = c.alignment;
-        job.systemToWorldMatrix.SetTRS(Vector3f(1.0f, -2.0f, 3.5f), Quaternionf(0.18257418f, 0.36514837f,
-                                                                             0.54772256f, 0.73029674f),
+        job.systemToWorldMatrix.SetTRS(Vector3f(1.0f, -2.0f, 3.5f),
+                                       Quaternionf(0.18257418f, 0.36514837f, 0.54772256f, 0.73029674f),
                                        Vector3f(1.5f, 0.75f, 2.0f));
         job.inverseViewMatrix.SetTRS(Vector3f(0.0f, 4.0f, -30.0f),
                                      Quaternionf(0.0f, 0.38268343f, 0.0f, 0.9238795f), Vector3f(1, 1, 1));
@@ -589,7 +596,8 @@ TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
             job.uvTileSize[1] = 0.5f;
         }
 
-        AllocateParticleRenderAttributes(job.attributes, c.count, c.texCoords == kSheet, c.threeSizes, c.sort);
+        AllocateParticleRenderAttributes(job.attributes, c.count, c.texCoords == kSheet, c.threeSizes,
+                                         c.sort);
         FillParticleRenderAttributes(job.renderData, b.particles, job.attributes);
         if (job.attributes.frame != nullptr)
             for (size_t i = 0; i < c.count; ++i)
@@ -598,7 +606,8 @@ TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
         {
             Matrix4x4f identity;
             identity.SetIdentity();
-            SortParticlesForRendering(identity, identity, b.particles, kParticleSortFarthestFirst, job.attributes);
+            SortParticlesForRendering(identity, identity, b.particles, kParticleSortFarthestFirst,
+                                      job.attributes);
         }
         b.vertices.assign(((c.count + 3) / 4) * 16 * b.Stride() + 64, 0xCD);
         GenerateBillboardGeometry(b.vertices.data(), job);
