@@ -175,6 +175,10 @@ struct ParticleSystemRuntimeState
     // The next update evaluates the start delay (set at construction and by Play).
     bool delayPending = true;
     bool culled = false;
+    // The update job did the completion's own part (CompleteInJob) and left the world bounds of
+    // the particles in completedWorldBounds; the preparation clears it.
+    bool completedInJob = false;
+    AABB completedWorldBounds;
     // This update's world-collision budget, a multiple of 4.
     int32_t raycastBudget = 0;
     float cycleTime = 0.0f;
@@ -317,12 +321,32 @@ public:
     // Main thread: the emitter matrices, the rigidbody velocity, the sub-emitter records and the
     // request room of the coming update (dt before "simulationSpeed").
     void PrepareUpdate(float deltaTime, int32_t flags = 0);
+    // PrepareUpdate's two parts, in this order: the emitter matrices and scales from the transform
+    // hierarchy, then the rest. Neither reads what the other writes, so the rest may run first.
+    // PrepareTransforms only reads the game object's components and the transform hierarchy and
+    // writes this system's state: when PreparesTransformsInJob, a job may run it while the main
+    // thread changes no transform.
+    void PrepareTransforms();
+    void PrepareRest(float deltaTime, int32_t flags = 0);
+    // False for a shape on a mesh renderer or skinned mesh renderer, a custom simulation space and
+    // an enabled sub module (their preparation reaches other objects).
+    bool PreparesTransformsInJob() const;
+    // True when the whole of PrepareUpdate touches only this system and reads only its game object
+    // and the transform hierarchy, so that a job may run it: local simulation space (no rigidbody
+    // lookup), no sub module and no mesh-based shape.
+    bool PreparesInJob() const;
     // The update proper: safe on a worker thread; touches only this system (and reads its
     // sub-emitter records' targets' emission settings).
     void Update(float deltaTime, int32_t flags, int32_t collisionBudget);
     // PrepareUpdate, Update and FinishUpdate on the calling thread.
     void UpdateNow(float deltaTime, int32_t flags, int32_t collisionBudget = 0);
     static void UpdateJob(void* system);
+    // UpdateJob, then CompleteInJob: the manager's update job.
+    static void UpdateAndCompleteJob(void* system);
+    // On the update's thread: when the completion stays within this system (no
+    // CompletionReachesBeyond) and no trail counts its vertices, everything FinishUpdate does but
+    // handing the bounds to the renderer, and the world bounds for it.
+    void CompleteInJob();
     // Called at the start of every update job with its system, on the job's thread (tests). Set
     // and cleared on the main thread while no job is in flight.
     static void (*updateJobHook)(ParticleSystem& system);
@@ -418,6 +442,8 @@ public:
     // FinishUpdate's sub-emitter part: the requests are emitted, the update's buffers released and
     // the targets' shape preparations released.
     void CompleteSubEmitters();
+    // The modules' per-frame data of the update, released by the completion.
+    void ReleaseJobFrameData();
     void OnTransformChanged(int32_t changeMask);
 
     ParticleSystemSettings& GetSettings() { return *m_Settings; }

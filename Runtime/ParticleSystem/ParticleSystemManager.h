@@ -26,6 +26,10 @@
 // Scheduling invariant: a chunk starts during the walk only when no preparation still to come can
 // touch a system other than its own (no listed system has an enabled sub module), so a running job
 // never meets a main-thread write to its system.
+// Then the preparation of a chunk's systems (all of it for PreparesInJob, else the transform part
+// for PreparesTransformsInJob) runs in one job that the chunk's update jobs depend on.
+// Preparation invariant: no job reads a transform after phase 66 returns, because the phase waits
+// for every preparation job before it returns.
 //
 // Thread rules: every operation here runs on the main thread; jobsInFlight and the fences are
 // touched only by it.
@@ -64,6 +68,10 @@ public:
     // Called in phase 66 after the jobs were scheduled and before any of them is waited for (tests).
     void (*afterScheduleHook)(void* userData) = nullptr;
     void* afterScheduleHookData = nullptr;
+    // Called at the start of every preparation job, on the job's thread (tests). Set and cleared on
+    // the main thread while no job is in flight.
+    void (*prepareJobHook)(void* userData) = nullptr;
+    void* prepareJobHookData = nullptr;
     // Called in SyncJobs right before each system's completion (tests).
     void (*beforeCompletionHook)(ParticleSystem& system, void* userData) = nullptr;
     void* beforeCompletionHookData = nullptr;
@@ -90,8 +98,23 @@ private:
     // list is the one scheduled, every completion stayed within its own system and none of the
     // systems has finished, so that the check for finished systems has nothing to do.
     bool CompleteJobs();
-    // Schedules the update group's jobs first .. first + count - 1 as the next chunk.
+    // Schedules the update group's jobs first .. first + count - 1 as the next chunk, after the job
+    // that prepares the transforms of its systems listed in m_PrepareInJob since the last chunk.
     void ScheduleUpdateChunk(size_t first, size_t count);
+    // A system whose preparation runs in a job: all of it (whole) or its transform part.
+    struct PreparedInJob
+    {
+        ParticleSystem* system;
+        bool whole;
+    };
+    // The preparation of consecutive entries of m_PrepareInJob.
+    struct PrepareChunk
+    {
+        const PreparedInJob* systems;
+        size_t count;
+        JobFence fence;
+    };
+    static void PrepareTransformsJob(void* userData);
 
     dynamic_array<ParticleSystem*> m_Systems;
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;
@@ -104,6 +127,11 @@ private:
     JobFence m_CollisionJobsFence;
     // One fence per chunk of the update group, in list order.
     dynamic_array<JobFence> m_UpdateJobsFences;
+    // The update group's systems whose transforms are prepared in jobs, in walk order, and the
+    // jobs' chunks; m_PreparedInChunks entries of the list belong to a chunk already.
+    dynamic_array<PreparedInJob> m_PrepareInJob;
+    dynamic_array<PrepareChunk> m_PrepareChunks;
+    size_t m_PreparedInChunks = 0;
     // Counts every change of the list (AddSystem, RemoveSystem); m_ScheduledListChanges is its
     // value when the last scheduling ended.
     uint64_t m_ListChanges = 0;

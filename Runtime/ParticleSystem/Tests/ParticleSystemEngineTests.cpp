@@ -658,6 +658,70 @@ TEST_F(ParticleEngineTest, WithSubEmittersListedNoJobStartsBeforeEverySystemIsPr
     EXPECT_EQ(systems.back()->jobDeltaTime, 0.02f);
 }
 
+// Preparations that run in jobs (more than 64 listed systems without sub-emitters) all end before
+// phase 66 returns, however late the workers take them: the jobs hold on the workers until the
+// phase returned (bounded), and every system's emitter matrix is already the one of its moved
+// transform when it does.
+namespace
+{
+struct HeldPreparations
+{
+    std::atomic<bool> phaseReturned{false};
+    std::atomic<int> held{0};
+};
+
+void HoldPreparationOnWorker(void* data)
+{
+    auto& frame = *static_cast<HeldPreparations*>(data);
+    if (GetCurrentJobWorkerNumber() == 0)
+        return;
+    ++frame.held;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (!frame.phaseReturned && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+} // namespace
+
+TEST_F(ParticleEngineTest, PreparationsInJobsEndBeforePhase66Returns)
+{
+    constexpr int kSystems = 300;
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < kSystems; ++i)
+        systems.push_back(&MakeSystem("S"));
+    // One world-space system among them keeps its rigidbody lookup on the main thread and its
+    // transforms in a job.
+    systems[70]->GetSettings().moveWithTransform = 1;
+    StepParticlePhases();
+
+    HeldPreparations frame;
+    Manager().prepareJobHook = &HoldPreparationOnWorker;
+    Manager().prepareJobHookData = &frame;
+    int held = 0;
+    std::vector<int> stale;
+    // Workers may take no preparation in a frame (the main thread runs them while it waits).
+    for (int attempt = 0; attempt < 5 && held == 0; ++attempt)
+    {
+        const auto placeOf = [&](int i) { return Vector3f(float(attempt * 1000 + i + 1), 0.0f, 0.0f); };
+        for (int i = 0; i < kSystems; ++i)
+            SetPosition(*systems[size_t(i)]->GetGameObject().GetTransform(), placeOf(i));
+        frame.phaseReturned = false;
+        frame.held = 0;
+        Frame(0.02);
+        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
+        stale.clear();
+        for (int i = 0; i < kSystems; ++i)
+            if (systems[size_t(i)]->GetState().localToWorld.GetPosition() != placeOf(i))
+                stale.push_back(i);
+        frame.phaseReturned = true;
+        held = frame.held.load();
+        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+    }
+    Manager().prepareJobHook = nullptr;
+    Manager().prepareJobHookData = nullptr;
+    EXPECT_GT(held, 0) << "no preparation job ran on a worker";
+    EXPECT_TRUE(stale.empty()) << stale.size() << " systems not prepared, first " << stale[0];
+}
+
 // The check for finished systems runs over the whole list whenever the list changed after the
 // scheduling or a completion found a finished system.
 TEST_F(ParticleEngineTest, FinishedSystemsLeaveAtPhase76WhereverTheyJoinedTheList)
