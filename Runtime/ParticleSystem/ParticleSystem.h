@@ -11,8 +11,9 @@
 // to 0 deletes the nine modules and the arrays, so a component destroyed while a job still reads
 // them frees its other members at once and leaves these to the last job.
 //
-// Thread rules: main thread, except the update job (UpdateJob), which touches only its own
-// system; anything that reads or changes the system outside the job calls
+// Thread rules: main thread, except the update job (UpdateJob, UpdateAndCompleteJob) and the
+// manager's preparation job (PrepareUpdate or PrepareTransforms in phase 66), which touch only
+// their own system; anything that reads or changes the system outside the jobs calls
 // ParticleSystemManager::SyncJobs first.
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
