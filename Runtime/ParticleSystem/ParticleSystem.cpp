@@ -417,6 +417,9 @@ void ParticleSystem::PrefetchPrepareUpdate() const
     __builtin_prefetch(GetGameObjectPtr());
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(&m_Settings->moveWithTransform);
+    __builtin_prefetch(m_SubModule);
+    __builtin_prefetch(&m_ShapeModule.type);
 }
 
 void ParticleSystem::PrefetchFinishUpdate() const

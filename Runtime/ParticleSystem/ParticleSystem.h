@@ -363,8 +363,9 @@ public:
     // Asks the processor for the component's lines that the frame walks read (its game object
     // link, the manager's fields and the hot pointers).
     void PrefetchSelf() const;
-    // Asks the processor for what the scheduling walk reads (the game object and the collision
-    // and trigger modules). Reads only this object's front lines.
+    // Asks the processor for what the scheduling walk reads (the game object, the collision,
+    // trigger and sub modules, the settings and the shape's type). Reads only this object's front
+    // lines.
     void PrefetchPrepareUpdate() const;
     // Asks the processor for the data FinishUpdate reads (the state, the settings, the arrays, the
     // trail, collision and trigger modules and the game object), so that a walk over many systems
