@@ -11,9 +11,8 @@
 // to 0 deletes the nine modules and the arrays, so a component destroyed while a job still reads
 // them frees its other members at once and leaves these to the last job.
 //
-// Thread rules: main thread, except the update job (UpdateJob, UpdateAndCompleteJob) and the
-// manager's preparation job (PrepareUpdate or PrepareTransforms in phase 66), which touch only
-// their own system; anything that reads or changes the system outside the jobs calls
+// Thread rules: main thread, except the update job (UpdateJob, UpdateAndCompleteJob), which
+// touches only its own system; anything that reads or changes the system outside the job calls
 // ParticleSystemManager::SyncJobs first.
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
@@ -177,7 +176,7 @@ struct ParticleSystemRuntimeState
     bool delayPending = true;
     bool culled = false;
     // The update job did the completion's own part (CompleteInJob) and left the world bounds of
-    // the particles in completedWorldBounds; the preparation clears it.
+    // the particles in completedWorldBounds; PrepareUpdate clears it.
     bool completedInJob = false;
     AABB completedWorldBounds;
     // This update's world-collision budget, a multiple of 4.
@@ -322,20 +321,6 @@ public:
     // Main thread: the emitter matrices, the rigidbody velocity, the sub-emitter records and the
     // request room of the coming update (dt before "simulationSpeed").
     void PrepareUpdate(float deltaTime, int32_t flags = 0);
-    // PrepareUpdate's two parts, in this order: the emitter matrices and scales from the transform
-    // hierarchy, then the rest. Neither reads what the other writes, so the rest may run first.
-    // PrepareTransforms only reads the game object's components and the transform hierarchy and
-    // writes this system's state: when PreparesTransformsInJob, a job may run it while the main
-    // thread changes no transform.
-    void PrepareTransforms();
-    void PrepareRest(float deltaTime, int32_t flags = 0);
-    // False for a shape on a mesh renderer or skinned mesh renderer, a custom simulation space and
-    // an enabled sub module (their preparation reaches other objects).
-    bool PreparesTransformsInJob() const;
-    // True when the whole of PrepareUpdate touches only this system and reads only its game object
-    // and the transform hierarchy, so that a job may run it: local simulation space (no rigidbody
-    // lookup), no sub module and no mesh-based shape.
-    bool PreparesInJob() const;
     // The update proper: safe on a worker thread; touches only this system (and reads its
     // sub-emitter records' targets' emission settings).
     void Update(float deltaTime, int32_t flags, int32_t collisionBudget);

@@ -102,8 +102,7 @@ void DestroyParticleSystemManager()
 ParticleSystemManager::ParticleSystemManager()
     : m_Systems(kMemDynamicArray), m_LastScheduleOrder(kMemDynamicArray), m_CollisionJobs(kMemDynamicArray),
       m_UpdateJobs(kMemDynamicArray), m_Pending(kMemDynamicArray), m_Completing(kMemDynamicArray),
-      m_UpdateJobsFences(kMemDynamicArray), m_PrepareInJob(kMemDynamicArray),
-      m_PrepareChunks(kMemDynamicArray)
+      m_UpdateJobsFences(kMemDynamicArray)
 {
     m_Systems.reserve(32);
     const auto clock = GetEngineServices().calendarSeconds;
@@ -180,21 +179,8 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     // fills up, while the walk prepares the systems after it, unless a preparation may reach the
     // systems of a chunk already running (a listed system with sub-emitters).
     const bool scheduleDuringWalk = m_Systems.size() > kMaxSortedJobs && !AnySubModuleEnabled(m_Systems);
-    // Then the update group's preparations (all of each, or its transform part) run in one job per
-    // chunk, which the chunk's update jobs depend on, while the walk goes on; the phase waits for
-    // all of them.
-    const bool prepareInJobs = scheduleDuringWalk;
     // Every fence of the last frame was waited for by SyncJobs.
     m_UpdateJobsFences.clear();
-    m_PrepareInJob.clear();
-    m_PrepareChunks.clear();
-    m_PreparedInChunks = 0;
-    if (prepareInJobs)
-    {
-        // Never reallocated during the walk: the preparation jobs hold pointers into both.
-        m_PrepareInJob.reserve(m_Systems.size());
-        m_PrepareChunks.reserve(m_Systems.size() / kUpdateChunkJobs + 2);
-    }
     dynamic_array<JobEntry>& collisionJobs = m_CollisionJobs;
     dynamic_array<JobEntry>& updateJobs = m_UpdateJobs;
     dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
@@ -225,22 +211,11 @@ void ParticleSystemManager::ScheduleFrameUpdate()
             continue;
         }
         ++i;
-        const bool collisionGroup =
-            system->GetCollisionModule().GetEnabled() || system->GetTriggerModule().GetEnabled();
-        const bool wholeInJob = prepareInJobs && !collisionGroup && system->PreparesInJob();
-        const bool transformsInJob =
-            wholeInJob || (prepareInJobs && !collisionGroup && system->PreparesTransformsInJob());
-        if (!transformsInJob)
-            system->PrepareUpdate(deltaTime);
-        else if (!wholeInJob)
-            system->PrepareRest(deltaTime);
+        system->PrepareUpdate(deltaTime);
         StepRaycastCountdown(*system, shared);
         system->jobDeltaTime = deltaTime;
-        // The last main-thread write to the system before its jobs.
-        if (transformsInJob)
-            m_PrepareInJob.push_back(PreparedInJob{system, wholeInJob});
         const JobEntry entry{&ParticleSystem::UpdateAndCompleteJob, system};
-        if (collisionGroup)
+        if (system->GetCollisionModule().GetEnabled() || system->GetTriggerModule().GetEnabled())
         {
             collisionJobs.push_back(entry);
             m_Pending.push_back({system, kCollisionGroup});
@@ -274,47 +249,16 @@ void ParticleSystemManager::ScheduleFrameUpdate()
     const size_t chunkJobs = updateJobs.size() <= kMaxSortedJobs ? kMaxSortedJobs : kUpdateChunkJobs;
     for (size_t first = m_UpdateJobsFences.size() * chunkJobs; first < updateJobs.size(); first += chunkJobs)
         ScheduleUpdateChunk(first, std::min(chunkJobs, updateJobs.size() - first));
-    // No transform is read after this phase.
-    for (PrepareChunk& chunk : m_PrepareChunks)
-        SyncFence(chunk.fence);
     if (afterScheduleHook != nullptr)
         afterScheduleHook(afterScheduleHookData);
     SyncFence(m_CollisionJobsFence);
 }
 
-void ParticleSystemManager::PrepareTransformsJob(void* userData)
-{
-    const PrepareChunk& chunk = *static_cast<const PrepareChunk*>(userData);
-    if (s_Manager != nullptr && s_Manager->prepareJobHook != nullptr)
-        s_Manager->prepareJobHook(s_Manager->prepareJobHookData);
-    for (size_t i = 0; i < chunk.count; ++i)
-    {
-        ParticleSystem& system = *chunk.systems[i].system;
-        if (chunk.systems[i].whole)
-            system.PrepareUpdate(system.jobDeltaTime);
-        else
-            system.PrepareTransforms();
-    }
-}
-
 void ParticleSystemManager::ScheduleUpdateChunk(size_t first, size_t count)
 {
     m_UpdateJobsFences.push_back(JobFence());
-    // The systems of this chunk whose transforms are prepared in a job: those listed since the
-    // last chunk (the walk lists them in update-group order).
-    const size_t prepared = m_PrepareInJob.size() - m_PreparedInChunks;
-    if (prepared == 0)
-    {
-        ScheduleJobBatch(m_UpdateJobsFences.back(), m_UpdateJobs.data() + first, uint32_t(count),
-                         kJobScheduleDeferred);
-        return;
-    }
-    m_PrepareChunks.push_back(PrepareChunk{m_PrepareInJob.data() + m_PreparedInChunks, prepared, JobFence()});
-    m_PreparedInChunks = m_PrepareInJob.size();
-    PrepareChunk& chunk = m_PrepareChunks.back();
-    ScheduleJob(chunk.fence, &PrepareTransformsJob, &chunk, kJobScheduleImmediate);
-    ScheduleJobBatchDepends(m_UpdateJobsFences.back(), m_UpdateJobs.data() + first, uint32_t(count),
-                            chunk.fence, kJobScheduleDeferred);
+    ScheduleJobBatch(m_UpdateJobsFences.back(), m_UpdateJobs.data() + first, uint32_t(count),
+                     kJobScheduleDeferred);
 }
 
 void ParticleSystemManager::FinishFrameUpdate()

@@ -14,6 +14,8 @@
 // Concurrent invariant: no system is changed or destroyed by anything but its own job while that
 // job may run, because every main-thread path that changes or destroys a system (Deactivate,
 // setters, transform changes) waits for the jobs in SyncJobs before it acts.
+// The part of a completion that stays within its system runs at the end of the system's update
+// job (ParticleSystem::CompleteInJob); the rest reads what it left only after that job finished.
 // Completion invariant: a system's completion runs only after its own job finished, and a
 // completion that can reach beyond its own system (script messages, emission into or release of
 // other systems' data, transform changes) runs only after every job of the frame finished, with
@@ -26,10 +28,6 @@
 // Scheduling invariant: a chunk starts during the walk only when no preparation still to come can
 // touch a system other than its own (no listed system has an enabled sub module), so a running job
 // never meets a main-thread write to its system.
-// Then the preparation of a chunk's systems (all of it for PreparesInJob, else the transform part
-// for PreparesTransformsInJob) runs in one job that the chunk's update jobs depend on.
-// Preparation invariant: no job reads a transform after phase 66 returns, because the phase waits
-// for every preparation job before it returns.
 //
 // Thread rules: every operation here runs on the main thread; jobsInFlight and the fences are
 // touched only by it.
@@ -68,10 +66,6 @@ public:
     // Called in phase 66 after the jobs were scheduled and before any of them is waited for (tests).
     void (*afterScheduleHook)(void* userData) = nullptr;
     void* afterScheduleHookData = nullptr;
-    // Called at the start of every preparation job, on the job's thread (tests). Set and cleared on
-    // the main thread while no job is in flight.
-    void (*prepareJobHook)(void* userData) = nullptr;
-    void* prepareJobHookData = nullptr;
     // Called in SyncJobs right before each system's completion (tests).
     void (*beforeCompletionHook)(ParticleSystem& system, void* userData) = nullptr;
     void* beforeCompletionHookData = nullptr;
@@ -98,23 +92,8 @@ private:
     // list is the one scheduled, every completion stayed within its own system and none of the
     // systems has finished, so that the check for finished systems has nothing to do.
     bool CompleteJobs();
-    // Schedules the update group's jobs first .. first + count - 1 as the next chunk, after the job
-    // that prepares the transforms of its systems listed in m_PrepareInJob since the last chunk.
+    // Schedules the update group's jobs first .. first + count - 1 as the next chunk.
     void ScheduleUpdateChunk(size_t first, size_t count);
-    // A system whose preparation runs in a job: all of it (whole) or its transform part.
-    struct PreparedInJob
-    {
-        ParticleSystem* system;
-        bool whole;
-    };
-    // The preparation of consecutive entries of m_PrepareInJob.
-    struct PrepareChunk
-    {
-        const PreparedInJob* systems;
-        size_t count;
-        JobFence fence;
-    };
-    static void PrepareTransformsJob(void* userData);
 
     dynamic_array<ParticleSystem*> m_Systems;
     dynamic_array<ParticleSystem*> m_LastScheduleOrder;
@@ -127,11 +106,6 @@ private:
     JobFence m_CollisionJobsFence;
     // One fence per chunk of the update group, in list order.
     dynamic_array<JobFence> m_UpdateJobsFences;
-    // The update group's systems whose transforms are prepared in jobs, in walk order, and the
-    // jobs' chunks; m_PreparedInChunks entries of the list belong to a chunk already.
-    dynamic_array<PreparedInJob> m_PrepareInJob;
-    dynamic_array<PrepareChunk> m_PrepareChunks;
-    size_t m_PreparedInChunks = 0;
     // Counts every change of the list (AddSystem, RemoveSystem); m_ScheduledListChanges is its
     // value when the last scheduling ended.
     uint64_t m_ListChanges = 0;

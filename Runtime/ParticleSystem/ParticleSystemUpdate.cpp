@@ -147,13 +147,8 @@ void (*ParticleSystem::subStepHook)(const ParticleSystem& system, float stepLeng
 
 void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
 {
-    PrepareTransforms();
-    PrepareRest(deltaTime, flags);
-}
-
-void ParticleSystem::PrepareTransforms()
-{
     ParticleSystemRuntimeState& state = *m_State;
+    state.completedInJob = false;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     state.previousPosition = state.localToWorld.GetPosition();
@@ -161,30 +156,6 @@ void ParticleSystem::PrepareTransforms()
     // local one (EmitParticles passes the identity then).
     if (transform != nullptr)
         UpdateSimulationTransforms(*transform);
-}
-
-bool ParticleSystem::PreparesTransformsInJob() const
-{
-    // Renderer shapes and a custom simulation space look other objects up by id.
-    const bool rendererShape =
-        m_ShapeModule.GetEnabled() &&
-        (m_ShapeModule.type == kShapeFromMeshRenderer || m_ShapeModule.type == kShapeFromSkinnedMeshRenderer);
-    return !rendererShape && m_Settings->moveWithTransform != 2 && !m_SubModule->GetEnabled();
-}
-
-bool ParticleSystem::PreparesInJob() const
-{
-    const bool meshShape =
-        m_ShapeModule.GetEnabled() &&
-        (m_ShapeModule.type == kShapeFromMesh || m_ShapeModule.type == kShapeFromMeshRenderer ||
-         m_ShapeModule.type == kShapeFromSkinnedMeshRenderer);
-    return !meshShape && m_Settings->moveWithTransform == 0 && !m_SubModule->GetEnabled();
-}
-
-void ParticleSystem::PrepareRest(float deltaTime, int32_t flags)
-{
-    ParticleSystemRuntimeState& state = *m_State;
-    state.completedInJob = false;
     UpdateBodyVelocity();
 
     state.subEmitterRequests.clear();

@@ -658,68 +658,58 @@ TEST_F(ParticleEngineTest, WithSubEmittersListedNoJobStartsBeforeEverySystemIsPr
     EXPECT_EQ(systems.back()->jobDeltaTime, 0.02f);
 }
 
-// Preparations that run in jobs (more than 64 listed systems without sub-emitters) all end before
-// phase 66 returns, however late the workers take them: the jobs hold on the workers until the
-// phase returned (bounded), and every system's emitter matrix is already the one of its moved
-// transform when it does.
+// A completion that stays within its system runs at the end of the update job, which leaves the
+// world bounds for FinishUpdate to hand to the renderer; trails and every completion reaching
+// beyond the system complete on the main thread. Either way the renderer gets the system's world
+// bounds and no system keeps the in-job mark into the next frame.
 namespace
 {
-struct HeldPreparations
+void RecordCompletedInJob(ParticleSystem& system, void* data)
 {
-    std::atomic<bool> phaseReturned{false};
-    std::atomic<int> held{0};
-};
-
-void HoldPreparationOnWorker(void* data)
-{
-    auto& frame = *static_cast<HeldPreparations*>(data);
-    if (GetCurrentJobWorkerNumber() == 0)
-        return;
-    ++frame.held;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (!frame.phaseReturned && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    *static_cast<bool*>(data) = system.GetState().completedInJob;
 }
 } // namespace
 
-TEST_F(ParticleEngineTest, PreparationsInJobsEndBeforePhase66Returns)
+TEST_F(ParticleEngineTest, CompletionsWithinTheirSystemRunInTheJobAndTheRendererGetsTheBounds)
 {
-    constexpr int kSystems = 300;
-    std::vector<ParticleSystem*> systems;
-    for (int i = 0; i < kSystems; ++i)
-        systems.push_back(&MakeSystem("S"));
-    // One world-space system among them keeps its rigidbody lookup on the main thread and its
-    // transforms in a job.
-    systems[70]->GetSettings().moveWithTransform = 1;
-    StepParticlePhases();
-
-    HeldPreparations frame;
-    Manager().prepareJobHook = &HoldPreparationOnWorker;
-    Manager().prepareJobHookData = &frame;
-    int held = 0;
-    std::vector<int> stale;
-    // Workers may take no preparation in a frame (the main thread runs them while it waits).
-    for (int attempt = 0; attempt < 5 && held == 0; ++attempt)
+    struct Case
     {
-        const auto placeOf = [&](int i) { return Vector3f(float(attempt * 1000 + i + 1), 0.0f, 0.0f); };
-        for (int i = 0; i < kSystems; ++i)
-            SetPosition(*systems[size_t(i)]->GetGameObject().GetTransform(), placeOf(i));
-        frame.phaseReturned = false;
-        frame.held = 0;
-        Frame(0.02);
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesUpdate]();
-        stale.clear();
-        for (int i = 0; i < kSystems; ++i)
-            if (systems[size_t(i)]->GetState().localToWorld.GetPosition() != placeOf(i))
-                stale.push_back(i);
-        frame.phaseReturned = true;
-        held = frame.held.load();
-        GetPlayerLoopCallbacks().slots[kPlayerLoopParticlesFinish]();
+        const char* name;
+        void (*setUp)(ParticleSystem&);
+        bool inJob;
+    };
+    const Case cases[] = {
+        {"plain", [](ParticleSystem&) {}, true},
+        {"trail", [](ParticleSystem& s) { s.GetTrailModule().SetEnabled(true); }, false},
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }, false},
+        {"lights", [](ParticleSystem& s) { s.GetLightsModule().SetEnabled(true); }, false},
+        {"scaling mode changed", [](ParticleSystem& s) { s.GetState().scalingModeChanged = true; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetState().proceduralBlocked = true;
+        GiveParticles(system, 3);
+        system.GetParticles().position[0][1] = 4.0f;
+        SetPosition(*system.GetGameObject().GetTransform(), Vector3f(0.0f, 2.0f, 0.0f));
+        c.setUp(system);
+        bool completedInJob = !c.inJob;
+        Manager().beforeCompletionHook = &RecordCompletedInJob;
+        Manager().beforeCompletionHookData = &completedInJob;
+        StepParticlePhases();
+        Manager().beforeCompletionHook = nullptr;
+        Manager().beforeCompletionHookData = nullptr;
+        EXPECT_EQ(completedInJob, c.inJob);
+        EXPECT_FALSE(system.GetState().completedInJob);
+        const auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->GetParticleWorldBounds().GetCenter(), system.GetWorldBounds().GetCenter());
+        EXPECT_EQ(renderer->GetParticleWorldBounds().GetExtent(), system.GetWorldBounds().GetExtent());
+        EXPECT_GT(renderer->GetParticleWorldBounds().GetExtent().x, 1.9f) << "the particles' box";
+        DestroyObjectImmediate(&system.GetGameObject());
     }
-    Manager().prepareJobHook = nullptr;
-    Manager().prepareJobHookData = nullptr;
-    EXPECT_GT(held, 0) << "no preparation job ran on a worker";
-    EXPECT_TRUE(stale.empty()) << stale.size() << " systems not prepared, first " << stale[0];
 }
 
 // The check for finished systems runs over the whole list whenever the list changed after the
