@@ -361,6 +361,33 @@ void ParticleSystem::UpdateJob(void* userData)
     system.Update(system.jobDeltaTime, 0, system.collisionBudget);
 }
 
+void ParticleSystem::UpdateAndCompleteJob(void* userData)
+{
+    UpdateJob(userData);
+    static_cast<ParticleSystem*>(userData)->CompleteInJob();
+}
+
+void ParticleSystem::CompleteInJob()
+{
+    if (CompletionReachesBeyond() || m_TrailModule->GetEnabled())
+        return;
+    // With the collision and trigger modules off no message goes out: this only empties the
+    // trigger lists.
+    SendCollisionAndTriggerMessages();
+    CompleteSubEmitters();
+    ReleaseJobFrameData();
+    m_State->completedWorldBounds = GetWorldBounds();
+    m_State->completedInJob = true;
+}
+
+void ParticleSystem::ReleaseJobFrameData()
+{
+    LightsModule::ReleaseFrameData(*m_State);
+    CollisionModule::ReleaseFrameData(*m_State);
+    ExternalForcesModule::ReleaseFrameData(*m_State);
+    m_ShapeModule.ReleaseFrameData();
+}
+
 bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
     // Messages go out only for an enabled collision module with "collisionMessages" set or an
@@ -390,6 +417,9 @@ void ParticleSystem::PrefetchPrepareUpdate() const
     __builtin_prefetch(GetGameObjectPtr());
     __builtin_prefetch(m_CollisionModule);
     __builtin_prefetch(m_TriggerModule);
+    __builtin_prefetch(&m_Settings->moveWithTransform);
+    __builtin_prefetch(m_SubModule);
+    __builtin_prefetch(&m_ShapeModule.type);
 }
 
 void ParticleSystem::PrefetchFinishUpdate() const
@@ -423,6 +453,14 @@ bool ParticleSystem::CompletionReachesBeyond() const
 
 void ParticleSystem::FinishUpdate()
 {
+    if (m_State->completedInJob)
+    {
+        m_State->completedInJob = false;
+        if (GameObject* gameObject = GetGameObjectPtr())
+            if (ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>())
+                renderer->SetParticleWorldBounds(m_State->completedWorldBounds);
+        return;
+    }
     const int32_t instanceID = GetInstanceID();
     // Script messages may destroy this system.
     if (SendCollisionAndTriggerMessages() && LiveObjectOfID<ParticleSystem>(instanceID) == nullptr)
@@ -430,10 +468,7 @@ void ParticleSystem::FinishUpdate()
     CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
         m_TrailModule->CountVertices(*m_Particles);
-    LightsModule::ReleaseFrameData(*m_State);
-    CollisionModule::ReleaseFrameData(*m_State);
-    ExternalForcesModule::ReleaseFrameData(*m_State);
-    m_ShapeModule.ReleaseFrameData();
+    ReleaseJobFrameData();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         if (ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>())

@@ -11,8 +11,8 @@
 // to 0 deletes the nine modules and the arrays, so a component destroyed while a job still reads
 // them frees its other members at once and leaves these to the last job.
 //
-// Thread rules: main thread, except the update job (UpdateJob), which touches only its own
-// system; anything that reads or changes the system outside the job calls
+// Thread rules: main thread, except the update job (UpdateJob, UpdateAndCompleteJob), which
+// touches only its own system; anything that reads or changes the system outside the job calls
 // ParticleSystemManager::SyncJobs first.
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
@@ -175,6 +175,10 @@ struct ParticleSystemRuntimeState
     // The next update evaluates the start delay (set at construction and by Play).
     bool delayPending = true;
     bool culled = false;
+    // The update job did the completion's own part (CompleteInJob) and left the world bounds of
+    // the particles in completedWorldBounds; PrepareUpdate clears it.
+    bool completedInJob = false;
+    AABB completedWorldBounds;
     // This update's world-collision budget, a multiple of 4.
     int32_t raycastBudget = 0;
     float cycleTime = 0.0f;
@@ -323,6 +327,12 @@ public:
     // PrepareUpdate, Update and FinishUpdate on the calling thread.
     void UpdateNow(float deltaTime, int32_t flags, int32_t collisionBudget = 0);
     static void UpdateJob(void* system);
+    // UpdateJob, then CompleteInJob: the manager's update job.
+    static void UpdateAndCompleteJob(void* system);
+    // On the update's thread: when the completion stays within this system (no
+    // CompletionReachesBeyond) and no trail counts its vertices, everything FinishUpdate does but
+    // handing the bounds to the renderer, and the world bounds for it.
+    void CompleteInJob();
     // Called at the start of every update job with its system, on the job's thread (tests). Set
     // and cleared on the main thread while no job is in flight.
     static void (*updateJobHook)(ParticleSystem& system);
@@ -338,8 +348,9 @@ public:
     // Asks the processor for the component's lines that the frame walks read (its game object
     // link, the manager's fields and the hot pointers).
     void PrefetchSelf() const;
-    // Asks the processor for what the scheduling walk reads (the game object and the collision
-    // and trigger modules). Reads only this object's front lines.
+    // Asks the processor for what the scheduling walk reads (the game object, the collision,
+    // trigger and sub modules, the settings and the shape's type). Reads only this object's front
+    // lines.
     void PrefetchPrepareUpdate() const;
     // Asks the processor for the data FinishUpdate reads (the state, the settings, the arrays, the
     // trail, collision and trigger modules and the game object), so that a walk over many systems
@@ -418,6 +429,8 @@ public:
     // FinishUpdate's sub-emitter part: the requests are emitted, the update's buffers released and
     // the targets' shape preparations released.
     void CompleteSubEmitters();
+    // The modules' per-frame data of the update, released by the completion.
+    void ReleaseJobFrameData();
     void OnTransformChanged(int32_t changeMask);
 
     ParticleSystemSettings& GetSettings() { return *m_Settings; }

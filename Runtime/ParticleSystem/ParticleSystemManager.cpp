@@ -214,7 +214,7 @@ void ParticleSystemManager::ScheduleFrameUpdate()
         system->PrepareUpdate(deltaTime);
         StepRaycastCountdown(*system, shared);
         system->jobDeltaTime = deltaTime;
-        const JobEntry entry{&ParticleSystem::UpdateJob, system};
+        const JobEntry entry{&ParticleSystem::UpdateAndCompleteJob, system};
         if (system->GetCollisionModule().GetEnabled() || system->GetTriggerModule().GetEnabled())
         {
             collisionJobs.push_back(entry);
@@ -338,7 +338,7 @@ bool ParticleSystemManager::CompleteJobs()
                 for (; synced <= chunk; ++synced)
                     SyncFence(m_UpdateJobsFences[synced]);
             // Read once the system's own job has finished.
-            if (system->CompletionReachesBeyond())
+            if (!system->GetState().completedInJob && system->CompletionReachesBeyond())
             {
                 for (; synced < chunks; ++synced)
                     SyncFence(m_UpdateJobsFences[synced]);

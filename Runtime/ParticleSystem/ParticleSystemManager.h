@@ -14,6 +14,8 @@
 // Concurrent invariant: no system is changed or destroyed by anything but its own job while that
 // job may run, because every main-thread path that changes or destroys a system (Deactivate,
 // setters, transform changes) waits for the jobs in SyncJobs before it acts.
+// The part of a completion that stays within its system runs at the end of the system's update
+// job (ParticleSystem::CompleteInJob); the rest reads what it left only after that job finished.
 // Completion invariant: a system's completion runs only after its own job finished, and a
 // completion that can reach beyond its own system (script messages, emission into or release of
 // other systems' data, transform changes) runs only after every job of the frame finished, with

@@ -147,6 +147,7 @@ void (*ParticleSystem::subStepHook)(const ParticleSystem& system, float stepLeng
 void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
 {
     ParticleSystemRuntimeState& state = *m_State;
+    state.completedInJob = false;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     state.previousPosition = state.localToWorld.GetPosition();

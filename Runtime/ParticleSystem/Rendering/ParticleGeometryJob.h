@@ -116,8 +116,13 @@ struct ParticleMeshBatcher
 // (Facing applies them always); k3DRotation turns corners by three Euler angles.
 template <bool kUsePivot, bool k3DRotation>
 void GenerateBillboardVertices(uint8_t* vertexData, const ParticleGeometryJob& job);
+// The instances write four particles per step in 128-bit vectors for the View, World and Local
+// alignments with one rotation angle and stream mask 27, and one particle at a time otherwise.
 // Chooses the instance for the job (pivot or three sizes: pivot instances; three rotations: 3D).
 void GenerateBillboardGeometry(uint8_t* vertexData, const ParticleGeometryJob& job);
+// The same quads written one particle at a time for every case: the same bytes as
+// GenerateBillboardGeometry.
+void GenerateBillboardGeometryOneByOne(uint8_t* vertexData, const ParticleGeometryJob& job);
 
 // sin and cos of x radians by the polynomial of the quad generators (turns wrapped into a quarter).
 void FastSinCos(float x, float& sine, float& cosine);

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 #include <vector>
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rand.h"
 #include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
@@ -464,6 +465,163 @@ TEST_F(ParticleGeometry, SheetFramesAndTheNextFrameBlend)
         EXPECT_FLOAT_EQ(b.At(j, 40), next[j][1]);
         EXPECT_NEAR(b.At(j, 44), 0.4f, 1e-6f);
         EXPECT_FLOAT_EQ(b.At(j, 48), 2.4f);
+    }
+}
+
+TEST_F(ParticleGeometry, FourParticlesAtATimeWriteTheBytesOfTheOneByOneWriter)
+{
+    enum Values
+    {
+        kSpread,    // positions, sizes, angles and ages drawn at random
+        kEdgeCases, // angles at and around the wrap points, zero and tiny sizes, dead particles
+    };
+    enum TexCoords
+    {
+        kDefaultTexCoords,
+        kFlipped,
+        kSheet,
+    };
+    struct Case
+    {
+        const char* name;
+        size_t count;
+        int32_t alignment;
+        bool sort;
+        Values values;
+        bool pivot;
+        bool threeSizes;
+        bool sizeLimits;
+        TexCoords texCoords;
+        uint32_t mask;
+    };
+    constexpr uint32_t kFixed = kParticleDefaultStreamMask;
+    const Case cases[] = {
+        {"no particles", 0, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed},
+        {"one particle, view", 1, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed},
+        {"three sorted", 3, kParticleAlignView, true, kSpread, false, false, true, kDefaultTexCoords, kFixed},
+        {"four, world", 4, kParticleAlignWorld, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed},
+        {"five sorted, local", 5, kParticleAlignLocal, true, kSpread, false, false, true, kDefaultTexCoords,
+         kFixed},
+        {"seven with a pivot", 7, kParticleAlignView, false, kSpread, true, false, false, kDefaultTexCoords,
+         kFixed},
+        {"thirteen, three sizes", 13, kParticleAlignWorld, true, kSpread, false, true, true,
+         kDefaultTexCoords, kFixed},
+        {"edge values, view", 22, kParticleAlignView, false, kEdgeCases, false, false, false,
+         kDefaultTexCoords, kFixed},
+        {"edge values sorted with limits", 22, kParticleAlignView, true, kEdgeCases, false, false, true,
+         kDefaultTexCoords, kFixed},
+        {"edge values, pivot and three sizes", 22, kParticleAlignLocal, false, kEdgeCases, true, true, true,
+         kDefaultTexCoords, kFixed},
+        {"flipped corners", 9, kParticleAlignView, true, kSpread, false, false, false, kFlipped, kFixed},
+        {"sheet frames", 10, kParticleAlignWorld, false, kSpread, false, false, false, kSheet, kFixed},
+        {"many sorted", 403, kParticleAlignView, true, kSpread, false, false, true, kDefaultTexCoords,
+         kFixed},
+        {"facing", 6, kParticleAlignFacing, false, kSpread, true, false, false, kDefaultTexCoords, kFixed},
+        {"more streams", 6, kParticleAlignView, false, kSpread, false, false, false, kDefaultTexCoords,
+         kFixed | kParticleStreamCenter | kParticleStreamTangent},
+    };
+    const float edgeAngles[] = {0.0f,       -0.0f,  1.5707964f, -1.5707964f, 3.1415927f, -3.1415927f,
+                                6.2831855f, 1e-30f, 0.7853982f, 100000.0f,   -3e7f,      4e9f};
+    const float edgeSizes[] = {0.0f, 1e-30f, 1.0f, 1e30f, 0.25f, 3.0f};
+    const float edgeAges[] = {0.0f, 50.0f, 99.999f, 100.0f, 150.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Billboards b(c.count, c.mask);
+        if (c.threeSizes)
+            b.particles.SetUses3DSize(true);
+        std::mt19937 generator{uint32_t(c.count * 31 + 7)};
+        std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+                b.particles.position[a][i] = spread(generator);
+            const bool edge = c.values == kEdgeCases;
+            b.particles.size[0][i] = edge ? edgeSizes[i % std::size(edgeSizes)] : 2.0f * unit(generator);
+            if (c.threeSizes)
+            {
+                b.particles.size[1][i] =
+                    edge ? edgeSizes[(i + 1) % std::size(edgeSizes)] : 2.0f * unit(generator);
+                b.particles.size[2][i] = unit(generator);
+            }
+            b.particles.rotation[2][i] = edge ? edgeAngles[i % std::size(edgeAngles)] : spread(generator);
+            b.particles.agePercent[i] = edge ? edgeAges[i % std::size(edgeAges)] : 99.0f * unit(generator);
+            b.particles.color[i] = uint32_t(generator());
+            b.particles.randomSeed[i] = uint32_t(generator());
+        }
+        ParticleGeometryJob& job = b.job;
+        job.rendererData.renderAlignment = c.alignment;
+        job.systemToWorldMatrix.SetTRS(Vector3f(1.0f, -2.0f, 3.5f),
+                                       Quaternionf(0.18257418f, 0.36514837f, 0.54772256f, 0.73029674f),
+                                       Vector3f(1.5f, 0.75f, 2.0f));
+        job.inverseViewMatrix.SetTRS(Vector3f(0.0f, 4.0f, -30.0f),
+                                     Quaternionf(0.0f, 0.38268343f, 0.0f, 0.9238795f), Vector3f(1, 1, 1));
+        job.systemRotationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0.5f, 0.5f, 0.5f, 0.5f));
+        job.systemScale = Vector3f(1.5f, 0.75f, 2.0f);
+        job.depthCoefficients[0] = 0.1f;
+        job.depthCoefficients[1] = -0.2f;
+        job.depthCoefficients[2] = 0.9f;
+        job.depthCoefficients[3] = 12.0f;
+        if (c.sizeLimits)
+        {
+            job.sizeClampPerspective[0] = 0.05f;
+            job.sizeClampPerspective[1] = 0.08f;
+            job.sizeClampOrthographic[0] = 0.01f;
+            job.sizeClampOrthographic[1] = 0.0f;
+        }
+        job.normalBend[0] = 0.70710677f;
+        job.normalBend[1] = 0.1f;
+        job.normalBend[2] = -0.2f;
+        job.normalBend[3] = 0.3f;
+        if (c.pivot)
+            job.rendererData.pivot = Vector3f(0.25f, -0.5f, 0.125f);
+        UVModule uv;
+        if (c.texCoords == kFlipped)
+        {
+            uv.flipU = 0.5f;
+            uv.flipV = 0.3f;
+            job.renderData.uvModule = &uv;
+            job.geometryFlags |= kParticleGeometryFlipActive;
+        }
+        if (c.texCoords == kSheet)
+        {
+            job.geometryFlags = 3u | (2u << kParticleGeometryTilesYShift) | kParticleGeometryAnimateUV |
+                                kParticleGeometrySheetActive;
+            job.uvFrameCount = 6.0f;
+            job.uvTileSize[0] = 1.0f / 3.0f;
+            job.uvTileSize[1] = 0.5f;
+        }
+
+        AllocateParticleRenderAttributes(job.attributes, c.count, c.texCoords == kSheet, c.threeSizes,
+                                         c.sort);
+        FillParticleRenderAttributes(job.renderData, b.particles, job.attributes);
+        if (job.attributes.frame != nullptr)
+            for (size_t i = 0; i < c.count; ++i)
+                job.attributes.frame[i] = float(i % 7) / 7.0f;
+        if (c.sort)
+        {
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            SortParticlesForRendering(identity, identity, b.particles, kParticleSortFarthestFirst,
+                                      job.attributes);
+        }
+        b.vertices.assign(((c.count + 3) / 4) * 16 * b.Stride() + 64, 0xCD);
+        GenerateBillboardGeometry(b.vertices.data(), job);
+        std::vector<uint8_t> oneByOne(b.vertices.size(), 0xCD);
+        GenerateBillboardGeometryOneByOne(oneByOne.data(), job);
+        const auto mismatch = std::mismatch(b.vertices.begin(), b.vertices.end(), oneByOne.begin());
+        EXPECT_TRUE(mismatch.first == b.vertices.end())
+            << "first differing byte " << (mismatch.first - b.vertices.begin()) << " (vertex "
+            << (mismatch.first - b.vertices.begin()) / ptrdiff_t(b.Stride()) << ")";
+        const size_t written = ((c.count + 3) / 4) * 16 * b.Stride();
+        EXPECT_EQ(b.vertices[written], 0xCD) << "16 vertices per block, no more";
+        EXPECT_EQ(std::all_of(b.vertices.begin(), b.vertices.begin() + ptrdiff_t(written),
+                              [](uint8_t v) { return v == 0xCD; }),
+                  c.count == 0);
     }
 }
 

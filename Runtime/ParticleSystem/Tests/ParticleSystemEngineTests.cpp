@@ -658,6 +658,60 @@ TEST_F(ParticleEngineTest, WithSubEmittersListedNoJobStartsBeforeEverySystemIsPr
     EXPECT_EQ(systems.back()->jobDeltaTime, 0.02f);
 }
 
+// A completion that stays within its system runs at the end of the update job, which leaves the
+// world bounds for FinishUpdate to hand to the renderer; trails and every completion reaching
+// beyond the system complete on the main thread. Either way the renderer gets the system's world
+// bounds and no system keeps the in-job mark into the next frame.
+namespace
+{
+void RecordCompletedInJob(ParticleSystem& system, void* data)
+{
+    *static_cast<bool*>(data) = system.GetState().completedInJob;
+}
+} // namespace
+
+TEST_F(ParticleEngineTest, CompletionsWithinTheirSystemRunInTheJobAndTheRendererGetsTheBounds)
+{
+    struct Case
+    {
+        const char* name;
+        void (*setUp)(ParticleSystem&);
+        bool inJob;
+    };
+    const Case cases[] = {
+        {"plain", [](ParticleSystem&) {}, true},
+        {"trail", [](ParticleSystem& s) { s.GetTrailModule().SetEnabled(true); }, false},
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }, false},
+        {"lights", [](ParticleSystem& s) { s.GetLightsModule().SetEnabled(true); }, false},
+        {"scaling mode changed", [](ParticleSystem& s) { s.GetState().scalingModeChanged = true; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetState().proceduralBlocked = true;
+        GiveParticles(system, 3);
+        system.GetParticles().position[0][1] = 4.0f;
+        SetPosition(*system.GetGameObject().GetTransform(), Vector3f(0.0f, 2.0f, 0.0f));
+        c.setUp(system);
+        bool completedInJob = !c.inJob;
+        Manager().beforeCompletionHook = &RecordCompletedInJob;
+        Manager().beforeCompletionHookData = &completedInJob;
+        StepParticlePhases();
+        Manager().beforeCompletionHook = nullptr;
+        Manager().beforeCompletionHookData = nullptr;
+        EXPECT_EQ(completedInJob, c.inJob);
+        EXPECT_FALSE(system.GetState().completedInJob);
+        const auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->GetParticleWorldBounds().GetCenter(), system.GetWorldBounds().GetCenter());
+        EXPECT_EQ(renderer->GetParticleWorldBounds().GetExtent(), system.GetWorldBounds().GetExtent());
+        EXPECT_GT(renderer->GetParticleWorldBounds().GetExtent().x, 1.9f) << "the particles' box";
+        DestroyObjectImmediate(&system.GetGameObject());
+    }
+}
+
 // The check for finished systems runs over the whole list whenever the list changed after the
 // scheduling or a completion found a finished system.
 TEST_F(ParticleEngineTest, FinishedSystemsLeaveAtPhase76WhereverTheyJoinedTheList)
