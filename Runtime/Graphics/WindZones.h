@@ -54,6 +54,10 @@ struct WindZoneRecord
     int32_t mode = 0;
     float radius = 20.0f;
     float strength = 1.0f;
+    // The gust around the main strength that particles feel (ExternalForcesModule): its relative
+    // size and its frequency in cycles per second; 0 and 0 blow steadily.
+    float pulseMagnitude = 0.0f;
+    float pulseFrequency = 0.0f;
 };
 
 // The registry keeps the pointers, not copies; a zone is unregistered before it goes.

@@ -662,6 +662,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
         m_ClampVelocityModule->CheckConsistency();
         transfer.Transfer(*m_NoiseModule, "NoiseModule");
+        m_NoiseModule->CheckConsistency();
         transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
         m_SizeBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");

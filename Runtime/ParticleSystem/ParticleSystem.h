@@ -24,6 +24,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 
 class ParticleArrays;
@@ -219,7 +220,10 @@ struct ParticleSystemRuntimeState
     int32_t subEmitterRequestCapacity = 0;
     // The emissions of a closed-form fast-forward still to be rebuilt; their counts never sum to
     // more than the initial module's maxNumParticles. Emptied with the particles.
-    dynamic_array<ProceduralEmission> proceduralEmissions{kMemDynamicArray};
+    dynamic_array<ProceduralEmission> proceduralEmissions{kMemDynamicArray};    // The wind zones of this update (ExternalForcesModule::PrepareSources) and the time their
+    // strengths were taken at; emptied after the update, the storage kept for the next one.
+    dynamic_array<WindForceRecord> externalForces{kMemParticles};
+    float externalForceTime = 0.0f;
 };
 
 // What a geometry job reads of a system after its update: the arrays and the nine render-shared

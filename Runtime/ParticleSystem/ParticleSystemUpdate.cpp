@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/NoiseModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationBySpeedModule.h"
@@ -179,6 +180,8 @@ void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
     }
     if (m_ShapeModule.GetEnabled())
         m_ShapeModule.PrepareUpdate(state.worldToLocal);
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::PrepareSources(state);
 }
 
 void ParticleSystem::UpdateBodyVelocity()
@@ -646,8 +649,8 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
         return;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
     m_InitialModule->ApplyStartGravity(*m_Settings, *m_State, *m_Particles, from, to, dt, rotationModules);
-    // The module pass, in this order: rotation, velocity, inherit velocity, force, limit velocity,
-    // rotation by speed (which reads the limited velocities).
+    // The module pass, in this order: rotation, velocity, noise, inherit velocity, force, external
+    // forces, limit velocity, rotation by speed (which reads the limited velocities).
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemRuntimeState& state = *m_State;
     ParticleArrays& p = *m_Particles;
@@ -656,10 +659,14 @@ void ParticleSystem::ModulesBeforeIntegration(size_t from, size_t to, float dt)
         m_RotationModule->Update(p, from, to, direction);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(settings, state, p, from, to);
+    if (m_NoiseModule->GetEnabled())
+        m_NoiseModule->Update(settings, p, from, to, state.cycleTime, dt);
     if (m_InheritVelocityModule->GetEnabled())
         m_InheritVelocityModule->Update(settings, state, p, from, to);
     if (m_ForceModule->GetEnabled())
         m_ForceModule->Update(settings, state, p, from, to, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(settings, state, p, from, to, dt);
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(settings, state, p, from, to, dt);
     if (m_RotationBySpeedModule->GetEnabled())
