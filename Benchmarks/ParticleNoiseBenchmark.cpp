@@ -69,8 +69,8 @@ void BM_NoiseDerivatives3D_Single(benchmark::State& state)
             for (int k = 0; k < 4; ++k)
             {
                 const NoiseDerivatives d =
-                    FractalNoise(&NoiseDerivatives3D, NoisePoint{group.c0[k], group.c1[k], group.c2[k]}, kFrequency,
-                                 1, 2.0f, 0.5f);
+                    FractalNoise(&NoiseDerivatives3D, NoisePoint{group.c0[k], group.c1[k], group.c2[k]},
+                                 kFrequency, 1, 2.0f, 0.5f);
                 sum += d.d0 + d.d1;
             }
         benchmark::DoNotOptimize(sum);
@@ -88,9 +88,9 @@ void BM_Libnoise_GradientCoherentNoise3D(benchmark::State& state)
         double sum = 0.0;
         for (const NoisePoint4& group : groups)
             for (int k = 0; k < 4; ++k)
-                sum += noise::GradientCoherentNoise3D(double(group.c0[k] * kFrequency),
-                                                      double(group.c1[k] * kFrequency),
-                                                      double(group.c2[k] * kFrequency), 0, noise::QUALITY_BEST);
+                sum += noise::GradientCoherentNoise3D(
+                    double(group.c0[k] * kFrequency), double(group.c1[k] * kFrequency),
+                    double(group.c2[k] * kFrequency), 0, noise::QUALITY_BEST);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kSamples));

@@ -16,8 +16,9 @@ constexpr float kWindPi = 3.14159265358979f;
 float WindPulseStrength(float main, float pulseMagnitude, float pulseFrequency, float time)
 {
     const float theta = time * kWindPi * pulseFrequency;
-    return main * (1.0f + pulseMagnitude * (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)) *
-                              0.333f);
+    return main *
+           (1.0f +
+            pulseMagnitude * (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)) * 0.333f);
 }
 
 void ExternalForcesModule::Reset()
@@ -34,8 +35,8 @@ void ExternalForcesModule::PrepareSources(ParticleSystemRuntimeState& state)
     PrepareSources(state, zones.data(), zones.size(), now);
 }
 
-void ExternalForcesModule::PrepareSources(ParticleSystemRuntimeState& state, const WindZoneRecord* const* zones,
-                                          size_t count, float time)
+void ExternalForcesModule::PrepareSources(ParticleSystemRuntimeState& state,
+                                          const WindZoneRecord* const* zones, size_t count, float time)
 {
     // The storage stays with the state between updates, so a steady scene allocates once.
     state.externalForces.clear();
@@ -60,8 +61,9 @@ void ExternalForcesModule::ReleaseFrameData(ParticleSystemRuntimeState& state)
     state.externalForces.clear();
 }
 
-void ExternalForcesModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
-                                  ParticleArrays& p, size_t from, size_t to, float dt) const
+void ExternalForcesModule::Update(const ParticleSystemSettings& settings,
+                                  const ParticleSystemRuntimeState& state, ParticleArrays& p, size_t from,
+                                  size_t to, float dt) const
 {
     if (from >= to || state.externalForces.empty())
         return;
@@ -89,7 +91,8 @@ void ExternalForcesModule::Update(const ParticleSystemSettings& settings, const 
             float reach = 0.0f;
             for (int axis = 0; axis < 3; ++axis)
             {
-                const float outside = std::max(std::fabs(position[axis] - centre[axis]) - extents[axis], 0.0f);
+                const float outside =
+                    std::max(std::fabs(position[axis] - centre[axis]) - extents[axis], 0.0f);
                 reach += outside * outside;
             }
             if (!(reach < record.radius * record.radius))

@@ -22,14 +22,14 @@ struct WindZoneRecord;
 // One wind zone as the update job sees it (world space).
 struct WindForceRecord
 {
-    Vector3f position;
+    Vector3f position{0.0f, 0.0f, 0.0f};
     // The zone's forward axis, scaled as its transform scales it.
-    Vector3f direction;
+    Vector3f direction{0.0f, 0.0f, 1.0f};
     // 0 directional, 1 spherical; other kinds push nothing.
-    int32_t kind;
-    float radius;
+    int32_t kind = 0;
+    float radius = 0.0f;
     // The strength at the snapshot time.
-    float strength;
+    float strength = 0.0f;
 };
 
 // main x (1 + magnitude x (cos t + cos 0.375 t + cos 0.05 t) x 0.333) with t = time x pi x

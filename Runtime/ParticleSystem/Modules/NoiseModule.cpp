@@ -5,6 +5,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Rand.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ParticleSystem/Modules/ParticleCurvePaths.h"
 #include "Runtime/ParticleSystem/Modules/ParticleNoise.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
@@ -146,8 +147,8 @@ void RunNoiseJob(void* data)
 constexpr uint32_t kNoiseStackJobs = 64;
 } // namespace
 
-void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays& particles, size_t from, size_t to,
-                         float time, float dt)
+void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays& particles, size_t from,
+                         size_t to, float time, float dt)
 {
     const float t = time / settings.lengthInSec;
     scrollOffset += scrollSpeed.Evaluate(t, 1.0f) * dt;
@@ -186,12 +187,12 @@ NoiseKernel4 NoiseKernelFor(int32_t quality)
 {
     switch (quality)
     {
-        case 0:
-            return &NoiseDerivatives1D;
-        case 1:
-            return &NoiseDerivatives2D;
-        default:
-            return &NoiseDerivatives3D;
+    case 0:
+        return &NoiseDerivatives1D;
+    case 1:
+        return &NoiseDerivatives2D;
+    default:
+        return &NoiseDerivatives3D;
     }
 }
 

@@ -67,8 +67,8 @@ public:
                 float time, float dt);
     // The jobs of an update without scheduling them: count (at most `capacity`) records for
     // [from, to) with the offset drawn from `randomSeed`. Returns the count.
-    uint32_t PlanJobs(uint32_t randomSeed, ParticleArrays& particles, size_t from, size_t to, NoiseJobData* jobs,
-                      uint32_t capacity) const;
+    uint32_t PlanJobs(uint32_t randomSeed, ParticleArrays& particles, size_t from, size_t to,
+                      NoiseJobData* jobs, uint32_t capacity) const;
     // One job's work, on any thread.
     static void RunJob(const NoiseJobData& job);
 

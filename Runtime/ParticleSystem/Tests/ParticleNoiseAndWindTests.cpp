@@ -30,12 +30,17 @@ double NoiseFade(double t)
     return t * t * t * (t * (6.0 * t - 15.0) + 10.0);
 }
 
-const float kTestGradients3D[16][3] = {{1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
-                                       {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1},  {0, 1, -1}, {0, -1, -1},
-                                       {1, 1, 0},  {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
-const float kTestGradients2D[8][2] = {{1, 0},           {-1, 0},          {0, 1},           {0, -1},
-                                      {0.7071068f, 0.7071068f}, {-0.7071068f, 0.7071068f},
-                                      {0.7071068f, -0.7071068f}, {-0.7071068f, -0.7071068f}};
+const float kTestGradients3D[16][3] = {
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+const float kTestGradients2D[8][2] = {{1, 0},
+                                      {-1, 0},
+                                      {0, 1},
+                                      {0, -1},
+                                      {0.7071068f, 0.7071068f},
+                                      {-0.7071068f, 0.7071068f},
+                                      {0.7071068f, -0.7071068f},
+                                      {-0.7071068f, -0.7071068f}};
 
 // The value of the three-dimensional field (never computed by the engine) in double precision.
 double NoiseValue3D(double x, double y, double z)
@@ -145,7 +150,7 @@ TEST(ParticleNoiseField, LatticeCellsFloorAndWrap)
         float p;
         int32_t index;
         float t;
-    } cases[] = {{-0.25f, 255, 0.75f}, {0.0f, 0, 0.0f},     {-1.0f, 255, 0.0f}, {255.5f, 255, 0.5f},
+    } cases[] = {{-0.25f, 255, 0.75f}, {0.0f, 0, 0.0f},      {-1.0f, 255, 0.0f}, {255.5f, 255, 0.5f},
                  {256.25f, 0, 0.25f},  {-256.5f, 255, 0.5f}, {3.75f, 3, 0.75f}};
     for (const Case& c : cases)
     {
@@ -171,7 +176,8 @@ TEST(ParticleNoiseField, LatticePointsGiveTheScaledGradient)
             // Two dimensions: sqrt(2) F times the corner gradient, so the length sqrt(2) F.
             const NoiseDerivatives two = NoiseDerivatives2D(point, F);
             EXPECT_NEAR(std::sqrt(two.d0 * two.d0 + two.d1 * two.d1), std::sqrt(2.0f) * F, 1e-5f * F) << k;
-            const float* g = kTestGradients2D[kNoisePermutation[kNoisePermutation[cell] + ((k * 3) & 255)] & 7];
+            const float* g =
+                kTestGradients2D[kNoisePermutation[kNoisePermutation[cell] + ((k * 3) & 255)] & 7];
             EXPECT_NEAR(two.d0, g[0] * 1.41421354f * F, 1e-5f * F);
             EXPECT_NEAR(two.d1, g[1] * 1.41421354f * F, 1e-5f * F);
         }
@@ -192,8 +198,10 @@ TEST(ParticleNoiseField, DerivativesAreThoseOfTheField)
             EXPECT_NEAR(d3.d0, dx3, 2e-3 * F);
             EXPECT_NEAR(d3.d1, dy3, 2e-3 * F);
             const NoiseDerivatives d2 = NoiseDerivatives2D(p, F);
-            const double dx2 = (NoiseValue2D(x + h, y) - NoiseValue2D(x - h, y)) / (2 * h) * F * std::sqrt(2.0);
-            const double dy2 = (NoiseValue2D(x, y + h) - NoiseValue2D(x, y - h)) / (2 * h) * F * std::sqrt(2.0);
+            const double dx2 =
+                (NoiseValue2D(x + h, y) - NoiseValue2D(x - h, y)) / (2 * h) * F * std::sqrt(2.0);
+            const double dy2 =
+                (NoiseValue2D(x, y + h) - NoiseValue2D(x, y - h)) / (2 * h) * F * std::sqrt(2.0);
             EXPECT_NEAR(d2.d0, dx2, 2e-3 * F);
             EXPECT_NEAR(d2.d1, dy2, 2e-3 * F);
         }
@@ -326,10 +334,14 @@ TEST(ParticleNoiseSettings, OutOfRangeValuesAreClampedByTheCheckAndTheSetters)
          [](const NoiseModule& m) { return m.frequency == 0.0001f; }},
         {"frequency 250000", [](NoiseModule& m) { m.frequency = 250000.0f; },
          [](const NoiseModule& m) { return m.frequency == 100000.0f; }},
-        {"octaves 0", [](NoiseModule& m) { m.octaves = 0; }, [](const NoiseModule& m) { return m.octaves == 1; }},
-        {"octaves 9", [](NoiseModule& m) { m.octaves = 9; }, [](const NoiseModule& m) { return m.octaves == 4; }},
-        {"quality -3", [](NoiseModule& m) { m.quality = -3; }, [](const NoiseModule& m) { return m.quality == 0; }},
-        {"quality 7", [](NoiseModule& m) { m.quality = 7; }, [](const NoiseModule& m) { return m.quality == 2; }},
+        {"octaves 0", [](NoiseModule& m) { m.octaves = 0; },
+         [](const NoiseModule& m) { return m.octaves == 1; }},
+        {"octaves 9", [](NoiseModule& m) { m.octaves = 9; },
+         [](const NoiseModule& m) { return m.octaves == 4; }},
+        {"quality -3", [](NoiseModule& m) { m.quality = -3; },
+         [](const NoiseModule& m) { return m.quality == 0; }},
+        {"quality 7", [](NoiseModule& m) { m.quality = 7; },
+         [](const NoiseModule& m) { return m.quality == 2; }},
         {"octaveScale 0.5", [](NoiseModule& m) { m.octaveScale = 0.5f; },
          [](const NoiseModule& m) { return m.octaveScale == 1.0f; }},
         {"octaveScale 9", [](NoiseModule& m) { m.octaveScale = 9.0f; },
@@ -443,7 +455,8 @@ struct NoiseParticles
     }
     Vector3f Animated(size_t i) const
     {
-        return Vector3f(arrays.animatedVelocity[0][i], arrays.animatedVelocity[1][i], arrays.animatedVelocity[2][i]);
+        return Vector3f(arrays.animatedVelocity[0][i], arrays.animatedVelocity[1][i],
+                        arrays.animatedVelocity[2][i]);
     }
     void SetPosition(size_t i, const Vector3f& p)
     {
@@ -582,7 +595,8 @@ TEST(ParticleNoiseUpdate, TheOneDimensionalFieldReadsOneCoordinatePerAxis)
 TEST(ParticleNoiseUpdate, TheSystemSeedMovesTheField)
 {
     NoiseModule noise;
-    auto run = [&](int32_t seed) {
+    auto run = [&](int32_t seed)
+    {
         ParticleSystemSettings settings;
         settings.randomSeed = seed;
         NoiseParticles particles(8);
@@ -710,6 +724,21 @@ TEST_F(ParticleNoiseJobs, TheJobbedResultEqualsASingleThreadedRun)
                 NoiseModule::RunJob(jobs[k]);
             EXPECT_EQ(jobbed.AnimatedCopy(), serial.AnimatedCopy()) << quality << separate;
         }
+}
+
+TEST_F(ParticleNoiseJobs, ManyJobsTakeTheirArraysFromTheHeapAndStillCoverEveryParticleOnce)
+{
+    // 40,001 particles: 81 jobs, more than the stack arrays hold.
+    ParticleSystemSettings settings;
+    NoiseModule noise;
+    NoiseParticles jobbed(40001), serial(40001);
+    noise.Update(settings, jobbed.arrays, 0, 40001, 0.0f, 0.02f);
+    std::vector<NoiseJobData> jobs(100);
+    const uint32_t count = noise.PlanJobs(0, serial.arrays, 0, 40001, jobs.data(), 100);
+    EXPECT_EQ(count, 81u);
+    for (uint32_t k = 0; k < count; ++k)
+        NoiseModule::RunJob(jobs[k]);
+    EXPECT_EQ(jobbed.AnimatedCopy(), serial.AnimatedCopy());
 }
 
 // --- External forces -----------------------------------------------------------------------------
