@@ -215,6 +215,8 @@ void NoiseModule::RunJob(const NoiseJobData& job)
     const float oz = 100.0f * job.offsetRandom[2];
     const float s = m.scrollOffset;
     const int32_t quality = m.quality;
+    if (quality < 0 || quality > 2)
+        return;
     const NoiseKernel4 kernel = NoiseKernelFor(quality);
     const MinMaxCurve* strengths[3] = {&m.strength, m.separateAxes ? &m.strengthY : &m.strength,
                                        m.separateAxes ? &m.strengthZ : &m.strength};
