@@ -69,7 +69,7 @@ public:
     // [from, to) with the offset drawn from `randomSeed`. Returns the count.
     uint32_t PlanJobs(uint32_t randomSeed, ParticleArrays& particles, size_t from, size_t to,
                       NoiseJobData* jobs, uint32_t capacity) const;
-    // One job's work, on any thread.
+    // One job's work, on any thread; nothing for a quality outside 0..2.
     static void RunJob(const NoiseJobData& job);
 
     static const char* GetTypeString() { return "NoiseModule"; }
