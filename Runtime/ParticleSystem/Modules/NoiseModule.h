@@ -27,8 +27,9 @@ extern const char* const kNoiseDimensionsError; // "Unexpected number of dimensi
 
 class NoiseModule;
 
-// One job of an update: the particles [beginIndex, endIndex) (whole groups of four are written, so
-// the last group may reach up to three entries past endIndex) and the field offset of the update.
+// One job of an update: the particles [beginIndex, endIndex), computed in groups of four (the
+// entries of a last, partial group repeat the job's last particle and are not written), and the
+// field offset of the update.
 struct NoiseJobData
 {
     const NoiseModule* module;
