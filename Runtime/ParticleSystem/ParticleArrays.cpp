@@ -42,6 +42,7 @@ template class ParticleArray<uint32_t>;
 template class ParticleArray<int32_t>;
 template class ParticleArray<ParticleTrailPoint>;
 template class ParticleArray<ParticleCustomData>;
+template class ParticleArray<ParticleCollisionEvent>;
 
 void ParticleBitArray::Resize(uint32_t bits)
 {
