@@ -3,6 +3,7 @@
 // trigger messages.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -19,12 +20,14 @@
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "Runtime/Player/RaycastInterface.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/TransferRoundTrip.h"
 
 // A component under the collider's persistent id that counts the particle messages its game
 // object receives; on "OnParticleTrigger" it can set every particle of its system to an age.
@@ -587,4 +590,206 @@ TEST_F(ParticleCollisionTest, CollisionsRecordSubEmitterRequestsOnlyForChildrenW
         state.subEmitterRequests.clear();
         parent.FinishUpdate();
     }
+}
+
+// --- Stored forms and checks ---------------------------------------------------------------------
+
+namespace
+{
+// A collision module as versions 1 and 2 stored it: version 1 kept three plain floats for the
+// curves; both may be world collision in 3D.
+struct StoredOldCollision
+{
+    int16_t version = 1;
+    int32_t type = 0;
+    float bounce = 0.7f;
+    float radiusScale = 0.5f;
+
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        int32_t mode = 0;
+        transfer.Transfer(mode, "collisionMode");
+        if (version <= 1)
+        {
+            float dampen = 0.25f;
+            transfer.Transfer(dampen, "dampen");
+            transfer.Transfer(bounce, "bounce");
+        }
+        else
+        {
+            MinMaxCurve curve;
+            transfer.Transfer(curve, "m_Dampen");
+            transfer.Transfer(curve, "m_Bounce");
+            transfer.Transfer(curve, "m_EnergyLossOnCollision");
+        }
+        transfer.Transfer(radiusScale, "radiusScale");
+    }
+};
+
+// A sub-emitter module as version 1 stored it: six fixed targets after the list.
+struct StoredOldSubModule
+{
+    int32_t targets[6] = {};
+
+    static const char* GetTypeString() { return "SubModule"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        dynamic_array<SubEmitterData> list(kMemDynamicArray);
+        transfer.Transfer(list, "subEmitters");
+        static const char* const names[6] = {"subEmitterBirth",     "subEmitterBirth1", "subEmitterCollision",
+                                             "subEmitterCollision1", "subEmitterDeath", "subEmitterDeath1"};
+        for (int k = 0; k < 6; ++k)
+        {
+            PPtr<ParticleSystem> target(targets[k]);
+            transfer.Transfer(target, names[k]);
+        }
+    }
+};
+
+template <class Stored, class Module> void ReadOld(Stored stored, Module& module)
+{
+    TypeTree tree;
+    TransferTest::GenerateTypeTree(stored, tree);
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(stored);
+    TransferTest::ReadConvertingFromBytes(module, tree, bytes, 0);
+}
+} // namespace
+
+TEST_F(ParticleCollisionTest, OldCollisionModulesReadTheirScalarsAndWorldRadius)
+{
+    StoredOldCollision one;
+    CollisionModule fromOne;
+    ReadOld(one, fromOne);
+    EXPECT_FLOAT_EQ(fromOne.bounce.scalar, 0.7f);
+    EXPECT_FLOAT_EQ(fromOne.dampen.scalar, 0.25f);
+    EXPECT_FLOAT_EQ(fromOne.radiusScale, 0.5f) << "planes keep their radius";
+
+    StoredOldCollision two;
+    two.version = 2;
+    two.type = 1;
+    CollisionModule fromTwo;
+    ReadOld(two, fromTwo);
+    EXPECT_EQ(fromTwo.type, 1);
+    EXPECT_FLOAT_EQ(fromTwo.radiusScale, 0.01f) << "3D world collision of version 2";
+
+    // The current form comes back unchanged.
+    CollisionModule written;
+    written.type = 1;
+    written.quality = 2;
+    written.radiusScale = 0.3f;
+    written.voxelSize = 2.0f;
+    written.minKillSpeed = 1.5f;
+    written.collidesWith = BitField(5u);
+    CollisionModule back;
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(written);
+    TransferTest::ReadFromBytes(back, bytes, false);
+    EXPECT_FLOAT_EQ(back.radiusScale, 0.3f);
+    EXPECT_FLOAT_EQ(back.voxelSize, 2.0f);
+    EXPECT_FLOAT_EQ(back.minKillSpeed, 1.5f);
+    EXPECT_EQ(back.collidesWith.m_Bits, 5u);
+    EXPECT_EQ(back.quality, 2);
+}
+
+TEST_F(ParticleCollisionTest, CollisionConsistencyClampsScalarsSpeedsAndRadius)
+{
+    CollisionModule module;
+    module.bounce.scalar = 3.0f;
+    module.radiusScale = 0.0f;
+    module.minKillSpeed = 5.0f;
+    module.maxKillSpeed = 3.0f;
+    module.maxCollisionShapes = -2;
+    module.CheckConsistency();
+    EXPECT_EQ(module.bounce.scalar, 2.0f);
+    EXPECT_EQ(module.radiusScale, 0.01f);
+    EXPECT_EQ(module.minKillSpeed, 3.0f);
+    EXPECT_EQ(module.maxCollisionShapes, 0);
+}
+
+TEST_F(ParticleCollisionTest, AnOldSubModuleListsItsNamedTargets)
+{
+    ParticleSystem& a = MakeQuiet("A");
+    ParticleSystem& b = MakeQuiet("B");
+    StoredOldSubModule stored;
+    stored.targets[0] = a.GetInstanceID();
+    stored.targets[5] = b.GetInstanceID();
+    SubModule module;
+    ReadOld(stored, module);
+    ASSERT_EQ(module.subEmitters.size(), 2u);
+    EXPECT_EQ(module.subEmitters[0].emitter, a.GetInstanceID());
+    EXPECT_EQ(module.subEmitters[0].type, kSubEmitterBirth);
+    EXPECT_EQ(module.subEmitters[1].emitter, b.GetInstanceID());
+    EXPECT_EQ(module.subEmitters[1].type, kSubEmitterDeath);
+
+    StoredOldSubModule empty;
+    SubModule none;
+    ReadOld(empty, none);
+    ASSERT_EQ(none.subEmitters.size(), 1u);
+    EXPECT_EQ(none.subEmitters[0].emitter, 0);
+    EXPECT_EQ(none.GetSubEmitterCount(), 0u);
+}
+
+TEST_F(ParticleCollisionTest, ChildrenAreListedBirthThenCollisionThenDeathWithoutRepeats)
+{
+    ParticleSystem& parent = MakeQuiet("Parent");
+    ParticleSystem& a = MakeQuiet("A");
+    ParticleSystem& b = MakeQuiet("B");
+    ParticleSystem& c = MakeQuiet("C");
+    SubModule& sub = parent.GetSubModule();
+    sub.SetEnabled(true);
+    sub.subEmitters.clear();
+    for (auto [target, type] : {std::pair{&a, kSubEmitterDeath}, std::pair{&b, kSubEmitterBirth},
+                                std::pair{&a, kSubEmitterDeath}, std::pair{&c, kSubEmitterCollision}})
+        sub.subEmitters.push_back(SubEmitterData{target->GetInstanceID(), type, 0});
+    dynamic_array<ParticleSystem*> systems(kMemDynamicArray);
+    systems.resize_initialized(8, nullptr);
+    int32_t births = 0, collisions = 0, deaths = 0;
+    ASSERT_EQ(sub.ListSubEmitters(systems, nullptr, births, collisions, deaths), 3);
+    EXPECT_EQ(systems[0], &b);
+    EXPECT_EQ(systems[1], &c);
+    EXPECT_EQ(systems[2], &a);
+    EXPECT_EQ(births, 1);
+    EXPECT_EQ(collisions, 1);
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(ParticleCollisionTest, ABirthRequestWhoseWindowHoldsOnlyABurstStoresTheBurst)
+{
+    ParticleSystem& parent = MakeQuiet("Parent");
+    ParticleSystem& child = MakeQuiet("Child");
+    SubModule& sub = parent.GetSubModule();
+    sub.SetEnabled(true);
+    sub.subEmitters.clear();
+    sub.subEmitters.push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterBirth, 0});
+    EmissionModule& emission = child.GetEmissionModule();
+    emission.rateOverTime.scalar = 0.0f;
+    emission.rateOverTime.BuildOptimizedCurves();
+    emission.rateOverDistance.scalar = 0.0f;
+    emission.rateOverDistance.BuildOptimizedCurves();
+    emission.SetBurstCount(1);
+    emission.burstTime[0] = 0.0f;
+    emission.burstMinCount[0] = emission.burstMaxCount[0] = 4;
+    parent.Play();
+    GiveParticles(parent, 1);
+    parent.PrepareUpdate(0.02f, 0);
+    ParticleSystemRuntimeState& state = parent.GetState();
+    state.subEmitterRequestCapacity = 4;
+    state.subEmitterRequests.reserve(4);
+    EmissionState timing;
+    timing.Reset(1);
+    TriggerSubEmitter(timing, *state.subEmitterRecords[0].emission, parent.GetSettings(), state,
+                      parent.GetParticles(), kSubEmitterBirth, 0, 0, 0.01f, 0.02f, 5.0f);
+    ASSERT_EQ(state.subEmitterRequests.size(), 1u);
+    EXPECT_EQ(state.subEmitterRequests[0].count, 4) << "the stored count agrees with the decision to store";
+    state.subEmitterRequests.clear();
+    parent.FinishUpdate();
 }
