@@ -3,6 +3,11 @@
 // trigger messages.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
@@ -17,6 +22,8 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
@@ -792,4 +799,90 @@ TEST_F(ParticleCollisionTest, ABirthRequestWhoseWindowHoldsOnlyABurstStoresTheBu
     EXPECT_EQ(state.subEmitterRequests[0].count, 4) << "the stored count agrees with the decision to store";
     state.subEmitterRequests.clear();
     parent.FinishUpdate();
+}
+
+// --- A deterministic run -------------------------------------------------------------------------
+
+namespace
+{
+std::string ReadCollisionLog(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// A fountain pointing down at a floor plane, a collision sub-emitter bursting two or three
+// particles per collision and a counter of "OnParticleCollision" on the fountain: the per-frame
+// counts equal the checked-in log (PARTICLE_WRITE_EXPECTED=1 writes it instead).
+TEST_F(ParticleCollisionTest, AFountainOverAFloorLogsItsCollisionsPerFrame)
+{
+    ParticleSystem& fountain = MakeSystem("Fountain");
+    ParticleSystem& splash = MakeSystem("Splash");
+    GameObject& floor = MakeObject("Floor");
+    auto& counter = AddCounter(fountain.GetGameObject());
+    for (ParticleSystem* system : {&fountain, &splash})
+    {
+        system->GetShapeModule().SetEnabled(false);
+        system->GetSettings().moveWithTransform = 1;
+    }
+    SetPositionAndRotation(*fountain.GetGameObject().GetTransform(), Vector3f(0, 2, 0),
+                           AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    InitialModule& start = fountain.GetInitialModule();
+    start.startLifetime.scalar = 3.0f;
+    start.startLifetime.BuildOptimizedCurves();
+    start.startSpeed.scalar = 4.0f;
+    start.startSpeed.BuildOptimizedCurves();
+    start.startSize.scalar = 0.2f;
+    start.startSize.BuildOptimizedCurves();
+    fountain.GetEmissionModule().rateOverTime.scalar = 15.0f;
+    fountain.GetEmissionModule().rateOverTime.BuildOptimizedCurves();
+    CollisionModule& collision = fountain.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.collisionMessages = true;
+    collision.bounce.scalar = 0.5f;
+    collision.bounce.BuildOptimizedCurves();
+    collision.energyLossOnCollision.scalar = 0.25f;
+    collision.energyLossOnCollision.BuildOptimizedCurves();
+    collision.planes[0] = floor.GetTransform()->GetInstanceID();
+    splash.GetEmissionModule().rateOverTime.scalar = 0.0f;
+    splash.GetEmissionModule().rateOverTime.BuildOptimizedCurves();
+    splash.GetEmissionModule().SetBurstCount(1);
+    splash.GetEmissionModule().burstMinCount[0] = 2;
+    splash.GetEmissionModule().burstMaxCount[0] = 3;
+    splash.GetInitialModule().startLifetime.scalar = 0.3f;
+    splash.GetInitialModule().startLifetime.BuildOptimizedCurves();
+    SubModule& sub = fountain.GetSubModule();
+    sub.SetEnabled(true);
+    sub.subEmitters.clear();
+    sub.subEmitters.push_back(SubEmitterData{splash.GetInstanceID(), kSubEmitterCollision, 0});
+    for (ParticleSystem* system : {&splash, &fountain})
+    {
+        system->Stop(0);
+        system->GetSettings().randomSeed = system == &fountain ? 42 : 11;
+        system->GetSettings().autoRandomSeed = false;
+        system->GetInitialModule().ResetRandom(uint32_t(system->GetSettings().randomSeed));
+        system->Play();
+    }
+    collision.ResetRandom(42);
+    std::string log;
+    char line[160];
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        counter.collisionArguments.clear();
+        StepParticlePhases(1.0 / 30.0);
+        std::snprintf(line, sizeof(line), "frame %d fountain %zu splash %zu events %zu messages %zu\n", frame,
+                      fountain.GetParticleCount(), splash.GetParticleCount(),
+                      fountain.GetParticles().collisionEvents.size(), counter.collisionArguments.size());
+        log += line;
+    }
+    const std::string path = std::string(PARTICLE_TEST_DATA) + "/FountainCollisionRun.log";
+    if (const char* write = std::getenv("PARTICLE_WRITE_EXPECTED"); write != nullptr && write[0] == '1')
+    {
+        std::ofstream(path, std::ios::binary) << log;
+        return;
+    }
+    EXPECT_EQ(log, ReadCollisionLog(path)) << "expected log " << path;
 }
