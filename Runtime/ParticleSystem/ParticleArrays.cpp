@@ -408,7 +408,10 @@ void ParticleArrays::SetUsesTriggerBits(bool on)
         const size_t capacity = std::max(position[0].capacity(), GetParticleCount());
         if (triggerBits.BitCount() < capacity)
             triggerBits.Resize(uint32_t(capacity));
+        triggerBits.ClearAll();
     }
+    else if (!on && usesTriggerBits)
+        triggerBits.Resize(0);
     usesTriggerBits = on;
 }
 

@@ -385,6 +385,7 @@ void ParticleSystem::ReleaseJobFrameData()
 {
     LightsModule::ReleaseFrameData(*m_State);
     CollisionModule::ReleaseFrameData(*m_State);
+    m_TriggerModule->ReleaseColliders();
     ExternalForcesModule::ReleaseFrameData(*m_State);
     m_ShapeModule.ReleaseFrameData();
 }

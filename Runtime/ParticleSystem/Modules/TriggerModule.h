@@ -44,6 +44,8 @@ public:
     // Main thread, before the update: the first collider of each referenced live object's game
     // object (the same collider may appear twice); references without one are skipped.
     void PrepareColliders();
+    // Forgets the colliders when the update is completed.
+    void ReleaseColliders() { m_Colliders.clear(); }
     // The trigger pass over [from, particle count) after the step dt moved them: the inside and
     // outside lists are rebuilt, enter and exit gather over the update; kill sets the age to 100.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,

@@ -563,14 +563,19 @@ TEST_F(ParticleCollisionTest, CollisionsRecordSubEmitterRequestsOnlyForChildrenW
     ParticleSystem& child = MakeQuiet("Child");
     SubModule& sub = parent.GetSubModule();
     sub.SetEnabled(true);
-    sub.subEmitters.clear();
-    sub.subEmitters.push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterCollision, 7});
     CollisionModule& collision = parent.GetCollisionModule();
     collision.SetEnabled(true);
     parent.Play();
-    for (bool bursts : {false, true})
+    struct Case
     {
-        child.GetEmissionModule().SetBurstCount(bursts ? 1 : 0);
+        bool bursts;
+        int32_t properties;
+    };
+    for (const Case& c : {Case{false, 7}, Case{true, 7}, Case{true, 0}})
+    {
+        sub.subEmitters.clear();
+        sub.subEmitters.push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterCollision, c.properties});
+        child.GetEmissionModule().SetBurstCount(c.bursts ? 1 : 0);
         child.GetEmissionModule().burstMinCount[0] = child.GetEmissionModule().burstMaxCount[0] = 3;
         parent.GetParticles().ClearParticles();
         GiveParticles(parent, 1);
@@ -585,13 +590,15 @@ TEST_F(ParticleCollisionTest, CollisionsRecordSubEmitterRequestsOnlyForChildrenW
         state.collisionPlanes[0] = FloorPlane(3);
         state.collisionPlaneCount = 1;
         collision.Update(parent.GetSettings(), state, parent.GetParticles(), 0, 0.02f);
-        ASSERT_EQ(state.subEmitterRequests.size(), bursts ? 1u : 0u) << "bursts " << bursts;
-        if (bursts)
+        ASSERT_EQ(state.subEmitterRequests.size(), c.bursts ? 1u : 0u) << "bursts " << c.bursts;
+        if (c.bursts)
         {
             const SubEmitterRequest& request = state.subEmitterRequests[0];
+            const bool inherits = c.properties == 7;
             EXPECT_EQ(request.count, 3);
-            EXPECT_EQ(request.color, 0x80402010u) << "properties 7 inherit the colour";
-            EXPECT_EQ(request.rotation.z, 0.25f);
+            EXPECT_EQ(request.color, inherits ? 0x80402010u : 0xFFFFFFFFu) << "properties " << c.properties;
+            EXPECT_EQ(request.rotation.z, inherits ? 0.25f : 0.0f) << "properties " << c.properties;
+            EXPECT_EQ(request.size.x, 1.0f);
             EXPECT_NEAR(request.position.y, 0.6f, 1e-6f) << "from the new position";
         }
         state.subEmitterRequests.clear();
