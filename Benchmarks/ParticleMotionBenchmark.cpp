@@ -125,7 +125,7 @@ void ModuleUpdatesOverTheWholeRange(benchmark::State& state)
     ClampVelocityModule clamp;
     SetUp(velocity, force, clamp);
     const ParticleSystemSettings settings;
-    const ParticleSystemRuntimeState runtime;
+    const ParticleSystemRuntimeState runtime{};
     const size_t n = arrays.GetParticleCount();
     for (auto _ : state)
     {
