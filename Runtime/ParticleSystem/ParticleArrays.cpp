@@ -42,6 +42,7 @@ template class ParticleArray<uint32_t>;
 template class ParticleArray<int32_t>;
 template class ParticleArray<ParticleTrailPoint>;
 template class ParticleArray<ParticleCustomData>;
+template class ParticleArray<ParticleCollisionEvent>;
 
 void ParticleBitArray::Resize(uint32_t bits)
 {
@@ -407,7 +408,10 @@ void ParticleArrays::SetUsesTriggerBits(bool on)
         const size_t capacity = std::max(position[0].capacity(), GetParticleCount());
         if (triggerBits.BitCount() < capacity)
             triggerBits.Resize(uint32_t(capacity));
+        triggerBits.ClearAll();
     }
+    else if (!on && usesTriggerBits)
+        triggerBits.Resize(0);
     usesTriggerBits = on;
 }
 

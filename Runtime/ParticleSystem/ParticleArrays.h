@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
@@ -117,6 +118,18 @@ struct ParticleCustomData
     float values[4];
 };
 
+// One collision of a particle in the current step, in world space: the contact point, the surface
+// normal, the particle's velocity before the collision, the collider hit and the body that owns it
+// (the collider itself without one; for a plane, its transform).
+struct ParticleCollisionEvent
+{
+    Vector3f intersection{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    int32_t colliderInstanceID = 0;
+    int32_t bodyInstanceID = 0;
+};
+
 // Told the index of every particle a sweep is about to remove (death sub-emitters).
 struct ParticleKillObserver
 {
@@ -215,8 +228,8 @@ public:
     ParticleArray<float> invStartLifetime;
     ParticleArray<float> subEmitterAccumulator[2];
     ParticleBitArray lightBits;
-    // Collision events of the current step; the collision module defines the record.
-    ParticleArray<ParticleCustomData> collisionEvents;
+    // Collision events of the current step, sorted by body after each collision pass.
+    ParticleArray<ParticleCollisionEvent> collisionEvents;
     ParticleArray<uint32_t> triggerLists[4];
     ParticleBitArray triggerBits;
     ParticleTrails trails;

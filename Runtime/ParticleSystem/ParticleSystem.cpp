@@ -6,6 +6,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -384,6 +385,7 @@ void ParticleSystem::ReleaseJobFrameData()
 {
     LightsModule::ReleaseFrameData(*m_State);
     CollisionModule::ReleaseFrameData(*m_State);
+    m_TriggerModule->ReleaseColliders();
     ExternalForcesModule::ReleaseFrameData(*m_State);
     m_ShapeModule.ReleaseFrameData();
 }
@@ -391,16 +393,85 @@ void ParticleSystem::ReleaseJobFrameData()
 bool ParticleSystem::SendCollisionAndTriggerMessages()
 {
     // Messages go out only for an enabled collision module with "collisionMessages" set or an
-    // enabled trigger module; they run with immediate destruction forbidden.
-    const bool sends = (m_CollisionModule->GetEnabled() && m_CollisionModule->collisionMessages) ||
-                       m_TriggerModule->GetEnabled();
-    const bool previous = sends ? SetDisableImmediateDestruction(true) : false;
+    // enabled trigger module; they run with immediate destruction forbidden, so the objects met
+    // here stay alive until the messages are done.
+    const bool collisions = m_CollisionModule->GetEnabled() && m_CollisionModule->collisionMessages;
+    const bool triggers = m_TriggerModule->GetEnabled();
+    const bool sends = (collisions && m_Particles->collisionEvents.size() != 0) || triggers;
+    bool sent = false;
+    if (sends)
+    {
+        const bool previous = SetDisableImmediateDestruction(true);
+        if (collisions && m_Particles->collisionEvents.size() != 0)
+            sent = SendCollisionMessages() || sent;
+        if (triggers)
+        {
+            SendTriggerMessage();
+            sent = true;
+        }
+        SetDisableImmediateDestruction(previous);
+    }
     for (auto& list : m_Particles->triggerLists)
         list.clear();
-    if (sends)
-        SetDisableImmediateDestruction(previous);
-    // No script message is sent while the collision and trigger modules collect no events.
-    return false;
+    return sent;
+}
+
+bool ParticleSystem::SendCollisionMessages()
+{
+    GameObject* self = GetGameObjectPtr();
+    if (self == nullptr)
+        return false;
+    // A copy: a receiver may simulate this system, which empties the event list.
+    dynamic_array<int32_t> bodies(kMemTempAlloc);
+    for (size_t i = 0; i < m_Particles->collisionEvents.size(); ++i)
+        bodies.push_back(m_Particles->collisionEvents[i].bodyInstanceID);
+    const int32_t selfID = self->GetInstanceID();
+    const RTTI* argumentType = &TypeContainer<GameObject>::rtti;
+    int32_t last = 0;
+    bool sent = false;
+    for (int32_t id : bodies)
+    {
+        if (id == last)
+            continue;
+        Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+        Vexel::Component* component =
+            object != nullptr && object->Is<Vexel::Component>() ? static_cast<Vexel::Component*>(object) : nullptr;
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        last = id;
+        const int32_t otherID = other->GetInstanceID();
+        // Each receiver is looked up again: a script may have deactivated or emptied either one.
+        if (GameObject* receiver = LiveObjectOfID<GameObject>(selfID))
+        {
+            MessageData data(static_cast<Object*>(other), argumentType);
+            receiver->SendMessageAny(kOnParticleCollision, data);
+        }
+        if (GameObject* receiver = LiveObjectOfID<GameObject>(otherID))
+            if (GameObject* argument = LiveObjectOfID<GameObject>(selfID))
+            {
+                MessageData data(static_cast<Object*>(argument), argumentType);
+                receiver->SendMessageAny(kOnParticleCollision, data);
+            }
+        sent = true;
+    }
+    return sent;
+}
+
+void ParticleSystem::SendTriggerMessage()
+{
+    const int32_t instanceID = GetInstanceID();
+    MessageData data;
+    SendMessageAny(kOnParticleTrigger, data);
+    // A script may have set ages far beyond the end of life: they stay just past it, so that the
+    // next update removes those particles.
+    ParticleSystem* self = LiveObjectOfID<ParticleSystem>(instanceID);
+    if (self == nullptr)
+        return;
+    ParticleArrays& p = *self->m_Particles;
+    float* age = p.agePercent.data();
+    for (size_t i = 0, n = p.GetParticleCount(); i < n; ++i)
+        age[i] = std::min(age[i], kParticleKilledAgePercent);
 }
 
 void ParticleSystem::PrefetchSelf() const

@@ -154,8 +154,19 @@ struct ProceduralEmission
     uint32_t count = 0;
     uint32_t spreadCount = 0;
 };
+// The age of a particle killed by a module or by a script in a trigger message: the next float
+// above 100, so that the next update removes it.
+constexpr float kParticleKilledAgePercent = 100.00000762939453f;
 // The most sub-emitter requests one update can hold.
 constexpr int32_t kMaxSubEmitterRequests = 1024;
+
+// A collision plane of the current update: dot(normal, x) + distance is the signed distance of x.
+struct CollisionPlane
+{
+    Vector3f normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;
+    int32_t transformInstanceID = 0;
+};
 
 // The runtime playback state of one system; never serialized.
 struct ParticleSystemRuntimeState
@@ -180,8 +191,14 @@ struct ParticleSystemRuntimeState
     // the particles in completedWorldBounds; PrepareUpdate clears it.
     bool completedInJob = false;
     AABB completedWorldBounds;
-    // This update's world-collision budget, a multiple of 4.
+    // This update's world-collision budget, a multiple of 4; the collision pass spends it.
     int32_t raycastBudget = 0;
+    // Where the next window of world-collision queries starts.
+    uint32_t collisionQueryCursor = 0;
+    // The collision planes of this update (world space from the preparation, simulation space
+    // once the step converted them); collisionPlaneCount 0 outside an update.
+    CollisionPlane collisionPlanes[6];
+    int32_t collisionPlaneCount = 0;
     float cycleTime = 0.0f;
     int32_t loopCount = 0;
     // Game times of the last cull (0: never) and of the last Stop.
@@ -364,6 +381,12 @@ public:
     void PrefetchFinishCheck() const;
     // True when script messages were sent (they may have destroyed any object).
     bool SendCollisionAndTriggerMessages();
+    // "OnParticleCollision" once per run of equal bodies in the sorted event list, to this system's
+    // game object (with the body's game object) and to the body's (with this one); bodies without
+    // a live component with a game object are skipped. True when a pair was sent.
+    bool SendCollisionMessages();
+    // "OnParticleTrigger" to this system, then every age clamped to kParticleKilledAgePercent.
+    void SendTriggerMessage();
 
     // --- The update's parts (the update's thread unless told otherwise) ---
     // The sub-step length: the fixed timestep, or dt split into equal steps no longer than the

@@ -22,6 +22,7 @@
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
@@ -157,6 +158,8 @@ void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
     if (transform != nullptr)
         UpdateSimulationTransforms(*transform);
     UpdateBodyVelocity();
+    m_CollisionModule->PreparePlanes(state);
+    m_TriggerModule->PrepareColliders();
 
     state.subEmitterRequests.clear();
     state.subEmitterRequestCapacity = 0;
@@ -372,6 +375,8 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
     }
     m_Particles->collisionEvents.clear();
     EnsureOptionalArrays();
+    if (m_CollisionModule->GetEnabled() && m_CollisionModule->type == 0)
+        CollisionModule::PlanesToSimulationSpace(settings, state);
 
     const float s = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
     const float h = GetSubStepLength(s, (flags & kParticleUpdateFixedStep) != 0);
@@ -710,6 +715,10 @@ void ParticleSystem::ModulesAfterIntegration(size_t from, float dt)
     ParticleArrays& p = *m_Particles;
     if (m_SubModule->GetEnabled() && m_State->birthSubEmitterCount != 0)
         SubModule::Update(*m_Settings, *m_State, p, from, p.GetParticleCount(), dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*m_Settings, *m_State, p, from, dt);
+    if (m_TriggerModule->GetEnabled())
+        m_TriggerModule->Update(*m_Settings, *m_State, p, from, dt);
     if (!m_TrailModule->GetEnabled() && p.trails.pointsPerParticle != 0)
         ResetTrails(p.trails);
 }

@@ -140,8 +140,29 @@ template <class TransferFunction> void SubModule::Transfer(TransferFunction& tra
     }
     else
     {
+        transfer.SetVersion(2);
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(subEmitters, "subEmitters");
+        if constexpr (TransferFunction::IsConvertingReader())
+        {
+            // Stored version 1 named six fixed targets: two per event type.
+            if (transfer.IsStoredVersionAtMost(1))
+            {
+                static const char* const kLegacyNames[6] = {"subEmitterBirth",     "subEmitterBirth1",
+                                                            "subEmitterCollision", "subEmitterCollision1",
+                                                            "subEmitterDeath",     "subEmitterDeath1"};
+                subEmitters.clear();
+                for (int k = 0; k < 6; ++k)
+                {
+                    PPtr<ParticleSystem> target;
+                    transfer.Transfer(target, kLegacyNames[k]);
+                    if (transfer.DidReadLastProperty() && target.GetInstanceID() != 0)
+                        subEmitters.push_back(SubEmitterData{target.GetInstanceID(), int32_t(k / 2), 0});
+                }
+                if (subEmitters.empty())
+                    subEmitters.push_back(SubEmitterData());
+            }
+        }
     }
 }
 
