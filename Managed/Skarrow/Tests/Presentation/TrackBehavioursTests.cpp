@@ -1,0 +1,141 @@
+// The small track and scene behaviours in the running engine: the two-state switch and its
+// refused values, the position followers and the wrapping texture scroller
+// (Managed/Skarrow/Presentation/TrackBehaviours.decl).
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/TrackTextureScroller.h"
+#include "Skarrow/TwoStateSwitch.h"
+#include "Skarrow/XPositionFollower.h"
+#include "TestSupport/LogCapture.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
+
+namespace TrackBehavioursTesting
+{
+double g_Clock = 0.0;
+
+double Clock()
+{
+    return g_Clock;
+}
+
+class TrackBehaviours : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        g_Clock = 3000.0;
+        TimeManager::SetClock(&Clock);
+        SkarrowUIScreenTest::SetUp();
+        RunFrames(1);
+    }
+    void TearDown() override
+    {
+        SkarrowUIScreenTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+    static void Step(double seconds)
+    {
+        g_Clock += seconds;
+        RunFrames(1);
+    }
+    template <class C> static VexelEngine_Component_t* AsComponent(C* component)
+    {
+        return reinterpret_cast<VexelEngine_Component_t*>(component);
+    }
+};
+
+TEST_F(TrackBehaviours, TheSwitchShowsOneObjectPerStateAndRefusesOtherValuesBeforeStoringThem)
+{
+    GameObject* owner = Make("Switch");
+    GameObject* first = Make("First", owner);
+    GameObject* second = Make("Second", owner);
+    auto* sw = AddScript<Skarrow_TwoStateSwitch_t>(owner, GameClass("TwoStateSwitch"));
+    sw->objectA = Managed<VexelEngine_GameObject_t>(first);
+    sw->objectB = Managed<VexelEngine_GameObject_t>(second);
+
+    Skarrow_TwoStateSwitch_SetState(sw, 0, nullptr);
+    EXPECT_TRUE(first->IsActive());
+    EXPECT_FALSE(second->IsActive());
+    Skarrow_TwoStateSwitch_OnSwitch(sw, nullptr);
+    EXPECT_EQ(1, sw->state);
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_TRUE(second->IsActive());
+
+    for (const int32_t value : {2, -1})
+    {
+        EXPECT_EQ("Skarrow.InvalidValueError: Unexpected value '" + std::to_string(value) + "'.",
+                  RaisedBy([&] { Skarrow_TwoStateSwitch_SetState(sw, value, nullptr); }));
+        EXPECT_EQ(1, sw->state) << "the refused value " << value << " is not stored";
+        EXPECT_FALSE(first->IsActive());
+        EXPECT_TRUE(second->IsActive());
+    }
+    Skarrow_TwoStateSwitch_SetState(sw, 0, nullptr);
+    EXPECT_EQ(0, sw->state);
+    EXPECT_TRUE(first->IsActive());
+}
+
+TEST_F(TrackBehaviours, TheXFollowerTakesTheSourcesXAndWithoutASourceLogsOnceAndStops)
+{
+    GameObject* source = Make("Source");
+    GameObject* followed = Make("Follower");
+    SetPosition(*followed->GetTransform(), Vector3f(0.0f, 4.0f, 9.0f));
+    GameObject* owner = Make("XFollower");
+    auto* follower = AddScript<Skarrow_XPositionFollower_t>(owner, GameClass("XPositionFollower"));
+    follower->source = AsComponent(Managed<VexelEngine_Transform_t>(source->GetTransform()));
+    follower->follower = AsComponent(Managed<VexelEngine_Transform_t>(followed->GetTransform()));
+    SetPosition(*source->GetTransform(), Vector3f(3.0f, 1.0f, 2.0f));
+    Step(1.0 / 60.0);
+    Vector3f position = followed->GetTransform()->GetPosition();
+    EXPECT_FLOAT_EQ(3.0f, position.x);
+    EXPECT_FLOAT_EQ(4.0f, position.y);
+    EXPECT_FLOAT_EQ(9.0f, position.z);
+
+    LogCapture log;
+    GameObject* lonely = Make("Lonely");
+    auto* missing = AddScript<Skarrow_XPositionFollower_t>(lonely, GameClass("XPositionFollower"));
+    missing->follower = AsComponent(Managed<VexelEngine_Transform_t>(followed->GetTransform()));
+    Step(1.0 / 60.0);
+    Step(1.0 / 60.0);
+    EXPECT_EQ(1u, log.Count(kLogTypeError));
+    EXPECT_TRUE(log.Contains("XPositionFollower: a source and a follower are needed"));
+    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(missing), nullptr));
+}
+
+TEST_F(TrackBehaviours, TheScrollerAdvancesBySpeedTimesFrameTimeAndWrapsAtOne)
+{
+    struct Case
+    {
+        float x, step, expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0.5f / 60.0f, 0.008333f}, {0.995f, 0.5f / 60.0f, 0.003333f},
+        {0.5f, 0.5f, 0.0f},             {-0.25f, 0.1f, -0.15f},
+        {-0.95f, -0.1f, -0.05f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.expected, Skarrow_TrackTextureScroller_Advance(c.x, c.step, nullptr), 1e-5f)
+            << c.x << " + " << c.step;
+
+    GameObject* owner = Make("Scroller");
+    auto* scroller = AddScript<Skarrow_TrackTextureScroller_t>(owner, GameClass("TrackTextureScroller"));
+    EXPECT_FLOAT_EQ(0.5f, scroller->speed);
+    scroller->startOffsetX = 0.25f;
+    Step(1.0 / 60.0);
+    // Start takes the start offset; the frames after it move on by speed x frame time.
+    EXPECT_GT(Skarrow_TrackTextureScroller_get_OffsetX(scroller, nullptr), 0.25f);
+    Skarrow_TrackTextureScroller_set_OffsetX(scroller, 0.995f, nullptr);
+    Step(1.0 / 60.0);
+    EXPECT_NEAR(0.003333f, Skarrow_TrackTextureScroller_get_OffsetX(scroller, nullptr), 1e-4f);
+    Step(1.0 / 60.0);
+    EXPECT_NEAR(0.011667f, Skarrow_TrackTextureScroller_get_OffsetX(scroller, nullptr), 1e-4f);
+}
+} // namespace TrackBehavioursTesting
