@@ -11,9 +11,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/TrackTextureScroller.h"
 #include "Skarrow/TwoStateSwitch.h"
 #include "Skarrow/XPositionFollower.h"
+#include "Skarrow/ZPositionFollower.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
@@ -108,6 +110,25 @@ TEST_F(TrackBehaviours, TheXFollowerTakesTheSourcesXAndWithoutASourceLogsOnceAnd
     EXPECT_EQ(1u, log.Count(kLogTypeError));
     EXPECT_TRUE(log.Contains("XPositionFollower: a source and a follower are needed"));
     EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(missing), nullptr));
+}
+
+TEST_F(TrackBehaviours, TheZFollowerKeepsItsXAndYAtTheCharactersZPlusItsOffset)
+{
+    GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+    SetPosition(*player->GetTransform(), Vector3f(4.0f, 0.0f, 120.0f));
+    auto* character = AddScript<Skarrow_Character_t>(player, GameClass("Character"));
+    GameObject* shadow = Make("Shadow");
+    auto* follower = AddScript<Skarrow_ZPositionFollower_t>(Make("ZFollower"), GameClass("ZPositionFollower"));
+    follower->target = AsComponent(Managed<VexelEngine_Transform_t>(shadow->GetTransform()));
+    follower->zOffset = -6.0f;
+    follower->x = 1.5f;
+    follower->y = 0.25f;
+    Step(1.0 / 60.0);
+    const float z = GameObjectOf(reinterpret_cast<QorvObject*>(character))->GetTransform()->GetPosition().z;
+    const Vector3f at = shadow->GetTransform()->GetPosition();
+    EXPECT_FLOAT_EQ(1.5f, at.x);
+    EXPECT_FLOAT_EQ(0.25f, at.y);
+    EXPECT_FLOAT_EQ(z - 6.0f, at.z);
 }
 
 TEST_F(TrackBehaviours, TheScrollerAdvancesBySpeedTimesFrameTimeAndWrapsAtOne)
