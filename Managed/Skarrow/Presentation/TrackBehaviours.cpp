@@ -1,5 +1,5 @@
-// Skarrow.TwoStateSwitch, ZPositionFollower, XPositionFollower and TrackTextureScroller
-// (TrackBehaviours.decl).
+// Skarrow.TwoStateSwitch, ZPositionFollower, XPositionFollower, TrackTextureScroller,
+// ComponentListCache and TrackObjectRelay (TrackBehaviours.decl).
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -7,19 +7,25 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/ComponentListCache.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/Guard.h"
+#include "Skarrow/MeshCombiner.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/TrackObjectRelay.h"
 #include "Skarrow/TrackTextureScroller.h"
 #include "Skarrow/TwoStateSwitch.h"
 #include "Skarrow/XPositionFollower.h"
 #include "Skarrow/ZPositionFollower.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
+#include "mscorlib/Action.h"
 #include "Skarrow/TrackBehaviours.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -133,4 +139,65 @@ extern "C" void Skarrow_TrackTextureScroller_set_OffsetX(Skarrow_TrackTextureScr
                                                          const QorvMethod*)
 {
     NullCheck(self)->offsetX = value;
+}
+
+// --- ComponentListCache ------------------------------------------------------------------------------
+
+extern "C" void Skarrow_ComponentListCache_Start(Skarrow_ComponentListCache_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ComponentListCache_Start);
+    NullCheck(self);
+    auto* component = reinterpret_cast<VexelEngine_Component_t*>(self);
+    self->renderers = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        component, SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.Renderer")), true, nullptr);
+    self->particleSystems = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        component, SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.ParticleSystem")), true, nullptr);
+}
+
+// --- TrackObjectRelay --------------------------------------------------------------------------------
+
+extern "C" void Skarrow_TrackObjectRelay_Start(Skarrow_TrackObjectRelay_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TrackObjectRelay_Start);
+    NullCheck(self);
+    self->trackObject = SkarrowUI::ComponentOf<Skarrow_TrackObject_t>(self, QORV_CLASS("Skarrow.TrackObject"));
+    if (!Alive(self->trackObject) || self->activatedHandler != nullptr)
+        return;
+    auto* activated = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(activated, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.TrackObjectRelay::OnActivated")), nullptr);
+    auto* deactivated = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(deactivated, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.TrackObjectRelay::OnDeactivated")), nullptr);
+    self->activatedHandler = activated;
+    self->deactivatedHandler = deactivated;
+    Skarrow_TrackObject_add_Activated(self->trackObject, activated, nullptr);
+    Skarrow_TrackObject_add_Deactivated(self->trackObject, deactivated, nullptr);
+}
+
+extern "C" void Skarrow_TrackObjectRelay_OnDestroy(Skarrow_TrackObjectRelay_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TrackObjectRelay_OnDestroy);
+    NullCheck(self);
+    if (self->trackObject != nullptr && self->activatedHandler != nullptr)
+    {
+        Skarrow_TrackObject_remove_Activated(self->trackObject, self->activatedHandler, nullptr);
+        Skarrow_TrackObject_remove_Deactivated(self->trackObject, self->deactivatedHandler, nullptr);
+    }
+    self->activatedHandler = nullptr;
+    self->deactivatedHandler = nullptr;
+}
+
+extern "C" void Skarrow_TrackObjectRelay_OnActivated(Skarrow_TrackObjectRelay_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TrackObjectRelay_OnActivated);
+    if (Alive(NullCheck(self)))
+        Skarrow_MeshCombiner_Combine(SkarrowUI::GameObjectOf(self), false, nullptr);
+}
+
+extern "C" void Skarrow_TrackObjectRelay_OnDeactivated(Skarrow_TrackObjectRelay_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TrackObjectRelay_OnDeactivated);
+    if (Alive(NullCheck(self)))
+        Skarrow_MeshCombiner_Restore(SkarrowUI::GameObjectOf(self), nullptr);
 }

@@ -8,10 +8,14 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/ComponentListCache.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/TrackObjectRelay.h"
 #include "Skarrow/TrackTextureScroller.h"
 #include "Skarrow/TwoStateSwitch.h"
 #include "Skarrow/XPositionFollower.h"
@@ -158,5 +162,43 @@ TEST_F(TrackBehaviours, TheScrollerAdvancesBySpeedTimesFrameTimeAndWrapsAtOne)
     EXPECT_NEAR(0.003333f, Skarrow_TrackTextureScroller_get_OffsetX(scroller, nullptr), 1e-4f);
     Step(1.0 / 60.0);
     EXPECT_NEAR(0.011667f, Skarrow_TrackTextureScroller_get_OffsetX(scroller, nullptr), 1e-4f);
+}
+TEST_F(TrackBehaviours, TheListCacheTakesRenderersAndParticleSystemsOfInactiveChildrenToo)
+{
+    GameObject* root = Make("Piece");
+    GameObject* shown = CreateGameObject("Shown", "Transform", "MeshRenderer", nullptr);
+    SetParent(*shown->GetTransform(), root->GetTransform(), kSetParentKeepLocal);
+    GameObject* hidden = CreateGameObject("Hidden", "Transform", "MeshRenderer", "ParticleSystem", nullptr);
+    SetParent(*hidden->GetTransform(), root->GetTransform(), kSetParentKeepLocal);
+    hidden->SetActive(false);
+    auto* cache = AddScript<Skarrow_ComponentListCache_t>(root, GameClass("ComponentListCache"));
+    Step(1.0 / 60.0);
+    ASSERT_NE(nullptr, cache->renderers);
+    ASSERT_NE(nullptr, cache->particleSystems);
+    // Two mesh renderers and the particle system's own renderer, the hidden child's included.
+    EXPECT_EQ(3, qorv::codegen::ArrayLength(cache->renderers));
+    EXPECT_EQ(1, qorv::codegen::ArrayLength(cache->particleSystems));
+}
+
+TEST_F(TrackBehaviours, TheRelayJoinsItsTrackObjectsEventsAndLeavesThemWhenDestroyed)
+{
+    GameObject* piece = Make("Piece");
+    auto* track = AddScript<Skarrow_TrackObject_t>(piece, GameClass("TrackObject"));
+    auto* relay = AddScript<Skarrow_TrackObjectRelay_t>(piece, GameClass("TrackObjectRelay"));
+    Step(1.0 / 60.0);
+    EXPECT_EQ(track, relay->trackObject);
+    EXPECT_NE(nullptr, track->activated);
+    EXPECT_NE(nullptr, track->deactivated);
+    // Nothing to combine below the piece: activation and deactivation pass without a model.
+    Skarrow_TrackObject_Activate(track, nullptr);
+    Skarrow_TrackObject_Deactivate(track, nullptr);
+    DestroyObjectImmediate(static_cast<Object*>(Native(reinterpret_cast<QorvObject*>(relay))));
+    EXPECT_EQ(nullptr, track->activated);
+    EXPECT_EQ(nullptr, track->deactivated);
+
+    GameObject* lone = Make("Lone");
+    auto* alone = AddScript<Skarrow_TrackObjectRelay_t>(lone, GameClass("TrackObjectRelay"));
+    Step(1.0 / 60.0);
+    EXPECT_EQ(nullptr, alone->trackObject) << "without a track object the relay waits for nothing";
 }
 } // namespace TrackBehavioursTesting
