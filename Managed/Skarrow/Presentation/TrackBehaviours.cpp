@@ -1,5 +1,5 @@
 // Skarrow.TwoStateSwitch, ZPositionFollower, XPositionFollower, TrackTextureScroller,
-// ComponentListCache and TrackObjectRelay (TrackBehaviours.decl).
+// ComponentListCache, TrackObjectRelay and RunEffect (TrackBehaviours.decl).
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -9,8 +9,10 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/ComponentListCache.h"
 #include "Skarrow/GameLog.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/Guard.h"
 #include "Skarrow/MeshCombiner.h"
+#include "Skarrow/RunEffect.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/TrackObjectRelay.h"
 #include "Skarrow/TrackTextureScroller.h"
@@ -22,6 +24,8 @@
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/ParticleSystem.h"
+#include "VexelEngine/ParticleSystemStopBehavior.h"
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
@@ -200,4 +204,71 @@ extern "C" void Skarrow_TrackObjectRelay_OnDeactivated(Skarrow_TrackObjectRelay_
     QORV_METHOD_PROLOGUE(Skarrow_TrackObjectRelay_OnDeactivated);
     if (Alive(NullCheck(self)))
         Skarrow_MeshCombiner_Restore(SkarrowUI::GameObjectOf(self), nullptr);
+}
+
+// --- RunEffect ---------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_RunEffect_SetUp(Skarrow_RunEffect_t* self, VexelEngine_Transform_t* parent,
+                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunEffect_SetUp);
+    NullCheck(self);
+    if (Alive(self->effectPrefab))
+    {
+        auto* made = qorv::codegen::IsInst<VexelEngine_ParticleSystem_t>(
+            VexelEngine_Object_Instantiate_VexelEngine_Object(
+                reinterpret_cast<VexelEngine_Object_t*>(self->effectPrefab), nullptr),
+            QORV_CLASS("VexelEngine.ParticleSystem"));
+        if (Alive(made))
+        {
+            VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(made);
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, parent, true, nullptr);
+            VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(made), true, nullptr);
+            self->effect = made;
+            self->startPosition = VexelEngine_Transform_get_position(transform, nullptr);
+        }
+    }
+    if (self->runStartedHandler != nullptr)
+        return;
+    auto* started = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(started, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.RunEffect::OnRunStarted")), nullptr);
+    auto* reset = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(reset, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.RunEffect::OnRunReset")), nullptr);
+    self->runStartedHandler = started;
+    self->runResetHandler = reset;
+    Skarrow_GameSession_add_RunStarted(started, nullptr);
+    Skarrow_GameSession_add_RunReset(reset, nullptr);
+}
+
+extern "C" void Skarrow_RunEffect_OnRunStarted(Skarrow_RunEffect_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunEffect_OnRunStarted);
+    if (!Alive(NullCheck(self)) || !Alive(self->effect))
+        return;
+    VexelEngine_ParticleSystem_Clear_Boolean(self->effect, true, nullptr);
+    if (Alive(self->effect))
+        VexelEngine_ParticleSystem_Play_Boolean(self->effect, true, nullptr);
+}
+
+extern "C" void Skarrow_RunEffect_OnRunReset(Skarrow_RunEffect_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunEffect_OnRunReset);
+    if (!Alive(NullCheck(self)) || !Alive(self->effect))
+        return;
+    VexelEngine_ParticleSystem_Stop_Boolean_VexelEngine_ParticleSystemStopBehavior(
+        self->effect, true, VexelEngine_ParticleSystemStopBehavior_StopEmitting, nullptr);
+}
+
+extern "C" void Skarrow_RunEffect_OnDestroy(Skarrow_RunEffect_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunEffect_OnDestroy);
+    NullCheck(self);
+    if (self->runStartedHandler != nullptr)
+        Skarrow_GameSession_remove_RunStarted(self->runStartedHandler, nullptr);
+    if (self->runResetHandler != nullptr)
+        Skarrow_GameSession_remove_RunReset(self->runResetHandler, nullptr);
+    self->runStartedHandler = nullptr;
+    self->runResetHandler = nullptr;
 }

@@ -8,11 +8,14 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/RunEffect.h"
 #include "Skarrow/ComponentListCache.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/TrackObjectRelay.h"
@@ -23,6 +26,8 @@
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/ParticleSystem.h"
+#include "mscorlib/Action.h"
 
 namespace TrackBehavioursTesting
 {
@@ -200,5 +205,35 @@ TEST_F(TrackBehaviours, TheRelayJoinsItsTrackObjectsEventsAndLeavesThemWhenDestr
     auto* alone = AddScript<Skarrow_TrackObjectRelay_t>(lone, GameClass("TrackObjectRelay"));
     Step(1.0 / 60.0);
     EXPECT_EQ(nullptr, alone->trackObject) << "without a track object the relay waits for nothing";
+}
+TEST_F(TrackBehaviours, TheRunEffectPlaysAtTheRunsStartStopsAtItsResetAndLeavesTheEventsWhenDestroyed)
+{
+    GameObject* prefab = CreateGameObject("EffectPrefab", "Transform", "ParticleSystem", nullptr);
+    SetPosition(*prefab->GetTransform(), Vector3f(2.0f, 3.0f, 4.0f));
+    auto* system = prefab->QueryComponent<ParticleSystem>();
+    ASSERT_NE(nullptr, system);
+    GameObject* parent = Make("Parent");
+    SetPosition(*parent->GetTransform(), Vector3f(10.0f, 0.0f, 0.0f));
+    GameObject* owner = Make("RunEffect");
+    auto* effect = AddScript<Skarrow_RunEffect_t>(owner, GameClass("RunEffect"));
+    effect->effectPrefab = Managed<VexelEngine_ParticleSystem_t>(system);
+    auto* statics = Skarrow_GameSession_Statics(GameClass("GameSession"));
+    System_Action_t* startedBefore = statics->runStarted;
+    Skarrow_RunEffect_SetUp(effect, Managed<VexelEngine_Transform_t>(parent->GetTransform()), nullptr);
+    ASSERT_NE(nullptr, effect->effect);
+    auto* clone = static_cast<ParticleSystem*>(Native(reinterpret_cast<QorvObject*>(effect->effect)));
+    ASSERT_NE(system, clone);
+    EXPECT_EQ(parent->GetTransform(), clone->GetGameObject().GetTransform()->GetParent());
+    EXPECT_FLOAT_EQ(2.0f, effect->startPosition.x) << "the world position is kept";
+    EXPECT_FLOAT_EQ(4.0f, effect->startPosition.z);
+
+    ASSERT_NE(nullptr, statics->runStarted);
+    System_Action_Invoke(statics->runStarted, nullptr);
+    EXPECT_EQ(kParticleSystemPlaying, clone->GetState().playState);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_TRUE(clone->GetState().stopEmitting);
+
+    DestroyObjectImmediate(owner);
+    EXPECT_EQ(startedBefore, statics->runStarted) << "the destroyed effect left the run's start";
 }
 } // namespace TrackBehavioursTesting
