@@ -135,6 +135,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/SessionUpload.cpp
     Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Presentation/BeatenFriendsPanel.cpp
     Managed/Skarrow/Presentation/BundleFileCache.cpp
     Managed/Skarrow/Presentation/BundleStorage.cpp
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
