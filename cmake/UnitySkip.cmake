@@ -156,6 +156,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/MenuButtonBadge.cpp
     Managed/Skarrow/Screens/OptionDropdown.cpp
     Managed/Skarrow/Screens/OptionListPopup.cpp
+    Managed/Skarrow/Screens/PassedFriendsPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp
