@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/HoverboardBuyCounter.h"

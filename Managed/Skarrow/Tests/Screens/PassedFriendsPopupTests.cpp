@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/GameCenterPluginBridge.h"
