@@ -135,6 +135,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/SessionUpload.cpp
     Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Presentation/BeatenFriendsPanel.cpp
     Managed/Skarrow/Presentation/BundleFileCache.cpp
     Managed/Skarrow/Presentation/BundleStorage.cpp
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
@@ -151,10 +152,12 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/CharacterModes.cpp
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
+    Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Screens/MenuButtonBadge.cpp
     Managed/Skarrow/Screens/OptionDropdown.cpp
     Managed/Skarrow/Screens/OptionListPopup.cpp
+    Managed/Skarrow/Screens/PassedFriendsPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

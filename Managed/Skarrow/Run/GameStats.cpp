@@ -529,6 +529,8 @@ extern "C" void Skarrow_GameStats_ResetRun(Skarrow_GameStats_t* self, const Qorv
     NullCheck(self);
     self->firstNoticeDone = false;
     self->secondNoticeDone = false;
+    self->friendsNotified = false;
+    self->highscoreShared = false;
     self->coinsPlaced = 0;
     self->coinsPickedUp = 0;
     self->score = 0;
