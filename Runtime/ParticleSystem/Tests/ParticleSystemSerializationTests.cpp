@@ -37,7 +37,7 @@
 
 namespace
 {
-void Constant(MinMaxCurve& curve, float value)
+void ScalarCurve(MinMaxCurve& curve, float value)
 {
     curve.minMaxState = kMMCScalar;
     curve.scalar = value;
@@ -134,18 +134,18 @@ protected:
         settings.autoRandomSeed = false;
         settings.randomSeed = 42;
         settings.scalingMode = 2;
-        Constant(settings.startDelay, 0.25f);
+        ScalarCurve(settings.startDelay, 0.25f);
         system.GetInitialModule().maxNumParticles = 321;
-        Constant(system.GetInitialModule().startLifetime, 2.5f);
+        ScalarCurve(system.GetInitialModule().startLifetime, 2.5f);
         system.GetInitialModule().startColor.maxColor = ColorRGBA32(0, 64, 255, 128);
         system.GetShapeModule().radius = 2.0f;
         system.GetEmissionModule().SetBurstCount(1);
         system.GetEmissionModule().burstTime[0] = 0.75f;
         system.GetSizeModule().SetEnabled(true);
         system.GetSizeModule().separateAxes = true;
-        Constant(system.GetSizeModule().y, 0.5f);
+        ScalarCurve(system.GetSizeModule().y, 0.5f);
         system.GetRotationModule().SetEnabled(true);
-        Constant(system.GetRotationModule().curve, 1.25f);
+        ScalarCurve(system.GetRotationModule().curve, 1.25f);
         system.GetColorModule().SetEnabled(true);
         system.GetColorModule().gradient.minMaxState = kMMGRandomBetweenTwoColors;
         system.GetColorModule().gradient.minColor = ColorRGBA32(1, 2, 3, 4);
@@ -153,15 +153,15 @@ protected:
         system.GetUVModule().tilesX = 4;
         system.GetUVModule().tilesY = 2;
         system.GetVelocityModule().SetEnabled(true);
-        Constant(system.GetVelocityModule().z, 3.0f);
+        ScalarCurve(system.GetVelocityModule().z, 3.0f);
         system.GetInheritVelocityModule().mode = 1;
-        Constant(system.GetInheritVelocityModule().curve, 0.3f);
+        ScalarCurve(system.GetInheritVelocityModule().curve, 0.3f);
         system.GetForceModule().SetEnabled(true);
         system.GetForceModule().randomizePerFrame = true;
-        Constant(system.GetForceModule().y, -2.0f);
+        ScalarCurve(system.GetForceModule().y, -2.0f);
         system.GetExternalForcesModule().multiplier = 0.5f;
-        Constant(system.GetClampVelocityModule().magnitude, 7.0f);
-        Constant(system.GetNoiseModule().strength, 0.125f);
+        ScalarCurve(system.GetClampVelocityModule().magnitude, 7.0f);
+        ScalarCurve(system.GetNoiseModule().strength, 0.125f);
         system.GetRotationBySpeedModule().separateAxes = true;
         system.GetColorBySpeedModule().gradient.maxColor = ColorRGBA32(9, 8, 7, 6);
         system.GetCollisionModule().type = 1;
@@ -171,9 +171,9 @@ protected:
         system.GetSubModule().subEmitters.clear();
         system.GetSubModule().subEmitters.push_back(SubEmitterData{0, kSubEmitterDeath, kSubEmitterInheritSize});
         system.GetLightsModule().SetEnabled(true);
-        Constant(system.GetLightsModule().rangeCurve, 4.0f);
+        ScalarCurve(system.GetLightsModule().rangeCurve, 4.0f);
         system.GetTrailModule().dieWithParticles = false;
-        Constant(system.GetTrailModule().lifetime, 0.5f);
+        ScalarCurve(system.GetTrailModule().lifetime, 0.5f);
     }
     // The system's stored form as text (its fields, one by one).
     static std::string Text(ParticleSystem& system) { return TransferTest::WriteToJSON(system); }
@@ -212,7 +212,7 @@ TEST_F(ParticleSerialization, StoredValuesOutOfRangeAreCheckedAndMissingModulesK
     // had, and their checks still run.
     ParticleSystem& system = NewSystem("Short");
     system.GetTrailModule().dieWithParticles = false;
-    Constant(system.GetTrailModule().lifetime, 5.0f);
+    ScalarCurve(system.GetTrailModule().lifetime, 5.0f);
     system.GetTriggerModule().radiusScale = 0.0f;
     system.GetUVModule().tilesX = 0;
     StoredShortSystem stored;
