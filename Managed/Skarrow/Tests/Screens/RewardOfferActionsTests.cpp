@@ -9,6 +9,7 @@
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Platform/Plugins/SocialNetworkBridge.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/DebugFlags.h"
@@ -113,6 +114,7 @@ TEST_F(RewardOfferActions, TheSocialOfferStartsTheLogInUnlessTheAgeGateRestricts
     {
         SCOPED_TRACE(std::to_string(c.restricted) + std::to_string(c.withManager) + std::to_string(c.loginBefore));
         Skarrow_SocialManager_Discard(nullptr);
+        SocialNetworkStandIn::Reset();
         SkarrowTestAgeGate::SetRestricted(c.restricted);
         Skarrow_SocialManager_t* social = c.withManager ? Skarrow_SocialManager_get_Instance(nullptr) : nullptr;
         if (social != nullptr)
@@ -134,6 +136,8 @@ TEST_F(RewardOfferActions, TheSocialOfferStartsTheLogInUnlessTheAgeGateRestricts
         if (social != nullptr)
             social->isLoginRunning = false;
     }
+    // The log-in's session and saved token are the stand-in network's: none is left for later tests.
     Skarrow_SocialManager_Discard(nullptr);
+    SocialNetworkStandIn::Reset();
 }
 } // namespace RewardOfferActionsTesting
