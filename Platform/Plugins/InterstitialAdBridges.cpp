@@ -66,8 +66,7 @@ Bridges& AdBridgesState()
     return *bridges;
 }
 
-template <typename F>
-auto AdBridgesLocked(F&& body)
+template <typename F> auto AdBridgesLocked(F&& body)
 {
     Bridges& state = AdBridgesState();
     std::lock_guard<std::mutex> hold(state.lock);
@@ -89,7 +88,8 @@ std::string CurrentAdSpace()
 
 void AdSpacePausePlayer(bool pause)
 {
-    const std::function<void(bool)> pauser = AdBridgesLocked([](Bridges& state) { return state.adSpace.pauser; });
+    const std::function<void(bool)> pauser =
+        AdBridgesLocked([](Bridges& state) { return state.adSpace.pauser; });
     if (pauser)
         pauser(pause);
 }
@@ -380,7 +380,8 @@ void SetDelegateSwitch(const char* diagnostic, bool LocationDelegate::*member, i
 bool DelegateAnswer(const char* diagnostic, bool LocationDelegate::*member)
 {
     LocationLog(diagnostic);
-    return AdBridgesLocked([&](Bridges& state) { return state.location.started && state.location.delegate.*member; });
+    return AdBridgesLocked([&](Bridges& state)
+                           { return state.location.started && state.location.delegate.*member; });
 }
 } // namespace
 
@@ -621,7 +622,8 @@ extern "C" void _adcolonyplugin_playVideoAd()
 extern "C" int32_t _adcolonyplugin_isVideoAvailable()
 {
     ZoneLog("_adcolonyplugin_isVideoAvailable");
-    return AdBridgesLocked([](Bridges& state) { return state.zone.hasCurrent && !state.zone.expired; }) ? 1 : 0;
+    return AdBridgesLocked([](Bridges& state) { return state.zone.hasCurrent && !state.zone.expired; }) ? 1
+                                                                                                        : 0;
 }
 
 // --- location entry functions ---------------------------------------------------------------------
@@ -643,7 +645,8 @@ extern "C" void _chartboostbridge_startSession(const char* appID, const char* ap
         return;
     LocationLog("init");
     // The signature goes to the SDK only: the record names whether one was given.
-    LocationCall("start " + AdText(appID) + (AdText(appSignature).empty() ? " <no signature>" : " <signature>"));
+    LocationCall("start " + AdText(appID) +
+                 (AdText(appSignature).empty() ? " <no signature>" : " <signature>"));
     LocationCall("framework 0 " + AdText(frameworkVersion));
     LocationLog(("startSession appId: " + AdText(appID)).c_str());
     LocationCall("autoCache NO");

@@ -27,8 +27,7 @@ KeyedState& KeyedStateOf()
     return *state;
 }
 
-template <typename F>
-auto KeyedLocked(F&& body)
+template <typename F> auto KeyedLocked(F&& body)
 {
     std::lock_guard<std::mutex> hold(s_KeyedLock);
     return body(KeyedStateOf());

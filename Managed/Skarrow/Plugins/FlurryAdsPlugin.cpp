@@ -258,8 +258,8 @@ extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd(Skarrow_FlurryAds
     FlurryRaise(self->adFetched, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRender(Skarrow_FlurryAdsPluginIOS_t* self, QorvString* text,
-                                                              const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRender(Skarrow_FlurryAdsPluginIOS_t* self,
+                                                              QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_didRender);
     FlurryRaise(self->adDisplayed, text);
@@ -279,8 +279,8 @@ extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish(Skarrow_Flurr
     FlurryRaise(self->videoCompleted, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPluginIOS_t* self, QorvString* text,
-                                                            const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPluginIOS_t* self,
+                                                            QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_adError);
     std::u16string lower =
@@ -307,8 +307,8 @@ extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didDismiss(Skarrow_FlurryAds
 {
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRecieveClick(Skarrow_FlurryAdsPluginIOS_t*, QorvString*,
-                                                                    const QorvMethod*)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRecieveClick(Skarrow_FlurryAdsPluginIOS_t*,
+                                                                    QorvString*, const QorvMethod*)
 {
 }
 

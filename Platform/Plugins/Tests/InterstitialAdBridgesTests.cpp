@@ -57,7 +57,8 @@ TEST_F(InterstitialAdBridgesTest, ASecondInitKeepsTheFirstAdSpace)
     fcbridge_init("space-two");
     fcbridge_fetchVideo();
     Frames(2);
-    EXPECT_EQ(s_Messages, (std::vector<std::string>{"FlurryAdsBridgeReceiver.fcbridge_didFetchAd(space-one)"}));
+    EXPECT_EQ(s_Messages,
+              (std::vector<std::string>{"FlurryAdsBridgeReceiver.fcbridge_didFetchAd(space-one)"}));
     EXPECT_EQ(AdSpaceStandIn::SdkCalls(),
               (std::vector<std::string>{"interstitial space-one", "delegate", "targeting", "fetch"}));
     EXPECT_EQ(fcbridge_ready(), 1);
@@ -126,7 +127,8 @@ TEST_F(InterstitialAdBridgesTest, ErrorsCarryTheKindWordAndTheCode)
         else
             fcbridge_presentWithViewController();
         Frames(2);
-        EXPECT_EQ(s_Messages, (std::vector<std::string>{"FlurryAdsBridgeReceiver.fcbridge_adError(" + c.payload + ")"}))
+        EXPECT_EQ(s_Messages,
+                  (std::vector<std::string>{"FlurryAdsBridgeReceiver.fcbridge_adError(" + c.payload + ")"}))
             << c.scripted;
         EXPECT_TRUE(s_Pauses.empty());
     }

@@ -112,14 +112,16 @@ TEST_F(KeyedInterstitialBridgeTest, TwoKeysWithOnePlacementAreTwoAds)
     _inmobibridge_cacheAd("a", "500");
     _inmobibridge_cacheAd("b", "500");
     fakeads::AdvanceFrames(2);
-    EXPECT_EQ(s_Messages, (std::vector<std::string>{"callback_didCacheAd(a)", "callback_didFailToLoadAd(b)"}));
+    EXPECT_EQ(s_Messages,
+              (std::vector<std::string>{"callback_didCacheAd(a)", "callback_didFailToLoadAd(b)"}));
     EXPECT_EQ(_inmobibridge_hasCachedAd("a", "500"), 1);
     EXPECT_EQ(_inmobibridge_hasCachedAd("b", "500"), 0);
     s_Messages.clear();
     _inmobibridge_showAd("a", "500");
     fakeads::AdvanceFrames(6);
-    EXPECT_EQ(s_Messages, (std::vector<std::string>{"callback_willShowAd(a)", "callback_didCompleteIncentive(a)",
-                                                    "callback_didDismissAd(a)"}));
+    EXPECT_EQ(s_Messages,
+              (std::vector<std::string>{"callback_willShowAd(a)", "callback_didCompleteIncentive(a)",
+                                        "callback_didDismissAd(a)"}));
     const std::vector<std::string> calls = KeyedInterstitialStandIn::SdkCalls();
     EXPECT_EQ(calls.front(), "init account");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "init other account"), 0);

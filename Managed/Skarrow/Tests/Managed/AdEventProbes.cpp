@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/FlurryAdsPluginHandler.h"
+#include "Skarrow/InmobiAdHandler.h"
 #include "SkarrowTests/AdEventProbe.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/AdEventProbes.usages.h"
@@ -103,6 +104,16 @@ extern "C" Skarrow_FlurryAdsPluginHandler_t* SkarrowTests_AdEventProbe_Flurry(Qo
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Flurry);
     return AdProbeHandler<Skarrow_FlurryAdsPluginHandler_t>(
-        QORV_CLASS("Skarrow.FlurryAdsPluginHandler"), NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_CLASS("Skarrow.FlurryAdsPluginHandler"),
+        NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" Skarrow_InmobiAdHandler_t* SkarrowTests_AdEventProbe_Inmobi(QorvString* name,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Inmobi);
+    return AdProbeHandler<Skarrow_InmobiAdHandler_t>(
+        QORV_CLASS("Skarrow.InmobiAdHandler"), NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
         QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
 }
