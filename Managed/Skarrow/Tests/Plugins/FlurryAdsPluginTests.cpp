@@ -2,10 +2,12 @@
 // of the facade's handlers at Init, the error payloads turned into lower-case failure texts, the
 // refused fetch and show, and one showing's displayed and closed events in one frame.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/RunningShellEngine.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/FakeAdNetwork.h"
@@ -17,6 +19,11 @@
 
 namespace
 {
+// The shell-run frames: their count, the frame that shows the ad, and one log line per frame.
+int32_t s_ShellFrame = 0;
+int32_t s_ShowFrame = 0;
+std::vector<std::string> s_FrameLog;
+
 QorvString* FlurryText(const char* text)
 {
     return qorv::codegen::NewString(text);
@@ -63,6 +70,32 @@ protected:
         std::string calls;
         calls.swap(SkarrowTestRecord::Calls());
         return calls;
+    }
+    // One player frame of the shell run: the show on its frame, then the engine's frame; the line
+    // names what the wrapper's handlers heard in it.
+    static void ShellFrame()
+    {
+        ++s_ShellFrame;
+        if (s_ShellFrame == s_ShowFrame)
+            Skarrow_FlurryAdsPlugin_Show(nullptr);
+        RunFrames(1);
+        s_FrameLog.push_back("frame " + std::to_string(s_ShellFrame) + ": " +
+                             (s_ShellFrame == s_ShowFrame ? "show " : "") + TakeCalls());
+    }
+    // A scripted shell run of 16 turns; showFrame 0 shows nothing.
+    static void RunShell(int32_t showFrame)
+    {
+        s_ShellFrame = 0;
+        s_ShowFrame = showFrame;
+        s_FrameLog.clear();
+        RunningShellEngine engine(&ShellFrame);
+        ShellOptions options;
+        options.tickLimit = 16;
+        HeadlessApplication application(engine, options);
+        application.SetExitFunction([](int) {});
+        application.SetQuitHandler([] {});
+        application.Run();
+        EXPECT_FALSE(engine.IsPlayerPaused());
     }
     static void Send(const char* method, const char* payload)
     {
@@ -154,4 +187,30 @@ TEST_F(FlurryAdsPluginTest, DisplayedAndClosedArriveInOneFrameAfterTheDismissal)
         if (!frame.empty())
             delivered.push_back(frame);
     EXPECT_EQ(delivered, (std::vector<std::string>{"displayed(space);video(space);closed(space);"}));
+}
+
+// A scripted shell run shows a fetched ad on its third frame: the render pauses the player, the
+// shell's loop turns on without frames while the ad is up, and the frame after the dismissal hears
+// displayed, video and closed together.
+TEST_F(FlurryAdsPluginTest, AScriptedShellRunStopsThePlayerLoopWhileTheAdIsUp)
+{
+    AddAll();
+    Skarrow_FlurryAdsPlugin_Init(FlurryText("space"), nullptr);
+    Skarrow_FlurryAdsPlugin_Fetch(nullptr);
+    Frame();
+    Frame();
+    ASSERT_EQ(TakeCalls(), "fetched(space);");
+    // The same run without a show gives the frames of an undisturbed loop.
+    RunShell(0);
+    const size_t undisturbed = s_FrameLog.size();
+    RunShell(3);
+    for (const std::string& line : s_FrameLog)
+        std::printf("%s\n", line.c_str());
+    ASSERT_GT(s_FrameLog.size(), 4u);
+    EXPECT_EQ(s_FrameLog[2], "frame 3: show ");
+    EXPECT_EQ(s_FrameLog[3], "frame 4: displayed(space);video(space);closed(space);");
+    // The turns from the render to the dismissal ran no frame.
+    EXPECT_EQ(s_FrameLog.size() + 3, undisturbed);
+    EXPECT_FALSE(Skarrow_FlurryAdsPlugin_IsReady(nullptr));
+    s_FrameLog.clear();
 }
