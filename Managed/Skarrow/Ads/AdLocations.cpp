@@ -8,6 +8,7 @@
 #include "Skarrow/AdNetworkList.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "mscorlib/DateTime.h"
 #include "Skarrow/AdLocations.usages.h"
 

@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/ChartboostBridgeHandler.h"
 #include "Skarrow/FlurryAdsPluginHandler.h"
 #include "Skarrow/InmobiAdHandler.h"
 #include "SkarrowTests/AdEventProbe.h"
@@ -115,5 +116,15 @@ extern "C" Skarrow_InmobiAdHandler_t* SkarrowTests_AdEventProbe_Inmobi(QorvStrin
     QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Inmobi);
     return AdProbeHandler<Skarrow_InmobiAdHandler_t>(
         QORV_CLASS("Skarrow.InmobiAdHandler"), NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" Skarrow_ChartboostBridgeHandler_t* SkarrowTests_AdEventProbe_Chartboost(QorvString* name,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Chartboost);
+    return AdProbeHandler<Skarrow_ChartboostBridgeHandler_t>(
+        QORV_CLASS("Skarrow.ChartboostBridgeHandler"),
+        NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
         QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
 }
