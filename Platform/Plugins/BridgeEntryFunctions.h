@@ -138,6 +138,8 @@ int32_t fcbridge_ready();
 void fcbridge_presentWithViewController();
 void fcbridge_enableTestAds(int32_t enabled);
 void fcbridge_setVerbose(int32_t verbose);
+// The wrapper's name for the verbose switch.
+void fcbridge_enableLogging(int32_t enabled);
 // zoneIDs holds zoneCount texts followed by a null entry.
 void _adcolonyplugin_configure(const char* appID, int32_t zoneCount, const char* const* zoneIDs, int32_t logging);
 void adcolonyplugin_loadVideoAd(const char* zoneID);

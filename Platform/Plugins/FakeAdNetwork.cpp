@@ -195,6 +195,8 @@ void ShowInterstitial(const std::string& name)
     network.interstitialReady = false;
     Queue(state, network, script.delayFrames, table.interstitialOpen, "");
     Queue(state, network, 1, table.interstitialShowSuccess, "");
+    if (!table.interstitialRewarded.empty() && !script.reward.empty())
+        Queue(state, network, 1, table.interstitialRewarded, script.reward);
     if (script.clicked)
         Queue(state, network, 1, table.interstitialClick, "");
     Queue(state, network, 1, table.interstitialClose, "");
@@ -246,6 +248,7 @@ void AdvanceFrames(int32_t count)
             std::string receiver;
             std::string method;
             std::string text;
+            std::function<void(const std::string&, const std::string&)> relay;
         };
         std::vector<Due> due;
         {
@@ -265,11 +268,17 @@ void AdvanceFrames(int32_t count)
                     network.interstitialReady = answer.effect == kLoadFilled;
                 }
                 if (!answer.method.empty())
-                    due.push_back({network.table.receiver, std::move(answer.method), std::move(answer.text)});
+                    due.push_back({network.table.receiver, std::move(answer.method), std::move(answer.text),
+                                   network.table.relay});
             }
         }
         for (const Due& answer : due)
-            bridge::PostMessage(answer.receiver.c_str(), answer.method.c_str(), answer.text.c_str());
+        {
+            if (answer.relay)
+                answer.relay(answer.method, answer.text);
+            else
+                bridge::PostMessage(answer.receiver.c_str(), answer.method.c_str(), answer.text.c_str());
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 //
 // Thread rules: main thread for the bridges' calls and the frames; scripting from any thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct MessageTable
     std::string interstitialShowFailed;
     std::string interstitialClick;
     std::string interstitialClose;
+    // Sent after the show's success when the show's script names a reward; empty sends nothing.
+    std::string interstitialRewarded;
     std::string videoAvailabilityChanged;
     std::string videoRewarded;
     std::string videoShowFailed;
@@ -41,6 +44,10 @@ struct MessageTable
     std::string videoClosed;
     std::string availableWord = "YES";
     std::string unavailableWord = "NO";
+    // When set, each due answer goes to the relay (on the thread that advances the frames, after
+    // the network mutex is released) instead of the receiver: a bridge that acts before sending
+    // (pausing the player) or sends its own payloads posts from there.
+    std::function<void(const std::string& method, const std::string& text)> relay;
 };
 
 // How the next interstitial load ends: filled, or not with the error text (which may be empty).

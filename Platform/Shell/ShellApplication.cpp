@@ -4,6 +4,7 @@
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Platform/Plugins/GameCenterPluginBridge.h"
+#include "Platform/Plugins/InterstitialAdBridges.h"
 #include "Platform/Plugins/SocialNetworkBridge.h"
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@ HeadlessApplication::HeadlessApplication(ShellEngine& engine, ShellOptions optio
     m_RunLoop.SetRealtime(m_Options.realtime);
     // The Game Center view pauses the player while it is on the screen.
     GameCenterPluginStandIn::SetPlayerPauser(this, [this](bool pause) { PausePlayer(pause ? 1 : 0); });
+    // So does an ad-space interstitial, from its render to its dismissal.
+    AdSpaceStandIn::SetPlayerPauser(this, [this](bool pause) { PausePlayer(pause ? 1 : 0); });
 }
 
 // The application's side of the engine view and the view handling.
@@ -73,6 +76,7 @@ private:
 HeadlessApplication::~HeadlessApplication()
 {
     GameCenterPluginStandIn::ClearPlayerPauser(this);
+    AdSpaceStandIn::ClearPlayerPauser(this);
     // The handler lets go of the window and the view before they go.
     m_ViewHandler.reset();
     // The on-screen keyboard the launch made goes with the application (a process may run more

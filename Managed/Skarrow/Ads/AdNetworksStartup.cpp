@@ -1,6 +1,7 @@
 // Skarrow.AdNetworksStartup (AdNetworksStartup.decl).
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/AdNetworksStartup.h"
+#include "Skarrow/InMobiInterstitialProvider.h"
 #include "Skarrow/InterstitialManager.h"
 #include "Skarrow/InterstitialProvider.h"
 #include "Skarrow/MediationInterstitialAdapter.h"
@@ -22,6 +23,10 @@ extern "C" void Skarrow_AdNetworksStartup_RegisterNetworks(const QorvMethod*)
         reinterpret_cast<Skarrow_InterstitialProvider_t*>(
             Skarrow_SocialAdsInterstitialProvider_get_Instance(nullptr)),
         2, 1, nullptr);
+    Skarrow_InterstitialManager_RegisterProvider(
+        reinterpret_cast<Skarrow_InterstitialProvider_t*>(
+            Skarrow_InMobiInterstitialProvider_get_Instance(nullptr)),
+        3, 1, nullptr);
 }
 
 extern "C" void Skarrow_AdNetworksStartup_Awake(Skarrow_AdNetworksStartup_t*, const QorvMethod*)

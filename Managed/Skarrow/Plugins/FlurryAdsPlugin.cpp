@@ -1,19 +1,17 @@
-// Skarrow.FlurryAdsPlugin and FlurryAdsPluginIOS (FlurryAdsPlugin.decl), the stand-in of the
-// analytics network's ad wrapper, over the fake ad network "flurry" (FlurryAdsStandIn.h).
+// Skarrow.FlurryAdsPlugin and FlurryAdsPluginIOS (FlurryAdsPlugin.decl), the analytics network's
+// ad wrapper over the ad-space bridge (fcbridge_*).
 //
 // A message is script code that may destroy anything, the receiver object included: each message
-// method reads the facade's event list and raises it as its last step.
+// method reads its own handler list and raises it as its last step.
 #include <string>
-#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
-#include "Managed/Skarrow/Plugins/FlurryAdsStandIn.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
-#include "Platform/Plugins/FakeAdNetwork.h"
+#include "Platform/Plugins/InterstitialAdBridges.h"
 #include "Skarrow/FlurryAdsPlugin.h"
 #include "Skarrow/FlurryAdsPluginHandler.h"
 #include "Skarrow/FlurryAdsPluginIOS.h"
@@ -32,38 +30,12 @@ std::string FlurryUtf8(QorvString* text)
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-void FlurryCall(const std::string& call)
-{
-    FlurryAdsStandIn::EnsureConfigured();
-    fakeads::Record(FlurryAdsStandIn::kNetwork, call);
-}
-
 void FlurryRaise(FlurryHandler*& field, QorvString* text)
 {
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(field),
                                        text != nullptr ? text : qorv::codegen::NewString(""));
 }
 } // namespace
-
-void FlurryAdsStandIn::EnsureConfigured()
-{
-    if (fakeads::IsConfigured(kNetwork))
-        return;
-    fakeads::MessageTable table;
-    table.receiver = "FlurryAdsBridgeReceiver";
-    table.interstitialReady = "fcbridge_didFetchAd";
-    table.interstitialLoadFailed = "fcbridge_adError";
-    table.interstitialOpen = "fcbridge_didRender";
-    table.interstitialShowSuccess = "fcbridge_videoDidFinish";
-    table.interstitialShowFailed = "fcbridge_adError";
-    table.interstitialClose = "fcbridge_willDismiss";
-    fakeads::Configure(kNetwork, table);
-}
-
-std::vector<std::string> FlurryAdsStandIn::Calls()
-{
-    return fakeads::Calls(kNetwork);
-}
 
 // --- FlurryAdsPlugin ---------------------------------------------------------------------------------
 
@@ -106,7 +78,15 @@ extern "C" void Skarrow_FlurryAdsPlugin_Init(QorvString* adSpace, const QorvMeth
             return;
         }
     }
-    FlurryCall("init " + FlurryUtf8(adSpace));
+    // The lists go over as they are now; later additions stay on the facade.
+    Skarrow_FlurryAdsPluginIOS_t* receiver = facade->receiver;
+    SkarrowEvents::Add(receiver->adDisplayed, SkarrowEvents::Read(facade->adDisplayed));
+    SkarrowEvents::Add(receiver->adClosed, SkarrowEvents::Read(facade->adClosed));
+    SkarrowEvents::Add(receiver->videoCompleted, SkarrowEvents::Read(facade->videoCompleted));
+    SkarrowEvents::Add(receiver->renderFailed, SkarrowEvents::Read(facade->renderFailed));
+    SkarrowEvents::Add(receiver->adFetched, SkarrowEvents::Read(facade->adFetched));
+    SkarrowEvents::Add(receiver->fetchFailed, SkarrowEvents::Read(facade->fetchFailed));
+    fcbridge_init(FlurryUtf8(adSpace).c_str());
     facade->initialised = true;
 }
 
@@ -114,8 +94,7 @@ extern "C" bool Skarrow_FlurryAdsPlugin_IsReady(const QorvMethod*)
 {
     if (!Skarrow_FlurryAdsPlugin_IsInitialized(nullptr))
         return false;
-    FlurryAdsStandIn::EnsureConfigured();
-    return fakeads::IsInterstitialReady(FlurryAdsStandIn::kNetwork);
+    return fcbridge_ready() != 0;
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_Fetch(const QorvMethod*)
@@ -128,8 +107,7 @@ extern "C" void Skarrow_FlurryAdsPlugin_Fetch(const QorvMethod*)
                                          nullptr);
         return;
     }
-    FlurryCall("fetch");
-    fakeads::LoadInterstitial(FlurryAdsStandIn::kNetwork);
+    fcbridge_fetchVideo();
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_Show(const QorvMethod*)
@@ -142,8 +120,19 @@ extern "C" void Skarrow_FlurryAdsPlugin_Show(const QorvMethod*)
                                          nullptr);
         return;
     }
-    FlurryCall("show");
-    fakeads::ShowInterstitial(FlurryAdsStandIn::kNetwork);
+    fcbridge_presentWithViewController();
+}
+
+extern "C" void Skarrow_FlurryAdsPlugin_EnableLogging(const QorvMethod*)
+{
+    if (Skarrow_FlurryAdsPlugin_IsInitialized(nullptr))
+        fcbridge_enableLogging(1);
+}
+
+extern "C" void Skarrow_FlurryAdsPlugin_EnableTestAds(const QorvMethod*)
+{
+    if (Skarrow_FlurryAdsPlugin_IsInitialized(nullptr))
+        fcbridge_enableTestAds(1);
 }
 
 extern "C" void Skarrow_FlurryAdsPlugin_LogError(QorvString* message, VexelEngine_Object_t* context,
@@ -156,6 +145,16 @@ extern "C" void Skarrow_FlurryAdsPlugin_ResetForTests(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPlugin_ResetForTests);
     FlurryFacade* facade = Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"));
+    if (Skarrow_FlurryAdsPluginIOS_t* receiver = facade->receiver)
+    {
+        receiver->adDisplayed = nullptr;
+        receiver->adClosed = nullptr;
+        receiver->videoCompleted = nullptr;
+        receiver->renderFailed = nullptr;
+        receiver->adFetched = nullptr;
+        receiver->fetchFailed = nullptr;
+    }
+    AdSpaceStandIn::Reset();
     facade->receiver = nullptr;
     facade->initialised = false;
     facade->adDisplayed = nullptr;
@@ -252,36 +251,36 @@ extern "C" void Skarrow_FlurryAdsPlugin_remove_FetchFailed(FlurryHandler* value,
 
 // --- FlurryAdsPluginIOS ------------------------------------------------------------------------------
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd(Skarrow_FlurryAdsPluginIOS_t*,
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd(Skarrow_FlurryAdsPluginIOS_t* self,
                                                                QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_didFetchAd);
-    FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adFetched, text);
+    FlurryRaise(self->adFetched, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRender(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                              const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRender(Skarrow_FlurryAdsPluginIOS_t* self,
+                                                              QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_didRender);
-    FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adDisplayed, text);
+    FlurryRaise(self->adDisplayed, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss(Skarrow_FlurryAdsPluginIOS_t*,
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss(Skarrow_FlurryAdsPluginIOS_t* self,
                                                                 QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_willDismiss);
-    FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->adClosed, text);
+    FlurryRaise(self->adClosed, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish(Skarrow_FlurryAdsPluginIOS_t*,
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish(Skarrow_FlurryAdsPluginIOS_t* self,
                                                                    QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_videoDidFinish);
-    FlurryRaise(Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"))->videoCompleted, text);
+    FlurryRaise(self->videoCompleted, text);
 }
 
-extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPluginIOS_t*, QorvString* text,
-                                                            const QorvMethod* method)
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPluginIOS_t* self,
+                                                            QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FlurryAdsPluginIOS_fcbridge_adError);
     std::u16string lower =
@@ -291,9 +290,29 @@ extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_adError(Skarrow_FlurryAdsPlu
             c = char16_t(c - u'A' + u'a');
     QorvString* lowered = qorv::codegen::NewString(
         qorv::utils::StringUtils::Utf16ToUtf8(lower.data(), int32_t(lower.size())).c_str());
-    FlurryFacade* facade = Skarrow_FlurryAdsPlugin_Statics(QORV_CLASS("Skarrow.FlurryAdsPlugin"));
     if (lower.find(u"render") != std::u16string::npos)
-        FlurryRaise(facade->renderFailed, lowered);
+        FlurryRaise(self->renderFailed, lowered);
     else if (lower.find(u"fetch") != std::u16string::npos)
-        FlurryRaise(facade->fetchFailed, lowered);
+        FlurryRaise(self->fetchFailed, lowered);
+}
+
+// The bridge's other messages raise nothing.
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willPresent(Skarrow_FlurryAdsPluginIOS_t*, QorvString*,
+                                                                const QorvMethod*)
+{
+}
+
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didDismiss(Skarrow_FlurryAdsPluginIOS_t*, QorvString*,
+                                                               const QorvMethod*)
+{
+}
+
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_didRecieveClick(Skarrow_FlurryAdsPluginIOS_t*,
+                                                                    QorvString*, const QorvMethod*)
+{
+}
+
+extern "C" void Skarrow_FlurryAdsPluginIOS_fcbridge_willLeaveApplication(Skarrow_FlurryAdsPluginIOS_t*,
+                                                                         QorvString*, const QorvMethod*)
+{
 }

@@ -8,12 +8,12 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Ads/AdLoadTiming.h"
-#include "Managed/Skarrow/Plugins/FlurryAdsStandIn.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/FakeAdNetwork.h"
+#include "Platform/Plugins/InterstitialAdBridges.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdConfig.h"
 #include "Skarrow/AnalyticsAdsVideoProvider.h"
@@ -132,7 +132,7 @@ protected:
     }
     static size_t Fetches()
     {
-        const std::vector<std::string> calls = FlurryAdsStandIn::Calls();
+        const std::vector<std::string> calls = AdSpaceStandIn::SdkCalls();
         return size_t(std::count(calls.begin(), calls.end(), std::string("fetch")));
     }
     static bool FramesUntilRecorded(int32_t frames)
@@ -151,7 +151,7 @@ TEST_F(AnalyticsAdsVideoTest, InitializeStartsTheNetworkOnceWithTheAdSpace)
     EXPECT_TRUE(Skarrow_AnalyticsAdsVideoProvider_IsAvailable(nullptr));
     EXPECT_TRUE(Skarrow_AnalyticsAdsVideoProvider_Initialize(m_Provider, nullptr));
     EXPECT_TRUE(Skarrow_AnalyticsAdsVideoProvider_Initialize(m_Provider, nullptr));
-    EXPECT_EQ(FlurryAdsStandIn::Calls(), (std::vector<std::string>{"init space-3"}));
+    EXPECT_EQ(AdSpaceStandIn::SdkCalls(), (std::vector<std::string>{"interstitial space-3", "delegate", "targeting"}));
     EXPECT_EQ(Skarrow_AnalyticsAdsVideoProvider_get_Priority(m_Provider, nullptr), 4);
     EXPECT_EQ(Skarrow_AnalyticsAdsVideoProvider_get_Weight(m_Provider, nullptr), 10);
 }
@@ -160,7 +160,7 @@ TEST_F(AnalyticsAdsVideoTest, ShowBeforeInitializeLogsAnErrorAndShowsNothing)
 {
     EXPECT_FALSE(Skarrow_AnalyticsAdsVideoProvider_Show(m_Provider, nullptr));
     EXPECT_TRUE(m_Log.Contains("AnalyticsAdsVideoProvider: Show before Initialize"));
-    EXPECT_TRUE(FlurryAdsStandIn::Calls().empty());
+    EXPECT_TRUE(AdSpaceStandIn::SdkCalls().empty());
 }
 
 TEST_F(AnalyticsAdsVideoTest, APollLimitOfZeroTimesOutAtOnceAfterAskingForAnAd)
@@ -210,7 +210,7 @@ TEST_F(AnalyticsAdsVideoTest, AFailedFetchPassesItsTextOnlyWithTheMarker)
 {
     ASSERT_TRUE(Skarrow_AnalyticsAdsVideoProvider_Initialize(m_Provider, nullptr));
     Polls("5");
-    fakeads::ScriptLoad(FlurryAdsStandIn::kNetwork, {false, "FETCH12", 1});
+    fakeads::ScriptLoad(AdSpaceStandIn::kAdSpaceNetwork, {false, "12", 1});
     EXPECT_FALSE(StartLoading());
     ASSERT_TRUE(FramesUntilRecorded(20));
     EXPECT_EQ(TakeCalls(), "failed(fetch12);");

@@ -5,6 +5,9 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/ChartboostBridgeHandler.h"
+#include "Skarrow/FlurryAdsPluginHandler.h"
+#include "Skarrow/InmobiAdHandler.h"
 #include "SkarrowTests/AdEventProbe.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/AdEventProbes.usages.h"
@@ -95,4 +98,33 @@ extern "C" System_Action_t* SkarrowTests_AdEventProbe_Throwing(QorvString* name,
     return AdProbeHandler<System_Action_t>(QORV_CLASS("System.Action"),
                                            NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
                                            QORV_METHOD("SkarrowTests.AdEventProbe::OnThrow"));
+}
+
+extern "C" Skarrow_FlurryAdsPluginHandler_t* SkarrowTests_AdEventProbe_Flurry(QorvString* name,
+                                                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Flurry);
+    return AdProbeHandler<Skarrow_FlurryAdsPluginHandler_t>(
+        QORV_CLASS("Skarrow.FlurryAdsPluginHandler"),
+        NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" Skarrow_InmobiAdHandler_t* SkarrowTests_AdEventProbe_Inmobi(QorvString* name,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Inmobi);
+    return AdProbeHandler<Skarrow_InmobiAdHandler_t>(
+        QORV_CLASS("Skarrow.InmobiAdHandler"), NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" Skarrow_ChartboostBridgeHandler_t* SkarrowTests_AdEventProbe_Chartboost(QorvString* name,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_Chartboost);
+    return AdProbeHandler<Skarrow_ChartboostBridgeHandler_t>(
+        QORV_CLASS("Skarrow.ChartboostBridgeHandler"),
+        NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+        QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
 }
