@@ -187,6 +187,8 @@ void StopCil()
         GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] == &DeliverQueuedNativeMessages)
         GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] = nullptr;
+    // Native messages still queued belong to this run's objects: a started engine never gets them.
+    GetSendMessageQueue().Discard();
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
     SetRPCMethodCallback(nullptr);

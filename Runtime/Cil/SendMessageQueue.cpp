@@ -106,6 +106,17 @@ size_t SendMessageQueue::GetPendingCount()
     return m_Pending.size();
 }
 
+void SendMessageQueue::Discard()
+{
+    std::vector<QueuedSendMessage> dropped;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        dropped.swap(m_Pending);
+    }
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        FreeMessage(*it);
+}
+
 void SendMessageQueue::Deliver(DeliverFunction deliver)
 {
     std::vector<QueuedSendMessage> batch;

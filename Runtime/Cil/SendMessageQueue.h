@@ -75,6 +75,9 @@ public:
     void Push(size_t count, const QueuedSendMessage* messages);
     // Delivers and frees every queued message, including those queued while it runs.
     void Deliver(DeliverFunction deliver = &DeliverToScripts);
+    // Frees every queued message undelivered: the messages of a run that ends with the engine go
+    // with it, as they would with the process.
+    void Discard();
     size_t GetPendingCount();
 
     // The managed value of an argument: a boxed System.Int32 or System.Single, a System.String, an

@@ -329,3 +329,21 @@ TEST_F(SendMessageDelivery, AMissingObjectOrReceiverPrintsItsConsoleLine)
 }
 
 } // namespace
+
+// Messages still queued when the engine stops go with it: an object of the same name in the next
+// run gets none of them.
+TEST_F(SendMessageDelivery, MessagesQueuedWhenTheEngineStopsNeverReachTheNextRun)
+{
+    VexelSendMessage("Bank", "Take", "stale");
+    VexelSendMessage("Bank", "Take", "stale");
+    EXPECT_EQ(GetSendMessageQueue().GetPendingCount(), 2u);
+    GetCilAssemblyImages().Clear();
+    StopTestEngine();
+    EXPECT_EQ(GetSendMessageQueue().GetPendingCount(), 0u);
+    SetUp();
+    GameObject* bank = Make("Bank", nullptr);
+    QorvObject* script = AddScript(*bank);
+    VexelSendMessage("Bank", "Take", "fresh");
+    GetSendMessageQueue().Deliver();
+    EXPECT_EQ(Field<int32_t>(script, "takes"), 1);
+}
