@@ -5,6 +5,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleModuleHelpers.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
