@@ -10,7 +10,7 @@
 namespace SocialAdsStandIn
 {
 constexpr const char* kNetwork = "socialads";
-// Configures the fake network with the receiver's table when it is not yet.
+// Configures the fake network with the receiver's table when it has none.
 void EnsureConfigured();
 // What the wrapper asked the network, oldest first ("init <placement>", "load", "show", "hide"
 // and the fake network's own entries).

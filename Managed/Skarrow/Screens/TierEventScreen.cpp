@@ -178,7 +178,7 @@ void TierPaintRow(TierItem* row, const TierRowColours& colours)
                                       Skarrow_ColorPalette_Get(colours.gradientBBottom, nullptr), nullptr);
 }
 
-// The model under the container, made from the prefab when it does not exist yet, given the
+// The model under the container, made from the prefab when it does not exist, given the
 // container's layer; null without a prefab or a container.
 VexelEngine_GameObject_t* TierShowModel(VexelEngine_GameObject_t* model, VexelEngine_GameObject_t* container,
                                         VexelEngine_GameObject_t* prefab)

@@ -82,7 +82,7 @@ TEST_F(HoverboardBuyCounterTest, APressWhileAPurchaseRunsStartsNoOther)
     EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(counter->priceLabel, nullptr)), std::to_string(Price()));
     const int32_t owned = Hoverboards();
     EXPECT_EQ(CountText(counter), std::to_string(owned));
-    // A purchase that has not answered yet.
+    // A purchase that has not answered.
     counter->buying = true;
     Skarrow_HoverboardBuyCounter_OnBuy(counter, nullptr);
     Skarrow_HoverboardBuyCounter_OnBuy(counter, nullptr);

@@ -326,7 +326,7 @@ TEST_F(PickupScripts, TheProfilesDailyWordPutsTheLettersOnTheTrack)
 {
     auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
     Skarrow_PickupRunController_ctor(controller, Pickups(), nullptr);
-    EXPECT_EQ(Data(1024)->Availability, 1) << "no word yet";
+    EXPECT_EQ(Data(1024)->Availability, 1) << "no word";
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const System_DateTime_t now = Skarrow_Clock_get_UtcNow(nullptr);
     const int64_t day = int64_t(864000000000);
