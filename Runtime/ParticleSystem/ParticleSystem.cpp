@@ -31,7 +31,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -538,7 +538,7 @@ void ParticleSystem::FinishUpdate()
         return;
     CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
-        m_TrailModule->CountVertices(*m_Particles);
+        m_TrailModule->ComputeVertexCount(*m_Particles);
     ReleaseJobFrameData();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
@@ -739,6 +739,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
         m_RotationBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
+        m_ColorBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_CollisionModule, "CollisionModule");
         m_CollisionModule->CheckConsistency();
         transfer.Transfer(*m_TriggerModule, "TriggerModule");
