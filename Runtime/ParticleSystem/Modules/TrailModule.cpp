@@ -8,12 +8,12 @@
 
 namespace
 {
-float ClampUnit(float value)
+float ClampTrailShare(float value)
 {
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
-void SetScalar(MinMaxCurve& curve, float scalar)
+void SetTrailScalar(MinMaxCurve& curve, float scalar)
 {
     curve.scalar = scalar;
     curve.BuildOptimizedCurves();
@@ -41,10 +41,10 @@ void TrailModule::Reset()
 
 void TrailModule::CheckConsistency()
 {
-    ratio = ClampUnit(ratio);
-    SetScalar(lifetime, ClampUnit(lifetime.scalar));
+    ratio = ClampTrailShare(ratio);
+    SetTrailScalar(lifetime, ClampTrailShare(lifetime.scalar));
     minVertexDistance = minVertexDistance > 0.0f ? minVertexDistance : 0.0f;
-    SetScalar(widthOverTrail, widthOverTrail.scalar > 0.0f ? widthOverTrail.scalar : 0.0f);
+    SetTrailScalar(widthOverTrail, widthOverTrail.scalar > 0.0f ? widthOverTrail.scalar : 0.0f);
 }
 
 void TrailModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,

@@ -26,7 +26,7 @@ void ClampSheetScalar(MinMaxCurve& curve)
     }
 }
 
-float ClampUnit(float value)
+float ClampSheetFlip(float value)
 {
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
@@ -71,8 +71,8 @@ void UVModule::CheckConsistency()
     rowIndex = std::clamp(rowIndex, int32_t(0), tilesY - 1);
     ClampSheetScalar(frameOverTime);
     ClampSheetScalar(startFrame);
-    flipU = ClampUnit(flipU);
-    flipV = ClampUnit(flipV);
+    flipU = ClampSheetFlip(flipU);
+    flipV = ClampSheetFlip(flipV);
 }
 
 void UVModule::EvaluateFrames(const ParticleArrays& particles, float* out) const

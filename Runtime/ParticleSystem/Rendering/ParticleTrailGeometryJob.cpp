@@ -24,7 +24,7 @@ ColorRGBA32 TrailProduct(ColorRGBA32 a, ColorRGBA32 b)
     return MultiplyColorsFast(b, a);
 }
 
-float WidthFactor(const ParticleTrailGeometryJob& job, const ParticleRecord& particle, bool uses3DSize)
+float TrailWidthFactor(const ParticleTrailGeometryJob& job, const ParticleRecord& particle, bool uses3DSize)
 {
     if (!job.sizeAffectsWidth)
         return 1.0f;
@@ -41,7 +41,7 @@ float WidthFactor(const ParticleTrailGeometryJob& job, const ParticleRecord& par
     return std::sqrt(size[0] * size[1]);
 }
 
-ColorRGBA32 ParticleColor(const ParticleTrailGeometryJob& job, const ParticleRecord& particle)
+ColorRGBA32 TrailParticleColor(const ParticleTrailGeometryJob& job, const ParticleRecord& particle)
 {
     if (!job.inheritParticleColor)
         return ColorRGBA32(255, 255, 255, 255);
@@ -115,8 +115,8 @@ uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVe
                               ? (particle.startLifetime - particle.lifetime) / particle.startLifetime
                               : 0.0f;
         const ColorRGBA32 lifeColor =
-            TrailProduct(ParticleColor(job, particle), trail->colorOverLifetime.Evaluate(age, rLifetime));
-        look.widthMultiplier = meanScale * WidthFactor(job, particle, particles.uses3DSize);
+            TrailProduct(TrailParticleColor(job, particle), trail->colorOverLifetime.Evaluate(age, rLifetime));
+        look.widthMultiplier = meanScale * TrailWidthFactor(job, particle, particles.uses3DSize);
 
         TrailVertex* const first = out + written + 1;
         TrailVertex* cursor = first;

@@ -22,14 +22,14 @@
 
 namespace
 {
-ColorRGBA32 Unpack(uint32_t packed)
+ColorRGBA32 UnpackColor(uint32_t packed)
 {
     ColorRGBA32 c;
     c.SetUInt32(packed);
     return c;
 }
 
-std::string Text(ColorRGBA32 c)
+std::string ColorText(ColorRGBA32 c)
 {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
 }
@@ -43,7 +43,7 @@ template <class Module> std::vector<ColorRGBA32> ApplyColors(const Module& modul
     module.Apply(particles, colors.data());
     std::vector<ColorRGBA32> out;
     for (uint32_t c : colors)
-        out.push_back(Unpack(c));
+        out.push_back(UnpackColor(c));
     return out;
 }
 
@@ -52,7 +52,7 @@ template <class Module> ColorRGBA32 ApplySingleColor(const Module& module, const
 {
     ParticleRecord record;
     CopyParticleToRecord(particles, i, record);
-    ColorRGBA32 color = Unpack(record.color);
+    ColorRGBA32 color = UnpackColor(record.color);
     module.ApplySingle(record, color);
     return color;
 }
@@ -67,7 +67,7 @@ void BlackToWhite(Gradient& gradient)
 }
 
 // A linear curve from `from` at t = 0 to `to` at t = 1 in curve state, forms rebuilt.
-void SetLine(MinMaxCurve& curve, float from, float to, AnimationCurve* which = nullptr)
+void SetDrawCurveLine(MinMaxCurve& curve, float from, float to, AnimationCurve* which = nullptr)
 {
     const Keyframe keys[2] = {Keyframe(0.0f, from, to - from, to - from), Keyframe(1.0f, to, to - from, to - from)};
     (which != nullptr ? *which : curve.maxCurve).SetKeys(keys, 2);
@@ -77,7 +77,7 @@ void SetLine(MinMaxCurve& curve, float from, float to, AnimationCurve* which = n
 }
 
 // The frames shown (floor(v * frames)) of particles at the given ages.
-std::vector<int> Frames(const UVModule& uv, const std::vector<float>& ages, std::vector<float>* values = nullptr)
+std::vector<int> SheetFrames(const UVModule& uv, const std::vector<float>& ages, std::vector<float>* values = nullptr)
 {
     ParticleArrays particles;
     FillTestParticles(particles, ages.size());
@@ -143,10 +143,10 @@ TEST(ParticleColorModules, ProductsRoundInTheArrayFormAndTruncateInTheSingleForm
         ParticleArrays particles;
         FillTestParticles(particles, 1);
         particles.color[0] = c.particle.GetUInt32();
-        EXPECT_EQ(Text(ApplyColors(overLife, particles)[0]), Text(c.array)) << Text(c.module);
-        EXPECT_EQ(Text(ApplyColors(bySpeed, particles)[0]), Text(c.array)) << Text(c.module);
-        EXPECT_EQ(Text(ApplySingleColor(overLife, particles, 0)), Text(c.single)) << Text(c.module);
-        EXPECT_EQ(Text(ApplySingleColor(bySpeed, particles, 0)), Text(c.single)) << Text(c.module);
+        EXPECT_EQ(ColorText(ApplyColors(overLife, particles)[0]), ColorText(c.array)) << ColorText(c.module);
+        EXPECT_EQ(ColorText(ApplyColors(bySpeed, particles)[0]), ColorText(c.array)) << ColorText(c.module);
+        EXPECT_EQ(ColorText(ApplySingleColor(overLife, particles, 0)), ColorText(c.single)) << ColorText(c.module);
+        EXPECT_EQ(ColorText(ApplySingleColor(bySpeed, particles, 0)), ColorText(c.single)) << ColorText(c.module);
     }
 }
 
@@ -169,11 +169,11 @@ TEST(ParticleColorModules, ColourBySpeedReadsTheGradientAtTheSpeedWithinItsRange
     const std::vector<ColorRGBA32> bySpeedColors = ApplyColors(bySpeed, particles);
     const std::vector<ColorRGBA32> overLifeColors = ApplyColors(overLife, particles);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(Text(bySpeedColors[i]), Text(overLifeColors[i])) << i;
+        EXPECT_EQ(ColorText(bySpeedColors[i]), ColorText(overLifeColors[i])) << i;
     // The table blend reaches 254 of 255 at the end of the segment.
-    EXPECT_EQ(Text(bySpeedColors[0]), "0,0,0,0");
+    EXPECT_EQ(ColorText(bySpeedColors[0]), "0,0,0,0");
     EXPECT_NEAR(bySpeedColors[1].r, 127, 2);
-    EXPECT_EQ(Text(bySpeedColors[2]), "254,254,254,254");
+    EXPECT_EQ(ColorText(bySpeedColors[2]), "254,254,254,254");
     // The single form agrees within the one unit its product may lose.
     for (size_t i = 0; i < 3; ++i)
     {
@@ -201,12 +201,12 @@ TEST(ParticleColorModules, AnEmptySpeedRangeWrittenAfterLoadingIsAStepAtItsLower
     SetTestSpeeds(particles, speeds, 3);
     // Below 3 the gradient's start, at and above it its end (254: a full blend weight).
     const std::vector<ColorRGBA32> colors = ApplyColors(module, particles);
-    EXPECT_EQ(Text(colors[0]), "0,0,0,0");
-    EXPECT_EQ(Text(colors[1]), "254,254,254,254");
-    EXPECT_EQ(Text(colors[2]), "254,254,254,254");
-    EXPECT_EQ(Text(ApplySingleColor(module, particles, 0)), "0,0,0,0");
-    EXPECT_EQ(Text(ApplySingleColor(module, particles, 1)), "254,254,254,254");
-    EXPECT_EQ(Text(ApplySingleColor(module, particles, 2)), "254,254,254,254");
+    EXPECT_EQ(ColorText(colors[0]), "0,0,0,0");
+    EXPECT_EQ(ColorText(colors[1]), "254,254,254,254");
+    EXPECT_EQ(ColorText(colors[2]), "254,254,254,254");
+    EXPECT_EQ(ColorText(ApplySingleColor(module, particles, 0)), "0,0,0,0");
+    EXPECT_EQ(ColorText(ApplySingleColor(module, particles, 1)), "254,254,254,254");
+    EXPECT_EQ(ColorText(ApplySingleColor(module, particles, 2)), "254,254,254,254");
 }
 
 TEST(ParticleColorModules, RandomColoursStayWithTheParticleAndDifferBetweenTheModules)
@@ -227,7 +227,7 @@ TEST(ParticleColorModules, RandomColoursStayWithTheParticleAndDifferBetweenTheMo
     int differ = 0;
     for (size_t i = 0; i < 16; ++i)
     {
-        EXPECT_EQ(Text(a[i]), Text(b[i])) << i;
+        EXPECT_EQ(ColorText(a[i]), ColorText(b[i])) << i;
         const float r = ParticleRandom01(young.randomSeed[i] + kParticleRandomColorOverLifetime);
         EXPECT_EQ(a[i].r, Lerp8(overLife.gradient.minColor, overLife.gradient.maxColor, RandomToWeight8(r)).r);
         differ += a[i].r != s[i].r ? 1 : 0;
@@ -267,10 +267,10 @@ TEST(ParticleColorModules, TwoGradientsAndFixedModesUseTheirOwnLoops)
 
 namespace
 {
-struct Sizes
+struct RenderSizes
 {
     std::vector<float> axis[3];
-    explicit Sizes(size_t n)
+    explicit RenderSizes(size_t n)
     {
         for (auto& a : axis)
             a.assign(n, 1.0f);
@@ -299,7 +299,7 @@ TEST(ParticleSizeModules, ConstantsScaleAndNegativeValuesGiveZeroInBothForms)
         module.curve.scalar = c.scalar;
         ParticleArrays particles;
         FillTestParticles(particles, 5);
-        Sizes sizes(5);
+        RenderSizes sizes(5);
         for (float& s : sizes.axis[0])
             s = 2.0f;
         module.Apply(particles, sizes.Pointers());
@@ -316,7 +316,7 @@ TEST(ParticleSizeModules, ConstantsScaleAndNegativeValuesGiveZeroInBothForms)
     SizeModule fresh;
     ParticleArrays particles;
     FillTestParticles(particles, 4);
-    Sizes sizes(4);
+    RenderSizes sizes(4);
     fresh.Apply(particles, sizes.Pointers());
     for (float s : sizes.axis[0])
         EXPECT_EQ(s, 1.0f);
@@ -325,13 +325,13 @@ TEST(ParticleSizeModules, ConstantsScaleAndNegativeValuesGiveZeroInBothForms)
 TEST(ParticleSizeModules, AShrinkingCurveReachesZeroAtTheEndInBothForms)
 {
     SizeModule module;
-    SetLine(module.curve, 1.0f, 0.0f);
+    SetDrawCurveLine(module.curve, 1.0f, 0.0f);
     ParticleArrays particles;
     FillTestParticles(particles, 5);
     const float ages[5] = {0.0f, 25.0f, 50.0f, 75.0f, 100.0f};
     for (size_t i = 0; i < 5; ++i)
         particles.agePercent[i] = ages[i];
-    Sizes sizes(5);
+    RenderSizes sizes(5);
     module.Apply(particles, sizes.Pointers());
     for (size_t i = 0; i < 5; ++i)
     {
@@ -356,14 +356,14 @@ TEST(ParticleSizeModules, SeparateAxesUseTheirCurvesOnlyWithThreeSizes)
     }
     ParticleArrays threeD;
     FillTestParticles(threeD, 2, true);
-    Sizes sizes(2);
+    RenderSizes sizes(2);
     module.Apply(threeD, sizes.Pointers());
     EXPECT_EQ(sizes.axis[0][1], 2.0f);
     EXPECT_EQ(sizes.axis[1][1], 3.0f);
     EXPECT_EQ(sizes.axis[2][1], 4.0f);
     // Without separate axes every axis takes `curve`.
     module.separateAxes = false;
-    Sizes shared(2);
+    RenderSizes shared(2);
     module.Apply(threeD, shared.Pointers());
     for (int a = 0; a < 3; ++a)
         EXPECT_EQ(shared.axis[a][0], 2.0f) << a;
@@ -381,14 +381,14 @@ TEST(ParticleSizeModules, TwoCurvesBlendByTheParticleNumberWhenTheyHaveAPolynomi
 {
     SizeModule module;
     module.curve.minMaxState = kMMCTwoCurves;
-    SetLine(module.curve, 1.0f, 1.0f);
-    SetLine(module.curve, 3.0f, 3.0f, &module.curve.minCurve);
+    SetDrawCurveLine(module.curve, 1.0f, 1.0f);
+    SetDrawCurveLine(module.curve, 3.0f, 3.0f, &module.curve.minCurve);
     module.curve.minMaxState = kMMCTwoCurves;
     module.curve.BuildOptimizedCurves();
     ASSERT_TRUE(module.curve.IsOptimized());
     ParticleArrays particles;
     FillTestParticles(particles, 4);
-    Sizes sizes(4);
+    RenderSizes sizes(4);
     module.Apply(particles, sizes.Pointers());
     for (size_t i = 0; i < 4; ++i)
     {
@@ -445,7 +445,7 @@ TEST(ParticleSheetModule, DefaultsRunThroughTheSheetOnceAndStayBelowTheLastFrame
     EXPECT_TRUE(uv.randomRow);
     uv.tilesX = 4;
     std::vector<float> v;
-    EXPECT_EQ(Frames(uv, {0.0f, 50.0f, 99.999f}, &v), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(SheetFrames(uv, {0.0f, 50.0f, 99.999f}, &v), (std::vector<int>{0, 1, 3}));
     EXPECT_NEAR(v[1], 0.49995f, 1e-5f);
     EXPECT_LT(v[2], 1.0f);
 
@@ -453,7 +453,7 @@ TEST(ParticleSheetModule, DefaultsRunThroughTheSheetOnceAndStayBelowTheLastFrame
     uv.cycles = 2.7f;
     uv.CheckConsistency();
     EXPECT_EQ(uv.cycles, 2.0f);
-    EXPECT_EQ(Frames(uv, {0.0f, 12.6f, 37.6f, 50.1f, 62.6f, 87.6f}), (std::vector<int>{0, 1, 3, 0, 1, 3}));
+    EXPECT_EQ(SheetFrames(uv, {0.0f, 12.6f, 37.6f, 50.1f, 62.6f, 87.6f}), (std::vector<int>{0, 1, 3, 0, 1, 3}));
 }
 
 TEST(ParticleSheetModule, AConstantStartFrameWithAConstantCurveGivesEveryParticleOneFrame)
@@ -465,7 +465,7 @@ TEST(ParticleSheetModule, AConstantStartFrameWithAConstantCurveGivesEveryParticl
     uv.frameOverTime.minMaxState = kMMCScalar;
     uv.frameOverTime.scalar = 0.0f;
     std::vector<float> v;
-    EXPECT_EQ(Frames(uv, {0.0f, 30.0f, 99.0f}, &v), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(SheetFrames(uv, {0.0f, 30.0f, 99.0f}, &v), (std::vector<int>{2, 2, 2}));
     for (float x : v)
         EXPECT_EQ(x, 0.5f);
 }
@@ -486,7 +486,7 @@ TEST(ParticleSheetModule, ASingleRowKeepsItsFrames)
         uv.rowIndex = c.rowIndex;
         uv.randomRow = false;
         std::vector<float> v;
-        const std::vector<int> frames = Frames(uv, {0.0f, 20.0f, 50.0f, 80.0f, 99.9f}, &v);
+        const std::vector<int> frames = SheetFrames(uv, {0.0f, 20.0f, 50.0f, 80.0f, 99.9f}, &v);
         for (size_t i = 0; i < v.size(); ++i)
         {
             EXPECT_GE(v[i], c.low) << c.tilesY << " particle " << i;

@@ -22,9 +22,9 @@
 namespace
 {
 // A trail module over n particles with trail rings, and the main settings and state it reads.
-struct Trails
+struct TrailFixture
 {
-    explicit Trails(size_t n)
+    explicit TrailFixture(size_t n)
     {
         FillTestParticles(particles, n);
         particles.SetUsesTrails(true);
@@ -56,7 +56,7 @@ struct Trails
 };
 
 // Gives particle i the stored points (oldest first) at time 0.
-void StorePoints(ParticleArrays& particles, size_t i, const std::vector<Vector3f>& points)
+void StoreTrailPoints(ParticleArrays& particles, size_t i, const std::vector<Vector3f>& points)
 {
     ParticleTrails& t = particles.trails;
     while (t.pointsPerParticle < points.size())
@@ -69,9 +69,9 @@ void StorePoints(ParticleArrays& particles, size_t i, const std::vector<Vector3f
 }
 
 // A trail job over the given particles and module, identity matrices, no size or colour modules.
-struct Ribbons
+struct RibbonFixture
 {
-    explicit Ribbons(size_t n)
+    explicit RibbonFixture(size_t n)
     {
         FillTestParticles(particles, n);
         particles.SetUsesTrails(true);
@@ -107,7 +107,7 @@ struct Ribbons
     ParticleTrailGeometryJob job;
 };
 
-float HalfWidth(const TrailVertex& a, const TrailVertex& b)
+float RibbonHalfWidth(const TrailVertex& a, const TrailVertex& b)
 {
     return 0.5f * std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -117,7 +117,7 @@ float HalfWidth(const TrailVertex& a, const TrailVertex& b)
 
 TEST(ParticleTrailModule, AParticleRecordsAPointOnlyWhenItMovesFartherThanTheMinimumDistance)
 {
-    Trails t(1);
+    TrailFixture t(1);
     for (int step = 0; step < 5; ++step)
         t.Step(0.1f);
     EXPECT_EQ(t.Points(0).size(), 1u) << "a particle at rest records one point";
@@ -146,7 +146,7 @@ TEST(ParticleTrailModule, AParticleRecordsAPointOnlyWhenItMovesFartherThanTheMin
 TEST(ParticleTrailModule, PointsOlderThanTheTrailLifetimeExpireFromTheOldestEnd)
 {
     // Lifetime 0.5 of a 4-second particle: points older than 2 seconds by the module's clock go.
-    Trails t(1);
+    TrailFixture t(1);
     t.trail.lifetime.scalar = 0.5f;
     t.trail.lifetime.BuildOptimizedCurves();
     t.particles.invStartLifetime[0] = 0.25f;
@@ -168,7 +168,7 @@ TEST(ParticleTrailModule, PointsOlderThanTheTrailLifetimeExpireFromTheOldestEnd)
 
 TEST(ParticleTrailModule, TheFifthPointGrowsEveryRingToEightKeepingTheOrder)
 {
-    Trails t(3);
+    TrailFixture t(3);
     EXPECT_EQ(t.particles.trails.pointsPerParticle, 4u);
     for (int step = 0; step < 4; ++step)
     {
@@ -202,7 +202,7 @@ TEST(ParticleTrailModule, TheFifthPointGrowsEveryRingToEightKeepingTheOrder)
 
 TEST(ParticleTrailModule, RatioGivesTheSameParticlesTrailsEveryFrame)
 {
-    Trails t(200);
+    TrailFixture t(200);
     t.trail.ratio = 0.5f;
     t.Step(0.1f);
     std::vector<bool> first(200);
@@ -228,10 +228,10 @@ TEST(ParticleTrailModule, RatioGivesTheSameParticlesTrailsEveryFrame)
 
 TEST(ParticleTrailModule, VertexCountIsTwicePointsPlusFourPerTrailAndChecksClamp)
 {
-    Trails t(4);
+    TrailFixture t(4);
     t.trail.ComputeVertexCount(t.particles);
     EXPECT_EQ(t.trail.vertexCount, 0u);
-    StorePoints(t.particles, 2, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    StoreTrailPoints(t.particles, 2, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     t.trail.ComputeVertexCount(t.particles);
     EXPECT_EQ(t.trail.vertexCount, 10u);
 
@@ -281,7 +281,7 @@ TEST(ParticleTrailModule, AParticleBornIntoAFreedSlotStartsWithoutATrail)
         ParticleArrays particles;
         FillTestParticles(particles, n);
         particles.SetUsesTrails(true);
-        StorePoints(particles, n - 1, {{7, 7, 7}, {8, 8, 8}});
+        StoreTrailPoints(particles, n - 1, {{7, 7, 7}, {8, 8, 8}});
         particles.agePercent[n - 1] = 101.0f;
         size_t count = particles.GetParticleCount();
         particles.SweepDeadParticles(count, 0);
@@ -299,9 +299,9 @@ TEST(ParticleTrailModule, AParticleBornIntoAFreedSlotStartsWithoutATrail)
 
 TEST(ParticleTrailGeometry, OneStoredPointGivesSixVerticesWithTheEndsWrittenTwice)
 {
-    Ribbons r(2);
+    RibbonFixture r(2);
     r.particles.position[0][0] = 1.0f;
-    StorePoints(r.particles, 0, {{0, 0, 0}});
+    StoreTrailPoints(r.particles, 0, {{0, 0, 0}});
     ASSERT_EQ(r.Needed(), 6u);
     const std::vector<TrailVertex> v = r.Generate(6);
     EXPECT_EQ(std::memcmp(&v[0], &v[1], sizeof(TrailVertex)), 0);
@@ -311,12 +311,12 @@ TEST(ParticleTrailGeometry, OneStoredPointGivesSixVerticesWithTheEndsWrittenTwic
     EXPECT_FLOAT_EQ((v[3].x + v[4].x) * 0.5f, 0.0f);
     EXPECT_EQ(v[1].v, 1.0f);
     EXPECT_EQ(v[2].v, 0.0f);
-    EXPECT_NEAR(HalfWidth(v[1], v[2]), 0.5f, 1e-5f);
+    EXPECT_NEAR(RibbonHalfWidth(v[1], v[2]), 0.5f, 1e-5f);
 
     // Two particles join into one strip; a third without points takes nothing.
-    Ribbons two(3);
-    StorePoints(two.particles, 0, {{0, 0, 0}, {0, 1, 0}});
-    StorePoints(two.particles, 2, {{5, 0, 0}});
+    RibbonFixture two(3);
+    StoreTrailPoints(two.particles, 0, {{0, 0, 0}, {0, 1, 0}});
+    StoreTrailPoints(two.particles, 2, {{5, 0, 0}});
     two.particles.position[0][2] = 6.0f;
     two.particles.position[1][0] = 2.0f;
     ASSERT_EQ(two.Needed(), 8u + 6u);
@@ -332,10 +332,10 @@ TEST(ParticleTrailGeometry, TextureCoordinatesStretchOrTileAlongTheTrail)
 {
     for (int mode : {kParticleTrailTextureStretch, kParticleTrailTextureTile})
     {
-        Ribbons r(1);
+        RibbonFixture r(1);
         r.trail.textureMode = mode;
         r.particles.position[0][0] = 0.0f;
-        StorePoints(r.particles, 0, {{10, 0, 0}, {4, 0, 0}});
+        StoreTrailPoints(r.particles, 0, {{10, 0, 0}, {4, 0, 0}});
         const std::vector<TrailVertex> v = r.Generate(r.Needed());
         const float end = mode == kParticleTrailTextureTile ? 10.0f : 1.0f;
         EXPECT_FLOAT_EQ(v[1].u, 0.0f) << mode;
@@ -355,9 +355,9 @@ TEST(ParticleTrailGeometry, ColoursComeFromTheParticleAndBothGradients)
     for (const Case& c : {Case{false, false, {255, 255, 255, 255}}, Case{true, false, {200, 100, 50, 255}},
                           Case{true, true, {100, 50, 25, 128}}})
     {
-        Ribbons r(1);
+        RibbonFixture r(1);
         r.particles.color[0] = ColorRGBA32(200, 100, 50, 255).GetUInt32();
-        StorePoints(r.particles, 0, {{1, 0, 0}});
+        StoreTrailPoints(r.particles, 0, {{1, 0, 0}});
         r.job.inheritParticleColor = c.inherit;
         ColorModule colorModule;
         colorModule.SetEnabled(c.colorModule);
@@ -368,13 +368,13 @@ TEST(ParticleTrailGeometry, ColoursComeFromTheParticleAndBothGradients)
             EXPECT_EQ(v.color, c.expected) << c.inherit << c.colorModule;
     }
     // The trail colour runs along the trail; the lifetime colour multiplies it.
-    Ribbons r(1);
+    RibbonFixture r(1);
     r.job.inheritParticleColor = false;
     r.trail.colorOverTrail.minMaxState = kMMGGradient;
     const GradientColorKey keys[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
     r.trail.colorOverTrail.maxGradient.SetColorKeys(keys, 2);
     r.trail.colorOverLifetime.maxColor = ColorRGBA32(255, 0, 255, 255);
-    StorePoints(r.particles, 0, {{1, 0, 0}});
+    StoreTrailPoints(r.particles, 0, {{1, 0, 0}});
     const std::vector<TrailVertex> v = r.Generate(r.Needed());
     EXPECT_EQ(v[1].color, ColorRGBA32(255, 0, 255, 255));
     EXPECT_LE(v[4].color.r, 1);
@@ -394,16 +394,16 @@ TEST(ParticleTrailGeometry, WidthsFollowTheCurveTheSizeAndTheMeanSystemScale)
                           Case{{1, 1, 8}, 1.0f, true, 1.0f}, Case{{1, 1, 1}, 3.0f, true, 1.5f},
                           Case{{1, 1, 1}, 3.0f, false, 0.5f}, Case{{-1, 1, 1}, 1.0f, true, 0.5f}})
     {
-        Ribbons r(1);
+        RibbonFixture r(1);
         r.job.systemScale = c.scale;
         r.job.sizeAffectsWidth = c.sizeAffectsWidth;
         r.particles.size[0][0] = c.size;
-        StorePoints(r.particles, 0, {{1, 0, 0}});
+        StoreTrailPoints(r.particles, 0, {{1, 0, 0}});
         const std::vector<TrailVertex> v = r.Generate(r.Needed());
-        EXPECT_NEAR(HalfWidth(v[1], v[2]), c.halfWidth, 1e-5f) << c.scale.z << " size " << c.size;
+        EXPECT_NEAR(RibbonHalfWidth(v[1], v[2]), c.halfWidth, 1e-5f) << c.scale.z << " size " << c.size;
     }
     // The size module scales the width; the width curve thins the trail towards its end.
-    Ribbons r(1);
+    RibbonFixture r(1);
     SizeModule sizeModule;
     sizeModule.SetEnabled(true);
     sizeModule.curve.minMaxState = kMMCScalar;
@@ -413,20 +413,20 @@ TEST(ParticleTrailGeometry, WidthsFollowTheCurveTheSizeAndTheMeanSystemScale)
     const Keyframe keys[2] = {Keyframe(0.0f, 1.0f, -1.0f, -1.0f), Keyframe(1.0f, 0.0f, -1.0f, -1.0f)};
     r.trail.widthOverTrail.maxCurve.SetKeys(keys, 2);
     r.trail.widthOverTrail.BuildOptimizedCurves();
-    StorePoints(r.particles, 0, {{2, 0, 0}, {1, 0, 0}});
+    StoreTrailPoints(r.particles, 0, {{2, 0, 0}, {1, 0, 0}});
     const std::vector<TrailVertex> v = r.Generate(r.Needed());
-    EXPECT_NEAR(HalfWidth(v[1], v[2]), 2.0f, 1e-5f);
-    EXPECT_NEAR(HalfWidth(v[3], v[4]), 1.0f, 1e-5f);
-    EXPECT_NEAR(HalfWidth(v[5], v[6]), 0.0f, 1e-5f);
+    EXPECT_NEAR(RibbonHalfWidth(v[1], v[2]), 2.0f, 1e-5f);
+    EXPECT_NEAR(RibbonHalfWidth(v[3], v[4]), 1.0f, 1e-5f);
+    EXPECT_NEAR(RibbonHalfWidth(v[5], v[6]), 0.0f, 1e-5f);
 }
 
 TEST(ParticleTrailGeometry, AWorldSpaceTrailOfADeadParticleLeadsFromItsNewestPoint)
 {
-    Ribbons r(1);
+    RibbonFixture r(1);
     r.job.worldSpaceInLocalSystem = true;
     r.job.systemLocalToWorldMatrix.SetTranslate(Vector3f(100.0f, 0.0f, 0.0f));
     r.particles.position[0][0] = 1.0f;
-    StorePoints(r.particles, 0, {{0, 0, 0}, {3, 0, 0}});
+    StoreTrailPoints(r.particles, 0, {{0, 0, 0}, {3, 0, 0}});
     std::vector<TrailVertex> v = r.Generate(r.Needed());
     EXPECT_FLOAT_EQ((v[1].x + v[2].x) * 0.5f, 101.0f) << "a live particle leads from its world position";
     r.particles.agePercent[0] = 100.00001f;
@@ -437,12 +437,12 @@ TEST(ParticleTrailGeometry, AWorldSpaceTrailOfADeadParticleLeadsFromItsNewestPoi
 
 TEST(ParticleTrailGeometry, LongTrailsAndTooLittleRoomWriteWithinTheInstruction)
 {
-    Ribbons r(2);
+    RibbonFixture r(2);
     std::vector<Vector3f> points;
     for (int k = 0; k < 300; ++k)
         points.emplace_back(float(k), float(k % 2), 0.0f);
-    StorePoints(r.particles, 0, points);
-    StorePoints(r.particles, 1, {{0, 5, 0}});
+    StoreTrailPoints(r.particles, 0, points);
+    StoreTrailPoints(r.particles, 1, {{0, 5, 0}});
     ASSERT_EQ(r.particles.trails.pointsPerParticle, 512u);
     const uint32_t needed = r.Needed();
     ASSERT_EQ(needed, 2u * 300 + 4 + 6);
