@@ -2,6 +2,7 @@
 // trail rings of reused particle slots, and the trail geometry job's ribbons (vertex count and
 // joins, texture coordinates, colours, widths, the leading point of world-space trails).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleTrailGeometryJob.h"
+#include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestArrays.h"
 #include "TestSupport/TransferRoundTrip.h"
 
@@ -454,4 +456,50 @@ TEST(ParticleTrailGeometry, LongTrailsAndTooLittleRoomWriteWithinTheInstruction)
     const std::vector<TrailVertex> cut = r.Generate(2 * 300 + 4 + 3);
     EXPECT_EQ(std::memcmp(&cut[604], &cut[603], sizeof(TrailVertex)), 0);
     EXPECT_EQ(std::memcmp(&cut[606], &cut[603], sizeof(TrailVertex)), 0);
+}
+
+// --- Trails in the system's update ---------------------------------------------------------------
+
+TEST_F(ParticleEngineTest, ADeadParticleKeptForItsTrailStaysUntilItsLastPointExpires)
+{
+    ParticleSystem& system = MakeSystem("Trailed");
+    system.GetEmissionModule().SetEnabled(false);
+    system.GetShapeModule().SetEnabled(false);
+    system.Stop(0);
+    TrailModule& trail = system.GetTrailModule();
+    trail.SetEnabled(true);
+    trail.dieWithParticles = false;
+    trail.lifetime.scalar = 0.5f;
+    trail.lifetime.BuildOptimizedCurves();
+    system.EnsureOptionalArrays();
+    GiveParticles(system, 1);
+    ParticleArrays& p = system.GetParticles();
+    p.velocity[0][0] = 1.0f;
+    p.invStartLifetime[0] = 1.0f;
+
+    // Four steps of 0.25 s through a one-second life record a point each while alive.
+    int32_t most = 0;
+    for (int step = 0; step < 4; ++step)
+    {
+        system.SimulateStep(0, 0.25f, nullptr);
+        most = std::max(most, p.trails.count[0]);
+    }
+    EXPECT_EQ(most, 3) << "the points of 0.25, 0.5 and 0.75 s; none once the life is over";
+    trail.ComputeVertexCount(p);
+    EXPECT_EQ(trail.vertexCount, 2u * uint32_t(p.trails.count[0]) + 4u);
+    const float diedAt = p.position[0][0];
+    int steps = 0;
+    while (p.GetParticleCount() == 1 && steps < 10)
+    {
+        system.SimulateStep(0, 0.25f, nullptr);
+        ++steps;
+        if (p.GetParticleCount() == 1)
+        {
+            EXPECT_EQ(p.position[0][0], diedAt) << "kept in place, step " << steps;
+            EXPECT_GT(p.agePercent[0], 100.0f);
+        }
+    }
+    EXPECT_EQ(p.GetParticleCount(), 0u);
+    EXPECT_GE(steps, 2) << "removed only after its points expired";
+    EXPECT_LE(steps, 4);
 }
