@@ -36,8 +36,23 @@ void ApplyParticleSizeCurves(const MinMaxCurve* const axisCurves[3], uint32_t se
     // Y and Z may be the very X array when the renderer keeps one size per particle.
     const int axes = particles.uses3DSize && sizes[1] != nullptr && sizes[2] != nullptr && sizes[1] != sizes[0] ? 3 : 1;
     ParticleCurvePath paths[3];
+    bool allConstant = true;
     for (int k = 0; k < axes; ++k)
+    {
         paths[k] = ParticleSizeCurvePath(*axisCurves[k]);
+        allConstant = allConstant && paths[k] == ParticleCurvePath::kConstant;
+    }
+    // Constants cost one multiplication per entry.
+    if (allConstant)
+    {
+        for (int k = 0; k < axes; ++k)
+        {
+            const float factor = axisCurves[k]->scalar > 0.0f ? axisCurves[k]->scalar : 0.0f;
+            for (size_t i = 0; i < count; ++i)
+                sizes[k][i] *= factor;
+        }
+        return;
+    }
     const uint32_t* seeds = particles.randomSeed.data();
     for (size_t base = 0; base < count; base += 4)
     {
