@@ -154,12 +154,26 @@ void Report(QorvString* name, bool accepted)
         Skarrow_AnalyticsTracker_LogPopupDeclined(name, nullptr);
 }
 
+// A button answers only while its popup shows: a second press that arrives after the first one
+// closed the popup (two touches in one frame, a queued message) grants and reports nothing.
+bool Shown(Popup* self)
+{
+    return Alive(self) && reinterpret_cast<Skarrow_UIScreen_t*>(self)->isVisible;
+}
+
+// The report under the analytics name read before the steps ran, then the closing.
+void ReportAndClose(Popup* self, QorvString* analyticsName, bool accepted)
+{
+    Report(analyticsName, accepted);
+    if (Alive(self))
+        Skarrow_TipPopup_Close(self, nullptr);
+}
+
 // The plain answer: the report under the analytics name, then the closing.
 void Answer(Popup* self, bool accepted)
 {
-    Report(Skarrow_TipPopup_get_AnalyticsName(NullCheck(self), nullptr), accepted);
-    if (Alive(self))
-        Skarrow_TipPopup_Close(self, nullptr);
+    if (Shown(self))
+        ReportAndClose(self, Skarrow_TipPopup_get_AnalyticsName(self, nullptr), accepted);
 }
 } // namespace SkarrowTipPopups
 
@@ -267,12 +281,16 @@ extern "C" void Skarrow_TipPopupA_GrantAndLeave(Skarrow_TipPopupA_t* self, const
 
 extern "C" void Skarrow_TipPopupA_OnAccept(Skarrow_TipPopupA_t* self, const QorvMethod*)
 {
+    if (!TipSteps::Shown(TipSteps::Base(NullCheck(self))))
+        return;
     Skarrow_TipPopupA_GrantAndLeave(self, nullptr);
     TipSteps::Report(qorv::codegen::NewString("TipHeadstartGift"), true);
 }
 
 extern "C" void Skarrow_TipPopupA_OnDecline(Skarrow_TipPopupA_t* self, const QorvMethod*)
 {
+    if (!TipSteps::Shown(TipSteps::Base(NullCheck(self))))
+        return;
     Skarrow_TipPopupA_GrantAndLeave(self, nullptr);
     TipSteps::Report(qorv::codegen::NewString("TipHeadstartGift"), false);
 }
@@ -313,10 +331,12 @@ extern "C" void Skarrow_TipPopupC_FillLabels(Skarrow_TipPopupC_t* self, const Qo
 
 extern "C" void Skarrow_TipPopupC_OnAccept(Skarrow_TipPopupC_t* self, const QorvMethod*)
 {
-    NullCheck(self);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* analyticsName = Skarrow_TipPopup_get_AnalyticsName(popup, nullptr);
     TipSteps::QueuePopup("WordHuntPopup");
-    if (TipSteps::Alive(self))
-        TipSteps::Answer(TipSteps::Base(self), true);
+    TipSteps::ReportAndClose(popup, analyticsName, true);
 }
 
 // --- TipPopupD: the friends tip ---
@@ -357,7 +377,10 @@ extern "C" void Skarrow_TipPopupD_MarkAnsweredAndLeave(Skarrow_TipPopupD_t*, con
 extern "C" void Skarrow_TipPopupD_OnAccept(Skarrow_TipPopupD_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TipPopupD_OnAccept);
-    NullCheck(self);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* analyticsName = Skarrow_TipPopup_get_AnalyticsName(popup, nullptr);
     Skarrow_TipPopupD_MarkAnsweredAndLeave(self, nullptr);
     Skarrow_ScreenController_t* controller = TipSteps::Controller();
     if (controller != nullptr && Skarrow_SocialManager_get_HostExists(nullptr))
@@ -368,16 +391,17 @@ extern "C" void Skarrow_TipPopupD_OnAccept(Skarrow_TipPopupD_t* self, const Qorv
         if (Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr); TipSteps::Alive(social))
             Skarrow_SocialManager_StartFacebookLogin(social, callback, nullptr);
     }
-    if (TipSteps::Alive(self))
-        TipSteps::Answer(TipSteps::Base(self), true);
+    TipSteps::ReportAndClose(popup, analyticsName, true);
 }
 
 extern "C" void Skarrow_TipPopupD_OnDecline(Skarrow_TipPopupD_t* self, const QorvMethod*)
 {
-    NullCheck(self);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* analyticsName = Skarrow_TipPopup_get_AnalyticsName(popup, nullptr);
     Skarrow_TipPopupD_MarkAnsweredAndLeave(self, nullptr);
-    if (TipSteps::Alive(self))
-        TipSteps::Answer(TipSteps::Base(self), false);
+    TipSteps::ReportAndClose(popup, analyticsName, false);
 }
 
 // --- TipPopupE: the hoverboard gift ---
@@ -429,20 +453,22 @@ extern "C" void Skarrow_TipPopupE_Grant(Skarrow_TipPopupE_t*, const QorvMethod*)
 
 extern "C" void Skarrow_TipPopupE_OnAccept(Skarrow_TipPopupE_t* self, const QorvMethod*)
 {
-    QorvString* event = Skarrow_TipPopupE_get_VariantEvent(NullCheck(self), nullptr);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* event = Skarrow_TipPopupE_get_VariantEvent(self, nullptr);
     Skarrow_TipPopupE_Grant(self, nullptr);
-    TipSteps::Report(event, true);
-    if (TipSteps::Alive(self))
-        Skarrow_TipPopup_Close(TipSteps::Base(self), nullptr);
+    TipSteps::ReportAndClose(popup, event, true);
 }
 
 extern "C" void Skarrow_TipPopupE_OnDecline(Skarrow_TipPopupE_t* self, const QorvMethod*)
 {
-    QorvString* event = Skarrow_TipPopupE_get_VariantEvent(NullCheck(self), nullptr);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* event = Skarrow_TipPopupE_get_VariantEvent(self, nullptr);
     Skarrow_TipPopupE_Grant(self, nullptr);
-    TipSteps::Report(event, false);
-    if (TipSteps::Alive(self))
-        Skarrow_TipPopup_Close(TipSteps::Base(self), nullptr);
+    TipSteps::ReportAndClose(popup, event, false);
 }
 
 // --- TipPopupF: the word streak tip ---
@@ -466,10 +492,12 @@ extern "C" void Skarrow_TipPopupF_FillLabels(Skarrow_TipPopupF_t* self, const Qo
 
 extern "C" void Skarrow_TipPopupF_OnAccept(Skarrow_TipPopupF_t* self, const QorvMethod*)
 {
-    NullCheck(self);
+    TipSteps::Popup* popup = TipSteps::Base(NullCheck(self));
+    if (!TipSteps::Shown(popup))
+        return;
+    QorvString* analyticsName = Skarrow_TipPopup_get_AnalyticsName(popup, nullptr);
     TipSteps::QueuePopup("WordHuntPopup");
-    if (TipSteps::Alive(self))
-        TipSteps::Answer(TipSteps::Base(self), true);
+    TipSteps::ReportAndClose(popup, analyticsName, true);
 }
 
 // --- ScreenController: the friends tip's log-in ---

@@ -214,6 +214,35 @@ TEST_F(TipPopups, TheGiftsAreGrantedOnBothButtons)
     }
 }
 
+// A second press that reaches a gift after the first one closed it (two touches in one frame)
+// grants and reports nothing more.
+TEST_F(TipPopups, ASecondPressAfterTheFirstClosedTheGiftGrantsNothing)
+{
+    struct Case
+    {
+        const char* popup;
+        int32_t type;
+        bool accept;
+    };
+    for (const Case& each : {Case{"TipPopupA", 3, true}, Case{"TipPopupE", 1, false}})
+    {
+        SCOPED_TRACE(each.popup);
+        Skarrow_TipPopup_t* popup = Open(each.popup);
+        ASSERT_NE(popup, nullptr);
+        const int32_t before = Count(each.type);
+        Answers();
+        Press(popup, each.accept);
+        Press(popup, !each.accept);
+        Press(popup, each.accept);
+        Step(0.02);
+        EXPECT_EQ(Count(each.type), before + 3);
+        EXPECT_EQ(Answers().size(), 1u);
+        Skarrow_ScreenController_CloseAllPopups(m_Controller, nullptr);
+        Switch(Texts::kMainScreenName);
+        Step(0.02);
+    }
+}
+
 // The headstart flag marks the profile changed only when it changes.
 TEST_F(TipPopups, TheHeadstartFlagMarksTheProfileOnlyWhenItChanges)
 {
