@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include <algorithm>
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -160,7 +161,7 @@ template <class TransferFunction> void TriggerModule::Transfer(TransferFunction&
     {
         for (int k = 0; k < 6; ++k)
         {
-            PPtr<Object> shape(collisionShapeIDs[k]);
+            PPtr<Vexel::Component> shape(collisionShapeIDs[k]);
             transfer.Transfer(shape, kShapeNames[k]);
             collisionShapeIDs[k] = shape.GetInstanceID();
         }
@@ -170,7 +171,7 @@ template <class TransferFunction> void TriggerModule::Transfer(TransferFunction&
         ParticleSystemModule::Transfer(transfer);
         for (int k = 0; k < 6; ++k)
         {
-            PPtr<Object> shape(collisionShapeIDs[k]);
+            PPtr<Vexel::Component> shape(collisionShapeIDs[k]);
             transfer.Transfer(shape, kShapeNames[k]);
             collisionShapeIDs[k] = shape.GetInstanceID();
         }
