@@ -143,22 +143,24 @@ void CollisionModule::PreparePlanes(ParticleSystemRuntimeState& state) const
         Transform* transform = id != 0 ? LiveObjectOfID<Transform>(id) : nullptr;
         if (transform == nullptr)
             continue;
-        CollisionPlane& plane = state.collisionPlanes[state.collisionPlaneCount++];
+        CollisionPlane& plane = state.worldCollisionPlanes[state.collisionPlaneCount];
         plane.normal = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 1, 0));
         plane.distance = -Dot(plane.normal, transform->GetPosition());
         NormalizePlaneRobust(plane);
         plane.transformInstanceID = id;
+        state.collisionPlanes[state.collisionPlaneCount++] = plane;
     }
 }
 
 void CollisionModule::PlanesToSimulationSpace(const ParticleSystemSettings& settings,
                                               ParticleSystemRuntimeState& state)
 {
-    if (SimulatesInWorld(settings))
-        return;
     for (int32_t k = 0; k < state.collisionPlaneCount; ++k)
     {
         CollisionPlane& plane = state.collisionPlanes[k];
+        plane = state.worldCollisionPlanes[k];
+        if (SimulatesInWorld(settings))
+            continue;
         const Vector3f point = plane.normal * -plane.distance;
         Vector3f n = state.worldToLocal.MultiplyVector3(plane.normal);
         const float length = Magnitude(n);
