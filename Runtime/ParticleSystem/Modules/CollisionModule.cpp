@@ -232,9 +232,10 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, Partic
                                   const ParticleArrays& p, size_t from, float dt,
                                   dynamic_array<CollisionCandidate>& candidates)
 {
+    // The physics of the mode; without it, world collision finds nothing.
     IRaycast* raycast = collisionMode == 0 ? GetIRaycast() : nullptr;
-    // The 2D physics offers no particle sweep: 2D world collision finds nothing.
-    if (raycast == nullptr)
+    IPhysics2D* physics2D = collisionMode == 1 ? GetIPhysics2D() : nullptr;
+    if (raycast == nullptr && physics2D == nullptr)
         return;
     const size_t count = p.GetParticleCount();
     size_t a = from, b = count;
@@ -281,8 +282,12 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, Partic
             block.radius[lane] = ParticleRadius(p, i, half);
         }
         dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
-        raycast->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits,
-                                     quality == 0 && collidesWithDynamic, maxCollisionShapes, 0, interiorCollisions);
+        if (raycast != nullptr)
+            raycast->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits,
+                                         quality == 0 && collidesWithDynamic, maxCollisionShapes, 0,
+                                         interiorCollisions);
+        else
+            physics2D->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits, maxCollisionShapes);
         for (const ParticleCollisionHit& hit : hits)
         {
             if (hit.particleIndex < 0 || size_t(hit.particleIndex) >= n)
