@@ -1058,6 +1058,65 @@ void Physics2DManager::BatchSweepParticles(const ParticleBatchRecord* records, i
     }
 }
 
+void Physics2DManager::BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                                            const dynamic_array<Object*>& colliders)
+{
+    if (records == nullptr || particleCount <= 0 || GetWorld2D() == nullptr)
+        return;
+    dynamic_array<const b2Fixture*> fixtures(kMemTempAlloc);
+    for (Object* object : colliders)
+    {
+        const Collider2D* collider =
+            object != nullptr && object->Is<Collider2D>() ? static_cast<const Collider2D*>(object) : nullptr;
+        // An inactive or disabled collider has no shapes.
+        if (collider == nullptr)
+            continue;
+        for (const b2Fixture* fixture : collider->GetShapes())
+            fixtures.push_back(fixture);
+    }
+    if (fixtures.empty())
+        return;
+    b2CircleShape circle;
+    for (int32_t k = 0; k < particleCount; ++k)
+    {
+        ParticleTouchBatchRecord& record = records[k / 4];
+        const int c = k % 4;
+        const ParticleBatchRecord& column = record.particles;
+        circle.m_radius = std::max(column.radius[c], b2_linearSlop);
+        const b2Vec2 start(column.startX[c], column.startY[c]);
+        const b2Vec2 end(column.endX[c], column.endY[c]);
+        b2Transform atEnd;
+        atEnd.Set(end, 0.0f);
+        b2Transform atStart;
+        atStart.Set(start, 0.0f);
+        bool touches = false;
+        for (size_t f = 0; f < fixtures.size() && !touches; ++f)
+        {
+            const b2Fixture& fixture = *fixtures[f];
+            const b2Shape* shape = fixture.GetShape();
+            const b2Transform& pose = fixture.GetBody()->GetTransform();
+            for (int32_t child = 0; child < shape->GetChildCount() && !touches; ++child)
+            {
+                if (b2TestOverlap(shape, child, &circle, 0, pose, atEnd))
+                {
+                    touches = true;
+                    break;
+                }
+                b2ShapeCastInput input;
+                input.proxyA.Set(shape, child);
+                input.proxyB.Set(&circle, 0);
+                input.transformA = pose;
+                input.transformB = atStart;
+                input.translationB = end - start;
+                b2ShapeCastOutput output;
+                touches = b2ShapeCast(&output, &input) && output.lambda <= 1.0f;
+            }
+        }
+        if (touches)
+            record.results[c] |= 1;
+    }
+}
+
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
                                            float maxDepth, const Collider2D* ignore)
 {

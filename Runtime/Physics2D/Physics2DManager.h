@@ -157,6 +157,8 @@ public:
     void BatchSweepParticles(const ParticleBatchRecord* records, int32_t particleCount,
                              dynamic_array<ParticleCollisionHit>& hits, uint32_t layerMask,
                              int32_t maxCandidates) override;
+    void BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                             const dynamic_array<Object*>& colliders) override;
 
 private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];

@@ -287,6 +287,14 @@ public:
     {
         (void)records, (void)particleCount, (void)hits, (void)layerMask, (void)maxCandidates;
     }
+    // The particle trigger module's test: sets bit 0 of each particle's result when its circle
+    // overlaps one of the 2D colliders (active, with shapes) at its end, or its sweep from start to
+    // end meets one; the other results are left as they are. Reads the 2D world only.
+    virtual void BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                                     const dynamic_array<Object*>& colliders)
+    {
+        (void)records, (void)particleCount, (void)colliders;
+    }
 
     // The 2D queries on the default 2D scene. Raycast normalizes the direction, casts an infinite
     // distance as 100000 units and reads the depth range as told below; it answers the number of

@@ -1,11 +1,12 @@
-// Particle world collision in 2D: the 2D physics sweeps particle circles in batches of four to the
-// first solid collider, and the collision module bounces particles off a 2D box through it, in a
-// world-space and a rotated local-space system, with the events in world space.
+// Particles and the 2D physics: circles swept in batches of four to the first solid collider, the
+// collision module bouncing particles off a 2D box in a world-space and a rotated local-space
+// system with the events in world space, and the trigger module's test against 2D colliders.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -130,5 +131,48 @@ TEST_F(Physics2DParticleQueryTest, ParticlesBounceOffABoxInWorldAndRotatedLocalS
         EXPECT_NEAR(event.velocity.y, -10.0f, 1e-3f) << c.name;
         EXPECT_EQ(event.colliderInstanceID, box.GetInstanceID());
     }
+}
+// The trigger module finds a 2D trigger box on a referenced object: the particle ending inside
+// and the one sweeping through it are inside, the one beside it outside.
+TEST_F(Physics2DParticleQueryTest, TriggersFindParticlesInsideATwoDimensionalCollider)
+{
+    GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0));
+    BoxCollider2D& box = AddBox(zone, Vector2f(2, 2));
+    box.SetIsTrigger(true);
+    ParticleSystemSettings settings{};
+    settings.moveWithTransform = 1;
+    ParticleSystemRuntimeState state;
+    TriggerModule trigger;
+    trigger.SetEnabled(true);
+    trigger.inside = kTriggerCallback;
+    trigger.outside = kTriggerCallback;
+    trigger.collisionShapeIDs[0] = zone.GetInstanceID();
+    trigger.PrepareColliders();
+    ParticleArrays particles;
+    size_t count = 3, oldCount = 0;
+    const size_t start = particles.AddParticles(16, count, oldCount);
+    // 0 ends inside; 1 crosses the box within the step (from x = -5 to x = 5); 2 stays beside it.
+    const Vector3f positions[3] = {Vector3f(0.5f, 0, 0), Vector3f(5, 0, 0), Vector3f(5, 5, 0)};
+    const Vector3f velocities[3] = {Vector3f(0, 0, 0), Vector3f(100, 0, 0), Vector3f(0, 0, 0)};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            particles.position[a][start + i] = positions[i][a];
+            particles.velocity[a][start + i] = velocities[i][a];
+            particles.animatedVelocity[a][start + i] = 0.0f;
+        }
+        particles.size[0][start + i] = 0.2f;
+        particles.agePercent[start + i] = 0.0f;
+        particles.invStartLifetime[start + i] = 0.5f;
+    }
+    particles.CompactNewBlock(start, oldCount, count);
+    trigger.Update(settings, state, particles, 0, 0.1f);
+    ASSERT_EQ(particles.triggerLists[kTriggerListInside].size(), 2u);
+    EXPECT_EQ(particles.triggerLists[kTriggerListInside][0], 0u);
+    EXPECT_EQ(particles.triggerLists[kTriggerListInside][1], 1u);
+    ASSERT_EQ(particles.triggerLists[kTriggerListOutside].size(), 1u);
+    EXPECT_EQ(particles.triggerLists[kTriggerListOutside][0], 2u);
+    trigger.ReleaseColliders();
 }
 } // namespace
