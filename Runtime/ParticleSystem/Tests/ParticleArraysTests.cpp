@@ -246,6 +246,37 @@ TEST(ParticleArrays, ARecordReadsMissingAttributesAsTheirSwitchOnValues)
     EXPECT_EQ(none.color, 5u);
 }
 
+// The collision and trigger modules' switches: trigger bits start cleared and are freed when
+// switched off (none for a system without particles); switching events off empties the list.
+TEST(ParticleArrays, TriggerBitsAndCollisionEventsFollowTheirSwitches)
+{
+    ParticleArrays empty;
+    empty.SetUsesTriggerBits(true);
+    EXPECT_EQ(empty.triggerBits.BitCount(), 0u) << "no particles, no bits";
+
+    ParticleArrays p;
+    Emit(p, 5, 0);
+    p.SetUsesTriggerBits(true);
+    ASSERT_GE(p.triggerBits.BitCount(), 5u);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(p.triggerBits.Get(i));
+    p.triggerBits.Set(3, true);
+    p.SetUsesTriggerBits(true);
+    EXPECT_TRUE(p.triggerBits.Get(3)) << "switching on again changes nothing";
+    p.SetUsesTriggerBits(false);
+    EXPECT_EQ(p.triggerBits.BitCount(), 0u);
+    p.SetUsesTriggerBits(true);
+    EXPECT_FALSE(p.triggerBits.Get(3)) << "switched on afresh: cleared";
+
+    p.SetCollisionEventsEnabled(true);
+    p.collisionEvents.resize_filled(2, ParticleCollisionEvent{});
+    p.SetCollisionEventsEnabled(true);
+    EXPECT_EQ(p.collisionEvents.size(), 2u);
+    p.SetCollisionEventsEnabled(false);
+    EXPECT_EQ(p.collisionEvents.size(), 0u);
+    EXPECT_FALSE(p.collisionEventsEnabled);
+}
+
 TEST(ParticleModuleFramework, XorShiftSeedZeroFirstFloat)
 {
     Rand random(0);
