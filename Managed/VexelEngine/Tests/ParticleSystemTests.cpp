@@ -22,8 +22,10 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -649,4 +651,47 @@ TEST_F(ParticleEventsApi, ScriptsReadTheTriggerListsAndWriteLifetimesBack)
     system->Play();
     system->UpdateNow(0.02f, 0);
     EXPECT_EQ(system->GetParticleCount(), 2u) << "the particle without lifetime is gone";
+}
+
+// The messages reach a script component, which reads the events against the other object and
+// ends the particles that entered; they die in the next update.
+TEST_F(ParticleEventsApi, AScriptReadsItsEventsAndEndsEnteredParticlesFromTheMessages)
+{
+    ParticleSystem* system = MakeSystem("Fountain");
+    system->GetSettings().moveWithTransform = 1;
+    system->GetEmissionModule().SetEnabled(false);
+    MakeSystem("Floor", false);
+    GameObject* floor = Last();
+    QorvObject* reader =
+        Call<QorvObject*>(Member("VexelEngine.GameObject", "AddComponent", {"System.Type"}),
+                          Wrap(system->GetGameObjectPtr()), TypeOf(TestClass("ParticleEventReader")));
+    ASSERT_NE(reader, nullptr);
+    auto field = [&](const char* name) -> char*
+    { return reinterpret_cast<char*>(reader) + qorv::vm::Class::GetFieldFromName(reader->klass, name)->offset; };
+    *reinterpret_cast<QorvObject**>(field("system")) = Wrap(system);
+
+    system->GetCollisionModule().SetEnabled(true);
+    system->GetCollisionModule().collisionMessages = true;
+    system->GetTriggerModule().SetEnabled(true);
+    system->GetTriggerModule().inside = 0;
+    AddEvent(*system, *floor->GetTransform(), 1.0f);
+    AddEvent(*system, *floor->GetTransform(), 2.0f);
+    GiveParticles(*system, 3);
+    ParticleArrays& p = system->GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.invStartLifetime[i] = 0.5f;
+        p.agePercent[i] = 10.0f;
+    }
+    p.triggerLists[2].resize_filled(1, 1u);
+    system->Play();
+    EXPECT_TRUE(system->SendCollisionAndTriggerMessages());
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("collisionEvents")), 2) << "one message, both events";
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("triggerMessages")), 1);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("entered")), 1);
+    EXPECT_EQ(p.triggerLists[2].size(), 0u) << "the lists are emptied after the message";
+    system->GetCollisionModule().SetEnabled(false);
+    system->GetTriggerModule().SetEnabled(false);
+    system->UpdateNow(0.02f, 0);
+    EXPECT_EQ(system->GetParticleCount(), 2u) << "the entered particle is gone";
 }
