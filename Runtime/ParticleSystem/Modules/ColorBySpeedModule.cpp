@@ -3,7 +3,6 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/TransferInstantiation.h"
 

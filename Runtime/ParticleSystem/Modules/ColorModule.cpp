@@ -1,8 +1,8 @@
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleColorPass.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/Serialize/TransferInstantiation.h"
 
 void ColorModule::Reset()
@@ -20,9 +20,7 @@ void ColorModule::Apply(const ParticleArrays& particles, uint32_t* colors) const
 
 void ColorModule::ApplySingle(const ParticleRecord& particle, ColorRGBA32& color) const
 {
-    const float t = particle.startLifetime != 0.0f
-                        ? (particle.startLifetime - particle.lifetime) / particle.startLifetime
-                        : 0.0f;
+    const float t = ParticleRecordNormalizedAge(particle);
     const float r = ParticleRandom01(particle.randomSeed + kParticleRandomColorOverLifetime);
     color = MultiplyColorsFast(gradient.Evaluate(t, r), color);
 }

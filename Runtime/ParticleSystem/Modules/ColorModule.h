@@ -31,8 +31,8 @@ public:
     // colors[i] (packed r, g, b, a, one per live particle) times the module's colour, rounded:
     // t = agePercent * 0.01.
     void Apply(const ParticleArrays& particles, uint32_t* colors) const;
-    // The same for one particle with the fast product: t = (startLifetime - lifetime) /
-    // startLifetime (0 for a start lifetime of 0).
+    // The same for one particle with the fast product: t = (startLifetime - remainingLifetime) /
+    // startLifetime (0 for a start lifetime of 0 or an infinite one).
     void ApplySingle(const ParticleRecord& particle, ColorRGBA32& color) const;
 
     static const char* GetTypeString() { return "ColorModule"; }

@@ -15,7 +15,8 @@
 // c * p / 255 rounded to the nearest integer per channel (255 leaves p as it is): the array form.
 inline ColorRGBA32 MultiplyColorsRounded(ColorRGBA32 c, ColorRGBA32 p)
 {
-    auto channel = [](uint32_t a, uint32_t b) {
+    auto channel = [](uint32_t a, uint32_t b)
+    {
         const uint32_t x = a * b + 128;
         return uint8_t((x + (x >> 8)) >> 8);
     };
@@ -62,7 +63,8 @@ void RunColorLoop(const ParticleArrays& particles, uint32_t* colors, uint32_t se
 }
 
 template <bool kMinBlend, bool kMaxBlend>
-void EvaluateTwoTables(const GradientSampleTable tables[2], const float t[4], const float r[4], ColorRGBA32 c[4])
+void EvaluateTwoTables(const GradientSampleTable tables[2], const float t[4], const float r[4],
+                       ColorRGBA32 c[4])
 {
     ColorRGBA32 low[4], high[4];
     if constexpr (kMinBlend)
@@ -95,10 +97,12 @@ void ApplyParticleColorGradient(const MinMaxGradient& gradient, uint32_t seedOff
         gradient.Prepare(tables);
         if (maxBlend)
             RunColorLoop(particles, colors, seedOffset, timeOf,
-                         [&](const float* t, const float*, ColorRGBA32* c) { EvaluateOptimizedBlend(tables[0], t, c); });
+                         [&](const float* t, const float*, ColorRGBA32* c)
+                         { EvaluateOptimizedBlend(tables[0], t, c); });
         else
             RunColorLoop(particles, colors, seedOffset, timeOf,
-                         [&](const float* t, const float*, ColorRGBA32* c) { EvaluateOptimizedFixed(tables[0], t, c); });
+                         [&](const float* t, const float*, ColorRGBA32* c)
+                         { EvaluateOptimizedFixed(tables[0], t, c); });
         return;
     }
     if (gradient.minMaxState == kMMGRandomBetweenTwoGradients)
@@ -106,13 +110,17 @@ void ApplyParticleColorGradient(const MinMaxGradient& gradient, uint32_t seedOff
         gradient.Prepare(tables);
         auto run = [&](auto evaluate) { RunColorLoop(particles, colors, seedOffset, timeOf, evaluate); };
         if (minBlend && maxBlend)
-            run([&](const float* t, const float* r, ColorRGBA32* c) { EvaluateTwoTables<true, true>(tables, t, r, c); });
+            run([&](const float* t, const float* r, ColorRGBA32* c)
+                { EvaluateTwoTables<true, true>(tables, t, r, c); });
         else if (minBlend)
-            run([&](const float* t, const float* r, ColorRGBA32* c) { EvaluateTwoTables<true, false>(tables, t, r, c); });
+            run([&](const float* t, const float* r, ColorRGBA32* c)
+                { EvaluateTwoTables<true, false>(tables, t, r, c); });
         else if (maxBlend)
-            run([&](const float* t, const float* r, ColorRGBA32* c) { EvaluateTwoTables<false, true>(tables, t, r, c); });
+            run([&](const float* t, const float* r, ColorRGBA32* c)
+                { EvaluateTwoTables<false, true>(tables, t, r, c); });
         else
-            run([&](const float* t, const float* r, ColorRGBA32* c) { EvaluateTwoTables<false, false>(tables, t, r, c); });
+            run([&](const float* t, const float* r, ColorRGBA32* c)
+                { EvaluateTwoTables<false, false>(tables, t, r, c); });
         return;
     }
     // A constant colour, a blend of two colours, or the maximum gradient at the random number.

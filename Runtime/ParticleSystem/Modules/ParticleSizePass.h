@@ -34,7 +34,8 @@ void ApplyParticleSizeCurves(const MinMaxCurve* const axisCurves[3], uint32_t se
     if (count == 0 || sizes == nullptr || sizes[0] == nullptr)
         return;
     // Y and Z may be the very X array when the renderer keeps one size per particle.
-    const int axes = particles.uses3DSize && sizes[1] != nullptr && sizes[2] != nullptr && sizes[1] != sizes[0] ? 3 : 1;
+    const int axes =
+        particles.uses3DSize && sizes[1] != nullptr && sizes[2] != nullptr && sizes[1] != sizes[0] ? 3 : 1;
     ParticleCurvePath paths[3];
     bool allConstant = true;
     for (int k = 0; k < axes; ++k)

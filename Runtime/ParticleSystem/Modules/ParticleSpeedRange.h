@@ -1,7 +1,8 @@
 #pragma once
-// The speed range of the by-speed modules (colour by speed, size by speed): a particle's speed, the
-// length of velocity + animated velocity in units per second of the simulation space, maps linearly
-// so that range.x gives 0 and range.y gives 1, limited to [0, 1] (NaN speeds give 0).
+// The inputs of the modules' single-particle forms and the speed range of the by-speed modules (colour by
+// speed, size by speed): a particle's speed, the length of velocity + animated velocity in units per second
+// of the simulation space, maps linearly so that range.x gives 0 and range.y gives 1, limited to [0, 1] (NaN
+// speeds give 0).
 //
 // Loaded data always keeps range.x at least 0.001 below range.y (KeepParticleSpeedRangeOpen runs
 // after every read), but a range written later (scripts, animated properties) may be empty: an
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 
 // The stored range's lower end stays at least this far below the upper one.
 constexpr float kParticleSpeedRangeMinimumWidth = 0.001f;
@@ -64,6 +64,16 @@ inline float ParticleSpeed(const ParticleArrays& particles, size_t i)
     const float y = particles.velocity[1][i] + particles.animatedVelocity[1][i];
     const float z = particles.velocity[2][i] + particles.animatedVelocity[2][i];
     return std::sqrt(x * x + y * y + z * z);
+}
+
+// A record's normalized age (startLifetime - remainingLifetime) / startLifetime, not clamped; 0
+// for a start lifetime of 0 and for particles that never age (an infinite start lifetime).
+inline float ParticleRecordNormalizedAge(const ParticleRecord& particle)
+{
+    const float start = particle.startLifetime;
+    if (start == 0.0f || !std::isfinite(start))
+        return 0.0f;
+    return (start - particle.remainingLifetime) / start;
 }
 
 inline float ParticleSpeed(const ParticleRecord& particle)

@@ -2,7 +2,6 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/TransferInstantiation.h"
 
@@ -35,7 +34,8 @@ void SizeBySpeedModule::ApplySingle(const ParticleRecord& particle, bool uses3DS
 {
     const MinMaxCurve* const curves[3] = {&GetAxisCurve(0), &GetAxisCurve(1), &GetAxisCurve(2)};
     const float t = ParticleSpeedMapping(range)(ParticleSpeed(particle));
-    ApplyParticleSizeCurvesSingle(curves, particle.randomSeed, kParticleRandomSizeBySpeed, uses3DSize, t, size);
+    ApplyParticleSizeCurvesSingle(curves, particle.randomSeed, kParticleRandomSizeBySpeed, uses3DSize, t,
+                                  size);
 }
 
 template <class TransferFunction> void SizeBySpeedModule::Transfer(TransferFunction& transfer)

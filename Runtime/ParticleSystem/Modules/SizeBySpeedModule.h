@@ -42,7 +42,10 @@ public:
     void ApplySingle(const ParticleRecord& particle, bool uses3DSize, float size[3]) const;
 
     // The curve of axis 0, 1 or 2.
-    const MinMaxCurve& GetAxisCurve(int axis) const { return !separateAxes || axis == 0 ? curve : (axis == 1 ? y : z); }
+    const MinMaxCurve& GetAxisCurve(int axis) const
+    {
+        return !separateAxes || axis == 0 ? curve : (axis == 1 ? y : z);
+    }
 
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -1,7 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSizePass.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/Serialize/TransferInstantiation.h"
 
 void SizeModule::Reset()
@@ -26,9 +26,7 @@ void SizeModule::Apply(const ParticleArrays& particles, float* const sizes[3]) c
 void SizeModule::ApplySingle(const ParticleRecord& particle, bool uses3DSize, float size[3]) const
 {
     const MinMaxCurve* const curves[3] = {&GetAxisCurve(0), &GetAxisCurve(1), &GetAxisCurve(2)};
-    const float t = particle.startLifetime != 0.0f
-                        ? (particle.startLifetime - particle.lifetime) / particle.startLifetime
-                        : 0.0f;
+    const float t = ParticleRecordNormalizedAge(particle);
     ApplyParticleSizeCurvesSingle(curves, particle.randomSeed, kParticleRandomSizeOverLifetime, uses3DSize, t,
                                   size);
 }

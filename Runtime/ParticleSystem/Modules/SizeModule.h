@@ -33,12 +33,15 @@ public:
     // sizes[0..2]: the render size arrays X, Y, Z (Y and Z used only with three-dimensional
     // sizes); t = agePercent * 0.01.
     void Apply(const ParticleArrays& particles, float* const sizes[3]) const;
-    // size[0], or size[0..2] when uses3DSize; t = (startLifetime - lifetime) / startLifetime (0 for
-    // a start lifetime of 0).
+    // size[0], or size[0..2] when uses3DSize; t = (startLifetime - remainingLifetime) /
+    // startLifetime (0 for a start lifetime of 0 or an infinite one).
     void ApplySingle(const ParticleRecord& particle, bool uses3DSize, float size[3]) const;
 
     // The curve of axis 0, 1 or 2.
-    const MinMaxCurve& GetAxisCurve(int axis) const { return !separateAxes || axis == 0 ? curve : (axis == 1 ? y : z); }
+    const MinMaxCurve& GetAxisCurve(int axis) const
+    {
+        return !separateAxes || axis == 0 ? curve : (axis == 1 ? y : z);
+    }
 
     static const char* GetTypeString() { return "SizeModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -102,7 +102,8 @@ void TrailModule::Update(const ParticleSystemSettings& settings, const ParticleS
             trails.Resize(trails.particleCapacity, int32_t(trails.pointsPerParticle * 2));
         const uint32_t ring = trails.pointsPerParticle;
         trails.head[i] = int32_t((uint32_t(trails.head[i]) + 1) % ring);
-        trails.points[i * ring + size_t(trails.head[i])] = ParticleTrailPoint{{point.x, point.y, point.z, trailTime}};
+        trails.points[i * ring + size_t(trails.head[i])] =
+            ParticleTrailPoint{{point.x, point.y, point.z, trailTime}};
         ++trails.count[i];
     }
 }

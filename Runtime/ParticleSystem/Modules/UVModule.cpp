@@ -62,7 +62,8 @@ void UVModule::Reset()
 
 void UVModule::CheckConsistency()
 {
-    animationType = std::clamp(animationType, int32_t(kParticleSheetWholeSheet), int32_t(kParticleSheetSingleRow));
+    animationType =
+        std::clamp(animationType, int32_t(kParticleSheetWholeSheet), int32_t(kParticleSheetSingleRow));
     tilesX = std::max(tilesX, int32_t(1));
     tilesY = std::max(tilesY, int32_t(1));
     // Whole passes only; NaN and values below 1 give one pass, huge ones stay huge.
@@ -90,7 +91,8 @@ void UVModule::EvaluateFrames(const ParticleArrays& particles, float* out) const
     const int32_t rows = std::max(tilesY, int32_t(1));
     const float fixedRow = float(std::clamp(rowIndex, int32_t(0), rows - 1));
 
-    auto value = [&](size_t i) {
+    auto value = [&](size_t i)
+    {
         const uint32_t seed = seeds[i];
         const float start = EvaluateParticleCurve(startFrame, startPath, 0.0f,
                                                   ParticleRandom01(seed + kParticleRandomStartFrame));
@@ -101,7 +103,8 @@ void UVModule::EvaluateFrames(const ParticleArrays& particles, float* out) const
             return frac;
         float row = fixedRow;
         if (randomRow)
-            row = std::min(std::floor(float(rows) * ParticleRandom01(seed + kParticleRandomSheetRow)), float(rows - 1));
+            row = std::min(std::floor(float(rows) * ParticleRandom01(seed + kParticleRandomSheetRow)),
+                           float(rows - 1));
         return (row + frac) / float(rows);
     };
 

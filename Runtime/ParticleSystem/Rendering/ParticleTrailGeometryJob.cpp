@@ -9,9 +9,9 @@
 #include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 
 namespace
 {
@@ -56,7 +56,8 @@ ColorRGBA32 TrailParticleColor(const ParticleTrailGeometryJob& job, const Partic
 }
 } // namespace
 
-uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVertex* out, uint32_t vertexCapacity)
+uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVertex* out,
+                                    uint32_t vertexCapacity)
 {
     const ParticleArrays* particlesPointer = job.renderData.particles;
     const TrailModule* trail = job.renderData.trailModule;
@@ -79,7 +80,8 @@ uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVe
     // The strip builder draws at the particle's width; the width curve and colours are applied to
     // each pair of vertices afterwards.
     LineParameters look(kMemTempAlloc);
-    look.textureMode = trail->textureMode == kParticleTrailTextureTile ? kLineTextureTile : kLineTextureStretch;
+    look.textureMode =
+        trail->textureMode == kParticleTrailTextureTile ? kLineTextureTile : kLineTextureStretch;
 
     uint32_t written = 0;
     for (size_t i = 0; i < count; ++i)
@@ -95,11 +97,12 @@ uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVe
         // Entry 0 leads; entries 1 .. n - 1 are the stored points from newest to oldest.
         for (uint32_t k = 0; k + 1 < n; ++k)
         {
-            const ParticleTrailPoint& stored = trails.points[i * ring + (uint32_t(trails.start[i]) + k) % ring];
+            const ParticleTrailPoint& stored =
+                trails.points[i * ring + (uint32_t(trails.start[i]) + k) % ring];
             points[n - 1 - k] = Vector3f(stored.values[0], stored.values[1], stored.values[2]);
         }
         ParticleRecord particle;
-        CopyParticleToRecord(particles, i, particle);
+        CopyParticleToRecord(particles, &particle, 1, i);
         if (job.worldSpaceInLocalSystem && particles.agePercent[i] > 100.0f)
             points[0] = points[1];
         else if (job.worldSpaceInLocalSystem)
@@ -111,11 +114,9 @@ uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVe
         const float rWidth = ParticleRandom01(seed + kParticleRandomTrailWidth);
         const float rLifetime = ParticleRandom01(seed + kParticleRandomTrailLifetimeColor);
         const float rTrail = ParticleRandom01(seed + kParticleRandomTrailColor);
-        const float age = particle.startLifetime != 0.0f
-                              ? (particle.startLifetime - particle.lifetime) / particle.startLifetime
-                              : 0.0f;
-        const ColorRGBA32 lifeColor =
-            TrailProduct(TrailParticleColor(job, particle), trail->colorOverLifetime.Evaluate(age, rLifetime));
+        const float age = ParticleRecordNormalizedAge(particle);
+        const ColorRGBA32 lifeColor = TrailProduct(TrailParticleColor(job, particle),
+                                                   trail->colorOverLifetime.Evaluate(age, rLifetime));
         look.widthMultiplier = meanScale * TrailWidthFactor(job, particle, particles.uses3DSize);
 
         TrailVertex* const first = out + written + 1;
@@ -161,8 +162,9 @@ void GenerateParticleTrailGeometry(ParticleTrailGeometryJobList* list, size_t in
     {
         TrailVertex* out = reinterpret_cast<TrailVertex*>(instruction.vertexData);
         const uint32_t written = WriteParticleTrailVertices(job, out, instruction.vertexCount);
-        const TrailVertex filler =
-            written != 0 ? out[written - 1] : TrailVertex{0.0f, 0.0f, 0.0f, ColorRGBA32(0, 0, 0, 0), 0.0f, 0.0f};
+        const TrailVertex filler = written != 0
+                                       ? out[written - 1]
+                                       : TrailVertex{0.0f, 0.0f, 0.0f, ColorRGBA32(0, 0, 0, 0), 0.0f, 0.0f};
         for (uint32_t k = written; k < instruction.vertexCount; ++k)
             out[k] = filler;
     }

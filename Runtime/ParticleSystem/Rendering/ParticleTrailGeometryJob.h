@@ -73,4 +73,5 @@ void FreeParticleTrailGeometryJobList(ParticleTrailGeometryJobList* list);
 
 // The ribbons of one job without the reference handling: returns the vertices written (at most
 // vertexCapacity; ribbons that do not fit whole are left out).
-uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVertex* out, uint32_t vertexCapacity);
+uint32_t WriteParticleTrailVertices(const ParticleTrailGeometryJob& job, TrailVertex* out,
+                                    uint32_t vertexCapacity);

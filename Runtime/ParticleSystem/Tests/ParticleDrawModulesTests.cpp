@@ -15,7 +15,6 @@
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestArrays.h"
 #include "TestSupport/TransferRoundTrip.h"
@@ -31,11 +30,13 @@ ColorRGBA32 UnpackColor(uint32_t packed)
 
 std::string ColorText(ColorRGBA32 c)
 {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
 }
 
 // The render colours of the particles after a module's array form.
-template <class Module> std::vector<ColorRGBA32> ApplyColors(const Module& module, const ParticleArrays& particles)
+template <class Module>
+std::vector<ColorRGBA32> ApplyColors(const Module& module, const ParticleArrays& particles)
 {
     std::vector<uint32_t> colors(particles.GetParticleCount());
     for (size_t i = 0; i < colors.size(); ++i)
@@ -48,10 +49,11 @@ template <class Module> std::vector<ColorRGBA32> ApplyColors(const Module& modul
 }
 
 // The single-particle form on particle i's own colour.
-template <class Module> ColorRGBA32 ApplySingleColor(const Module& module, const ParticleArrays& particles, size_t i)
+template <class Module>
+ColorRGBA32 ApplySingleColor(const Module& module, const ParticleArrays& particles, size_t i)
 {
     ParticleRecord record;
-    CopyParticleToRecord(particles, i, record);
+    CopyParticleToRecord(particles, &record, 1, i);
     ColorRGBA32 color = UnpackColor(record.color);
     module.ApplySingle(record, color);
     return color;
@@ -69,7 +71,8 @@ void BlackToWhite(Gradient& gradient)
 // A linear curve from `from` at t = 0 to `to` at t = 1 in curve state, forms rebuilt.
 void SetDrawCurveLine(MinMaxCurve& curve, float from, float to, AnimationCurve* which = nullptr)
 {
-    const Keyframe keys[2] = {Keyframe(0.0f, from, to - from, to - from), Keyframe(1.0f, to, to - from, to - from)};
+    const Keyframe keys[2] = {Keyframe(0.0f, from, to - from, to - from),
+                              Keyframe(1.0f, to, to - from, to - from)};
     (which != nullptr ? *which : curve.maxCurve).SetKeys(keys, 2);
     if (which == nullptr)
         curve.minMaxState = kMMCCurve;
@@ -77,7 +80,8 @@ void SetDrawCurveLine(MinMaxCurve& curve, float from, float to, AnimationCurve* 
 }
 
 // The frames shown (floor(v * frames)) of particles at the given ages.
-std::vector<int> SheetFrames(const UVModule& uv, const std::vector<float>& ages, std::vector<float>* values = nullptr)
+std::vector<int> SheetFrames(const UVModule& uv, const std::vector<float>& ages,
+                             std::vector<float>* values = nullptr)
 {
     ParticleArrays particles;
     FillTestParticles(particles, ages.size());
@@ -145,8 +149,10 @@ TEST(ParticleColorModules, ProductsRoundInTheArrayFormAndTruncateInTheSingleForm
         particles.color[0] = c.particle.GetUInt32();
         EXPECT_EQ(ColorText(ApplyColors(overLife, particles)[0]), ColorText(c.array)) << ColorText(c.module);
         EXPECT_EQ(ColorText(ApplyColors(bySpeed, particles)[0]), ColorText(c.array)) << ColorText(c.module);
-        EXPECT_EQ(ColorText(ApplySingleColor(overLife, particles, 0)), ColorText(c.single)) << ColorText(c.module);
-        EXPECT_EQ(ColorText(ApplySingleColor(bySpeed, particles, 0)), ColorText(c.single)) << ColorText(c.module);
+        EXPECT_EQ(ColorText(ApplySingleColor(overLife, particles, 0)), ColorText(c.single))
+            << ColorText(c.module);
+        EXPECT_EQ(ColorText(ApplySingleColor(bySpeed, particles, 0)), ColorText(c.single))
+            << ColorText(c.module);
     }
 }
 
@@ -229,7 +235,8 @@ TEST(ParticleColorModules, RandomColoursStayWithTheParticleAndDifferBetweenTheMo
     {
         EXPECT_EQ(ColorText(a[i]), ColorText(b[i])) << i;
         const float r = ParticleRandom01(young.randomSeed[i] + kParticleRandomColorOverLifetime);
-        EXPECT_EQ(a[i].r, Lerp8(overLife.gradient.minColor, overLife.gradient.maxColor, RandomToWeight8(r)).r);
+        EXPECT_EQ(a[i].r,
+                  Lerp8(overLife.gradient.minColor, overLife.gradient.maxColor, RandomToWeight8(r)).r);
         differ += a[i].r != s[i].r ? 1 : 0;
     }
     EXPECT_GT(differ, 8);
@@ -306,7 +313,7 @@ TEST(ParticleSizeModules, ConstantsScaleAndNegativeValuesGiveZeroInBothForms)
         for (size_t i = 0; i < 5; ++i)
             EXPECT_FLOAT_EQ(sizes.axis[0][i], 2.0f * c.expected) << c.scalar;
         ParticleRecord record;
-        CopyParticleToRecord(particles, 0, record);
+        CopyParticleToRecord(particles, &record, 1, 0);
         float size[3] = {2.0f, 2.0f, 2.0f};
         module.ApplySingle(record, false, size);
         EXPECT_FLOAT_EQ(size[0], 2.0f * c.expected) << c.scalar;
@@ -337,7 +344,7 @@ TEST(ParticleSizeModules, AShrinkingCurveReachesZeroAtTheEndInBothForms)
     {
         EXPECT_NEAR(sizes.axis[0][i], 1.0f - ages[i] * 0.01f, 1e-5f) << i;
         ParticleRecord record;
-        CopyParticleToRecord(particles, i, record);
+        CopyParticleToRecord(particles, &record, 1, i);
         float size[3] = {1.0f, 1.0f, 1.0f};
         module.ApplySingle(record, false, size);
         EXPECT_NEAR(size[0], sizes.axis[0][i], 1e-5f) << i;
@@ -349,7 +356,8 @@ TEST(ParticleSizeModules, SeparateAxesUseTheirCurvesOnlyWithThreeSizes)
 {
     SizeModule module;
     module.separateAxes = true;
-    for (auto [curve, value] : {std::pair{&module.curve, 2.0f}, std::pair{&module.y, 3.0f}, std::pair{&module.z, 4.0f}})
+    for (auto [curve, value] :
+         {std::pair{&module.curve, 2.0f}, std::pair{&module.y, 3.0f}, std::pair{&module.z, 4.0f}})
     {
         curve->minMaxState = kMMCScalar;
         curve->scalar = value;
@@ -453,7 +461,8 @@ TEST(ParticleSheetModule, DefaultsRunThroughTheSheetOnceAndStayBelowTheLastFrame
     uv.cycles = 2.7f;
     uv.CheckConsistency();
     EXPECT_EQ(uv.cycles, 2.0f);
-    EXPECT_EQ(SheetFrames(uv, {0.0f, 12.6f, 37.6f, 50.1f, 62.6f, 87.6f}), (std::vector<int>{0, 1, 3, 0, 1, 3}));
+    EXPECT_EQ(SheetFrames(uv, {0.0f, 12.6f, 37.6f, 50.1f, 62.6f, 87.6f}),
+              (std::vector<int>{0, 1, 3, 0, 1, 3}));
 }
 
 TEST(ParticleSheetModule, AConstantStartFrameWithAConstantCurveGivesEveryParticleOneFrame)
@@ -567,8 +576,8 @@ TEST(ParticleSheetModule, CheckConsistencyClampsTheStoredSettings)
     for (TypeTreeIterator child = TypeTreeIterator(&tree, 0).Children(); child; child = child.Next())
         fields.push_back(child.Name());
     EXPECT_EQ(fields, (std::vector<std::string>{"enabled", "frameOverTime", "startFrame", "tilesX", "tilesY",
-                                                "animationType", "rowIndex", "cycles", "uvChannelMask", "flipU",
-                                                "flipV", "randomRow"}));
+                                                "animationType", "rowIndex", "cycles", "uvChannelMask",
+                                                "flipU", "flipV", "randomRow"}));
     UVModule read;
     TransferTest::ReadFromBytes(read, TransferTest::WriteToBytes(stored), false);
     EXPECT_EQ(read.tilesX, 3);

@@ -41,15 +41,13 @@ struct TrailFixture
         for (int32_t k = 0; k < t.count[i]; ++k)
         {
             const ParticleTrailPoint& p =
-                t.points[i * t.pointsPerParticle + (uint32_t(t.start[i]) + uint32_t(k)) % t.pointsPerParticle];
+                t.points[i * t.pointsPerParticle +
+                         (uint32_t(t.start[i]) + uint32_t(k)) % t.pointsPerParticle];
             out.emplace_back(p.values[0], p.values[1], p.values[2]);
         }
         return out;
     }
-    void Move(size_t i, float x)
-    {
-        particles.position[0][i] = x;
-    }
+    void Move(size_t i, float x) { particles.position[0][i] = x; }
 
     ParticleArrays particles;
     TrailModule trail;
@@ -67,7 +65,8 @@ void StoreTrailPoints(ParticleArrays& particles, size_t i, const std::vector<Vec
     t.count[i] = int32_t(points.size());
     t.head[i] = int32_t(points.size()) - 1;
     for (size_t k = 0; k < points.size(); ++k)
-        t.points[i * t.pointsPerParticle + k] = ParticleTrailPoint{{points[k].x, points[k].y, points[k].z, 0.0f}};
+        t.points[i * t.pointsPerParticle + k] =
+            ParticleTrailPoint{{points[k].x, points[k].y, points[k].z, 0.0f}};
 }
 
 // A trail job over the given particles and module, identity matrices, no size or colour modules.
@@ -111,7 +110,8 @@ struct RibbonFixture
 
 float RibbonHalfWidth(const TrailVertex& a, const TrailVertex& b)
 {
-    return 0.5f * std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    return 0.5f *
+           std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 } // namespace
 
@@ -213,7 +213,8 @@ TEST(ParticleTrailModule, RatioGivesTheSameParticlesTrailsEveryFrame)
     {
         first[i] = t.particles.trails.count[i] > 0;
         trailed += first[i] ? 1 : 0;
-        EXPECT_EQ(first[i], ParticleRandom01(t.particles.randomSeed[i] + kParticleRandomTrailRatio) <= 0.5f) << i;
+        EXPECT_EQ(first[i], ParticleRandom01(t.particles.randomSeed[i] + kParticleRandomTrailRatio) <= 0.5f)
+            << i;
         t.Move(i, 1.0f);
     }
     EXPECT_GT(trailed, 70u);
@@ -262,10 +263,10 @@ TEST(ParticleTrailModule, VertexCountIsTwicePointsPlusFourPerTrailAndChecksClamp
     std::vector<std::string> fields;
     for (TypeTreeIterator child = TypeTreeIterator(&tree, 0).Children(); child; child = child.Next())
         fields.push_back(child.Name());
-    EXPECT_EQ(fields, (std::vector<std::string>{"enabled", "ratio", "lifetime", "minVertexDistance", "textureMode",
-                                                "worldSpace", "dieWithParticles", "sizeAffectsWidth",
-                                                "sizeAffectsLifetime", "inheritParticleColor", "colorOverLifetime",
-                                                "widthOverTrail", "colorOverTrail"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{
+                          "enabled", "ratio", "lifetime", "minVertexDistance", "textureMode", "worldSpace",
+                          "dieWithParticles", "sizeAffectsWidth", "sizeAffectsLifetime",
+                          "inheritParticleColor", "colorOverLifetime", "widthOverTrail", "colorOverTrail"}));
     TrailModule read;
     TransferTest::ReadFromBytes(read, TransferTest::WriteToBytes(stored), false);
     EXPECT_EQ(read.ratio, 0.25f);

@@ -8,7 +8,6 @@
 #include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/ParticleSystem/ParticleRecord.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestArrays.h"
 #include "TestSupport/TransferRoundTrip.h"
 
@@ -98,7 +97,7 @@ TEST(SizeBySpeedModule, ParticlesAtRestUseTheCurveStartAndFasterOnesItsEnd)
 
     // The one-particle form gives the same factor.
     ParticleRecord record;
-    CopyParticleToRecord(particles.Arrays(), 1, record);
+    CopyParticleToRecord(particles.Arrays(), &record, 1, 1);
     float size[3] = {3.0f, 1.0f, 1.0f};
     module.ApplySingle(record, false, size);
     EXPECT_FLOAT_EQ(size[0], 3.75f);
@@ -129,7 +128,7 @@ TEST(SizeBySpeedModule, AnEmptyRangeWrittenAfterLoadingIsAStepAtItsLowerEnd)
         {
             const float expected = i == 0 ? 1.0f : 3.0f;
             EXPECT_FLOAT_EQ(particles.Size(0, i), expected) << "edge " << edge << " particle " << i;
-            CopyParticleToRecord(particles.Arrays(), i, record);
+            CopyParticleToRecord(particles.Arrays(), &record, 1, i);
             float size[3] = {1.0f, 1.0f, 1.0f};
             module.ApplySingle(record, false, size);
             EXPECT_FLOAT_EQ(size[0], expected) << "edge " << edge << " particle " << i;
