@@ -270,6 +270,27 @@ TEST(ParticleColorModules, TwoGradientsAndFixedModesUseTheirOwnLoops)
         }
 }
 
+TEST(ParticleColorModules, ParticlesThatNeverAgeReadTheStartOfTheGradientInTheSingleForm)
+{
+    // An immortal particle (inverse start lifetime 0) stays at age 0: its record holds infinite
+    // lifetimes, and the single form reads the gradient at 0 as the array form does.
+    ColorModule module;
+    BlackToWhite(module.gradient.maxGradient);
+    module.gradient.maxGradient.SetMode(kGradientModeFixed);
+    ParticleArrays particles;
+    FillTestParticles(particles, 1);
+    particles.invStartLifetime[0] = 0.0f;
+    const ColorRGBA32 single = ApplySingleColor(module, particles, 0);
+    EXPECT_EQ(ColorText(single), ColorText(ApplyColors(module, particles)[0]));
+    SizeModule size;
+    SetDrawCurveLine(size.curve, 1.0f, 0.0f);
+    ParticleRecord record;
+    CopyParticleToRecord(particles, &record, 1, 0);
+    float sizes[3] = {1.0f, 1.0f, 1.0f};
+    size.ApplySingle(record, false, sizes);
+    EXPECT_FLOAT_EQ(sizes[0], 1.0f);
+}
+
 // --- Size ----------------------------------------------------------------------------------------
 
 namespace
