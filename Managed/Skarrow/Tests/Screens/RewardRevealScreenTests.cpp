@@ -11,7 +11,14 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Platform/Plugins/BridgeProtocol.h"
+#include "Platform/Plugins/FakeAdNetwork.h"
+#include "Platform/Plugins/SupersonicBridge.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Skarrow/DoubleRewardOffer.h"
+#include "Skarrow/SupersonicAds.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -520,6 +527,70 @@ TEST_F(RewardReveal, DoublingCoinsCountsFromTheAmountToTwiceIt)
     Skarrow_RewardRevealScreen_DoubleCoins(m_Screen, reward, nullptr);
     Frames(40);
     EXPECT_EQ(Coins(), after);
+}
+
+// The reveal over the mediation network's facade and the fake ad network: the offer shows after
+// the coin grant, the accepted and finished video runs the coin handler, and the card counts from
+// the amount to twice the amount.
+class RewardRevealOffer : public RewardReveal
+{
+protected:
+    void SetUp() override
+    {
+        RewardReveal::SetUp();
+        SetRuntimePlatformForTests(8);
+        SupersonicStandIn::Reset();
+        bridge::SetMessageSink(nullptr);
+        Skarrow_SupersonicAds_ResetForTests(nullptr);
+        SkarrowTestAgeGate::Lift();
+        Skarrow_SupersonicAds_Init(Text("key"), Text("user"), nullptr);
+        m_Offer = AddScript<Skarrow_DoubleRewardOffer_t>(Make("DoubleOffer", m_Root), GameClass("DoubleRewardOffer"));
+        m_Offer->offerObject = Managed<VexelEngine_GameObject_t>(Make("DoubleButton", m_Root));
+        m_Screen->doubleOffer = m_Offer;
+    }
+    void TearDown() override
+    {
+        Skarrow_SupersonicAds_ResetForTests(nullptr);
+        SkarrowTestAgeGate::Lift();
+        SupersonicStandIn::Reset();
+        SetRuntimePlatformForTests(-1);
+        RewardReveal::TearDown();
+    }
+    // One turn of the run loop and one frame: the fake network's due answer reaches the facade.
+    static bool RunWithNetwork(const std::function<bool()>& done)
+    {
+        return RunUntil(
+            [&]
+            {
+                bridge::EndRunLoopTurn();
+                return done();
+            });
+    }
+    Skarrow_DoubleRewardOffer_t* m_Offer = nullptr;
+};
+
+TEST_F(RewardRevealOffer, TheAcceptedVideoCountsTheCoinsToTwiceTheAmount)
+{
+    fakeads::ScheduleVideoAvailability(SupersonicStandIn::kNetwork, true, 0);
+    ASSERT_TRUE(RunWithNetwork([] { return Skarrow_DoubleRewardOffer_IsVideoReady(nullptr); }));
+    AddPending(1, 1, 300);
+    const int32_t coins = Coins();
+    Show();
+    Skarrow_RewardRevealScreen_OnOpenTapped(m_Screen, nullptr);
+    ASSERT_TRUE(RunWithNetwork([&] { return m_Screen->waitingForTap; }));
+    EXPECT_EQ(Coins(), coins + 300);
+    ASSERT_NE(m_Screen->pendingDouble, nullptr) << "the offer was shown";
+    Card* card = m_Screen->pendingDoubleCard;
+    ASSERT_TRUE(SkarrowUI::Alive(card));
+    fakeads::ScriptShow(SupersonicStandIn::kNetwork, {"", true, true, false, "double", 1});
+    Skarrow_DoubleRewardOffer_OnAccept(m_Offer, nullptr);
+    ASSERT_TRUE(RunWithNetwork([&] { return Coins() == coins + 600; })) << "the second grant";
+    ASSERT_TRUE(RunWithNetwork([&] { return DoubleTapEnabled() && LabelText(card->doubleAmountLabel) ==
+                                                                         Utf8(Skarrow_RewardCard_CoinsText(600, nullptr)); }));
+    Skarrow_RewardRevealScreen_OnContinueTapped(m_Screen, nullptr);
+    Frame();
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(Coins(), coins + 600);
 }
 
 TEST_F(RewardReveal, AStorePopupOfAnUnknownButtonLogsAndChangesNothing)
