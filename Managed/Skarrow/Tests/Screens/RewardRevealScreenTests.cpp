@@ -39,6 +39,7 @@
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RewardRevealScreen.h"
 #include "Skarrow/Strings.h"
+#include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
@@ -324,6 +325,20 @@ TEST_F(RewardReveal, RewardsWithoutAModelOpenAtOnce)
         EXPECT_EQ(Pending(), 0);
         EXPECT_FALSE(Visible());
     }
+}
+
+// While the popup shows the game runs at the normal time scale; the scale from before comes back
+// when it hides.
+TEST_F(RewardReveal, TheTimeScaleIsNormalWhileShownAndComesBackOnHide)
+{
+    Skarrow_TimeScaleUtil_SetTimeScale(0.5f, nullptr);
+    AddPending(3, 6, 1);
+    Show();
+    EXPECT_EQ(TimeScale(), 1.0f);
+    RevealOne();
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(TimeScale(), 0.5f);
+    Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
 }
 
 // A stop of the player after the third grant: the profile read from disk holds the three rewards
