@@ -206,6 +206,10 @@ protected:
     bool Visible() const { return SkarrowUI::Alive(m_Screen) && m_Screen->isVisible; }
     void Show() { Skarrow_RewardRevealScreen_Show(m_Screen, nullptr); }
 
+    static QorvClass* GameObjectClass()
+    {
+        return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GameObject");
+    }
     bool ColliderEnabled() const { return VexelEngine_Collider_get_enabled_Wrapper(m_Screen->openCollider, nullptr); }
     bool DoubleTapEnabled() const { return VexelEngine_Collider_get_enabled_Wrapper(m_Screen->doubleCollider, nullptr); }
     static void Frames(int32_t count)
@@ -645,6 +649,105 @@ TEST_F(RewardReveal, TheCardTextsOfKeysTokensAndCodes)
     for (const Case c : {Case{"A", "A"}, Case{"", ""}, Case{"AB7", "A - B - 7"}})
         EXPECT_EQ(Utf8(Skarrow_RewardCard_SeparatedCode(Text(c.code), nullptr)), c.shown) << c.code;
     EXPECT_EQ(Utf8(Skarrow_RewardCard_CoinsText(1234567, nullptr)), Replace(Localized(874), "{0}", "1,234,567"));
+}
+
+// The icon of each reward: the level icons by value1 (the last one beyond the end), the goal icons
+// by optionB, the jackpot coins, the items, the character tokens, the unlocks (an unknown one
+// logged), keys and boards.
+TEST_F(RewardReveal, EachRewardGetsItsIcon)
+{
+    auto icons = [&](const char* name, int32_t count)
+    {
+        QorvArray* array = qorv::codegen::NewArray(GameObjectClass(), count);
+        for (int32_t i = 0; i < count; ++i)
+            qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(array, i) =
+                Managed<VexelEngine_GameObject_t>(Make((std::string(name) + std::to_string(i)).c_str()));
+        return array;
+    };
+    m_Screen->iconLevels = icons("Level", 3);
+    m_Screen->iconGoal = icons("Goal", 3);
+    m_Screen->iconCharacterTokens = icons("Tokens", 4);
+    m_Screen->iconUnlocks = icons("Unlock", 8);
+    m_Screen->iconItem3 = Managed<VexelEngine_GameObject_t>(Make("Item3"));
+    m_Screen->iconType7 = Managed<VexelEngine_GameObject_t>(Make("Board"));
+    m_Screen->iconKeys = Managed<VexelEngine_GameObject_t>(Make("Keys"));
+    auto element = [](QorvArray* array, int32_t i) { return qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(array, i); };
+    const int32_t large = Skarrow_RewardGenerator_JackpotAmount(1, nullptr);
+    struct Case
+    {
+        int32_t kind, rewardType, amount, value1, optionB, itemType, character, optionA;
+        VexelEngine_GameObject_t* icon;
+    };
+    const Case cases[] = {
+        {11, 10, 0, 1, 0, 0, 0, 0, element(m_Screen->iconLevels, 0)},
+        {11, 10, 0, 3, 0, 0, 0, 0, element(m_Screen->iconLevels, 2)},
+        {11, 10, 0, 9, 0, 0, 0, 0, element(m_Screen->iconLevels, 2)},
+        {10, 1, 0, 1, 2, 0, 0, 0, element(m_Screen->iconGoal, 1)},
+        {10, 1, 0, 1, 4, 0, 0, 0, m_Screen->iconDefault},
+        {2, 1, large, 1, 0, 0, 0, 0, m_Screen->iconCoinsJackpot},
+        {2, 1, large - 1, 1, 0, 0, 0, 0, m_Screen->iconDefault},
+        {1, 2, 1, 1, 0, 3, 0, 0, m_Screen->iconItem3},
+        {1, 3, 1, 1, 0, 0, 2, 0, element(m_Screen->iconCharacterTokens, 1)},
+        {1, 3, 1, 1, 0, 0, 9, 0, m_Screen->iconDefault},
+        {1, 4, 1, 1, 0, 0, 0, 7, element(m_Screen->iconUnlocks, 7)},
+        {1, 6, 1, 1, 0, 0, 0, 0, m_Screen->iconKeys},
+        {7, 7, 1, 1, 0, 0, 0, 0, m_Screen->iconType7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.rewardType));
+        Record* record = NewRecord(c.kind, c.rewardType, c.amount);
+        record->value1 = c.value1;
+        record->optionB = c.optionB;
+        record->itemType = c.itemType;
+        record->character = c.character;
+        record->optionA = c.optionA;
+        EXPECT_EQ(Skarrow_RewardRevealScreen_GetRewardIcon(m_Screen, record, nullptr), c.icon);
+    }
+    LogCapture log;
+    Record* unknown = NewRecord(1, 4, 1);
+    unknown->optionA = 8;
+    EXPECT_EQ(Skarrow_RewardRevealScreen_GetRewardIcon(m_Screen, unknown, nullptr), m_Screen->iconDefault);
+    EXPECT_TRUE(log.Contains("8 is no unlock with an icon"));
+    log.Clear();
+}
+
+// A goal of option 4 has no kind line; a level of index 5 shows the note in place of the prize.
+TEST_F(RewardReveal, TheGoalAndLevelSectionsOfTheCard)
+{
+    Card* card = nullptr;
+    GameObject* cardObject = MakeCardPrefab(&card);
+    card->goalTitleLabel = Label("GoalTitle", cardObject);
+    card->goalKindLabel = Label("GoalKind", cardObject);
+    card->goalAmountLabel = Label("GoalAmount", cardObject);
+    card->levelTitleLabel = Label("LevelTitle", cardObject);
+    card->levelTypeLabel = Label("LevelType", cardObject);
+    card->levelNumberLabel = Label("LevelNumber", cardObject);
+    card->levelTextLabel = Label("LevelText", cardObject);
+    card->levelNameLabel = Label("LevelName", cardObject);
+    card->levelNoteLabel = Label("LevelNote", cardObject);
+    for (int32_t option : {1, 2, 3, 4, 0})
+    {
+        Skarrow_RewardCard_ShowGoal(card, Text("Goal"), 25, option, nullptr);
+        EXPECT_EQ(LabelText(card->goalKindLabel), option >= 1 && option <= 3 ? Localized(1018 + option) : "") << option;
+        EXPECT_EQ(LabelText(card->goalAmountLabel), "+25");
+    }
+    EXPECT_TRUE(VexelEngine_GameObject_get_activeSelf_Wrapper(card->goalSection, nullptr));
+    EXPECT_FALSE(VexelEngine_GameObject_get_activeSelf_Wrapper(card->plainSection, nullptr));
+    auto shown = [](Skarrow_UILabel_t* label)
+    { return VexelEngine_GameObject_get_activeSelf_Wrapper(SkarrowUI::GameObjectOf(label), nullptr); };
+    Skarrow_RewardCard_ShowLevel(card, 7, 2, 12, nullptr);
+    EXPECT_EQ(LabelText(card->levelTypeLabel), Localized(1049));
+    EXPECT_EQ(LabelText(card->levelNumberLabel), "7");
+    EXPECT_EQ(LabelText(card->levelTextLabel), Replace(Localized(1053), "{0}", "12"));
+    EXPECT_TRUE(shown(card->levelNameLabel));
+    EXPECT_FALSE(shown(card->levelNoteLabel));
+    Skarrow_RewardCard_ShowLevel(card, 7, 5, 12, nullptr);
+    EXPECT_EQ(LabelText(card->levelTypeLabel), Localized(1217));
+    EXPECT_EQ(LabelText(card->levelNoteLabel), Localized(1218));
+    EXPECT_FALSE(shown(card->levelNameLabel));
+    EXPECT_TRUE(shown(card->levelNoteLabel));
+    EXPECT_FLOAT_EQ(Skarrow_RewardCard_get_Alpha(card, nullptr), 0.0f) << "left for the screen to fade in";
 }
 
 // Item types and characters the catalogues do not know show the amount alone and log, instead of
