@@ -389,8 +389,10 @@ extern "C" void Skarrow_RewardCard_ShowDoubled(Card* self, Skarrow_RewardRecord_
         ShowComponent(self->doubleItemLabel, true);
         SetText(self->doubleAmountLabel, Text(Skarrow_RewardCard_TokensText(reward->character, 2 * reward->amount, nullptr)));
         Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-        const int32_t owned =
-            profile != nullptr ? Skarrow_PlayerProfile_GetCollectedTokens(profile, reward->character, nullptr) : 0;
+        QorvArray* tokens = profile != nullptr ? Skarrow_PlayerProfile_get_CollectedTokens(profile, nullptr) : nullptr;
+        const int32_t owned = tokens != nullptr && reward->character >= 0 && reward->character < qorv::codegen::ArrayLength(tokens)
+                                  ? qorv::codegen::ArrayElement<int32_t>(tokens, reward->character)
+                                  : 0;
         const int32_t left = Skarrow_CharacterCatalog_RequiredTokens(reward->character, nullptr) - owned - reward->amount;
         SetText(self->doubleItemLabel, Text(Skarrow_RewardCard_TokensLeftText(reward->character, left, nullptr)));
         break;

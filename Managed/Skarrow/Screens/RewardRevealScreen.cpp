@@ -554,6 +554,25 @@ extern "C" void Skarrow_RewardRevealScreen_GrantReward(Screen* self, Record* rew
         self->jackpot = false;
 }
 
+namespace
+{
+// Whether the pending list holds a record that is not one of the rewards this round showed.
+bool HasUnshownPending(Screen* self)
+{
+    QorvArray* all = Skarrow_PendingRewards_GetAll(nullptr);
+    for (int32_t i = 0; all != nullptr && i < qorv::codegen::ArrayLength(all); ++i)
+    {
+        Record* record = qorv::codegen::ArrayElement<Record*>(all, i);
+        bool shown = false;
+        for (int32_t k = 0; self->rewards != nullptr && k < qorv::codegen::ArrayLength(self->rewards) && !shown; ++k)
+            shown = qorv::codegen::ArrayElement<Record*>(self->rewards, k) == record;
+        if (!shown)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowNextOrClose);
@@ -572,7 +591,7 @@ extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const Q
     EnableCollider(self->openCollider, false);
     SetActive(self->statusPanel, false);
     auto* pending = Skarrow_PendingRewards_Statics(QORV_CLASS("Skarrow.PendingRewards"));
-    if (Skarrow_PendingRewards_get_Count(nullptr) > 0 && pending->listAll)
+    if (pending->listAll && HasUnshownPending(self))
     {
         Skarrow_RewardRevealScreen_PrepareRewards(self, nullptr);
         return;

@@ -135,6 +135,16 @@ int32_t Coins()
     return profile != nullptr ? Skarrow_PlayerProfile_get_Coins(profile, nullptr) : 0;
 }
 
+// The tokens of the character the profile holds; 0 for a character outside its token table.
+int32_t OwnedTokens(int32_t character)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    QorvArray* tokens = profile != nullptr ? Skarrow_PlayerProfile_get_CollectedTokens(profile, nullptr) : nullptr;
+    if (tokens == nullptr || character < 0 || character >= qorv::codegen::ArrayLength(tokens))
+        return 0;
+    return qorv::codegen::ArrayElement<int32_t>(tokens, character);
+}
+
 QorvString* Decimal(int32_t value)
 {
     return qorv::codegen::NewString(std::to_string(value).c_str());
@@ -277,10 +287,7 @@ extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward
         break;
     case 3:
     {
-        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-        const int32_t owned = profile != nullptr && reward->character >= 0 && reward->character < 64
-                                  ? Skarrow_PlayerProfile_GetCollectedTokens(profile, reward->character, nullptr)
-                                  : 0;
+        const int32_t owned = OwnedTokens(reward->character);
         const int32_t left = Skarrow_CharacterCatalog_RequiredTokens(reward->character, nullptr) - owned - reward->amount;
         Skarrow_RewardCard_ShowTokens(card, reward->character, reward->amount, left, false, nullptr);
         ReportMission(20, reward->amount);

@@ -310,6 +310,21 @@ TEST_F(RewardReveal, WithListAllAndMoreRecordsTheScreenRefills)
     EXPECT_FALSE(Visible());
 }
 
+// A record the grant refuses (a token reward of no character) stays pending, and the popup closes
+// after it instead of showing it again and again.
+TEST_F(RewardReveal, ARefusedRecordStaysPendingAndDoesNotBringThePopupBack)
+{
+    Record* refused = AddPending(1, 3, 5);
+    refused->character = 999;
+    LogCapture log;
+    Show();
+    RevealOne();
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(Pending(), 1);
+    EXPECT_TRUE(log.Contains("names no character"));
+    log.Clear();
+}
+
 // Kinds without a model (3, 7, 8, 9) open at once; a box waits for its tap.
 TEST_F(RewardReveal, RewardsWithoutAModelOpenAtOnce)
 {
