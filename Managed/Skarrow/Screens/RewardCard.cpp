@@ -430,11 +430,14 @@ extern "C" QorvString* Skarrow_RewardCard_UnlockText(int32_t unlockType, const Q
 {
     const std::string key = "Unlock" + std::to_string(unlockType);
     QorvString* managedKey = qorv::codegen::NewString(key.c_str());
-    if (unlockType < 0 || unlockType > 7 || !Skarrow_Strings_HasKey(managedKey, nullptr))
+    if (unlockType < 0 || unlockType > 7)
     {
-        LogLookup("unlock type " + std::to_string(unlockType) + " has no name text");
+        LogLookup("unlock type " + std::to_string(unlockType) + " is no unlock");
         return qorv::codegen::NewString("");
     }
+    // An unlock whose name the language lacks shows no name.
+    if (!Skarrow_Strings_HasKey(managedKey, nullptr))
+        return qorv::codegen::NewString("");
     return Skarrow_Strings_GetByKey(managedKey, nullptr);
 }
 

@@ -774,6 +774,8 @@ TEST_F(RewardReveal, UnknownItemsAndCharactersShowTheAmountAndLog)
     EXPECT_EQ(Utf8(Skarrow_RewardCard_TokensText(999, 7, nullptr)), "7");
     EXPECT_TRUE(log.Contains("item type 999"));
     EXPECT_TRUE(log.Contains("character 999"));
+    EXPECT_EQ(Utf8(Skarrow_RewardCard_UnlockText(12, nullptr)), "");
+    EXPECT_TRUE(log.Contains("unlock type 12 is no unlock"));
     log.Clear();
 }
 
