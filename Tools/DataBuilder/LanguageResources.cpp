@@ -185,8 +185,8 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1274] Event goer\n[1283] Box opener\n[1286] Event regular\n[1295] Reward doubler\n"
      "[1302] Fanatic\n[1311] Outfit fan\n[1327] Lane keeper\n[1010] Badge earned!\n"
      "[1011] Showcase\n[1012] Meet the crew\n[1013] Three runners\n[1014] One city\n[1015] Every day\n"
-     "[1016] New looks\n[1017] Come back soon\n[1018] {0}Done!{1} Claim {2}{3}{4} coins{5}{6}\n"
-     "[1019] {0}Done!{1} Claim your coin{4}\n[1020] Collect coins\n[1024] {0}Rewards{1}\n"
+     "[1016] New looks\n[1017] Come back soon\n[1024] {0}Rewards{1}\n[9001] Collect coins\n"
+     "[9002] {0}Done!{1} Claim {2}{3}{4} coins{5}{6}\n[9003] {0}Done!{1} Claim your coin{4}\n"
      "[182] Continue for keys?\n[1449] Head start\n[1450] Score booster\n[1451] Hoverboard\n[1452] Buy\n"
      },
     {"localization/strings_german", "Strings_German",
@@ -445,8 +445,8 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1286] Stammgast\n[1295] Belohnungsverdoppler\n[1302] Fanatiker\n[1311] Outfitfan\n"
      "[1327] Spurhalter\n[1010] Abzeichen erhalten!\n"
      "[1011] Schaufenster\n[1012] Triff die Crew\n[1013] Drei L\xc3\xa4ufer\n[1014] Eine Stadt\n"
-     "[1015] Jeden Tag\n[1016] Neue Looks\n[1017] Bis bald\n[1018] {0}Geschafft!{1} Hol dir {2}{3}{4} M\xc3\xbcnzen{5}{6}\n"
-     "[1019] {0}Geschafft!{1} Hol dir deine M\xc3\xbcnze{4}\n[1020] Sammle M\xc3\xbcnzen\n[1024] {0}Belohnungen{1}\n"
+     "[1015] Jeden Tag\n[1016] Neue Looks\n[1017] Bis bald\n[1024] {0}Belohnungen{1}\n[9001] Sammle M\xc3\xbcnzen\n"
+     "[9002] {0}Geschafft!{1} Hol dir {2}{3}{4} M\xc3\xbcnzen{5}{6}\n[9003] {0}Geschafft!{1} Hol dir deine M\xc3\xbcnze{4}\n"
      },
     {"localization", "Localization",
      "KEY,English,German\n"
