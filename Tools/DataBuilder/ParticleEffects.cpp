@@ -1,7 +1,11 @@
 // Particle effects in the player's data: particle systems and their renderers made in memory and
 // written with the serialized-file writer.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -69,4 +73,40 @@ bool WriteParticleEffectFile(const char* folder, const char* name, const Particl
                             SetConstantCurve(system->GetEmissionModule().rateOverTime, look.rate);
                             return true;
                         });
+}
+
+Texture2D* MakeParticleSheetTexture(int tilesX, int tilesY, int tileSize)
+{
+    if (tilesX < 1 || tilesY < 1 || tileSize < 2)
+    {
+        DataBuilderObjects::Fail("a particle sheet needs at least one tile of two pixels");
+        return nullptr;
+    }
+    Texture2D* texture = DataBuilderObjects::Make<Texture2D>();
+    if (texture == nullptr || !texture->InitTexture(tilesX * tileSize, tilesY * tileSize, kTexFormatRGBA32))
+    {
+        DataBuilderObjects::Fail("the particle sheet texture cannot be made");
+        return texture;
+    }
+    texture->SetName("Particle Sheet");
+    const ColorRGBAf colors[4] = {ColorRGBAf(1.0f, 0.35f, 0.25f, 1.0f), ColorRGBAf(0.35f, 1.0f, 0.4f, 1.0f),
+                                  ColorRGBAf(0.35f, 0.5f, 1.0f, 1.0f), ColorRGBAf(1.0f, 0.9f, 0.3f, 1.0f)};
+    const int height = tilesY * tileSize;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < tilesX * tileSize; ++x)
+        {
+            // Rows count from the top of the texture; pixel row 0 is its bottom.
+            const int row = (height - 1 - y) / tileSize;
+            const int column = x / tileSize;
+            const float u = (float(x % tileSize) + 0.5f) / float(tileSize) * 2.0f - 1.0f;
+            const float v = (float(y % tileSize) + 0.5f) / float(tileSize) * 2.0f - 1.0f;
+            const float fade = std::clamp(1.0f - std::sqrt(u * u + v * v), 0.0f, 1.0f);
+            ColorRGBAf c = colors[(row * tilesX + column) % 4];
+            c.a = fade;
+            texture->SetPixel(0, x, y, c);
+        }
+    texture->SetWrapMode(1);
+    texture->SetFilterMode(1);
+    texture->Apply(true, false);
+    return texture;
 }

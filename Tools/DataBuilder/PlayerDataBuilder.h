@@ -410,6 +410,15 @@ struct ParticleEffectLook
 // 4 renderer), read back and checked; false (logged) otherwise.
 bool WriteParticleEffectFile(const char* folder, const char* name, const ParticleEffectLook& look);
 
+// The particle shader of the engine's shader folder: position, colour and first texture
+// coordinate of the particle vertex layout, the texture times the vertex colour, alpha-blended.
+constexpr const char* kParticleShaderName = "Skarrow/Particles/Alpha Blended";
+constexpr const char* kParticleShaderFile = "Particles-AlphaBlended.json";
+// A texture sheet of tilesX x tilesY tiles of `tileSize` pixels (row 0 at the top): each tile a soft
+// round spot of its own colour (red, green, blue, yellow, then again), fading to transparent at its
+// edge; bilinear, clamped. Null (logged) when it cannot be made.
+Texture2D* MakeParticleSheetTexture(int tilesX, int tilesY, int tileSize);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;
