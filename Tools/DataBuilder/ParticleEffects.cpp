@@ -4,14 +4,20 @@
 #include <cmath>
 #include <string>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -109,4 +115,59 @@ Texture2D* MakeParticleSheetTexture(int tilesX, int tilesY, int tileSize)
     texture->SetFilterMode(1);
     texture->Apply(true, false);
     return texture;
+}
+
+bool MakeParticleFountain(Shader* particleShader, int tilesX, int tilesY, ParticleFountain& out)
+{
+    out = ParticleFountain();
+    if (particleShader == nullptr)
+    {
+        DataBuilderObjects::Fail("the particle fountain needs the particle shader");
+        return false;
+    }
+    out.sheet = MakeParticleSheetTexture(tilesX, tilesY, 16);
+    out.fountain = CreateGameObject("Fountain", "Transform", nullptr);
+    if (out.sheet == nullptr || out.fountain == nullptr)
+        return false;
+    auto* system = static_cast<ParticleSystem*>(AddComponentWithDependencies(*out.fountain, ClassID::ParticleSystem));
+    auto* renderer = out.fountain->QueryComponent<ParticleSystemRenderer>();
+    if (system == nullptr || renderer == nullptr)
+    {
+        DataBuilderObjects::Fail("the particle fountain's components cannot be made");
+        return false;
+    }
+    SetLocalPosition(*out.fountain->GetTransform(), Vector3f(0.35f, 0.0f, -0.8f));
+    SetLocalRotation(*out.fountain->GetTransform(), EulerToQuaternion(Vector3f(-1.5707964f, 0.0f, 0.0f)));
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = 4242;
+    settings.looping = true;
+    settings.playOnAwake = true;
+    settings.moveWithTransform = 1;
+    settings.CheckConsistency();
+    InitialModule& initial = system->GetInitialModule();
+    SetConstantCurve(initial.startLifetime, 1.2f);
+    SetConstantCurve(initial.startSpeed, 2.2f);
+    SetConstantCurve(initial.startSize, 0.12f);
+    SetConstantCurve(initial.gravityModifier, 0.5f);
+    SetConstantCurve(system->GetEmissionModule().rateOverTime, 60.0f);
+    system->GetShapeModule().angle = 12.0f;
+    system->GetShapeModule().radius = 0.05f;
+    out.material = Material::CreateMaterial(particleShader, 0);
+    out.material->SetName("Particle Sheet Alpha Blended");
+    out.material->SetTexture(FastPropertyName("_MainTex").index, out.sheet);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(PPtr<Material>(out.material), 0);
+    renderer->GetData().maxParticleSize = 1.0f;
+    return true;
+}
+
+void DestroyParticleFountain(ParticleFountain& fountain)
+{
+    if (fountain.fountain != nullptr)
+        DestroyObjectImmediate(fountain.fountain, true);
+    for (Object* asset : {static_cast<Object*>(fountain.material), static_cast<Object*>(fountain.sheet)})
+        if (asset != nullptr)
+            DestroyObjectImmediate(asset, true);
+    fountain = ParticleFountain();
 }

@@ -47,7 +47,7 @@ using DataBuilderGLESTests::ShaderPtr;
 
 constexpr int32_t kParticleFrameSize = 64;
 
-void SetConstant(MinMaxCurve& curve, float value)
+void SetConstantCurve(MinMaxCurve& curve, float value)
 {
     curve.minMaxState = kMMCScalar;
     curve.scalar = value;
@@ -82,10 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Object* object : {static_cast<Object*>(m_Effect), static_cast<Object*>(m_Material),
-                               static_cast<Object*>(m_Sheet), static_cast<Object*>(m_MeshForParticles)})
-            if (object != nullptr)
-                DestroyObjectImmediate(object);
+        DestroyParticleFountain(m_Fountain);
         m_Effect = nullptr;
         DestroyLitCubeScene(m_Scene);
         if (m_Target != nullptr)
@@ -105,37 +102,14 @@ protected:
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
 
-    // A fountain in front of the cube: a narrow cone pointing up, fixed seed, gravity pulling the
-    // particles back; the particle material with a sheet of tilesX x tilesY.
+    // The data builder's fountain with a sheet of tilesX x tilesY, not playing on its own.
     ParticleSystem& MakeFountain(int tilesX, int tilesY)
     {
-        m_Effect = CreateGameObject("Fountain", "Transform", nullptr);
-        auto* system =
-            static_cast<ParticleSystem*>(AddComponentWithDependencies(*m_Effect, ClassID::ParticleSystem));
-        SetLocalPosition(*m_Effect->GetTransform(), Vector3f(0.35f, 0.0f, -0.8f));
-        SetLocalRotation(*m_Effect->GetTransform(), EulerToQuaternion(Vector3f(-1.5707964f, 0.0f, 0.0f)));
-        ParticleSystemSettings& settings = system->GetSettings();
-        settings.autoRandomSeed = false;
-        settings.randomSeed = 4242;
-        settings.looping = true;
-        settings.playOnAwake = false;
-        settings.moveWithTransform = 1;
-        InitialModule& initial = system->GetInitialModule();
-        SetConstant(initial.startLifetime, 1.2f);
-        SetConstant(initial.startSpeed, 2.2f);
-        SetConstant(initial.startSize, 0.12f);
-        SetConstant(initial.gravityModifier, 0.5f);
-        SetConstant(system->GetEmissionModule().rateOverTime, 60.0f);
-        system->GetShapeModule().angle = 12.0f;
-        system->GetShapeModule().radius = 0.05f;
-        m_Sheet = MakeParticleSheetTexture(tilesX, tilesY, 16);
-        m_Material = Material::CreateMaterial(m_ParticleShader.get(), 0);
-        m_Material->SetTexture(FastPropertyName("_MainTex").index, m_Sheet);
-        ParticleSystemRenderer& renderer = *m_Effect->QueryComponent<ParticleSystemRenderer>();
-        renderer.SetMaterialCount(2);
-        renderer.SetMaterial(PPtr<Material>(m_Material), 0);
-        renderer.GetData().maxParticleSize = 1.0f;
-        return *system;
+        EXPECT_TRUE(MakeParticleFountain(m_ParticleShader.get(), tilesX, tilesY, m_Fountain));
+        m_Effect = m_Fountain.fountain;
+        ParticleSystem& system = *m_Effect->QueryComponent<ParticleSystem>();
+        system.Stop(0);
+        return system;
     }
     // Thirty steps of 1/30 s, then the camera's frame.
     void RunAndRender(ParticleSystem& system, Image& frame)
@@ -159,10 +133,8 @@ protected:
     ShaderPtr m_ParticleShader;
     LitCubeScene m_Scene;
     RenderTexture* m_Target = nullptr;
+    ParticleFountain m_Fountain;
     GameObject* m_Effect = nullptr;
-    Material* m_Material = nullptr;
-    Texture2D* m_Sheet = nullptr;
-    Mesh* m_MeshForParticles = nullptr;
 };
 } // namespace
 
@@ -189,12 +161,8 @@ TEST_F(ParticlesGLESTest, TheParticleEffectsOverTheLitCubeMatchTheirGoldenImages
         RunAndRender(system, frame);
         EXPECT_GT(system.GetParticleCount(), 30u) << c.golden;
         EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.golden;
-        DestroyObjectImmediate(m_Effect);
-        DestroyObjectImmediate(m_Material);
-        DestroyObjectImmediate(m_Sheet);
+        DestroyParticleFountain(m_Fountain);
         m_Effect = nullptr;
-        m_Material = nullptr;
-        m_Sheet = nullptr;
     }
 }
 
@@ -207,7 +175,7 @@ TEST_F(ParticlesGLESTest, MeshParticlesWithATwoByTwoSheetMatchTheirGoldenImage)
     uv.SetEnabled(true);
     uv.tilesX = 2;
     uv.tilesY = 2;
-    SetConstant(system.GetInitialModule().startSize, 0.1f);
+    SetConstantCurve(system.GetInitialModule().startSize, 0.1f);
     ParticleSystemRenderer& renderer = *m_Effect->QueryComponent<ParticleSystemRenderer>();
     renderer.GetData().renderMode = kParticleRenderMesh;
     renderer.GetData().useCustomVertexStreams = true;
