@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSortOrder.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 namespace
 {

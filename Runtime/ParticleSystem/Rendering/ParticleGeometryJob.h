@@ -88,11 +88,10 @@ struct ParticleGeometryJob
     // w, then x, y, z.
     float normalBend[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector3f systemScale{1.0f, 1.0f, 1.0f};
-    // The meshes (meshCount 0 for quad render modes); the mesh job replaces the batch ends by the
-    // ones it wrote in draw order, and copies them to batchesOut when it is set (the renderer's
-    // draw state, which render preparation reads only after the job ended).
+    // The meshes (meshCount 0 for quad render modes) and the batch plan of render preparation,
+    // made in draw order; the mesh job closes its batches by the same rule and writes the ends it
+    // made here.
     ParticleMeshBatches meshBatches;
-    ParticleMeshBatches* batchesOut = nullptr;
     ParticleRendererData rendererData;
     // The particle arrays and the nine render-shared modules, held by one reference.
     ParticleRenderData renderData;

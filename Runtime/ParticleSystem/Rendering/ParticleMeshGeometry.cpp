@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Geometry/SharedMeshData.h"
+#include "Runtime/Geometry/VertexData.h"
+#include "Runtime/Geometry/VertexLayout.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
@@ -343,13 +345,5 @@ void GenerateMeshParticleGeometry(uint8_t* vertexData, uint16_t* indexData, uint
         batches.batchEndVertex[batches.batchCount] = vertices;
         batches.batchEndIndex[batches.batchCount] = indices;
         ++batches.batchCount;
-    }
-    if (job.batchesOut != nullptr)
-    {
-        ParticleMeshBatches& out = *job.batchesOut;
-        out.batchCount = batches.batchCount;
-        std::copy(std::begin(batches.batchEndParticle), std::end(batches.batchEndParticle), out.batchEndParticle);
-        std::copy(std::begin(batches.batchEndVertex), std::end(batches.batchEndVertex), out.batchEndVertex);
-        std::copy(std::begin(batches.batchEndIndex), std::end(batches.batchEndIndex), out.batchEndIndex);
     }
 }

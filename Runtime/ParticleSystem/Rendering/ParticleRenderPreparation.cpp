@@ -18,6 +18,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
@@ -25,7 +26,10 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderAttributes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSortOrder.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
@@ -285,12 +289,24 @@ void PlanMeshBatches(ParticleSystemRenderer& renderer, ParticleGeometryJob& job,
         }
         plan.maxMeshVertexCount = std::max(plan.maxMeshVertexCount, shared->GetVertexCount());
     }
+    // The plan walks the particles in the job's draw order (the same sort of the same inputs), so
+    // that its batch ends are the ones the job writes: a batch of another order could hold more
+    // than 65535 vertices.
     const uint32_t n = uint32_t(particles.GetParticleCount());
+    ParticleRenderAttributes order;
+    if (data.sortMode != kParticleSortUnsorted && n != 0 && m != 0)
+    {
+        AllocateParticleRenderAttributes(order, n, false, false, true);
+        Matrix4x4f inverse;
+        InvertMatrix3DAffine(job.systemToViewMatrix, inverse);
+        SortParticlesForRendering(job.systemToViewMatrix, inverse, particles, data.sortMode, order);
+    }
     uint32_t vertices = 0, indices = 0, batchStart = 0;
     bool tooMany = false;
     for (uint32_t p = 0; p < n && m != 0; ++p)
     {
-        const uint32_t k = m == 1 ? 0 : PickParticleMesh(particles.randomSeed[p], m);
+        const uint32_t particle = order.sortOrder != nullptr ? order.sortOrder[p].index : p;
+        const uint32_t k = m == 1 ? 0 : PickParticleMesh(particles.randomSeed[particle], m);
         const uint32_t v = plan.meshes[k].meshData->GetVertexCount();
         const uint32_t i = plan.meshes[k].indexCount;
         if (vertices + v >= batchStart + 65535u)
@@ -309,6 +325,7 @@ void PlanMeshBatches(ParticleSystemRenderer& renderer, ParticleGeometryJob& job,
         vertices += v;
         indices += i;
     }
+    FreeParticleRenderAttributes(order);
     if (!tooMany)
     {
         plan.batchEndParticle[plan.batchCount] = n;
@@ -428,8 +445,6 @@ void PrepareParticleRenderers(GfxDevice& device, BaseRenderer* const* renderers,
             else
                 job.geometryFlags &= ~kParticleGeometryLocalSpace;
             state.meshBatches = job.meshBatches;
-            // The job writes the batch ends it made in draw order into the draw state.
-            job.batchesOut = &state.meshBatches;
             batch.vertexBytes = state.vertexByteOffset + stride * v;
             batch.indexBytes += 2 * i;
         }
