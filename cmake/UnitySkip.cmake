@@ -38,6 +38,7 @@ set(SKARROW_UNITY_SKIP
     Runtime/Memory/SmallBlockHeap.cpp
     Runtime/Meshes/MeshStoredForm.cpp
     Runtime/ParticleSystem/Curves/PolynomialCurve.cpp
+    Runtime/ParticleSystem/Rendering/ParticleBillboards.cpp
     Runtime/SceneLoading/RuntimeSceneManager.cpp
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp
