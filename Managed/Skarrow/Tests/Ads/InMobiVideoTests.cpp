@@ -16,6 +16,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdConfig.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/DeviceInfo.h"
 #include "Skarrow/InMobiInterstitialProvider.h"
 #include "Skarrow/InMobiVideoProvider.h"
 #include "Skarrow/InmobiAds.h"
@@ -23,6 +25,7 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/VideoAdProvider.h"
 #include "Skarrow/VideoAdsManager.h"
+#include "SkarrowTests/AdEventProbe.h"
 #include "SkarrowTests/InterstitialProbe.h"
 #include "SkarrowTests/ScriptedDevice.h"
 #include "SkarrowTests/VideoProbe.h"
@@ -295,5 +298,33 @@ TEST_F(InMobiVideoTest, TheVideoManagerMakesTheProviderFromItsNameWhenConfigured
     EXPECT_EQ(Skarrow_VideoAdsManager_GetOrCreateProvider(Skarrow_VideoAdsManager_get_Instance(nullptr),
                                                           Text("InMobi"), nullptr),
               nullptr);
+}
+
+TEST_F(InMobiVideoTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
+{
+    Skarrow_DebugFlags_Reset(nullptr);
+    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("VideoAdsProviders"),
+                                    Text("InMobi"), nullptr);
+    Skarrow_InMobiVideoProvider_ResetForTests(nullptr);
+    Skarrow_VideoAdsManager_ResetForTests(nullptr);
+    Skarrow_VideoAdsManager_t* manager = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    Skarrow_VideoAdsManager_add_AdLoaded(manager, SkarrowTests_AdEventProbe_Plain(Text("managerLoaded"), nullptr),
+                                         nullptr);
+    Skarrow_VideoAdsManager_Enable(manager, nullptr);
+    Skarrow_VideoAdProvider_t* made = Skarrow_VideoAdsManager_get_CurrentProvider(manager, nullptr);
+    ASSERT_EQ(made, Base());
+    Skarrow_VideoAdProvider_add_Started(made, Named("started"), nullptr);
+    Skarrow_VideoAdProvider_add_Closed(made, Named("closed"), nullptr);
+    Skarrow_VideoAdProvider_add_Rewarded(made, Named("rewarded"), nullptr);
+    Skarrow_VideoAdsManager_RequestAd(manager, nullptr);
+    Frames(3);
+    EXPECT_EQ(TakeCalls(), "managerLoaded;");
+    ASSERT_TRUE(Skarrow_VideoAdsManager_ShowAd(manager, SkarrowTests_AdEventProbe_Plain(Text("reward"), nullptr),
+                                               nullptr));
+    Frames(12);
+    // The reward before the close; the close asks for the next ad, which the network caches.
+    EXPECT_EQ(TakeCalls(), "started;reward;rewarded;closed;managerLoaded;");
+    EXPECT_FALSE(Skarrow_VideoAdsManager_get_IsShowing(manager, nullptr));
 }
 } // namespace InMobiVideoTesting

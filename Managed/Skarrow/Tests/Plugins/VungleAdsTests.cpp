@@ -11,9 +11,17 @@
 #include "Platform/Plugins/BridgeProtocol.h"
 #include "Platform/Plugins/VideoAdBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
+#include "Skarrow/AdConfig.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/DeviceInfo.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/VideoAdProvider.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "Skarrow/VungleAds.h"
 #include "Skarrow/VungleVideoProvider.h"
 #include "SkarrowTests/AdEventProbe.h"
+#include "SkarrowTests/VideoProbe.h"
 #include "mscorlib/Action.h"
 
 namespace VungleAdsTesting
@@ -36,6 +44,10 @@ protected:
     }
     void TearDown() override
     {
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
+        Skarrow_AdConfig_set_Identifiers(Text(""), nullptr);
+        Skarrow_AdConfig_Forget(nullptr);
         Skarrow_VungleAds_ResetForTests(nullptr);
         bridge::ClearBridgeLogLines();
         SkarrowTestRecord::Calls().clear();
@@ -116,5 +128,36 @@ TEST_F(VungleAdsTest, PlayOptionsReachTheBridgeAsJson)
     ASSERT_TRUE(Skarrow_VungleAds_Init(Text("app-1"), nullptr));
     Skarrow_VungleAds_PlayAdWithOptions(Skarrow_VungleVideoProvider_GetPlayOptions(nullptr), nullptr);
     EXPECT_EQ(VideoAdStandIn::SdkCalls().back(), "play incentivized 1 orientations 24");
+}
+
+// The video manager makes the network's provider from its name and runs a whole session with it.
+TEST_F(VungleAdsTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
+{
+    SkarrowTestAgeGate::Lift();
+    Skarrow_DebugFlags_Reset(nullptr);
+    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+    Skarrow_AdConfig_set_Identifiers(Text("AdConfigIos.VungleAppId=app-1"), nullptr);
+    Skarrow_AdConfig_Forget(nullptr);
+    Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("VideoAdsProviders"),
+                                    Text("Vungle"), nullptr);
+    Skarrow_VideoAdsManager_ResetForTests(nullptr);
+    Skarrow_VideoAdsManager_t* manager = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    Skarrow_VideoAdsManager_add_AdLoaded(manager, SkarrowTests_AdEventProbe_Plain(Text("managerLoaded"), nullptr),
+                                         nullptr);
+    Skarrow_VideoAdsManager_Enable(manager, nullptr);
+    Skarrow_VideoAdProvider_t* made = Skarrow_VideoAdsManager_get_CurrentProvider(manager, nullptr);
+    ASSERT_NE(made, nullptr);
+    Skarrow_VideoAdProvider_add_Started(made, SkarrowTests_VideoProbe_Provider(Text("started"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Closed(made, SkarrowTests_VideoProbe_Provider(Text("closed"), nullptr), nullptr);
+    Skarrow_VideoAdProvider_add_Rewarded(made, SkarrowTests_VideoProbe_Provider(Text("rewarded"), nullptr), nullptr);
+    Skarrow_VideoAdsManager_RequestAd(manager, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(TakeCalls(), "managerLoaded;") << "the SDK has an ad cached from its start";
+    ASSERT_TRUE(Skarrow_VideoAdsManager_ShowAd(manager, SkarrowTests_AdEventProbe_Plain(Text("reward"), nullptr),
+                                               nullptr));
+    RunFrames(3);
+    // The close asks for the next ad, which the cached one answers at once; the reward after it.
+    EXPECT_EQ(TakeCalls(), "started;managerLoaded;closed;reward;rewarded;");
+    EXPECT_FALSE(Skarrow_VideoAdsManager_get_IsShowing(manager, nullptr));
 }
 } // namespace VungleAdsTesting
