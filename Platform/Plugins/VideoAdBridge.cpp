@@ -1,5 +1,6 @@
 // The video ad bridge over its scripted SDK (VideoAdBridge.h).
 #include "Platform/Plugins/VideoAdBridge.h"
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -78,8 +79,12 @@ int64_t VideoAdInteger(const rapidjson::Value& value)
 {
     if (value.IsInt64())
         return value.GetInt64();
+    // A number beyond the 64-bit range (or not finite) is no index of the table.
     if (value.IsNumber())
-        return int64_t(value.GetDouble());
+    {
+        const double number = value.GetDouble();
+        return std::isfinite(number) && std::fabs(number) < 9.0e18 ? int64_t(number) : -1;
+    }
     if (value.IsBool())
         return value.GetBool() ? 1 : 0;
     if (value.IsString())

@@ -63,6 +63,8 @@ TEST_F(VideoAdBridgeTest, PlayOptionsComeFromTheirJson)
         {"{\"orientations\": 0, \"orientations\": -1}", false, 2, true},
         {"{\"orientations\": \"4\", \"incentivized\": \"true\", \"placement\": \"x\"}", true, 24, false},
         {"{\"orientations\": 6, \"incentivized\": false}", false, 26, false},
+        {"{\"orientations\": 22222222222222222222222222, \"incentivized\": true}", true, 24, true},
+        {"{\"orientations\": 3.9}", false, 4, false},
         {"not json", false, 24, false},
         {"[1, 2]", false, 24, false},
         {"", false, 24, false},
