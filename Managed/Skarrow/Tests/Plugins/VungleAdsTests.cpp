@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -159,5 +160,26 @@ TEST_F(VungleAdsTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
     // The close asks for the next ad, which the cached one answers at once; the reward after it.
     EXPECT_EQ(TakeCalls(), "started;managerLoaded;closed;reward;rewarded;");
     EXPECT_FALSE(Skarrow_VideoAdsManager_get_IsShowing(manager, nullptr));
+}
+
+// A subscription that comes between another's read of the list and its swap is kept with it.
+TEST_F(VungleAdsTest, ASubscriptionBetweenTheReadAndTheSwapOfAnotherKeepsBoth)
+{
+    System_Action_1_String_t* first = SkarrowTests_AdEventProbe_Text(Text("first"), nullptr);
+    System_Action_1_String_t* second = SkarrowTests_AdEventProbe_Text(Text("second"), nullptr);
+    auto* facade = Skarrow_VungleAds_Statics(GameClass("VungleAds"));
+    int32_t attempts = 0;
+    SkarrowEvents::Swap(facade->viewFinished,
+                        [&](QorvDelegate* seen)
+                        {
+                            if (attempts++ == 0)
+                                Skarrow_VungleAds_add_ViewFinished(second, nullptr);
+                            return qorv::codegen::CombineDelegates(seen, reinterpret_cast<QorvDelegate*>(first));
+                        });
+    EXPECT_EQ(attempts, 2) << "the first swap saw a list that had changed";
+    ASSERT_TRUE(Skarrow_VungleAds_Init(Text("app-1"), nullptr));
+    Skarrow_VungleAds_PlayAd(nullptr);
+    RunFrames(2);
+    EXPECT_EQ(TakeCalls(), "second(true);first(true);");
 }
 } // namespace VungleAdsTesting
