@@ -180,3 +180,53 @@ void FreeParticleTrailGeometryJobList(ParticleTrailGeometryJobList* list)
     if (list != nullptr)
         FreeWithLabel(list, kMemTempJobAlloc);
 }
+
+uint32_t CountParticleTrailVertices(ParticleSystem& system)
+{
+    const TrailModule& trail = system.GetTrailModule();
+    return trail.GetEnabled() && system.GetParticles().usesTrails ? trail.vertexCount : 0;
+}
+
+void GenerateParticleTrailsForRenderer(ParticleTrailJobInput& input, uint8_t* vertices, uint32_t vertexCount)
+{
+    ParticleTrailGeometryJob job;
+    job.renderData = input.renderData;
+    job.pointToViewMatrix = input.pointToViewMatrix;
+    job.inverseViewMatrix = input.inverseViewMatrix;
+    job.systemLocalToWorldMatrix = input.systemLocalToWorldMatrix;
+    job.systemScale = input.systemScale;
+    job.meshRenderMode = input.meshRenderMode;
+    if (const TrailModule* trail = input.renderData.trailModule)
+    {
+        job.sizeAffectsWidth = trail->sizeAffectsWidth;
+        job.inheritParticleColor = trail->inheritParticleColor;
+        job.worldSpaceInLocalSystem = trail->worldSpace && input.worldSpaceInLocalSystem;
+    }
+    if (job.worldSpaceInLocalSystem)
+    {
+        // World-space points: system-to-view times world-to-system is the view matrix.
+        Matrix4x4f worldToSystem;
+        InvertMatrix3DAffine(input.systemLocalToWorldMatrix, worldToSystem);
+        job.pointToViewMatrix = input.pointToViewMatrix * worldToSystem;
+    }
+    GeometryJobInstruction instruction;
+    instruction.vertexData = vertices;
+    instruction.vertexCount = vertexCount;
+    instruction.vertexStride = sizeof(TrailVertex);
+    ParticleTrailGeometryJobList list{&instruction, &job};
+    GenerateParticleTrailGeometry(&list, 0);
+    input.renderData = ParticleRenderData();
+}
+
+void InstallParticleTrailGeometryHooks()
+{
+    ParticleTrailGeometryHooks hooks;
+    hooks.vertexCount = &CountParticleTrailVertices;
+    hooks.generate = &GenerateParticleTrailsForRenderer;
+    SetParticleTrailGeometryHooks(hooks);
+}
+
+void RemoveParticleTrailGeometryHooks()
+{
+    SetParticleTrailGeometryHooks(ParticleTrailGeometryHooks());
+}

@@ -27,6 +27,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderPreparation.h"
 
 // 24 bytes: position, colour (r, g, b, a bytes), u, v.
 using TrailVertex = LineVertex;
@@ -70,6 +71,16 @@ struct ParticleTrailGeometryJobList
 void GenerateParticleTrailGeometry(ParticleTrailGeometryJobList* list, size_t index);
 // Frees the list block (made under TempJobAlloc by render preparation).
 void FreeParticleTrailGeometryJobList(ParticleTrailGeometryJobList* list);
+
+// The trail hooks of render preparation (ParticleRenderPreparation.h), installed by the particle
+// module while it runs: the system's trail vertex count of this frame (0 without trails), and the
+// job that writes exactly that many vertices for one prepared system and gives its reference back.
+// The input's point matrix takes system space to view space; a trail module keeping world-space
+// points in a locally simulated system reads them through the view matrix instead.
+uint32_t CountParticleTrailVertices(ParticleSystem& system);
+void GenerateParticleTrailsForRenderer(ParticleTrailJobInput& input, uint8_t* vertices, uint32_t vertexCount);
+void InstallParticleTrailGeometryHooks();
+void RemoveParticleTrailGeometryHooks();
 
 // The ribbons of one job without the reference handling: returns the vertices written (at most
 // vertexCapacity; ribbons that do not fit whole are left out).

@@ -504,3 +504,31 @@ TEST_F(ParticleEngineTest, ADeadParticleKeptForItsTrailStaysUntilItsLastPointExp
     EXPECT_GE(steps, 2) << "removed only after its points expired";
     EXPECT_LE(steps, 4);
 }
+
+TEST(ParticleTrailGeometry, TheRendererHookReadsWorldSpacePointsThroughTheViewMatrix)
+{
+    // System space to view: +10 in x; the system sits at +5 in the world. A stored point at world
+    // x = 5 is the system's origin: x = 10 in view space, or 15 when taken as a system-space point.
+    for (bool worldSpace : {true, false})
+    {
+        RibbonFixture r(1);
+        r.trail.worldSpace = worldSpace;
+        r.trail.sizeAffectsWidth = false;
+        StoreTrailPoints(r.particles, 0, {{5, 0, 0}});
+        ParticleTrailJobInput input;
+        input.renderData = r.job.renderData;
+        input.pointToViewMatrix.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
+        input.systemLocalToWorldMatrix.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+        input.worldSpaceInLocalSystem = true;
+        const uint32_t count = r.Needed();
+        std::vector<TrailVertex> vertices(count);
+        r.particles.AddRef();
+        GenerateParticleTrailsForRenderer(input, reinterpret_cast<uint8_t*>(vertices.data()), count);
+        EXPECT_EQ(r.particles.refCount.load(), 1);
+        EXPECT_EQ(input.renderData.particles, nullptr);
+        EXPECT_FLOAT_EQ((vertices[3].x + vertices[4].x) * 0.5f, worldSpace ? 10.0f : 15.0f) << worldSpace;
+        // The leading point: the particle at the system's origin, in the world at 5 when kept in
+        // world space.
+        EXPECT_FLOAT_EQ((vertices[1].x + vertices[2].x) * 0.5f, 10.0f) << worldSpace;
+    }
+}
