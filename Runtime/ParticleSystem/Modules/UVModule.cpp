@@ -31,6 +31,9 @@ float ClampSheetFlip(float value)
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
+// The largest float below 1.
+constexpr float kLastBelowOne = 0.99999994f;
+
 float Fraction(float f)
 {
     const float frac = f - std::floor(f);
@@ -105,7 +108,8 @@ void UVModule::EvaluateFrames(const ParticleArrays& particles, float* out) const
         if (randomRow)
             row = std::min(std::floor(float(rows) * ParticleRandom01(seed + kParticleRandomSheetRow)),
                            float(rows - 1));
-        return (row + frac) / float(rows);
+        // Rows beyond float precision may round up to 1: the last value below it stands in.
+        return std::min((row + frac) / float(rows), kLastBelowOne);
     };
 
     // Two constants (and a fixed row) give every particle the same value.

@@ -528,6 +528,16 @@ TEST(ParticleSheetModule, ASingleRowKeepsItsFrames)
             EXPECT_EQ(frames, (std::vector<int>{8, 8, 9, 11, 11}));
         }
     }
+    // The last row of a sheet with more rows than floats tell apart still stays below 1.
+    UVModule tall;
+    tall.animationType = kParticleSheetSingleRow;
+    tall.randomRow = false;
+    tall.tilesY = 33554433;
+    tall.rowIndex = 33554432;
+    std::vector<float> high;
+    SheetFrames(tall, {0.0f, 99.9f}, &high);
+    for (float x : high)
+        EXPECT_LT(x, 1.0f);
     // rowIndex 5 of three rows is stored as 2.
     UVModule uv;
     uv.tilesY = 3;
