@@ -267,7 +267,10 @@ extern "C" void _fbnativead_dispose(int32_t uniqueId)
     NativeAdObject& object = found->second;
     object.didLoad = object.willLogImpression = object.didClick = object.didFinishHandlingClick = nullptr;
     object.didFail = nullptr;
-    sdk.settled.wait(hold, [&sdk, uniqueId] { return sdk.objects.at(uniqueId).inFlight == 0; });
+    sdk.settled.wait(hold, [&sdk, uniqueId] {
+        auto still = sdk.objects.find(uniqueId);
+        return still == sdk.objects.end() || still->second.inFlight == 0;
+    });
     sdk.objects.erase(uniqueId);
 }
 

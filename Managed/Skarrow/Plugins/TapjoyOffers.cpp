@@ -343,21 +343,27 @@ extern "C" void Skarrow_TapjoyOfferProvider_OnOffersResponse(Provider* self, Qor
 extern "C" OfferList* Skarrow_TapjoyOfferProvider_ParseOffersJson(QorvString* json, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ParseOffersJson);
-    OfferList* empty = OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
     QorvObject* value = nullptr;
     qorv::codegen::TryCatch(
         qorv_defaults.exceptionClass, [&] { value = Skarrow_Json_Deserialize(json, nullptr); },
         [&](QorvException*) { value = nullptr; });
+    if (OfferList* offers = Skarrow_TapjoyOfferProvider_ParseOffersValue(value, nullptr))
+        return offers;
+    OffersLog("the offers response has no offer list");
+    return OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
+}
+
+extern "C" OfferList* Skarrow_TapjoyOfferProvider_ParseOffersValue(QorvObject* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ParseOffersValue);
+    OfferList* empty = OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
     auto* map = qorv::codegen::IsInst<ObjectMap>(
         value, QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"));
     if (map == nullptr)
         return empty;
     QorvObject* listValue = nullptr;
     if (!ObjectMapOps::TryGetValue(map, OffersText("offers"), &listValue))
-    {
-        OffersLog("the offers response has no offer list");
-        return empty;
-    }
+        return nullptr;
     auto* list = qorv::codegen::IsInst<ObjectList>(listValue, QORV_CLASS("System.Collections.Generic.List<System.Object>"));
     OfferList* offers = Skarrow_TapjoyOfferProvider_ParseOfferList(list, nullptr);
     return offers != nullptr ? offers : empty;
