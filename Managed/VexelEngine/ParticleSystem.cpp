@@ -1,6 +1,7 @@
 // VexelEngine.ParticleSystem (ParticleSystem.decl): play, stop, clear and simulate over a system
 // and, when asked, the child systems below it; the main and emission modules, which hold only
-// their system and hand it to their internal calls; the MinMaxCurve made from one constant.
+// their system and hand it to their internal calls; the MinMaxCurve made from one constant; the
+// fields of a collision event and of a particle copy.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -9,6 +10,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/ParticleCollisionEvent.h"
 #include "VexelEngine/ParticleSystem.h"
 #include "VexelEngine/ParticleSystem.usages.h"
 #include "VexelEngine/Transform.h"
@@ -51,6 +53,114 @@ extern "C" void VexelEngine_ParticleSystem_MinMaxCurve_ctor(VexelEngine_Particle
     self->m_CurveMax = nullptr;
     self->m_ConstantMin = 0.0f;
     self->m_ConstantMax = constant;
+}
+
+// --- Collision events and particle copies ------------------------------------------------------
+
+extern "C" Vector3f VexelEngine_ParticleCollisionEvent_get_intersection(VexelEngine_ParticleCollisionEvent_t* self,
+                                                                        const QorvMethod*)
+{
+    return self->m_Intersection;
+}
+
+extern "C" Vector3f VexelEngine_ParticleCollisionEvent_get_normal(VexelEngine_ParticleCollisionEvent_t* self,
+                                                                  const QorvMethod*)
+{
+    return self->m_Normal;
+}
+
+extern "C" Vector3f VexelEngine_ParticleCollisionEvent_get_velocity(VexelEngine_ParticleCollisionEvent_t* self,
+                                                                    const QorvMethod*)
+{
+    return self->m_Velocity;
+}
+
+extern "C" VexelEngine_Component_t*
+VexelEngine_ParticleCollisionEvent_get_colliderComponent(VexelEngine_ParticleCollisionEvent_t* self,
+                                                         const QorvMethod*)
+{
+    return self->m_ColliderComponent;
+}
+
+extern "C" Vector3f VexelEngine_ParticleSystem_Particle_get_position(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                     const QorvMethod*)
+{
+    return self->m_Position;
+}
+
+extern "C" void VexelEngine_ParticleSystem_Particle_set_position(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                 Vector3f value, const QorvMethod*)
+{
+    self->m_Position = value;
+}
+
+extern "C" Vector3f VexelEngine_ParticleSystem_Particle_get_velocity(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                     const QorvMethod*)
+{
+    return self->m_Velocity;
+}
+
+extern "C" void VexelEngine_ParticleSystem_Particle_set_velocity(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                 Vector3f value, const QorvMethod*)
+{
+    self->m_Velocity = value;
+}
+
+extern "C" Vector3f
+VexelEngine_ParticleSystem_Particle_get_animatedVelocity(VexelEngine_ParticleSystem_Particle_t* self,
+                                                         const QorvMethod*)
+{
+    return self->m_AnimatedVelocity;
+}
+
+extern "C" Vector3f VexelEngine_ParticleSystem_Particle_get_rotation3D(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                       const QorvMethod*)
+{
+    return self->m_Rotation;
+}
+
+extern "C" Vector3f VexelEngine_ParticleSystem_Particle_get_startSize3D(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                        const QorvMethod*)
+{
+    return self->m_StartSize;
+}
+
+extern "C" ColorRGBA32 VexelEngine_ParticleSystem_Particle_get_startColor(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                          const QorvMethod*)
+{
+    return self->m_StartColor;
+}
+
+extern "C" void VexelEngine_ParticleSystem_Particle_set_startColor(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                   ColorRGBA32 value, const QorvMethod*)
+{
+    self->m_StartColor = value;
+}
+
+extern "C" uint32_t VexelEngine_ParticleSystem_Particle_get_randomSeed(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                       const QorvMethod*)
+{
+    return self->m_RandomSeed;
+}
+
+extern "C" float
+VexelEngine_ParticleSystem_Particle_get_remainingLifetime(VexelEngine_ParticleSystem_Particle_t* self,
+                                                          const QorvMethod*)
+{
+    return self->m_Lifetime;
+}
+
+extern "C" void
+VexelEngine_ParticleSystem_Particle_set_remainingLifetime(VexelEngine_ParticleSystem_Particle_t* self, float value,
+                                                          const QorvMethod*)
+{
+    self->m_Lifetime = value;
+}
+
+extern "C" float VexelEngine_ParticleSystem_Particle_get_startLifetime(VexelEngine_ParticleSystem_Particle_t* self,
+                                                                       const QorvMethod*)
+{
+    return self->m_StartLifetime;
 }
 
 // --- The modules -------------------------------------------------------------------------------

@@ -431,3 +431,31 @@ void ParticleArrays::EnableCustomData(int i)
     customData[i].reserve_exact(std::max<size_t>(position[0].capacity(), 4));
     customData[i].resize_filled(GetParticleCount(), ParticleCustomData{});
 }
+
+void CopyParticleToRecord(const ParticleArrays& p, ParticleRecord* records, ptrdiff_t count, size_t first)
+{
+    for (ptrdiff_t k = 0; k < count; ++k)
+    {
+        const size_t i = first + size_t(k);
+        ParticleRecord& r = records[k];
+        auto read = [i](const ParticleArray<float>(&arrays)[3])
+        { return Vector3f(arrays[0][i], arrays[1][i], arrays[2][i]); };
+        r.position = read(p.position);
+        r.velocity = read(p.velocity);
+        r.animatedVelocity = read(p.animatedVelocity);
+        r.emitterVelocity = p.usesEmitterVelocity ? read(p.birthEmitterVelocity) : Vector3f(0.0f, 0.0f, 0.0f);
+        r.axisOfRotation = p.usesAxisOfRotation ? read(p.axisOfRotation) : Vector3f(0.0f, 1.0f, 0.0f);
+        r.rotation = p.uses3DRotation ? read(p.rotation) : Vector3f(0.0f, 0.0f, p.rotation[2][i]);
+        if (p.usesRotationalSpeed)
+            r.rotationalSpeed =
+                p.uses3DRotation ? read(p.rotationalSpeed) : Vector3f(0.0f, 0.0f, p.rotationalSpeed[2][i]);
+        r.size = p.uses3DSize ? read(p.size) : Vector3f(p.size[0][i], p.size[0][i], p.size[0][i]);
+        r.color = p.color[i];
+        r.randomSeed = p.randomSeed[i];
+        const float inverse = p.invStartLifetime[i];
+        r.remainingLifetime = (1.0f + p.agePercent[i] * -0.01f) / inverse;
+        r.startLifetime = 1.0f / inverse;
+        for (int a = 0; a < 2; ++a)
+            r.subEmitterAccumulator[a] = a < p.subEmitterAccumulatorCount ? p.subEmitterAccumulator[a][i] : 0.0f;
+    }
+}

@@ -137,6 +137,29 @@ struct ParticleKillObserver
     void* context;
 };
 
+// One particle as a flat record (the lights, the trail geometry and the script API read particles
+// this way). Optional attributes the arrays do not carry read as their switch-on value:
+// emitterVelocity (0, 0, 0), axisOfRotation (0, 1, 0); rotation and rotationalSpeed are (0, 0, z)
+// without 3D rotation and size is (x, x, x) without 3D size.
+struct ParticleRecord
+{
+    Vector3f position;
+    Vector3f velocity;
+    Vector3f animatedVelocity;
+    Vector3f emitterVelocity;
+    Vector3f axisOfRotation;
+    Vector3f rotation;
+    Vector3f rotationalSpeed;
+    Vector3f size;
+    uint32_t color;
+    uint32_t randomSeed;
+    // Seconds left and the whole lifetime in seconds.
+    float remainingLifetime;
+    float startLifetime;
+    // The first subEmitterAccumulatorCount accumulators; the others 0.
+    float subEmitterAccumulator[2];
+};
+
 class ParticleArrays
 {
 public:
@@ -251,3 +274,8 @@ private:
     // Calls f on every present per-particle float or 32-bit array.
     template <class F> void ForEachPresentArray(F&& f);
 };
+
+// Fills records[0 .. count) from the particles first, first + 1, ... (nothing for a count below
+// 1). A record's rotationalSpeed is left as it is when the particles carry none. Only reads the
+// arrays: it runs wherever its caller runs.
+void CopyParticleToRecord(const ParticleArrays& particles, ParticleRecord* records, ptrdiff_t count, size_t first);

@@ -191,12 +191,17 @@ struct ParticleSystemRuntimeState
     // the particles in completedWorldBounds; PrepareUpdate clears it.
     bool completedInJob = false;
     AABB completedWorldBounds;
-    // This update's world-collision budget, a multiple of 4; the collision pass spends it.
+    // This update's world-collision budget per simulation step, a multiple of 4.
+    int32_t stepRaycastBudget = 0;
+    // What the current step may still query: renewed from stepRaycastBudget at the start of each
+    // simulation step of the update; the collision pass spends it.
     int32_t raycastBudget = 0;
     // Where the next window of world-collision queries starts.
     uint32_t collisionQueryCursor = 0;
-    // The collision planes of this update (world space from the preparation, simulation space
-    // once the step converted them); collisionPlaneCount 0 outside an update.
+    // The collision planes of this update in world space (the preparation) and in simulation space
+    // (collisionPlanes, made from the world planes at the start of every simulation step, so that
+    // a step never converts planes twice); collisionPlaneCount 0 outside an update.
+    CollisionPlane worldCollisionPlanes[6];
     CollisionPlane collisionPlanes[6];
     int32_t collisionPlaneCount = 0;
     float cycleTime = 0.0f;

@@ -350,7 +350,8 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
 {
     ParticleSystemRuntimeState& state = *m_State;
     const ParticleSystemSettings& settings = *m_Settings;
-    state.raycastBudget = (collisionBudget + 3) / 4 * 4;
+    state.stepRaycastBudget = (collisionBudget + 3) / 4 * 4;
+    state.raycastBudget = state.stepRaycastBudget;
     if (state.delayPending)
     {
         state.previousPosition = state.localToWorld.GetPosition();
@@ -375,8 +376,6 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
     }
     m_Particles->collisionEvents.clear();
     EnsureOptionalArrays();
-    if (m_CollisionModule->GetEnabled() && m_CollisionModule->type == 0)
-        CollisionModule::PlanesToSimulationSpace(settings, state);
 
     const float s = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
     const float h = GetSubStepLength(s, (flags & kParticleUpdateFixedStep) != 0);
@@ -446,7 +445,11 @@ void ParticleSystem::RunSubSteps(float h0, int32_t flags)
             for (ProceduralEmission& record : state.proceduralEmissions)
                 record.age += h;
         else
+        {
+            // Every step of the update may query the frame's share of the world.
+            state.raycastBudget = state.stepRaycastBudget;
             SimulateStep(0, h, nullptr);
+        }
         if (!state.stopEmitting)
         {
             float e = h;
@@ -643,6 +646,8 @@ void ParticleSystem::ApplyStartVelocity(size_t blockStart, const Vector3f& emitt
 
 void ParticleSystem::SimulateStep(size_t from, float dt, int32_t* counter)
 {
+    if (m_CollisionModule->GetEnabled() && m_CollisionModule->type == 0)
+        CollisionModule::PlanesToSimulationSpace(*m_Settings, *m_State);
     ModulesBeforeIntegration(from, m_Particles->GetParticleCount(), dt);
     IntegrateParticles(from, dt, counter);
     ModulesAfterIntegration(from, dt);

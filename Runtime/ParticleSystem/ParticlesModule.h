@@ -23,6 +23,12 @@ public:
     void Play(Object& system, bool autoPrewarm) override;
     void Stop(Object& system, int32_t stopBehavior) override;
     void Clear(Object& system) override;
+    int32_t GetCollisionEventCount(Object& system) override;
+    int32_t CopyCollisionEvents(Object& system, int32_t gameObjectID, ParticleCollisionEvent* out,
+                                int32_t capacity) override;
+    int32_t GetTriggerParticleCount(Object& system, int32_t list) override;
+    int32_t CopyTriggerParticles(Object& system, int32_t list, ParticleRecord* out, int32_t capacity) override;
+    void SetTriggerParticles(Object& system, int32_t list, const ParticleRecord* records, int32_t count) override;
 };
 
 // Installs a ParticlesModule in the slot (after the engine's initialisation) and takes it back.

@@ -22,6 +22,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/RaycastInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 
@@ -1006,6 +1007,114 @@ int32_t Physics2DManager::CircleCast(const Vector2f& origin, float radius, const
             hits[i].fraction *= kPhysics2DInfiniteDistance;
     }
     return count;
+}
+
+void Physics2DManager::BatchSweepParticles(const ParticleBatchRecord* records, int32_t particleCount,
+                                            dynamic_array<ParticleCollisionHit>& hits, uint32_t layerMask,
+                                            int32_t maxCandidates)
+{
+    if (records == nullptr || particleCount <= 0 || maxCandidates < 1 || GetWorld2D() == nullptr)
+        return;
+    // The circle cast's smallest radius is 0.0001: smaller particles sweep as that.
+    constexpr float kSmallestParticleRadius = 0.00011f;
+    constexpr int32_t kMostHitsPerSweep = 64;
+    const int32_t most = std::min(maxCandidates, kMostHitsPerSweep);
+    PhysicsRaycastHit2D found[kMostHitsPerSweep];
+    const int32_t columns = (particleCount + 3) / 4 * 4;
+    for (int32_t k = 0; k < columns; ++k)
+    {
+        const ParticleBatchRecord& record = records[k / 4];
+        const int c = k % 4;
+        if (record.indices[c] < 0 || record.indices[c] >= particleCount)
+            continue;
+        const Vector2f start(record.startX[c], record.startY[c]);
+        const Vector2f path = Vector2f(record.endX[c], record.endY[c]) - start;
+        const float length = std::sqrt(path.x * path.x + path.y * path.y);
+        // A particle that does not move in the plane meets nothing new.
+        if (!(length > 1e-6f) || !std::isfinite(length))
+            continue;
+        const float radius = std::max(record.radius[c], kSmallestParticleRadius);
+        const int32_t count = CircleCast(start, radius, path, length, int32_t(layerMask), -kLargestDepth,
+                                         kLargestDepth, nullptr, false, found, most);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const PhysicsRaycastHit2D& hit = found[i];
+            const Collider2D* collider = static_cast<const Collider2D*>(hit.collider);
+            if (collider == nullptr || collider->GetIsTrigger())
+                continue;
+            ParticleCollisionHit out;
+            out.particleIndex = record.indices[c];
+            out.start = Vector3f(start.x, start.y, record.startZ[c]);
+            out.direction = Vector3f(path.x / length, path.y / length, 0.0f);
+            out.normal = Vector3f(hit.normal.x, hit.normal.y, 0.0f);
+            const float z = record.startZ[c] + (record.endZ[c] - record.startZ[c]) * hit.fraction;
+            out.point = Vector3f(hit.centroid.x, hit.centroid.y, z) + out.normal * 1e-6f;
+            out.colliderInstanceID = collider->GetInstanceID();
+            const Rigidbody2D* body = collider->GetAttachedRigidbody(false);
+            out.rigidbodyInstanceID = body != nullptr ? body->GetInstanceID() : out.colliderInstanceID;
+            hits.push_back(out);
+            break;
+        }
+    }
+}
+
+void Physics2DManager::BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                                            const dynamic_array<Object*>& colliders)
+{
+    if (records == nullptr || particleCount <= 0 || GetWorld2D() == nullptr)
+        return;
+    dynamic_array<const b2Fixture*> fixtures(kMemTempAlloc);
+    for (Object* object : colliders)
+    {
+        const Collider2D* collider =
+            object != nullptr && object->Is<Collider2D>() ? static_cast<const Collider2D*>(object) : nullptr;
+        // An inactive or disabled collider has no shapes.
+        if (collider == nullptr)
+            continue;
+        for (const b2Fixture* fixture : collider->GetShapes())
+            fixtures.push_back(fixture);
+    }
+    if (fixtures.empty())
+        return;
+    b2CircleShape circle;
+    for (int32_t k = 0; k < particleCount; ++k)
+    {
+        ParticleTouchBatchRecord& record = records[k / 4];
+        const int c = k % 4;
+        const ParticleBatchRecord& column = record.particles;
+        circle.m_radius = std::max(column.radius[c], b2_linearSlop);
+        const b2Vec2 start(column.startX[c], column.startY[c]);
+        const b2Vec2 end(column.endX[c], column.endY[c]);
+        b2Transform atEnd;
+        atEnd.Set(end, 0.0f);
+        b2Transform atStart;
+        atStart.Set(start, 0.0f);
+        bool touches = false;
+        for (size_t f = 0; f < fixtures.size() && !touches; ++f)
+        {
+            const b2Fixture& fixture = *fixtures[f];
+            const b2Shape* shape = fixture.GetShape();
+            const b2Transform& pose = fixture.GetBody()->GetTransform();
+            for (int32_t child = 0; child < shape->GetChildCount() && !touches; ++child)
+            {
+                if (b2TestOverlap(shape, child, &circle, 0, pose, atEnd))
+                {
+                    touches = true;
+                    break;
+                }
+                b2ShapeCastInput input;
+                input.proxyA.Set(shape, child);
+                input.proxyB.Set(&circle, 0);
+                input.transformA = pose;
+                input.transformB = atStart;
+                input.translationB = end - start;
+                b2ShapeCastOutput output;
+                touches = b2ShapeCast(&output, &input) && output.lambda <= 1.0f;
+            }
+        }
+        if (touches)
+            record.results[c] |= 1;
+    }
 }
 
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,

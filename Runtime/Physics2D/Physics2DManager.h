@@ -154,6 +154,11 @@ public:
     bool GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision) override;
     Vector2f GetRigidbody2DVelocity(Object& rigidbody) override;
     bool IsRigidbody2DKinematic(Object& rigidbody) override;
+    void BatchSweepParticles(const ParticleBatchRecord* records, int32_t particleCount,
+                             dynamic_array<ParticleCollisionHit>& hits, uint32_t layerMask,
+                             int32_t maxCandidates) override;
+    void BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                             const dynamic_array<Object*>& colliders) override;
 
 private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];

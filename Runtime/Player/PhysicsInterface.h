@@ -17,6 +17,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Player/RaycastInterface.h"
 
 class GameObject;
 class Mesh;
@@ -270,6 +271,30 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
+
+    // The particle system's 2D world collision: sweeps the circles (x and y of each column's start
+    // and end; z is carried along) of the first particleCount particles of the records (one record
+    // per four; a column whose index is not below particleCount is skipped) through the 2D
+    // colliders on the mask's layers, triggers left out, appending each moving particle's first
+    // contact: the circle's centre there 1e-6 off the surface, the normal (z 0), the collider and
+    // its rigid body (the collider itself without one). A circle that starts inside a collider hits
+    // it at its start when the 2D settings let queries start in colliders. At most maxCandidates
+    // colliders along one sweep are looked at. Reads the 2D world only: the particle update jobs
+    // call it.
+    virtual void BatchSweepParticles(const ParticleBatchRecord* records, int32_t particleCount,
+                                     dynamic_array<ParticleCollisionHit>& hits, uint32_t layerMask,
+                                     int32_t maxCandidates)
+    {
+        (void)records, (void)particleCount, (void)hits, (void)layerMask, (void)maxCandidates;
+    }
+    // The particle trigger module's test: sets bit 0 of each particle's result when its circle
+    // overlaps one of the 2D colliders (active, with shapes) at its end, or its sweep from start to
+    // end meets one; the other results are left as they are. Reads the 2D world only.
+    virtual void BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                                     const dynamic_array<Object*>& colliders)
+    {
+        (void)records, (void)particleCount, (void)colliders;
+    }
 
     // The 2D queries on the default 2D scene. Raycast normalizes the direction, casts an infinite
     // distance as 100000 units and reads the depth range as told below; it answers the number of

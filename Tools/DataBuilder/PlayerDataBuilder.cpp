@@ -1175,8 +1175,10 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
     GameObject* coin = coinHolder != nullptr ? AddGameSceneCoins(*coinHolder, objects, pathID) : nullptr;
     if (sensor == nullptr || coin == nullptr)
         return false;
-    // The far world of the theme: its background layers, distant scenery and transition gates.
-    for (const char* far : {"EnvironmentBackground", "DistantScenery", "EnvironmentTransitionSpawner"})
+    // The far world of the theme: its background layers, distant scenery and transition gates; the
+    // environment zones the theme's blocks give the shaders.
+    for (const char* far :
+         {"EnvironmentBackground", "DistantScenery", "EnvironmentTransitionSpawner", "EnvironmentZoneDriver"})
     {
         GameObject* holder = AddGameSceneObject(far, Vector3f(0, 0, 0), {}, objects, pathID);
         if (holder == nullptr || !AddSceneScript(*holder, far, objects, pathID))

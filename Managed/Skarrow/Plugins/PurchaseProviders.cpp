@@ -1,5 +1,6 @@
-// Skarrow.PurchaseProviders, IOSPurchaseProvider and IOSPurchaseBridgeReceiver
-// (PurchaseProviders.decl): the provider by platform and the iOS provider over the store purchase
+// Skarrow.PurchaseListenerCallbacks, PurchaseProviders, IOSPurchaseProvider and
+// IOSPurchaseBridgeReceiver (PurchaseProviders.decl): the listener's report callbacks that every
+// provider binds, the provider by platform and the iOS provider over the store purchase
 // bridge (Platform/Plugins/StorePurchaseBridge.h), whose answers' text rules are PurchaseMessages.h.
 //
 // Every report but the readiness one goes through the callbacks Init binds to the listener; a
@@ -25,6 +26,7 @@
 #include "Skarrow/IPurchaseProvider.h"
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "Skarrow/ProductInfo.h"
+#include "Skarrow/PurchaseListenerCallbacks.h"
 #include "Skarrow/PurchaseProviders.h"
 #include "Skarrow/PurchaseRestoredCallback.h"
 #include "Skarrow/PurchaseResultCallback.h"
@@ -133,6 +135,34 @@ extern "C" QorvObject* Skarrow_PurchaseProviders_Create(const QorvMethod* method
 
 // --- IOSPurchaseProvider ----------------------------------------------------------------------------
 
+extern "C" void Skarrow_PurchaseListenerCallbacks_Bind(QorvObject* listener, Skarrow_PurchaseResultCallback_t** purchase,
+                                                       Skarrow_PurchaseRestoredCallback_t** restored,
+                                                       Skarrow_PurchaseRestoredCallback_t** notice,
+                                                       ProductsCallback** products,
+                                                       System_Action_1_Int32_t** restoreFinished,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PurchaseListenerCallbacks_Bind);
+    *purchase = nullptr;
+    *restored = nullptr;
+    *notice = nullptr;
+    *products = nullptr;
+    *restoreFinished = nullptr;
+    if (listener == nullptr)
+        return;
+    QorvClass* restoredClass = QORV_CLASS("Skarrow.PurchaseRestoredCallback");
+    *purchase = Bound<Skarrow_PurchaseResultCallback_t>(QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
+                                                        QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
+    *restored = Bound<Skarrow_PurchaseRestoredCallback_t>(restoredClass, listener,
+                                                          QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
+    *notice = Bound<Skarrow_PurchaseRestoredCallback_t>(restoredClass, listener,
+                                                        QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseNotice"));
+    *products = Bound<ProductsCallback>(QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
+                                        QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
+    *restoreFinished = Bound<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), listener,
+                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
+}
+
 extern "C" void Skarrow_IOSPurchaseProvider_ctor(Provider* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
@@ -143,25 +173,9 @@ extern "C" void Skarrow_IOSPurchaseProvider_Init(Provider* self, QorvObject* lis
     QORV_METHOD_PROLOGUE(Skarrow_IOSPurchaseProvider_Init);
     qorv::codegen::NullCheck(self);
     self->listener = listener;
-    self->purchaseCallback = nullptr;
-    self->productsCallback = nullptr;
-    self->restoredCallback = nullptr;
-    self->restoreFinishedCallback = nullptr;
-    if (listener != nullptr)
-    {
-        self->purchaseCallback = Bound<Skarrow_PurchaseResultCallback_t>(
-            QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
-        self->productsCallback = Bound<ProductsCallback>(
-            QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
-        self->restoredCallback = Bound<Skarrow_PurchaseRestoredCallback_t>(
-            QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
-        self->restoreFinishedCallback = Bound<System_Action_1_Int32_t>(
-            QORV_CLASS("System.Action<System.Int32>"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
-    }
+    Skarrow_PurchaseRestoredCallback_t* notice = nullptr;
+    Skarrow_PurchaseListenerCallbacks_Bind(listener, &self->purchaseCallback, &self->restoredCallback, &notice,
+                                           &self->productsCallback, &self->restoreFinishedCallback, nullptr);
     IOSPurchaseBridge_SetLoggingEnabled("NO");
     if (!SkarrowTools::Alive(self->receiver))
     {

@@ -25,6 +25,7 @@
 #include "Skarrow/IPurchaseProvider.h"
 #include "Skarrow/NativeCallbackRegistry.h"
 #include "Skarrow/PurchaseProviders.h"
+#include "Skarrow/PurchaseListenerCallbacks.h"
 #include "Skarrow/PurchaseRestoredCallback.h"
 #include "Skarrow/PurchaseResultCallback.h"
 #include "Skarrow/StorePurchaseProviders.h"
@@ -140,30 +141,13 @@ extern "C" void Skarrow_AndroidPurchaseProvider_Init(Android* self, QorvObject* 
     qorv::codegen::NullCheck(self);
     self->listener = listener;
     self->initCallback = nullptr;
-    self->purchaseCallback = nullptr;
-    self->restoredCallback = nullptr;
-    self->noticeCallback = nullptr;
-    self->productsCallback = nullptr;
-    self->restoreFinishedCallback = nullptr;
+    Skarrow_PurchaseListenerCallbacks_Bind(listener, &self->purchaseCallback, &self->restoredCallback,
+                                           &self->noticeCallback, &self->productsCallback,
+                                           &self->restoreFinishedCallback, nullptr);
     if (listener != nullptr)
     {
-                self->initCallback = storeproviders::Bound<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), listener,
-                                                              QORV_METHOD("Skarrow.IPurchaseListener::OnInitialized"));
-        self->productsCallback = storeproviders::Bound<System_Action_2_Boolean_Skarrow_ProductInfoArray_t>(
-            QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
-        self->purchaseCallback = storeproviders::Bound<Skarrow_PurchaseResultCallback_t>(
-            QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
-        self->restoredCallback = storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(
-            QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
-        self->restoreFinishedCallback = storeproviders::Bound<System_Action_1_Int32_t>(
-            QORV_CLASS("System.Action<System.Int32>"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
-        self->noticeCallback = storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(
-            QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-            QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseNotice"));
+        self->initCallback = storeproviders::Bound<System_Action_1_Boolean_t>(
+            QORV_CLASS("System.Action<System.Boolean>"), listener, QORV_METHOD("Skarrow.IPurchaseListener::OnInitialized"));
         self->configuration = CallInterface<QorvString*>(listener, QORV_CLASS("Skarrow.IPurchaseListener"),
                                                          Skarrow_IPurchaseListener_GetProviderConfiguration_Slot);
     }

@@ -22,6 +22,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/IPurchaseListener.h"
 #include "Skarrow/NativeCallbackRegistry.h"
+#include "Skarrow/PurchaseListenerCallbacks.h"
 #include "Skarrow/PurchaseRestoredCallback.h"
 #include "Skarrow/PurchaseResultCallback.h"
 #include "Skarrow/SecondStorePurchaseProvider.h"
@@ -105,25 +106,9 @@ extern "C" void Skarrow_EditorPurchaseSimulator_Init(Simulator* self, QorvObject
     QORV_METHOD_PROLOGUE(Skarrow_EditorPurchaseSimulator_Init);
     NullCheck(self);
     self->listener = listener;
-    self->purchaseCallback = nullptr;
-    self->productsCallback = nullptr;
-    self->restoredCallback = nullptr;
-    self->restoreFinishedCallback = nullptr;
-    if (listener != nullptr)
-    {
-        self->purchaseCallback =
-            storeproviders::Bound<Skarrow_PurchaseResultCallback_t>(QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
-                                                    QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
-        self->productsCallback =
-            storeproviders::Bound<ProductsAction>(QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
-                                  QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
-        self->restoredCallback =
-            storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
-        self->restoreFinishedCallback =
-            storeproviders::Bound<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), listener,
-                                           QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
-    }
+    Skarrow_PurchaseRestoredCallback_t* notice = nullptr;
+    Skarrow_PurchaseListenerCallbacks_Bind(listener, &self->purchaseCallback, &self->restoredCallback, &notice,
+                                           &self->productsCallback, &self->restoreFinishedCallback, nullptr);
     QorvObject* host = StoreReceiverComponent(QORV_CLASS("Skarrow.CoroutineHostBehaviour"),
                                               QORV_STRING("EditorPurchaseSimulator"), "EditorPurchaseSimulator: ");
     self->host = reinterpret_cast<Skarrow_CoroutineHostBehaviour_t*>(host);
@@ -317,29 +302,9 @@ extern "C" void Skarrow_WindowsStorePurchaseProvider_Init(Windows* self, QorvObj
     QORV_METHOD_PROLOGUE(Skarrow_WindowsStorePurchaseProvider_Init);
     NullCheck(self);
     self->listener = listener;
-    self->purchaseCallback = nullptr;
-    self->restoredCallback = nullptr;
-    self->noticeCallback = nullptr;
-    self->productsCallback = nullptr;
-    self->restoreFinishedCallback = nullptr;
-    if (listener != nullptr)
-    {
-        self->purchaseCallback =
-            storeproviders::Bound<Skarrow_PurchaseResultCallback_t>(QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
-                                                    QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
-        self->restoredCallback =
-            storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
-        self->noticeCallback =
-            storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseNotice"));
-        self->productsCallback =
-            storeproviders::Bound<ProductsAction>(QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
-                                  QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
-        self->restoreFinishedCallback =
-            storeproviders::Bound<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), listener,
-                                           QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
-    }
+    Skarrow_PurchaseListenerCallbacks_Bind(listener, &self->purchaseCallback, &self->restoredCallback,
+                                           &self->noticeCallback, &self->productsCallback,
+                                           &self->restoreFinishedCallback, nullptr);
     if (!SkarrowTools::Alive(self->receiver))
         if (QorvObject* component =
                 StoreReceiverComponent(QORV_CLASS("Skarrow.WindowsStorePurchaseReceiver"),
@@ -392,29 +357,9 @@ extern "C" void Skarrow_SecondStorePurchaseProvider_Init(Second* self, QorvObjec
 {
     QORV_METHOD_PROLOGUE(Skarrow_SecondStorePurchaseProvider_Init);
     NullCheck(self);
-    self->purchaseCallback = nullptr;
-    self->restoredCallback = nullptr;
-    self->noticeCallback = nullptr;
-    self->productsCallback = nullptr;
-    self->restoreFinishedCallback = nullptr;
-    if (listener != nullptr)
-    {
-        self->purchaseCallback =
-            storeproviders::Bound<Skarrow_PurchaseResultCallback_t>(QORV_CLASS("Skarrow.PurchaseResultCallback"), listener,
-                                                    QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseResult"));
-        self->restoredCallback =
-            storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseRestored"));
-        self->noticeCallback =
-            storeproviders::Bound<Skarrow_PurchaseRestoredCallback_t>(QORV_CLASS("Skarrow.PurchaseRestoredCallback"), listener,
-                                                      QORV_METHOD("Skarrow.IPurchaseListener::OnPurchaseNotice"));
-        self->productsCallback =
-            storeproviders::Bound<ProductsAction>(QORV_CLASS("System.Action<System.Boolean, Skarrow.ProductInfo[]>"), listener,
-                                  QORV_METHOD("Skarrow.IPurchaseListener::OnProductsReceived"));
-        self->restoreFinishedCallback =
-            storeproviders::Bound<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), listener,
-                                           QORV_METHOD("Skarrow.IPurchaseListener::OnRestoreFinished"));
-    }
+    Skarrow_PurchaseListenerCallbacks_Bind(listener, &self->purchaseCallback, &self->restoredCallback,
+                                           &self->noticeCallback, &self->productsCallback,
+                                           &self->restoreFinishedCallback, nullptr);
     if (SkarrowTools::Alive(self->receiver))
         return;
     QorvObject* component = StoreReceiverComponent(QORV_CLASS("Skarrow.SecondStorePurchaseReceiver"),

@@ -3,6 +3,7 @@
 // simulate over child systems, and the playback rules as a script component drives them through
 // the four internal calls.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <list>
@@ -14,19 +15,23 @@
 #include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/ParticleSystemBindings.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "VexelEngine/AnimationCurve.h"
+#include "VexelEngine/ParticleCollisionEvent.h"
 #include "VexelEngine/ParticleSystem.h"
 
 using Curve = VexelEngine_ParticleSystem_MinMaxCurve_t;
@@ -34,6 +39,13 @@ static_assert(sizeof(Curve) == sizeof(ScriptingMinMaxCurve));
 static_assert(offsetof(Curve, m_CurveMin) == offsetof(ScriptingMinMaxCurve, m_CurveMin));
 static_assert(offsetof(Curve, m_CurveMax) == offsetof(ScriptingMinMaxCurve, m_CurveMax));
 static_assert(offsetof(Curve, m_ConstantMax) == offsetof(ScriptingMinMaxCurve, m_ConstantMax));
+// A script particle is a particle record.
+using ScriptParticle = VexelEngine_ParticleSystem_Particle_t;
+static_assert(sizeof(ScriptParticle) == sizeof(ParticleRecord));
+static_assert(offsetof(ScriptParticle, m_StartSize) == offsetof(ParticleRecord, size));
+static_assert(offsetof(ScriptParticle, m_StartColor) == offsetof(ParticleRecord, color));
+static_assert(offsetof(ScriptParticle, m_Lifetime) == offsetof(ParticleRecord, remainingLifetime));
+static_assert(offsetof(ScriptParticle, m_EmitAccumulator1) == offsetof(ParticleRecord, subEmitterAccumulator[1]));
 
 namespace
 {
@@ -507,4 +519,179 @@ TEST_F(ParticleSystemApi, TheCurveComesBackOverTheNativeCurvesWithoutOwningThem)
     EXPECT_EQ(back.m_CurveMin->m_Ptr, 0);
     ASSERT_EQ(native->GetKeyCount(), 2);
     EXPECT_FLOAT_EQ(native->Evaluate(1.0f), 4.0f);
+}
+
+// --- Collision events and trigger lists ----------------------------------------------------------
+
+namespace
+{
+class ParticleEventsApi : public ParticleSystemApi
+{
+protected:
+    static VexelEngine_GameObject_t* ScriptObject(GameObject* gameObject)
+    {
+        return reinterpret_cast<VexelEngine_GameObject_t*>(Wrap(gameObject));
+    }
+    static void AddEvent(ParticleSystem& system, const Object& collider, float x)
+    {
+        ParticleArray<ParticleCollisionEvent>& events = system.GetParticles().collisionEvents;
+        const size_t n = events.size();
+        events.resize_uninitialized(n + 1);
+        events[n] = ParticleCollisionEvent{};
+        events[n].intersection = Vector3f(x, 0.0f, 0.0f);
+        events[n].colliderInstanceID = events[n].bodyInstanceID = collider.GetInstanceID();
+    }
+    static QorvArray* Particles(int32_t length)
+    {
+        return qorv::codegen::NewArray(qorv::codegen::ClassFromName("VexelEngine.ParticleSystem+Particle, VexelEngine"),
+                                       length);
+    }
+    static ScriptParticle& At(QorvArray* array, int32_t i)
+    {
+        return *static_cast<ScriptParticle*>(Scripting::GetArrayElementAddress(array, i, sizeof(ScriptParticle)));
+    }
+};
+} // namespace
+
+// A script reads the events against one collider (all of them through the system's own game
+// object), at most its array's length, with the collider's component.
+TEST_F(ParticleEventsApi, ScriptsReadTheCollisionEventsOfOneColliderOrOfAll)
+{
+    ParticleSystem* system = MakeSystem("Hose");
+    MakeSystem("WallA", false);
+    GameObject* wallA = Last();
+    MakeSystem("WallB", false);
+    GameObject* wallB = Last();
+    AddEvent(*system, *wallA->GetTransform(), 1.0f);
+    AddEvent(*system, *wallA->GetTransform(), 2.0f);
+    AddEvent(*system, *wallB->GetTransform(), 3.0f);
+    VexelEngine_ParticleSystem_t* script = Script(system);
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetSafeCollisionEventSize_Wrapper(script, nullptr), 3);
+
+    QorvArray* events = qorv::codegen::NewArray(EngineClass("ParticleCollisionEvent"), 4);
+    auto event = [&](int32_t i) -> VexelEngine_ParticleCollisionEvent_t&
+    {
+        return *static_cast<VexelEngine_ParticleCollisionEvent_t*>(
+            Scripting::GetArrayElementAddress(events, i, sizeof(VexelEngine_ParticleCollisionEvent_t)));
+    };
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetCollisionEvents_Wrapper(script, ScriptObject(wallA), events, nullptr), 2);
+    EXPECT_EQ(event(1).m_Intersection.x, 2.0f);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(event(0).m_ColliderComponent), Wrap(wallA->GetTransform()));
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_ParticleCollisionEvent_get_colliderComponent(&event(0), nullptr)),
+              Wrap(wallA->GetTransform()));
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetCollisionEvents_Wrapper(script, ScriptObject(&system->GetGameObject()),
+                                                                    events, nullptr),
+              3)
+        << "the system's own game object reads every event";
+    EXPECT_EQ(event(2).m_Intersection.x, 3.0f);
+    QorvArray* one = qorv::codegen::NewArray(EngineClass("ParticleCollisionEvent"), 1);
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetCollisionEvents_Wrapper(script, ScriptObject(wallA), one, nullptr), 1)
+        << "at most the array's length";
+
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_ParticleSystem_GetCollisionEvents_Wrapper(script, ScriptObject(wallA), nullptr, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+    // A destroyed collider's events still count but carry no component.
+    DestroyObjectImmediate(wallB);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), wallB));
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetCollisionEvents_Wrapper(script, ScriptObject(&system->GetGameObject()),
+                                                                    events, nullptr),
+              3);
+    EXPECT_EQ(event(2).m_ColliderComponent, nullptr);
+    system->GetParticles().collisionEvents.clear();
+}
+
+// The trigger lists as particle copies; writing a copy back with no lifetime left kills the
+// particle at the next update, and the other values written back take effect.
+TEST_F(ParticleEventsApi, ScriptsReadTheTriggerListsAndWriteLifetimesBack)
+{
+    ParticleSystem* system = MakeSystem("Sprinkler");
+    system->GetSettings().moveWithTransform = 1;
+    system->GetEmissionModule().SetEnabled(false);
+    GiveParticles(*system, 3);
+    ParticleArrays& p = system->GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.invStartLifetime[i] = 0.5f;
+        p.agePercent[i] = 50.0f;
+    }
+    ParticleArray<uint32_t>& enter = p.triggerLists[2];
+    enter.resize_uninitialized(2);
+    enter[0] = 2;
+    enter[1] = 0;
+    VexelEngine_ParticleSystem_t* script = Script(system);
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetSafeTriggerParticlesSize_Wrapper(script, 2, nullptr), 2);
+    EXPECT_EQ(VexelEngine_ParticleSystem_GetSafeTriggerParticlesSize_Wrapper(script, 7, nullptr), 0)
+        << "no such list";
+    QorvArray* copies = Particles(3);
+    ASSERT_EQ(VexelEngine_ParticleSystem_GetTriggerParticles_Wrapper(script, 2, copies, nullptr), 2);
+    EXPECT_EQ(VexelEngine_ParticleSystem_Particle_get_randomSeed(&At(copies, 0), nullptr), 2u);
+    EXPECT_FLOAT_EQ(VexelEngine_ParticleSystem_Particle_get_remainingLifetime(&At(copies, 0), nullptr), 1.0f);
+    EXPECT_FLOAT_EQ(VexelEngine_ParticleSystem_Particle_get_startLifetime(&At(copies, 1), nullptr), 2.0f);
+
+    VexelEngine_ParticleSystem_Particle_set_remainingLifetime(&At(copies, 0), 0.0f, nullptr);
+    VexelEngine_ParticleSystem_Particle_set_remainingLifetime(&At(copies, 1), 1.5f, nullptr);
+    VexelEngine_ParticleSystem_Particle_set_position(&At(copies, 1), Vector3f(0.0f, 4.0f, 0.0f), nullptr);
+    VexelEngine_ParticleSystem_SetTriggerParticles_Wrapper(script, 2, copies, 0, 2, nullptr);
+    EXPECT_GT(p.agePercent[2], 100.0f) << "no lifetime left";
+    EXPECT_FLOAT_EQ(p.agePercent[0], 25.0f) << "1.5 s of 2 s left";
+    EXPECT_EQ(p.position[1][0], 4.0f);
+    EXPECT_EQ(p.agePercent[1], 50.0f) << "unlisted particles are left alone";
+
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_ParticleSystem_SetTriggerParticles_Wrapper(script, 2, copies, 2, 2, nullptr); })
+                  .rfind("System.ArgumentException", 0),
+              0u)
+        << "offset and count beyond the array";
+    QorvArray* events = qorv::codegen::NewArray(EngineClass("ParticleCollisionEvent"), 2);
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_ParticleSystem_GetTriggerParticles_Wrapper(script, 2, events, nullptr); })
+                  .rfind("System.ArgumentException", 0),
+              0u)
+        << "an array of another element type";
+
+    system->Play();
+    system->UpdateNow(0.02f, 0);
+    EXPECT_EQ(system->GetParticleCount(), 2u) << "the particle without lifetime is gone";
+}
+
+// The messages reach a script component, which reads the events against the other object and
+// ends the particles that entered; they die in the next update.
+TEST_F(ParticleEventsApi, AScriptReadsItsEventsAndEndsEnteredParticlesFromTheMessages)
+{
+    ParticleSystem* system = MakeSystem("Fountain");
+    system->GetSettings().moveWithTransform = 1;
+    system->GetEmissionModule().SetEnabled(false);
+    MakeSystem("Floor", false);
+    GameObject* floor = Last();
+    QorvObject* reader =
+        Call<QorvObject*>(Member("VexelEngine.GameObject", "AddComponent", {"System.Type"}),
+                          Wrap(system->GetGameObjectPtr()), TypeOf(TestClass("ParticleEventReader")));
+    ASSERT_NE(reader, nullptr);
+    auto field = [&](const char* name) -> char*
+    { return reinterpret_cast<char*>(reader) + qorv::vm::Class::GetFieldFromName(reader->klass, name)->offset; };
+    *reinterpret_cast<QorvObject**>(field("system")) = Wrap(system);
+
+    system->GetCollisionModule().SetEnabled(true);
+    system->GetCollisionModule().collisionMessages = true;
+    system->GetTriggerModule().SetEnabled(true);
+    system->GetTriggerModule().inside = 0;
+    AddEvent(*system, *floor->GetTransform(), 1.0f);
+    AddEvent(*system, *floor->GetTransform(), 2.0f);
+    GiveParticles(*system, 3);
+    ParticleArrays& p = system->GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.invStartLifetime[i] = 0.5f;
+        p.agePercent[i] = 10.0f;
+    }
+    p.triggerLists[2].resize_filled(1, 1u);
+    system->Play();
+    EXPECT_TRUE(system->SendCollisionAndTriggerMessages());
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("collisionEvents")), 2) << "one message, both events";
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("triggerMessages")), 1);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(field("entered")), 1);
+    EXPECT_EQ(p.triggerLists[2].size(), 0u) << "the lists are emptied after the message";
+    system->GetCollisionModule().SetEnabled(false);
+    system->GetTriggerModule().SetEnabled(false);
+    system->UpdateNow(0.02f, 0);
+    EXPECT_EQ(system->GetParticleCount(), 2u) << "the entered particle is gone";
 }

@@ -1,9 +1,16 @@
 #include "Runtime/Cil/Bindings/ParticleSystemBindings.h"
 #include <algorithm>
+#include <cstring>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/ParticleSystem/Curves/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Curves/ParticleSystemControl.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
 
 namespace
 {
@@ -57,6 +64,37 @@ ModuleTarget System(QorvObject* wrapper)
     if (control == nullptr || !control->IsParticleSystem(*object))
         RaiseNullReferenceException();
     return {*control, *object};
+}
+// The byte offsets within one element of a managed VexelEngine.ParticleCollisionEvent (-1 for a
+// field the class lacks).
+struct CollisionEventFields
+{
+    int32_t intersection, normal, velocity, collider;
+};
+
+int32_t ElementFieldOffset(QorvClass* elementClass, const char* name)
+{
+    const QorvField* field =
+        elementClass != nullptr ? qorv::vm::Class::GetFieldFromName(elementClass, name) : nullptr;
+    return field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
+}
+
+template <class T> void PutField(void* element, int32_t offset, const T& data)
+{
+    if (offset >= 0)
+        std::memcpy(static_cast<char*>(element) + offset, &data, sizeof data);
+}
+
+// A Particle[] whose elements are not laid out as a ParticleRecord is refused.
+void CheckParticleArray(QorvArray* particles)
+{
+    if (particles->object.klass->elementSize != sizeof(ParticleRecord))
+        Scripting::RaiseArgumentException("particles: not an array of ParticleSystem.Particle");
+}
+
+ParticleRecord* ParticleElements(QorvArray* particles)
+{
+    return static_cast<ParticleRecord*>(Scripting::GetArrayElementAddress(particles, 0, sizeof(ParticleRecord)));
 }
 } // namespace
 
@@ -168,6 +206,83 @@ extern "C"
         target.control.SyncJobs(true);
         target.control.Stop(target.system, stopBehavior);
         return false;
+    }
+
+    int32_t VexelEngine_ParticleSystem_GetSafeCollisionEventSize(QorvObject* self)
+    {
+        ModuleTarget target = System(self);
+        return target.control.GetCollisionEventCount(target.system);
+    }
+
+    int32_t VexelEngine_ParticleSystem_GetCollisionEvents(QorvObject* self, QorvObject* go,
+                                                          QorvArray* collisionEvents)
+    {
+        ModuleTarget target = System(self);
+        if (go == nullptr)
+            Scripting::RaiseArgumentNullException("go");
+        if (collisionEvents == nullptr)
+            Scripting::RaiseArgumentNullException("collisionEvents");
+        Object* gameObject = ScriptingWrapper::GetCachedPointer(go);
+        const int32_t capacity = int32_t(collisionEvents->maxLength);
+        if (gameObject == nullptr || capacity <= 0)
+            return 0;
+        dynamic_array<ParticleCollisionEvent> events(kMemTempAlloc);
+        events.resize_uninitialized(size_t(capacity));
+        const int32_t count =
+            target.control.CopyCollisionEvents(target.system, gameObject->GetInstanceID(), events.data(), capacity);
+        QorvClass* elementClass = qorv::vm::Class::GetElementClass(collisionEvents->object.klass);
+        const CollisionEventFields fields{ElementFieldOffset(elementClass, "m_Intersection"),
+                                          ElementFieldOffset(elementClass, "m_Normal"),
+                                          ElementFieldOffset(elementClass, "m_Velocity"),
+                                          ElementFieldOffset(elementClass, "m_ColliderComponent")};
+        const uint32_t elementSize = collisionEvents->object.klass->elementSize;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const ParticleCollisionEvent& event = events[size_t(i)];
+            // Looked up for each event: creating a wrapper runs no script, but the collider may be gone.
+            Object* collider = Object::IDToPointer(event.colliderInstanceID);
+            QorvObject* component = collider != nullptr ? Scripting::GetOrCreateManagedObject(collider) : nullptr;
+            void* element = Scripting::GetArrayElementAddress(collisionEvents, i, elementSize);
+            PutField(element, fields.intersection, event.intersection);
+            PutField(element, fields.normal, event.normal);
+            PutField(element, fields.velocity, event.velocity);
+            PutField(element, fields.collider, component);
+        }
+        return count;
+    }
+
+    int32_t VexelEngine_ParticleSystem_GetSafeTriggerParticlesSize(QorvObject* self, int32_t type)
+    {
+        ModuleTarget target = System(self);
+        return target.control.GetTriggerParticleCount(target.system, type);
+    }
+
+    int32_t VexelEngine_ParticleSystem_GetTriggerParticles(QorvObject* self, int32_t type, QorvArray* particles)
+    {
+        ModuleTarget target = System(self);
+        if (particles == nullptr)
+            Scripting::RaiseArgumentNullException("particles");
+        CheckParticleArray(particles);
+        const int32_t capacity = int32_t(std::min<uintptr_t>(particles->maxLength, INT32_MAX));
+        if (capacity <= 0)
+            return 0;
+        return target.control.CopyTriggerParticles(target.system, type, ParticleElements(particles), capacity);
+    }
+
+    void VexelEngine_ParticleSystem_SetTriggerParticles(QorvObject* self, int32_t type, QorvArray* particles,
+                                                        int32_t offset, int32_t count)
+    {
+        ModuleTarget target = System(self);
+        if (particles == nullptr)
+            Scripting::RaiseArgumentNullException("particles");
+        CheckParticleArray(particles);
+        const int64_t length = int64_t(particles->maxLength);
+        if (offset < 0 || count < 0 || int64_t(offset) + count > length)
+            Scripting::RaiseArgumentException("offset %d and count %d do not fit an array of %lld particles", offset,
+                                              count, static_cast<long long>(length));
+        if (count == 0)
+            return;
+        target.control.SetTriggerParticles(target.system, type, ParticleElements(particles) + offset, count);
     }
 
     bool VexelEngine_ParticleSystem_Internal_Clear(QorvObject* self)

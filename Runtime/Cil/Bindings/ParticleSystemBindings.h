@@ -7,10 +7,16 @@
 // raise the empty null-reference exception for a null or destroyed system and always answer
 // false. Every body that changes a system waits for the particle jobs first (SyncJobs(true)).
 //
+// The collision-event and trigger-list calls raise the same exception for a null or destroyed
+// system, System.ArgumentNullException for a null array (or game object), and
+// System.ArgumentException for a particle array of another element layout or an offset and count
+// beyond the array. They copy at most the array's length.
+//
 // Main thread only.
 #include <cstdint>
 
 class MinMaxCurve;
+struct QorvArray;
 struct QorvObject;
 
 constexpr const char* kParticleModuleMisuse =
@@ -45,4 +51,11 @@ extern "C"
     bool VexelEngine_ParticleSystem_Internal_Play(QorvObject* self);
     bool VexelEngine_ParticleSystem_Internal_Stop(QorvObject* self, int32_t stopBehavior);
     bool VexelEngine_ParticleSystem_Internal_Clear(QorvObject* self);
+    int32_t VexelEngine_ParticleSystem_GetSafeCollisionEventSize(QorvObject* self);
+    int32_t VexelEngine_ParticleSystem_GetCollisionEvents(QorvObject* self, QorvObject* go,
+                                                          QorvArray* collisionEvents);
+    int32_t VexelEngine_ParticleSystem_GetSafeTriggerParticlesSize(QorvObject* self, int32_t type);
+    int32_t VexelEngine_ParticleSystem_GetTriggerParticles(QorvObject* self, int32_t type, QorvArray* particles);
+    void VexelEngine_ParticleSystem_SetTriggerParticles(QorvObject* self, int32_t type, QorvArray* particles,
+                                                        int32_t offset, int32_t count);
 } // extern "C"

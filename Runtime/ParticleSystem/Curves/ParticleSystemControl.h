@@ -11,6 +11,8 @@
 
 class MinMaxCurve;
 class Object;
+struct ParticleCollisionEvent;
+struct ParticleRecord;
 
 // Simulate options.
 enum ParticleSystemSimulateOptions : uint32_t
@@ -56,6 +58,21 @@ public:
     virtual void Stop(Object& system, int32_t stopBehavior) = 0;
     // Removes all particles and resets the emission state.
     virtual void Clear(Object& system) = 0;
+
+    // The collision events of the last update (world space, sorted by body).
+    virtual int32_t GetCollisionEventCount(Object& system) = 0;
+    // Copies into out[0 .. capacity) the events whose collider's game object has the instance id
+    // gameObjectID, every event when it is the system's own game object; returns the number copied.
+    virtual int32_t CopyCollisionEvents(Object& system, int32_t gameObjectID, ParticleCollisionEvent* out,
+                                        int32_t capacity) = 0;
+    // The trigger lists (0 inside, 1 outside, 2 enter, 3 exit; any other list is empty) as
+    // particle records: the count, and a copy of the first `capacity` into out.
+    virtual int32_t GetTriggerParticleCount(Object& system, int32_t list) = 0;
+    virtual int32_t CopyTriggerParticles(Object& system, int32_t list, ParticleRecord* out, int32_t capacity) = 0;
+    // Writes records[0 .. count) back to the first count particles of the list: position,
+    // velocity, colour and remaining lifetime (as the age; none left kills the particle at the next
+    // update). Entries beyond the list, or naming a particle that no longer exists, are skipped.
+    virtual void SetTriggerParticles(Object& system, int32_t list, const ParticleRecord* records, int32_t count) = 0;
 };
 
 IParticleSystemControl* GetParticleSystemControl();

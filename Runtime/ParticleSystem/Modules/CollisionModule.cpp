@@ -143,22 +143,24 @@ void CollisionModule::PreparePlanes(ParticleSystemRuntimeState& state) const
         Transform* transform = id != 0 ? LiveObjectOfID<Transform>(id) : nullptr;
         if (transform == nullptr)
             continue;
-        CollisionPlane& plane = state.collisionPlanes[state.collisionPlaneCount++];
+        CollisionPlane& plane = state.worldCollisionPlanes[state.collisionPlaneCount];
         plane.normal = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 1, 0));
         plane.distance = -Dot(plane.normal, transform->GetPosition());
         NormalizePlaneRobust(plane);
         plane.transformInstanceID = id;
+        state.collisionPlanes[state.collisionPlaneCount++] = plane;
     }
 }
 
 void CollisionModule::PlanesToSimulationSpace(const ParticleSystemSettings& settings,
                                               ParticleSystemRuntimeState& state)
 {
-    if (SimulatesInWorld(settings))
-        return;
     for (int32_t k = 0; k < state.collisionPlaneCount; ++k)
     {
         CollisionPlane& plane = state.collisionPlanes[k];
+        plane = state.worldCollisionPlanes[k];
+        if (SimulatesInWorld(settings))
+            continue;
         const Vector3f point = plane.normal * -plane.distance;
         Vector3f n = state.worldToLocal.MultiplyVector3(plane.normal);
         const float length = Magnitude(n);
@@ -230,9 +232,10 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, Partic
                                   const ParticleArrays& p, size_t from, float dt,
                                   dynamic_array<CollisionCandidate>& candidates)
 {
+    // The physics of the mode; without it, world collision finds nothing.
     IRaycast* raycast = collisionMode == 0 ? GetIRaycast() : nullptr;
-    // The 2D physics offers no particle sweep: 2D world collision finds nothing.
-    if (raycast == nullptr)
+    IPhysics2D* physics2D = collisionMode == 1 ? GetIPhysics2D() : nullptr;
+    if (raycast == nullptr && physics2D == nullptr)
         return;
     const size_t count = p.GetParticleCount();
     size_t a = from, b = count;
@@ -279,8 +282,12 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, Partic
             block.radius[lane] = ParticleRadius(p, i, half);
         }
         dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
-        raycast->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits,
-                                     quality == 0 && collidesWithDynamic, maxCollisionShapes, 0, interiorCollisions);
+        if (raycast != nullptr)
+            raycast->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits,
+                                         quality == 0 && collidesWithDynamic, maxCollisionShapes, 0,
+                                         interiorCollisions);
+        else
+            physics2D->BatchSweepParticles(blocks.data(), int32_t(n), hits, collidesWith.m_Bits, maxCollisionShapes);
         for (const ParticleCollisionHit& hit : hits)
         {
             if (hit.particleIndex < 0 || size_t(hit.particleIndex) >= n)

@@ -47,8 +47,9 @@ public:
     // Main thread, before the update: the planes of the live plane transforms, in reference order,
     // into the runtime state (nothing with the module disabled, type 1 or no live plane).
     void PreparePlanes(ParticleSystemRuntimeState& state) const;
-    // Start of the simulation step: the planes into the local simulation space (nothing in world
-    // space). A normal that vanishes there becomes (0, 0, 1).
+    // Start of every simulation step: the step's planes from the prepared world planes, moved into
+    // the local simulation space (copied in world space). A normal that vanishes there becomes
+    // (0, 0, 1).
     static void PlanesToSimulationSpace(const ParticleSystemSettings& settings, ParticleSystemRuntimeState& state);
     // Frees the planes of the update.
     static void ReleaseFrameData(ParticleSystemRuntimeState& state);

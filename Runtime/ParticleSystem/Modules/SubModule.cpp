@@ -126,6 +126,15 @@ void SubModule::Update(const ParticleSystemSettings& settings, ParticleSystemRun
     }
 }
 
+template <class TransferFunction> void SubEmitterData::Transfer(TransferFunction& transfer)
+{
+    PPtr<ParticleSystem> target(emitter);
+    transfer.Transfer(target, "emitter");
+    emitter = target.GetInstanceID();
+    transfer.Transfer(type, "type");
+    transfer.Transfer(properties, "properties");
+}
+
 template <class TransferFunction> void SubModule::Transfer(TransferFunction& transfer)
 {
     // The emitters are references to other systems: the remapper visits them.
@@ -133,7 +142,7 @@ template <class TransferFunction> void SubModule::Transfer(TransferFunction& tra
     {
         for (SubEmitterData& entry : subEmitters)
         {
-            PPtr<Object> emitter(entry.emitter);
+            PPtr<ParticleSystem> emitter(entry.emitter);
             transfer.Transfer(emitter, "emitter");
             entry.emitter = emitter.GetInstanceID();
         }
@@ -166,4 +175,5 @@ template <class TransferFunction> void SubModule::Transfer(TransferFunction& tra
     }
 }
 
+SK_INSTANTIATE_TRANSFER(SubEmitterData)
 SK_INSTANTIATE_TRANSFER(SubModule)

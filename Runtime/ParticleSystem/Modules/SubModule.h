@@ -30,7 +30,7 @@ enum SubEmitterProperty : int32_t
 };
 
 // One sub-emitter entry: the target system (instance id), the event and the inherited properties.
-// Stored as "emitter" (a reference to the target system), "type" and "properties" (int).
+// Stored as "emitter" (PPtr<ParticleSystem>), "type" and "properties" (int).
 struct SubEmitterData
 {
     int32_t emitter = 0;
@@ -38,14 +38,7 @@ struct SubEmitterData
     int32_t properties = 0;
 
     static const char* GetTypeString() { return "SubEmitterData"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        PPtr<Object> target(emitter);
-        transfer.Transfer(target, "emitter");
-        emitter = target.GetInstanceID();
-        transfer.Transfer(type, "type");
-        transfer.Transfer(properties, "properties");
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 class SubModule : public ParticleSystemModule

@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include <algorithm>
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -8,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Player/RaycastInterface.h"
 #include "Runtime/Serialize/TransferInstantiation.h"
 
@@ -45,10 +47,13 @@ void TriggerModule::CheckConsistency()
 void TriggerModule::PrepareColliders()
 {
     m_Colliders.clear();
+    m_Colliders2D.clear();
     if (!GetEnabled())
         return;
     const RTTI* colliderType = GetTypeManager().FindTypeByPersistentID(kColliderPersistentTypeID);
-    if (colliderType == nullptr)
+    // The 2D colliders exist only with the 2D physics.
+    const RTTI* collider2DType = GetIPhysics2D() != nullptr ? GetTypeManager().FindTypeByName("Collider2D") : nullptr;
+    if (colliderType == nullptr && collider2DType == nullptr)
         return;
     for (int32_t id : collisionShapeIDs)
     {
@@ -61,8 +66,12 @@ void TriggerModule::PrepareColliders()
             gameObject = static_cast<GameObject*>(object);
         if (gameObject == nullptr)
             continue;
-        if (Vexel::Component* collider = gameObject->QueryComponentByType(*colliderType))
-            m_Colliders.push_back(collider);
+        if (colliderType != nullptr)
+            if (Vexel::Component* collider = gameObject->QueryComponentByType(*colliderType))
+                m_Colliders.push_back(collider);
+        if (collider2DType != nullptr)
+            if (Vexel::Component* collider = gameObject->QueryComponentByType(*collider2DType))
+                m_Colliders2D.push_back(collider);
     }
 }
 
@@ -76,8 +85,9 @@ void TriggerModule::Update(const ParticleSystemSettings& settings, const Particl
         return;
     const bool tracks = enter == kTriggerCallback || exit == kTriggerKill || exit == kTriggerCallback;
     p.SetUsesTriggerBits(tracks);
-    IRaycast* raycast = GetIRaycast();
-    if (m_Colliders.empty() || raycast == nullptr)
+    IRaycast* raycast = m_Colliders.empty() ? nullptr : GetIRaycast();
+    IPhysics2D* physics2D = m_Colliders2D.empty() ? nullptr : GetIPhysics2D();
+    if (raycast == nullptr && physics2D == nullptr)
     {
         // No collider: the particles that were inside have left.
         if (tracks)
@@ -127,7 +137,11 @@ void TriggerModule::Update(const ParticleSystemSettings& settings, const Particl
         block.endZ[lane] = end.z;
         block.radius[lane] = size * half;
     }
-    raycast->BatchTouchColliders(blocks.data(), int32_t(n), m_Colliders);
+    // A particle is inside when either physics finds it inside one of its colliders.
+    if (raycast != nullptr)
+        raycast->BatchTouchColliders(blocks.data(), int32_t(n), m_Colliders);
+    if (physics2D != nullptr)
+        physics2D->BatchTouchColliders(blocks.data(), int32_t(n), m_Colliders2D);
     for (size_t k = 0; k < n; ++k)
     {
         const size_t i = from + k;
@@ -160,7 +174,7 @@ template <class TransferFunction> void TriggerModule::Transfer(TransferFunction&
     {
         for (int k = 0; k < 6; ++k)
         {
-            PPtr<Object> shape(collisionShapeIDs[k]);
+            PPtr<Vexel::Component> shape(collisionShapeIDs[k]);
             transfer.Transfer(shape, kShapeNames[k]);
             collisionShapeIDs[k] = shape.GetInstanceID();
         }
@@ -170,7 +184,7 @@ template <class TransferFunction> void TriggerModule::Transfer(TransferFunction&
         ParticleSystemModule::Transfer(transfer);
         for (int k = 0; k < 6; ++k)
         {
-            PPtr<Object> shape(collisionShapeIDs[k]);
+            PPtr<Vexel::Component> shape(collisionShapeIDs[k]);
             transfer.Transfer(shape, kShapeNames[k]);
             collisionShapeIDs[k] = shape.GetInstanceID();
         }

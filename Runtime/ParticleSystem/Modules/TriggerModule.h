@@ -41,11 +41,16 @@ public:
     // inside kill, the other three ignore, radiusScale 1; the collider references stay.
     void Reset();
 
-    // Main thread, before the update: the first collider of each referenced live object's game
-    // object (the same collider may appear twice); references without one are skipped.
+    // Main thread, before the update: the first 3D collider and the first 2D collider (with the 2D
+    // physics) of each referenced live object's game object (the same collider may appear twice);
+    // references without one are skipped.
     void PrepareColliders();
     // Forgets the colliders when the update is completed.
-    void ReleaseColliders() { m_Colliders.clear(); }
+    void ReleaseColliders()
+    {
+        m_Colliders.clear();
+        m_Colliders2D.clear();
+    }
     // The trigger pass over [from, particle count) after the step dt moved them: the inside and
     // outside lists are rebuilt, enter and exit gather over the update; kill sets the age to 100.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
@@ -65,4 +70,5 @@ public:
 
 private:
     dynamic_array<Object*> m_Colliders{kMemDynamicArray};
+    dynamic_array<Object*> m_Colliders2D{kMemDynamicArray};
 };

@@ -175,6 +175,108 @@ TEST(ParticleArrays, LightBitsFollowTheParticleThatMoves)
     EXPECT_EQ(count, 5u);
 }
 
+// A particle read as a flat record: the optional attributes the arrays lack read as their
+// switch-on values, the lifetime in seconds from the age, and a count below 1 writes nothing.
+TEST(ParticleArrays, ARecordReadsMissingAttributesAsTheirSwitchOnValues)
+{
+    ParticleArrays p;
+    Emit(p, 3, 10);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            p.velocity[a][i] = float(a + 1);
+            p.animatedVelocity[a][i] = 0.5f;
+        }
+        p.rotation[2][i] = 2.25f;
+        p.color[i] = 0x11223344u;
+        p.agePercent[i] = 25.0f;
+        p.invStartLifetime[i] = 0.5f;
+    }
+    const Vector3f untouched(7.0f, 8.0f, 9.0f);
+    ParticleRecord records[3];
+    for (ParticleRecord& r : records)
+        r.rotationalSpeed = untouched;
+    CopyParticleToRecord(p, records, 2, 1);
+    const ParticleRecord& r = records[0];
+    EXPECT_EQ(r.position, Vector3f(11.0f, 11.0f, 11.0f)) << "particle 1 goes to record 0";
+    EXPECT_EQ(r.velocity, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(r.animatedVelocity, Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(r.size, Vector3f(11.0f, 11.0f, 11.0f)) << "without 3D size: (x, x, x)";
+    EXPECT_EQ(r.rotation, Vector3f(0.0f, 0.0f, 2.25f)) << "without 3D rotation: (0, 0, z)";
+    EXPECT_EQ(r.axisOfRotation, Vector3f(0.0f, 1.0f, 0.0f)) << "no axis array";
+    EXPECT_EQ(r.emitterVelocity, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(r.rotationalSpeed, untouched) << "no rotational speed: left as it was";
+    EXPECT_EQ(r.color, 0x11223344u);
+    EXPECT_EQ(r.randomSeed, 11u);
+    EXPECT_FLOAT_EQ(r.startLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(r.remainingLifetime, 1.5f) << "a quarter of 2 s gone";
+    EXPECT_EQ(r.subEmitterAccumulator[0], 0.0f);
+    EXPECT_EQ(records[1].randomSeed, 12u);
+    EXPECT_EQ(records[2].rotationalSpeed, untouched) << "beyond the count nothing is written";
+
+    p.SetUses3DSize(true);
+    p.SetUses3DRotation(true);
+    p.SetUsesRotationalSpeed();
+    p.SetUsesAxisOfRotation();
+    p.SetSubEmitterAccumulatorCount(1);
+    p.size[1][2] = 4.0f;
+    p.size[2][2] = 5.0f;
+    for (int a = 0; a < 3; ++a)
+    {
+        p.rotation[a][2] = float(a) + 0.25f;
+        p.rotationalSpeed[a][2] = float(a) + 0.5f;
+        p.axisOfRotation[a][2] = a == 2 ? 1.0f : 0.0f;
+    }
+    p.subEmitterAccumulator[0][2] = 0.75f;
+    ParticleRecord full;
+    full.subEmitterAccumulator[1] = 3.0f;
+    CopyParticleToRecord(p, &full, 1, 2);
+    EXPECT_EQ(full.size, Vector3f(12.0f, 4.0f, 5.0f));
+    EXPECT_EQ(full.rotation, Vector3f(0.25f, 1.25f, 2.25f));
+    EXPECT_EQ(full.rotationalSpeed, Vector3f(0.5f, 1.5f, 2.5f));
+    EXPECT_EQ(full.axisOfRotation, Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(full.subEmitterAccumulator[0], 0.75f);
+    EXPECT_EQ(full.subEmitterAccumulator[1], 0.0f) << "the accumulators the particles lack read 0";
+
+    ParticleRecord none;
+    none.color = 5u;
+    CopyParticleToRecord(p, &none, 0, 0);
+    CopyParticleToRecord(p, &none, -3, 0);
+    EXPECT_EQ(none.color, 5u);
+}
+
+// The collision and trigger modules' switches: trigger bits start cleared and are freed when
+// switched off (none for a system without particles); switching events off empties the list.
+TEST(ParticleArrays, TriggerBitsAndCollisionEventsFollowTheirSwitches)
+{
+    ParticleArrays empty;
+    empty.SetUsesTriggerBits(true);
+    EXPECT_EQ(empty.triggerBits.BitCount(), 0u) << "no particles, no bits";
+
+    ParticleArrays p;
+    Emit(p, 5, 0);
+    p.SetUsesTriggerBits(true);
+    ASSERT_GE(p.triggerBits.BitCount(), 5u);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(p.triggerBits.Get(i));
+    p.triggerBits.Set(3, true);
+    p.SetUsesTriggerBits(true);
+    EXPECT_TRUE(p.triggerBits.Get(3)) << "switching on again changes nothing";
+    p.SetUsesTriggerBits(false);
+    EXPECT_EQ(p.triggerBits.BitCount(), 0u);
+    p.SetUsesTriggerBits(true);
+    EXPECT_FALSE(p.triggerBits.Get(3)) << "switched on afresh: cleared";
+
+    p.SetCollisionEventsEnabled(true);
+    p.collisionEvents.resize_filled(2, ParticleCollisionEvent{});
+    p.SetCollisionEventsEnabled(true);
+    EXPECT_EQ(p.collisionEvents.size(), 2u);
+    p.SetCollisionEventsEnabled(false);
+    EXPECT_EQ(p.collisionEvents.size(), 0u);
+    EXPECT_FALSE(p.collisionEventsEnabled);
+}
+
 TEST(ParticleModuleFramework, XorShiftSeedZeroFirstFloat)
 {
     Rand random(0);

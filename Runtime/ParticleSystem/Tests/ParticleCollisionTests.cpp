@@ -301,6 +301,9 @@ TEST_F(ParticleCollisionTest, PreparedPlanesComeFromLiveTransformsAndFollowALoca
     CollisionModule::PlanesToSimulationSpace(system.GetSettings(), state);
     EXPECT_NEAR(state.collisionPlanes[0].distance, 1.0f, 1e-5f);
     EXPECT_NEAR(state.collisionPlanes[0].normal.y, 1.0f, 1e-6f);
+    // Every simulation step converts again, always from the world planes.
+    CollisionModule::PlanesToSimulationSpace(system.GetSettings(), state);
+    EXPECT_NEAR(state.collisionPlanes[0].distance, 1.0f, 1e-5f) << "the second step's planes";
     CollisionModule::ReleaseFrameData(state);
     EXPECT_EQ(state.collisionPlaneCount, 0);
     state.worldToLocal = Matrix4x4f::identity;
@@ -344,6 +347,52 @@ TEST_F(ParticleCollisionTest, MediumQualityQueriesWindowsOfTheBudgetAndWrapsArou
     collision.Update(system.GetSettings(), state, system.GetParticles(), 0, 0.02f);
     EXPECT_EQ(raycast.sweeps.back().count, 250);
     EXPECT_EQ(collision.collisionCache.size(), 0u);
+}
+
+// An update of two fixed steps: each step queries the frame's share of the world, the window
+// moving on, and the planes of each step are the world planes in the local simulation space.
+TEST_F(ParticleCollisionTest, EveryStepOfAnUpdateRenewsTheBudgetAndConvertsThePlanes)
+{
+    RecordingRaycast raycast;
+    ParticleSystem& system = MakeQuiet("Steps");
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = 1;
+    collision.quality = 1;
+    system.Play();
+    GiveParticles(system, 250);
+    for (size_t i = 0; i < 250; ++i)
+        Place(system, i, Vector3f(float(i), 5, 0), Vector3f(0, -1, 0));
+    system.GetState().collisionQueryCursor = 0;
+    system.PrepareUpdate(0.04f, kParticleUpdateFixedStep);
+    system.Update(0.04f, kParticleUpdateFixedStep, 100);
+    system.FinishUpdate();
+    ASSERT_EQ(raycast.sweeps.size(), 2u) << "one window per step";
+    EXPECT_EQ(raycast.sweeps[0].count, 100);
+    EXPECT_EQ(raycast.sweeps[1].count, 100);
+    EXPECT_NEAR(raycast.sweeps[1].firstStartX, 100.0f, 1e-3f);
+
+    // Planes: a floor 2 below the world origin under a system 1 below it, in local space. A
+    // particle 0.4 above the local floor moving down collides in each of the two steps' checks.
+    system.GetParticles().ClearParticles();
+    collision.type = 0;
+    collision.collisionMessages = true;
+    system.GetSettings().moveWithTransform = 0;
+    GameObject& floor = MakeObject("StepFloor");
+    SetPosition(*floor.GetTransform(), Vector3f(0, -2, 0));
+    SetPosition(*system.GetGameObject().GetTransform(), Vector3f(0, -1, 0));
+    collision.planes[0] = floor.GetTransform()->GetInstanceID();
+    GiveParticles(system, 1);
+    Place(system, 0, Vector3f(0, -0.5f, 0), Vector3f(0, -1, 0));
+    system.PrepareUpdate(0.04f, kParticleUpdateFixedStep);
+    system.Update(0.04f, kParticleUpdateFixedStep, 0);
+    ASSERT_EQ(system.GetState().collisionPlaneCount, 1);
+    EXPECT_NEAR(system.GetState().collisionPlanes[0].distance, 1.0f, 1e-5f) << "converted once per step";
+    ASSERT_GE(system.GetParticles().collisionEvents.size(), 1u);
+    EXPECT_NEAR(system.GetParticles().collisionEvents[0].intersection.y, -1.5f, 1e-4f)
+        << "the contact 0.5 above the floor, in world space";
+    system.FinishUpdate();
+    collision.planes[0] = 0;
 }
 
 TEST_F(ParticleCollisionTest, TheWindowSpendsTheBudgetInMultiplesOfFour)
@@ -750,6 +799,45 @@ TEST_F(ParticleCollisionTest, AnOldSubModuleListsItsNamedTargets)
     ASSERT_EQ(none.subEmitters.size(), 1u);
     EXPECT_EQ(none.subEmitters[0].emitter, 0);
     EXPECT_EQ(none.GetSubEmitterCount(), 0u);
+}
+
+// The stored references name what they point at: a sub-emitter's system, a trigger's component,
+// a collision plane's transform.
+TEST_F(ParticleCollisionTest, StoredReferencesNameTheirTargetTypes)
+{
+    auto typeOf = [](const TypeTree& tree, const char* name) -> std::string
+    {
+        for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+            if (std::string(tree.GetName(i)) == name)
+                return tree.GetTypeName(i);
+        return "";
+    };
+    SubModule sub;
+    TypeTree subTree;
+    TransferTest::GenerateTypeTree(sub, subTree);
+    EXPECT_EQ(typeOf(subTree, "emitter"), "PPtr<ParticleSystem>");
+    TriggerModule trigger;
+    TypeTree triggerTree;
+    TransferTest::GenerateTypeTree(trigger, triggerTree);
+    EXPECT_EQ(typeOf(triggerTree, "collisionShape5"), "PPtr<Component>");
+    CollisionModule collision;
+    TypeTree collisionTree;
+    TransferTest::GenerateTypeTree(collision, collisionTree);
+    EXPECT_EQ(typeOf(collisionTree, "plane0"), "PPtr<Transform>");
+
+    // A list written in the current form reads back with its targets.
+    ParticleSystem& target = MakeQuiet("Target");
+    sub.subEmitters.clear();
+    sub.subEmitters.push_back(SubEmitterData{target.GetInstanceID(), kSubEmitterCollision, 5});
+    TypeTree tree;
+    TransferTest::GenerateTypeTree(sub, tree);
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(sub);
+    SubModule back;
+    TransferTest::ReadConvertingFromBytes(back, tree, bytes, 0);
+    ASSERT_EQ(back.subEmitters.size(), 1u);
+    EXPECT_EQ(back.subEmitters[0].emitter, target.GetInstanceID());
+    EXPECT_EQ(back.subEmitters[0].type, kSubEmitterCollision);
+    EXPECT_EQ(back.subEmitters[0].properties, 5);
 }
 
 TEST_F(ParticleCollisionTest, ChildrenAreListedBirthThenCollisionThenDeathWithoutRepeats)
