@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/ClaimableCountBadge.h"
