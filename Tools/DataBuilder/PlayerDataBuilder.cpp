@@ -1356,6 +1356,38 @@ bool WriteGISceneLevel(const char* folder, const char* name)
         });
 }
 
+bool WriteParticleSceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the particle scene needs the persistent manager");
+    OpenManagersFile managers(folder);
+    const ManagersFileShaders shaders(managers);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    Shader* particles = mapper != nullptr ? mapper->FindShader(kParticleShaderName) : nullptr;
+    if (lit == nullptr || particles == nullptr)
+    {
+        Fail("the particle scene needs the forward-lit and the particle shader");
+        return false;
+    }
+    return WriteObjects(folder, name,
+                        [lit, particles](FileObjects& objects)
+                        {
+                            int64_t pathID = 1;
+                            if (!AddLitCubeScene(lit, objects, pathID))
+                                return false;
+                            ParticleFountain fountain;
+                            if (!MakeParticleFountain(particles, 1, 1, fountain))
+                                return false;
+                            objects[pathID++] = fountain.sheet;
+                            objects[pathID++] = fountain.material;
+                            objects[pathID++] = fountain.fountain;
+                            for (size_t i = 0; i < fountain.fountain->GetComponentCount(); ++i)
+                                objects[pathID++] = &fountain.fountain->GetComponentAtIndex(i);
+                            return true;
+                        });
+}
+
 std::string GIFolderOfLevel(const char* folder, int32_t buildIndex)
 {
     const char* scene = buildIndex >= 0 && size_t(buildIndex) < std::size(kPlayerDataScenes)

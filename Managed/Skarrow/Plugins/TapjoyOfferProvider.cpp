@@ -29,6 +29,8 @@
 #include "Skarrow/TapjoyOffer.h"
 #include "Skarrow/TapjoyOfferProvider.h"
 #include "Skarrow/TapjoyOffersRoutine.h"
+#include "Skarrow/TapjoyPlugin.h"
+#include "Skarrow/TapjoyPluginLink.h"
 #include "Skarrow/TapjoyTextHandler.h"
 #include "VexelEngine/Application.h"
 #include "Skarrow/TapjoyOfferProvider.usages.h"
@@ -91,13 +93,81 @@ template <class D> D* TapjoyHandler(D*& kept, QorvClass* delegateClass, Provider
 }
 } // namespace
 
-extern "C" void Skarrow_TapjoyOfferProvider_ctor(Provider* self, QorvObject* link, const QorvMethod* method)
+extern "C" void Skarrow_TapjoyOfferProvider_ctor_Skarrow_ITapjoyCurrencyLink(Provider* self, QorvObject* link,
+                                                                          const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ctor);
+    QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ctor_Skarrow_ITapjoyCurrencyLink);
     NullCheck(self);
     self->offers = OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
     self->token = qorv::codegen::NewString("");
     self->link = link;
+}
+
+extern "C" void Skarrow_TapjoyOfferProvider_ctor(Provider* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ctor);
+    auto* link = qorv::codegen::New<Skarrow_TapjoyPluginLink_t>(QORV_CLASS("Skarrow.TapjoyPluginLink"));
+    Skarrow_TapjoyPluginLink_ctor(link, nullptr);
+    Skarrow_TapjoyOfferProvider_ctor_Skarrow_ITapjoyCurrencyLink(self, &link->object, nullptr);
+}
+
+// --- TapjoyPluginLink -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_TapjoyPluginLink_ctor(Skarrow_TapjoyPluginLink_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+}
+
+extern "C" bool Skarrow_TapjoyPluginLink_IsConnected(Skarrow_TapjoyPluginLink_t*, const QorvMethod*)
+{
+    return Skarrow_TapjoyPlugin_IsConnected(nullptr);
+}
+
+extern "C" void Skarrow_TapjoyPluginLink_Init(Skarrow_TapjoyPluginLink_t*, QorvString* appId, QorvString* sdkKey,
+                                              QorvString* videoPlacement, const QorvMethod*)
+{
+    Skarrow_TapjoyPlugin_Init(appId, sdkKey, videoPlacement, nullptr);
+}
+
+extern "C" void Skarrow_TapjoyPluginLink_GetCurrencyBalance(Skarrow_TapjoyPluginLink_t*, const QorvMethod*)
+{
+    Skarrow_TapjoyPlugin_GetCurrencyBalance(nullptr);
+}
+
+extern "C" void Skarrow_TapjoyPluginLink_SpendCurrency(Skarrow_TapjoyPluginLink_t*, int32_t amount, const QorvMethod*)
+{
+    Skarrow_TapjoyPlugin_SpendCurrency(amount, nullptr);
+}
+
+extern "C" void Skarrow_TapjoyPluginLink_AddHandlers(Skarrow_TapjoyPluginLink_t*, Skarrow_TapjoyTextHandler_t* onConnect,
+                                                     Skarrow_TapjoyTextHandler_t* onCurrencyNotice,
+                                                     Skarrow_TapjoyTextHandler_t* onBalanceResponse,
+                                                     Skarrow_TapjoyNoticeHandler_t* onBalanceFailure,
+                                                     Skarrow_TapjoyTextHandler_t* onSpendResponse,
+                                                     Skarrow_TapjoyNoticeHandler_t* onSpendFailure, const QorvMethod*)
+{
+    Skarrow_TapjoyPlugin_add_OnConnect(onConnect, nullptr);
+    Skarrow_TapjoyPlugin_add_OnCurrencyNotice(onCurrencyNotice, nullptr);
+    Skarrow_TapjoyPlugin_add_OnBalanceResponse(onBalanceResponse, nullptr);
+    Skarrow_TapjoyPlugin_add_OnBalanceFailure(onBalanceFailure, nullptr);
+    Skarrow_TapjoyPlugin_add_OnSpendResponse(onSpendResponse, nullptr);
+    Skarrow_TapjoyPlugin_add_OnSpendFailure(onSpendFailure, nullptr);
+}
+
+extern "C" void Skarrow_TapjoyPluginLink_RemoveHandlers(Skarrow_TapjoyPluginLink_t*,
+                                                        Skarrow_TapjoyTextHandler_t* onConnect,
+                                                        Skarrow_TapjoyTextHandler_t* onCurrencyNotice,
+                                                        Skarrow_TapjoyTextHandler_t* onBalanceResponse,
+                                                        Skarrow_TapjoyNoticeHandler_t* onBalanceFailure,
+                                                        Skarrow_TapjoyTextHandler_t* onSpendResponse,
+                                                        Skarrow_TapjoyNoticeHandler_t* onSpendFailure, const QorvMethod*)
+{
+    Skarrow_TapjoyPlugin_remove_OnConnect(onConnect, nullptr);
+    Skarrow_TapjoyPlugin_remove_OnCurrencyNotice(onCurrencyNotice, nullptr);
+    Skarrow_TapjoyPlugin_remove_OnBalanceResponse(onBalanceResponse, nullptr);
+    Skarrow_TapjoyPlugin_remove_OnBalanceFailure(onBalanceFailure, nullptr);
+    Skarrow_TapjoyPlugin_remove_OnSpendResponse(onSpendResponse, nullptr);
+    Skarrow_TapjoyPlugin_remove_OnSpendFailure(onSpendFailure, nullptr);
 }
 
 extern "C" void Skarrow_TapjoyOfferProvider_SetConnectionGate(Skarrow_OfferConnectionGate_t* gate,

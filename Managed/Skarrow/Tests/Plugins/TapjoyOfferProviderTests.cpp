@@ -112,7 +112,7 @@ protected:
         m_Link = qorv::codegen::New<SkarrowTests_ProbeTapjoyLink_t>(TestClass("ProbeTapjoyLink"));
         SkarrowTests_ProbeTapjoyLink_ctor(m_Link, nullptr);
         m_Provider = qorv::codegen::New<Provider>(GameClass("TapjoyOfferProvider"));
-        Skarrow_TapjoyOfferProvider_ctor(m_Provider, &m_Link->object, nullptr);
+        Skarrow_TapjoyOfferProvider_ctor_Skarrow_ITapjoyCurrencyLink(m_Provider, &m_Link->object, nullptr);
         Skarrow_TapjoyOfferProvider_SetSettings(m_Provider, &m_Settings->object, nullptr);
         Skarrow_TapjoyOfferProvider_add_OffersLoaded(m_Provider, SkarrowTests_OfferEventProbe_Loaded(TapjoyText("loaded"), nullptr),
                                                      nullptr);

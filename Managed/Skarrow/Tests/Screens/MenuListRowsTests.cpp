@@ -79,10 +79,10 @@ protected:
     {
         auto* record = qorv::codegen::New<Skarrow_GoalRecord_t>(GameClass("GoalRecord"));
         Skarrow_GoalRecord_ctor(record, nullptr);
-        record->definition->titleTextId = 1020;
+        record->definition->titleTextId = 9001;
         record->definition->done = done;
-        record->definition->descriptionTextId = 1018;
-        record->definition->secondDescriptionTextId = 1019;
+        record->definition->descriptionTextId = 9002;
+        record->definition->secondDescriptionTextId = 9003;
         for (int32_t i = 0; i < rewards; ++i)
         {
             auto* reward = qorv::codegen::New<Skarrow_GoalReward_t>(GameClass("GoalReward"));
