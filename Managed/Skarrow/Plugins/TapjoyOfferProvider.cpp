@@ -55,19 +55,19 @@ enum TapjoyRoutineStep : int32_t
     kTapjoyOver = 4,
 };
 
-std::string TapjoyUtf8(QorvString* text)
+std::string OfferWallUtf8(QorvString* text)
 {
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-void TapjoyLog(const std::string& message)
+void OfferWallLog(const std::string& message)
 {
     Skarrow_TapjoyOfferProvider_LogError(qorv::codegen::NewString(message.c_str()), nullptr);
 }
 
 void AmountError(int32_t amount)
 {
-    TapjoyLog("the claimed amount " + std::to_string(amount) + " is negative");
+    OfferWallLog("the claimed amount " + std::to_string(amount) + " is negative");
 }
 
 int32_t SettingsInt(Provider* self, QorvClass* contract, uint16_t slot)
@@ -81,7 +81,7 @@ void EmptyOffers(Provider* self)
         OfferListOps::Clear(self->offers);
 }
 
-template <class D> D* TapjoyHandler(D*& kept, QorvClass* delegateClass, Provider* self, const QorvMethod* target)
+template <class D> D* OfferWallHandler(D*& kept, QorvClass* delegateClass, Provider* self, const QorvMethod* target)
 {
     if (kept == nullptr)
     {
@@ -269,7 +269,7 @@ extern "C" bool Skarrow_TapjoyOfferProvider_IsPlatformSupported(const QorvMethod
 
 extern "C" void Skarrow_TapjoyOfferProvider_LogError(QorvString* message, const QorvMethod*)
 {
-    GAME_LOG_ERROR(qorv::codegen::NewString(("TapjoyOfferProvider: " + TapjoyUtf8(message)).c_str()), nullptr);
+    GAME_LOG_ERROR(qorv::codegen::NewString(("TapjoyOfferProvider: " + OfferWallUtf8(message)).c_str()), nullptr);
 }
 
 extern "C" bool Skarrow_TapjoyOfferProvider_HasIntervalPassed(System_DateTime_t date, int32_t seconds,
@@ -304,13 +304,13 @@ extern "C" void Skarrow_TapjoyOfferProvider_Connect(Provider* self, const QorvMe
     self->connectionState = 1;
     QorvClass* textClass = QORV_CLASS("Skarrow.TapjoyTextHandler");
     QorvClass* noticeClass = QORV_CLASS("Skarrow.TapjoyNoticeHandler");
-    TapjoyHandler(self->connectHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnConnect"));
-    TapjoyHandler(self->noticeHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnCurrencyNotice"));
-    TapjoyHandler(self->balanceHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnBalanceResponse"));
-    TapjoyHandler(self->balanceFailureHandler, noticeClass, self,
+    OfferWallHandler(self->connectHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnConnect"));
+    OfferWallHandler(self->noticeHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnCurrencyNotice"));
+    OfferWallHandler(self->balanceHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnBalanceResponse"));
+    OfferWallHandler(self->balanceFailureHandler, noticeClass, self,
                   QORV_METHOD("Skarrow.TapjoyOfferProvider::OnBalanceFailure"));
-    TapjoyHandler(self->spendHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnSpendResponse"));
-    TapjoyHandler(self->spendFailureHandler, noticeClass, self,
+    OfferWallHandler(self->spendHandler, textClass, self, QORV_METHOD("Skarrow.TapjoyOfferProvider::OnSpendResponse"));
+    OfferWallHandler(self->spendFailureHandler, noticeClass, self,
                   QORV_METHOD("Skarrow.TapjoyOfferProvider::OnSpendFailure"));
     QorvClass* contract = QORV_CLASS("Skarrow.ITapjoyCurrencyLink");
     CallInterface<void>(link, contract, Skarrow_ITapjoyCurrencyLink_AddHandlers_Slot, self->connectHandler,
@@ -344,7 +344,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_Shutdown(Provider* self, const QorvM
 
 extern "C" void Skarrow_TapjoyOfferProvider_OnConnect(Provider* self, QorvString* text, const QorvMethod*)
 {
-    NullCheck(self)->connectionState = TapjoyUtf8(text) == "success" && text != nullptr ? 2 : 0;
+    NullCheck(self)->connectionState = OfferWallUtf8(text) == "success" && text != nullptr ? 2 : 0;
 }
 
 extern "C" void Skarrow_TapjoyOfferProvider_OnCurrencyNotice(Provider*, QorvString*, const QorvMethod*)
@@ -354,7 +354,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_OnCurrencyNotice(Provider*, QorvStri
 extern "C" void Skarrow_TapjoyOfferProvider_OnBalanceResponse(Provider* self, QorvString* text, const QorvMethod*)
 {
     int32_t value = 0;
-    if (text != nullptr && tapjoyrules::ParseInt32(TapjoyUtf8(text), value) && value >= 1)
+    if (text != nullptr && tapjoyrules::ParseInt32(OfferWallUtf8(text), value) && value >= 1)
         NullCheck(self)->pendingAmount = value;
     NullCheck(self)->balanceState = 2;
 }
@@ -411,7 +411,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_ClaimCurrency(Provider* self, bool f
     QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_ClaimCurrency);
     if (NullCheck(self)->settings == nullptr)
     {
-        TapjoyLog("a currency claim without offer settings");
+        OfferWallLog("a currency claim without offer settings");
         Skarrow_TapjoyOfferProvider_RaiseCurrencyFailed(self, nullptr);
         return;
     }
@@ -442,7 +442,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_RequestOffers(Provider* self, bool f
     QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_RequestOffers);
     if (NullCheck(self)->settings == nullptr)
     {
-        TapjoyLog("an offers request without offer settings");
+        OfferWallLog("an offers request without offer settings");
         EmptyOffers(self);
         Skarrow_TapjoyOfferProvider_RaiseOffersFailed(self, nullptr);
         return;

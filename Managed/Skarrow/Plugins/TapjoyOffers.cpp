@@ -63,25 +63,25 @@ void OffersLog(const std::string& message)
     Skarrow_TapjoyOfferProvider_LogError(OffersText(message), nullptr);
 }
 
-bool HasText(QorvString* text)
+bool OfferHasText(QorvString* text)
 {
     return text != nullptr && text->length > 0;
 }
 
-std::u16string_view View(QorvString* text)
+std::u16string_view OfferView(QorvString* text)
 {
     return text == nullptr ? std::u16string_view() : std::u16string_view(reinterpret_cast<const char16_t*>(text->chars),
                                                                          size_t(text->length));
 }
 
 // The request's error text for the log: what the layer says about it.
-std::string RequestError(Skarrow_HttpRequest_t* request)
+std::string OfferRequestError(Skarrow_HttpRequest_t* request)
 {
     return request == nullptr ? std::string("no request") : OffersUtf8(Skarrow_HttpRequest_Describe(request, nullptr));
 }
 
 // The response's body text when the request succeeded with one; null otherwise.
-QorvString* SuccessfulBody(Skarrow_HttpRequest_t* request)
+QorvString* OfferSuccessfulBody(Skarrow_HttpRequest_t* request)
 {
     if (request == nullptr || request->response == nullptr || !Skarrow_HttpRequest_get_IsSuccess(request, nullptr))
         return nullptr;
@@ -89,7 +89,7 @@ QorvString* SuccessfulBody(Skarrow_HttpRequest_t* request)
 }
 
 // The settings' time-out applied, the flag on, no extra; then sent with the completion handler.
-void SendRequest(Provider* self, Skarrow_HttpRequest_t* request, Skarrow_HttpCompletedHandler_t* handler,
+void SendOfferRequest(Provider* self, Skarrow_HttpRequest_t* request, Skarrow_HttpCompletedHandler_t* handler,
                  int32_t timeoutSeconds)
 {
     Skarrow_HttpRequest_set_IsBackground(request, true, nullptr);
@@ -112,7 +112,7 @@ bool FilterMatches(FilterMap* filter, int32_t entry, QorvString* text)
 {
     QorvString* wanted = nullptr;
     return FilterMapOps::TryGetValue(filter, entry, &wanted) && wanted != nullptr && text != nullptr &&
-           tapjoyrules::EqualsIgnoringCase(View(text), View(wanted));
+           tapjoyrules::EqualsIgnoringCase(OfferView(text), OfferView(wanted));
 }
 } // namespace
 
@@ -211,7 +211,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_RequestToken(Provider* self, const Q
         [&]
         {
             Skarrow_HttpRequest_t* request = Skarrow_Http_Get(url, nullptr, nullptr);
-            SendRequest(self, request, handler, timeout);
+            SendOfferRequest(self, request, handler, timeout);
             sent = true;
         },
         [&](QorvException*) {});
@@ -227,14 +227,14 @@ extern "C" void Skarrow_TapjoyOfferProvider_OnTokenResponse(Provider* self, Qorv
 {
     QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_OnTokenResponse);
     auto* http = qorv::codegen::IsInst<Skarrow_HttpRequest_t>(request, QORV_CLASS("Skarrow.HttpRequest"));
-    QorvString* body = SuccessfulBody(http);
-    if (HasText(body))
+    QorvString* body = OfferSuccessfulBody(http);
+    if (OfferHasText(body))
     {
         NullCheck(self)->token = body;
         self->tokenState = 2;
         return;
     }
-    OffersLog("the token request failed: " + RequestError(http));
+    OffersLog("the token request failed: " + OfferRequestError(http));
     NullCheck(self)->tokenState = 3;
 }
 
@@ -256,7 +256,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_SendOffersRequest(Provider* self, in
     const std::string epoch = std::to_string(seconds);
     QorvString* secret =
         CallInterface<QorvString*>(self->settings, settingsContract, Skarrow_IOfferSettings_GetSigningSecret_Slot);
-    if (!HasText(secret))
+    if (!OfferHasText(secret))
     {
         OffersLog("no signing secret is configured: the offers request is not sent");
         self->offersState = 3;
@@ -270,7 +270,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_SendOffersRequest(Provider* self, in
                               Skarrow_DeviceUtility_GetOSVersion(nullptr), requestValue, nullptr);
     QorvString* base =
         CallInterface<QorvString*>(self->settings, settingsContract, Skarrow_IOfferSettings_OffersUrl_Slot);
-    if (HasText(base))
+    if (OfferHasText(base))
         record->baseAddress = base;
     Skarrow_TapjoyOfferProvider_PostOffersRequest(self, record, nullptr);
 }
@@ -293,7 +293,7 @@ extern "C" void Skarrow_TapjoyOfferProvider_PostOffersRequest(Provider* self, Sk
         [&]
         {
             Skarrow_HttpRequest_t* request = Skarrow_HttpRequest_Create(OffersText("GET"), address, nullptr, nullptr);
-            SendRequest(self, request, handler, timeout);
+            SendOfferRequest(self, request, handler, timeout);
             sent = true;
         },
         [&](QorvException*) {});
@@ -310,10 +310,10 @@ extern "C" void Skarrow_TapjoyOfferProvider_OnOffersResponse(Provider* self, Qor
     QORV_METHOD_PROLOGUE(Skarrow_TapjoyOfferProvider_OnOffersResponse);
     NullCheck(self);
     auto* http = qorv::codegen::IsInst<Skarrow_HttpRequest_t>(request, QORV_CLASS("Skarrow.HttpRequest"));
-    QorvString* body = SuccessfulBody(http);
+    QorvString* body = OfferSuccessfulBody(http);
     if (body == nullptr)
     {
-        OffersLog("the offers request failed: " + RequestError(http));
+        OffersLog("the offers request failed: " + OfferRequestError(http));
         self->offersState = 3;
         return;
     }
@@ -391,7 +391,7 @@ extern "C" OfferList* Skarrow_TapjoyOfferProvider_ParseOfferList(ObjectList* val
             QorvObject* field = nullptr;
             if (!ObjectMapOps::TryGetValue(element, OffersText(kRequired[key]), &field))
                 complete = false;
-            else if (auto* text = qorv::codegen::IsInst<QorvString>(field, stringClass); HasText(text))
+            else if (auto* text = qorv::codegen::IsInst<QorvString>(field, stringClass); OfferHasText(text))
                 texts[key] = text;
             else
                 complete = false;

@@ -12,11 +12,13 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/Plugins/BridgeProtocol.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Utilities/Digest.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/TapjoyOffer.h"
 #include "Skarrow/TapjoyOfferProvider.h"
+#include "Skarrow/TapjoyPlugin.h"
 #include "SkarrowTests/OfferEventProbe.h"
 #include "SkarrowTests/ProbeOfferSettings.h"
 #include "SkarrowTests/ProbeTapjoyLink.h"
@@ -385,4 +387,38 @@ TEST_F(TapjoyOfferProviderTest, APictureChangeIsRaisedOnlyForADifferentObject)
     EXPECT_EQ(TakeCalls(), "picture;");
     Skarrow_TapjoyOffer_set_Picture(offer, nullptr, nullptr);
     EXPECT_EQ(TakeCalls(), "picture;");
+}
+
+// The provider made without a link reaches the network through the offer-wall wrapper's events:
+// its connect answer (here the iPhone bridge's, after the wrapper's own Init) sets the provider's
+// connection; after Shutdown the wrapper's answers no longer reach it.
+TEST_F(TapjoyOfferProviderTest, TheDefaultLinkHearsTheWrappersConnectAnswer)
+{
+    Skarrow_TapjoyPlugin_ResetForTests(nullptr);
+    auto* provider = qorv::codegen::New<Provider>(GameClass("TapjoyOfferProvider"));
+    Skarrow_TapjoyOfferProvider_ctor(provider, nullptr);
+    Skarrow_TapjoyOfferProvider_SetSettings(provider, &m_Settings->object, nullptr);
+    Skarrow_TapjoyOfferProvider_Connect(provider, nullptr);
+    EXPECT_TRUE(Skarrow_TapjoyOfferProvider_IsConnecting(provider, nullptr));
+
+    // Android has no wrapper implementation here: the wrapper's connection stays under way. The
+    // iPhone bridge answers instead once the wrapper may connect again.
+    SetRuntimePlatformForTests(8);
+    QorvClass* wrapper = GameClass("TapjoyPlugin");
+    Skarrow_TapjoyPlugin_Statics(wrapper)->connectionState = 2;
+    Skarrow_TapjoyPlugin_Init(TapjoyText("app-1"), TapjoyText("key-1"), TapjoyText("video-1"), nullptr);
+    ASSERT_TRUE(RunUntil([provider] { bridge::EndRunLoopTurn(); return Skarrow_TapjoyOfferProvider_IsConnected(provider, nullptr); }));
+
+    Skarrow_TapjoyOfferProvider_Shutdown(provider, nullptr);
+    Skarrow_TapjoyOfferProvider_OnConnect(provider, TapjoyText("fail"), nullptr);
+    Skarrow_TapjoyPlugin_Statics(wrapper)->connectionState = 2;
+    Skarrow_TapjoyPlugin_Init(TapjoyText("app-1"), TapjoyText("key-1"), TapjoyText("video-1"), nullptr);
+    for (int i = 0; i < 5; ++i)
+    {
+        bridge::EndRunLoopTurn();
+        RunFrames(1);
+    }
+    EXPECT_TRUE(Skarrow_TapjoyPlugin_IsConnected(nullptr)) << "the wrapper connected again";
+    EXPECT_FALSE(Skarrow_TapjoyOfferProvider_IsConnected(provider, nullptr)) << "no handler of the provider is left";
+    Skarrow_TapjoyPlugin_ResetForTests(nullptr);
 }
