@@ -1,4 +1,4 @@
-// The character model's prefab (CharacterModelRig.cpp) from the data builder's model prefabs: the
+// The character model's prefab (CharacterModelRig.cpp, the rig in CharacterRig.cpp) from the data builder's model prefabs: the
 // selected character's prefab found through the resources and instantiated under the behaviour in
 // place of the model the scene put there, its clips played through its legacy Animation, made
 // again by a rebuild; without a prefab the scene's model stays. The prefab's rig: its upper-body
@@ -33,7 +33,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PropBlend.h"
 #include "Skarrow/PropBlendSettings.h"
@@ -306,7 +306,7 @@ TEST_F(SelectedCharacterModel, TheUpperBodyLayersMixTheSpineAndAFadeRaisesTheirW
 TEST_F(SelectedCharacterModel, RideLooksShowTheRigsRidePropsAndTheBounceHidesTheGroundRenderer)
 {
     Skarrow_CharacterModel_Initialize(Model(), nullptr);
-    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(Model(), nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(Model(), nullptr);
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->ridePropA, nullptr) << "props are made on first request";
     Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);
