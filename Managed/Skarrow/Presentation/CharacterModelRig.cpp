@@ -6,6 +6,7 @@
 // is script code: the model is compared with the engine's null again after each such call.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -19,6 +20,7 @@
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/ISpecialClips.h"
 #include "Skarrow/MovementVariants.h"
@@ -55,6 +57,9 @@ using qorv::codegen::NullCheck;
 
 namespace CharacterModelRigBodies
 {
+// The character a new profile selects, shown for a selected id the character table lacks.
+constexpr int32_t kDefaultCharacter = 0;
+
 bool RigAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
@@ -98,6 +103,17 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModel_FindModelPrefab(Skar
     const int32_t selected =
         Skarrow_PlayerProfile_get_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     QorvString* path = Skarrow_CharacterModel_ModelResourcePath(selected, nullptr);
+    if (path == nullptr && Skarrow_CharacterCatalog_Get(selected, nullptr) == nullptr)
+    {
+        // A profile written by another version may name a character this table lacks: the default
+        // character shows rather than no model at all.
+        const std::string message = "CharacterModel: the character table has no character " +
+                                    std::to_string(selected) + "; the default character " +
+                                    std::to_string(kDefaultCharacter) + " shows";
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        path = Skarrow_CharacterModel_ModelResourcePath(kDefaultCharacter, nullptr);
+    }
     if (path == nullptr)
         return nullptr;
     auto* prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(

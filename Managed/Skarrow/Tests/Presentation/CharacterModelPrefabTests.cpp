@@ -235,6 +235,29 @@ TEST_F(SelectedCharacterModel, TheSelectedCharactersModelReplacesTheScenesAndARe
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// A selected id the character table lacks logs and shows the default character's model instead
+// of none; a known character without a prefab stays without one.
+TEST_F(SelectedCharacterModel, AnUnknownSelectedCharacterShowsTheDefaultCharacter)
+{
+    SelectCharacter(0);
+    VexelEngine_GameObject_t* fallback = Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr);
+    ASSERT_NE(fallback, nullptr);
+    for (int32_t unknown : {60, -1})
+    {
+        m_Log.Clear();
+        SelectCharacter(unknown);
+        EXPECT_EQ(Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr), fallback) << unknown;
+        EXPECT_TRUE(m_Log.Contains("the character table has no character " + std::to_string(unknown))) << unknown;
+    }
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_NE(Model()->modelInstance, nullptr);
+    EXPECT_EQ(ActiveChildren(), "Model(Clone)");
+    m_Log.Clear();
+    SelectCharacter(5);
+    EXPECT_EQ(Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // A character without a prefab in the file keeps the scene's model; a designer's prefab wins over
 // the resources.
 TEST_F(SelectedCharacterModel, WithoutAPrefabTheScenesModelStaysAndTheDesignersPrefabWins)
