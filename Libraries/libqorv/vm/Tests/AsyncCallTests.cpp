@@ -532,8 +532,13 @@ TEST_F(SocketCallTest, TwoFirstHandOffsStartOnePollingThread)
     EXPECT_GE(g_PollingStartHookCalls, 1);
     ASSERT_NE(g_PollingThreadSeenBySecond.load(), nullptr);
     EXPECT_EQ(ThreadPool::GetPollingThread(), g_PollingThreadSeenBySecond.load());
-    // One polling thread besides the I/O workers that ran the operations.
-    EXPECT_EQ(Thread::GetThreadCount(), threads + 1 + ThreadPool::GetThreadCount(ThreadPool::GetIOPool()));
+    // One polling thread besides the I/O workers that ran the operations. A worker the pool has
+    // just counted may not have registered as a thread yet (or one leaving may still be listed), so
+    // the two counts are compared once they settle; a second polling thread never lets them agree.
+    EXPECT_TRUE(Eventually([&] {
+        return Thread::GetThreadCount() == threads + 1 + ThreadPool::GetThreadCount(ThreadPool::GetIOPool());
+    })) << Thread::GetThreadCount() << " threads against " << threads << " + 1 + "
+        << ThreadPool::GetThreadCount(ThreadPool::GetIOPool()) << " I/O workers";
 }
 
 TEST_F(SocketCallTest, ShutdownEndsThePollingThread)
