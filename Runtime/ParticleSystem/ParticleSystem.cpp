@@ -216,7 +216,7 @@ void ParticleSystem::ReseedOwnModules()
     m_InitialModule->ResetRandom(seed);
     m_ShapeModule.ResetRandomSeed(*m_Settings);
     m_CollisionModule->ResetRandom(seed);
-    m_LightsModule->ResetRandom(seed);
+    m_LightsModule->SeedRandom(seed);
     m_ForceModule->ResetRandom(seed);
 }
 
@@ -287,7 +287,7 @@ void ParticleSystem::Reset()
 void ParticleSystem::CleanupBeforeDestroy()
 {
     m_ShapeModule.Detach();
-    m_LightsModule->DestroyLightEntries();
+    m_LightsModule->DestroyLights();
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->RemoveSystem(*this);
     Vexel::Component::CleanupBeforeDestroy();
@@ -383,7 +383,7 @@ void ParticleSystem::CompleteInJob()
 
 void ParticleSystem::ReleaseJobFrameData()
 {
-    LightsModule::ReleaseFrameData(*m_State);
+    m_LightsModule->EndUpdate();
     CollisionModule::ReleaseFrameData(*m_State);
     m_TriggerModule->ReleaseColliders();
     ExternalForcesModule::ReleaseFrameData(*m_State);
@@ -539,6 +539,9 @@ void ParticleSystem::FinishUpdate()
     CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
         m_TrailModule->CountVertices(*m_Particles);
+    if (m_LightsModule->GetEnabled() &&
+        !EngineCallbacks::Get().lightCulling.IsRegistered(&ParticleLightsCullingCallback))
+        EngineCallbacks::Get().lightCulling.Register(&ParticleLightsCullingCallback);
     ReleaseJobFrameData();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
@@ -708,6 +711,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     {
         transfer.Transfer(m_ShapeModule, "ShapeModule");
         transfer.Transfer(*m_SubModule, "SubModule");
+        transfer.Transfer(*m_LightsModule, "LightsModule");
     }
     else
     {
@@ -745,6 +749,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         m_TriggerModule->CheckConsistency();
         transfer.Transfer(*m_SubModule, "SubModule");
         transfer.Transfer(*m_LightsModule, "LightsModule");
+        m_LightsModule->CheckConsistency();
         transfer.Transfer(*m_TrailModule, "TrailModule");
         m_TrailModule->CheckConsistency();
     }
@@ -832,6 +837,7 @@ void ParticleSystem::InitializeClass()
 void ParticleSystem::CleanupClass()
 {
     EngineCallbacks::Get().levelLoaded.Unregister(&RunFrameUpdateAfterSceneLoad);
+    EngineCallbacks::Get().lightCulling.Unregister(&ParticleLightsCullingCallback);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     if (loop.slots[kPlayerLoopParticlesUpdate] == &ScheduleFrameUpdatePhase)
         loop.slots[kPlayerLoopParticlesUpdate] = nullptr;
