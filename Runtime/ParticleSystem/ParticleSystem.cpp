@@ -30,6 +30,7 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/SizeBySpeedModule.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -832,12 +833,14 @@ void ParticleSystem::InitializeClass()
     loop.slots[kPlayerLoopParticlesUpdate] = &ScheduleFrameUpdatePhase;
     loop.slots[kPlayerLoopParticlesFinish] = &FinishFrameUpdatePhase;
     EngineCallbacks::Get().levelLoaded.Register(&RunFrameUpdateAfterSceneLoad);
+    CreateParticleSystemPropertyBinding();
 }
 
 void ParticleSystem::CleanupClass()
 {
     EngineCallbacks::Get().levelLoaded.Unregister(&RunFrameUpdateAfterSceneLoad);
     EngineCallbacks::Get().lightCulling.Unregister(&ParticleLightsCullingCallback);
+    DestroyParticleSystemPropertyBinding();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     if (loop.slots[kPlayerLoopParticlesUpdate] == &ScheduleFrameUpdatePhase)
         loop.slots[kPlayerLoopParticlesUpdate] = nullptr;
