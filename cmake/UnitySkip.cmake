@@ -38,6 +38,7 @@ set(SKARROW_UNITY_SKIP
     Runtime/Memory/SmallBlockHeap.cpp
     Runtime/Meshes/MeshStoredForm.cpp
     Runtime/ParticleSystem/Curves/PolynomialCurve.cpp
+    Runtime/ParticleSystem/Rendering/ParticleBillboards.cpp
     Runtime/SceneLoading/RuntimeSceneManager.cpp
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp
@@ -115,6 +116,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Debug/DebugOverlays.cpp
     Managed/Skarrow/Debug/FrameRateOverlay.cpp
     Managed/Skarrow/Debug/PerformanceTest.cpp
+    Managed/Skarrow/Debug/RewardDebugScreen.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp
     Managed/Skarrow/Debug/SessionDebugKeys.cpp
     Managed/Skarrow/Debug/TimedEventDebugPanel.cpp
@@ -158,6 +160,9 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/OptionDropdown.cpp
     Managed/Skarrow/Screens/OptionListPopup.cpp
     Managed/Skarrow/Screens/PassedFriendsPopup.cpp
+    Managed/Skarrow/Screens/RewardCard.cpp
+    Managed/Skarrow/Screens/RewardRevealScreen.cpp
+    Managed/Skarrow/Screens/RewardRevealSequence.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -210,8 +211,19 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     m_WorldAABB = m_ParticleWorldBounds;
 }
 
+int32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info)
+{
+    return AddParticleRenderNode(*this, queue, info);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    EngineCallbacks::Get().rendererTypeVisible[kParticleRendererType].Unregister(&PrepareParticleRenderersForCamera);
+}
+
 void ParticleSystemRenderer::InitializeClass()
 {
+    EngineCallbacks::Get().rendererTypeVisible[kParticleRendererType].Register(&PrepareParticleRenderersForCamera);
     GetMessageHandler().RegisterMessageCallback(
         *GetTypeStatic(), kOnDidModifyMeshDelete,
         &MessageMemberCallback<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>,
@@ -253,7 +265,7 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
 void RegisterClass_ParticleSystemRenderer()
 {
     TypeRegistrationDesc desc = DescribeObjectClass<ParticleSystemRenderer>(
-        ClassID::ParticleSystemRenderer, false, {&ParticleSystemRenderer::InitializeClass, nullptr, nullptr});
+        ClassID::ParticleSystemRenderer, false, {&ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass});
     // Both classes sit outside the base component's namespace.
     desc.init.classNamespace = "";
     desc.init.registrationFlag = true;

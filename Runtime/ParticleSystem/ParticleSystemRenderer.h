@@ -23,6 +23,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRendererData.h"
 
 class VertexFormat;
@@ -53,6 +54,11 @@ public:
     const AABB& GetParticleWorldBounds() const { return m_ParticleWorldBounds; }
 
     void UpdateTransformInfo() override;
+    // The node of the last preparation's draw state (AddParticleRenderNode).
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info) override;
+    // What render preparation made for the draw.
+    ParticleRendererDrawState& GetDrawState() { return m_DrawState; }
+    const ParticleRendererDrawState& GetDrawState() const { return m_DrawState; }
 
     ParticleRendererData& GetData() { return m_Data; }
     const ParticleRendererData& GetData() const { return m_Data; }
@@ -71,7 +77,9 @@ public:
     void BuildParticleVertexFormat();
     const VertexFormat* GetVertexFormat() const { return m_VertexFormat; }
 
+    // Also registers render preparation as the type-7 camera callback; CleanupClass removes it.
     static void InitializeClass();
+    static void CleanupClass();
 
 protected:
     ~ParticleSystemRenderer() override = default;
@@ -85,6 +93,7 @@ private:
     PPtr<Mesh> m_Meshes[4];
     AABB m_ParticleWorldBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
     VertexFormat* m_VertexFormat = nullptr;
+    ParticleRendererDrawState m_DrawState;
 };
 
 // Converts a triangle strip into a triangle list: degenerate triangles (two equal indices) are

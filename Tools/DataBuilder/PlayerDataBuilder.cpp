@@ -1175,8 +1175,10 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
     GameObject* coin = coinHolder != nullptr ? AddGameSceneCoins(*coinHolder, objects, pathID) : nullptr;
     if (sensor == nullptr || coin == nullptr)
         return false;
-    // The far world of the theme: its background layers, distant scenery and transition gates.
-    for (const char* far : {"EnvironmentBackground", "DistantScenery", "EnvironmentTransitionSpawner"})
+    // The far world of the theme: its background layers, distant scenery and transition gates; the
+    // environment zones the theme's blocks give the shaders.
+    for (const char* far :
+         {"EnvironmentBackground", "DistantScenery", "EnvironmentTransitionSpawner", "EnvironmentZoneDriver"})
     {
         GameObject* holder = AddGameSceneObject(far, Vector3f(0, 0, 0), {}, objects, pathID);
         if (holder == nullptr || !AddSceneScript(*holder, far, objects, pathID))
@@ -1352,6 +1354,38 @@ bool WriteGISceneLevel(const char* folder, const char* name)
             }
             return true;
         });
+}
+
+bool WriteParticleSceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the particle scene needs the persistent manager");
+    OpenManagersFile managers(folder);
+    const ManagersFileShaders shaders(managers);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    Shader* particles = mapper != nullptr ? mapper->FindShader(kParticleShaderName) : nullptr;
+    if (lit == nullptr || particles == nullptr)
+    {
+        Fail("the particle scene needs the forward-lit and the particle shader");
+        return false;
+    }
+    return WriteObjects(folder, name,
+                        [lit, particles](FileObjects& objects)
+                        {
+                            int64_t pathID = 1;
+                            if (!AddLitCubeScene(lit, objects, pathID))
+                                return false;
+                            ParticleFountain fountain;
+                            if (!MakeParticleFountain(particles, 1, 1, fountain))
+                                return false;
+                            objects[pathID++] = fountain.sheet;
+                            objects[pathID++] = fountain.material;
+                            objects[pathID++] = fountain.fountain;
+                            for (size_t i = 0; i < fountain.fountain->GetComponentCount(); ++i)
+                                objects[pathID++] = &fountain.fountain->GetComponentAtIndex(i);
+                            return true;
+                        });
 }
 
 std::string GIFolderOfLevel(const char* folder, int32_t buildIndex)

@@ -410,6 +410,36 @@ struct ParticleEffectLook
 // 4 renderer), read back and checked; false (logged) otherwise.
 bool WriteParticleEffectFile(const char* folder, const char* name, const ParticleEffectLook& look);
 
+// The particle shader of the engine's shader folder: position, colour and first texture
+// coordinate of the particle vertex layout, the texture times the vertex colour, alpha-blended.
+constexpr const char* kParticleShaderName = "Skarrow/Particles/Alpha Blended";
+constexpr const char* kParticleShaderFile = "Particles-AlphaBlended.json";
+// A texture sheet of tilesX x tilesY tiles of `tileSize` pixels (row 0 at the top): each tile a soft
+// round spot of its own colour (red, green, blue, yellow, then again), fading to transparent at its
+// edge; bilinear, clamped. Null (logged) when it cannot be made.
+Texture2D* MakeParticleSheetTexture(int tilesX, int tilesY, int tileSize);
+
+// A particle fountain in front of the lit cube: the game object "Fountain" at (0.35, 0, -0.8)
+// turned so that its z axis points up, a narrow cone (angle 12, radius 0.05) emitting 60 particles
+// a second of 1.2 s at speed 2.2 and size 0.12 in world space under half gravity, fixed random
+// seed 4242, looping, playing on awake; its renderer draws billboards (maximum size 1) with a
+// material of the particle shader and a sheet of tilesX x tilesY (MakeParticleSheetTexture, 16-pixel
+// tiles). Active and woken; the caller destroys it with DestroyParticleFountain.
+struct ParticleFountain
+{
+    GameObject* fountain = nullptr;
+    Material* material = nullptr;
+    Texture2D* sheet = nullptr;
+};
+bool MakeParticleFountain(Shader* particleShader, int tilesX, int tilesY, ParticleFountain& out);
+void DestroyParticleFountain(ParticleFountain& fountain);
+// Writes (and checks) the level `name` in `folder` as the particle scene, in place of what the
+// folder held under that name: the lit cube scene (its camera, light and cube, their mesh,
+// texture and material, and its lighting environment) with the particle fountain in front of the
+// cube, both drawn with the folder's shaders (kLitCubeShaderName, kParticleShaderName). False
+// (logged) on failure.
+bool WriteParticleSceneLevel(const char* folder, const char* name);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;

@@ -57,6 +57,8 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Skarrow/UI/Unlit Text 1",
     "Hidden/Skarrow/UI/Unlit Text 2",
     "Hidden/Skarrow/UI/Unlit Text 3",
+    // Particles (kParticleShaderName).
+    "Skarrow/Particles/Alpha Blended",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -469,6 +469,45 @@ bool SetFarEnvironment(Maker& maker, QorvObject* theme)
 
 // The theme asset (at `themePathID`, kThemeResources[0] in the theme file) with everything it
 // refers to.
+// Appends the number to a script list of integers, as ListAdd does for references.
+bool ListAddNumber(QorvObject* list, int32_t number)
+{
+    const QorvField* items = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_items") : nullptr;
+    const QorvField* size = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_size") : nullptr;
+    if (items == nullptr || size == nullptr)
+    {
+        Fail("the theme has no environment zone settings");
+        return false;
+    }
+    QorvArray* old = nullptr;
+    int32_t count = 0;
+    qorv::vm::Field::GetValue(list, items, &old);
+    qorv::vm::Field::GetValue(list, size, &count);
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(items));
+    QorvArray* grown = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), count + 1);
+    for (int32_t i = 0; i < count; ++i)
+        qorv::codegen::ArrayElement<int32_t>(grown, i) = qorv::codegen::ArrayElement<int32_t>(old, i);
+    qorv::codegen::ArrayElement<int32_t>(grown, count) = number;
+    ++count;
+    qorv::vm::Field::SetValue(list, items, grown);
+    qorv::vm::Field::SetValue(list, size, &count);
+    return true;
+}
+
+// The run's environment zones: blocks of the first theme kind open zones of the first list, blocks
+// of the second kind zones of the second list.
+bool SetZoneSettings(QorvObject* theme)
+{
+    QorvObject* settings = ObjectField(theme, "ZoneSettings");
+    if (settings == nullptr)
+    {
+        Fail("the theme has no environment zone settings");
+        return false;
+    }
+    return ListAddNumber(ObjectField(settings, "firstKinds"), kThemeKinds[0]) &&
+           ListAddNumber(ObjectField(settings, "secondKinds"), kThemeKinds[1]);
+}
+
 QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject* const (&themed)[3],
                       int64_t themePathID = kThemeResources[0].pathID)
 {
@@ -524,7 +563,7 @@ QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject*
         !ListAdd(ObjectField(theme, "EnvironmentAssets"), group))
         return nullptr;
     if (!SetVariants(maker, theme, type4Middle) || !SetPrefabGroups(maker, theme, generic, themed) ||
-        !SetFarEnvironment(maker, theme))
+        !SetFarEnvironment(maker, theme) || !SetZoneSettings(theme))
         return nullptr;
     return theme;
 }

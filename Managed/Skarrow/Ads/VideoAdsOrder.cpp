@@ -17,6 +17,9 @@
 #include "Skarrow/VungleVideoProvider.h"
 #include "Skarrow/AnalyticsAdsVideoProvider.h"
 #include "Skarrow/MediationVideoAdapter.h"
+#include "Skarrow/AdColonyVideoProvider.h"
+#include "Skarrow/InMobiVideoProvider.h"
+#include "Skarrow/OfferWallVideoProvider.h"
 #include "VexelEngine/Random.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/VideoAdsOrder.usages.h"
@@ -167,13 +170,43 @@ Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name
         }
         return self->supersonicProvider;
     }
-    // The other four networks' provider classes are not in this game: their names find none.
-    if (wanted == T::kAdColony)
-        return self->adColonyProvider;
-    if (wanted == T::kTapjoy)
-        return self->tapjoyProvider;
     if (wanted == T::kInMobi)
+    {
+        if (self->inMobiProvider == nullptr && Skarrow_InMobiVideoProvider_IsAvailable(nullptr))
+        {
+            auto* provider =
+                reinterpret_cast<Skarrow_VideoAdProvider_t*>(Skarrow_InMobiVideoProvider_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->inMobiProvider = provider;
+        }
         return self->inMobiProvider;
+    }
+    if (wanted == T::kAdColony)
+    {
+        if (self->adColonyProvider == nullptr && Skarrow_AdColonyVideoProvider_IsAvailable(nullptr))
+        {
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_AdColonyVideoProvider_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->adColonyProvider = provider;
+        }
+        return self->adColonyProvider;
+    }
+    if (wanted == T::kTapjoy)
+    {
+        if (self->tapjoyProvider == nullptr && Skarrow_OfferWallVideoProvider_CanInitialize(nullptr))
+        {
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_OfferWallVideoProvider_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->tapjoyProvider = provider;
+        }
+        return self->tapjoyProvider;
+    }
+    // The location network's provider class is not in this game: its name finds none.
     if (wanted == T::kChartboost)
         return self->chartboostProvider;
 #if defined(ENABLE_VIDEOADSMANAGER_LOGS)

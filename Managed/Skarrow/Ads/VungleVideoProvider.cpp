@@ -141,13 +141,16 @@ extern "C" VungleOptions* Skarrow_VungleVideoProvider_GetPlayOptions(const QorvM
 extern "C" void Skarrow_VungleVideoProvider_OnPauseForward(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnPauseForward);
-    Skarrow_VungleAds_OnPause(QORV_METHOD("Skarrow.VungleAds::OnPause"));
+    // The agent's hooks log when the network has not started: only a started network hears them.
+    if (Skarrow_VungleAds_Statics(QORV_CLASS("Skarrow.VungleAds"))->initialised)
+        Skarrow_VungleAds_AgentHookA(QORV_METHOD("Skarrow.VungleAds::AgentHookA"));
 }
 
 extern "C" void Skarrow_VungleVideoProvider_OnResumeForward(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VungleVideoProvider_OnResumeForward);
-    Skarrow_VungleAds_OnResume(QORV_METHOD("Skarrow.VungleAds::OnResume"));
+    if (Skarrow_VungleAds_Statics(QORV_CLASS("Skarrow.VungleAds"))->initialised)
+        Skarrow_VungleAds_AgentHookB(QORV_METHOD("Skarrow.VungleAds::AgentHookB"));
 }
 
 extern "C" void Skarrow_VungleVideoProvider_LogError(QorvString* message, VexelEngine_Object_t* context,

@@ -1,18 +1,24 @@
-// Skarrow.EnvironmentZone, ZoneVectorEntry, EnvironmentZoneSettings and EnvironmentZones
-// (EnvironmentZones.decl).
+// Skarrow.EnvironmentZone, EnvironmentZones and EnvironmentZoneDriver (EnvironmentZones.decl).
 #include <cmath>
 #include <cstdint>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/EnvironmentBlockHandler.h"
+#include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentZone.h"
 #include "Skarrow/EnvironmentZoneSettings.h"
+#include "Skarrow/EnvironmentZoneDriver.h"
 #include "Skarrow/EnvironmentZones.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/RouteSection.h"
+#include "Skarrow/ThemeManager.h"
 #include "Skarrow/ZoneVectorEntry.h"
 #include "VexelEngine/Shader.h"
 #include "VexelEngine/Transform.h"
@@ -91,6 +97,14 @@ System_Action_t* NewZonesHandler(QorvClass* actionClass, Zones* self, const Qorv
     System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target), nullptr);
     return handler;
 }
+
+Skarrow_EnvironmentBlockHandler_t* NewZonesBlockHandler(QorvClass* handlerClass, Zones* self, const QorvMethod* target)
+{
+    auto* handler = qorv::codegen::New<Skarrow_EnvironmentBlockHandler_t>(handlerClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
+                                     target);
+    return handler;
+}
 } // namespace
 
 // --- EnvironmentZone ---------------------------------------------------------------------------------
@@ -125,23 +139,6 @@ extern "C" Vector4f Skarrow_EnvironmentZone_get_Vector(Zone* self, const QorvMet
     return ZoneVector(NullCheck(self));
 }
 
-// --- ZoneVectorEntry and EnvironmentZoneSettings ------------------------------------------------------
-
-extern "C" void Skarrow_ZoneVectorEntry_ctor(Skarrow_ZoneVectorEntry_t* self, int32_t kind, Vector4f vector,
-                                             const QorvMethod*)
-{
-    NullCheck(self)->kind = kind;
-    self->vector = vector;
-}
-
-extern "C" void Skarrow_EnvironmentZoneSettings_ctor(Skarrow_EnvironmentZoneSettings_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentZoneSettings_ctor);
-    NullCheck(self)->firstKinds = KindListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
-    self->secondKinds = KindListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
-    self->fixedEntries = EntryListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.ZoneVectorEntry>"));
-}
-
 // --- EnvironmentZones --------------------------------------------------------------------------------
 
 extern "C" void Skarrow_EnvironmentZones_ctor(Zones* self, const QorvMethod* method)
@@ -165,6 +162,14 @@ extern "C" void Skarrow_EnvironmentZones_Initialize(Zones* self, const QorvMetho
     Skarrow_GameSession_add_RunStarted(self->runStartedHandler, nullptr);
     self->runResetHandler = NewZonesHandler(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.EnvironmentZones::ResetNextZone"));
     Skarrow_GameSession_add_RunReset(self->runResetHandler, nullptr);
+    self->blockHandler = NewZonesBlockHandler(QORV_CLASS("Skarrow.EnvironmentBlockHandler"), self,
+                                              QORV_METHOD("Skarrow.EnvironmentZones::OnEnvironmentBlock"));
+    Skarrow_Chunk_add_EnvironmentBlock(self->blockHandler, nullptr);
+    Skarrow_ThemeManager_t* manager = Skarrow_ThemeManager_get_Instance(nullptr);
+    Skarrow_EnvironmentZoneSettings_t* settings =
+        SkarrowUI::Alive(manager) ? Skarrow_ThemeManager_get_ZoneSettings(manager, nullptr) : nullptr;
+    if (settings != nullptr)
+        self->settings = settings;
 }
 
 extern "C" void Skarrow_EnvironmentZones_Shutdown(Zones* self, const QorvMethod* method)
@@ -175,8 +180,11 @@ extern "C" void Skarrow_EnvironmentZones_Shutdown(Zones* self, const QorvMethod*
         Skarrow_GameSession_remove_RunStarted(self->runStartedHandler, nullptr);
     if (self->runResetHandler != nullptr)
         Skarrow_GameSession_remove_RunReset(self->runResetHandler, nullptr);
+    if (self->blockHandler != nullptr)
+        Skarrow_Chunk_remove_EnvironmentBlock(self->blockHandler, nullptr);
     self->runStartedHandler = nullptr;
     self->runResetHandler = nullptr;
+    self->blockHandler = nullptr;
 }
 
 extern "C" Skarrow_EnvironmentZoneSettings_t* Skarrow_EnvironmentZones_get_Settings(Zones* self, const QorvMethod*)
@@ -308,6 +316,26 @@ extern "C" void Skarrow_EnvironmentZones_OnPieceSpawned(Zones* self, int32_t kin
     ZoneListOps::Add(list, added);
 }
 
+extern "C" int32_t Skarrow_EnvironmentZones_KindNumber(Skarrow_EnvironmentKind_t kind, const QorvMethod*)
+{
+    return int32_t(kind.type);
+}
+
+extern "C" void Skarrow_EnvironmentZones_OnEnvironmentBlock(Zones* self, Skarrow_EnvironmentKind_t kind, int32_t blockZ,
+                                                            Skarrow_RouteSection_t* owner, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentZones_OnEnvironmentBlock);
+    NullCheck(self);
+    // The route's sections (the side routes' and the main run's) lay the run's blocks; a preview's
+    // or another owner's blocks are not part of it.
+    const bool activeInRun =
+        SkarrowUI::Alive(owner) &&
+        (qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) != nullptr ||
+         qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.MainBuilderRouteSection")) != nullptr);
+    Skarrow_EnvironmentZones_OnPieceSpawned(self, Skarrow_EnvironmentZones_KindNumber(kind, nullptr), float(blockZ),
+                                            activeInRun, nullptr);
+}
+
 extern "C" void Skarrow_EnvironmentZones_Update(Zones* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentZones_Update);
@@ -357,4 +385,36 @@ extern "C" void Skarrow_EnvironmentZones_UpdateAt(Zones* self, float characterZ,
     }
     else
         SendLeadingZones(self);
+}
+
+// --- EnvironmentZoneDriver ---------------------------------------------------------------------------
+
+extern "C" Zones* Skarrow_EnvironmentZoneDriver_get_Zones(Skarrow_EnvironmentZoneDriver_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->zones;
+}
+
+extern "C" void Skarrow_EnvironmentZoneDriver_Start(Skarrow_EnvironmentZoneDriver_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentZoneDriver_Start);
+    NullCheck(self);
+    if (self->zones != nullptr)
+        return;
+    auto* zones = qorv::codegen::New<Zones>(QORV_CLASS("Skarrow.EnvironmentZones"));
+    Skarrow_EnvironmentZones_ctor(zones, nullptr);
+    self->zones = zones;
+    Skarrow_EnvironmentZones_Initialize(zones, nullptr);
+}
+
+extern "C" void Skarrow_EnvironmentZoneDriver_Update(Skarrow_EnvironmentZoneDriver_t* self, const QorvMethod*)
+{
+    if (NullCheck(self)->zones != nullptr)
+        Skarrow_EnvironmentZones_Update(self->zones, nullptr);
+}
+
+extern "C" void Skarrow_EnvironmentZoneDriver_OnDestroy(Skarrow_EnvironmentZoneDriver_t* self, const QorvMethod*)
+{
+    if (NullCheck(self)->zones != nullptr)
+        Skarrow_EnvironmentZones_Shutdown(self->zones, nullptr);
+    self->zones = nullptr;
 }

@@ -1,25 +1,17 @@
-// Skarrow.IconSlot, TwoStateToggle and ScreenEventHelper (MenuListWidgets.decl).
+// Skarrow.IconSlot and TwoStateToggle (MenuListWidgets.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Skarrow/IconSlot.h"
-#include "Skarrow/ScreenEventHelper.h"
 #include "Skarrow/TwoStateToggle.h"
 #include "Skarrow/UISprite.h"
 #include "VexelEngine/GameObject.h"
-#include "VexelEngine/Input.h"
 #include "VexelEngine/Transform.h"
 #include "Skarrow/MenuListWidgets.usages.h"
 
 using qorv::codegen::NullCheck;
 using SkarrowUI::Alive;
-
-namespace
-{
-// The escape key's code, which the platform also reports for a back button.
-constexpr int32_t kBackKeyCode = 27;
-} // namespace
 
 // --- IconSlot ----------------------------------------------------------------------------------------
 
@@ -45,37 +37,4 @@ extern "C" void Skarrow_TwoStateToggle_SetState(Skarrow_TwoStateToggle_t* self, 
     NullCheck(self);
     VexelEngine_GameObject_SetActive_Wrapper(NullCheck(self->offObject), !on, nullptr);
     VexelEngine_GameObject_SetActive_Wrapper(NullCheck(self->onObject), on, nullptr);
-}
-
-// --- ScreenEventHelper -------------------------------------------------------------------------------
-
-extern "C" void Skarrow_ScreenEventHelper_ctor(Skarrow_ScreenEventHelper_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenEventHelper_ctor);
-    NullCheck(self)->eventName = QORV_STRING("");
-    self->detail = QORV_STRING("");
-}
-
-extern "C" void Skarrow_ScreenEventHelper_ApplyEventName(Skarrow_ScreenEventHelper_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenEventHelper_ApplyEventName);
-    NullCheck(self);
-    switch (self->kind)
-    {
-    case 0: self->eventName = QORV_STRING("screen_menu"); break;
-    case 1: self->eventName = QORV_STRING("screen_shop"); break;
-    case 2: self->eventName = QORV_STRING("screen_characters"); break;
-    case 3: self->eventName = QORV_STRING("screen_boards"); break;
-    case 4: self->eventName = QORV_STRING("screen_missions"); break;
-    case 5: self->eventName = QORV_STRING("screen_events"); break;
-    case 6: self->eventName = QORV_STRING("screen_friends"); break;
-    case 7: self->eventName = QORV_STRING("screen_settings"); break;
-    default: break;
-    }
-}
-
-extern "C" bool Skarrow_ScreenEventHelper_IsBackKeyPressed(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_ScreenEventHelper_IsBackKeyPressed);
-    return VexelEngine_Input_GetKeyDown_VexelEngine_KeyCode(kBackKeyCode, nullptr);
 }

@@ -1,5 +1,5 @@
 // Skarrow.TwoStateSwitch, ZPositionFollower, XPositionFollower, TrackTextureScroller,
-// ComponentListCache, TrackObjectRelay and RunEffect (TrackBehaviours.decl).
+// ComponentListCache, TrackObjectRelay, PieceVisualReset and RunEffect (TrackBehaviours.decl).
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -12,13 +12,17 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Guard.h"
 #include "Skarrow/MeshCombiner.h"
+#include "Skarrow/PieceVisualReset.h"
 #include "Skarrow/RunEffect.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/TrackObjectRelay.h"
 #include "Skarrow/TrackTextureScroller.h"
 #include "Skarrow/TwoStateSwitch.h"
+#include "Skarrow/VertexAnimation.h"
 #include "Skarrow/XPositionFollower.h"
 #include "Skarrow/ZPositionFollower.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -271,4 +275,81 @@ extern "C" void Skarrow_RunEffect_OnDestroy(Skarrow_RunEffect_t* self, const Qor
         Skarrow_GameSession_remove_RunReset(self->runResetHandler, nullptr);
     self->runStartedHandler = nullptr;
     self->runResetHandler = nullptr;
+}
+
+// --- PieceVisualReset --------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PieceVisualReset_ctor(Skarrow_PieceVisualReset_t* self, const QorvMethod*)
+{
+    NullCheck(self)->rotationResetPending = true;
+}
+
+extern "C" void Skarrow_PieceVisualReset_Start(Skarrow_PieceVisualReset_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PieceVisualReset_Start);
+    NullCheck(self);
+    self->trackObject = SkarrowUI::ComponentOf<Skarrow_TrackObject_t>(self, QORV_CLASS("Skarrow.TrackObject"));
+    if (!Alive(self->trackObject) || self->activatedHandler != nullptr)
+        return;
+    auto* activated = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(activated, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.PieceVisualReset::ActivateVisual")), nullptr);
+    auto* deactivated = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(deactivated, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.PieceVisualReset::ResetVisual")), nullptr);
+    self->activatedHandler = activated;
+    self->deactivatedHandler = deactivated;
+    Skarrow_TrackObject_add_Activated(self->trackObject, activated, nullptr);
+    Skarrow_TrackObject_add_Deactivated(self->trackObject, deactivated, nullptr);
+}
+
+extern "C" void Skarrow_PieceVisualReset_OnDestroy(Skarrow_PieceVisualReset_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->trackObject != nullptr && self->activatedHandler != nullptr)
+    {
+        Skarrow_TrackObject_remove_Activated(self->trackObject, self->activatedHandler, nullptr);
+        Skarrow_TrackObject_remove_Deactivated(self->trackObject, self->deactivatedHandler, nullptr);
+    }
+    self->activatedHandler = nullptr;
+    self->deactivatedHandler = nullptr;
+}
+
+extern "C" void Skarrow_PieceVisualReset_ResetVisual(Skarrow_PieceVisualReset_t* self, const QorvMethod*)
+{
+    NullCheck(self)->rotationResetPending = true;
+    if (Alive(self->pieceRenderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(self->pieceRenderer, false, nullptr);
+    if (Alive(self->vertexAnimation))
+    {
+        Skarrow_VertexAnimation_set_IsPlaying(self->vertexAnimation, false, nullptr);
+        Skarrow_VertexAnimation_ResetToFirstFrame(self->vertexAnimation, nullptr);
+    }
+    if (Alive(self->pieceAnimation))
+    {
+        VexelEngine_Animation_Stop(self->pieceAnimation, nullptr);
+        VexelEngine_Animation_Rewind(self->pieceAnimation, nullptr);
+        VexelEngine_Transform_t* moved = SkarrowUI::TransformOf(self->pieceAnimation);
+        VexelEngine_Transform_set_localPosition(moved, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+        VexelEngine_Transform_set_localRotation(moved, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), nullptr);
+    }
+}
+
+extern "C" void Skarrow_PieceVisualReset_ActivateVisual(Skarrow_PieceVisualReset_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (Alive(self->pieceRenderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(self->pieceRenderer, true, nullptr);
+    if (Alive(self->vertexAnimation))
+        Skarrow_VertexAnimation_set_IsPlaying(self->vertexAnimation, true, nullptr);
+    if (Alive(self->pieceAnimation))
+        VexelEngine_Animation_Play_Managed(self->pieceAnimation, nullptr);
+}
+
+extern "C" void Skarrow_PieceVisualReset_LateUpdate(Skarrow_PieceVisualReset_t* self, const QorvMethod*)
+{
+    if (!NullCheck(self)->rotationResetPending)
+        return;
+    VexelEngine_Transform_set_localRotation(SkarrowUI::TransformOf(self), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), nullptr);
+    self->rotationResetPending = false;
 }

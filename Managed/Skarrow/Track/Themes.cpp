@@ -12,6 +12,7 @@
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentType.h"
 #include "Skarrow/EnvironmentVariant.h"
+#include "Skarrow/EnvironmentZoneSettings.h"
 #include "Skarrow/EnvironmentSegmentParts.h"
 #include "Skarrow/GenericAndThemePrefab.h"
 #include "Skarrow/GenericAndThemePrefabGroup.h"
@@ -26,6 +27,7 @@
 #include "Skarrow/ThemeBackdropReceiver.h"
 #include "Skarrow/ThemeChangedHandler.h"
 #include "Skarrow/ThemeManager.h"
+#include "Skarrow/ZoneVectorEntry.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
@@ -260,6 +262,30 @@ extern "C" void Skarrow_Theme_ctor(Skarrow_Theme_t* self, const QorvMethod*)
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
     self->Preload = SkarrowRoute::NewList<Skarrow_PreloadEntry_t*, PreloadList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.PreloadEntry>"));
+    auto* zones = qorv::codegen::New<Skarrow_EnvironmentZoneSettings_t>(QORV_CLASS("Skarrow.EnvironmentZoneSettings"));
+    Skarrow_EnvironmentZoneSettings_ctor(zones, nullptr);
+    self->ZoneSettings = zones;
+}
+
+// --- ZoneVectorEntry and EnvironmentZoneSettings ------------------------------------------------------
+
+extern "C" void Skarrow_ZoneVectorEntry_ctor(Skarrow_ZoneVectorEntry_t* self, int32_t kind, Vector4f vector,
+                                             const QorvMethod*)
+{
+    NullCheck(self)->kind = kind;
+    self->vector = vector;
+}
+
+extern "C" void Skarrow_EnvironmentZoneSettings_ctor(Skarrow_EnvironmentZoneSettings_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentZoneSettings_ctor);
+    NullCheck(self)->firstKinds = SkarrowRoute::NewList<int32_t, System_Collections_Generic_List_1_Int32_t>(
+        QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
+    self->secondKinds = SkarrowRoute::NewList<int32_t, System_Collections_Generic_List_1_Int32_t>(
+        QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
+    self->fixedEntries =
+        SkarrowRoute::NewList<Skarrow_ZoneVectorEntry_t*, System_Collections_Generic_List_1_Skarrow_ZoneVectorEntry_t>(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.ZoneVectorEntry>"));
 }
 
 extern "C" bool Skarrow_Theme_get_IsInitialised(Skarrow_Theme_t* self, const QorvMethod*)
@@ -469,6 +495,13 @@ extern "C" Skarrow_Theme_t* Skarrow_ThemeManager_GetCurrentTheme(Skarrow_ThemeMa
                                                                  const QorvMethod*)
 {
     return CurrentOf(self);
+}
+
+extern "C" Skarrow_EnvironmentZoneSettings_t* Skarrow_ThemeManager_get_ZoneSettings(Skarrow_ThemeManager_t* self,
+                                                                                 const QorvMethod*)
+{
+    Skarrow_Theme_t* theme = CurrentOf(self);
+    return theme != nullptr ? theme->ZoneSettings : nullptr;
 }
 
 extern "C" void Skarrow_ThemeManager_SetCurrentTheme(Skarrow_ThemeManager_t* self, Skarrow_Theme_t* theme,

@@ -1,10 +1,12 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Geometry/SharedMeshData.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSortOrder.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 namespace
 {
@@ -120,11 +122,20 @@ void GenerateParticleGeometry(ParticleGeometryJobList* list, size_t index)
     {
         AttributesScope scope{job.attributes};
         PrepareParticleGeometryJob(job);
-        if (job.meshCount == 0 && job.rendererData.renderMode == kParticleRenderBillboard)
-            GenerateBillboardGeometry(instruction.vertexData, job);
+        if (job.meshBatches.meshCount == 0)
+            GenerateQuadGeometry(instruction.vertexData, job);
+        else
+            GenerateMeshParticleGeometry(instruction.vertexData, instruction.indexData, instruction.vertexCount,
+                                         instruction.indexCount, job);
     }
     if (job.renderData.particles != nullptr)
     {
+        for (uint16_t k = 0; k < job.meshBatches.meshCount && k < 4; ++k)
+            if (job.meshBatches.meshes[k].meshData != nullptr)
+            {
+                ThreadSharedObject::Release(job.meshBatches.meshes[k].meshData, kSharedMeshDataLabel);
+                job.meshBatches.meshes[k].meshData = nullptr;
+            }
         ReleaseParticleRenderData(job.renderData);
         job.renderData = ParticleRenderData();
     }

@@ -43,6 +43,31 @@ struct GeometryJobInstruction
     uint32_t vertexStride = 0;
 };
 
+class SharedMeshData;
+
+// One mesh of a mesh-particle job: its triangle indices and its shared data (one reference held by
+// the job, given back when the job ends).
+struct MeshParticleSource
+{
+    uint32_t indexCount = 0;
+    const uint16_t* indices = nullptr;
+    SharedMeshData* meshData = nullptr;
+};
+
+// The meshes of a mesh-particle job and its index batches: batch b holds the particles (in draw
+// order) before batchEndParticle[b] and ends at vertex batchEndVertex[b] and index batchEndIndex[b]
+// (counted from the job's first vertex and index). Indices restart at 0 in every batch.
+struct ParticleMeshBatches
+{
+    uint16_t meshCount = 0;
+    uint16_t batchCount = 0;
+    uint32_t maxMeshVertexCount = 0;
+    uint32_t batchEndParticle[8] = {};
+    uint32_t batchEndVertex[8] = {};
+    uint32_t batchEndIndex[8] = {};
+    MeshParticleSource meshes[4];
+};
+
 struct ParticleGeometryJob
 {
     Matrix4x4f viewMatrix;
@@ -63,7 +88,10 @@ struct ParticleGeometryJob
     // w, then x, y, z.
     float normalBend[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector3f systemScale{1.0f, 1.0f, 1.0f};
-    uint16_t meshCount = 0;
+    // The meshes (meshCount 0 for quad render modes) and the batch plan of render preparation,
+    // made in draw order; the mesh job closes its batches by the same rule and writes the ends it
+    // made here.
+    ParticleMeshBatches meshBatches;
     ParticleRendererData rendererData;
     // The particle arrays and the nine render-shared modules, held by one reference.
     ParticleRenderData renderData;
@@ -123,6 +151,33 @@ void GenerateBillboardGeometry(uint8_t* vertexData, const ParticleGeometryJob& j
 // The same quads written one particle at a time for every case: the same bytes as
 // GenerateBillboardGeometry.
 void GenerateBillboardGeometryOneByOne(uint8_t* vertexData, const ParticleGeometryJob& job);
+
+// The quad generator of every quad render mode: mode 0 goes to the billboards, modes 1 (stretched
+// along the motion seen from the camera), 2 (horizontal) and 3 (vertical) are built here; modes
+// 4 and above write nothing. kUsePivot adds the pivot terms. A stretched particle whose side
+// direction cannot be found (head and tail on one line through the camera, or a view matrix that
+// cannot be inverted) collapses onto its centre; no vertex is ever NaN from that.
+template <bool kUsePivot> void GenerateQuadVertices(uint8_t* vertexData, const ParticleGeometryJob& job);
+// Chooses the instance for the job (pivot or three sizes: the pivot instance).
+void GenerateQuadGeometry(uint8_t* vertexData, const ParticleGeometryJob& job);
+
+// The mesh a particle of this seed draws among n meshes (0 for n of 1 or below); the same for the
+// batch plan and the job.
+uint32_t PickParticleMesh(uint32_t seed, uint32_t n);
+// One particle's copy of a mesh: one vertex per mesh vertex at *vertexCursor in the layout of the
+// renderer's effective stream mask (advanced past them). M places the mesh (position, rotation,
+// size), N turns its normals and tangents; pivotOffset is added to the mesh positions first. The
+// sheet-animated instance (attributes not null, geometryFlags bit 28) maps the texture
+// coordinates of the channels in geometryFlags bits 24-27 into the particle's sheet tile.
+void GenerateMeshParticleVertices(const MeshParticleSource& mesh, uint32_t particle, const ParticleGeometryJob& job,
+                                  const ParticleRenderAttributes* attributes, uint32_t color,
+                                  const ParticleRendererData& rendererData, const Matrix4x4f& M,
+                                  const Matrix4x4f& N, const Vector3f& pivotOffset,
+                                  const ParticleArrays& particles, uint8_t** vertexCursor);
+// The mesh job's particle loop (draw order): vertices, indices shifted per batch, and the batch
+// ends it wrote. Never writes more than the instruction's vertex and index counts.
+void GenerateMeshParticleGeometry(uint8_t* vertexData, uint16_t* indexData, uint32_t vertexCount,
+                                  uint32_t indexCount, ParticleGeometryJob& job);
 
 // sin and cos of x radians by the polynomial of the quad generators (turns wrapped into a quarter).
 void FastSinCos(float x, float& sine, float& cosine);

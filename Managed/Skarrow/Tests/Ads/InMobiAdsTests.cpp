@@ -238,4 +238,18 @@ TEST_F(InMobiAdsTest, TheStartupRegistersTheConfiguredKeyedNetwork)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
 }
+
+// The receiver object survives a scene load with the relays on it and the handlers of the facade.
+TEST_F(InMobiAdsTest, ASceneLoadKeepsTheReceiverAndTheHandlers)
+{
+    Skarrow_InmobiAds_add_DidCacheAd(KeyProbe("early"), nullptr);
+    Skarrow_InmobiAds_Init(Text("account-1"), nullptr);
+    ASSERT_EQ(CountGameObjectsNamed("InmobiBridgeReceiver"), 1);
+    LoadScene(1);
+    EXPECT_EQ(CountGameObjectsNamed("InmobiBridgeReceiver"), 1);
+    Skarrow_InmobiAds_add_DidCacheAd(KeyProbe("late"), nullptr);
+    Skarrow_InmobiAds_CacheAd(Text("one"), Text("5"), nullptr);
+    Frames(3);
+    EXPECT_EQ(TakeCalls(), "early(one);late(one);");
+}
 } // namespace InMobiAdsTesting

@@ -12,13 +12,14 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
-#include "Managed/Skarrow/Plugins/VungleStandIn.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/Skarrow/Tests/Store/PendingRewardSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/Plugins/VideoAdBridge.h"
+#include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AdConfig.h"
@@ -101,7 +102,7 @@ protected:
         Skarrow_VideoAdsManager_ClearTestProviders(nullptr);
         Skarrow_ProfileNeighbours_ResetVideoReward(nullptr);
         Skarrow_VungleAds_ResetForTests(nullptr);
-        VungleStandIn::Reset();
+        VideoAdStandIn::Reset();
         SkarrowAnalyticsRecording::Start();
         SeededDraw::Generator().seed(20270101);
         Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt",
@@ -118,7 +119,7 @@ protected:
         Skarrow_DebugFlags_Reset(nullptr);
         Skarrow_AdConfig_set_Identifiers(Text(""), nullptr);
         Skarrow_AdConfig_Forget(nullptr);
-        VungleStandIn::Reset();
+        VideoAdStandIn::Reset();
         SkarrowTestAgeGate::Lift();
         SetRuntimePlatformForTests(-1);
         SkarrowTestPendingRewards::RemoveAll(GameClass("PendingRewards"));
@@ -568,9 +569,9 @@ TEST_F(VungleProviderTest, LoadBeforeInitializeFailsWithAnEmptyError)
     EXPECT_FALSE(Load());
     EXPECT_EQ(TakeCalls(), "failed();");
     EXPECT_TRUE(Skarrow_VungleVideoProvider_Initialize(m_Provider, nullptr));
-    EXPECT_EQ(VungleStandIn::Calls(), (std::vector<std::string>{"init app-1"}));
+    EXPECT_EQ(VideoAdStandIn::SdkCalls(), (std::vector<std::string>{"init app-1"}));
     EXPECT_TRUE(Skarrow_VungleVideoProvider_Initialize(m_Provider, nullptr));
-    EXPECT_EQ(VungleStandIn::Calls().size(), 1u) << "started once";
+    EXPECT_EQ(VideoAdStandIn::SdkCalls().size(), 1u) << "started once";
 }
 
 TEST_F(VungleProviderTest, ACachedAdLoadsInTheFirstStep)
@@ -583,14 +584,14 @@ TEST_F(VungleProviderTest, ACachedAdLoadsInTheFirstStep)
 TEST_F(VungleProviderTest, LoadTwiceStartsOneWaitAndACachedNoticeEndsItWithOneLoaded)
 {
     ASSERT_TRUE(Skarrow_VungleVideoProvider_Initialize(m_Provider, nullptr));
-    VungleStandIn::SetCached(false);
+    VideoAdStandIn::SetCached(false);
     Wait("2");
     ASSERT_TRUE(Load());
     QorvObject* routine = m_Provider->waitRoutine;
     EXPECT_TRUE(Load());
     EXPECT_EQ(m_Provider->waitRoutine, routine) << "the running wait is kept";
     EXPECT_EQ(TakeCalls(), "");
-    VungleStandIn::SetCached(true, true);
+    VideoAdStandIn::SetCached(true, true);
     ASSERT_TRUE(FramesUntil([] { return !SkarrowTestRecord::Calls().empty(); }, 5.0));
     EXPECT_EQ(TakeCalls(), "loaded;");
     EXPECT_FALSE(m_Provider->waiting);
@@ -602,7 +603,7 @@ TEST_F(VungleProviderTest, LoadTwiceStartsOneWaitAndACachedNoticeEndsItWithOneLo
 TEST_F(VungleProviderTest, NoAdWithinTheLimitIsUnavailable)
 {
     ASSERT_TRUE(Skarrow_VungleVideoProvider_Initialize(m_Provider, nullptr));
-    VungleStandIn::SetCached(false);
+    VideoAdStandIn::SetCached(false);
     Wait("0");
     EXPECT_FALSE(Load()) << "a limit of 0 tests once and gives up";
     EXPECT_EQ(TakeCalls(), "unavailable;");
@@ -616,30 +617,32 @@ TEST_F(VungleProviderTest, NoAdWithinTheLimitIsUnavailable)
 TEST_F(VungleProviderTest, TheFinishedViewTextDecidesTheReward)
 {
     ASSERT_TRUE(Skarrow_VungleVideoProvider_Initialize(m_Provider, nullptr));
+    // The bridge's plays: a completed view rewards, another does not.
+    for (const bool completed : {true, false})
+    {
+        SCOPED_TRACE(completed);
+        VideoAdStandIn::ScriptPlay({true, completed});
+        ASSERT_TRUE(Skarrow_VungleVideoProvider_Show(m_Provider, nullptr));
+        TakeCalls();
+        RunFrames(2);
+        EXPECT_EQ(TakeCalls(), completed ? "started;closed;rewarded;" : "started;closed;");
+    }
+    EXPECT_EQ(VideoAdStandIn::SdkCalls().back(), "play incentivized 1 orientations 24");
+    // The texts a message may carry: "true" in any letter case with blanks around it rewards.
     const struct
     {
         const char* text;
         const char* expected;
-    } cases[] = {{"TRUE", "started;closed;rewarded;"},
-                 {" true ", "started;closed;rewarded;"},
-                 {"false", "started;closed;"},
-                 {"", "started;closed;"},
-                 {"yes", "started;closed;"}};
+    } cases[] = {{"TRUE", "closed;rewarded;"}, {" true ", "closed;rewarded;"}, {"", "closed;"}, {"yes", "closed;"}};
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.text);
-        VungleStandIn::ScriptPlay({true, entry.text});
-        ASSERT_TRUE(Skarrow_VungleVideoProvider_Show(m_Provider, nullptr));
-        TakeCalls();
-        RunFrames(2);
+        VexelSendMessage("VungleIOSReceiver", "_callback_onVideoViewFinished", entry.text);
+        RunFrames(1);
         EXPECT_EQ(TakeCalls(), entry.expected);
     }
-    const std::vector<std::string> calls = VungleStandIn::Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_NE(calls.back().find("\"incentivized\""), std::string::npos) << calls.back();
-    EXPECT_NE(calls.back().find("\"orientations\""), std::string::npos) << calls.back();
     // Without a cached ad nothing shows.
-    VungleStandIn::SetCached(false);
+    VideoAdStandIn::SetCached(false);
     EXPECT_FALSE(Skarrow_VungleVideoProvider_Show(m_Provider, nullptr));
 }
 

@@ -8,6 +8,9 @@
 #include "Skarrow/ChartboostBridgeHandler.h"
 #include "Skarrow/FlurryAdsPluginHandler.h"
 #include "Skarrow/InmobiAdHandler.h"
+#include "Skarrow/TapjoyNoticeHandler.h"
+#include "Skarrow/TapjoyPlugin.h"
+#include "Skarrow/TapjoyTextHandler.h"
 #include "SkarrowTests/AdEventProbe.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/AdEventProbes.usages.h"
@@ -127,4 +130,37 @@ extern "C" Skarrow_ChartboostBridgeHandler_t* SkarrowTests_AdEventProbe_Chartboo
         QORV_CLASS("Skarrow.ChartboostBridgeHandler"),
         NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
         QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" void SkarrowTests_AdEventProbe_OnTapjoyConnect(Probe* self, QorvString* text, const QorvMethod*)
+{
+    const bool connected = Skarrow_TapjoyPlugin_IsConnected(nullptr);
+    SkarrowTestRecord::Calls() += AdProbeText(qorv::codegen::NullCheck(self)->name) + "(" + AdProbeText(text) +
+                                  (connected ? ":connected" : ":unconnected") + ");";
+}
+
+extern "C" Skarrow_TapjoyTextHandler_t* SkarrowTests_AdEventProbe_TapjoyText(QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_TapjoyText);
+    return AdProbeHandler<Skarrow_TapjoyTextHandler_t>(QORV_CLASS("Skarrow.TapjoyTextHandler"),
+                                                       NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                                       QORV_METHOD("SkarrowTests.AdEventProbe::OnText"));
+}
+
+extern "C" Skarrow_TapjoyNoticeHandler_t* SkarrowTests_AdEventProbe_TapjoyNotice(QorvString* name,
+                                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_TapjoyNotice);
+    return AdProbeHandler<Skarrow_TapjoyNoticeHandler_t>(QORV_CLASS("Skarrow.TapjoyNoticeHandler"),
+                                                         NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                                         QORV_METHOD("SkarrowTests.AdEventProbe::OnPlain"));
+}
+
+extern "C" Skarrow_TapjoyTextHandler_t* SkarrowTests_AdEventProbe_TapjoyConnect(QorvString* name,
+                                                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_AdEventProbe_TapjoyConnect);
+    return AdProbeHandler<Skarrow_TapjoyTextHandler_t>(QORV_CLASS("Skarrow.TapjoyTextHandler"),
+                                                       NewAdProbe(QORV_CLASS("SkarrowTests.AdEventProbe"), name),
+                                                       QORV_METHOD("SkarrowTests.AdEventProbe::OnTapjoyConnect"));
 }

@@ -41,6 +41,7 @@ extern "C" void SkarrowTests_ScriptedDevice_Install(const QorvMethod* method)
     facts->Clipboard = nullptr;
     facts->PopupTitle = nullptr;
     facts->PopupMessage = nullptr;
+    facts->OSVersion = nullptr;
     facts->TotalDisk = -1;
     facts->FreeDisk = -1;
     auto* facade = Skarrow_DeviceUtility_Statics(QORV_CLASS("Skarrow.DeviceUtility"));
@@ -86,7 +87,11 @@ extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceIdentifier(Device*, 
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetBundleVersion(Device*, const QorvMethod*) { return NoText(); }
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetBundleIdentifier(Device*, const QorvMethod*) { return NoText(); }
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetLocale(Device*, const QorvMethod*) { return NoText(); }
-extern "C" QorvString* SkarrowTests_ScriptedDevice_GetOSVersion(Device*, const QorvMethod*) { return NoText(); }
+extern "C" QorvString* SkarrowTests_ScriptedDevice_GetOSVersion(Device*, const QorvMethod*)
+{
+    QorvString* version = DeviceFacts()->OSVersion;
+    return version != nullptr ? version : NoText();
+}
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceMaker(Device*, const QorvMethod*) { return NoText(); }
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceBrand(Device*, const QorvMethod*) { return NoText(); }
 extern "C" void SkarrowTests_ScriptedDevice_SetKeyboardReturnKeyType(Device*, int32_t, const QorvMethod*) {}

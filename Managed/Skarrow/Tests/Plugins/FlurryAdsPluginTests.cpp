@@ -118,6 +118,20 @@ TEST_F(FlurryAdsPluginTest, AHandlerAddedAfterInitNeverRuns)
     EXPECT_TRUE(Skarrow_FlurryAdsPlugin_IsReady(nullptr));
 }
 
+// The receiver object survives a scene load with the handlers handed over at Init.
+TEST_F(FlurryAdsPluginTest, ASceneLoadKeepsTheReceiverAndTheHandlers)
+{
+    Skarrow_FlurryAdsPlugin_add_AdFetched(Probe("early"), nullptr);
+    Skarrow_FlurryAdsPlugin_Init(FlurryText("space"), nullptr);
+    ASSERT_EQ(CountGameObjectsNamed("FlurryAdsBridgeReceiver"), 1);
+    LoadScene(1);
+    EXPECT_EQ(CountGameObjectsNamed("FlurryAdsBridgeReceiver"), 1);
+    Skarrow_FlurryAdsPlugin_Fetch(nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(TakeCalls(), "early(space);");
+}
+
 TEST_F(FlurryAdsPluginTest, ErrorPayloadsRaiseTheirFailureInLowerCase)
 {
     AddAll();

@@ -8,19 +8,29 @@
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/EnvironmentBlockHandler.h"
+#include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentZone.h"
+#include "Skarrow/EnvironmentZoneDriver.h"
 #include "Skarrow/EnvironmentZoneSettings.h"
 #include "Skarrow/EnvironmentZones.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/RouteSection.h"
+#include "Skarrow/Theme.h"
+#include "Skarrow/ThemeManager.h"
 #include "Skarrow/ZoneVectorEntry.h"
+#include "VexelEngine/ScriptableObject.h"
 #include "mscorlib/Action.h"
+#include "mscorlib/Type.h"
 
 namespace EnvironmentZonesTesting
 {
@@ -82,10 +92,11 @@ protected:
         Skarrow_EnvironmentZones_UpdateAt(m_Zones, characterZ, running, nullptr);
     }
     // The zone list as "(vector)c" per zone, c for closed and o for open.
-    std::string List() const
+    std::string List() const { return ListOf(m_Zones); }
+    static std::string ListOf(Skarrow_EnvironmentZones_t* zones)
     {
         std::string out;
-        auto* list = Skarrow_EnvironmentZones_get_Zones(m_Zones, nullptr);
+        auto* list = Skarrow_EnvironmentZones_get_Zones(zones, nullptr);
         for (int32_t i = 0; i < ZoneListOps::Count(list); ++i)
         {
             Skarrow_EnvironmentZone_t* zone = ZoneListOps::Get(list, i);
@@ -234,5 +245,46 @@ TEST_F(EnvironmentZonesTest, TheRunStartClearsTheZonesAndTheResetSendsTheDefault
     Spawn(kFirst, 300.0f);
     Skarrow_GameSession_RaiseRunReset(nullptr);
     EXPECT_EQ("(300, -1000, 300, 1000)o", List());
+}
+
+// The scene's driver reads the current theme's zone settings and hears the track's environment
+// blocks; only the blocks that a section of the route laid open or close zones.
+TEST_F(EnvironmentZonesTest, TheDriverTakesTheThemesSettingsAndTheBlocksOfTheRoutesSections)
+{
+    auto* theme = reinterpret_cast<Skarrow_Theme_t*>(VexelEngine_ScriptableObject_CreateInstance_System_Type(
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("Theme")))),
+        nullptr));
+    ASSERT_NE(nullptr, theme);
+    ASSERT_NE(nullptr, theme->ZoneSettings);
+    const Skarrow_EnvironmentKind_t listed = Skarrow_EnvironmentKind_get_Type4Kind(nullptr);
+    const Skarrow_EnvironmentKind_t unlisted = Skarrow_EnvironmentKind_get_Type2Kind(nullptr);
+    KindListOps::Add(theme->ZoneSettings->firstKinds, Skarrow_EnvironmentZones_KindNumber(listed, nullptr));
+    EXPECT_EQ(4, Skarrow_EnvironmentZones_KindNumber(listed, nullptr));
+    auto* manager = reinterpret_cast<Skarrow_ThemeManager_t*>(NewObjectWith("ThemeManager", GameClass("ThemeManager")));
+    Skarrow_ThemeManager_SetCurrentTheme(manager, theme, nullptr);
+    EXPECT_EQ(theme->ZoneSettings, Skarrow_ThemeManager_get_ZoneSettings(manager, nullptr));
+
+    auto* driver = reinterpret_cast<Skarrow_EnvironmentZoneDriver_t*>(
+        NewObjectWith("Zones", GameClass("EnvironmentZoneDriver")));
+    Skarrow_EnvironmentZoneDriver_Start(driver, nullptr);
+    Skarrow_EnvironmentZones_t* zones = Skarrow_EnvironmentZoneDriver_get_Zones(driver, nullptr);
+    ASSERT_NE(nullptr, zones);
+    EXPECT_EQ(theme->ZoneSettings, Skarrow_EnvironmentZones_get_Settings(zones, nullptr));
+    auto* section = reinterpret_cast<Skarrow_RouteSection_t*>(NewObjectWith("Section", GameClass("BuilderRouteSection")));
+    auto block = [&](Skarrow_EnvironmentKind_t kind, int32_t z, Skarrow_RouteSection_t* owner) {
+        auto* handlers = Skarrow_Chunk_Statics(GameClass("Chunk"))->environmentBlock;
+        ASSERT_NE(nullptr, handlers);
+        Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, z, owner, nullptr);
+    };
+    block(listed, 100, section);
+    // A block that no section of the route laid (a preview's) changes nothing.
+    block(unlisted, 200, nullptr);
+    block(listed, 300, section);
+    block(unlisted, 400, section);
+    EXPECT_EQ("(100, -1000, 400, 1000)c", ListOf(zones));
+
+    // Destroyed, the driver leaves the track's event.
+    Skarrow_EnvironmentZoneDriver_OnDestroy(driver, nullptr);
+    EXPECT_EQ(nullptr, Skarrow_Chunk_Statics(GameClass("Chunk"))->environmentBlock);
 }
 } // namespace EnvironmentZonesTesting

@@ -19,6 +19,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterModel.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/RunEffectAnimation.h"
 #include "VexelEngine/Animation.h"
@@ -171,5 +173,34 @@ TEST_F(RunEffectAnimationTest, TheEffectFollowsTheCharactersZ)
     EXPECT_FLOAT_EQ(character.z + 3.0f, at.z);
     EXPECT_FLOAT_EQ(m_Effect->startPoint.x + 1.0f, at.x);
     EXPECT_FLOAT_EQ(m_Effect->startPoint.y + 2.0f, at.y);
+}
+// After the effect the model's clip is taken up again, except while the jetpack or the second ride
+// is the session's ride: their own looks keep the model's animation.
+TEST_F(RunEffectAnimationTest, TheJetpackAndTheSecondRideKeepTheModelsAnimationAfterTheEffect)
+{
+    auto* model = AddScript<Skarrow_CharacterModel_t>(Make("CharacterModel"), GameClass("CharacterModel"));
+    Step(1);
+    ASSERT_EQ(model, Skarrow_CharacterModel_get_Instance(nullptr));
+    ASSERT_FALSE(m_Character->isGrounded) << "the effect ends with the airborne follow, which picks the paired clip";
+    QorvString* marker = Text("Marker");
+    struct Case
+    {
+        const char* ride;
+        bool kept;
+    };
+    for (const Case& c : {Case{"Jetpack", true}, Case{"SecondRide", true}, Case{nullptr, false}})
+    {
+        Skarrow_Ride_t* ride = nullptr;
+        if (c.ride != nullptr)
+            ride = AddScript<Skarrow_Ride_t>(Make(c.ride), GameClass(c.ride));
+        m_Session->currentRide = ride;
+        model->pairedClip = marker;
+        Skarrow_RunEffectAnimation_Play(m_Effect, nullptr);
+        Skarrow_RunEffectAnimation_Stop(m_Effect, nullptr);
+        Step(1);
+        EXPECT_TRUE(m_Model->IsSelfActive()) << (c.ride ? c.ride : "no ride");
+        EXPECT_EQ(c.kept, model->pairedClip == marker) << (c.ride ? c.ride : "no ride");
+        m_Session->currentRide = nullptr;
+    }
 }
 } // namespace RunEffectAnimationTesting

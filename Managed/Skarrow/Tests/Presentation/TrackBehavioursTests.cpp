@@ -1,5 +1,6 @@
 // The small track and scene behaviours in the running engine: the two-state switch and its
-// refused values, the position followers and the wrapping texture scroller
+// refused values, the position followers, the wrapping texture scroller and the reset of a piece's
+// look
 // (Managed/Skarrow/Presentation/TrackBehaviours.decl).
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -15,6 +18,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/PieceVisualReset.h"
 #include "Skarrow/RunEffect.h"
 #include "Skarrow/ComponentListCache.h"
 #include "Skarrow/TrackObject.h"
@@ -27,6 +31,7 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/ParticleSystem.h"
+#include "VexelEngine/Renderer.h"
 #include "mscorlib/Action.h"
 
 namespace TrackBehavioursTesting
@@ -235,5 +240,39 @@ TEST_F(TrackBehaviours, TheRunEffectPlaysAtTheRunsStartStopsAtItsResetAndLeavesT
 
     DestroyObjectImmediate(owner);
     EXPECT_EQ(startedBefore, statics->runStarted) << "the destroyed effect left the run's start";
+}
+
+// Deactivated, the piece's look goes back (renderer off, animation object at the origin); its own
+// rotation is reset at the late step after, even when it is activated again in the same frame.
+TEST_F(TrackBehaviours, ThePieceResetHidesTheLookAndResetsTheRotationAtTheNextLateStep)
+{
+    GameObject* piece = CreateGameObject("Piece", "Transform", "MeshRenderer", nullptr);
+    auto* track = AddScript<Skarrow_TrackObject_t>(piece, GameClass("TrackObject"));
+    auto* reset = AddScript<Skarrow_PieceVisualReset_t>(piece, GameClass("PieceVisualReset"));
+    reset->pieceRenderer = Managed<VexelEngine_Renderer_t>(piece->QueryComponent<MeshRenderer>());
+    EXPECT_TRUE(reset->rotationResetPending);
+    const Quaternionf turned(0.0f, 0.7071068f, 0.0f, 0.7071068f);
+    SetLocalRotation(*piece->GetTransform(), turned);
+    Step(1.0 / 60.0);
+    EXPECT_FALSE(reset->rotationResetPending) << "the first late step does the pending reset";
+    EXPECT_FLOAT_EQ(1.0f, piece->GetTransform()->GetLocalRotation().w);
+    Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_TRUE(piece->QueryComponent<MeshRenderer>()->GetEnabled());
+
+    SetLocalRotation(*piece->GetTransform(), turned);
+    Skarrow_TrackObject_Deactivate(track, nullptr);
+    EXPECT_FALSE(piece->QueryComponent<MeshRenderer>()->GetEnabled());
+    EXPECT_TRUE(reset->rotationResetPending);
+    Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_TRUE(piece->QueryComponent<MeshRenderer>()->GetEnabled());
+    EXPECT_FLOAT_EQ(turned.y, piece->GetTransform()->GetLocalRotation().y) << "not before the late step";
+    Step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(0.0f, piece->GetTransform()->GetLocalRotation().y);
+    EXPECT_FALSE(reset->rotationResetPending);
+
+    // Destroyed, it leaves the track object's events.
+    DestroyObjectImmediate(static_cast<Object*>(Native(reinterpret_cast<QorvObject*>(reset))));
+    EXPECT_EQ(nullptr, track->activated);
+    EXPECT_EQ(nullptr, track->deactivated);
 }
 } // namespace TrackBehavioursTesting

@@ -66,6 +66,8 @@
 #include "Skarrow/PooledPrefab.h"
 #include "Skarrow/PrefabPool.h"
 #include "Skarrow/PreloadEntry.h"
+#include "Skarrow/EnvironmentZoneSettings.h"
+#include "Skarrow/ZoneVectorEntry.h"
 #include "Skarrow/Theme.h"
 #include "Skarrow/ThemeAssetGroup.h"
 #include "Skarrow/ThemeAssetTriple.h"
@@ -1165,6 +1167,27 @@ TEST_F(GeneratedTheme, TwoKindsPartsAndLogicAssetsFromTheFile)
         Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
     EXPECT_EQ(Skarrow_EnvironmentSegmentBuilder_get_SegmentCount(builder, nullptr), 22);
     EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The run's environment zones read the file's theme: its first kind opens first-list zones, its
+// second kind second-list zones.
+TEST_F(GeneratedTheme, TheZoneSettingsListTheThemesTwoKinds)
+{
+    Skarrow_ThemeManager_t* manager = StartManagers();
+    ASSERT_NE(manager, nullptr);
+    Skarrow_Theme_t* theme = LoadTheme();
+    ASSERT_NE(theme, nullptr);
+    Skarrow_EnvironmentZoneSettings_t* settings = Skarrow_ThemeManager_get_ZoneSettings(manager, nullptr);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings, theme->ZoneSettings);
+    using Kinds = qorv::corlib::ListOps<System_Collections_Generic_List_1_Int32_t, int32_t>;
+    ASSERT_EQ(Kinds::Count(settings->firstKinds), 1);
+    EXPECT_EQ(Kinds::Get(settings->firstKinds, 0), 4);
+    ASSERT_EQ(Kinds::Count(settings->secondKinds), 1);
+    EXPECT_EQ(Kinds::Get(settings->secondKinds, 0), 2);
+    using Entries = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ZoneVectorEntry_t,
+                                          Skarrow_ZoneVectorEntry_t*>;
+    EXPECT_EQ(Entries::Count(settings->fixedEntries), 0);
 }
 
 TEST_F(GeneratedTheme, MappingsVariantsPreloadsAndTheFarWorld)

@@ -1,0 +1,717 @@
+// Skarrow.RewardRevealScreen (RewardRevealScreen.decl): set-up, showing and hiding, the reward
+// list and its models, the per-kind choices, the grant and the step to the next reward, the store
+// popups and the double-reward handlers.
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/RewardRevealSteps.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/DoubleRewardOffer.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/CounterArray.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/PendingRewards.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/RewardCard.h"
+#include "Skarrow/RewardGenerator.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIScreen.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Input.h"
+#include "VexelEngine/Quaternion.h"
+#include "VexelEngine/Renderer.h"
+#include "mscorlib/Action.h"
+#include "Skarrow/RewardRevealScreen.usages.h"
+
+using qorv::codegen::NullCheck;
+using namespace SkarrowRewardReveal;
+
+namespace
+{
+using HandlerMap = System_Collections_Generic_Dictionary_2_Int32_System_Action_1_Skarrow_RewardRecord_t;
+using HandlerMapOps = qorv::corlib::DictionaryOps<HandlerMap, int32_t, System_Action_1_Skarrow_RewardRecord_t*>;
+
+constexpr int32_t kTitleText = 332;
+constexpr int32_t kTapToContinueText = 742;
+constexpr int32_t kTapToOpenText = 743;
+// Profile counters of the jackpots won.
+constexpr int32_t kJackpotCounter = 33;
+constexpr int32_t kCoinGoal = 1;
+
+Skarrow_UIScreen_t* Base(Screen* self)
+{
+    return reinterpret_cast<Skarrow_UIScreen_t*>(self);
+}
+
+Skarrow_ScreenController_t* Controller()
+{
+    return Skarrow_ScreenController_get_InstanceExists(nullptr) ? Skarrow_ScreenController_get_Instance(nullptr)
+                                                                : nullptr;
+}
+
+void SetLabel(Skarrow_UILabel_t* label, QorvString* text, float alpha)
+{
+    if (!Alive(label))
+        return;
+    Skarrow_UILabel_set_text(label, text != nullptr ? text : qorv::codegen::NewString(""), nullptr);
+    Skarrow_UIWidget_set_alpha(reinterpret_cast<Skarrow_UIWidget_t*>(label), alpha, nullptr);
+}
+
+void SetWidgetAlpha(void* widget, float alpha)
+{
+    if (Alive(widget))
+        Skarrow_UIWidget_set_alpha(static_cast<Skarrow_UIWidget_t*>(widget), alpha, nullptr);
+}
+
+void SetBackgroundRenderer(Screen* self, bool enabled, QorvClass* rendererClass)
+{
+    if (!Alive(self->background))
+        return;
+    auto* renderer = reinterpret_cast<VexelEngine_Renderer_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        self->background, SkarrowUI::TypeOf(rendererClass), nullptr));
+    if (Alive(renderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(renderer, enabled, nullptr);
+}
+
+Skarrow_PlayerProfile_t* Profile()
+{
+    return Skarrow_PlayerProfile_get_Instance(nullptr);
+}
+
+void ReportMission(int32_t goal, int32_t amount)
+{
+    if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr))
+        Skarrow_MissionManager_ReportProgress(missions, goal, amount, -1, nullptr);
+}
+
+// Credits the reward to the profile; false (logged) for a record naming nothing the profile can
+// credit, which then stays pending.
+bool Credit(Screen* self, Record* reward)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    if (profile == nullptr)
+        return false;
+    switch (reward->rewardType)
+    {
+    case 1:
+    {
+        const bool isJackpot = Skarrow_RewardRevealScreen_IsJackpot(self, reward, nullptr);
+        Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + reward->amount,
+                                        nullptr);
+        ReportMission(kCoinGoal, reward->amount);
+        if (isJackpot)
+            if (Skarrow_PlayerProfile_t* again = Profile())
+                if (Skarrow_CounterArray_t* counters = Skarrow_PlayerProfile_get_Counters(again, nullptr))
+                    Skarrow_CounterArray_set_Item(
+                        counters, kJackpotCounter, Skarrow_CounterArray_get_Item(counters, kJackpotCounter, nullptr) + 1,
+                        nullptr);
+        return true;
+    }
+    case 2:
+        Skarrow_PlayerProfile_AddConsumables(profile, reward->itemType, reward->amount, nullptr);
+        return true;
+    case 3:
+    {
+        QorvArray* tokens = Skarrow_PlayerProfile_get_CollectedTokens(profile, nullptr);
+        if (tokens == nullptr || reward->character < 0 || reward->character >= qorv::codegen::ArrayLength(tokens))
+        {
+            LogError("RewardRevealScreen.GrantReward: the token reward names no character; it stays pending");
+            return false;
+        }
+        Skarrow_PlayerProfile_AddCollectedTokens(profile, reward->character, reward->amount, nullptr);
+        return true;
+    }
+    case 4:
+        if (!Skarrow_ProfileNeighbours_UnlockItem(reward->optionA, nullptr))
+        {
+            LogError("RewardRevealScreen.GrantReward: the unlock reward names no unlockable item; it stays pending");
+            return false;
+        }
+        return true;
+    case 6:
+        Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) + reward->amount,
+                                       nullptr);
+        return true;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+extern "C" void Skarrow_RewardRevealScreen_ctor(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ctor);
+    Skarrow_UIScreen_ctor(Base(NullCheck(self)), nullptr);
+    self->modelExitOffset = Vector3f(0.0f, -500.0f, 0.0f);
+    self->jackpotDropOffset = Vector3f(0.0f, -100.0f, 0.0f);
+    self->buttonShownPosition = Vector3f(-90.0f, -46.0f, 0.0f);
+    self->buttonHiddenPosition = Vector3f(-90.0f, 46.0f, 0.0f);
+    self->holders = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GameObject"), 0);
+    self->hasMore = true;
+    self->modelScale = Vector3f(1150.0f, 1150.0f, 1150.0f);
+    self->modelRotation = Vector3f(0.0f, 250.0f, 20.0f);
+    self->iconRotation = Vector3f(15.0f, -10.5f, 0.0f);
+    self->iconScale = Vector3f(4.0f, 4.0f, 4.0f);
+    self->jackpotIconRotation = Vector3f(0.0f, 180.0f, 0.0f);
+    self->jackpotIconScale = Vector3f(900.0f, 900.0f, 900.0f);
+    self->coinGrowScale = Vector3f(10.0f, 10.0f, 10.0f);
+    self->jackpotGrowScale = Vector3f(1300.0f, 1300.0f, 1300.0f);
+    self->iconGrowScale = Vector3f(20.0f, 20.0f, 20.0f);
+    self->cardPosition = Vector3f(0.0f, -110.0f, -5.0f);
+    self->cardPositionLow = Vector3f(0.0f, -160.0f, -5.0f);
+    self->clearWhite = ColorRGBAf(1.0f, 1.0f, 1.0f, 0.0f);
+    self->savedTimeScale = 1.0f;
+}
+
+extern "C" void Skarrow_RewardRevealScreen_cctor(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_cctor);
+    auto* statics = Skarrow_RewardRevealScreen_Statics(QORV_CLASS("Skarrow.RewardRevealScreen"));
+    statics->FirstHolderPosition = Vector3f(0.0f, 15.0f, -50.0f);
+    statics->HolderSpacing = Vector3f(0.0f, 0.0f, 9370.0f);
+    statics->ModelInHolderPosition = Vector3f(0.0f, 0.0f, 180.0f);
+}
+
+namespace
+{
+template <class D> D* ScreenDelegate(Screen* self, QorvClass* delegateClass, const QorvMethod* target)
+{
+    auto* made = qorv::codegen::New<D>(delegateClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), reinterpret_cast<QorvObject*>(self),
+                                     target);
+    return made;
+}
+} // namespace
+
+extern "C" void Skarrow_RewardRevealScreen_Setup(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_Setup);
+    Skarrow_UIScreen_Setup(Base(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    if (Alive(self->titleLabel))
+        Skarrow_UILabel_set_text(self->titleLabel, Skarrow_Strings_Get(kTitleText, nullptr), nullptr);
+    HandlerMap* handlers = HandlerMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Action<Skarrow.RewardRecord>>"), 0,
+        nullptr);
+    QorvClass* actionClass = QORV_CLASS("System.Action<Skarrow.RewardRecord>");
+    const struct
+    {
+        int32_t type;
+        const QorvMethod* handler;
+    } entries[] = {{1, QORV_METHOD("Skarrow.RewardRevealScreen::DoubleCoins")},
+                   {6, QORV_METHOD("Skarrow.RewardRevealScreen::DoubleKeys")},
+                   {3, QORV_METHOD("Skarrow.RewardRevealScreen::DoubleTokens")},
+                   {2, QORV_METHOD("Skarrow.RewardRevealScreen::DoubleConsumables")}};
+    for (const auto& entry : entries)
+        HandlerMapOps::Set(handlers, entry.type,
+                           ScreenDelegate<System_Action_1_Skarrow_RewardRecord_t>(self, actionClass, entry.handler));
+    self->doubleHandlers = handlers;
+}
+
+extern "C" void Skarrow_RewardRevealScreen_Show(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_Show);
+    Skarrow_UIScreen_Show(Base(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    if (Skarrow_ScreenController_t* controller = Controller(); controller != nullptr && self->popupClosedHandler == nullptr)
+    {
+        self->popupClosedHandler = ScreenDelegate<System_Action_1_String_t>(
+            self, QORV_CLASS("System.Action<System.String>"), QORV_METHOD("Skarrow.RewardRevealScreen::OnPopupClosed"));
+        Skarrow_ScreenController_add_PopupClosed(controller, self->popupClosedHandler, nullptr);
+    }
+    if (Skarrow_TimeScaleUtil_t* scales = TimeScales())
+        self->savedTimeScale = Skarrow_TimeScaleUtil_get_TimeScale(scales, nullptr);
+    SetNormalTimeScale();
+    SetBackgroundRenderer(self, false, QORV_CLASS("VexelEngine.Renderer"));
+    Skarrow_RewardRevealScreen_PrepareRewards(self, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_Hide(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_Hide);
+    Skarrow_UIScreen_Hide(Base(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    if (self->popupClosedHandler != nullptr)
+    {
+        if (Skarrow_ScreenController_t* controller = Controller())
+            Skarrow_ScreenController_remove_PopupClosed(controller, self->popupClosedHandler, nullptr);
+        self->popupClosedHandler = nullptr;
+    }
+    if (Skarrow_TimeScaleUtil_t* scales = TimeScales())
+        Skarrow_TimeScaleUtil_set_TimeScale(scales, self->savedTimeScale, nullptr);
+    SetActive(self->statusPanel, false);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_Update(Screen* self, const QorvMethod*)
+{
+    if (!VexelEngine_Input_GetKeyDownInt_Wrapper(27, nullptr))
+        return;
+    if (ColliderEnabled(NullCheck(self)->openCollider))
+    {
+        Skarrow_RewardRevealScreen_StartBoxAnimation(self, nullptr);
+        if (!Alive(self))
+            return;
+        Skarrow_RewardRevealScreen_Open(self, nullptr);
+        if (!Alive(self))
+            return;
+    }
+    if (ColliderEnabled(self->continueCollider))
+        Skarrow_RewardRevealScreen_SpeedUp(self, nullptr);
+    if (self->waitingForTap)
+        self->tapReceived = true;
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ClosePopup(Screen* self, const QorvMethod*)
+{
+    if (Skarrow_ScreenController_t* controller = Controller(); controller != nullptr && NullCheck(self)->ScreenName != nullptr)
+        Skarrow_ScreenController_ClosePopupsUntil(controller, self->ScreenName, nullptr);
+    // A screen that no controller shows closes itself.
+    if (Alive(self) && self->isVisible)
+        Skarrow_RewardRevealScreen_Hide(self, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_PrepareRewards(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_PrepareRewards);
+    NullCheck(self)->rewards = Skarrow_PendingRewards_GetAll(nullptr);
+    self->rewardCount = self->rewards != nullptr ? qorv::codegen::ArrayLength(self->rewards) : 0;
+    if (self->rewardCount == 0)
+    {
+        self->hasMore = false;
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(QORV_STRING("RewardRevealScreen: no pending rewards to show")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        Skarrow_RewardRevealScreen_ClosePopup(self, nullptr);
+        if (Alive(self))
+            EnableCollider(self->openCollider, false);
+        return;
+    }
+    Record* first = qorv::codegen::ArrayElement<Record*>(self->rewards, 0);
+    self->hasMore = self->rewardCount != 1;
+    Skarrow_RewardRevealScreen_ArrangeButtons(self, first->kind, nullptr);
+    SetActive(self->statusPanel, true);
+    SetWidgetAlpha(self->statusLabel, 0.0f);
+    SetWidgetAlpha(self->flashWidget, 0.0f);
+    SetActive(self->hint, false);
+    for (int32_t i = 0; self->holders != nullptr && i < qorv::codegen::ArrayLength(self->holders); ++i)
+        DestroyObject(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->holders, i));
+    QorvClass* objectClass = QORV_CLASS("VexelEngine.GameObject");
+    self->holders = qorv::codegen::NewArray(objectClass, self->rewardCount);
+    self->models = qorv::codegen::NewArray(objectClass, self->rewardCount);
+    auto* statics = Skarrow_RewardRevealScreen_Statics(QORV_CLASS("Skarrow.RewardRevealScreen"));
+    VexelEngine_GameObject_t* root =
+        Alive(self->modelRoot) ? self->modelRoot : SkarrowUI::GameObjectOf(self);
+    for (int32_t k = 0; k < self->rewardCount; ++k)
+    {
+        VexelEngine_GameObject_t* holder = Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject(root, nullptr);
+        Vector3f position = statics->FirstHolderPosition;
+        if (k > 0)
+            position = position + statics->HolderSpacing;
+        SetLocalPosition(holder, position);
+        qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->holders, k) = holder;
+    }
+    Skarrow_RewardRevealScreen_CreateModels(self, nullptr);
+    self->currentIndex = 0;
+    Skarrow_RewardRevealScreen_SetUpForReward(self, first, nullptr);
+    if (!Alive(self))
+        return;
+    if (!Skarrow_RewardRevealScreen_HasModel(self, 0, nullptr))
+        Skarrow_RewardRevealScreen_Open(self, nullptr);
+    else
+        Skarrow_RewardRevealScreen_ShowTapPrompt(self, TransformOfObject(ModelAt(self, 0)), first, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_CreateModels(Screen* self, const QorvMethod*)
+{
+    const int32_t count = NullCheck(self)->rewards != nullptr ? qorv::codegen::ArrayLength(self->rewards) : 0;
+    for (int32_t i = 0; i < count && self->models != nullptr && i < qorv::codegen::ArrayLength(self->models); ++i)
+    {
+        Record* reward = qorv::codegen::ArrayElement<Record*>(self->rewards, i);
+        VexelEngine_GameObject_t* prefab = nullptr;
+        switch (reward != nullptr ? reward->kind : 0)
+        {
+        case 1:
+        case 4:
+            prefab = self->boxPrefabSmall;
+            break;
+        case 2:
+        case 5:
+        case 13:
+            prefab = self->boxPrefabLarge;
+            break;
+        case 6:
+            prefab = self->variantBoxPrefab1;
+            break;
+        case 10:
+            prefab = self->goalModelPrefab;
+            break;
+        case 12:
+            prefab = self->specialModelPrefab;
+            break;
+        default:
+            break;
+        }
+        qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->models, i) = nullptr;
+        VexelEngine_GameObject_t* holder = HolderAt(self, i);
+        if (!Alive(prefab) || holder == nullptr)
+            continue;
+        VexelEngine_GameObject_t* model =
+            Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(holder, prefab, nullptr);
+        if (!Alive(self) || !Alive(model))
+            return;
+        VexelEngine_Transform_t* transform = TransformOfObject(model);
+        VexelEngine_Transform_set_localScale(transform, self->modelScale, nullptr);
+        VexelEngine_Transform_set_localRotation(
+            transform,
+            VexelEngine_Quaternion_Euler_Single_Single_Single(self->modelRotation.x, self->modelRotation.y,
+                                                              self->modelRotation.z, nullptr),
+            nullptr);
+        if (Alive(self->modelRoot))
+            Skarrow_PLIXTools_SetLayer(model, VexelEngine_GameObject_get_layer_Wrapper(self->modelRoot, nullptr), nullptr);
+        qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->models, i) = model;
+    }
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ShowButton(Screen* self, VexelEngine_Transform_t* button, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowButton);
+    if (!Alive(button))
+        return;
+    auto* collider = SkarrowUI::ComponentOf<VexelEngine_Collider_t>(button, QORV_CLASS("VexelEngine.Collider"));
+    EnableCollider(collider, true);
+    VexelEngine_Transform_set_localPosition(button, NullCheck(self)->buttonShownPosition, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_HideButton(Screen* self, VexelEngine_Transform_t* button, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_HideButton);
+    if (!Alive(button))
+        return;
+    auto* collider = SkarrowUI::ComponentOf<VexelEngine_Collider_t>(button, QORV_CLASS("VexelEngine.Collider"));
+    EnableCollider(collider, false);
+    VexelEngine_Transform_set_localPosition(button, NullCheck(self)->buttonHiddenPosition, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_HideButtons(Screen* self, const QorvMethod*)
+{
+    for (VexelEngine_GameObject_t* button : {NullCheck(self)->buttonA, self->buttonB, self->buttonC})
+        Skarrow_RewardRevealScreen_HideButton(self, TransformOfObject(button), nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ArrangeButtons(Screen* self, int32_t kind, const QorvMethod*)
+{
+    if (kind == 6)
+        return;
+    const int32_t shown = kind == 1 ? 0 : (kind == 2 || kind == 13) ? 1 : kind == 12 ? 2 : -1;
+    VexelEngine_GameObject_t* buttons[] = {NullCheck(self)->buttonA, self->buttonB, self->buttonC};
+    for (int32_t i = 0; i < 3; ++i)
+        if (i == shown)
+            Skarrow_RewardRevealScreen_ShowButton(self, TransformOfObject(buttons[i]), nullptr);
+        else
+            Skarrow_RewardRevealScreen_HideButton(self, TransformOfObject(buttons[i]), nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* reward, const QorvMethod*)
+{
+    SetActive(NullCheck(self)->hint, false);
+    if (reward == nullptr || reward->kind < 1 || reward->kind > 13)
+        return;
+    const int32_t kind = reward->kind;
+    const bool bar = kind == 1 || kind == 2 || kind == 10 || kind == 12 || kind == 13;
+    const bool extra = kind >= 3 && kind <= 6;
+    const bool openTap = !(kind == 3 || kind == 7 || kind == 8 || kind == 9);
+    SetActive(self->topBar, bar);
+    SetActive(self->extraObject, extra);
+    EnableCollider(self->openCollider, openTap);
+    if (kind == 13)
+        Skarrow_RewardRevealScreen_ShowCodePanel(self, reward, nullptr);
+}
+
+extern "C" bool Skarrow_RewardRevealScreen_HasModel(Screen* self, int32_t index, const QorvMethod*)
+{
+    return ModelAt(NullCheck(self), index) != nullptr;
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ShowTapPrompt(Screen* self, VexelEngine_Transform_t* model, Record* reward,
+                                                         const QorvMethod*)
+{
+    NullCheck(self);
+    const bool level = reward != nullptr && reward->kind == 11;
+    SetLabel(self->statusLabel, Skarrow_Strings_Get(level ? kTapToContinueText : kTapToOpenText, nullptr), 1.0f);
+    if (level)
+        StartRoutine(self, Skarrow_RewardRevealScreen_WaitForTap(self, nullptr));
+    else if (Alive(model))
+        StartRoutine(self, Skarrow_RewardRevealScreen_BobModel(self, reward, model, nullptr));
+}
+
+namespace
+{
+VexelEngine_GameObject_t* Element(QorvArray* array, int32_t index)
+{
+    if (array == nullptr || index < 0 || index >= qorv::codegen::ArrayLength(array))
+        return nullptr;
+    return qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(array, index);
+}
+} // namespace
+
+extern "C" VexelEngine_GameObject_t* Skarrow_RewardRevealScreen_GetRewardIcon(Screen* self, Record* reward,
+                                                                           const QorvMethod*)
+{
+    NullCheck(self);
+    NullCheck(reward);
+    if (reward->kind == 11)
+    {
+        const int32_t count = self->iconLevels != nullptr ? qorv::codegen::ArrayLength(self->iconLevels) : 0;
+        if (count == 0)
+            return self->iconDefault;
+        const int32_t at = reward->value1 - 1;
+        return Element(self->iconLevels, at >= count ? count - 1 : (at < 0 ? 0 : at));
+    }
+    if (reward->kind == 10)
+        return reward->optionB >= 1 && reward->optionB <= 3 ? Element(self->iconGoal, reward->optionB - 1)
+                                                            : self->iconDefault;
+    switch (reward->rewardType)
+    {
+    case 1:
+        return Skarrow_RewardRevealScreen_IsJackpot(self, reward, nullptr) ? self->iconCoinsJackpot : self->iconDefault;
+    case 2:
+        return reward->itemType == 1    ? self->iconItem1
+               : reward->itemType == 3  ? self->iconItem3
+               : reward->itemType == 15 ? self->iconItem15
+                                        : self->iconDefault;
+    case 3:
+        if (reward->character >= 1 && reward->character <= 4)
+        {
+            if (reward->character == 4)
+                ReportMission(54, 1);
+            return Element(self->iconCharacterTokens, reward->character - 1);
+        }
+        return self->iconDefault;
+    case 4:
+        if (reward->optionA >= 0 && reward->optionA <= 7)
+            return Element(self->iconUnlocks, reward->optionA);
+        LogError(std::to_string(reward->optionA) + " is no unlock with an icon");
+        return self->iconDefault;
+    case 6:
+        return self->iconKeys;
+    case 7:
+        return self->iconType7;
+    default:
+        return self->iconDefault;
+    }
+}
+
+extern "C" bool Skarrow_RewardRevealScreen_IsJackpot(Screen* self, Record* reward, const QorvMethod*)
+{
+    NullCheck(self);
+    if (reward == nullptr || reward->rewardType != 1)
+        return false;
+    int32_t category = -1;
+    if (reward->kind == 2 || reward->kind == 5 || reward->kind == 13)
+        category = 1;
+    else if (reward->kind == 1 || reward->kind == 4)
+        category = 0;
+    if (category < 0 || reward->amount < Skarrow_RewardGenerator_JackpotAmount(category, nullptr))
+        return false;
+    self->jackpot = true;
+    return true;
+}
+
+extern "C" bool Skarrow_RewardRevealScreen_IsBigWin(int32_t amount, const QorvMethod*)
+{
+    return Skarrow_RewardGenerator_JackpotAmount(1, nullptr) < amount;
+}
+
+extern "C" void Skarrow_RewardRevealScreen_GrantReward(Screen* self, Record* reward, bool remove, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_GrantReward);
+    NullCheck(self);
+    NullCheck(reward);
+    if (reward->rewardType == 10)
+    {
+        // The screen controller credits a character unlock, takes it off the list and saves.
+        Skarrow_ScreenController_GrantReward(reward, nullptr);
+        if (Alive(self))
+            self->jackpot = false;
+        return;
+    }
+    if (!Credit(self, reward))
+        return;
+    // The profile's change events may have run script code: the profile is looked up again, and
+    // removal and save follow the credit within this one call.
+    if (remove)
+        Skarrow_PendingRewards_Remove(reward, nullptr);
+    if (Skarrow_PlayerProfile_t* profile = Profile())
+        Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    if (Alive(self))
+        self->jackpot = false;
+}
+
+namespace
+{
+// Whether the pending list holds a record that is not one of the rewards this round showed.
+bool HasUnshownPending(Screen* self)
+{
+    QorvArray* all = Skarrow_PendingRewards_GetAll(nullptr);
+    for (int32_t i = 0; all != nullptr && i < qorv::codegen::ArrayLength(all); ++i)
+    {
+        Record* record = qorv::codegen::ArrayElement<Record*>(all, i);
+        bool shown = false;
+        for (int32_t k = 0; self->rewards != nullptr && k < qorv::codegen::ArrayLength(self->rewards) && !shown; ++k)
+            shown = qorv::codegen::ArrayElement<Record*>(self->rewards, k) == record;
+        if (!shown)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowNextOrClose);
+    NullCheck(self)->pendingDouble = nullptr;
+    self->pendingDoubleCard = nullptr;
+    self->opening = false;
+    self->boxAnimationStarted = false;
+    if (self->hasMore)
+    {
+        StartRoutine(self, Skarrow_RewardRevealScreen_NextReward(self, nullptr));
+        return;
+    }
+    for (int32_t i = 0; self->holders != nullptr && i < qorv::codegen::ArrayLength(self->holders); ++i)
+        DestroyObject(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->holders, i));
+    EnableCollider(self->continueCollider, true);
+    EnableCollider(self->openCollider, false);
+    SetActive(self->statusPanel, false);
+    auto* pending = Skarrow_PendingRewards_Statics(QORV_CLASS("Skarrow.PendingRewards"));
+    if (pending->listAll && HasUnshownPending(self))
+    {
+        Skarrow_RewardRevealScreen_PrepareRewards(self, nullptr);
+        return;
+    }
+    pending->listAll = false;
+    Skarrow_RewardRevealScreen_ClosePopup(self, nullptr);
+}
+
+// --- Store popups and the double offer -------------------------------------------------------------
+
+extern "C" void Skarrow_RewardRevealScreen_OpenStorePopup(Screen* self, int32_t which, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_OpenStorePopup);
+    NullCheck(self);
+    if (which < 0 || which > 2)
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                  ("RewardRevealScreen.OpenStorePopup: no store popup " + std::to_string(which)).c_str())),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    SetActive(self->codePanel, false);
+    QorvString* names[] = {QORV_STRING("CoinStorePopup"), QORV_STRING("BoxStorePopup"), QORV_STRING("SpecialStorePopup")};
+    if (Skarrow_ScreenController_t* controller = Controller())
+        Skarrow_ScreenController_PushPopup(controller, names[which], nullptr);
+    if (!Alive(self))
+        return;
+    for (int32_t i = 0; i < self->rewardCount; ++i)
+        SetActive(ModelAt(self, i), false);
+    EnableCollider(self->openCollider, false);
+    EnableCollider(self->continueCollider, false);
+    if (Alive(self->statusLabel))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->statusLabel), false,
+                                                  nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_OnButtonA(Screen* self, const QorvMethod*)
+{
+    Skarrow_RewardRevealScreen_OpenStorePopup(self, 0, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_OnButtonB(Screen* self, const QorvMethod*)
+{
+    Skarrow_RewardRevealScreen_OpenStorePopup(self, 1, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_OnButtonC(Screen* self, const QorvMethod*)
+{
+    Skarrow_RewardRevealScreen_OpenStorePopup(self, 2, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_OnPopupClosed(Screen* self, QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_OnPopupClosed);
+    const std::u16string_view closed = qorv::codegen::StringView(name);
+    for (QorvString* store : {QORV_STRING("CoinStorePopup"), QORV_STRING("SpecialStorePopup"), QORV_STRING("BoxStorePopup")})
+        if (name != nullptr && closed == qorv::codegen::StringView(store))
+        {
+            Skarrow_RewardRevealScreen_RestoreAfterPopup(self, nullptr);
+            return;
+        }
+}
+
+extern "C" void Skarrow_RewardRevealScreen_RestoreAfterPopup(Screen* self, const QorvMethod*)
+{
+    NullCheck(self);
+    for (int32_t i = 0; i < self->rewardCount; ++i)
+        SetActive(ModelAt(self, i), true);
+    EnableCollider(self->openCollider, true);
+    EnableCollider(self->continueCollider, true);
+    if (Alive(self->statusLabel))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->statusLabel), true,
+                                                  nullptr);
+    SetActive(self->codePanel, true);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_DoubleCoins(Screen* self, Record*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_DoubleCoins);
+    if (NullCheck(self)->pendingDouble == nullptr || !Alive(self->pendingDoubleCard))
+        return;
+    auto* routine = qorv::codegen::New<Skarrow_RewardRevealRoutine_t>(QORV_CLASS("Skarrow.RewardRevealRoutine"));
+    Skarrow_RewardRevealRoutine_ctor(routine, self, kDoubleCoins, self->currentIndex, nullptr);
+    StartRoutine(self, routine);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_DoubleKeys(Screen* self, Record*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_DoubleKeys);
+    if (NullCheck(self)->pendingDouble == nullptr || !Alive(self->pendingDoubleCard))
+        return;
+    auto* routine = qorv::codegen::New<Skarrow_RewardRevealRoutine_t>(QORV_CLASS("Skarrow.RewardRevealRoutine"));
+    Skarrow_RewardRevealRoutine_ctor(routine, self, kDoubleOther, self->currentIndex, nullptr);
+    StartRoutine(self, routine);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_DoubleTokens(Screen* self, Record* reward, const QorvMethod*)
+{
+    if (NullCheck(self)->pendingDouble != nullptr && Alive(self->pendingDoubleCard))
+        ReportMission(20, self->pendingDouble->amount);
+    Skarrow_RewardRevealScreen_DoubleKeys(self, reward, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_DoubleConsumables(Screen* self, Record* reward, const QorvMethod*)
+{
+    Skarrow_RewardRevealScreen_DoubleKeys(self, reward, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ShowCodePanel(Screen* self, Record* reward, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowCodePanel);
+    if (reward == nullptr || reward->kind != 13 || !Alive(NullCheck(self)->cardPrefab))
+        return;
+    VexelEngine_GameObject_t* layer = Alive(self->overlayLayer) ? self->overlayLayer : SkarrowUI::GameObjectOf(self);
+    self->codePanel = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(layer, self->cardPrefab, nullptr);
+    if (!Alive(self) || !Alive(self->codePanel))
+        return;
+    SetLocalPosition(self->codePanel, self->cardPosition);
+    auto* card = reinterpret_cast<Skarrow_RewardCard_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        self->codePanel, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.RewardCard")), nullptr));
+    if (Alive(card))
+        Skarrow_RewardCard_ShowCode(card, reward->value4, reward->textB, nullptr);
+}

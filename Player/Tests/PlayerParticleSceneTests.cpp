@@ -1,0 +1,70 @@
+// The data builder's particle scene played by the player on the real OpenGL ES device: the
+// fountain in front of the lit cube plays on awake through the player loop's particle phases at the
+// virtual clock's 1/30 s, its renderer is prepared and drawn through the camera each frame, and the
+// thirtieth presented frame matches its golden image, with the fountain covering about as much of
+// the frame as in the builder's own particle test.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Player/Tests/PlayerDataFolders.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/ProgramRun.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
+
+TEST(PlayerParticleScene, FrameThirtyOfTheParticleSceneShowsTheFountain)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder device;
+    TempFolder frames;
+    const ProgramRunResult built =
+        RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--particle-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    const ProgramRunResult run = RunProgramCapturingOutput(
+        SKARROW_PLAYER_PATH, {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "30",
+                              "-screen-width", "64", "-screen-height", "64", "-write-frames", frames.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* wrong : {"Exception", "Shader Unsupported", "not available in shader blob", "is missing.",
+                              "too many vertices"})
+        EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(frames.Path()))
+        if (entry.path().extension() == ".png")
+            written.push_back(entry.path().string());
+    ASSERT_EQ(written.size(), 30u) << run.output;
+    std::sort(written.begin(), written.end());
+    Image thirtieth;
+    ASSERT_TRUE(LoadImageFile(written.back(), thirtieth));
+    EXPECT_EQ(CompareWithGoldenImage(thirtieth, SKARROW_PARTICLE_SCENE_FRAME_30_GOLDEN), 0) << written.back();
+    // The fountain covers about as much of the frame as in the builder's own particle test.
+    Image single;
+    ASSERT_TRUE(LoadImageFile(SKARROW_PARTICLE_FOUNTAIN_GOLDEN, single));
+    Image cube;
+    ASSERT_TRUE(LoadImageFile(SKARROW_LIT_CUBE_GOLDEN, cube));
+    ASSERT_EQ(single.GetWidth(), thirtieth.GetWidth());
+    ASSERT_EQ(cube.GetWidth(), thirtieth.GetWidth());
+    auto covered = [&cube](const Image& frame)
+    {
+        int count = 0;
+        for (int32_t y = 0; y < frame.GetHeight(); ++y)
+            for (int32_t x = 0; x < frame.GetWidth() * 4; x += 4)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(frame.GetRowPtr(y)[x + c]) - int(cube.GetRowPtr(y)[x + c])) > 8)
+                    {
+                        ++count;
+                        break;
+                    }
+        return count;
+    };
+    const int inPlayer = covered(thirtieth);
+    const int inBuilder = covered(single);
+    EXPECT_GT(inPlayer, inBuilder * 2 / 3) << inBuilder;
+    EXPECT_LT(inPlayer, inBuilder * 3 / 2) << inBuilder;
+}

@@ -1,0 +1,188 @@
+// Particle effects over the data builder's lit cube, rendered through Camera::Render with the
+// engine's forward loop on Mesa and compared with golden images within 1 per channel: a billboard
+// fountain (fixed seed, frame 30 at 1/30 s), the same system stretched along its motion,
+// horizontal billboards, and mesh particles of a cube mesh with a 2 x 2 texture sheet.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/GLES/BuiltTestShaders.h"
+
+namespace
+{
+using DataBuilderGLESTests::DataPath;
+using DataBuilderGLESTests::ShaderPtr;
+
+constexpr int32_t kParticleFrameSize = 64;
+
+void SetConstantCurve(MinMaxCurve& curve, float value)
+{
+    curve.minMaxState = kMMCScalar;
+    curve.scalar = value;
+    curve.BuildOptimizedCurves();
+}
+
+class ParticlesGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        m_LitShader = DataBuilderGLESTests::BuildPreparedShader(std::string(GetEngineShaderFolder()) +
+                                                                "/Legacy-Diffuse.json");
+        ASSERT_NE(m_LitShader, nullptr);
+        m_ParticleShader = DataBuilderGLESTests::BuildPreparedShader(std::string(GetEngineShaderFolder()) + "/" +
+                                                                     kParticleShaderFile);
+        ASSERT_NE(m_ParticleShader, nullptr);
+        ASSERT_TRUE(MakeLitCubeScene(m_LitShader.get(), m_Scene));
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kParticleFrameSize);
+        m_Target->SetHeight(kParticleFrameSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+        m_Scene.camera->QueryComponent<Camera>()->SetTargetTexture(m_Target);
+    }
+    void TearDown() override
+    {
+        DestroyParticleFountain(m_Fountain);
+        m_Effect = nullptr;
+        DestroyLitCubeScene(m_Scene);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        m_Target = nullptr;
+        m_LitShader.reset();
+        m_ParticleShader.reset();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // The data builder's fountain with a sheet of tilesX x tilesY, not playing on its own.
+    ParticleSystem& MakeFountain(int tilesX, int tilesY)
+    {
+        EXPECT_TRUE(MakeParticleFountain(m_ParticleShader.get(), tilesX, tilesY, m_Fountain));
+        m_Effect = m_Fountain.fountain;
+        ParticleSystem& system = *m_Effect->QueryComponent<ParticleSystem>();
+        system.Stop(0);
+        return system;
+    }
+    // Thirty steps of 1/30 s, then the camera's frame.
+    void RunAndRender(ParticleSystem& system, Image& frame)
+    {
+        system.Play();
+        for (int step = 0; step < 30; ++step)
+            system.Simulate(1.0f / 30.0f, 0);
+        m_Device->BeginFrame();
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kParticleFrameSize, kParticleFrameSize, 0, 0));
+        m_Device->EndFrame();
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    ShaderPtr m_LitShader;
+    ShaderPtr m_ParticleShader;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+    ParticleFountain m_Fountain;
+    GameObject* m_Effect = nullptr;
+};
+} // namespace
+
+TEST_F(ParticlesGLESTest, TheParticleEffectsOverTheLitCubeMatchTheirGoldenImages)
+{
+    if (!Ready())
+        return;
+    struct Case
+    {
+        const char* golden;
+        uint16_t mode;
+    };
+    const Case cases[] = {{"ParticleFountainGLES.png", kParticleRenderBillboard},
+                          {"ParticleStretchedGLES.png", kParticleRenderStretch},
+                          {"ParticleHorizontalGLES.png", kParticleRenderHorizontalBillboard}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeFountain(1, 1);
+        ParticleSystemRenderer& renderer = *m_Effect->QueryComponent<ParticleSystemRenderer>();
+        renderer.GetData().renderMode = c.mode;
+        renderer.GetData().velocityScale = 0.12f;
+        renderer.GetData().lengthScale = 1.0f;
+        Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+        RunAndRender(system, frame);
+        EXPECT_GT(system.GetParticleCount(), 30u) << c.golden;
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.golden;
+        DestroyParticleFountain(m_Fountain);
+        m_Effect = nullptr;
+    }
+}
+
+TEST_F(ParticlesGLESTest, MeshParticlesWithATwoByTwoSheetMatchTheirGoldenImage)
+{
+    if (!Ready())
+        return;
+    ParticleSystem& system = MakeFountain(2, 2);
+    UVModule& uv = system.GetUVModule();
+    uv.SetEnabled(true);
+    uv.tilesX = 2;
+    uv.tilesY = 2;
+    SetConstantCurve(system.GetInitialModule().startSize, 0.1f);
+    ParticleSystemRenderer& renderer = *m_Effect->QueryComponent<ParticleSystemRenderer>();
+    renderer.GetData().renderMode = kParticleRenderMesh;
+    renderer.GetData().useCustomVertexStreams = true;
+    renderer.SetVertexStreamMask(kParticleStreamPosition | kParticleStreamColor | kParticleStreamUV);
+    renderer.SetMesh(0, PPtr<Mesh>(m_Scene.mesh));
+    renderer.CacheMeshes();
+    Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+    RunAndRender(system, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ParticleMeshSheetGLES.png")), 0);
+}
