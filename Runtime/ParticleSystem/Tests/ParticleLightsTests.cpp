@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -14,8 +16,11 @@
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/FakeScreenManager.h"
 
 namespace
 {
@@ -345,4 +350,41 @@ TEST_F(ParticleLightsEngineTest, LightCullingCallbacksAddToTheVisibleCountOfEach
     EXPECT_EQ(out.visibleSpotCount, 0);
     EXPECT_EQ(out.visiblePointCount, 1);
     EXPECT_EQ(out.lights.size(), 1u);
+}
+
+TEST_F(ParticleLightsEngineTest, ACameraCullTakesTheLightsOfItsVisibleParticleSystems)
+{
+    SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(100, 100));
+    GameObject& eye = MakeObject("Eye");
+    auto* camera = static_cast<Camera*>(AddComponentWithDependencies(eye, ClassID::Camera));
+    ASSERT_NE(camera, nullptr);
+    // The camera at the origin looks along +z; four lit particles 5 in front of it.
+    ParticleSystem& system = MakeSystem();
+    Light& light = MakeLight(kLightPoint, 0.5f);
+    light.SetEnabled(false); // only the particles light the scene
+    LightsModule& lights = system.GetLightsModule();
+    lights.SetEnabled(true);
+    lights.light = PPtr<Light>(&light);
+    lights.ratio = 1.0f;
+    ParticleArrays& p = system.GetParticles();
+    AddRestingParticles(p, 4, 0.4f, 5.0f);
+    lights.SelectLitParticles(p, 0, 4);
+    BuildLights(system);
+    auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetParticleWorldBounds(AABB(Vector3f(0.6f, 0.0f, 5.0f), Vector3f(1.0f, 1.0f, 1.0f)));
+    EngineCallbacks::Get().lightCulling.Register(&ParticleLightsCullingCallback);
+
+    CullResults results;
+    camera->Cull(results);
+    EXPECT_EQ(results.activeLights.visiblePointCount, 4);
+    ASSERT_EQ(results.activeLights.lights.size(), 4u);
+    EXPECT_EQ(results.activeLights.lights[0].light, lights.GetActiveLight(0));
+
+    lights.SetEnabled(false);
+    CullResults without;
+    camera->Cull(without);
+    EXPECT_EQ(without.activeLights.visiblePointCount, 0);
+    EngineCallbacks::Get().lightCulling.Unregister(&ParticleLightsCullingCallback);
+    ReleaseScreenManager();
 }
