@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes as a stored size-by-speed module (first byte: bit 0 the other byte order)
-// and runs what the particle code does with what it read: the module's update over a few
+// and runs what the particle code does with what it read: the module's size pass over a few
 // particles and the range queries of its curves. Reading must not crash, and no size factor may
 // come out negative.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include "Fuzz/ParticleModuleFuzzing.h"
-#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 
 namespace
 {
@@ -22,23 +22,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzing::ReadStoredModules(data, size, [&](auto& reader) { module.Transfer(reader); });
 
     const float speeds[kParticles] = {0.0f, 0.5f, 1.0f, 3.0f, 1e6f, 1e30f};
-    const float zero[kParticles] = {};
     const uint32_t seeds[kParticles] = {0u, 1u, 7u, 0x12345678u, 0xFFFFFFFFu, 42u};
-    ParticleSystemParticles particles;
-    for (int axis = 0; axis < 3; ++axis)
+    ParticleArrays particles;
+    particles.Resize(kParticles);
+    particles.SetUses3DSize(true);
+    for (size_t i = 0; i < kParticles; ++i)
     {
-        particles.velocity[axis] = axis == 0 ? speeds : zero;
-        particles.animatedVelocity[axis] = zero;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            particles.velocity[axis][i] = axis == 0 ? speeds[i] : 0.0f;
+            particles.animatedVelocity[axis][i] = 0.0f;
+        }
+        particles.randomSeed[i] = seeds[i];
     }
-    particles.randomSeed = seeds;
-    particles.count = kParticles;
-    particles.usesThreeDimensionalSize = true;
     float sizes[3][kParticles];
     for (auto& axis : sizes)
         for (float& value : axis)
             value = 1.0f;
     float* const sizePointers[3] = {sizes[0], sizes[1], sizes[2]};
-    module.Update(particles, sizePointers, 0, kParticles);
+    module.Apply(particles, sizePointers);
     for (auto& axis : sizes)
         for (float value : axis)
             if (value < 0.0f)
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int axis = 0; axis < 3; ++axis)
     {
-        const MinMaxCurve& curve = module.GetCurve(axis);
+        const MinMaxCurve& curve = axis == 0 ? module.curve : (axis == 1 ? module.y : module.z);
         curve.FindMinMax();
         curve.IsValidForPolynomial();
         curve.FindMinMaxIntegrated();

@@ -148,6 +148,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
+    Managed/Skarrow/Presentation/RampedLoopSound.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
     Managed/Skarrow/Run/BoardEffects.cpp
     Managed/Skarrow/Run/BoardTrail.cpp

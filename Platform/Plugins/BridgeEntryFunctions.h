@@ -183,4 +183,29 @@ int32_t IOSPurchaseBridge_RestoreNonConsumablePurchases();
 int32_t IOSPurchaseBridge_SetLoggingEnabled(const char* enabled);
 // The current locale's language code as an owned text; null when the locale names no language.
 char* IOSLocale_GetLanguageCode();
+
+// --- native ad network SDK (NativeAdNetwork.h): its C interface, called by the wrapper directly;
+// answers come as calls of the registered function pointers on the SDK's worker threads --------
+typedef void (*NativeAdCallback)(int32_t uniqueId);
+typedef void (*NativeAdErrorCallback)(int32_t uniqueId, const char* error);
+int32_t _fbnativead_create(const char* placementId);
+void _fbnativead_load(int32_t uniqueId);
+int32_t _fbnativead_isValid(int32_t uniqueId);
+// Owned texts; null for an unknown object.
+char* _fbnativead_title(int32_t uniqueId);
+char* _fbnativead_subtitle(int32_t uniqueId);
+char* _fbnativead_body(int32_t uniqueId);
+char* _fbnativead_callToAction(int32_t uniqueId);
+char* _fbnativead_socialContext(int32_t uniqueId);
+char* _fbnativead_iconUrl(int32_t uniqueId);
+char* _fbnativead_coverUrl(int32_t uniqueId);
+void _fbnativead_logImpression(int32_t uniqueId, const char* source);
+void _fbnativead_handleClick(int32_t uniqueId, const char* source);
+void _fbnativead_setDidLoadCallback(int32_t uniqueId, NativeAdCallback callback);
+void _fbnativead_setWillLogImpressionCallback(int32_t uniqueId, NativeAdCallback callback);
+void _fbnativead_setDidClickCallback(int32_t uniqueId, NativeAdCallback callback);
+void _fbnativead_setDidFailCallback(int32_t uniqueId, NativeAdErrorCallback callback);
+void _fbnativead_setDidFinishHandlingClickCallback(int32_t uniqueId, NativeAdCallback callback);
+void _fbnativead_dispose(int32_t uniqueId);
+void _fbnativead_addTestDevice(const char* deviceId);
 }

@@ -202,6 +202,14 @@ size_t ParticleArrays::AddParticles(uint32_t maxParticles, size_t& count, size_t
     const size_t newSize = RoundUp(blockStart + count, 4);
     Reserve(RoundUp(newSize, 32));
     Resize(newSize);
+    // Slots past the live count may still hold the trail of a particle that died there.
+    if (usesTrails)
+        for (size_t i = n; i < newSize && i < trails.count.size(); ++i)
+        {
+            trails.head[i] = int32_t(trails.pointsPerParticle) - 1;
+            trails.start[i] = 0;
+            trails.count[i] = 0;
+        }
     oldCount = n;
     return blockStart;
 }

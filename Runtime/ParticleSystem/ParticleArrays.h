@@ -193,7 +193,8 @@ public:
     // Makes room for `count` new particles (clipped to the headroom under `maxParticles`, written
     // back): returns the index of the new block (the live count rounded up to a multiple of 4);
     // `oldCount` receives the live count before the call. The caller fills [blockStart,
-    // blockStart + count) in whole blocks of four, then calls CompactNewBlock.
+    // blockStart + count) in whole blocks of four, then calls CompactNewBlock. Every slot from the
+    // old live count on starts with an empty trail.
     size_t AddParticles(uint32_t maxParticles, size_t& count, size_t& oldCount);
     // Closes the alignment gap between the old particles and the new block: the last min(gap,
     // added) new particles move down to oldCount, oldCount + 1, ...; the count becomes oldCount +

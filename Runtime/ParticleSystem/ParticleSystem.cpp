@@ -32,7 +32,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -539,7 +539,7 @@ void ParticleSystem::FinishUpdate()
         return;
     CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
-        m_TrailModule->CountVertices(*m_Particles);
+        m_TrailModule->ComputeVertexCount(*m_Particles);
     if (m_LightsModule->GetEnabled() &&
         !EngineCallbacks::Get().lightCulling.IsRegistered(&ParticleLightsCullingCallback))
         EngineCallbacks::Get().lightCulling.Register(&ParticleLightsCullingCallback);
@@ -744,6 +744,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
         m_RotationBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
+        m_ColorBySpeedModule->CheckConsistency();
         transfer.Transfer(*m_CollisionModule, "CollisionModule");
         m_CollisionModule->CheckConsistency();
         transfer.Transfer(*m_TriggerModule, "TriggerModule");

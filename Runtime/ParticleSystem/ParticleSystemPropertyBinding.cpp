@@ -21,6 +21,7 @@
 #include "Runtime/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
@@ -28,7 +29,6 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
 #include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
@@ -43,8 +43,6 @@ enum PropertyKind : uint8_t
     kPropertyBool,
     kPropertyInt,
     kPropertyColorByte,
-    // The size-by-speed module's range, channel 0 x, 1 y (no field reference).
-    kPropertySizeBySpeedRange,
     // The three main settings: channel 0 looping, 1 simulationSpeed, 2 the start delay's scalar.
     kPropertyMainSetting,
 };
@@ -84,11 +82,6 @@ float ReadSpec(const PropertySpec& spec, ParticleSystem& system)
         return float(*static_cast<int32_t*>(spec.field(system)));
     case kPropertyColorByte:
         return float(ColorChannel(*static_cast<ColorRGBA32*>(spec.field(system)), spec.channel));
-    case kPropertySizeBySpeedRange:
-    {
-        const Vector2f range = system.GetSizeBySpeedModule().GetRange();
-        return spec.channel == 0 ? range.x : range.y;
-    }
     case kPropertyMainSetting:
     {
         const ParticleSystemSettings& settings = system.GetSettings();
@@ -142,14 +135,6 @@ void WriteSpec(const PropertySpec& spec, ParticleSystem& system, float value)
         // A channel holds 0..255: larger values stop at 255 instead of wrapping round.
         const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 255.0f);
         ColorChannel(*static_cast<ColorRGBA32*>(spec.field(system)), spec.channel) = uint8_t(clamped);
-        break;
-    }
-    case kPropertySizeBySpeedRange:
-    {
-        SizeBySpeedModule& module = system.GetSizeBySpeedModule();
-        Vector2f range = module.GetRange();
-        (spec.channel == 0 ? range.x : range.y) = value;
-        module.SetRange(range);
         break;
     }
     case kPropertyMainSetting:
@@ -218,10 +203,11 @@ constexpr PropertySpec kCollisionSpecs[] = {
      SK_PARTICLE_FIELD(s.GetCollisionModule().interiorCollisions), 0},
     {7, "CollisionModule.radiusScale", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetCollisionModule().radiusScale), 0},
 };
-// The speed range of the colour-by-speed module (indices 8 and 9) has no field in the module.
 constexpr PropertySpec kColorBySpeedSpecs[] = {
     SK_COLOR_SPECS(0, "ColorBySpeedModule.gradient.minColor", s.GetColorBySpeedModule().gradient.minColor),
     SK_COLOR_SPECS(4, "ColorBySpeedModule.gradient.maxColor", s.GetColorBySpeedModule().gradient.maxColor),
+    {8, "ColorBySpeedModule.range.x", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetColorBySpeedModule().range.x), 0},
+    {9, "ColorBySpeedModule.range.y", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetColorBySpeedModule().range.y), 0},
 };
 constexpr PropertySpec kColorSpecs[] = {
     SK_COLOR_SPECS(0, "ColorModule.gradient.minColor", s.GetColorModule().gradient.minColor),
@@ -328,23 +314,28 @@ constexpr PropertySpec kShapeSpecs[] = {
      0},
 };
 constexpr PropertySpec kSizeBySpeedSpecs[] = {
-    {0, "SizeBySpeedModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().GetCurve(0)),
-     0},
-    {1, "SizeBySpeedModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().GetCurve(1)), 0},
-    {2, "SizeBySpeedModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().GetCurve(2)), 0},
-    {3, "SizeBySpeedModule.range.x", kF, kPropertySizeBySpeedRange, nullptr, 0},
-    {4, "SizeBySpeedModule.range.y", kF, kPropertySizeBySpeedRange, nullptr, 1},
+    {0, "SizeBySpeedModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().curve), 0},
+    {1, "SizeBySpeedModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().y), 0},
+    {2, "SizeBySpeedModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().z), 0},
+    {3, "SizeBySpeedModule.range.x", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().range.x), 0},
+    {4, "SizeBySpeedModule.range.y", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().range.y), 0},
 };
 constexpr PropertySpec kSizeSpecs[] = {
     {0, "SizeModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().curve), 0},
     {1, "SizeModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().y), 0},
     {2, "SizeModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().z), 0},
 };
-// The trail module's ratio, minimum vertex distance and three size and colour switches (indices
-// 0, 2, 4, 5, 6) have no fields in the module.
 constexpr PropertySpec kTrailSpecs[] = {
+    {0, "TrailModule.ratio", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetTrailModule().ratio), 0},
     {1, "TrailModule.lifetime.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetTrailModule().lifetime), 0},
+    {2, "TrailModule.minVertexDistance", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetTrailModule().minVertexDistance),
+     0},
     {3, "TrailModule.dieWithParticles", kB, kPropertyBool, SK_PARTICLE_FIELD(s.GetTrailModule().dieWithParticles), 0},
+    {4, "TrailModule.sizeAffectsWidth", kB, kPropertyBool, SK_PARTICLE_FIELD(s.GetTrailModule().sizeAffectsWidth), 0},
+    {5, "TrailModule.sizeAffectsLifetime", kB, kPropertyBool, SK_PARTICLE_FIELD(s.GetTrailModule().sizeAffectsLifetime),
+     0},
+    {6, "TrailModule.inheritParticleColor", kB, kPropertyBool,
+     SK_PARTICLE_FIELD(s.GetTrailModule().inheritParticleColor), 0},
     SK_COLOR_SPECS(7, "TrailModule.colorOverLifetime.minColor", s.GetTrailModule().colorOverLifetime.minColor),
     SK_COLOR_SPECS(11, "TrailModule.colorOverLifetime.maxColor", s.GetTrailModule().colorOverLifetime.maxColor),
     {15, "TrailModule.widthOverTrail.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetTrailModule().widthOverTrail),

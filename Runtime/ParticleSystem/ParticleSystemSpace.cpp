@@ -15,7 +15,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSimd.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -223,10 +223,10 @@ void ParticleSystem::UpdateBounds()
     }
     if (m_SizeBySpeedModule->GetEnabled())
     {
-        float factor = m_SizeBySpeedModule->GetCurve(0).FindMinMax().y;
+        float factor = m_SizeBySpeedModule->curve.FindMinMax().y;
         if (p.uses3DSize)
-            factor = std::max({factor, m_SizeBySpeedModule->GetCurve(1).FindMinMax().y,
-                               m_SizeBySpeedModule->GetCurve(2).FindMinMax().y});
+            factor = std::max({factor, m_SizeBySpeedModule->y.FindMinMax().y,
+                               m_SizeBySpeedModule->z.FindMinMax().y});
         margin *= factor;
     }
     margin = std::max(margin, state.boundsMarginFloor);

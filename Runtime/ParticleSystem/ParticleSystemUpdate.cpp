@@ -31,7 +31,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
-#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Transform/Transform.h"
@@ -409,7 +409,7 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
             SimulateProcedural();
     }
     if (m_LightsModule->GetEnabled())
-        m_LightsModule->Update(settings, state, *m_Particles);
+        m_LightsModule->Update(settings, state, *m_Particles, *this);
     UpdateBounds();
 }
 
@@ -517,7 +517,7 @@ void ParticleSystem::EnsureOptionalArrays()
         p.SetUsesRotationalSpeed();
     if (m_SizeModule->GetEnabled() && m_SizeModule->separateAxes)
         want3DSize();
-    if (m_SizeBySpeedModule->GetEnabled() && m_SizeBySpeedModule->GetSeparateAxes())
+    if (m_SizeBySpeedModule->GetEnabled() && m_SizeBySpeedModule->separateAxes)
         want3DSize();
     if (m_InheritVelocityModule->NeedsBirthVelocity())
         p.SetUsesEmitterVelocity();
@@ -735,6 +735,8 @@ void ParticleSystem::ModulesAfterIntegration(size_t from, float dt)
         m_CollisionModule->Update(*m_Settings, *m_State, p, from, dt);
     if (m_TriggerModule->GetEnabled())
         m_TriggerModule->Update(*m_Settings, *m_State, p, from, dt);
+    if (m_TrailModule->GetEnabled() && p.usesTrails)
+        m_TrailModule->Update(*m_Settings, *m_State, p, from, dt);
     if (!m_TrailModule->GetEnabled() && p.trails.pointsPerParticle != 0)
         ResetTrails(p.trails);
 }

@@ -3,12 +3,13 @@
 // manager and its frame update in player-loop phases 66 and 76 (slots 61 and 71), and the
 // particle curves. Its object-model level registers the two classes (their class initialisation
 // creates the manager and fills the two player-loop slots); its services stage installs the
-// module's interface object (ParticlesModule) once the engine has finished its initialisation,
-// and its stop takes it back.
+// module's interface object (ParticlesModule) once the engine has finished its initialisation and
+// the trail geometry hooks of render preparation at once, and its stop takes both back.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleTrailGeometryJob.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Math);
@@ -31,12 +32,14 @@ void RegisterParticleClasses()
 bool StartParticles()
 {
     EngineCallbacks::Get().engineInitialized.Register(&InstallParticlesModule);
+    InstallParticleTrailGeometryHooks();
     return true;
 }
 
 void StopParticles()
 {
     EngineCallbacks::Get().engineInitialized.Unregister(&InstallParticlesModule);
+    RemoveParticleTrailGeometryHooks();
     RemoveParticlesModule();
 }
 

@@ -204,7 +204,7 @@ bool AddPropBlendPrefab(QorvClass* blendClass, QorvClass* settingsClass, FileObj
 bool MakeCharacterModelPrefabs(FileObjects& objects)
 {
     QorvClass* rigClass =
-        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelRig");
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterRig");
     QorvClass* blendClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PropBlend");
     QorvClass* settingsClass =
         Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PropBlendSettings");

@@ -568,7 +568,7 @@ bool WriteGameScenes(const char* folder, bool characterModel = false, bool autom
 
 // The game scene's power-ups: on the player the game's Skarrow.CharacterGlowEffect, its overlay
 // renderer the flat box kGameSceneGlowOverlay under the player (kGameSceneGlowOverlaySize, at the
-// feet) and its template material a white lit one; under the player kGameSceneBoardMount, which the player's stand-in rig (the game's Skarrow.CharacterRig)
+// feet) and its template material a white lit one; under the player kGameSceneBoardMount, which the player's rig (the game's Skarrow.CharacterRig)
 // names as its board mount; and the root kGameScenePowerups with the game's
 // Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
 // and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
@@ -931,7 +931,7 @@ bool WriteThemePrefabs(const char* folder);
 // and "Skull", a flat box "Shadow" on the ground (mesh filters and mesh renderers over the cube;
 // where the running engine has the forward-lit shader kLitCubeShaderName every box draws with one
 // orange material "Character Body" of it, otherwise without a material), the torso
-// `torsoWidth` wide, and the game's Skarrow.CharacterModelRig (upper body "Spine", prop bone
+// `torsoWidth` wide, and the game's Skarrow.CharacterRig (upper body "Spine", prop bone
 // "Hips", the ride props, the shadow as its ground renderer). Like WriteBoardPrefabs it needs the
 // game's script classes and the scripting manager.
 struct CharacterModelPrefab

@@ -146,6 +146,18 @@ bool FinishedDownloadSucceeded(Skarrow_TextureDownload_t* download, VexelEngine_
 }
 } // namespace
 
+namespace
+{
+// Cancels the engine's download in flight (its connection closes) and forgets it.
+void CancelDownload(Skarrow_TextureDownloadRun_t* run, const QorvMethod* dispose)
+{
+    VexelEngine_WWW_t* www = run->www;
+    run->www = nullptr;
+    if (www != nullptr)
+        CallMethod<void>(dispose, www);
+}
+} // namespace
+
 // Each call is one frame's step; Complete runs script code, so the run is marked over before it.
 extern "C" bool Skarrow_TextureDownloadRun_MoveNext(Skarrow_TextureDownloadRun_t* self, const QorvMethod* method)
 {
@@ -195,6 +207,7 @@ extern "C" bool Skarrow_TextureDownloadRun_MoveNext(Skarrow_TextureDownloadRun_t
     if (download->timeout > 0.0f && now - self->start >= download->timeout)
     {
         self->step = kStepOver;
+        CancelDownload(self, QORV_METHOD("VexelEngine.WWW::Dispose"));
         Skarrow_TextureDownload_Complete(download, false, nullptr);
         return false;
     }
@@ -206,8 +219,13 @@ extern "C" void Skarrow_TextureDownloadRun_Reset(Skarrow_TextureDownloadRun_t*, 
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" void Skarrow_TextureDownloadRun_Dispose(Skarrow_TextureDownloadRun_t* self, const QorvMethod*)
+// A run stopped while its download is in flight cancels it; a finished download stays readable.
+extern "C" void Skarrow_TextureDownloadRun_Dispose(Skarrow_TextureDownloadRun_t* self, const QorvMethod* method)
 {
-    NullCheck(self)->step = kStepOver;
+    QORV_METHOD_PROLOGUE(Skarrow_TextureDownloadRun_Dispose);
+    NullCheck(self);
+    if (self->step == kStepWaiting)
+        CancelDownload(self, QORV_METHOD("VexelEngine.WWW::Dispose"));
+    self->step = kStepOver;
     self->current = nullptr;
 }

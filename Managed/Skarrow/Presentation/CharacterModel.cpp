@@ -19,7 +19,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/RunningRide.h"
@@ -521,11 +521,11 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                 true, nullptr));
     if (!ModelAlive(self->rig))
     {
-        auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
+        auto* rig = reinterpret_cast<Skarrow_CharacterRig_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
                 reinterpret_cast<VexelEngine_Component_t*>(self),
                 reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
-                    qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CharacterModelRig")))),
+                    qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CharacterRig")))),
                 true, nullptr));
         self->rig = ModelAlive(rig) ? rig : nullptr;
     }

@@ -18,7 +18,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
@@ -271,14 +271,14 @@ void LookPutListsBack(Skarrow_CharacterModel_t* self)
 // Shows or hides the rig's ride prop (1 or 2) when the model has a rig.
 void LookRideProp(Skarrow_CharacterModel_t* self, int32_t which, bool shown)
 {
-    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
     if (rig != nullptr)
-        Skarrow_CharacterModelRig_SetPropActive(rig, which, shown, nullptr);
+        Skarrow_CharacterRig_SetPropActive(rig, which, shown, nullptr);
 }
 
 void LookGroundRenderer(Skarrow_CharacterModel_t* self, bool enabled)
 {
-    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
     if (rig != nullptr && LookAlive(rig->groundRenderer))
         VexelEngine_Renderer_set_enabled_Wrapper(rig->groundRenderer, enabled, nullptr);
 }
@@ -351,7 +351,7 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* 
             return;
     }
     // The follow clips in the air leave out those the current outfit does not wear.
-    if (Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr))
+    if (Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr))
         Skarrow_CharacterModel_ExcludeFromList(self, modelrules::kJumpFollowList, rig->excludedRideClips,
                                                nullptr);
     LookRideProp(self, 2, true);

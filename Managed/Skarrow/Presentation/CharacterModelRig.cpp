@@ -6,6 +6,7 @@
 // is script code: the model is compared with the engine's null again after each such call.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -18,7 +19,8 @@
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/CharacterRig.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/ISpecialClips.h"
 #include "Skarrow/MovementVariants.h"
@@ -55,6 +57,9 @@ using qorv::codegen::NullCheck;
 
 namespace CharacterModelRigBodies
 {
+// The character a new profile selects, shown for a selected id the character table lacks.
+constexpr int32_t kDefaultCharacter = 0;
+
 bool RigAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
@@ -98,6 +103,17 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModel_FindModelPrefab(Skar
     const int32_t selected =
         Skarrow_PlayerProfile_get_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     QorvString* path = Skarrow_CharacterModel_ModelResourcePath(selected, nullptr);
+    if (path == nullptr && Skarrow_CharacterCatalog_Get(selected, nullptr) == nullptr)
+    {
+        // A profile written by another version may name a character this table lacks: the default
+        // character shows rather than no model at all.
+        const std::string message = "CharacterModel: the character table has no character " +
+                                    std::to_string(selected) + "; the default character " +
+                                    std::to_string(kDefaultCharacter) + " shows";
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        path = Skarrow_CharacterModel_ModelResourcePath(kDefaultCharacter, nullptr);
+    }
     if (path == nullptr)
         return nullptr;
     auto* prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
@@ -157,10 +173,10 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
                 reinterpret_cast<VexelEngine_Component_t*>(transform),
                 RigTypeOf(QORV_CLASS("VexelEngine.Animation")), true, nullptr));
         self->rigAnimation = RigAlive(animation) ? animation : nullptr;
-        auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
+        auto* rig = reinterpret_cast<Skarrow_CharacterRig_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
                 reinterpret_cast<VexelEngine_Component_t*>(transform),
-                RigTypeOf(QORV_CLASS("Skarrow.CharacterModelRig")), true, nullptr));
+                RigTypeOf(QORV_CLASS("Skarrow.CharacterRig")), true, nullptr));
         self->rig = RigAlive(rig) ? rig : nullptr;
     }
     return true;
@@ -276,10 +292,10 @@ void RigModeChange(Skarrow_CharacterModel_t* self, char reaction, int32_t mode, 
 }
 } // namespace CharacterModelRigBodies
 
-extern "C" Skarrow_CharacterModelRig_t* Skarrow_CharacterModel_get_Rig(Skarrow_CharacterModel_t* self,
+extern "C" Skarrow_CharacterRig_t* Skarrow_CharacterModel_get_Rig(Skarrow_CharacterModel_t* self,
                                                                        const QorvMethod*)
 {
-    Skarrow_CharacterModelRig_t* rig = NullCheck(self)->rig;
+    Skarrow_CharacterRig_t* rig = NullCheck(self)->rig;
     return CharacterModelRigBodies::RigAlive(rig) ? rig : nullptr;
 }
 
@@ -296,7 +312,7 @@ extern "C" QorvArray* Skarrow_CharacterModel_get_UpperBodyLayerClips(const QorvM
 extern "C" void Skarrow_CharacterModel_SetUpUpperBodyLayers(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {
     using namespace CharacterModelRigBodies;
-    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(NullCheck(self), nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(NullCheck(self), nullptr);
     if (rig == nullptr || !RigAlive(rig->upperBody) || self->mainPlayer == nullptr)
         return;
     for (const char* clip : kUpperBodyLayerClips)
@@ -622,7 +638,7 @@ extern "C" bool Skarrow_LayerFadeRoutine_MoveNext(Skarrow_LayerFadeRoutine_t* se
 namespace CharacterModelRigBodies
 {
 // The prop's prefab and piece fields; null for a number outside 0..2.
-VexelEngine_GameObject_t** RigPropSlot(Skarrow_CharacterModelRig_t* self, int32_t which, bool prefab)
+VexelEngine_GameObject_t** RigPropSlot(Skarrow_CharacterRig_t* self, int32_t which, bool prefab)
 {
     switch (which)
     {
@@ -639,9 +655,9 @@ VexelEngine_GameObject_t** RigPropSlot(Skarrow_CharacterModelRig_t* self, int32_
 } // namespace CharacterModelRigBodies
 
 extern "C" VexelEngine_GameObject_t*
-Skarrow_CharacterModelRig_GetProp(Skarrow_CharacterModelRig_t* self, int32_t which, const QorvMethod* method)
+Skarrow_CharacterRig_GetProp(Skarrow_CharacterRig_t* self, int32_t which, const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_CharacterModelRig_GetProp);
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_GetProp);
     using namespace CharacterModelRigBodies;
     NullCheck(self);
     if (RigPropSlot(self, which, false) == nullptr)
@@ -667,20 +683,20 @@ Skarrow_CharacterModelRig_GetProp(Skarrow_CharacterModelRig_t* self, int32_t whi
     return made;
 }
 
-extern "C" void Skarrow_CharacterModelRig_SetPropActive(Skarrow_CharacterModelRig_t* self, int32_t which,
+extern "C" void Skarrow_CharacterRig_SetPropActive(Skarrow_CharacterRig_t* self, int32_t which,
                                                         bool active, const QorvMethod*)
 {
     using namespace CharacterModelRigBodies;
     VexelEngine_GameObject_t* prop = nullptr;
     if (active)
-        prop = Skarrow_CharacterModelRig_GetProp(NullCheck(self), which, nullptr);
+        prop = Skarrow_CharacterRig_GetProp(NullCheck(self), which, nullptr);
     else if (VexelEngine_GameObject_t** slot = RigPropSlot(NullCheck(self), which, false))
         prop = *slot;
     if (RigAlive(prop))
         VexelEngine_GameObject_SetActive_Wrapper(prop, active, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModelRig_SetAttachedProp(Skarrow_CharacterModelRig_t* self, bool on,
+extern "C" void Skarrow_CharacterRig_SetAttachedProp(Skarrow_CharacterRig_t* self, bool on,
                                                           const QorvMethod*)
 {
     NullCheck(self)->attachedPropOn = on;

@@ -1,59 +1,449 @@
-// The character rig's stand-in (CharacterRig.decl).
+// The character rig's body, props, board and attached objects, its power-up view, and the body's
+// part map (CharacterRig.decl).
+//
+// Instantiating wakes the clone's scripts, which may destroy anything, the rig included: the rig is
+// compared with the engine's null again after each instantiation.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Renderer.h"
+#include "VexelEngine/SkinnedMeshRenderer.h"
+#include "VexelEngine/Transform.h"
+#include "mscorlib/String.h"
 #include "Skarrow/CharacterRig.usages.h"
 
 using qorv::codegen::NullCheck;
 
-namespace
+namespace CharacterRigBodies
 {
-bool RigAlive(const void* target)
+using GameObjectList = System_Collections_Generic_List_1_VexelEngine_GameObject_t;
+
+bool RigLive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
-} // namespace
+
+template <class T> T* RigLiveOrNull(T* target)
+{
+    return RigLive(target) ? target : nullptr;
+}
+
+// The part map's counts (CharacterPartsMap.SlotCount, PartRendererCount).
+constexpr int32_t kSlotCount = 16;
+constexpr int32_t kPartRendererCount = 5;
+
+System_Type_t* RigClassType(QorvClass* klass)
+{
+    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+}
+
+VexelEngine_Transform_t* TransformOf(void* component)
+{
+    return VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
+}
+
+VexelEngine_GameObject_t* GameObjectOf(void* component)
+{
+    return VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(component),
+                                                        nullptr);
+}
+
+void SetRendererOn(VexelEngine_Renderer_t* renderer, bool on)
+{
+    if (RigLive(renderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(renderer, on, nullptr);
+}
+
+void Destroy(void* object)
+{
+    if (RigLive(object))
+        VexelEngine_Object_Destroy_VexelEngine_Object(static_cast<VexelEngine_Object_t*>(object), nullptr);
+}
+
+// The transform under the parent (none: a root) with local position zero, identity rotation and
+// unit scale.
+void PlaceNeutral(VexelEngine_Transform_t* transform, VexelEngine_Transform_t* parent)
+{
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, RigLiveOrNull(parent), false,
+                                                                          nullptr);
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+    VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
+}
+
+// A clone of the prefab placed neutrally under the parent; null for a missing prefab, or when the
+// clone's scripts destroyed it or the rig.
+VexelEngine_GameObject_t* Spawn(Skarrow_CharacterRig_t* rig, VexelEngine_GameObject_t* prefab,
+                                VexelEngine_Transform_t* parent, QorvClass* gameObjectClass)
+{
+    if (!RigLive(prefab))
+        return nullptr;
+    auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab),
+                                                          nullptr),
+        gameObjectClass);
+    if (!RigLive(made))
+        return nullptr;
+    if (!RigLive(rig) || !RigLive(parent))
+    {
+        Destroy(made);
+        return nullptr;
+    }
+    PlaceNeutral(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr), parent);
+    return made;
+}
+
+VexelEngine_Renderer_t* RendererInChildren(VexelEngine_GameObject_t* object, System_Type_t* rendererType)
+{
+    return RigLiveOrNull(reinterpret_cast<VexelEngine_Renderer_t*>(VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(VexelEngine_GameObject_get_transform_Wrapper(object, nullptr)),
+        rendererType, true, nullptr)));
+}
+
+VexelEngine_Renderer_t* RendererOn(VexelEngine_GameObject_t* object, System_Type_t* rendererType)
+{
+    return RigLiveOrNull(reinterpret_cast<VexelEngine_Renderer_t*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(object, rendererType, nullptr)));
+}
+
+GameObjectList* NewObjectList(QorvClass* listClass)
+{
+    return SkarrowRoute::NewList<VexelEngine_GameObject_t*, GameObjectList>(listClass);
+}
+
+template <class T> T* ArrayEntry(QorvArray* array, int32_t index)
+{
+    if (array == nullptr || index < 0 || index >= int32_t(qorv::codegen::ArrayLength(array)))
+        return nullptr;
+    return RigLiveOrNull(qorv::codegen::ArrayElement<T*>(array, index));
+}
+
+// The parent of a prop: the slot, else the rig.
+VexelEngine_Transform_t* PropParent(Skarrow_CharacterRig_t* self, int32_t slot)
+{
+    VexelEngine_Transform_t* parent = Skarrow_CharacterRig_GetSlot(self, slot, nullptr);
+    return parent != nullptr ? parent : TransformOf(self);
+}
+} // namespace CharacterRigBodies
+
+// --- CharacterPartsMap ----------------------------------------------------------------------------
+
+extern "C" VexelEngine_Transform_t* Skarrow_CharacterPartsMap_GetSlot(Skarrow_CharacterPartsMap_t* self,
+                                                                      int32_t slot, const QorvMethod*)
+{
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Transform_t>(NullCheck(self)->slots, slot - 1);
+}
+
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterPartsMap_GetPartRenderer(Skarrow_CharacterPartsMap_t* self,
+                                                                             int32_t part, const QorvMethod*)
+{
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Renderer_t>(NullCheck(self)->partRenderers, part - 1);
+}
+
+// --- Body -----------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_CharacterRig_ctor(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ctor);
+    QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<VexelEngine.GameObject>");
+    NullCheck(self)->boardParts = CharacterRigBodies::NewObjectList(listClass);
+    self->attachedObjects = CharacterRigBodies::NewObjectList(listClass);
+}
+
+extern "C" bool Skarrow_CharacterRig_BuildBody(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_BuildBody);
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    VexelEngine_Transform_t* parent =
+        RigLive(self->bodyParent) ? VexelEngine_GameObject_get_transform_Wrapper(self->bodyParent, nullptr)
+                                : TransformOf(self);
+    VexelEngine_GameObject_t* body = Spawn(self, self->bodyPrefab, parent, QORV_CLASS("VexelEngine.GameObject"));
+    if (body == nullptr)
+        return false;
+    auto* map = RigLiveOrNull(reinterpret_cast<Skarrow_CharacterPartsMap_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        body, RigClassType(QORV_CLASS("Skarrow.CharacterPartsMap")), nullptr)));
+    if (map == nullptr)
+    {
+        SkarrowRoute::LogError("CharacterRig: the body prefab has no CharacterPartsMap", self);
+        Destroy(body);
+        return false;
+    }
+    self->body = body;
+    self->partsMap = map;
+    const int32_t slotCount = kSlotCount;
+    QorvArray* slots = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Transform"), slotCount);
+    for (int32_t slot = 1; slot <= slotCount; ++slot)
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(slots, slot - 1) =
+            Skarrow_CharacterPartsMap_GetSlot(map, slot, nullptr);
+    self->slots = slots;
+    VexelEngine_Transform_t* anchor = Skarrow_CharacterPartsMap_GetSlot(map, 1, nullptr);
+    self->boardMount = anchor != nullptr ? GameObjectOf(anchor) : nullptr;
+    self->bodyRenderer = RigLiveOrNull(map->bodyRenderer);
+    VexelEngine_Renderer_t** parts[] = {&self->partRenderer1, &self->partRenderer2, &self->partRenderer3,
+                                        &self->partRenderer4, &self->partRenderer5};
+    for (int32_t part = 1; part <= kPartRendererCount; ++part)
+    {
+        *parts[part - 1] = Skarrow_CharacterPartsMap_GetPartRenderer(map, part, nullptr);
+        SetRendererOn(*parts[part - 1], false);
+    }
+    self->bodyAnimation = RigLiveOrNull(map->bodyAnimation);
+    return true;
+}
+
+extern "C" void Skarrow_CharacterRig_Start(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_Start);
+    using namespace CharacterRigBodies;
+    if (!RigLive(NullCheck(self)->bodyPrefab) || !Skarrow_CharacterRig_BuildBody(self, nullptr) || !RigLive(self))
+        return;
+    if (VexelEngine_GameObject_t* prop = Skarrow_CharacterRig_GetPropA(self, nullptr))
+        VexelEngine_GameObject_SetActive_Wrapper(prop, false, nullptr);
+}
+
+extern "C" VexelEngine_Transform_t* Skarrow_CharacterRig_GetSlot(Skarrow_CharacterRig_t* self, int32_t slot,
+                                                                 const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    if (slot == 1)
+        return RigLive(self->boardMount) ? VexelEngine_GameObject_get_transform_Wrapper(self->boardMount, nullptr)
+                                       : nullptr;
+    return ArrayEntry<VexelEngine_Transform_t>(self->slots, slot - 1);
+}
+
+extern "C" VexelEngine_Transform_t* Skarrow_CharacterRig_get_BoardAnchor(Skarrow_CharacterRig_t* self,
+                                                                         const QorvMethod*)
+{
+    return Skarrow_CharacterRig_GetSlot(self, 1, nullptr);
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_GetBoardAnchorObject(Skarrow_CharacterRig_t* self,
+                                                                               const QorvMethod*)
+{
+    return CharacterRigBodies::RigLiveOrNull(NullCheck(self)->boardMount);
+}
+
+// --- Props ----------------------------------------------------------------------------------------
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_GetPropA(Skarrow_CharacterRig_t* self,
+                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_GetPropA);
+    using namespace CharacterRigBodies;
+    if (RigLive(NullCheck(self)->propA))
+        return self->propA;
+    VexelEngine_GameObject_t* made = Spawn(self, self->propPrefabA, PropParent(self, 16), QORV_CLASS("VexelEngine.GameObject"));
+    if (made != nullptr)
+        self->propA = made;
+    return made;
+}
+
+namespace CharacterRigBodies
+{
+// A prop kept by its renderer: the stored one while it is alive, else a clone of the prefab under
+// the slot whose renderer (found by `find`) is stored switched off.
+VexelEngine_Renderer_t* RendererProp(Skarrow_CharacterRig_t* self, VexelEngine_Renderer_t*& stored,
+                                     VexelEngine_GameObject_t* prefab, int32_t slot,
+                                     VexelEngine_Renderer_t* (*find)(VexelEngine_GameObject_t*, System_Type_t*),
+                                     QorvClass* gameObjectClass, System_Type_t* rendererType)
+{
+    if (RigLive(stored))
+        return stored;
+    VexelEngine_GameObject_t* made = Spawn(self, prefab, PropParent(self, slot), gameObjectClass);
+    if (made == nullptr)
+        return nullptr;
+    VexelEngine_Renderer_t* renderer = find(made, rendererType);
+    if (renderer == nullptr)
+    {
+        SkarrowRoute::LogError("CharacterRig: a prop prefab has no renderer", self);
+        Destroy(made);
+        return nullptr;
+    }
+    SetRendererOn(renderer, false);
+    stored = renderer;
+    return renderer;
+}
+} // namespace CharacterRigBodies
+
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPropB(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_GetPropB);
+    using namespace CharacterRigBodies;
+    return RendererProp(NullCheck(self), self->propRendererB, self->propPrefabB, 16, RendererInChildren,
+                        QORV_CLASS("VexelEngine.GameObject"), RigClassType(QORV_CLASS("VexelEngine.Renderer")));
+}
+
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPropC(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_GetPropC);
+    using namespace CharacterRigBodies;
+    return RendererProp(NullCheck(self), self->propRendererC, self->propPrefabC, 10, RendererInChildren,
+                        QORV_CLASS("VexelEngine.GameObject"), RigClassType(QORV_CLASS("VexelEngine.Renderer")));
+}
+
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPropD(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_GetPropD);
+    using namespace CharacterRigBodies;
+    return RendererProp(NullCheck(self), self->propRendererD, self->propPrefabD, 1, RendererOn,
+                        QORV_CLASS("VexelEngine.GameObject"), RigClassType(QORV_CLASS("VexelEngine.Renderer")));
+}
+
+extern "C" void Skarrow_CharacterRig_HideProps(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    if (RigLive(self->extraObject))
+        VexelEngine_GameObject_SetActive_Wrapper(self->extraObject, false, nullptr);
+    SetRendererOn(self->propRendererC, false);
+    SetRendererOn(self->partRenderer3, false);
+    SetRendererOn(self->propRendererB, false);
+    if (RigLive(self->propA))
+        VexelEngine_GameObject_SetActive_Wrapper(self->propA, false, nullptr);
+}
+
+// --- Board ----------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_CharacterRig_RemoveBoard(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    SkarrowRoute::Clear<VexelEngine_GameObject_t*>(NullCheck(self)->boardParts);
+    if (RigLive(self->currentBoardObject))
+        Destroy(self->currentBoardObject);
+    self->currentBoardObject = nullptr;
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachBoard(Skarrow_CharacterRig_t* self,
+                                                                      VexelEngine_Behaviour_t* board,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_AttachBoard);
+    using namespace CharacterRigBodies;
+    Skarrow_CharacterRig_RemoveBoard(NullCheck(self), nullptr);
+    if (!RigLive(board))
+        return nullptr;
+    self->activeBoard = board;
+    VexelEngine_GameObject_t* object = GameObjectOf(board);
+    self->currentBoardObject = object;
+    PlaceNeutral(TransformOf(board), PropParent(self, 1));
+    return object;
+}
+
+extern "C" void Skarrow_CharacterRig_ShowBoard(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    if (CharacterRigBodies::RigLive(NullCheck(self)->currentBoardObject))
+        VexelEngine_GameObject_SetActive_Wrapper(self->currentBoardObject, true, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_HideBoard(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    if (CharacterRigBodies::RigLive(NullCheck(self)->currentBoardObject))
+        VexelEngine_GameObject_SetActive_Wrapper(self->currentBoardObject, false, nullptr);
+}
+
+// --- Attached objects -----------------------------------------------------------------------------
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachObject(Skarrow_CharacterRig_t* self,
+                                                                       VexelEngine_GameObject_t* prefab,
+                                                                       VexelEngine_Transform_t* parent,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_AttachObject);
+    using namespace CharacterRigBodies;
+    VexelEngine_GameObject_t* made = Spawn(NullCheck(self), prefab, RigLive(parent) ? parent : TransformOf(self),
+                                           QORV_CLASS("VexelEngine.GameObject"));
+    if (made == nullptr)
+        return nullptr;
+    if (self->attachedObjects == nullptr)
+        self->attachedObjects =
+            NewObjectList(QORV_CLASS("System.Collections.Generic.List<VexelEngine.GameObject>"));
+    SkarrowRoute::Add<VexelEngine_GameObject_t*>(self->attachedObjects, made);
+    return made;
+}
+
+extern "C" void Skarrow_CharacterRig_ClearAttached(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    GameObjectList* list = NullCheck(self)->attachedObjects;
+    if (SkarrowRoute::Count(list) == 0)
+        return;
+    // Destroying is deferred to the end of the frame, so no script runs while the list is walked.
+    for (int32_t i = 0; i < SkarrowRoute::Count(list); ++i)
+        Destroy(SkarrowRoute::At<VexelEngine_GameObject_t*>(list, i));
+    SkarrowRoute::Clear<VexelEngine_GameObject_t*>(list);
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachExtra(Skarrow_CharacterRig_t* self,
+                                                                      VexelEngine_GameObject_t* parent,
+                                                                      VexelEngine_GameObject_t* prefab,
+                                                                      QorvString* name,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_AttachExtra);
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    Destroy(self->extraObject);
+    self->extraObject = nullptr;
+    Skarrow_CharacterRig_ClearAttached(self, nullptr);
+    VexelEngine_GameObject_t* made =
+        Spawn(self, prefab,
+              RigLive(parent) ? VexelEngine_GameObject_get_transform_Wrapper(parent, nullptr) : TransformOf(self),
+              QORV_CLASS("VexelEngine.GameObject"));
+    if (made == nullptr)
+        return nullptr;
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made), name, nullptr);
+    self->extraObject = made;
+    return made;
+}
+
+// --- The power-ups' view --------------------------------------------------------------------------
 
 extern "C" void Skarrow_CharacterRig_Awake(Skarrow_CharacterRig_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_Awake);
-    Skarrow_CharacterRig_Statics(QORV_CLASS("Skarrow.CharacterRig"))->instance = NullCheck(self);
+    Skarrow_CharacterRig_t*& stored = Skarrow_CharacterRig_Statics(QORV_CLASS("Skarrow.CharacterRig"))->instance;
+    if (!CharacterRigBodies::RigLive(stored))
+        stored = NullCheck(self);
 }
 
 extern "C" Skarrow_CharacterRig_t* Skarrow_CharacterRig_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_get_Instance);
+    using namespace CharacterRigBodies;
     QorvClass* klass = QORV_CLASS("Skarrow.CharacterRig");
     Skarrow_CharacterRig_t*& stored = Skarrow_CharacterRig_Statics(klass)->instance;
-    if (RigAlive(stored))
+    if (RigLive(stored))
         return stored;
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
     QorvObject* found =
         reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
-    stored = RigAlive(found) ? qorv::codegen::IsInst<Skarrow_CharacterRig_t>(found, klass) : nullptr;
+    stored = RigLive(found) ? qorv::codegen::IsInst<Skarrow_CharacterRig_t>(found, klass) : nullptr;
     return stored;
 }
 
 extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_GetPartRenderer(Skarrow_CharacterRig_t* self,
                                                                         int32_t index, const QorvMethod*)
 {
-    QorvArray* parts = NullCheck(self)->partRenderers;
-    if (parts == nullptr || index < 0 || index >= int32_t(qorv::codegen::ArrayLength(parts)))
-        return nullptr;
-    VexelEngine_Renderer_t* renderer = qorv::codegen::ArrayElement<VexelEngine_Renderer_t*>(parts, index);
-    return RigAlive(renderer) ? renderer : nullptr;
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Renderer_t>(NullCheck(self)->partRenderers, index);
 }
 
 extern "C" void Skarrow_CharacterRig_ShowPart(Skarrow_CharacterRig_t* self, int32_t index, bool shown,
                                               const QorvMethod*)
 {
-    VexelEngine_Renderer_t* renderer = Skarrow_CharacterRig_GetPartRenderer(self, index, nullptr);
-    if (renderer != nullptr)
-        VexelEngine_Renderer_set_enabled_Wrapper(renderer, shown, nullptr);
+    CharacterRigBodies::SetRendererOn(Skarrow_CharacterRig_GetPartRenderer(self, index, nullptr), shown);
 }

@@ -9,6 +9,10 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -135,8 +139,14 @@ void LightsModule::EndUpdate()
 }
 
 void LightsModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
-                          const ParticleArrays& p)
+                          const ParticleArrays& p, ParticleSystem& system)
 {
+    const ColorModule& colorModule = system.GetColorModule();
+    const ColorBySpeedModule& colorBySpeed = system.GetColorBySpeedModule();
+    const SizeModule& sizeModule = system.GetSizeModule();
+    const SizeBySpeedModule& sizeBySpeed = system.GetSizeBySpeedModule();
+    const bool colorModules = colorModule.GetEnabled() || colorBySpeed.GetEnabled();
+    const bool sizeModules = sizeModule.GetEnabled() || sizeBySpeed.GetEnabled();
     RecycleActive();
     if (m_Template == nullptr)
         return;
@@ -182,10 +192,19 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
 
         node->m_Color = t.m_Color;
         node->m_Intensity = intensityFactor * t.m_Intensity;
+        ParticleRecord record;
+        if ((useParticleColor || alphaAffectsIntensity) && colorModules)
+            CopyParticleToRecord(p, &record, 1, i);
+        else if (sizeAffectsRange && sizeModules)
+            CopyParticleToRecord(p, &record, 1, i);
         if (useParticleColor || alphaAffectsIntensity)
         {
             ColorRGBA32 c;
             c.SetUInt32(p.color[i]);
+            if (colorModule.GetEnabled())
+                colorModule.ApplySingle(record, c);
+            if (colorBySpeed.GetEnabled())
+                colorBySpeed.ApplySingle(record, c);
             if (useParticleColor)
                 node->m_Color = ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
             if (alphaAffectsIntensity)
@@ -195,12 +214,15 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
         float range = k * rangeFactor * baseRange;
         if (sizeAffectsRange)
         {
-            float size = p.size[0][i];
+            float s3[3] = {p.size[0][i], p.uses3DSize ? p.size[1][i] : p.size[0][i],
+                           p.uses3DSize ? p.size[2][i] : p.size[0][i]};
+            if (sizeModule.GetEnabled())
+                sizeModule.ApplySingle(record, p.uses3DSize, s3);
+            if (sizeBySpeed.GetEnabled())
+                sizeBySpeed.ApplySingle(record, p.uses3DSize, s3);
+            float size = s3[0];
             if (p.uses3DSize)
-            {
-                const float x = p.size[0][i], y = p.size[1][i], z = p.size[2][i];
-                size = m_RendersMeshes ? std::cbrt(x * y * z) : std::sqrt(x * y);
-            }
+                size = m_RendersMeshes ? std::cbrt(s3[0] * s3[1] * s3[2]) : std::sqrt(s3[0] * s3[1]);
             range *= size;
         }
         node->m_Range = range;

@@ -27,6 +27,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
 class ParticleArrays;
+class ParticleSystem;
 class CullResults;
 struct ActiveLights;
 struct LightCullingView;
@@ -70,9 +71,10 @@ public:
     // without template) and notes whether the system's renderer draws meshes. A different template
     // than last time empties the pool, so the next nodes are new copies of the new template.
     void BeginUpdate(bool rendersMeshes);
-    // Builds this frame's lights from the lit particles.
+    // Builds this frame's lights from the lit particles; the system's colour and size modules
+    // (over lifetime and by speed) shape the particles' colours and sizes as they are drawn.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
-                const ParticleArrays& particles);
+                const ParticleArrays& particles, ParticleSystem& system);
     // Main thread, after the update: drops the template reference BeginUpdate took.
     void EndUpdate();
     // Appends the visible nodes of lightType to the camera's lights, at most maxLights of them.

@@ -101,9 +101,9 @@ void PrepareParticleGeometryJob(ParticleGeometryJob& job)
     job.normalBend[2] = bend.y;
     job.normalBend[3] = bend.z;
 
-    // The sheet animation changes every texture-coordinate channel.
+    // The sheet animation changes the texture-coordinate channels of its mask.
     uint32_t flags = job.geometryFlags & ~(0x3Fu << kParticleGeometryUVChannelShift);
-    const uint32_t channels = uv != nullptr && uv->GetEnabled() ? 0xFu : 0u;
+    const uint32_t channels = uv != nullptr && uv->GetEnabled() ? uint32_t(uv->uvChannelMask) & 0xFu : 0u;
     flags |= channels << kParticleGeometryUVChannelShift;
     if (channels != 0 && job.attributes.frame != nullptr)
         flags |= kParticleGeometrySheetActive;

@@ -226,6 +226,8 @@ TEST_F(ParticleGeometry, SizesAliasWithoutThreeSizesAndColoursMultiply)
     particles.color[0] = 0x80FF40C0u;
     ColorModule colorModule;
     ColorBySpeedModule bySpeed;
+    colorModule.gradient.minMaxState = kMMGColor;
+    bySpeed.gradient.minMaxState = kMMGColor;
     SizeModule sizeModule;
     sizeModule.curve.minMaxState = kMMCScalar;
     sizeModule.curve.scalar = 3.0f;

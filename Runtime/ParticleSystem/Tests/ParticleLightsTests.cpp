@@ -12,8 +12,10 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -140,7 +142,7 @@ protected:
     {
         LightsModule& lights = system.GetLightsModule();
         lights.BeginUpdate(false);
-        lights.Update(system.GetSettings(), system.GetState(), system.GetParticles());
+        lights.Update(system.GetSettings(), system.GetState(), system.GetParticles(), system);
         lights.EndUpdate();
     }
 };
@@ -223,6 +225,27 @@ TEST_F(ParticleLightsEngineTest, ColourAndIntensityComeFromTheParticle)
     BuildLights(system);
     EXPECT_FLOAT_EQ(lights.GetActiveLight(0)->m_Color.g, 1.0f);
     EXPECT_FLOAT_EQ(lights.GetActiveLight(0)->m_Intensity, 3.0f);
+}
+
+TEST_F(ParticleLightsEngineTest, ColourAndSizeModulesShapeTheLights)
+{
+    ParticleSystem& system = MakeSystem();
+    Light& light = MakeLight(kLightPoint, 2.0f, 1.0f);
+    LightsModule& lights = LitSystem(system, light, 1);
+    ColorModule& color = system.GetColorModule();
+    color.SetEnabled(true);
+    color.gradient.minMaxState = kMMGColor;
+    color.gradient.maxColor = ColorRGBA32(255, 0, 0, 255);
+    SizeModule& size = system.GetSizeModule();
+    size.SetEnabled(true);
+    size.curve.minMaxState = kMMCScalar;
+    size.curve.scalar = 3.0f;
+    size.curve.BuildOptimizedCurves();
+    BuildLights(system);
+    const ParticleLightNode& lit = *lights.GetActiveLight(0);
+    EXPECT_FLOAT_EQ(lit.m_Color.r, 1.0f);
+    EXPECT_FLOAT_EQ(lit.m_Color.g, 0.0f) << "the colour over lifetime tints the light";
+    EXPECT_NEAR(lit.m_Range, 6.0f, 1e-5f) << "the size over lifetime scales the range";
 }
 
 TEST_F(ParticleLightsEngineTest, PoolIsReusedAndRebuiltForANewTemplate)

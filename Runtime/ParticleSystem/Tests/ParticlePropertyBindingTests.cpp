@@ -42,7 +42,7 @@ protected:
 TEST_F(ParticlePropertyBindingTest, TheTableIsSortedBySignedHashWithDistinctNames)
 {
     const auto& table = binding.GetTable();
-    ASSERT_GT(table.size(), 100u);
+    EXPECT_EQ(table.size(), 138u) << "every animatable setting of the twenty classes";
     std::set<uint32_t> hashes;
     bool topBitSeen = false;
     for (size_t i = 0; i < table.size(); ++i)

@@ -46,6 +46,6 @@ TEST(ParticleSystemModuleObjects, TrailVerticesCountTwicePointsPlusFourPerPartic
     particles.trails.count[0] = 2;
     particles.trails.count[2] = 5;
     TrailModule trail;
-    trail.CountVertices(particles);
+    trail.ComputeVertexCount(particles);
     EXPECT_EQ(trail.vertexCount, (2u * 2 + 4) + (2u * 5 + 4));
 }

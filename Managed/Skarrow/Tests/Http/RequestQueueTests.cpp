@@ -3,6 +3,12 @@
 // only on Android or in the editor: the tests set the player's platform code to Android (11) and
 // back to iOS (8) where they check that it does nothing.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -11,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
@@ -69,6 +76,80 @@ Texture2D* NativeTexture(void* wrapper)
                ? static_cast<Texture2D*>(ScriptingWrapper::GetCachedPointer(static_cast<QorvObject*>(wrapper)))
                : nullptr;
 }
+
+// A listener on the loopback interface that accepts connections, reads what they send and never
+// answers; it notes when a client closes its connection.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        EXPECT_EQ(bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(listen(m_Socket, 4), 0);
+        socklen_t length = sizeof(address);
+        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+    ~SilentListener()
+    {
+        m_Stop = true;
+        m_Thread.join();
+        close(m_Socket);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    int Accepted() const { return m_Accepted.load(); }
+    int Closed() const { return m_Closed.load(); }
+
+private:
+    void Serve()
+    {
+        std::vector<int> open;
+        while (!m_Stop)
+        {
+            std::vector<pollfd> watched{{m_Socket, POLLIN, 0}};
+            for (int connection : open)
+                watched.push_back({connection, POLLIN, 0});
+            if (poll(watched.data(), watched.size(), 20) <= 0)
+                continue;
+            if (watched[0].revents & POLLIN)
+            {
+                const int connection = accept(m_Socket, nullptr, nullptr);
+                if (connection >= 0)
+                {
+                    open.push_back(connection);
+                    ++m_Accepted;
+                }
+            }
+            for (size_t i = 1; i < watched.size(); ++i)
+            {
+                if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buffer[1024];
+                if (recv(watched[i].fd, buffer, sizeof(buffer), 0) <= 0)
+                {
+                    close(watched[i].fd);
+                    open.erase(std::find(open.begin(), open.end(), watched[i].fd));
+                    ++m_Closed;
+                }
+            }
+        }
+        for (int connection : open)
+            close(connection);
+    }
+
+    int m_Socket = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_Accepted{0};
+    std::atomic<int> m_Closed{0};
+    std::thread m_Thread;
+};
 
 using Probe = SkarrowTests_TextureRequestProbe_t;
 using ProbeList = System_Collections_Generic_List_1_SkarrowTests_TextureRequestProbe_t;
@@ -254,6 +335,41 @@ TEST_F(GameTextureDownloads, ATimeOutFailsOnceAtItsSecondsAndZeroWaitsForever)
     EXPECT_EQ(LastDownload(), patient);
     RunFrames(3);
     EXPECT_EQ(Calls(), "download:0;download:1;");
+}
+
+// A server that never answers: the run fails within the frame that reaches its 30 seconds, once,
+// and cancels its download, so that the server sees the connection closed instead of a client
+// that stays connected for ever.
+TEST_F(GameTextureDownloads, ATimedOutDownloadIsCancelledAndItsConnectionCloses)
+{
+    SkarrowRequestQueueTests::SilentListener silent;
+    TimeManager::SetClock(&SkarrowRequestQueueTests::TestClock);
+    const double zero = SkarrowRequestQueueTests::gClock - GetTimeManager().GetRealtimeSinceStartup();
+    const auto setRealtime = [zero](double seconds) { SkarrowRequestQueueTests::gClock = zero + seconds; };
+    setRealtime(10.0);
+    auto* download = qorv::codegen::New<Skarrow_TextureDownload_t>(GameClass("TextureDownload"));
+    Skarrow_TextureDownload_ctor(download, qorv::codegen::NewString(silent.Url("/never").c_str()),
+                                 SkarrowTests_RequestQueueProbes_DownloadHandler(nullptr), 30.0f, nullptr, nullptr);
+    Start(download);
+    ASSERT_TRUE(RunUntil([&silent] { return silent.Accepted() == 1; }));
+    setRealtime(39.99);
+    RunFrames(3);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(silent.Closed(), 0) << "the connection stays open while the download waits";
+    setRealtime(40.0);
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "download:0;");
+    EXPECT_EQ(LastDownload(), download);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (silent.Closed() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(silent.Closed(), 1) << "the timed-out download is cancelled";
+    setRealtime(5000.0);
+    RunFrames(3);
+    EXPECT_EQ(Calls(), "download:0;") << "one call per run";
 }
 
 class GameRequestQueue : public GameTextureDownloads

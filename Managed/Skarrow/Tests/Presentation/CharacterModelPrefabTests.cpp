@@ -1,4 +1,4 @@
-// The character model's prefab (CharacterModelRig.cpp) from the data builder's model prefabs: the
+// The character model's prefab (CharacterModelRig.cpp, the rig in CharacterRig.cpp) from the data builder's model prefabs: the
 // selected character's prefab found through the resources and instantiated under the behaviour in
 // place of the model the scene put there, its clips played through its legacy Animation, made
 // again by a rebuild; without a prefab the scene's model stays. The prefab's rig: its upper-body
@@ -33,7 +33,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PropBlend.h"
 #include "Skarrow/PropBlendSettings.h"
@@ -235,6 +235,29 @@ TEST_F(SelectedCharacterModel, TheSelectedCharactersModelReplacesTheScenesAndARe
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// A selected id the character table lacks logs and shows the default character's model instead
+// of none; a known character without a prefab stays without one.
+TEST_F(SelectedCharacterModel, AnUnknownSelectedCharacterShowsTheDefaultCharacter)
+{
+    SelectCharacter(0);
+    VexelEngine_GameObject_t* fallback = Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr);
+    ASSERT_NE(fallback, nullptr);
+    for (int32_t unknown : {60, -1})
+    {
+        m_Log.Clear();
+        SelectCharacter(unknown);
+        EXPECT_EQ(Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr), fallback) << unknown;
+        EXPECT_TRUE(m_Log.Contains("the character table has no character " + std::to_string(unknown))) << unknown;
+    }
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_NE(Model()->modelInstance, nullptr);
+    EXPECT_EQ(ActiveChildren(), "Model(Clone)");
+    m_Log.Clear();
+    SelectCharacter(5);
+    EXPECT_EQ(Skarrow_CharacterModel_FindModelPrefab(Model(), nullptr), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // A character without a prefab in the file keeps the scene's model; a designer's prefab wins over
 // the resources.
 TEST_F(SelectedCharacterModel, WithoutAPrefabTheScenesModelStaysAndTheDesignersPrefabWins)
@@ -306,7 +329,7 @@ TEST_F(SelectedCharacterModel, TheUpperBodyLayersMixTheSpineAndAFadeRaisesTheirW
 TEST_F(SelectedCharacterModel, RideLooksShowTheRigsRidePropsAndTheBounceHidesTheGroundRenderer)
 {
     Skarrow_CharacterModel_Initialize(Model(), nullptr);
-    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(Model(), nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(Model(), nullptr);
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->ridePropA, nullptr) << "props are made on first request";
     Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);

@@ -1,7 +1,8 @@
 // Particle effects over the data builder's lit cube, rendered through Camera::Render with the
 // engine's forward loop on Mesa and compared with golden images within 1 per channel: a billboard
 // fountain (fixed seed, frame 30 at 1/30 s), the same system stretched along its motion,
-// horizontal billboards, and mesh particles of a cube mesh with a 2 x 2 texture sheet.
+// horizontal billboards, mesh particles of a cube mesh with a 2 x 2 texture sheet, and colour and
+// size over lifetime with a 4 x 4 sheet, without and with trails.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -24,7 +25,12 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -111,11 +117,11 @@ protected:
         system.Stop(0);
         return system;
     }
-    // Thirty steps of 1/30 s, then the camera's frame.
-    void RunAndRender(ParticleSystem& system, Image& frame)
+    // `steps` steps of 1/30 s, then the camera's frame.
+    void RunAndRender(ParticleSystem& system, Image& frame, int steps = 30)
     {
         system.Play();
-        for (int step = 0; step < 30; ++step)
+        for (int step = 0; step < steps; ++step)
             system.Simulate(1.0f / 30.0f, 0);
         m_Device->BeginFrame();
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
@@ -185,4 +191,67 @@ TEST_F(ParticlesGLESTest, MeshParticlesWithATwoByTwoSheetMatchTheirGoldenImage)
     Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
     RunAndRender(system, frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ParticleMeshSheetGLES.png")), 0);
+}
+
+// Colour over lifetime (orange to transparent blue), size over lifetime (growing from 0.5 to 1.5
+// times) and a 4 x 4 sheet over each life, 45 steps; then the same system with trails (a width
+// curve thinning to 0 and a colour over the trail fading to transparent) in material slot 1.
+TEST_F(ParticlesGLESTest, DrawModulesAndTrailsMatchTheirGoldenImages)
+{
+    if (!Ready())
+        return;
+    for (bool trails : {false, true})
+    {
+        ParticleSystem& system = MakeFountain(4, 4);
+        ColorModule& color = system.GetColorModule();
+        color.SetEnabled(true);
+        color.gradient.minMaxState = kMMGGradient;
+        const GradientColorKey colors[2] = {{ColorRGBAf(1.0f, 0.6f, 0.1f, 1.0f), 0.0f},
+                                            {ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), 1.0f}};
+        const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.2f, 1.0f}};
+        color.gradient.maxGradient.SetColorKeys(colors, 2);
+        color.gradient.maxGradient.SetAlphaKeys(alphas, 2);
+        SizeModule& size = system.GetSizeModule();
+        size.SetEnabled(true);
+        const Keyframe grow[2] = {Keyframe(0.0f, 0.5f, 1.0f, 1.0f), Keyframe(1.0f, 1.5f, 1.0f, 1.0f)};
+        size.curve.maxCurve.SetKeys(grow, 2);
+        size.curve.minMaxState = kMMCCurve;
+        size.curve.BuildOptimizedCurves();
+        UVModule& uv = system.GetUVModule();
+        uv.SetEnabled(true);
+        uv.tilesX = 4;
+        uv.tilesY = 4;
+        ParticleSystemRenderer& renderer = *m_Effect->QueryComponent<ParticleSystemRenderer>();
+        Material* trailMaterial = nullptr;
+        if (trails)
+        {
+            TrailModule& trail = system.GetTrailModule();
+            trail.SetEnabled(true);
+            trail.minVertexDistance = 0.02f;
+            trail.lifetime.scalar = 0.3f;
+            trail.lifetime.BuildOptimizedCurves();
+            const Keyframe thin[2] = {Keyframe(0.0f, 0.6f, -0.6f, -0.6f), Keyframe(1.0f, 0.0f, -0.6f, -0.6f)};
+            trail.widthOverTrail.maxCurve.SetKeys(thin, 2);
+            trail.widthOverTrail.minMaxState = kMMCCurve;
+            trail.widthOverTrail.BuildOptimizedCurves();
+            trail.colorOverTrail.minMaxState = kMMGGradient;
+            const GradientAlphaKey fade[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+            trail.colorOverTrail.maxGradient.SetAlphaKeys(fade, 2);
+            trailMaterial = Material::CreateMaterial(m_ParticleShader.get(), 0);
+            renderer.SetMaterialCount(2);
+            renderer.SetMaterial(PPtr<Material>(trailMaterial), 1);
+        }
+        Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+        RunAndRender(system, frame, 45);
+        if (trails)
+        {
+            EXPECT_GT(system.GetTrailModule().vertexCount, 0u);
+        }
+        const char* golden = trails ? "ParticleTrailsGLES.png" : "ParticleDrawModulesGLES.png";
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(golden)), 0) << golden;
+        DestroyParticleFountain(m_Fountain);
+        m_Effect = nullptr;
+        if (trailMaterial != nullptr)
+            DestroyObjectImmediate(trailMaterial);
+    }
 }
