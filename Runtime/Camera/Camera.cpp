@@ -930,7 +930,10 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
                             *results.shadowCullData);
         view.shadowDistance = results.shadowCullData->shadowDistance;
         view.shadowsEnabled = view.shadowsPossible = AreShadowsEnabled(true);
-        CullLights(view, results.activeLights);
+        // Light-culling callbacks walk the visible renderers.
+        if (EngineCallbacks::Get().lightCulling.GetCount() != 0)
+            SyncFence(results.nodeCullingFence);
+        CullLights(view, results.activeLights, &results);
         ScheduleShadowCasterCulling(results);
     }
     SyncFence(results.nodeCullingFence);

@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -399,20 +400,24 @@ void CombineLightRanges(LocalLightCullJob& job)
     job.offscreenTotal = offscreen;
 }
 
-void CullLights(const LightCullingView& view, ActiveLights& out)
+void CullLights(const LightCullingView& view, ActiveLights& out, const CullResults* results)
 {
     out.Clear();
     LightManager* manager = GetLightManagerPtr();
-    if (manager == nullptr || manager->GetLights().empty())
+    const auto& callbacks = EngineCallbacks::Get().lightCulling;
+    const bool anyCallback = callbacks.GetCount() != 0;
+    const size_t lightCount = manager != nullptr ? manager->GetLights().size() : 0;
+    if (lightCount == 0 && !anyCallback)
         return;
-    const dynamic_array<Light*>& all = manager->GetLights();
+    Light* const* all = lightCount != 0 ? manager->GetLights().data() : nullptr;
     dynamic_array<SharedLightData*> directional(kMemTempAlloc), local(kMemTempAlloc);
     dynamic_array<Vector4f> spheres(kMemTempAlloc);
-    directional.reserve(all.size());
-    local.reserve(all.size());
-    spheres.reserve(all.size());
-    for (Light* light : all)
+    directional.reserve(lightCount);
+    local.reserve(lightCount);
+    spheres.reserve(lightCount);
+    for (size_t n = 0; n < lightCount; ++n)
     {
+        Light* light = all[n];
         SharedLightData& data = *light->GetSharedLightData();
         if (!IsValidLightForCulling(data, view.cullingMask))
             continue;
@@ -449,7 +454,7 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
     out.directionalCount = int32_t(out.lights.size());
     if (view.shadowsEnabled)
         AssignShadowedLightIndices(out, 0, out.directionalCount);
-    if (local.empty())
+    if (local.empty() && !anyCallback)
         return;
 
     // Local lights: ranges of at least 16 lights, at most 16 ranges.
@@ -484,12 +489,13 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
     // The ranges run as one for-each group on the job system (at once without one); the combine
     // step compacts them after the last.
     JobFence fence;
-    ScheduleJobForEach(
-        fence,
-        [](void* data, uint32_t r) { CullLightRange(*static_cast<LocalLightCullJob*>(data), int32_t(r)); },
-        &job, uint32_t(job.rangeCount),
-        [](void* data) { CombineLightRanges(*static_cast<LocalLightCullJob*>(data)); },
-        kJobScheduleImmediate);
+    if (count != 0)
+        ScheduleJobForEach(
+            fence,
+            [](void* data, uint32_t r) { CullLightRange(*static_cast<LocalLightCullJob*>(data), int32_t(r)); },
+            &job, uint32_t(job.rangeCount),
+            [](void* data) { CombineLightRanges(*static_cast<LocalLightCullJob*>(data)); },
+            kJobScheduleImmediate);
     SyncFence(fence);
 
     // Visible lights without a pixel on screen join the off-screen ones with fade 1.
@@ -521,6 +527,9 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
                 offscreenFade.push_back(1.0f);
             }
         }
+        // Lights that are not scene objects (particle lights) join their type's visible ones.
+        if (anyCallback)
+            callbacks.Invoke(view, results, out, &typeCount, int32_t(type));
         (type == kLightSpot ? out.visibleSpotCount : out.visiblePointCount) = typeCount;
     }
     for (int type : {int(kLightSpot), int(kLightPoint)})

@@ -21,6 +21,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class CullResults;
 class Light;
 class SharedLightData;
 class Texture;
@@ -123,8 +124,12 @@ int FindMainLightIndex(const Light* const* lights, int count);
 Light* FindMainLight(bool validOnly);
 
 // Fills the culling results' light list for the camera; nothing (and no job) when there are no
-// lights.
-void CullLights(const LightCullingView& view, ActiveLights& out);
+// lights and no light-culling callback. After the visible spot lights and again after the visible
+// point lights it invokes every light-culling callback (EngineCallbacks::lightCulling) with the
+// type and that type's running count, which a callback increments for each record it appends.
+// The results (null when the caller has none) let a callback walk the visible renderers: the
+// caller has completed its node culling before.
+void CullLights(const LightCullingView& view, ActiveLights& out, const CullResults* results = nullptr);
 
 void SetupDirectionalActiveLight(SharedLightData& light, ActiveLight& record);
 void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect,

@@ -30,6 +30,7 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -216,7 +217,7 @@ void ParticleSystem::ReseedOwnModules()
     m_InitialModule->ResetRandom(seed);
     m_ShapeModule.ResetRandomSeed(*m_Settings);
     m_CollisionModule->ResetRandom(seed);
-    m_LightsModule->ResetRandom(seed);
+    m_LightsModule->SeedRandom(seed);
     m_ForceModule->ResetRandom(seed);
 }
 
@@ -287,7 +288,7 @@ void ParticleSystem::Reset()
 void ParticleSystem::CleanupBeforeDestroy()
 {
     m_ShapeModule.Detach();
-    m_LightsModule->DestroyLightEntries();
+    m_LightsModule->DestroyLights();
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->RemoveSystem(*this);
     Vexel::Component::CleanupBeforeDestroy();
@@ -383,7 +384,7 @@ void ParticleSystem::CompleteInJob()
 
 void ParticleSystem::ReleaseJobFrameData()
 {
-    LightsModule::ReleaseFrameData(*m_State);
+    m_LightsModule->EndUpdate();
     CollisionModule::ReleaseFrameData(*m_State);
     m_TriggerModule->ReleaseColliders();
     ExternalForcesModule::ReleaseFrameData(*m_State);
@@ -539,6 +540,9 @@ void ParticleSystem::FinishUpdate()
     CompleteSubEmitters();
     if (m_TrailModule->GetEnabled())
         m_TrailModule->ComputeVertexCount(*m_Particles);
+    if (m_LightsModule->GetEnabled() &&
+        !EngineCallbacks::Get().lightCulling.IsRegistered(&ParticleLightsCullingCallback))
+        EngineCallbacks::Get().lightCulling.Register(&ParticleLightsCullingCallback);
     ReleaseJobFrameData();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
@@ -708,6 +712,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     {
         transfer.Transfer(m_ShapeModule, "ShapeModule");
         transfer.Transfer(*m_SubModule, "SubModule");
+        transfer.Transfer(*m_LightsModule, "LightsModule");
     }
     else
     {
@@ -746,6 +751,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         m_TriggerModule->CheckConsistency();
         transfer.Transfer(*m_SubModule, "SubModule");
         transfer.Transfer(*m_LightsModule, "LightsModule");
+        m_LightsModule->CheckConsistency();
         transfer.Transfer(*m_TrailModule, "TrailModule");
         m_TrailModule->CheckConsistency();
     }
@@ -828,11 +834,14 @@ void ParticleSystem::InitializeClass()
     loop.slots[kPlayerLoopParticlesUpdate] = &ScheduleFrameUpdatePhase;
     loop.slots[kPlayerLoopParticlesFinish] = &FinishFrameUpdatePhase;
     EngineCallbacks::Get().levelLoaded.Register(&RunFrameUpdateAfterSceneLoad);
+    CreateParticleSystemPropertyBinding();
 }
 
 void ParticleSystem::CleanupClass()
 {
     EngineCallbacks::Get().levelLoaded.Unregister(&RunFrameUpdateAfterSceneLoad);
+    EngineCallbacks::Get().lightCulling.Unregister(&ParticleLightsCullingCallback);
+    DestroyParticleSystemPropertyBinding();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     if (loop.slots[kPlayerLoopParticlesUpdate] == &ScheduleFrameUpdatePhase)
         loop.slots[kPlayerLoopParticlesUpdate] = nullptr;

@@ -29,6 +29,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSimd.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -185,6 +186,12 @@ void ParticleSystem::PrepareUpdate(float deltaTime, int32_t flags)
         m_ShapeModule.PrepareUpdate(state.worldToLocal);
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::PrepareSources(state);
+    if (m_LightsModule->GetEnabled())
+    {
+        const ParticleSystemRenderer* renderer =
+            gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+        m_LightsModule->BeginUpdate(renderer != nullptr && renderer->GetData().renderMode == kParticleRenderMesh);
+    }
 }
 
 void ParticleSystem::UpdateBodyVelocity()
@@ -401,6 +408,8 @@ void ParticleSystem::Update(float deltaTime, int32_t flags, int32_t collisionBud
         if ((flags & kParticleUpdateProcedural) != 0)
             SimulateProcedural();
     }
+    if (m_LightsModule->GetEnabled())
+        m_LightsModule->Update(settings, state, *m_Particles, *this);
     UpdateBounds();
 }
 
@@ -536,6 +545,8 @@ void ParticleSystem::EmitParticles(float cycleTime, float dt, uint32_t spreadCou
         StartParticles(m_State->emission, space == 1, m_State->emitterVelocity, emitterMatrix, blockStart, dt,
                        cycleTime, spreadCount, spreadBias, alive, true, false);
     p.CompactNewBlock(blockStart, oldCount, alive);
+    if (m_LightsModule->GetEnabled())
+        m_LightsModule->SelectLitParticles(p, oldCount, alive);
 }
 
 void ParticleSystem::UpdateNow(float deltaTime, int32_t flags, int32_t collisionBudget)
@@ -811,6 +822,8 @@ void ParticleSystem::EmitSubEmitterRequest(ParticleSystem& target, const SubEmit
         alive = size_t(counter);
     }
     p.CompactNewBlock(blockStart, oldCount, alive);
+    if (target.m_LightsModule->GetEnabled())
+        target.m_LightsModule->SelectLitParticles(p, oldCount, alive);
 }
 
 void ParticleSystem::PlayFromSubEmitter()

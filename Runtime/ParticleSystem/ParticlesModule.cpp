@@ -20,6 +20,7 @@ SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(Input);
 SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Camera);
 namespace
 {
 void RegisterParticleClasses()
@@ -44,7 +45,7 @@ void StopParticles()
 
 const ModuleDescriptor* const kNeeds[] = {&kMathModule,    &kSerializeModule, &kPlayerModule,
                                           &kObjectsModule, &kTransformModule, &kJobsModule,
-                                          &kInputModule,   &kGraphicsModule};
+                                          &kInputModule,   &kGraphicsModule,  &kCameraModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartParticles, &StopParticles}};
 } // namespace
 SK_DEFINE_MODULE(Particles, kNeeds, &RegisterParticleClasses, kStages);

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -56,7 +57,8 @@ void ParticlesModule::SetSimulationSpeed(Object& system, float speed)
 void ParticlesModule::SetPlayOnAwake(Object& system, bool playOnAwake)
 {
     SyncAll();
-    AsSystem(system).GetSettings().playOnAwake = playOnAwake;
+    // The whole group of nested systems plays on awake or not.
+    SetParticleSystemPlayOnAwake(AsSystem(system), playOnAwake);
 }
 
 MinMaxCurve& ParticlesModule::GetStartSpeed(Object& system)

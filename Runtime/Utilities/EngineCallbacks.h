@@ -12,8 +12,11 @@
 class AwakeFromLoadQueue;
 class BaseRenderer;
 class Camera;
+class CullResults;
 class Matrix4x4f;
+struct ActiveLights;
 struct GarbageCollectorState;
+struct LightCullingView;
 
 // The camera a per-renderer-type callback draws for, with what renderers of the graphics module
 // read of it (they cannot reach the camera class): its culling mask and world-to-clip matrix
@@ -101,6 +104,14 @@ struct EngineCallbacks
     CallbackArray<void(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
                        size_t dynamicCount)>
         afterCulling;
+
+    // A camera's light culling gathers its visible lights of one type (0 spot, then 2 point):
+    // handlers append records to the lights' list and increment *lightCount per record. The results
+    // are the camera's culling results, node culling complete (null outside a camera's cull).
+    // Main thread.
+    CallbackArray<void(const LightCullingView& view, const CullResults* results, ActiveLights& lights,
+                       int32_t* lightCount, int32_t lightType)>
+        lightCulling;
 
     // A camera is about to cull and render on demand (Camera::RenderImmediately),
     // unless it is a preview camera. Main thread.

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -135,6 +138,7 @@ void ShapeModule::ResetRandomSeed(const ParticleSystemSettings& settings)
 void ShapeModule::Detach()
 {
     meshUser.Unlink();
+    ReleaseFrameData();
 }
 
 void ShapeModule::SetUpMesh()
@@ -161,22 +165,202 @@ void ShapeModule::SetUpMesh()
     meshExtents = bounds.GetExtent();
     if (owner != nullptr)
         resolvedMesh->AddObjectUser(meshUser);
+    const int32_t last = int32_t(resolvedMesh->GetSubMeshCount()) - 1;
+    meshMaterialIndex = std::clamp(meshMaterialIndex, 0, std::max(last, 0));
+    BuildTriangleTable();
+}
+
+namespace
+{
+// The material colour of sub-mesh `subMesh` of a renderer: "_Color", else "_TintColor", else
+// white; channels clamped to 0..1 and rounded to bytes.
+ColorRGBA32 RendererSubMeshColor(const Renderer* renderer, uint32_t subMesh)
+{
+    const ColorRGBA32 white(255, 255, 255, 255);
+    if (renderer == nullptr || int32_t(subMesh) >= renderer->GetMaterialCount())
+        return white;
+    Material* material = renderer->GetMaterial(int32_t(subMesh));
+    if (material == nullptr)
+        return white;
+    static const FastPropertyName kColor("_Color");
+    static const FastPropertyName kTintColor("_TintColor");
+    ColorRGBAf c;
+    if (material->HasProperty(kColor.index))
+        c = material->GetColor(kColor.index);
+    else if (material->HasProperty(kTintColor.index))
+        c = material->GetColor(kTintColor.index);
+    else
+        return white;
+    auto toByte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return ColorRGBA32(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+}
+
+Vector3f ReadPosition(const uint8_t* data, uint32_t stride, uint32_t vertex)
+{
+    Vector3f v;
+    std::memcpy(&v, data + size_t(stride) * vertex, sizeof(v));
+    return v;
+}
+
+// x / 255 with rounding, for x up to 255 * 255.
+uint32_t Divide255(uint32_t x)
+{
+    return (x + 128u + ((x + 128u) >> 8)) >> 8;
+}
+} // namespace
+
+void ShapeModule::BuildTriangleTable()
+{
+    totalArea = 0.0f;
+    if (resolvedMesh == nullptr)
+    {
+        triangles.clear();
+        return;
+    }
+    const Mesh& m = *resolvedMesh;
+    const VertexData& vertices = m.GetVertexData();
+    const ChannelInfo& positionChannel = vertices.GetChannel(0);
+    const uint8_t* positions = vertices.GetChannelDataPtr(0);
+    const uint32_t positionStride = vertices.GetChannelStride(0);
+    const bool floatPositions =
+        positions != nullptr && positionChannel.format == kVertexFormatFloat && positionChannel.dimension >= 3;
+    const uint32_t subMeshCount = m.GetSubMeshCount();
+    const uint16_t* indices = m.GetSharedData().GetIndices();
+    const uint32_t indexTotal = m.GetSharedData().GetIndexCount();
+    auto inUse = [&](uint32_t k) { return !useMeshMaterialIndex || int32_t(k) == meshMaterialIndex; };
+    auto forget = [&]()
+    {
+        meshUser.Unlink();
+        resolvedMesh = nullptr;
+        totalArea = 0.0f;
+        triangles.clear();
+    };
+    // Count the triangles; any unusable sub-mesh in use makes the whole mesh unusable.
+    dynamic_array<uint32_t> counts(kMemTempAlloc);
+    counts.resize(subMeshCount);
+    size_t total = 0;
+    for (uint32_t k = 0; k < subMeshCount; ++k)
+    {
+        counts[k] = 0;
+        if (!inUse(k))
+            continue;
+        const SubMesh& sub = m.GetSubMesh(k);
+        const uint32_t first = sub.firstByte / 2;
+        const bool hasIndices =
+            sub.indexCount == 0 || (indices != nullptr && first + sub.indexCount <= indexTotal);
+        if (!hasIndices ||
+            (sub.topology != kMeshTopologyTriangles && sub.topology != kMeshTopologyTriangleStrip))
+        {
+            forget();
+            return;
+        }
+        if (sub.topology == kMeshTopologyTriangles)
+            counts[k] = sub.indexCount / 3;
+        else
+            for (uint32_t i = 0; i + 2 < sub.indexCount; ++i)
+            {
+                const uint16_t* t = indices + first + i;
+                counts[k] += (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) ? 1u : 0u;
+            }
+        total += counts[k];
+    }
+    // Areas and emission need three floats per position.
+    if (total != 0 && !floatPositions)
+    {
+        forget();
+        return;
+    }
+    triangles.resize_uninitialized(total);
+    size_t next = 0;
+    const uint32_t vertexCount = m.GetVertexCount();
+    for (uint32_t k = 0; k < subMeshCount; ++k)
+    {
+        if (!inUse(k) || counts[k] == 0)
+            continue;
+        ColorRGBA32 color(255, 255, 255, 255);
+        if (useMeshColors && type == kShapeFromMeshRenderer)
+            color = RendererSubMeshColor(static_cast<MeshRenderer*>(meshRenderer), k);
+        else if (useMeshColors && type == kShapeFromSkinnedMeshRenderer)
+            color = RendererSubMeshColor(static_cast<SkinnedMeshRenderer*>(skinnedMeshRenderer), k);
+        const SubMesh& sub = m.GetSubMesh(k);
+        const uint16_t* s0 = indices + sub.firstByte / 2;
+        auto add = [&](uint16_t a, uint16_t b, uint16_t c)
+        {
+            MeshTriangleRecord& r = triangles[next++];
+            r.color = color;
+            r.index[0] = a;
+            r.index[1] = b;
+            r.index[2] = c;
+            r.area = 0.0f;
+            if (a < vertexCount && b < vertexCount && c < vertexCount)
+            {
+                const Vector3f pa = ReadPosition(positions, positionStride, a);
+                r.area = 0.5f * Magnitude(Cross(ReadPosition(positions, positionStride, b) - pa,
+                                                ReadPosition(positions, positionStride, c) - pa));
+            }
+            totalArea += r.area;
+        };
+        if (sub.topology == kMeshTopologyTriangles)
+            for (uint32_t i = 0; i + 2 < sub.indexCount; i += 3)
+                add(s0[i], s0[i + 1], s0[i + 2]);
+        else
+            for (uint32_t i = 0; i + 2 < sub.indexCount; ++i)
+            {
+                const uint16_t* t = s0 + i;
+                if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
+                    continue;
+                if ((i & 1u) == 0)
+                    add(t[0], t[1], t[2]);
+                else
+                    add(t[1], t[0], t[2]);
+            }
+    }
+    std::sort(triangles.begin(), triangles.end(),
+              [](const MeshTriangleRecord& a, const MeshTriangleRecord& b) { return a.area > b.area; });
+}
+
+bool ShapeModule::SourceResolves() const
+{
+    if (type == kShapeFromMeshRenderer)
+        return static_cast<MeshRenderer*>(meshRenderer) != nullptr;
+    if (type == kShapeFromSkinnedMeshRenderer)
+        return static_cast<SkinnedMeshRenderer*>(skinnedMeshRenderer) != nullptr;
+    return true;
 }
 
 void ShapeModule::PrepareUpdate(const Matrix4x4f&)
 {
-    if (resolvedMesh == nullptr && (type == kShapeFromMesh || type == kShapeFromMeshRenderer ||
-                                    type == kShapeFromSkinnedMeshRenderer))
+    if (type != kShapeFromMesh && type != kShapeFromMeshRenderer && type != kShapeFromSkinnedMeshRenderer)
+        return;
+    if (meshData != nullptr)
+        return;
+    // A destroyed renderer takes its mesh with it.
+    if (!SourceResolves())
+    {
+        meshUser.Unlink();
+        resolvedMesh = nullptr;
+        meshCenter = meshExtents = Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    if (resolvedMesh == nullptr)
         SetUpMesh();
+    if (resolvedMesh != nullptr)
+        meshData = resolvedMesh->AcquireSharedMeshData();
 }
 
-void ShapeModule::ReleaseFrameData() {}
+void ShapeModule::ReleaseFrameData()
+{
+    if (meshData != nullptr)
+        ThreadSharedObject::Release(meshData, kSharedMeshDataLabel);
+    meshData = nullptr;
+}
 
 void ShapeModule::OnMeshDeleted()
 {
     Detach();
     resolvedMesh = nullptr;
     meshCenter = meshExtents = Vector3f(0.0f, 0.0f, 0.0f);
+    triangles.clear();
+    totalArea = 0.0f;
 }
 
 void ShapeModule::OnMeshChanged()
@@ -186,6 +370,180 @@ void ShapeModule::OnMeshChanged()
     const AABB& bounds = resolvedMesh->GetLocalAABB();
     meshCenter = bounds.GetCenter();
     meshExtents = bounds.GetExtent();
+    BuildTriangleTable();
+}
+
+void ShapeModule::EmitFromMesh(ParticleArrays& particles, size_t first, const Matrix4x4f& emitter,
+                               const Vector3f& scale, bool writeAxis)
+{
+    const size_t count = particles.GetParticleCount();
+    if (resolvedMesh == nullptr || meshData == nullptr || triangles.empty() || first >= count)
+        return;
+    const VertexData& vertices = meshData->vertexData;
+    const uint32_t vertexCount = vertices.GetVertexCount();
+    const uint8_t* positions = vertices.GetChannelDataPtr(0);
+    const uint32_t positionStride = vertices.GetChannelStride(0);
+    if (positions == nullptr || vertices.GetChannel(0).format != kVertexFormatFloat ||
+        vertices.GetChannel(0).dimension < 3)
+        return;
+    const uint8_t* normals = nullptr;
+    uint32_t normalStride = 0;
+    if (vertices.HasChannel(1) && vertices.GetChannel(1).format == kVertexFormatFloat &&
+        vertices.GetChannel(1).dimension >= 3)
+    {
+        normals = vertices.GetChannelDataPtr(1);
+        normalStride = vertices.GetChannelStride(1);
+    }
+    // Vertex colours as bytes; without them (or without "m_UseMeshColors") a stride of 0: the
+    // record's colour stands for every vertex.
+    const uint8_t* colors = nullptr;
+    uint32_t colorStride = 0;
+    if (useMeshColors && vertices.HasChannel(2) && vertices.GetChannel(2).format == kVertexFormatUNorm8 &&
+        vertices.GetChannel(2).dimension == 4)
+    {
+        colors = vertices.GetChannelDataPtr(2);
+        colorStride = colors != nullptr ? vertices.GetChannelStride(2) : 0;
+    }
+    const uint32_t triangleCount = uint32_t(triangles.size());
+    struct Corner
+    {
+        Vector3f p, n;
+        ColorRGBA32 c;
+    };
+    auto fetch = [&](uint16_t vertex, const MeshTriangleRecord& record)
+    {
+        Corner k;
+        const uint32_t v = vertex < vertexCount ? vertex : 0u;
+        k.p = ReadPosition(positions, positionStride, v);
+        k.n = normals != nullptr ? ReadPosition(normals, normalStride, v) : Vector3f(0.0f, 0.0f, 0.0f);
+        if (colorStride != 0)
+            std::memcpy(&k.c, colors + size_t(colorStride) * v, sizeof(k.c));
+        else
+            k.c = record.color;
+        return k;
+    };
+    // Each particle's target area; the first record whose running sum reaches it.
+    auto chooseByArea = [&](const float u[4], uint32_t chosen[4])
+    {
+        float target[4];
+        bool found[4] = {false, false, false, false};
+        int left = 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            target[i] = totalArea * (1.0f - u[i]);
+            chosen[i] = triangleCount - 1;
+        }
+        float sum = 0.0f;
+        for (uint32_t t = 0; t < triangleCount && left != 0; ++t)
+        {
+            sum += triangles[t].area;
+            for (int i = 0; i < 4; ++i)
+                if (!found[i] && sum >= target[i])
+                {
+                    found[i] = true;
+                    chosen[i] = t;
+                    --left;
+                }
+        }
+    };
+
+    for (size_t group = first; group < count; group += 4)
+    {
+        float p[3][4], d[3][4];
+        ColorRGBA32 c[4];
+        if (placementMode == kShapePlacementVertex)
+        {
+            uint32_t w1[4], w2[4];
+            random.Get(w1);
+            random.Get(w2);
+            for (int i = 0; i < 4; ++i)
+            {
+                const MeshTriangleRecord& record = triangles[w1[i] % triangleCount];
+                const Corner k = fetch(record.index[w2[i] % 3u], record);
+                for (int a = 0; a < 3; ++a)
+                {
+                    p[a][i] = k.p[a];
+                    d[a][i] = k.n[a];
+                }
+                c[i] = k.c;
+            }
+        }
+        else
+        {
+            float u1[4], u2[4], u3[4];
+            uint32_t chosen[4];
+            random.GetFloat(u1);
+            chooseByArea(u1, chosen);
+            random.GetFloat(u2);
+            if (placementMode != kShapePlacementEdge)
+                random.GetFloat(u3);
+            for (int i = 0; i < 4; ++i)
+            {
+                const MeshTriangleRecord& record = triangles[chosen[i]];
+                const Corner k[3] = {fetch(record.index[0], record), fetch(record.index[1], record),
+                                     fetch(record.index[2], record)};
+                float w[3];
+                if (placementMode == kShapePlacementEdge)
+                {
+                    const float t = 3.0f * (1.0f - u2[i]);
+                    auto clamp01 = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+                    w[0] = clamp01(1.0f - t) + clamp01(t - 2.0f);
+                    w[1] = clamp01(t) - clamp01(t - 1.0f);
+                    w[2] = clamp01(t - 1.0f) - clamp01(t - 2.0f);
+                }
+                else
+                    ShapeTriangleWeights(u2[i], u3[i], w);
+                for (int a = 0; a < 3; ++a)
+                {
+                    p[a][i] = w[0] * k[0].p[a] + w[1] * k[1].p[a] + w[2] * k[2].p[a];
+                    d[a][i] = w[0] * k[0].n[a] + w[1] * k[1].n[a] + w[2] * k[2].n[a];
+                }
+                const ColorRGBA32 corners[3] = {k[0].c, k[1].c, k[2].c};
+                c[i] = colorStride != 0 ? BlendMeshColors(corners, w) : record.color;
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+                p[a][i] = p[a][i] * meshScale + d[a][i] * meshNormalOffset;
+        ApplyShapeToParticles(particles, group, p, d, emitter, scale, randomDirectionAmount,
+                              sphericalDirectionAmount, writeAxis);
+        const size_t lanes = std::min<size_t>(4, count - group);
+        for (size_t i = 0; i < lanes; ++i)
+        {
+            ColorRGBA32 particle;
+            particle.SetUInt32(particles.color[group + i]);
+            const uint8_t from[4] = {c[i].r, c[i].g, c[i].b, c[i].a};
+            uint8_t* to[4] = {&particle.r, &particle.g, &particle.b, &particle.a};
+            for (int a = 0; a < 4; ++a)
+                *to[a] = uint8_t(Divide255(uint32_t(*to[a]) * from[a]));
+            particles.color[group + i] = particle.GetUInt32();
+        }
+    }
+}
+
+ColorRGBA32 BlendMeshColors(const ColorRGBA32 corners[3], const float w[3])
+{
+    uint32_t out[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+    {
+        const uint32_t weight = uint32_t(std::clamp(w[k], 0.0f, 1.0f) * 255.0f);
+        const uint8_t channel[4] = {corners[k].r, corners[k].g, corners[k].b, corners[k].a};
+        for (int a = 0; a < 4; ++a)
+            out[a] = std::min(255u, out[a] + Divide255(uint32_t(channel[a]) * weight));
+    }
+    return ColorRGBA32(uint8_t(out[0]), uint8_t(out[1]), uint8_t(out[2]), uint8_t(out[3]));
+}
+
+void ShapeTriangleWeights(float a, float b, float w[3])
+{
+    if (a + b > 1.0f)
+    {
+        a = 1.0f - a;
+        b = 1.0f - b;
+    }
+    w[0] = a;
+    w[1] = b;
+    w[2] = 1.0f - a - b;
 }
 
 // --- Emission ------------------------------------------------------------------------------------
@@ -194,8 +552,12 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, const Matrix4x4f
                        bool writeAxis)
 {
     const size_t count = particles.GetParticleCount();
-    if (first >= count || type < 0 || type >= kShapeTypeCount || type == kShapeFromMesh ||
-        type == kShapeFromMeshRenderer || type == kShapeFromSkinnedMeshRenderer)
+    if (type == kShapeFromMesh || type == kShapeFromMeshRenderer || type == kShapeFromSkinnedMeshRenderer)
+    {
+        EmitFromMesh(particles, first, emitter, scale, writeAxis);
+        return;
+    }
+    if (first >= count || type < 0 || type >= kShapeTypeCount)
         return;
     const float A = DegreesToRadians(angle);
     const float sinA = ShapeMath::Sin(A), cosA = ShapeMath::Cos(A);

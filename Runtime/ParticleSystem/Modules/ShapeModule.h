@@ -15,10 +15,12 @@
 // only after the jobs completed; mesh resolution and the mesh messages run on the main thread.
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Rand.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
@@ -48,6 +50,22 @@ enum ParticleShapeType : int32_t
     kShapeBoxSurface = 15,
     kShapeBoxEdges = 16,
     kShapeTypeCount = 17,
+};
+
+// Where particles of the mesh types start: the placement modes.
+enum ShapeMeshPlacement : int32_t
+{
+    kShapePlacementVertex = 0,
+    kShapePlacementEdge = 1,
+    kShapePlacementTriangle = 2,
+};
+
+// One triangle of the mesh types' table: its sub-mesh's colour, its area, its three vertices.
+struct MeshTriangleRecord
+{
+    ColorRGBA32 color;
+    float area;
+    uint16_t index[3];
 };
 
 class ShapeModule : public ParticleSystemModule
@@ -98,6 +116,17 @@ public:
 
     // The mesh that the current mesh type emits from, or null.
     Mesh* GetResolvedMesh() const { return resolvedMesh; }
+    // The triangles of the sub-meshes in use, largest area first, and the sum of their areas
+    // (totalArea). Built on the main thread when the mesh is set up or changes; a used sub-mesh
+    // without indices or of another topology than triangles or a strip makes the mesh unusable
+    // (forgotten, empty table).
+    void BuildTriangleTable();
+    const dynamic_array<MeshTriangleRecord>& GetTriangleTable() const { return triangles; }
+    // The mesh branch of Emit for the particles [first, particle count): positions and normals in
+    // the mesh's space, particle colours multiplied by the vertex or material colours. Nothing
+    // (no draw either) without a prepared mesh or with an empty table.
+    void EmitFromMesh(ParticleArrays& particles, size_t first, const Matrix4x4f& emitter, const Vector3f& scale,
+                      bool writeAxis);
     // The resolved mesh's box (centre and extents; zero without a mesh).
     Vector3f meshCenter{0.0f, 0.0f, 0.0f};
     Vector3f meshExtents{0.0f, 0.0f, 0.0f};
@@ -132,7 +161,22 @@ private:
     // Resolves the mesh of the current mesh type and links to its user list.
     void SetUpMesh();
 
+    // The mesh type's renderer reference resolves (always true for the other types).
+    bool SourceResolves() const;
+
     Mesh* resolvedMesh = nullptr;
+    // The counted reference on the mesh's shared data that the update reads (PrepareUpdate to
+    // ReleaseFrameData).
+    SharedMeshData* meshData = nullptr;
+    dynamic_array<MeshTriangleRecord> triangles{kMemParticles};
     Object* owner = nullptr;
     MeshUserNode meshUser;
 };
+
+// The corner weights of a point on a triangle from two draws a and b: (a, b, 1 - a - b), with both
+// draws mirrored (1 - a, 1 - b) when they sum above 1, so that the point stays inside.
+void ShapeTriangleWeights(float a, float b, float w[3]);
+// The colour at corner weights w of a triangle whose corners have the given colours: each corner's
+// weight becomes a byte (truncated), each channel its share (x / 255 rounded), the three added with
+// saturation at 255.
+ColorRGBA32 BlendMeshColors(const ColorRGBA32 corners[3], const float w[3]);

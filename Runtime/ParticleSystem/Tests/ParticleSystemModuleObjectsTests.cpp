@@ -27,12 +27,12 @@ TEST(ParticleSystemModuleObjects, ResetRestoresDefaultsAndTheForceModuleKeepsIts
     EXPECT_EQ(initial.maxNumParticles, 1000);
 }
 
-TEST(ParticleSystemModuleObjects, LightsReseedRestartsTheCounter)
+TEST(ParticleSystemModuleObjects, LightsReseedRestartsTheEvenDistribution)
 {
     LightsModule lights;
-    lights.counter = 9;
-    lights.ResetRandom(0);
-    EXPECT_EQ(lights.counter, 0u);
+    lights.evenAccumulator = 0.75f;
+    lights.SeedRandom(0);
+    EXPECT_EQ(lights.evenAccumulator, 0.0f);
     EXPECT_NEAR(double(lights.random.GetFloat()), 0.5841396, 5e-8);
 }
 
