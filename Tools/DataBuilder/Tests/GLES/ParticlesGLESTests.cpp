@@ -1,7 +1,10 @@
 // Particle effects over the data builder's lit cube, rendered through Camera::Render with the
 // engine's forward loop on Mesa and compared with golden images within 1 per channel: a billboard
-// fountain (fixed seed, frame 30 at 1/30 s), the same system stretched along its motion,
-// horizontal billboards, and mesh particles of a cube mesh with a 2 x 2 texture sheet.
+// fountain (fixed seed, the thirtieth presented frame of the player's clock at 1/30 s), the same
+// system stretched along its motion, horizontal billboards, and mesh particles of a cube mesh with
+// a 2 x 2 texture sheet. The frames are drawn as the player's display draws them (2x multisampled,
+// the particles stepped as the player's clock steps them), so that the fountain's golden image is
+// also the one the player's particle scene shows at its frame 30.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -77,6 +80,8 @@ protected:
         m_Target->SetWidth(kParticleFrameSize);
         m_Target->SetHeight(kParticleFrameSize);
         m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        // The player's display: the quality level's 2x anti-aliasing.
+        m_Target->SetAntiAliasing(2);
         ASSERT_TRUE(m_Target->Create());
         m_Scene.camera->QueryComponent<Camera>()->SetTargetTexture(m_Target);
     }
@@ -111,11 +116,16 @@ protected:
         system.Stop(0);
         return system;
     }
-    // Thirty steps of 1/30 s, then the camera's frame.
+    // The particle steps up to the player's thirtieth presented frame, then the camera's frame. The
+    // player's clock runs the update after the scene load and the two frames of the game view's
+    // start at the first-frame step of 0.02 s, its first presented frame before the first tick at
+    // the minimum step of 0.00001 s, and each further frame one tick of 1/30 s.
     void RunAndRender(ParticleSystem& system, Image& frame)
     {
         system.Play();
-        for (int step = 0; step < 30; ++step)
+        for (float dt : {0.02f, 0.02f, 0.02f, 0.00001f})
+            system.Simulate(dt, 0);
+        for (int tick = 0; tick < 29; ++tick)
             system.Simulate(1.0f / 30.0f, 0);
         m_Device->BeginFrame();
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
