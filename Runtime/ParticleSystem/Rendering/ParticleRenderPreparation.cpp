@@ -551,8 +551,10 @@ int32_t AddParticleRenderNode(ParticleSystemRenderer& renderer, RenderNodeQueue&
     const bool mesh = state.renderMode == kParticleRenderMesh;
     node.drawCallback = mesh ? &DrawParticleMeshNode : &DrawParticleQuadNode;
     node.batchDrawCallback = mesh ? &DrawParticleMeshRun : &DrawParticleQuadRun;
-    // Quad nodes of one batch share the frame's chunk of their vertex format.
+    // Quad nodes of one batch share the frame's chunk of their vertex format. Draw flag bit 0 lets
+    // the render loops hand consecutive nodes to the run callback together.
     node.batchKey = mesh ? 1u : uint32_t(renderer.GetData().effectiveStreamMask) * 65536u + 1u;
+    node.flags |= 1u;
     node.sortingFudge = renderer.GetData().sortingFudge;
     return index;
 }

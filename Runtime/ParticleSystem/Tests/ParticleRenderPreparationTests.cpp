@@ -331,6 +331,7 @@ TEST_F(ParticlePreparationTest, ConsecutiveQuadNodesHandedToTheRunCallbackDrawIn
     {
         EXPECT_EQ(nodes[i].batchDrawCallback, &DrawParticleQuadRun) << i;
         EXPECT_EQ(nodes[i].batchKey, quadKey) << i;
+        EXPECT_EQ(nodes[i].flags & 1u, 1u) << "may join a run";
     }
     EXPECT_EQ(nodes[0].sortingFudge, 0.0f);
     EXPECT_EQ(nodes[1].sortingFudge, 2.5f);

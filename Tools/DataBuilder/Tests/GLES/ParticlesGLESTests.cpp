@@ -6,6 +6,7 @@
 // the particles stepped as the player's clock steps them), so that the fountain's golden image is
 // also the one the player's particle scene shows at its frame 30.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include "Platform/GLES/PlatformGLES.h"
@@ -195,4 +196,45 @@ TEST_F(ParticlesGLESTest, MeshParticlesWithATwoByTwoSheetMatchTheirGoldenImage)
     Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
     RunAndRender(system, frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ParticleMeshSheetGLES.png")), 0);
+}
+
+// Two fountains of one material next to each other are consecutive in the transparent list: the
+// forward loop hands both nodes to the particle run draw as one batch under one applied pass, and
+// the frame shows both.
+TEST_F(ParticlesGLESTest, TwoFountainsOfOneMaterialDrawAsOneBatchOfTheForwardLoop)
+{
+    if (!Ready())
+        return;
+    ParticleSystem& system = MakeFountain(1, 1);
+    ParticleFountain other;
+    ASSERT_TRUE(MakeParticleFountain(m_ParticleShader.get(), 1, 1, other));
+    ParticleSystem& second = *other.fountain->QueryComponent<ParticleSystem>();
+    second.Stop(0);
+    SetLocalPosition(*other.fountain->GetTransform(), Vector3f(-0.35f, 0.0f, -0.8f));
+    other.fountain->QueryComponent<ParticleSystemRenderer>()->SetMaterial(PPtr<Material>(m_Fountain.material), 0);
+    second.Play();
+    for (int step = 0; step < 30; ++step)
+        second.Simulate(1.0f / 30.0f, 0);
+    Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+    ForwardRenderLoop::ResetStats();
+    RunAndRender(system, frame);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_GT(second.GetParticleCount(), 30u);
+    EXPECT_EQ(stats.spriteBatches, 1) << "both particle nodes in one run";
+    EXPECT_EQ(stats.objectsDrawn, 3) << "the cube and both fountains";
+    // Both halves of the frame show particles over the cube's background.
+    Image cube;
+    ASSERT_TRUE(LoadImageFile(DataPath("LitCubeGLES.png"), cube));
+    int left = 0, right = 0;
+    for (int32_t y = 0; y < kParticleFrameSize; ++y)
+        for (int32_t x = 0; x < kParticleFrameSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(frame.GetRowPtr(y)[4 * x + c]) - int(cube.GetRowPtr(y)[4 * x + c])) > 40)
+                {
+                    ++(x < kParticleFrameSize / 2 ? left : right);
+                    break;
+                }
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
+    DestroyParticleFountain(other);
 }
