@@ -1,6 +1,7 @@
 // Fifty particle systems of 2,000 billboards each on Mesa, in the same run: culled and rendered
 // through the camera (Camera::Cull, Camera::Render: render preparation with its geometry jobs into
-// the dynamic buffer, render nodes, the forward loop's transparent pass, one chunk draw per node)
+// the dynamic buffer, render nodes, the forward loop's transparent pass, where the fifty nodes of one
+// material are handed to the particle run draw as one batch: one pass, one chunk draw)
 // against the same vertex data uploaded and drawn with raw OpenGL ES calls (one buffer upload per
 // frame, then per system its attribute pointers and one indexed draw of its quads, with the same
 // program, texture, blending and matrix). Both draw into a 256 x 256 render texture and end with

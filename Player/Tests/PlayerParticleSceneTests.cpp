@@ -1,8 +1,7 @@
 // The data builder's particle scene played by the player on the real OpenGL ES device: the
 // fountain in front of the lit cube plays on awake through the player loop's particle phases at the
 // virtual clock's 1/30 s, its renderer is prepared and drawn through the camera each frame, and the
-// thirtieth presented frame matches its golden image, with the fountain covering about as much of
-// the frame as in the builder's own particle test.
+// thirtieth presented frame matches the builder's own fountain image.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -42,29 +41,22 @@ TEST(PlayerParticleScene, FrameThirtyOfTheParticleSceneShowsTheFountain)
     std::sort(written.begin(), written.end());
     Image thirtieth;
     ASSERT_TRUE(LoadImageFile(written.back(), thirtieth));
-    EXPECT_EQ(CompareWithGoldenImage(thirtieth, SKARROW_PARTICLE_SCENE_FRAME_30_GOLDEN), 0) << written.back();
-    // The fountain covers about as much of the frame as in the builder's own particle test.
-    Image single;
-    ASSERT_TRUE(LoadImageFile(SKARROW_PARTICLE_FOUNTAIN_GOLDEN, single));
+    // The builder's own fountain image: drawn as the player's display draws it, stepped as the
+    // player's clock steps it.
+    EXPECT_EQ(CompareWithGoldenImage(thirtieth, SKARROW_PARTICLE_FOUNTAIN_GOLDEN), 0) << written.back();
+    // The fountain is there: a good part of the frame differs from the cube alone.
     Image cube;
-    ASSERT_TRUE(LoadImageFile(SKARROW_LIT_CUBE_GOLDEN, cube));
-    ASSERT_EQ(single.GetWidth(), thirtieth.GetWidth());
+    ASSERT_TRUE(LoadImageFile(SKARROW_LIT_CUBE_2X_GOLDEN, cube));
     ASSERT_EQ(cube.GetWidth(), thirtieth.GetWidth());
-    auto covered = [&cube](const Image& frame)
-    {
-        int count = 0;
-        for (int32_t y = 0; y < frame.GetHeight(); ++y)
-            for (int32_t x = 0; x < frame.GetWidth() * 4; x += 4)
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(int(frame.GetRowPtr(y)[x + c]) - int(cube.GetRowPtr(y)[x + c])) > 8)
-                    {
-                        ++count;
-                        break;
-                    }
-        return count;
-    };
-    const int inPlayer = covered(thirtieth);
-    const int inBuilder = covered(single);
-    EXPECT_GT(inPlayer, inBuilder * 2 / 3) << inBuilder;
-    EXPECT_LT(inPlayer, inBuilder * 3 / 2) << inBuilder;
+    ASSERT_EQ(cube.GetHeight(), thirtieth.GetHeight());
+    int covered = 0;
+    for (int32_t y = 0; y < thirtieth.GetHeight(); ++y)
+        for (int32_t x = 0; x < thirtieth.GetWidth() * 4; x += 4)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(thirtieth.GetRowPtr(y)[x + c]) - int(cube.GetRowPtr(y)[x + c])) > 8)
+                {
+                    ++covered;
+                    break;
+                }
+    EXPECT_GT(covered, thirtieth.GetWidth() * thirtieth.GetHeight() / 16);
 }

@@ -64,7 +64,7 @@ void BuildRenderObjectLists(const Camera& camera, const RenderNode* nodes, int32
                                         : node.firstSubMesh + std::min(slot, int32_t(node.subMeshCount) - 1);
             entry.subMesh = int16_t(subMesh);
             entry.materialSlot = int16_t(slot);
-            entry.sortDistance = measure;
+            entry.sortDistance = measure - node.sortingFudge;
             entry.cameraDepth = -viewZ;
             entry.batchKey = (uint32_t(subMesh) & 0xFFFFu) | (node.staticBatchID << 16);
             (entry.queue < kFirstTransparentQueue ? opaque : transparent).push_back(entry);

@@ -26,6 +26,7 @@ class GfxDevice;
 class SharedMeshRenderingData;
 class ShaderPropertySheet;
 struct InstancingLayout;
+struct RenderNodeRun;
 struct RenderNodeView;
 
 // Dynamic batching limits.
@@ -145,6 +146,14 @@ struct RenderNode
     int32_t customQueue = 2500;
     // Null for custom nodes.
     BaseRenderer* renderer = nullptr;
+    // Subtracted from the node's distance measure in the transparent order: a positive value draws
+    // the node as if it were that much farther away.
+    float sortingFudge = 0.0f;
+    // The run draw of a renderer kind the render loops do not know (null: the loops pick one by
+    // the node's kind). Consecutive draws of nodes with the same run callback and batch key may be
+    // handed to it together.
+    void (*batchDrawCallback)(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t channelMask) = nullptr;
+    uint32_t batchKey = 0;
 };
 
 // The draw code's view of a render node queue (Runtime/Graphics/RenderNodeView.h): the device and

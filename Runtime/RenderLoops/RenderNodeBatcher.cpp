@@ -29,6 +29,8 @@ void DrawMeshRun(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t
 
 RenderNodeBatchCallback GetNodeBatchCallback(const RenderNode& node)
 {
+    if (node.batchDrawCallback != nullptr)
+        return node.batchDrawCallback;
     if (node.drawCallback == &SpriteRenderer::DrawSpriteNode)
         return &DrawSpriteRun;
     if (node.mesh != nullptr && node.meshRendering != nullptr && node.nodeKind == RenderNode::kKindRenderer)
@@ -69,6 +71,7 @@ void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, 
     m_Single = nullptr;
     m_Batch = nullptr;
     m_DrawFlags = 0;
+    m_BatchKey = 0;
     m_RunNode = -1;
     m_HasPass = false;
     m_ChannelMask = 0;
@@ -151,7 +154,7 @@ bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) 
     // The loops clear the instancing bit of lightmapped and probe-lit nodes: outside an instanced
     // run it does not separate two draws.
     const uint32_t compared = IsInstancing() ? ~0u : ~2u;
-    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch ||
+    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch || node.batchKey != m_BatchKey ||
         (nodeDrawFlags & compared) != (m_DrawFlags & compared))
         return false;
     if (node.transformType != m_BatchTransformKind)
@@ -170,12 +173,13 @@ void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
     const RenderNode& node = m_Queue.nodes[draw.node];
     const uint32_t drawFlags = node.flags;
     const RenderNodeBatchCallback batch = m_Lookup(node);
-    if (node.drawCallback != m_Single || batch != m_Batch || drawFlags != m_DrawFlags)
+    if (node.drawCallback != m_Single || batch != m_Batch || drawFlags != m_DrawFlags || node.batchKey != m_BatchKey)
     {
         Flush();
         m_Single = node.drawCallback;
         m_Batch = batch;
         m_DrawFlags = drawFlags;
+        m_BatchKey = node.batchKey;
     }
     if (IsInstancing() && batch != nullptr && (drawFlags & 2u) != 0)
     {

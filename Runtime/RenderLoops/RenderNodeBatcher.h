@@ -4,8 +4,8 @@
 // submits them together through the first node's batch callback (sprites: one batched draw; meshes:
 // the batched run of BatchRenderer.h), or one by one through the single-draw callback.
 //
-// A draw joins the pending run only when its node has the same single-draw and batch callbacks and
-// draw flags (bit 0: may be dynamically batched) as the run's first node, the pass can be batched
+// A draw joins the pending run only when its node has the same single-draw and batch callbacks,
+// batch key and draw flags (bit 0: may be dynamically batched) as the run's first node, the pass can be batched
 // (bit 0 of its vertex channels), the shader's batching mode allows it (0; mode 2 only while the node
 // is not LOD-fading), its transform kind equals the run's and its per-renderer values (a sprite's
 // texture among them) hold the same bytes: a batch draws with its first node's.
@@ -38,8 +38,9 @@ class Pass;
 // The batch-draw callback of a node: the run drawn with one applied pass.
 using RenderNodeBatchCallback = void (*)(const RenderNodeView& queue, const RenderNodeRun& run,
                                          uint32_t channelMask);
-// Sprites draw through SpriteRenderer::DrawSpriteNodesBatched, nodes with mesh data through
-// DrawRenderNodeRun; other nodes have none (their draws go one by one).
+// A node's own run callback (RenderNode::batchDrawCallback) when it has one; else sprites draw
+// through SpriteRenderer::DrawSpriteNodesBatched, nodes with mesh data through DrawRenderNodeRun;
+// other nodes have none (their draws go one by one).
 RenderNodeBatchCallback GetNodeBatchCallback(const RenderNode& node);
 // "vexel_WorldTransformParams".w = -1 for an odd negative scale, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale);
@@ -102,6 +103,7 @@ private:
     RenderNodeDrawCallback m_Single = nullptr;
     RenderNodeBatchCallback m_Batch = nullptr;
     uint32_t m_DrawFlags = 0;
+    uint32_t m_BatchKey = 0;
     int32_t m_RunNode = -1;
     // The vertex channels of the applied pass.
     bool m_HasPass = false;

@@ -113,6 +113,9 @@ Texture2D* MakeParticleSheetTexture(int tilesX, int tilesY, int tileSize)
         }
     texture->SetWrapMode(1);
     texture->SetFilterMode(1);
+    // Billboards face the camera: anisotropy 0 keeps the sheet out of a quality level's forced
+    // anisotropic filtering, so that it samples the same in the player as in any other render.
+    texture->SetAnisoLevel(0);
     texture->Apply(true, false);
     return texture;
 }

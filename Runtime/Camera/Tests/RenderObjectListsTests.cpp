@@ -131,3 +131,35 @@ TEST_F(RenderObjectListsTest, TransparentEntriesDrawFarthestFirstByTheSortMode)
             << "mode " << c.mode << ", ortho " << c.orthographic;
     }
 }
+
+// A node's sorting fudge is taken off its distance measure in both sort modes: a near node with a
+// fudge beyond the gap to a far one draws before it, one with a smaller fudge still after it.
+TEST_F(RenderObjectListsTest, TheSortingFudgeMovesANodeBackInTheTransparentOrder)
+{
+    struct Case
+    {
+        int32_t mode;
+        float fudge;
+        float nearMeasure;
+        int32_t firstDrawn;
+    };
+    // Near node at depth 5, far node at depth 10: view depths -5 and -10, squared distances 25 and 100.
+    const Case cases[] = {{2, 0.0f, -5.0f, 1}, {2, 4.0f, -9.0f, 1}, {2, 6.0f, -11.0f, 0},
+                          {1, 0.0f, -25.0f, 1}, {1, 70.0f, -95.0f, 1}, {1, 80.0f, -105.0f, 0},
+                          {1, -10.0f, -15.0f, 1}};
+    for (const Case& c : cases)
+    {
+        m_Nodes.clear();
+        m_Slots.clear();
+        m_Transparent.clear();
+        AddNode(Vector3f(0, 0, 5), {3000}).sortingFudge = c.fudge;
+        AddNode(Vector3f(0, 0, 10), {3000});
+        Camera* camera = AddedCamera();
+        camera->SetTransparencySortMode(c.mode);
+        Build(*camera);
+        ASSERT_EQ(m_Transparent.size(), 2u);
+        EXPECT_FLOAT_EQ(m_Transparent[0].sortDistance, c.nearMeasure) << c.mode << " " << c.fudge;
+        const int32_t first = m_Transparent[0].sortDistance < m_Transparent[1].sortDistance ? 0 : 1;
+        EXPECT_EQ(m_Transparent[size_t(first)].nodeIndex, c.firstDrawn) << c.mode << " " << c.fudge;
+    }
+}

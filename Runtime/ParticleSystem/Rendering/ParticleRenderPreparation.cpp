@@ -548,8 +548,14 @@ int32_t AddParticleRenderNode(ParticleSystemRenderer& renderer, RenderNodeQueue&
     // Material slot i is drawn as "sub-mesh" i.
     node.firstSubMesh = 0;
     node.subMeshCount = 0;
-    node.drawCallback =
-        state.renderMode == kParticleRenderMesh ? &DrawParticleMeshNode : &DrawParticleQuadNode;
+    const bool mesh = state.renderMode == kParticleRenderMesh;
+    node.drawCallback = mesh ? &DrawParticleMeshNode : &DrawParticleQuadNode;
+    node.batchDrawCallback = mesh ? &DrawParticleMeshRun : &DrawParticleQuadRun;
+    // Quad nodes of one batch share the frame's chunk of their vertex format. Draw flag bit 0 lets
+    // the render loops hand consecutive nodes to the run callback together.
+    node.batchKey = mesh ? 1u : uint32_t(renderer.GetData().effectiveStreamMask) * 65536u + 1u;
+    node.flags |= 1u;
+    node.sortingFudge = renderer.GetData().sortingFudge;
     return index;
 }
 
@@ -709,4 +715,28 @@ void DrawParticleMeshNode(const RenderNodeView& nodes, uint32_t nodeIndex, uint3
 {
     const ParticleDrawListElement element{nodeIndex, subMesh};
     DrawParticleMeshNodes(nodes, &element, 1, shaderChannels);
+}
+
+namespace
+{
+template <void (*Draw)(const RenderNodeView&, const ParticleDrawListElement*, uint32_t, uint32_t)>
+void DrawParticleRun(const RenderNodeView& nodes, const RenderNodeRun& run, uint32_t shaderChannels)
+{
+    if (run.entries == nullptr || run.count == 0)
+        return;
+    std::vector<ParticleDrawListElement> list(run.count);
+    for (uint32_t i = 0; i < run.count; ++i)
+        list[i] = ParticleDrawListElement{run.entries[i].node, run.entries[i].subMesh};
+    Draw(nodes, list.data(), run.count, shaderChannels);
+}
+} // namespace
+
+void DrawParticleQuadRun(const RenderNodeView& nodes, const RenderNodeRun& run, uint32_t shaderChannels)
+{
+    DrawParticleRun<&DrawParticleQuadNodes>(nodes, run, shaderChannels);
+}
+
+void DrawParticleMeshRun(const RenderNodeView& nodes, const RenderNodeRun& run, uint32_t shaderChannels)
+{
+    DrawParticleRun<&DrawParticleMeshNodes>(nodes, run, shaderChannels);
 }

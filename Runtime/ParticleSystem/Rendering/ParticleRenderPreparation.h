@@ -37,6 +37,7 @@ class ParticleSystemRenderer;
 class RenderNodeQueue;
 class VertexFormat;
 struct RenderNodeAddInfo;
+struct RenderNodeRun;
 struct RenderNodeView;
 struct RendererCallbackCamera;
 
@@ -144,3 +145,7 @@ void DrawParticleMeshNodes(const RenderNodeView& nodes, const ParticleDrawListEl
 // The single-node draw callbacks (subMesh is the material slot).
 void DrawParticleQuadNode(const RenderNodeView& nodes, uint32_t nodeIndex, uint32_t subMesh, uint32_t shaderChannels);
 void DrawParticleMeshNode(const RenderNodeView& nodes, uint32_t nodeIndex, uint32_t subMesh, uint32_t shaderChannels);
+// The run callbacks the render loops hand consecutive nodes of one batch to (each entry's
+// sub-mesh is its material slot).
+void DrawParticleQuadRun(const RenderNodeView& nodes, const RenderNodeRun& run, uint32_t shaderChannels);
+void DrawParticleMeshRun(const RenderNodeView& nodes, const RenderNodeRun& run, uint32_t shaderChannels);

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -291,6 +292,66 @@ TEST_F(ParticlePreparationTest, AnOddCountOfNegativeScaleAxesInvertsTheMeshWindi
         ASSERT_EQ(device.transformTypes.size(), 2u) << "trails, then the mesh";
         EXPECT_EQ(device.transformTypes[1], c.type) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
     }
+}
+
+// The nodes of two quad renderers prepared together carry the quad run callback, the batch key of
+// their vertex format and the renderer's sorting fudge; handed to the run callback together they
+// draw in one call, each node's particles from its own place in the shared chunk. A mesh renderer's
+// node carries the mesh run callback and key 1.
+TEST_F(ParticlePreparationTest, ConsecutiveQuadNodesHandedToTheRunCallbackDrawInOneCall)
+{
+    ParticleSystem& first = MakeSystem();
+    GiveParticles(first, 5);
+    ParticleSystem& second = MakeSystem();
+    GiveParticles(second, 7);
+    ParticleSystem& meshes = MakeSystem();
+    GiveParticles(meshes, 3);
+    ParticleSystemRenderer* renderers[3] = {&RendererOf(first), &RendererOf(second), &RendererOf(meshes)};
+    renderers[1]->GetData().sortingFudge = 2.5f;
+    renderers[2]->GetData().renderMode = kParticleRenderMesh;
+    renderers[2]->SetMesh(0, PPtr<Mesh>(&MakeMesh(24)));
+    renderers[2]->CacheMeshes();
+    BaseRenderer* list[3] = {renderers[0], renderers[1], renderers[2]};
+    Matrix4x4f view;
+    view.SetIdentity();
+    PrepareParticleRenderers(device, list, 3, ParticlePreparationCamera(), view);
+
+    RenderNodeQueue queue(device);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        queue.GetNodes().emplace_back();
+        RenderNodeAddInfo info;
+        info.renderer = renderers[i];
+        info.outputIndex = i;
+        ASSERT_EQ(AddParticleRenderNode(*renderers[i], queue, info), i);
+    }
+    const RenderNode* nodes = queue.GetNodes().data();
+    const uint32_t quadKey = uint32_t(renderers[0]->GetData().effectiveStreamMask) * 65536u + 1u;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(nodes[i].batchDrawCallback, &DrawParticleQuadRun) << i;
+        EXPECT_EQ(nodes[i].batchKey, quadKey) << i;
+        EXPECT_EQ(nodes[i].flags & 1u, 1u) << "may join a run";
+    }
+    EXPECT_EQ(nodes[0].sortingFudge, 0.0f);
+    EXPECT_EQ(nodes[1].sortingFudge, 2.5f);
+    EXPECT_EQ(nodes[2].batchDrawCallback, &DrawParticleMeshRun);
+    EXPECT_EQ(nodes[2].batchKey, 1u);
+
+    const RenderNodeView nodeView{&device, nodes, 3};
+    const RenderNodeRunEntry entries[3] = {{0, 0}, {1, 0}, {1, 1}};
+    RenderNodeRun run;
+    run.entries = entries;
+    run.count = 3;
+    device.Buffer().drawn.clear();
+    nodes[0].batchDrawCallback(nodeView, run, 0xFFu);
+    ASSERT_EQ(device.Buffer().drawn.size(), 1u) << "one draw for the particles of both nodes, none for slot 1";
+    const std::vector<DrawBuffersRange>& ranges = device.Buffer().drawn[0].ranges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].vertexCount, 4u * 5u);
+    EXPECT_EQ(ranges[1].vertexCount, 4u * 7u);
+    EXPECT_NE(ranges[0].baseVertex, ranges[1].baseVertex) << "each node from its own place in the chunk";
+    queue.Cleanup();
 }
 
 // ---- Generators

@@ -43,6 +43,14 @@ void BatchA(const RenderNodeView&, const RenderNodeRun& run, uint32_t)
 {
     Log().push_back(RunText("batchA", run));
 }
+// A run that also names the sub-mesh of each draw.
+void BatchSlots(const RenderNodeView&, const RenderNodeRun& run, uint32_t)
+{
+    std::string text = RunText("slots", run);
+    for (uint32_t i = 0; i < run.count; ++i)
+        text += (i == 0 ? " sub-meshes " : ",") + std::to_string(run.entries[i].subMesh);
+    Log().push_back(text);
+}
 void BatchB(const RenderNodeView&, const RenderNodeRun& run, uint32_t)
 {
     Log().push_back(RunText("batchB", run));
@@ -154,6 +162,52 @@ TEST_F(RenderNodeBatcherTest, NodesWithOtherPerRendererValuesStartANewBatch)
     AddNode(&SingleA).properties = &different;
     AddNode(&SingleA).transformType = 4;
     EXPECT_EQ(DrawAll(), (std::vector<std::string>{"batchA(0,1)", "batchA(2,3)", "A4"}));
+}
+
+// A renderer kind outside the render loops brings its own run callback on the node: the default
+// lookup hands it consecutive draws of one batch key, with their sub-meshes; another key or
+// another run callback starts a new run, and a lone draw goes through the single-draw callback.
+TEST_F(RenderNodeBatcherTest, ANodesOwnRunCallbackGetsConsecutiveDrawsOfOneBatchKey)
+{
+    struct Case
+    {
+        std::vector<std::pair<RenderNodeBatchCallback, uint32_t>> nodes;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {{{&BatchSlots, 7}, {&BatchSlots, 7}, {&BatchSlots, 7}}, {"slots(0,1,2) sub-meshes 0,1,2"}},
+        {{{&BatchSlots, 7}, {&BatchSlots, 7}, {&BatchSlots, 9}, {&BatchSlots, 9}},
+         {"slots(0,1) sub-meshes 0,1", "slots(2,3) sub-meshes 2,3"}},
+        {{{&BatchSlots, 7}, {&BatchB, 7}, {&BatchB, 7}}, {"A0", "batchB(1,2)"}},
+        {{{&BatchSlots, 1}, {&BatchSlots, 2}}, {"A0", "A1"}},
+    };
+    for (const Case& c : cases)
+    {
+        Log().clear();
+        m_Nodes.clear();
+        for (const auto& [batch, key] : c.nodes)
+        {
+            RenderNode& node = AddNode(&SingleA);
+            node.batchDrawCallback = batch;
+            node.batchKey = key;
+        }
+        RenderNodeBatcher batcher;
+        batcher.Init(RenderNodeView{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}, true, false);
+        const uint32_t channels = 1;
+        batcher.UseAppliedPass(&channels, 0, false);
+        for (uint32_t i = 0; i < m_Nodes.size(); ++i)
+        {
+            if (i > 0)
+            {
+                const bool joins = m_Nodes[i].batchKey == m_Nodes[i - 1].batchKey &&
+                                   m_Nodes[i].batchDrawCallback == m_Nodes[i - 1].batchDrawCallback;
+                EXPECT_EQ(batcher.CanJoin(m_Nodes[i], 1), joins) << i;
+            }
+            batcher.Add(RenderNodeRunEntry{i, i});
+        }
+        batcher.Flush();
+        EXPECT_EQ(Log(), c.drawn) << c.drawn.front();
+    }
 }
 
 TEST_F(RenderNodeBatcherTest, WithoutAnAppliedPassNothingIsDrawn)

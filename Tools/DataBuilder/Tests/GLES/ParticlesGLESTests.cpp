@@ -1,9 +1,13 @@
 // Particle effects over the data builder's lit cube, rendered through Camera::Render with the
 // engine's forward loop on Mesa and compared with golden images within 1 per channel: a billboard
-// fountain (fixed seed, frame 30 at 1/30 s), the same system stretched along its motion,
-// horizontal billboards, mesh particles of a cube mesh with a 2 x 2 texture sheet, and colour and
-// size over lifetime with a 4 x 4 sheet, without and with trails.
+// fountain (fixed seed, the thirtieth presented frame of the player's clock at 1/30 s), the same
+// system stretched along its motion, horizontal billboards, mesh particles of a cube mesh with a
+// 2 x 2 texture sheet, and colour and size over lifetime with a 4 x 4 sheet, without and with
+// trails. The frames are drawn as the player's display draws them (2x multisampled, the particles
+// stepped as the player's clock steps them), so that the fountain's golden image is also the one
+// the player's particle scene shows at its frame 30.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include "Platform/GLES/PlatformGLES.h"
@@ -83,6 +87,8 @@ protected:
         m_Target->SetWidth(kParticleFrameSize);
         m_Target->SetHeight(kParticleFrameSize);
         m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        // The player's display: the quality level's 2x anti-aliasing.
+        m_Target->SetAntiAliasing(2);
         ASSERT_TRUE(m_Target->Create());
         m_Scene.camera->QueryComponent<Camera>()->SetTargetTexture(m_Target);
     }
@@ -117,11 +123,16 @@ protected:
         system.Stop(0);
         return system;
     }
-    // `steps` steps of 1/30 s, then the camera's frame.
-    void RunAndRender(ParticleSystem& system, Image& frame, int steps = 30)
+    // The particle steps up to the player's presented frame `frames` (30 by default), then the
+    // camera's frame. The player's clock runs the update after the scene load and the two frames of
+    // the game view's start at the first-frame step of 0.02 s, its first presented frame before the
+    // first tick at the minimum step of 0.00001 s, and each further frame one tick of 1/30 s.
+    void RunAndRender(ParticleSystem& system, Image& frame, int frames = 30)
     {
         system.Play();
-        for (int step = 0; step < steps; ++step)
+        for (float dt : {0.02f, 0.02f, 0.02f, 0.00001f})
+            system.Simulate(dt, 0);
+        for (int tick = 0; tick < frames - 1; ++tick)
             system.Simulate(1.0f / 30.0f, 0);
         m_Device->BeginFrame();
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
@@ -254,4 +265,45 @@ TEST_F(ParticlesGLESTest, DrawModulesAndTrailsMatchTheirGoldenImages)
         if (trailMaterial != nullptr)
             DestroyObjectImmediate(trailMaterial);
     }
+}
+
+// Two fountains of one material next to each other are consecutive in the transparent list: the
+// forward loop hands both nodes to the particle run draw as one batch under one applied pass, and
+// the frame shows both.
+TEST_F(ParticlesGLESTest, TwoFountainsOfOneMaterialDrawAsOneBatchOfTheForwardLoop)
+{
+    if (!Ready())
+        return;
+    ParticleSystem& system = MakeFountain(1, 1);
+    ParticleFountain other;
+    ASSERT_TRUE(MakeParticleFountain(m_ParticleShader.get(), 1, 1, other));
+    ParticleSystem& second = *other.fountain->QueryComponent<ParticleSystem>();
+    second.Stop(0);
+    SetLocalPosition(*other.fountain->GetTransform(), Vector3f(-0.35f, 0.0f, -0.8f));
+    other.fountain->QueryComponent<ParticleSystemRenderer>()->SetMaterial(PPtr<Material>(m_Fountain.material), 0);
+    second.Play();
+    for (int step = 0; step < 30; ++step)
+        second.Simulate(1.0f / 30.0f, 0);
+    Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+    ForwardRenderLoop::ResetStats();
+    RunAndRender(system, frame);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_GT(second.GetParticleCount(), 30u);
+    EXPECT_EQ(stats.spriteBatches, 1) << "both particle nodes in one run";
+    EXPECT_EQ(stats.objectsDrawn, 3) << "the cube and both fountains";
+    // Both halves of the frame show particles over the cube's background.
+    Image cube;
+    ASSERT_TRUE(LoadImageFile(DataPath("LitCubeGLES.png"), cube));
+    int left = 0, right = 0;
+    for (int32_t y = 0; y < kParticleFrameSize; ++y)
+        for (int32_t x = 0; x < kParticleFrameSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(frame.GetRowPtr(y)[4 * x + c]) - int(cube.GetRowPtr(y)[4 * x + c])) > 40)
+                {
+                    ++(x < kParticleFrameSize / 2 ? left : right);
+                    break;
+                }
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
+    DestroyParticleFountain(other);
 }
