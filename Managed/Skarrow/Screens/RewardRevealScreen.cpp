@@ -300,7 +300,8 @@ namespace
 // or stops as the kind wants.
 void AddParticles(Screen* self, Record* first, QorvClass* screenClass, QorvClass* groupClass)
 {
-    if (self->particles != nullptr)
+    // The old group went with the old holders, or goes now.
+    if (Alive(self->particles))
         DestroyObject(SkarrowUI::GameObjectOf(self->particles));
     self->particles = nullptr;
     if (!Alive(self->particlesPrefab) || !Alive(self->goalParticlesPrefab))
