@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Screens/RewardRevealSteps.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DoubleRewardOffer.h"
 #include "Skarrow/FadingParticleEffect.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
@@ -54,6 +58,29 @@ constexpr int32_t kSparkleSpeedMin = 600;
 constexpr int32_t kSparkleSpeedMax = 2000;
 constexpr float kSparkleBottom = -225.0f;
 constexpr float kSparkleTop = 700.0f;
+
+// The board's name text, a space and text 1385; a board the catalogue does not hold is logged and
+// shows text 1385 alone.
+QorvString* BoardText(int32_t board, QorvClass* catalogueClass)
+{
+    using BoardMapOps =
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Skarrow_BoardId_Skarrow_BoardItem_t, int32_t,
+                                    Skarrow_BoardItem_t*>;
+    QorvString* suffix = Skarrow_Strings_Get(kBoardSuffixText, nullptr);
+    Skarrow_BoardItem_t* item = nullptr;
+    auto* boards = Skarrow_ItemCatalogue_Statics(catalogueClass)->Boards;
+    if (boards == nullptr || !BoardMapOps::TryGetValue(boards, board, &item) || item == nullptr)
+    {
+        LogError("RewardRevealScreen: board " + std::to_string(board) + " is not in the catalogue; its card shows no name");
+        return suffix;
+    }
+    QorvString* name = Skarrow_Strings_Get(item->nameTextId, nullptr);
+    std::u16string text(name != nullptr ? qorv::codegen::StringView(name) : std::u16string_view());
+    text += u" ";
+    if (suffix != nullptr)
+        text += qorv::codegen::StringView(suffix);
+    return qorv::codegen::NewString(qorv::utils::StringUtils::Utf16ToUtf8(text).c_str());
+}
 
 float Delta()
 {
@@ -270,8 +297,9 @@ extern "C" QorvObject* Skarrow_RewardRevealScreen_ApplyDouble(Screen* self, Reco
     return reinterpret_cast<QorvObject*>(routine);
 }
 
-extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward, Card* card, const QorvMethod*)
+extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward, Card* card, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowCard);
     NullCheck(self);
     if (reward == nullptr || !Alive(card))
         return;
@@ -311,7 +339,7 @@ extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward
         Skarrow_RewardCard_ShowKeys(card, reward->amount, false, nullptr);
         break;
     case 7:
-        Skarrow_RewardCard_ShowBoard(card, Skarrow_Strings_Get(kBoardSuffixText, nullptr), nullptr);
+        Skarrow_RewardCard_ShowBoard(card, BoardText(reward->board, QORV_CLASS("Skarrow.ItemCatalogue")), nullptr);
         break;
     case 8:
     {

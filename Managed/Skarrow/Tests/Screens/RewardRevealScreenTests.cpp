@@ -29,7 +29,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DebugFlags.h"
@@ -975,5 +977,35 @@ TEST_F(RewardReveal, ShownBoxesAndStoreButtonsReportTheirEvents)
                                                "LogEvent(Reward_BoxStoreOpened)"};
     EXPECT_EQ(events, expected);
     AnalyticsBridgeRecord::Clear();
+}
+} // namespace
+
+namespace
+{
+// A board reward's card names the board: its name text, a space and text 1385 in text 872; a
+// board the catalogue does not hold logs and shows text 1385 alone.
+TEST_F(RewardReveal, ABoardCardNamesTheBoard)
+{
+    Card* card = nullptr;
+    GameObject* made = MakeCardPrefab(&card);
+    ASSERT_NE(card, nullptr);
+    (void)made;
+    Record* reward = NewRecord(1, 7, 1);
+    reward->board = 20;
+    Skarrow_RewardRevealScreen_ShowCard(m_Screen, reward, card, nullptr);
+    using BoardMapOps =
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Skarrow_BoardId_Skarrow_BoardItem_t, int32_t,
+                                    Skarrow_BoardItem_t*>;
+    Skarrow_BoardItem_t* item =
+        BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(GameClass("ItemCatalogue"))->Boards, 20);
+    ASSERT_NE(item, nullptr);
+    const std::string name = Localized(item->nameTextId) + " " + Localized(1385);
+    EXPECT_EQ(LabelText(card->mainLabel), Replace(Localized(872), "{0}", name));
+    reward->board = 9999;
+    LogCapture log;
+    Skarrow_RewardRevealScreen_ShowCard(m_Screen, reward, card, nullptr);
+    EXPECT_TRUE(log.Contains("board 9999 is not in the catalogue"));
+    log.Clear();
+    EXPECT_EQ(LabelText(card->mainLabel), Replace(Localized(872), "{0}", Localized(1385)));
 }
 } // namespace
