@@ -23,6 +23,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
@@ -466,7 +467,22 @@ extern "C" void Skarrow_RewardRevealScreen_CreateModels(Screen* self, const Qorv
             prefab = self->boxPrefabLarge;
             break;
         case 6:
-            prefab = self->variantBoxPrefab1;
+            switch (Skarrow_UIManager_GetBoxVariant(nullptr))
+            {
+            case 1:
+                prefab = self->variantBoxPrefab1;
+                break;
+            case 2:
+                prefab = self->variantBoxPrefab2;
+                break;
+            case 3:
+                prefab = self->variantBoxPrefab3;
+                break;
+            default:
+                LogError("RewardRevealScreen: the current box variant is none of 1, 2, 3; the first is used");
+                prefab = self->variantBoxPrefab1;
+                break;
+            }
             break;
         case 10:
             prefab = self->goalModelPrefab;

@@ -48,6 +48,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
 #include "TestSupport/LogCapture.h"
@@ -1007,5 +1008,43 @@ TEST_F(RewardReveal, ABoardCardNamesTheBoard)
     EXPECT_TRUE(log.Contains("board 9999 is not in the catalogue"));
     log.Clear();
     EXPECT_EQ(LabelText(card->mainLabel), Replace(Localized(872), "{0}", Localized(1385)));
+}
+} // namespace
+
+namespace
+{
+// A kind-6 reward shows the box of the current variant; a variant outside 1 to 3 logs and shows
+// the first.
+TEST_F(RewardReveal, AKindSixRewardShowsTheBoxOfTheCurrentVariant)
+{
+    GameObject* boxes[3] = {Make("VariantBox1"), Make("VariantBox2"), Make("VariantBox3")};
+    m_Screen->variantBoxPrefab1 = Managed<VexelEngine_GameObject_t>(boxes[0]);
+    m_Screen->variantBoxPrefab2 = Managed<VexelEngine_GameObject_t>(boxes[1]);
+    m_Screen->variantBoxPrefab3 = Managed<VexelEngine_GameObject_t>(boxes[2]);
+    auto* manager = Skarrow_UIManager_Statics(GameClass("UIManager"));
+    const struct
+    {
+        int32_t variant;
+        const char* shown;
+        bool logged;
+    } cases[] = {{0, "VariantBox1", false}, {2, "VariantBox2", false}, {3, "VariantBox3", false}, {7, "VariantBox1", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        manager->boxVariant = c.variant;
+        ClearPending();
+        AddPending(6, 6, 1);
+        LogCapture log;
+        Show();
+        EXPECT_EQ(log.Contains("box variant is none of 1, 2, 3"), c.logged);
+        log.Clear();
+        auto* model = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Screen->models, 0);
+        ASSERT_TRUE(SkarrowUI::Alive(model));
+        EXPECT_EQ(Utf8(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(model), nullptr))
+                      .rfind(c.shown, 0),
+                  0u);
+        Skarrow_RewardRevealScreen_Hide(m_Screen, nullptr);
+    }
+    manager->boxVariant = 0;
 }
 } // namespace
