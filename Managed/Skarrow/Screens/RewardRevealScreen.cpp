@@ -27,6 +27,7 @@
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/Quaternion.h"
 #include "VexelEngine/Renderer.h"
@@ -584,6 +585,18 @@ extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* 
         Skarrow_RewardRevealScreen_PlayScreenSound(self, self->soundCode, nullptr);
     if (kind == 13 && Alive(self))
         Skarrow_RewardRevealScreen_ShowCodePanel(self, reward, nullptr);
+    if (kind == 9 && Alive(self) && Alive(self->kind9PanelPrefab))
+    {
+        VexelEngine_GameObject_t* layer = Alive(self->overlayLayer) ? self->overlayLayer : SkarrowUI::GameObjectOf(self);
+        QorvClass* panelClass = reinterpret_cast<QorvObject*>(self->kind9PanelPrefab)->klass;
+        VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+            layer, SkarrowUI::GameObjectOf(self->kind9PanelPrefab), nullptr);
+        if (!Alive(self) || !Alive(made))
+            return;
+        self->kind9Panel = reinterpret_cast<VexelEngine_Component_t*>(
+            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(panelClass), nullptr));
+        Skarrow_PLIXTools_SetLayer(made, VexelEngine_GameObject_get_layer_Wrapper(layer, nullptr), nullptr);
+    }
 }
 
 extern "C" bool Skarrow_RewardRevealScreen_HasModel(Screen* self, int32_t index, const QorvMethod*)

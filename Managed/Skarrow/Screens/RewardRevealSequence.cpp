@@ -1103,6 +1103,9 @@ StepResult RevealStep(Reveal* self, const RevealClasses& classes)
         DestroyObject(self->icon);
         DestroyObject(self->card);
         DestroyObject(ModelAt(screen, screen->currentIndex));
+        if (Alive(screen->kind9Panel))
+            DestroyObject(SkarrowUI::GameObjectOf(screen->kind9Panel));
+        screen->kind9Panel = nullptr;
         Skarrow_RewardRevealScreen_ShowNextOrClose(screen, nullptr);
         return kEnd;
     }

@@ -1048,3 +1048,28 @@ TEST_F(RewardReveal, AKindSixRewardShowsTheBoxOfTheCurrentVariant)
     manager->boxVariant = 0;
 }
 } // namespace
+
+namespace
+{
+// A kind-9 reward shows its panel on the overlay layer while it is revealed; the continue tap
+// removes the panel with the reward.
+TEST_F(RewardReveal, AKindNineRewardShowsItsPanelUntilItIsDone)
+{
+    GameObject* prefab = Make("Kind9PanelPrefab");
+    m_Screen->kind9PanelPrefab =
+        reinterpret_cast<VexelEngine_Component_t*>(AddScript<Skarrow_UILabel_t>(prefab, GameClass("UILabel")));
+    AddPending(9, 6, 1);
+    Show();
+    ASSERT_TRUE(SkarrowUI::Alive(m_Screen->kind9Panel));
+    VexelEngine_GameObject_t* panel = SkarrowUI::GameObjectOf(m_Screen->kind9Panel);
+    EXPECT_NE(panel, SkarrowUI::GameObjectOf(m_Screen->kind9PanelPrefab)) << "an instance, not the prefab";
+    EXPECT_EQ(VexelEngine_Transform_get_parent(VexelEngine_GameObject_get_transform_Wrapper(panel, nullptr), nullptr),
+              SkarrowUI::TransformOf(m_Screen));
+    ASSERT_TRUE(RunUntil([&] { return m_Screen->waitingForTap; }));
+    Skarrow_RewardRevealScreen_OnContinueTapped(m_Screen, nullptr);
+    Frames(2);
+    EXPECT_EQ(m_Screen->kind9Panel, nullptr);
+    EXPECT_FALSE(SkarrowUI::Alive(panel));
+    EXPECT_EQ(Pending(), 0);
+}
+} // namespace
