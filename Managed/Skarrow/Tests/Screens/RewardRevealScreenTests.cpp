@@ -879,8 +879,8 @@ TEST_F(RewardReveal, TheBoxParticlesPlayForTheKindsThatWantThem)
 TEST_F(RewardReveal, SparklesRiseForKindsThreeToSixAndStopWithTheirSprites)
 {
     AddPending(4, 6, 1);
+    // The routine's first step, run as it starts, makes the sprites in the area.
     Show();
-    Frame();
     ASSERT_TRUE(m_Screen->sparklesRunning);
     ASSERT_NE(m_Screen->sparkles, nullptr);
     ASSERT_EQ(qorv::codegen::ArrayLength(m_Screen->sparkles), 12);
