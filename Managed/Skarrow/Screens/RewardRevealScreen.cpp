@@ -7,7 +7,10 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/RewardRevealSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/DoubleRewardOffer.h"
+#include "Skarrow/FadingParticleEffect.h"
+#include "Skarrow/SoundPlayer.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/CounterArray.h"
@@ -20,8 +23,11 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIManager.h"
+#include "Skarrow/UISprite.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/Quaternion.h"
 #include "VexelEngine/Renderer.h"
@@ -76,6 +82,13 @@ void SetBackgroundRenderer(Screen* self, bool enabled, QorvClass* rendererClass)
         self->background, SkarrowUI::TypeOf(rendererClass), nullptr));
     if (Alive(renderer))
         VexelEngine_Renderer_set_enabled_Wrapper(renderer, enabled, nullptr);
+}
+
+void StopRoutineByName(Screen* self, const char* name)
+{
+    if (Alive(self))
+        VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                                       qorv::codegen::NewString(name), nullptr);
 }
 
 Skarrow_PlayerProfile_t* Profile()
@@ -166,6 +179,7 @@ extern "C" void Skarrow_RewardRevealScreen_ctor(Screen* self, const QorvMethod* 
     self->cardPositionLow = Vector3f(0.0f, -160.0f, -5.0f);
     self->clearWhite = ColorRGBAf(1.0f, 1.0f, 1.0f, 0.0f);
     self->savedTimeScale = 1.0f;
+    self->sparkleColour = ColorRGBAf(1.0f, 0.93f, 0.6f, 1.0f);
 }
 
 extern "C" void Skarrow_RewardRevealScreen_cctor(const QorvMethod* method)
@@ -247,6 +261,10 @@ extern "C" void Skarrow_RewardRevealScreen_Hide(Screen* self, const QorvMethod* 
     }
     if (Skarrow_TimeScaleUtil_t* scales = TimeScales())
         Skarrow_TimeScaleUtil_set_TimeScale(scales, self->savedTimeScale, nullptr);
+    StopRoutineByName(self, "Sparkles");
+    Skarrow_RewardRevealScreen_PlayScreenSound(self, self->soundCalm, nullptr);
+    if (!Alive(self))
+        return;
     SetActive(self->statusPanel, false);
 }
 
@@ -278,11 +296,111 @@ extern "C" void Skarrow_RewardRevealScreen_ClosePopup(Screen* self, const QorvMe
         Skarrow_RewardRevealScreen_Hide(self, nullptr);
 }
 
+namespace
+{
+// The particle effect of the first reward's kind into holder 0; its group, when it has one, starts
+// or stops as the kind wants.
+void AddParticles(Screen* self, Record* first, QorvClass* screenClass, QorvClass* groupClass)
+{
+    // The old group went with the old holders, or goes now.
+    if (Alive(self->particles))
+        DestroyObject(SkarrowUI::GameObjectOf(self->particles));
+    self->particles = nullptr;
+    if (!Alive(self->particlesPrefab) || !Alive(self->goalParticlesPrefab))
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                  "RewardRevealScreen: a particle prefab is not set; the reveal runs without particles")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    VexelEngine_GameObject_t* holder = HolderAt(self, 0);
+    if (holder == nullptr)
+        return;
+    const bool goal = first->kind == 10 || first->kind == 11;
+    VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+        holder, goal ? self->goalParticlesPrefab : self->particlesPrefab, nullptr);
+    if (!Alive(self) || !Alive(made))
+        return;
+    auto* statics = Skarrow_RewardRevealScreen_Statics(screenClass);
+    SetLocalPosition(made, statics->ModelInHolderPosition);
+    auto* group = reinterpret_cast<Skarrow_FadingParticleEffect_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        made, SkarrowUI::TypeOf(groupClass), nullptr));
+    if (!Alive(group))
+    {
+        Skarrow_GameLog_Error(
+            reinterpret_cast<QorvObject*>(qorv::codegen::NewString("RewardRevealScreen: the particle effect has no particle group")),
+            reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    self->particles = group;
+    Skarrow_RewardRevealScreen_PlayBoxParticles(self, first->kind, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_RewardRevealScreen_PlayBoxParticles(Screen* self, int32_t kind, const QorvMethod*)
+{
+    Skarrow_FadingParticleEffect_t* group = NullCheck(self)->particles;
+    if (!Alive(group))
+        return;
+    const bool play = kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 10 || kind == 13;
+    if (!play)
+    {
+        Skarrow_FadingParticleEffect_Stop(group, nullptr);
+        return;
+    }
+    Skarrow_FadingParticleEffect_Simulate(group, 3.0f, 1, nullptr);
+    if (Alive(group))
+        Skarrow_FadingParticleEffect_Play(group, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_ReportShown(Record* reward, const QorvMethod*)
+{
+    if (reward == nullptr)
+        return;
+    const char* name = reward->kind == 1 ? "Reward_SmallBox"
+                       : reward->kind == 2 ? "Reward_LargeBox"
+                       : reward->kind == 12 ? "Reward_Special"
+                                            : nullptr;
+    if (name != nullptr)
+        Skarrow_AnalyticsTracker_LogEventName(qorv::codegen::NewString(name), nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_PlayScreenSound(Screen* self, Skarrow_SoundDefinition_t* sound,
+                                                            const QorvMethod*)
+{
+    if (sound != nullptr && Alive(NullCheck(self)->soundPlayer))
+        Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(self->soundPlayer, sound, false, nullptr);
+}
+
+extern "C" void Skarrow_RewardRevealScreen_StopSparkles(Screen* self, const QorvMethod*)
+{
+    NullCheck(self)->sparklesRunning = false;
+    StopRoutineByName(self, "Sparkles");
+    Skarrow_RewardRevealScreen_PlayScreenSound(self, self->soundCalm, nullptr);
+    if (!Alive(self))
+        return;
+    QorvArray* sprites = self->sparkles;
+    self->sparkles = nullptr;
+    for (int32_t i = 0; sprites != nullptr && i < qorv::codegen::ArrayLength(sprites); ++i)
+    {
+        auto* sprite = qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(sprites, i);
+        if (!Alive(sprite))
+            continue;
+        VexelEngine_GameObject_t* object = SkarrowUI::GameObjectOf(sprite);
+        SetActive(object, false);
+        DestroyObject(object);
+    }
+}
+
 extern "C" void Skarrow_RewardRevealScreen_PrepareRewards(Screen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_PrepareRewards);
     NullCheck(self)->rewards = Skarrow_PendingRewards_GetAll(nullptr);
     self->rewardCount = self->rewards != nullptr ? qorv::codegen::ArrayLength(self->rewards) : 0;
+    for (int32_t i = 0; i < self->rewardCount; ++i)
+        Skarrow_RewardRevealScreen_ReportShown(qorv::codegen::ArrayElement<Record*>(self->rewards, i), nullptr);
+    if (!Alive(self))
+        return;
     if (self->rewardCount == 0)
     {
         self->hasMore = false;
@@ -319,6 +437,9 @@ extern "C" void Skarrow_RewardRevealScreen_PrepareRewards(Screen* self, const Qo
     }
     Skarrow_RewardRevealScreen_CreateModels(self, nullptr);
     self->currentIndex = 0;
+    AddParticles(self, first, QORV_CLASS("Skarrow.RewardRevealScreen"), QORV_CLASS("Skarrow.FadingParticleEffect"));
+    if (!Alive(self))
+        return;
     Skarrow_RewardRevealScreen_SetUpForReward(self, first, nullptr);
     if (!Alive(self))
         return;
@@ -347,7 +468,22 @@ extern "C" void Skarrow_RewardRevealScreen_CreateModels(Screen* self, const Qorv
             prefab = self->boxPrefabLarge;
             break;
         case 6:
-            prefab = self->variantBoxPrefab1;
+            switch (Skarrow_UIManager_GetBoxVariant(nullptr))
+            {
+            case 1:
+                prefab = self->variantBoxPrefab1;
+                break;
+            case 2:
+                prefab = self->variantBoxPrefab2;
+                break;
+            case 3:
+                prefab = self->variantBoxPrefab3;
+                break;
+            default:
+                LogError("RewardRevealScreen: the current box variant is none of 1, 2, 3; the first is used");
+                prefab = self->variantBoxPrefab1;
+                break;
+            }
             break;
         case 10:
             prefab = self->goalModelPrefab;
@@ -418,8 +554,9 @@ extern "C" void Skarrow_RewardRevealScreen_ArrangeButtons(Screen* self, int32_t 
             Skarrow_RewardRevealScreen_HideButton(self, TransformOfObject(buttons[i]), nullptr);
 }
 
-extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* reward, const QorvMethod*)
+extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* reward, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_SetUpForReward);
     SetActive(NullCheck(self)->hint, false);
     if (reward == nullptr || reward->kind < 1 || reward->kind > 13)
         return;
@@ -427,11 +564,39 @@ extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* 
     const bool bar = kind == 1 || kind == 2 || kind == 10 || kind == 12 || kind == 13;
     const bool extra = kind >= 3 && kind <= 6;
     const bool openTap = !(kind == 3 || kind == 7 || kind == 8 || kind == 9);
+    const bool sparkles = kind >= 3 && kind <= 6;
     SetActive(self->topBar, bar);
+    if (sparkles)
+    {
+        StopRoutineByName(self, "Sparkles");
+        if (Alive(self))
+            VexelEngine_CilBehaviour_StartCoroutine_String(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+                                                           QORV_STRING("Sparkles"), nullptr);
+    }
+    else
+        Skarrow_RewardRevealScreen_StopSparkles(self, nullptr);
+    if (!Alive(self))
+        return;
     SetActive(self->extraObject, extra);
     EnableCollider(self->openCollider, openTap);
-    if (kind == 13)
+    if (kind == 10 || kind == 11)
+        Skarrow_RewardRevealScreen_PlayScreenSound(self, self->soundGoal, nullptr);
+    else if (kind == 13)
+        Skarrow_RewardRevealScreen_PlayScreenSound(self, self->soundCode, nullptr);
+    if (kind == 13 && Alive(self))
         Skarrow_RewardRevealScreen_ShowCodePanel(self, reward, nullptr);
+    if (kind == 9 && Alive(self) && Alive(self->kind9PanelPrefab))
+    {
+        VexelEngine_GameObject_t* layer = Alive(self->overlayLayer) ? self->overlayLayer : SkarrowUI::GameObjectOf(self);
+        QorvClass* panelClass = reinterpret_cast<QorvObject*>(self->kind9PanelPrefab)->klass;
+        VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+            layer, SkarrowUI::GameObjectOf(self->kind9PanelPrefab), nullptr);
+        if (!Alive(self) || !Alive(made))
+            return;
+        self->kind9Panel = reinterpret_cast<VexelEngine_Component_t*>(
+            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(panelClass), nullptr));
+        Skarrow_PLIXTools_SetLayer(made, VexelEngine_GameObject_get_layer_Wrapper(layer, nullptr), nullptr);
+    }
 }
 
 extern "C" bool Skarrow_RewardRevealScreen_HasModel(Screen* self, int32_t index, const QorvMethod*)
@@ -580,6 +745,8 @@ extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const Q
     self->pendingDoubleCard = nullptr;
     self->opening = false;
     self->boxAnimationStarted = false;
+    if (Alive(self->particles))
+        Skarrow_FadingParticleEffect_Stop(self->particles, nullptr);
     if (self->hasMore)
     {
         StartRoutine(self, Skarrow_RewardRevealScreen_NextReward(self, nullptr));
@@ -587,6 +754,9 @@ extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const Q
     }
     for (int32_t i = 0; self->holders != nullptr && i < qorv::codegen::ArrayLength(self->holders); ++i)
         DestroyObject(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->holders, i));
+    Skarrow_RewardRevealScreen_StopSparkles(self, nullptr);
+    if (!Alive(self))
+        return;
     EnableCollider(self->continueCollider, true);
     EnableCollider(self->openCollider, false);
     SetActive(self->statusPanel, false);
@@ -614,6 +784,15 @@ extern "C" void Skarrow_RewardRevealScreen_OpenStorePopup(Screen* self, int32_t 
         return;
     }
     SetActive(self->codePanel, false);
+    const char* values[] = {"coins", "boxes", "special"};
+    Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("Reward_StoreButton"), QORV_STRING("button"),
+                                      qorv::codegen::NewString(values[which]), nullptr);
+    if (which > 0)
+        Skarrow_AnalyticsTracker_LogEventName(which == 1 ? QORV_STRING("Reward_BoxStoreOpened")
+                                                         : QORV_STRING("Reward_SpecialStoreOpened"),
+                                              nullptr);
+    if (!Alive(self))
+        return;
     QorvString* names[] = {QORV_STRING("CoinStorePopup"), QORV_STRING("BoxStorePopup"), QORV_STRING("SpecialStorePopup")};
     if (Skarrow_ScreenController_t* controller = Controller())
         Skarrow_ScreenController_PushPopup(controller, names[which], nullptr);
@@ -621,6 +800,12 @@ extern "C" void Skarrow_RewardRevealScreen_OpenStorePopup(Screen* self, int32_t 
         return;
     for (int32_t i = 0; i < self->rewardCount; ++i)
         SetActive(ModelAt(self, i), false);
+    if (Alive(self->particles))
+    {
+        Skarrow_FadingParticleEffect_Stop(self->particles, nullptr);
+        if (Alive(self->particles))
+            SetActive(SkarrowUI::GameObjectOf(self->particles), false);
+    }
     EnableCollider(self->openCollider, false);
     EnableCollider(self->continueCollider, false);
     if (Alive(self->statusLabel))
@@ -660,6 +845,12 @@ extern "C" void Skarrow_RewardRevealScreen_RestoreAfterPopup(Screen* self, const
     NullCheck(self);
     for (int32_t i = 0; i < self->rewardCount; ++i)
         SetActive(ModelAt(self, i), true);
+    if (Alive(self->particles))
+    {
+        SetActive(SkarrowUI::GameObjectOf(self->particles), true);
+        if (Record* current = CurrentReward(self))
+            Skarrow_RewardRevealScreen_PlayBoxParticles(self, current->kind, nullptr);
+    }
     EnableCollider(self->openCollider, true);
     EnableCollider(self->continueCollider, true);
     if (Alive(self->statusLabel))

@@ -6,13 +6,18 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Screens/RewardRevealSteps.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DoubleRewardOffer.h"
+#include "Skarrow/FadingParticleEffect.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
@@ -21,8 +26,10 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Quaternion.h"
 #include "VexelEngine/Random.h"
@@ -46,6 +53,34 @@ constexpr int32_t kLargeBoxCounter = 35;
 constexpr int32_t kSpaceSelf = 1;
 constexpr float kPunchDuration = 0.0875f;
 constexpr float kPunchHold = 1.5f;
+constexpr int32_t kSparkleCount = 12;
+constexpr int32_t kSparkleSpeedMin = 600;
+constexpr int32_t kSparkleSpeedMax = 2000;
+constexpr float kSparkleBottom = -225.0f;
+constexpr float kSparkleTop = 700.0f;
+
+// The board's name text, a space and text 1385; a board the catalogue does not hold is logged and
+// shows text 1385 alone.
+QorvString* BoardText(int32_t board, QorvClass* catalogueClass)
+{
+    using BoardMapOps =
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Skarrow_BoardId_Skarrow_BoardItem_t, int32_t,
+                                    Skarrow_BoardItem_t*>;
+    QorvString* suffix = Skarrow_Strings_Get(kBoardSuffixText, nullptr);
+    Skarrow_BoardItem_t* item = nullptr;
+    auto* boards = Skarrow_ItemCatalogue_Statics(catalogueClass)->Boards;
+    if (boards == nullptr || !BoardMapOps::TryGetValue(boards, board, &item) || item == nullptr)
+    {
+        LogError("RewardRevealScreen: board " + std::to_string(board) + " is not in the catalogue; its card shows no name");
+        return suffix;
+    }
+    QorvString* name = Skarrow_Strings_Get(item->nameTextId, nullptr);
+    std::u16string text(name != nullptr ? qorv::codegen::StringView(name) : std::u16string_view());
+    text += u" ";
+    if (suffix != nullptr)
+        text += qorv::codegen::StringView(suffix);
+    return qorv::codegen::NewString(qorv::utils::StringUtils::Utf16ToUtf8(text).c_str());
+}
 
 float Delta()
 {
@@ -262,8 +297,9 @@ extern "C" QorvObject* Skarrow_RewardRevealScreen_ApplyDouble(Screen* self, Reco
     return reinterpret_cast<QorvObject*>(routine);
 }
 
-extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward, Card* card, const QorvMethod*)
+extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward, Card* card, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_ShowCard);
     NullCheck(self);
     if (reward == nullptr || !Alive(card))
         return;
@@ -303,7 +339,7 @@ extern "C" void Skarrow_RewardRevealScreen_ShowCard(Screen* self, Record* reward
         Skarrow_RewardCard_ShowKeys(card, reward->amount, false, nullptr);
         break;
     case 7:
-        Skarrow_RewardCard_ShowBoard(card, Skarrow_Strings_Get(kBoardSuffixText, nullptr), nullptr);
+        Skarrow_RewardCard_ShowBoard(card, BoardText(reward->board, QORV_CLASS("Skarrow.ItemCatalogue")), nullptr);
         break;
     case 8:
     {
@@ -436,6 +472,22 @@ extern "C" QorvObject* Skarrow_RewardRevealScreen_Punch(Screen* self, VexelEngin
     QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_Punch);
     return reinterpret_cast<QorvObject*>(NewEffect(self, kPunch, TransformOfObject(target), kPunchDuration,
                                                    QORV_CLASS("Skarrow.RewardEffectRoutine")));
+}
+
+extern "C" QorvObject* Skarrow_RewardRevealScreen_Sparkles(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_Sparkles);
+    return reinterpret_cast<QorvObject*>(NewEffect(self, kSparkles, nullptr, 0.0f, QORV_CLASS("Skarrow.RewardEffectRoutine")));
+}
+
+extern "C" QorvObject* Skarrow_RewardRevealScreen_DelayedSound(Screen* self, float delay, VexelEngine_AudioClip_t* clip,
+                                                              float volume, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_DelayedSound);
+    Effect* effect = NewEffect(self, kDelayedSound, clip, delay, QORV_CLASS("Skarrow.RewardEffectRoutine"));
+    effect->waitLeft = delay;
+    effect->toValue = volume;
+    return reinterpret_cast<QorvObject*>(effect);
 }
 
 extern "C" void Skarrow_RewardEffectRoutine_ctor(Effect* self, Screen* screen, int32_t kind, const QorvMethod*)
@@ -648,6 +700,120 @@ bool StepPunch(Effect* self)
     }
     return true;
 }
+
+// One sparkle drawn anew from its speed: alpha and scale grow with it.
+void DrawSparkle(Screen* screen, Skarrow_UISprite_t* sprite, float speed)
+{
+    auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(sprite);
+    qorv::codegen::CallVirtual<void>(widget, Skarrow_UIWidget_MakePixelPerfect_Slot);
+    if (!Alive(sprite) || !Alive(screen))
+        return;
+    Skarrow_UIWidget_set_color(widget, screen->sparkleColour, nullptr);
+    const float share = speed / static_cast<float>(kSparkleSpeedMax);
+    Skarrow_UIWidget_set_alpha(widget, RevealLerp(0.3f, 0.9f, share), nullptr);
+    VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(sprite);
+    const Vector3f scale = VexelEngine_Transform_get_localScale(transform, nullptr);
+    const float factor = RevealLerp(0.5f, 1.0f, share);
+    VexelEngine_Transform_set_localScale(transform, Vector3f(scale.x * factor, scale.y * factor, scale.z), nullptr);
+}
+
+float SparkleSpeed()
+{
+    return static_cast<float>(VexelEngine_Random_Range_Int32_Int32(kSparkleSpeedMin, kSparkleSpeedMax, nullptr));
+}
+
+float SparkleX()
+{
+    return VexelEngine_Random_Range_Single_Single_Wrapper(-150.0f, 150.0f, nullptr);
+}
+
+// The first frame makes the sprites (the sparkle sound, the old sprites gone); every later frame
+// lifts each by its speed and respawns the ones above the top at the bottom.
+bool StepSparkles(Effect* self, QorvClass* spriteClass, QorvClass* speedClass, QorvString* spriteName)
+{
+    Screen* screen = self->screen;
+    if (!Alive(screen))
+        return false;
+    if (self->state == 0)
+    {
+        self->state = 1;
+        screen->sparklesRunning = true;
+        Skarrow_RewardRevealScreen_PlayScreenSound(screen, screen->soundSparkles, nullptr);
+        if (!Alive(screen))
+            return false;
+        QorvArray* old = screen->sparkles;
+        screen->sparkles = nullptr;
+        for (int32_t i = 0; old != nullptr && i < qorv::codegen::ArrayLength(old); ++i)
+            if (auto* sprite = qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(old, i); Alive(sprite))
+            {
+                SetActive(SkarrowUI::GameObjectOf(sprite), false);
+                DestroyObject(SkarrowUI::GameObjectOf(sprite));
+            }
+        if (!Alive(screen->sparkleParent))
+            return true;
+        QorvArray* sprites = qorv::codegen::NewArray(spriteClass, kSparkleCount);
+        QorvArray* speeds = qorv::codegen::NewArray(speedClass, kSparkleCount);
+        screen->sparkles = sprites;
+        screen->sparkleSpeeds = speeds;
+        for (int32_t i = 0; i < kSparkleCount; ++i)
+        {
+            const float speed = SparkleSpeed();
+            qorv::codegen::ArrayElement<float>(speeds, i) = speed;
+            Skarrow_UISprite_t* sprite = Skarrow_PLIXTools_AddWidget__Skarrow_UISprite(screen->sparkleParent, nullptr);
+            if (!Alive(screen) || !Alive(sprite))
+                return Alive(screen);
+            qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(sprites, i) = sprite;
+            Skarrow_UISprite_set_atlas(sprite, screen->sparkleAtlas, nullptr);
+            Skarrow_UISprite_set_spriteName(sprite, spriteName, nullptr);
+            DrawSparkle(screen, sprite, speed);
+            if (!Alive(screen) || !Alive(sprite))
+                return Alive(screen);
+            VexelEngine_Transform_set_localPosition(
+                SkarrowUI::TransformOf(sprite),
+                Vector3f(SparkleX(), VexelEngine_Random_Range_Single_Single_Wrapper(kSparkleBottom, kSparkleTop, nullptr),
+                         0.0f),
+                nullptr);
+        }
+        return true;
+    }
+    QorvArray* sprites = screen->sparkles;
+    QorvArray* speeds = screen->sparkleSpeeds;
+    if (sprites == nullptr || speeds == nullptr)
+        return true;
+    const int32_t count = std::min(qorv::codegen::ArrayLength(sprites), qorv::codegen::ArrayLength(speeds));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* sprite = qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(sprites, i);
+        if (!Alive(sprite))
+            continue;
+        VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(sprite);
+        Vector3f position = VexelEngine_Transform_get_localPosition(transform, nullptr);
+        if (position.y > kSparkleTop)
+        {
+            const float speed = SparkleSpeed();
+            qorv::codegen::ArrayElement<float>(speeds, i) = speed;
+            DrawSparkle(screen, sprite, speed);
+            if (!Alive(screen) || !Alive(sprite))
+                return Alive(screen);
+            position = Vector3f(SparkleX(), kSparkleBottom, position.z);
+        }
+        else
+            position.y += qorv::codegen::ArrayElement<float>(speeds, i) * Delta();
+        VexelEngine_Transform_set_localPosition(transform, position, nullptr);
+    }
+    return true;
+}
+
+bool StepDelayedSound(Effect* self)
+{
+    self->waitLeft -= Delta();
+    if (self->waitLeft > 0.0f)
+        return true;
+    if (Alive(self->target))
+        Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single(reinterpret_cast<VexelEngine_AudioClip_t*>(self->target),
+                                                                 self->toValue, nullptr);
+    return false;
+}
 } // namespace
 
 extern "C" bool Skarrow_RewardEffectRoutine_MoveNext(Effect* self, const QorvMethod* method)
@@ -701,6 +867,12 @@ extern "C" bool Skarrow_RewardEffectRoutine_MoveNext(Effect* self, const QorvMet
         break;
     case kPunch:
         running = StepPunch(self);
+        break;
+    case kSparkles:
+        running = StepSparkles(self, QORV_CLASS("Skarrow.UISprite"), QORV_CLASS("System.Single"), QORV_STRING("Sparkle"));
+        break;
+    case kDelayedSound:
+        running = StepDelayedSound(self);
         break;
     default:
         break;
@@ -931,6 +1103,9 @@ StepResult RevealStep(Reveal* self, const RevealClasses& classes)
         DestroyObject(self->icon);
         DestroyObject(self->card);
         DestroyObject(ModelAt(screen, screen->currentIndex));
+        if (Alive(screen->kind9Panel))
+            DestroyObject(SkarrowUI::GameObjectOf(screen->kind9Panel));
+        screen->kind9Panel = nullptr;
         Skarrow_RewardRevealScreen_ShowNextOrClose(screen, nullptr);
         return kEnd;
     }
@@ -952,6 +1127,9 @@ StepResult NextStep(Reveal* self)
         if (!Alive(screen))
             return kEnd;
         Skarrow_RewardRevealScreen_ArrangeButtons(screen, reward->kind, nullptr);
+        Skarrow_RewardRevealScreen_PlayBoxParticles(screen, reward->kind, nullptr);
+        if (!Alive(screen))
+            return kEnd;
         EnableCollider(screen->openCollider, false);
         VexelEngine_GameObject_t* model = ModelAt(screen, screen->currentIndex);
         if (model == nullptr)
@@ -987,6 +1165,9 @@ StepResult DoubleStep(Reveal* self)
     {
     case 0:
         self->coinsBefore = Coins();
+        Skarrow_RewardRevealScreen_StopSparkles(screen, nullptr);
+        if (!Alive(screen))
+            return kEnd;
         if (flash == nullptr)
             return kGoOn;
         Skarrow_UIWidget_set_color(flash, screen->clearWhite, nullptr);
@@ -1001,14 +1182,29 @@ StepResult DoubleStep(Reveal* self)
         }
         if (Alive(self->cardView))
             Skarrow_RewardCard_ShowDoubled(self->cardView, reward, nullptr);
+        Skarrow_RewardRevealScreen_PlayScreenSound(screen, screen->soundGoal, nullptr);
+        if (!Alive(screen))
+            return kEnd;
         Skarrow_RewardRevealScreen_GrantReward(screen, reward, false, nullptr);
         if (!Alive(screen))
             return kEnd;
+        if (Alive(screen->particles))
+            Skarrow_FadingParticleEffect_Play(screen->particles, nullptr);
         if (flash != nullptr)
             Start(screen, Skarrow_RewardRevealScreen_ChangeColour(screen, flash, Skarrow_UIWidget_get_color(flash, nullptr),
                                                                   screen->clearWhite, 0.4f, false, nullptr));
         return self->mode == 4 ? kEnd : kGoOn;
     case 2:
+        if (self->mode == kDoubleCoins)
+        {
+            Start(screen, Skarrow_RewardRevealScreen_DelayedSound(
+                              screen, Skarrow_RewardRevealScreen_CountUpDuration(2 * reward->amount, reward->amount, 0.5f, nullptr),
+                              screen->doubleSound, 0.7f, nullptr));
+            if (!Alive(screen))
+                return kEnd;
+        }
+        else if (Alive(screen->doubleSound))
+            Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single(screen->doubleSound, 0.7f, nullptr);
         if (self->mode == kDoubleCoins)
             return WaitFor(self, Skarrow_RewardRevealScreen_CountUp(
                                      screen, self->coinsBefore, 2 * reward->amount, self->cardView,

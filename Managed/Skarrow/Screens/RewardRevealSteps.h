@@ -43,6 +43,8 @@ enum EffectKind : int32_t
     kWaitForTap,
     kCountUp,
     kPunch,
+    kSparkles,
+    kDelayedSound,
 };
 
 // The modes of RewardRevealRoutine.

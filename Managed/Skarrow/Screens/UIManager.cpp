@@ -25,3 +25,10 @@ extern "C" void Skarrow_UIManager_SelectBoard(int32_t board, const QorvMethod*)
 {
     Skarrow_PlayerProfile_set_SelectedBoard(Skarrow_PlayerProfile_get_Instance(nullptr), board, nullptr);
 }
+
+extern "C" int32_t Skarrow_UIManager_GetBoxVariant(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIManager_GetBoxVariant);
+    const int32_t chosen = Skarrow_UIManager_Statics(QORV_CLASS("Skarrow.UIManager"))->boxVariant;
+    return chosen == 0 ? 1 : chosen;
+}

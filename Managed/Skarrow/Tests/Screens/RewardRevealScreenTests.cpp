@@ -19,6 +19,11 @@
 #include "Platform/Plugins/SupersonicBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/DoubleRewardOffer.h"
+#include "Skarrow/FadingParticleEffect.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/UISprite.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Skarrow/SupersonicAds.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -26,7 +31,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DebugFlags.h"
@@ -43,6 +50,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
 #include "TestSupport/LogCapture.h"
@@ -165,6 +173,12 @@ protected:
         card->codeLabel = Label("CodeLine", prefab);
         return prefab;
     }
+    VexelEngine_GameObject_t* ParticlesPrefab(const char* name)
+    {
+        GameObject* prefab = Make(name);
+        AddScript<Skarrow_FadingParticleEffect_t>(prefab, GameClass("FadingParticleEffect"));
+        return Managed<VexelEngine_GameObject_t>(prefab);
+    }
     void BuildScreen()
     {
         m_Root = MakeWithPanel("RewardReveal");
@@ -184,6 +198,9 @@ protected:
         m_Screen->statusLabel = Label("Status", m_Root);
         m_Screen->coinBarLabel = Label("CoinBar", m_Root);
         m_Screen->flashWidget = reinterpret_cast<Skarrow_UIWidget_t*>(Label("Flash", m_Root));
+        m_Screen->particlesPrefab = ParticlesPrefab("BoxParticles");
+        m_Screen->goalParticlesPrefab = ParticlesPrefab("GoalParticles");
+        m_Screen->sparkleParent = Managed<VexelEngine_GameObject_t>(MakeWithPanel("Sparkles", m_Root));
         Skarrow_RewardRevealScreen_Setup(m_Screen, nullptr);
     }
 
@@ -817,5 +834,244 @@ TEST_F(RewardReveal, TheDebugGrantOfARefusedRecordGrantsNothing)
     const bool shown[] = {true, false, false, false, false};
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(groups[i]->IsActive(), shown[i]) << i;
+}
+} // namespace
+
+namespace
+{
+// The particle group put into the first holder plays (after its warm-up) for the kinds that want it
+// and stops for the others; without a particle prefab the reveal logs and goes on.
+TEST_F(RewardReveal, TheBoxParticlesPlayForTheKindsThatWantThem)
+{
+    const struct
+    {
+        int32_t kind;
+        bool playing;
+    } cases[] = {{1, false}, {2, true}, {4, true}, {5, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ClearPending();
+        AddPending(c.kind, 6, 1);
+        Show();
+        ASSERT_TRUE(SkarrowUI::Alive(m_Screen->particles));
+        EXPECT_EQ(Skarrow_FadingParticleEffect_get_IsPlaying(m_Screen->particles, nullptr), c.playing);
+        VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(m_Screen->particles);
+        auto* holder = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Screen->holders, 0);
+        EXPECT_EQ(VexelEngine_Transform_get_parent(transform, nullptr),
+                  VexelEngine_GameObject_get_transform_Wrapper(holder, nullptr));
+        const Vector3f at = VexelEngine_Transform_get_localPosition(transform, nullptr);
+        EXPECT_FLOAT_EQ(at.z, 180.0f);
+        Skarrow_RewardRevealScreen_Hide(m_Screen, nullptr);
+    }
+    ClearPending();
+    AddPending(1, 6, 1);
+    m_Screen->goalParticlesPrefab = nullptr;
+    LogCapture log;
+    Show();
+    EXPECT_TRUE(log.Contains("a particle prefab is not set"));
+    EXPECT_EQ(m_Screen->particles, nullptr);
+    log.Clear();
+    RevealOne();
+    EXPECT_EQ(Pending(), 0) << "the reveal goes on without particles";
+}
+
+// Kinds 3 to 6 start the rising sparkles: twelve sprites in the area that rise by their speed and
+// come back at the bottom above the top; stopping them ends the routine and removes the sprites.
+TEST_F(RewardReveal, SparklesRiseForKindsThreeToSixAndStopWithTheirSprites)
+{
+    AddPending(4, 6, 1);
+    // The routine's first step, run as it starts, makes the sprites in the area.
+    Show();
+    ASSERT_TRUE(m_Screen->sparklesRunning);
+    ASSERT_NE(m_Screen->sparkles, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(m_Screen->sparkles), 12);
+    auto sprite = [&](int32_t i) { return qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(m_Screen->sparkles, i); };
+    auto position = [&](int32_t i) {
+        return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(sprite(i)), nullptr);
+    };
+    std::vector<float> before;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        ASSERT_TRUE(SkarrowUI::Alive(sprite(i)));
+        EXPECT_EQ(VexelEngine_Transform_get_parent(SkarrowUI::TransformOf(sprite(i)), nullptr),
+                  VexelEngine_GameObject_get_transform_Wrapper(m_Screen->sparkleParent, nullptr));
+        const float speed = qorv::codegen::ArrayElement<float>(m_Screen->sparkleSpeeds, i);
+        EXPECT_GE(speed, 600.0f);
+        EXPECT_LT(speed, 2000.0f);
+        EXPECT_NEAR(Skarrow_UIWidget_get_alpha(reinterpret_cast<Skarrow_UIWidget_t*>(sprite(i)), nullptr),
+                    0.3f + 0.6f * speed / 2000.0f, 1e-4f);
+        const Vector3f at = position(i);
+        EXPECT_GE(at.x, -150.0f);
+        EXPECT_LE(at.x, 150.0f);
+        EXPECT_GE(at.y, -225.0f);
+        EXPECT_LE(at.y, 700.0f);
+        before.push_back(at.y);
+    }
+    VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(sprite(0)), Vector3f(10.0f, 701.0f, 0.0f), nullptr);
+    before[0] = 701.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(position(0).y, -225.0f) << "a sparkle above the top comes back at the bottom";
+    for (int32_t i = 1; i < 12; ++i)
+    {
+        if (before[i] <= 700.0f)
+        {
+            EXPECT_GT(position(i).y, before[i]) << i;
+        }
+    }
+    QorvArray* sprites = m_Screen->sparkles;
+    Skarrow_RewardRevealScreen_StopSparkles(m_Screen, nullptr);
+    EXPECT_FALSE(m_Screen->sparklesRunning);
+    EXPECT_EQ(m_Screen->sparkles, nullptr);
+    Frames(3);
+    EXPECT_EQ(m_Screen->sparkles, nullptr) << "the routine stopped by its name makes no new sprites";
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_FALSE(SkarrowUI::Alive(qorv::codegen::ArrayElement<Skarrow_UISprite_t*>(sprites, i))) << i;
+}
+
+TEST_F(RewardReveal, ABoxOfKindOneStartsNoSparkles)
+{
+    AddPending(1, 6, 1);
+    Show();
+    Frames(2);
+    EXPECT_FALSE(m_Screen->sparklesRunning);
+    EXPECT_EQ(m_Screen->sparkles, nullptr);
+}
+
+// The delayed sound plays its clip through the toolkit's sound operation once its delay has passed
+// in game time, not before.
+TEST_F(RewardReveal, TheDelayedSoundPlaysAfterItsDelay)
+{
+    auto* clip = static_cast<AudioClip*>(
+        Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->m_Length = 1.0f;
+    clip->m_Frequency = 44100;
+    auto* managedClip = reinterpret_cast<VexelEngine_AudioClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+    auto* tools = Skarrow_PLIXTools_Statics(GameClass("PLIXTools"));
+    tools->mLastClip = nullptr;
+    auto* routine = reinterpret_cast<Skarrow_RewardEffectRoutine_t*>(
+        Skarrow_RewardRevealScreen_DelayedSound(m_Screen, 0.5f, managedClip, 0.7f, nullptr));
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(m_Screen), reinterpret_cast<QorvObject*>(routine), nullptr);
+    Frames(5);
+    EXPECT_EQ(tools->mLastClip, nullptr) << "not before the delay";
+    Frames(8);
+    EXPECT_EQ(tools->mLastClip, managedClip);
+    EXPECT_LT(routine->state, 0) << "the routine ends after the sound";
+    tools->mLastClip = nullptr;
+    DestroyObjectImmediate(clip);
+}
+
+// The shown rewards of kinds 1, 2 and 12 and the store buttons report their analytics events.
+TEST_F(RewardReveal, ShownBoxesAndStoreButtonsReportTheirEvents)
+{
+    SkarrowAnalyticsRecording::Start();
+    AddPending(1, 6, 1);
+    AddPending(2, 6, 1);
+    AddPending(7, 6, 1);
+    Show();
+    Skarrow_RewardRevealScreen_OpenStorePopup(m_Screen, 1, nullptr);
+    std::vector<std::string> events;
+    for (const std::string& event : SkarrowAnalyticsRecording::Events())
+        if (event.find("Reward_") != std::string::npos)
+            events.push_back(event);
+    const std::vector<std::string> expected = {"LogEvent(Reward_SmallBox)", "LogEvent(Reward_LargeBox)",
+                                               "LogEvent(Reward_StoreButton, {\"button\":\"boxes\"})",
+                                               "LogEvent(Reward_BoxStoreOpened)"};
+    EXPECT_EQ(events, expected);
+    AnalyticsBridgeRecord::Clear();
+}
+} // namespace
+
+namespace
+{
+// A board reward's card names the board: its name text, a space and text 1385 in text 872; a
+// board the catalogue does not hold logs and shows text 1385 alone.
+TEST_F(RewardReveal, ABoardCardNamesTheBoard)
+{
+    Card* card = nullptr;
+    GameObject* made = MakeCardPrefab(&card);
+    ASSERT_NE(card, nullptr);
+    (void)made;
+    Record* reward = NewRecord(1, 7, 1);
+    reward->board = 20;
+    Skarrow_RewardRevealScreen_ShowCard(m_Screen, reward, card, nullptr);
+    using BoardMapOps =
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Skarrow_BoardId_Skarrow_BoardItem_t, int32_t,
+                                    Skarrow_BoardItem_t*>;
+    Skarrow_BoardItem_t* item =
+        BoardMapOps::Get(Skarrow_ItemCatalogue_Statics(GameClass("ItemCatalogue"))->Boards, 20);
+    ASSERT_NE(item, nullptr);
+    const std::string name = Localized(item->nameTextId) + " " + Localized(1385);
+    EXPECT_EQ(LabelText(card->mainLabel), Replace(Localized(872), "{0}", name));
+    reward->board = 9999;
+    LogCapture log;
+    Skarrow_RewardRevealScreen_ShowCard(m_Screen, reward, card, nullptr);
+    EXPECT_TRUE(log.Contains("board 9999 is not in the catalogue"));
+    log.Clear();
+    EXPECT_EQ(LabelText(card->mainLabel), Replace(Localized(872), "{0}", Localized(1385)));
+}
+} // namespace
+
+namespace
+{
+// A kind-6 reward shows the box of the current variant; a variant outside 1 to 3 logs and shows
+// the first.
+TEST_F(RewardReveal, AKindSixRewardShowsTheBoxOfTheCurrentVariant)
+{
+    GameObject* boxes[3] = {Make("VariantBox1"), Make("VariantBox2"), Make("VariantBox3")};
+    m_Screen->variantBoxPrefab1 = Managed<VexelEngine_GameObject_t>(boxes[0]);
+    m_Screen->variantBoxPrefab2 = Managed<VexelEngine_GameObject_t>(boxes[1]);
+    m_Screen->variantBoxPrefab3 = Managed<VexelEngine_GameObject_t>(boxes[2]);
+    auto* manager = Skarrow_UIManager_Statics(GameClass("UIManager"));
+    const struct
+    {
+        int32_t variant;
+        const char* shown;
+        bool logged;
+    } cases[] = {{0, "VariantBox1", false}, {2, "VariantBox2", false}, {3, "VariantBox3", false}, {7, "VariantBox1", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        manager->boxVariant = c.variant;
+        ClearPending();
+        AddPending(6, 6, 1);
+        LogCapture log;
+        Show();
+        EXPECT_EQ(log.Contains("box variant is none of 1, 2, 3"), c.logged);
+        log.Clear();
+        auto* model = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Screen->models, 0);
+        ASSERT_TRUE(SkarrowUI::Alive(model));
+        EXPECT_EQ(Utf8(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(model), nullptr))
+                      .rfind(c.shown, 0),
+                  0u);
+        Skarrow_RewardRevealScreen_Hide(m_Screen, nullptr);
+    }
+    manager->boxVariant = 0;
+}
+} // namespace
+
+namespace
+{
+// A kind-9 reward shows its panel on the overlay layer while it is revealed; the continue tap
+// removes the panel with the reward.
+TEST_F(RewardReveal, AKindNineRewardShowsItsPanelUntilItIsDone)
+{
+    GameObject* prefab = Make("Kind9PanelPrefab");
+    m_Screen->kind9PanelPrefab =
+        reinterpret_cast<VexelEngine_Component_t*>(AddScript<Skarrow_UILabel_t>(prefab, GameClass("UILabel")));
+    AddPending(9, 6, 1);
+    Show();
+    ASSERT_TRUE(SkarrowUI::Alive(m_Screen->kind9Panel));
+    VexelEngine_GameObject_t* panel = SkarrowUI::GameObjectOf(m_Screen->kind9Panel);
+    EXPECT_NE(panel, SkarrowUI::GameObjectOf(m_Screen->kind9PanelPrefab)) << "an instance, not the prefab";
+    EXPECT_EQ(VexelEngine_Transform_get_parent(VexelEngine_GameObject_get_transform_Wrapper(panel, nullptr), nullptr),
+              SkarrowUI::TransformOf(m_Screen));
+    ASSERT_TRUE(RunUntil([&] { return m_Screen->waitingForTap; }));
+    Skarrow_RewardRevealScreen_OnContinueTapped(m_Screen, nullptr);
+    Frames(2);
+    EXPECT_EQ(m_Screen->kind9Panel, nullptr);
+    EXPECT_FALSE(SkarrowUI::Alive(panel));
+    EXPECT_EQ(Pending(), 0);
 }
 } // namespace
