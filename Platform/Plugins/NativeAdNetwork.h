@@ -50,7 +50,7 @@ void AnswerLoadFromThreads(int32_t uniqueId, int threads);
 void HoldAnswers();
 void ReleaseAnswers();
 int HeldAnswers();
-// Joins every answer thread started so far.
+// Joins every answer thread started before the call.
 void WaitForAnswers();
 // Waits for the answers, then forgets objects, content, errors and calls; ids start again at 1.
 void Reset();

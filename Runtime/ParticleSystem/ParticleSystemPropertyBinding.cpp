@@ -48,7 +48,7 @@ enum PropertyKind : uint8_t
 };
 
 // One property: its index in its class, name, value kind, mapping and field.
-struct PropertySpec
+struct PropertyField
 {
     int32_t index;
     const char* name;
@@ -68,38 +68,38 @@ uint8_t& ColorChannel(ColorRGBA32& c, int32_t channel)
     return channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : c.a;
 }
 
-float ReadSpec(const PropertySpec& spec, ParticleSystem& system)
+float ReadField(const PropertyField& entry, ParticleSystem& system)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
     case kPropertyCurve:
-        return static_cast<MinMaxCurve*>(spec.field(system))->scalar;
+        return static_cast<MinMaxCurve*>(entry.field(system))->scalar;
     case kPropertyFloat:
-        return *static_cast<float*>(spec.field(system));
+        return *static_cast<float*>(entry.field(system));
     case kPropertyBool:
-        return *static_cast<bool*>(spec.field(system)) ? 1.0f : 0.0f;
+        return *static_cast<bool*>(entry.field(system)) ? 1.0f : 0.0f;
     case kPropertyInt:
-        return float(*static_cast<int32_t*>(spec.field(system)));
+        return float(*static_cast<int32_t*>(entry.field(system)));
     case kPropertyColorByte:
-        return float(ColorChannel(*static_cast<ColorRGBA32*>(spec.field(system)), spec.channel));
+        return float(ColorChannel(*static_cast<ColorRGBA32*>(entry.field(system)), entry.channel));
     case kPropertyMainSetting:
     {
         const ParticleSystemSettings& settings = system.GetSettings();
-        return spec.channel == 0 ? (settings.looping ? 1.0f : 0.0f)
-                                 : spec.channel == 1 ? settings.simulationSpeed : settings.startDelay.scalar;
+        return entry.channel == 0 ? (settings.looping ? 1.0f : 0.0f)
+                                 : entry.channel == 1 ? settings.simulationSpeed : settings.startDelay.scalar;
     }
     }
     return 0.0f;
 }
 
-void WriteSpec(const PropertySpec& spec, ParticleSystem& system, float value)
+void WriteField(const PropertyField& entry, ParticleSystem& system, float value)
 {
-    if (spec.kind == kPropertyMainSetting)
+    if (entry.kind == kPropertyMainSetting)
     {
         ParticleSystemSettings& settings = system.GetSettings();
-        if (spec.channel == 0)
+        if (entry.channel == 0)
             settings.looping = value != 0.0f;
-        else if (spec.channel == 1)
+        else if (entry.channel == 1)
             settings.simulationSpeed = value;
         else
         {
@@ -110,31 +110,31 @@ void WriteSpec(const PropertySpec& spec, ParticleSystem& system, float value)
     }
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->SyncJobs(true);
-    switch (spec.kind)
+    switch (entry.kind)
     {
     case kPropertyCurve:
     {
-        auto* curve = static_cast<MinMaxCurve*>(spec.field(system));
+        auto* curve = static_cast<MinMaxCurve*>(entry.field(system));
         curve->scalar = value;
         curve->BuildOptimizedCurves();
         break;
     }
     case kPropertyFloat:
-        *static_cast<float*>(spec.field(system)) = value;
+        *static_cast<float*>(entry.field(system)) = value;
         break;
     case kPropertyBool:
-        *static_cast<bool*>(spec.field(system)) = value != 0.0f;
+        *static_cast<bool*>(entry.field(system)) = value != 0.0f;
         break;
     case kPropertyInt:
         // Out-of-range and NaN values stop at the ends of the type instead of being undefined.
-        *static_cast<int32_t*>(spec.field(system)) =
+        *static_cast<int32_t*>(entry.field(system)) =
             std::isnan(value) ? 0 : int32_t(std::clamp(value, -2147483520.0f, 2147483520.0f));
         break;
     case kPropertyColorByte:
     {
         // A channel holds 0..255: larger values stop at 255 instead of wrapping round.
         const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 255.0f);
-        ColorChannel(*static_cast<ColorRGBA32*>(spec.field(system)), spec.channel) = uint8_t(clamped);
+        ColorChannel(*static_cast<ColorRGBA32*>(entry.field(system)), entry.channel) = uint8_t(clamped);
         break;
     }
     case kPropertyMainSetting:
@@ -143,38 +143,38 @@ void WriteSpec(const PropertySpec& spec, ParticleSystem& system, float value)
 }
 
 // A module's binding class over its property table.
-template <const PropertySpec* Specs, size_t Count>
+template <const PropertyField* Fields, size_t Count>
 class ModulePropertyBindings : public IParticleSystemModulePropertyBindings
 {
 public:
     void AddBindings(dynamic_array<PropertyBindingEntry>& list) const override
     {
         for (size_t k = 0; k < Count; ++k)
-            list.push_back(PropertyBindingEntry{ComputeCRC32(Specs[k].name), this, Specs[k].typeId, Specs[k].index});
+            list.push_back(PropertyBindingEntry{ComputeCRC32(Fields[k].name), this, Fields[k].typeId, Fields[k].index});
     }
     float GetValue(ParticleSystem& system, int32_t index) const override
     {
-        const PropertySpec* spec = Find(index);
-        return spec != nullptr ? ReadSpec(*spec, system) : 0.0f;
+        const PropertyField* entry = Find(index);
+        return entry != nullptr ? ReadField(*entry, system) : 0.0f;
     }
     void SetValue(ParticleSystem& system, int32_t index, float value) const override
     {
-        if (const PropertySpec* spec = Find(index))
-            WriteSpec(*spec, system, value);
+        if (const PropertyField* entry = Find(index))
+            WriteField(*entry, system, value);
     }
 
 private:
-    static const PropertySpec* Find(int32_t index)
+    static const PropertyField* Find(int32_t index)
     {
         for (size_t k = 0; k < Count; ++k)
-            if (Specs[k].index == index)
-                return &Specs[k];
+            if (Fields[k].index == index)
+                return &Fields[k];
         return nullptr;
     }
 };
 
 // Four channels of a gradient colour, indices first .. first + 3.
-#define SK_COLOR_SPECS(first, prefix, expr)                                                               \
+#define SK_COLOR_FIELDS(first, prefix, expr)                                                               \
     {first, prefix ".r", kF, kPropertyColorByte, SK_PARTICLE_FIELD(expr), 0},                              \
         {first + 1, prefix ".g", kF, kPropertyColorByte, SK_PARTICLE_FIELD(expr), 1},                      \
         {first + 2, prefix ".b", kF, kPropertyColorByte, SK_PARTICLE_FIELD(expr), 2},                      \
@@ -182,7 +182,7 @@ private:
         first + 3, prefix ".a", kF, kPropertyColorByte, SK_PARTICLE_FIELD(expr), 3                         \
     }
 
-constexpr PropertySpec kClampVelocitySpecs[] = {
+constexpr PropertyField kClampVelocityFields[] = {
     {0, "ClampVelocityModule.x.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetClampVelocityModule().x), 0},
     {1, "ClampVelocityModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetClampVelocityModule().y), 0},
     {2, "ClampVelocityModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetClampVelocityModule().z), 0},
@@ -190,7 +190,7 @@ constexpr PropertySpec kClampVelocitySpecs[] = {
      SK_PARTICLE_FIELD(s.GetClampVelocityModule().magnitude), 0},
     {4, "ClampVelocityModule.dampen", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetClampVelocityModule().dampen), 0},
 };
-constexpr PropertySpec kCollisionSpecs[] = {
+constexpr PropertyField kCollisionFields[] = {
     {0, "CollisionModule.m_Dampen.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetCollisionModule().dampen), 0},
     {1, "CollisionModule.m_Bounce.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetCollisionModule().bounce), 0},
     {2, "CollisionModule.m_EnergyLossOnCollision.scalar", kF, kPropertyCurve,
@@ -203,17 +203,17 @@ constexpr PropertySpec kCollisionSpecs[] = {
      SK_PARTICLE_FIELD(s.GetCollisionModule().interiorCollisions), 0},
     {7, "CollisionModule.radiusScale", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetCollisionModule().radiusScale), 0},
 };
-constexpr PropertySpec kColorBySpeedSpecs[] = {
-    SK_COLOR_SPECS(0, "ColorBySpeedModule.gradient.minColor", s.GetColorBySpeedModule().gradient.minColor),
-    SK_COLOR_SPECS(4, "ColorBySpeedModule.gradient.maxColor", s.GetColorBySpeedModule().gradient.maxColor),
+constexpr PropertyField kColorBySpeedFields[] = {
+    SK_COLOR_FIELDS(0, "ColorBySpeedModule.gradient.minColor", s.GetColorBySpeedModule().gradient.minColor),
+    SK_COLOR_FIELDS(4, "ColorBySpeedModule.gradient.maxColor", s.GetColorBySpeedModule().gradient.maxColor),
     {8, "ColorBySpeedModule.range.x", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetColorBySpeedModule().range.x), 0},
     {9, "ColorBySpeedModule.range.y", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetColorBySpeedModule().range.y), 0},
 };
-constexpr PropertySpec kColorSpecs[] = {
-    SK_COLOR_SPECS(0, "ColorModule.gradient.minColor", s.GetColorModule().gradient.minColor),
-    SK_COLOR_SPECS(4, "ColorModule.gradient.maxColor", s.GetColorModule().gradient.maxColor),
+constexpr PropertyField kColorFields[] = {
+    SK_COLOR_FIELDS(0, "ColorModule.gradient.minColor", s.GetColorModule().gradient.minColor),
+    SK_COLOR_FIELDS(4, "ColorModule.gradient.maxColor", s.GetColorModule().gradient.maxColor),
 };
-constexpr PropertySpec kEmissionSpecs[] = {
+constexpr PropertyField kEmissionFields[] = {
     {0, "EmissionModule.rateOverTime.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetEmissionModule().rateOverTime),
      0},
     {1, "EmissionModule.rateOverDistance.scalar", kF, kPropertyCurve,
@@ -232,21 +232,21 @@ constexpr PropertySpec kEmissionSpecs[] = {
     {13, "EmissionModule.time3", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetEmissionModule().burstTime[3]), 0},
     {14, "EmissionModule.m_BurstCount", kF, kPropertyInt, SK_PARTICLE_FIELD(s.GetEmissionModule().burstCount), 0},
 };
-constexpr PropertySpec kExternalForcesSpecs[] = {
+constexpr PropertyField kExternalForcesFields[] = {
     {0, "ExternalForcesModule.multiplier", kF, kPropertyFloat,
      SK_PARTICLE_FIELD(s.GetExternalForcesModule().multiplier), 0},
 };
-constexpr PropertySpec kForceSpecs[] = {
+constexpr PropertyField kForceFields[] = {
     {0, "ForceModule.x.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetForceModule().x), 0},
     {1, "ForceModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetForceModule().y), 0},
     {2, "ForceModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetForceModule().z), 0},
     {3, "ForceModule.randomizePerFrame", kB, kPropertyBool, SK_PARTICLE_FIELD(s.GetForceModule().randomizePerFrame), 0},
 };
-constexpr PropertySpec kInheritVelocitySpecs[] = {
+constexpr PropertyField kInheritVelocityFields[] = {
     {0, "InheritVelocityModule.m_Curve.scalar", kF, kPropertyCurve,
      SK_PARTICLE_FIELD(s.GetInheritVelocityModule().curve), 0},
 };
-constexpr PropertySpec kInitialSpecs[] = {
+constexpr PropertyField kInitialFields[] = {
     {0, "looping", kB, kPropertyMainSetting, nullptr, 0},
     {1, "simulationSpeed", kF, kPropertyMainSetting, nullptr, 1},
     {2, "startDelay", kF, kPropertyMainSetting, nullptr, 2},
@@ -262,14 +262,14 @@ constexpr PropertySpec kInitialSpecs[] = {
      SK_PARTICLE_FIELD(s.GetInitialModule().startRotationY), 0},
     {10, "InitialModule.startRotation.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetInitialModule().startRotation),
      0},
-    SK_COLOR_SPECS(11, "InitialModule.startColor.minColor", s.GetInitialModule().startColor.minColor),
-    SK_COLOR_SPECS(15, "InitialModule.startColor.maxColor", s.GetInitialModule().startColor.maxColor),
+    SK_COLOR_FIELDS(11, "InitialModule.startColor.minColor", s.GetInitialModule().startColor.minColor),
+    SK_COLOR_FIELDS(15, "InitialModule.startColor.maxColor", s.GetInitialModule().startColor.maxColor),
     {19, "InitialModule.randomizeRotationDirection", kF, kPropertyFloat,
      SK_PARTICLE_FIELD(s.GetInitialModule().randomizeRotationDirection), 0},
     {20, "InitialModule.gravityModifier.scalar", kF, kPropertyCurve,
      SK_PARTICLE_FIELD(s.GetInitialModule().gravityModifier), 0},
 };
-constexpr PropertySpec kLightsSpecs[] = {
+constexpr PropertyField kLightsFields[] = {
     {0, "LightsModule.ratio", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetLightsModule().ratio), 0},
     {1, "LightsModule.randomDistribution", kB, kPropertyBool, SK_PARTICLE_FIELD(s.GetLightsModule().randomDistribution),
      0},
@@ -281,7 +281,7 @@ constexpr PropertySpec kLightsSpecs[] = {
     {6, "LightsModule.intensityCurve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetLightsModule().intensityCurve),
      0},
 };
-constexpr PropertySpec kNoiseSpecs[] = {
+constexpr PropertyField kNoiseFields[] = {
     {0, "NoiseModule.strength.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetNoiseModule().strength), 0},
     {1, "NoiseModule.strengthY.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetNoiseModule().strengthY), 0},
     {2, "NoiseModule.strengthZ.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetNoiseModule().strengthZ), 0},
@@ -294,7 +294,7 @@ constexpr PropertySpec kNoiseSpecs[] = {
     {9, "NoiseModule.remapY.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetNoiseModule().remapY), 0},
     {10, "NoiseModule.remapZ.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetNoiseModule().remapZ), 0},
 };
-constexpr PropertySpec kRotationBySpeedSpecs[] = {
+constexpr PropertyField kRotationBySpeedFields[] = {
     {0, "RotationBySpeedModule.x.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationBySpeedModule().x), 0},
     {1, "RotationBySpeedModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationBySpeedModule().y), 0},
     {2, "RotationBySpeedModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationBySpeedModule().curve),
@@ -304,28 +304,28 @@ constexpr PropertySpec kRotationBySpeedSpecs[] = {
     {4, "RotationBySpeedModule.range.y", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetRotationBySpeedModule().range.y),
      0},
 };
-constexpr PropertySpec kRotationSpecs[] = {
+constexpr PropertyField kRotationFields[] = {
     {0, "RotationModule.x.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationModule().x), 0},
     {1, "RotationModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationModule().y), 0},
     {2, "RotationModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetRotationModule().curve), 0},
 };
-constexpr PropertySpec kShapeSpecs[] = {
+constexpr PropertyField kShapeFields[] = {
     {0, "ShapeModule.m_MeshMaterialIndex", kF, kPropertyInt, SK_PARTICLE_FIELD(s.GetShapeModule().meshMaterialIndex),
      0},
 };
-constexpr PropertySpec kSizeBySpeedSpecs[] = {
+constexpr PropertyField kSizeBySpeedFields[] = {
     {0, "SizeBySpeedModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().curve), 0},
     {1, "SizeBySpeedModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().y), 0},
     {2, "SizeBySpeedModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().z), 0},
     {3, "SizeBySpeedModule.range.x", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().range.x), 0},
     {4, "SizeBySpeedModule.range.y", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetSizeBySpeedModule().range.y), 0},
 };
-constexpr PropertySpec kSizeSpecs[] = {
+constexpr PropertyField kSizeFields[] = {
     {0, "SizeModule.curve.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().curve), 0},
     {1, "SizeModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().y), 0},
     {2, "SizeModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetSizeModule().z), 0},
 };
-constexpr PropertySpec kTrailSpecs[] = {
+constexpr PropertyField kTrailFields[] = {
     {0, "TrailModule.ratio", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetTrailModule().ratio), 0},
     {1, "TrailModule.lifetime.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetTrailModule().lifetime), 0},
     {2, "TrailModule.minVertexDistance", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetTrailModule().minVertexDistance),
@@ -336,56 +336,56 @@ constexpr PropertySpec kTrailSpecs[] = {
      0},
     {6, "TrailModule.inheritParticleColor", kB, kPropertyBool,
      SK_PARTICLE_FIELD(s.GetTrailModule().inheritParticleColor), 0},
-    SK_COLOR_SPECS(7, "TrailModule.colorOverLifetime.minColor", s.GetTrailModule().colorOverLifetime.minColor),
-    SK_COLOR_SPECS(11, "TrailModule.colorOverLifetime.maxColor", s.GetTrailModule().colorOverLifetime.maxColor),
+    SK_COLOR_FIELDS(7, "TrailModule.colorOverLifetime.minColor", s.GetTrailModule().colorOverLifetime.minColor),
+    SK_COLOR_FIELDS(11, "TrailModule.colorOverLifetime.maxColor", s.GetTrailModule().colorOverLifetime.maxColor),
     {15, "TrailModule.widthOverTrail.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetTrailModule().widthOverTrail),
      0},
-    SK_COLOR_SPECS(16, "TrailModule.colorOverTrail.minColor", s.GetTrailModule().colorOverTrail.minColor),
-    SK_COLOR_SPECS(20, "TrailModule.colorOverTrail.maxColor", s.GetTrailModule().colorOverTrail.maxColor),
+    SK_COLOR_FIELDS(16, "TrailModule.colorOverTrail.minColor", s.GetTrailModule().colorOverTrail.minColor),
+    SK_COLOR_FIELDS(20, "TrailModule.colorOverTrail.maxColor", s.GetTrailModule().colorOverTrail.maxColor),
 };
-constexpr PropertySpec kTriggerSpecs[] = {
+constexpr PropertyField kTriggerFields[] = {
     {0, "TriggerModule.radiusScale", kF, kPropertyFloat, SK_PARTICLE_FIELD(s.GetTriggerModule().radiusScale), 0},
 };
-constexpr PropertySpec kUVSpecs[] = {
+constexpr PropertyField kUVFields[] = {
     {0, "UVModule.frameOverTime.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetUVModule().frameOverTime), 0},
     {1, "UVModule.startFrame.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetUVModule().startFrame), 0},
 };
-constexpr PropertySpec kVelocitySpecs[] = {
+constexpr PropertyField kVelocityFields[] = {
     {0, "VelocityModule.x.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetVelocityModule().x), 0},
     {1, "VelocityModule.y.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetVelocityModule().y), 0},
     {2, "VelocityModule.z.scalar", kF, kPropertyCurve, SK_PARTICLE_FIELD(s.GetVelocityModule().z), 0},
 };
 
-#undef SK_COLOR_SPECS
+#undef SK_COLOR_FIELDS
 #undef SK_PARTICLE_FIELD
 
-template <const PropertySpec* Specs, size_t Count> using Bindings = ModulePropertyBindings<Specs, Count>;
+template <const PropertyField* Fields, size_t Count> using Bindings = ModulePropertyBindings<Fields, Count>;
 } // namespace
 
 #define SK_MODULE_BINDINGS(Name, specs)                                                                      \
     class Name final : public Bindings<specs, sizeof(specs) / sizeof(specs[0])>                              \
     {                                                                                                        \
     };
-SK_MODULE_BINDINGS(ClampVelocityModulePropertyBindings, kClampVelocitySpecs)
-SK_MODULE_BINDINGS(CollisionModulePropertyBindings, kCollisionSpecs)
-SK_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings, kColorBySpeedSpecs)
-SK_MODULE_BINDINGS(ColorModulePropertyBindings, kColorSpecs)
-SK_MODULE_BINDINGS(EmissionModulePropertyBindings, kEmissionSpecs)
-SK_MODULE_BINDINGS(ExternalForcesModulePropertyBindings, kExternalForcesSpecs)
-SK_MODULE_BINDINGS(ForceModulePropertyBindings, kForceSpecs)
-SK_MODULE_BINDINGS(InheritVelocityModulePropertyBindings, kInheritVelocitySpecs)
-SK_MODULE_BINDINGS(InitialModulePropertyBindings, kInitialSpecs)
-SK_MODULE_BINDINGS(LightsModulePropertyBindings, kLightsSpecs)
-SK_MODULE_BINDINGS(NoiseModulePropertyBindings, kNoiseSpecs)
-SK_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings, kRotationBySpeedSpecs)
-SK_MODULE_BINDINGS(RotationModulePropertyBindings, kRotationSpecs)
-SK_MODULE_BINDINGS(ShapeModulePropertyBindings, kShapeSpecs)
-SK_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings, kSizeBySpeedSpecs)
-SK_MODULE_BINDINGS(SizeModulePropertyBindings, kSizeSpecs)
-SK_MODULE_BINDINGS(TrailModulePropertyBindings, kTrailSpecs)
-SK_MODULE_BINDINGS(TriggerModulePropertyBindings, kTriggerSpecs)
-SK_MODULE_BINDINGS(UVModulePropertyBindings, kUVSpecs)
-SK_MODULE_BINDINGS(VelocityModulePropertyBindings, kVelocitySpecs)
+SK_MODULE_BINDINGS(ClampVelocityModulePropertyBindings, kClampVelocityFields)
+SK_MODULE_BINDINGS(CollisionModulePropertyBindings, kCollisionFields)
+SK_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings, kColorBySpeedFields)
+SK_MODULE_BINDINGS(ColorModulePropertyBindings, kColorFields)
+SK_MODULE_BINDINGS(EmissionModulePropertyBindings, kEmissionFields)
+SK_MODULE_BINDINGS(ExternalForcesModulePropertyBindings, kExternalForcesFields)
+SK_MODULE_BINDINGS(ForceModulePropertyBindings, kForceFields)
+SK_MODULE_BINDINGS(InheritVelocityModulePropertyBindings, kInheritVelocityFields)
+SK_MODULE_BINDINGS(InitialModulePropertyBindings, kInitialFields)
+SK_MODULE_BINDINGS(LightsModulePropertyBindings, kLightsFields)
+SK_MODULE_BINDINGS(NoiseModulePropertyBindings, kNoiseFields)
+SK_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings, kRotationBySpeedFields)
+SK_MODULE_BINDINGS(RotationModulePropertyBindings, kRotationFields)
+SK_MODULE_BINDINGS(ShapeModulePropertyBindings, kShapeFields)
+SK_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings, kSizeBySpeedFields)
+SK_MODULE_BINDINGS(SizeModulePropertyBindings, kSizeFields)
+SK_MODULE_BINDINGS(TrailModulePropertyBindings, kTrailFields)
+SK_MODULE_BINDINGS(TriggerModulePropertyBindings, kTriggerFields)
+SK_MODULE_BINDINGS(UVModulePropertyBindings, kUVFields)
+SK_MODULE_BINDINGS(VelocityModulePropertyBindings, kVelocityFields)
 #undef SK_MODULE_BINDINGS
 
 namespace

@@ -182,7 +182,7 @@ extern "C" void Skarrow_AudienceNetworkAds_Init(QorvString* placementId, const Q
                                           QORV_METHOD("Skarrow.AudienceNetworkAds::RelayFailed")));
         facade->initialized = true;
     }
-    // A second Init reaches an implementation that has no native ad object yet (its first placement
+    // A second Init reaches an implementation that has no native ad object (its first placement
     // was empty); one that has an object ignores it.
     CallInterface<void>(implementation, contract, Skarrow_IAudienceNetworkAds_Init_Slot, placementId);
 }

@@ -533,7 +533,7 @@ TEST_F(SocketCallTest, TwoFirstHandOffsStartOnePollingThread)
     ASSERT_NE(g_PollingThreadSeenBySecond.load(), nullptr);
     EXPECT_EQ(ThreadPool::GetPollingThread(), g_PollingThreadSeenBySecond.load());
     // One polling thread besides the I/O workers that ran the operations. A worker the pool has
-    // just counted may not have registered as a thread yet (or one leaving may still be listed), so
+    // just counted may not be listed as a thread at that moment (or one leaving may still be), so
     // the two counts are compared once they settle; a second polling thread never lets them agree.
     EXPECT_TRUE(Eventually([&] {
         return Thread::GetThreadCount() == threads + 1 + ThreadPool::GetThreadCount(ThreadPool::GetIOPool());
