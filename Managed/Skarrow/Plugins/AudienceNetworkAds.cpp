@@ -32,6 +32,7 @@
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Texture2D.h"
 #include "Skarrow/AudienceNetworkAds.usages.h"
 

@@ -8,7 +8,7 @@
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/BoardEvent.h"
-#include "Skarrow/BoardShopState.h"
+#include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
@@ -123,7 +123,7 @@ extern "C" void Skarrow_BoardUpgradeSelection_SetSlot(Skarrow_BoardUpgradeSelect
 extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextBoard(int32_t context, const QorvMethod*)
 {
     if (context == SkarrowBoardSelection::kShopContext)
-        return Skarrow_BoardShopState_get_Board(nullptr);
+        return Skarrow_BoardScreenState_get_currentBoard(Skarrow_BoardScreenState_get_Instance(nullptr), nullptr);
     if (context == SkarrowBoardSelection::kFeaturedContext)
         return SkarrowCallbacks::SafeInvoke<int32_t>(Skarrow_BoardUpgradeSelection_get_FeaturedBoardReader(nullptr));
     return 0;
@@ -132,7 +132,7 @@ extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextBoard(int32_t context
 extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextUpgrade(int32_t context, const QorvMethod*)
 {
     if (context == SkarrowBoardSelection::kShopContext)
-        return Skarrow_BoardShopState_get_ShownUpgrade(nullptr);
+        return Skarrow_BoardScreenState_get_selectedUpgradeSlot(Skarrow_BoardScreenState_get_Instance(nullptr), nullptr);
     if (context == SkarrowBoardSelection::kFeaturedContext)
         return SkarrowCallbacks::SafeInvoke<int32_t>(Skarrow_BoardUpgradeSelection_get_FeaturedLevelReader(nullptr));
     return 0;
@@ -151,7 +151,8 @@ extern "C" void Skarrow_BoardUpgradeSelection_PreviewContextBoard(int32_t contex
                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_PreviewContextBoard);
-    Skarrow_BoardShopState_SetBoard(Skarrow_BoardUpgradeSelection_GetContextBoard(context, nullptr), nullptr);
+    Skarrow_BoardScreenState_SetCurrentBoard(Skarrow_BoardScreenState_get_Instance(nullptr),
+                                             Skarrow_BoardUpgradeSelection_GetContextBoard(context, nullptr), nullptr);
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(
             Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPreviewed),
@@ -218,44 +219,7 @@ extern "C" void Skarrow_BoardUpgradeSelection_remove_BoardPreviewed(System_Actio
         Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPreviewed, handler);
 }
 
-// --- BoardShopState and the featured board offer's readers ---------------------------------------------------------------
-
-extern "C" int32_t Skarrow_BoardShopState_get_Board(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_get_Board);
-    return Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->board;
-}
-
-extern "C" int32_t Skarrow_BoardShopState_get_ShownUpgrade(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_get_ShownUpgrade);
-    return Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->shownUpgrade;
-}
-
-extern "C" void Skarrow_BoardShopState_set_ShownUpgrade(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_set_ShownUpgrade);
-    Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->shownUpgrade = value;
-}
-
-extern "C" bool Skarrow_BoardShopState_get_PurchaseFlag(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_get_PurchaseFlag);
-    return Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->purchaseFlag;
-}
-
-extern "C" void Skarrow_BoardShopState_set_PurchaseFlag(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_set_PurchaseFlag);
-    Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->purchaseFlag = value;
-}
-
-extern "C" void Skarrow_BoardShopState_SetBoard(int32_t board, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardShopState_SetBoard);
-    Skarrow_BoardShopState_Statics(QORV_CLASS("Skarrow.BoardShopState"))->board = board;
-    Skarrow_BoardUpgradeSelection_Refresh(Skarrow_BoardUpgradeSelection_get_Instance(nullptr), board, nullptr);
-}
+// --- The featured board offer's readers ---------------------------------------------------------------------------------
 
 extern "C" System_Func_1_Skarrow_BoardId_t* Skarrow_BoardUpgradeSelection_get_FeaturedBoardReader(const QorvMethod* method)
 {

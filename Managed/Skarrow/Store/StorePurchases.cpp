@@ -17,7 +17,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/BoardItem.h"
-#include "Skarrow/BoardShopState.h"
+#include "Skarrow/BoardScreenState.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/GenericInstances.h"
@@ -410,7 +410,7 @@ extern "C" void Skarrow_StoreManager_UnlockBoardProduct(QorvString* productId, b
             if (notify && Screens())
             {
                 AddCount(Skarrow_PlayerProfile_get_RestoreCount, Skarrow_PlayerProfile_set_RestoreCount);
-                Skarrow_BoardShopState_set_PurchaseFlag(true, nullptr);
+                Skarrow_BoardScreenState_set_rebuildRequested(Skarrow_BoardScreenState_get_Instance(nullptr), true, nullptr);
                 Skarrow_BoardItem_t* item = nullptr;
                 BoardMapOps::TryGetValue(
                     Skarrow_ItemCatalogue_Statics(QORV_CLASS("Skarrow.ItemCatalogue"))->Boards, board, &item);

@@ -15,7 +15,7 @@
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/BoardEvent.h"
 #include "Skarrow/BoardItem.h"
-#include "Skarrow/BoardShopState.h"
+#include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
@@ -298,10 +298,56 @@ TEST_F(BoardScripts, SlotValuesOfTheSelectedBoard)
               "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
 }
 
+TEST_F(BoardScripts, TheScreenStateIsOneObjectWhoseCurrentBoardLoadsItsUpgradeSlots)
+{
+    Skarrow_BoardScreenState_t* state = Skarrow_BoardScreenState_get_Instance(nullptr);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_Instance(nullptr), state);
+    using Getter = bool (*)(Skarrow_BoardScreenState_t*, const QorvMethod*);
+    using Setter = void (*)(Skarrow_BoardScreenState_t*, bool, const QorvMethod*);
+    const struct
+    {
+        const char* name;
+        Getter get;
+        Setter set;
+    } flags[] = {
+        {"rebuild", Skarrow_BoardScreenState_get_rebuildRequested, Skarrow_BoardScreenState_set_rebuildRequested},
+        {"recenter", Skarrow_BoardScreenState_get_recenterRequested, Skarrow_BoardScreenState_set_recenterRequested},
+        {"featured", Skarrow_BoardScreenState_get_featuredBoardRequested,
+         Skarrow_BoardScreenState_set_featuredBoardRequested},
+        {"keep", Skarrow_BoardScreenState_get_keepUpgradeSelection, Skarrow_BoardScreenState_set_keepUpgradeSelection},
+        {"reset", Skarrow_BoardScreenState_get_resetUpgradeSelection,
+         Skarrow_BoardScreenState_set_resetUpgradeSelection},
+        {"pending", Skarrow_BoardScreenState_get_refreshPending, Skarrow_BoardScreenState_set_refreshPending},
+    };
+    for (const auto& f : flags)
+        EXPECT_FALSE(f.get(state, nullptr)) << f.name;
+    // Each flag is its own: setting one leaves the others clear.
+    for (const auto& f : flags)
+    {
+        f.set(state, true, nullptr);
+        for (const auto& other : flags)
+            EXPECT_EQ(other.get(state, nullptr), &other == &f) << f.name << " set, " << other.name << " read";
+        f.set(state, false, nullptr);
+    }
+    EXPECT_EQ(Skarrow_BoardScreenState_get_currentBoard(state, nullptr), 0);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_selectedUpgradeSlot(state, nullptr), 0);
+
+    Skarrow_ItemStateStore_Load(Skarrow_PlayerProfile_get_ItemStates(m_Profile, nullptr),
+                                Text("Board57=Upgrade25#True:True:True"), nullptr);
+    Skarrow_BoardUpgradeSelection_t* selection = Skarrow_BoardUpgradeSelection_get_Instance(nullptr);
+    Skarrow_BoardScreenState_SetCurrentBoard(state, 57, nullptr);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_currentBoard(state, nullptr), 57);
+    EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetSlot(selection, 0, nullptr), 1) << "the toggles of board 57 are loaded";
+    Skarrow_BoardScreenState_SetCurrentBoard(state, 5, nullptr);
+    EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetSlot(selection, 0, nullptr), 0);
+}
+
 TEST_F(BoardScripts, ContextBoardsAndTheirEvents)
 {
-    Skarrow_BoardShopState_SetBoard(18, nullptr);
-    Skarrow_BoardShopState_set_ShownUpgrade(2, nullptr);
+    Skarrow_BoardScreenState_t* state = Skarrow_BoardScreenState_get_Instance(nullptr);
+    Skarrow_BoardScreenState_SetCurrentBoard(state, 18, nullptr);
+    Skarrow_BoardScreenState_set_selectedUpgradeSlot(state, 2, nullptr);
     EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetContextBoard(1, nullptr), 0) << "no featured board offer is set";
     Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->overrideFeaturedBoard = true;
     Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->featuredBoard = 39;
@@ -321,7 +367,7 @@ TEST_F(BoardScripts, ContextBoardsAndTheirEvents)
     Skarrow_ItemStateStore_Load(Skarrow_PlayerProfile_get_ItemStates(m_Profile, nullptr),
                                 Text("Board39=Upgrade29#True:True:True"), nullptr);
     Skarrow_BoardUpgradeSelection_PreviewContextBoard(1, reinterpret_cast<QorvObject*>(Text("group 8")), nullptr);
-    EXPECT_EQ(Skarrow_BoardShopState_get_Board(nullptr), 39);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_currentBoard(state, nullptr), 39);
     EXPECT_EQ(Skarrow_BoardUpgradeSelection_GetSlot(Skarrow_BoardUpgradeSelection_get_Instance(nullptr), 0, nullptr),
               1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "selected;previewed(group 8);");
