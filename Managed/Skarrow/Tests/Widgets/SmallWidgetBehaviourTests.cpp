@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/AtlasReplacementLoader.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/DeviceLayoutOffset.h"
 #include "Skarrow/FadingButtonPair.h"
@@ -31,6 +32,7 @@
 #include "Skarrow/RenderQueueFollower.h"
 #include "Skarrow/TabBar.h"
 #include "Skarrow/TouchBlockers.h"
+#include "Skarrow/UIAtlas.h"
 #include "Skarrow/UIDrawCall.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIRect.h"
@@ -432,7 +434,9 @@ TEST_F(FadingPairs, OffTheIPhoneTheSecondButtonIsDroppedAndTheFirstCentred)
         EXPECT_EQ(SkarrowTools::Alive(pair->second), iPhone);
         EXPECT_EQ(first->GetTransform()->GetLocalPosition(), iPhone ? Vector3f(-80, 12, 3) : Vector3f(0, 12, 3));
         if (iPhone)
+        {
             EXPECT_TRUE(second->IsSelfActive());
+        }
         DestroyObjectImmediate(go);
     }
 }
@@ -671,5 +675,61 @@ TEST_F(SmallWidgets, TheDeviceLayoutPlacesTheObjectByPlatformAndModelClass)
         DestroyObjectImmediate(go);
     }
     Skarrow_DeviceInfo_set_DeviceType(info, model, nullptr);
+}
+} // namespace SmallWidgetBehaviourTesting
+
+namespace SmallWidgetBehaviourTesting
+{
+class AtlasReplacements : public SmallWidgets
+{
+protected:
+    Skarrow_UIAtlas_t* Atlas(const char* name) { return AddScript<Skarrow_UIAtlas_t>(Make(name, m_Root), GameClass("UIAtlas")); }
+    static Skarrow_UIAtlas_t* ReplacementOf(Skarrow_UIAtlas_t* atlas) { return Skarrow_UIAtlas_get_replacement(atlas, nullptr); }
+};
+
+// Atlases that cannot be loaded: one error each, and the references keep their replacements.
+TEST_F(AtlasReplacements, AMissingAtlasLogsAndKeepsTheReference)
+{
+    Skarrow_UIAtlas_t* a = Atlas("ReferenceA");
+    Skarrow_UIAtlas_t* b = Atlas("ReferenceB");
+    Skarrow_UIAtlas_t* kept = Atlas("Kept");
+    Skarrow_UIAtlas_set_replacement(a, kept, nullptr);
+    GameObject* go = Inactive("Loader");
+    auto* loader = AddScript<Skarrow_AtlasReplacementLoader_t>(go, GameClass("AtlasReplacementLoader"));
+    loader->referenceA = a;
+    loader->referenceB = b;
+    LogCapture log;
+    go->SetActive(true);
+    EXPECT_EQ(log.Count(kLogTypeError), 2u);
+    EXPECT_EQ(loader->loadedA, nullptr);
+    EXPECT_EQ(ReplacementOf(a), kept);
+    EXPECT_EQ(ReplacementOf(b), nullptr);
+    log.Clear();
+}
+
+// Loaded atlases replace the references while the loader lives; destroyed, it restores the
+// replacements the references had.
+TEST_F(AtlasReplacements, TheLoadedAtlasesReplaceTheReferencesUntilTheLoaderGoes)
+{
+    Skarrow_UIAtlas_t* a = Atlas("ReferenceA");
+    Skarrow_UIAtlas_t* b = Atlas("ReferenceB");
+    Skarrow_UIAtlas_t* kept = Atlas("Kept");
+    Skarrow_UIAtlas_t* loadedA = Atlas("LoadedA");
+    Skarrow_UIAtlas_t* loadedB = Atlas("LoadedB");
+    Skarrow_UIAtlas_set_replacement(a, kept, nullptr);
+    GameObject* go = Inactive("Loader");
+    auto* loader = AddScript<Skarrow_AtlasReplacementLoader_t>(go, GameClass("AtlasReplacementLoader"));
+    loader->referenceA = a;
+    loader->referenceB = b;
+    loader->loadedA = loadedA;
+    loader->loadedB = loadedB;
+    LogCapture log;
+    go->SetActive(true);
+    EXPECT_EQ(log.Count(kLogTypeError), 0u);
+    EXPECT_EQ(ReplacementOf(a), loadedA);
+    EXPECT_EQ(ReplacementOf(b), loadedB);
+    DestroyObjectImmediate(go);
+    EXPECT_EQ(ReplacementOf(a), kept);
+    EXPECT_EQ(ReplacementOf(b), nullptr);
 }
 } // namespace SmallWidgetBehaviourTesting
