@@ -1,5 +1,6 @@
 // The pickup visual in the running engine: stripped only on a low-end device inside a placeholder
-// container, shown and hidden through its renderer and by scale.
+// container, shown and hidden through its renderer and by scale; and the track renderer toggle,
+// which shows its object's renderer while the track object is active.
 #include <gtest/gtest.h>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -7,11 +8,14 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/PickupVisual.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/TrackRendererToggle.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Renderer.h"
 
@@ -111,5 +115,36 @@ TEST_F(PickupVisuals, ShownByScaleScalesTheWholeActiveHierarchy)
     EXPECT_TRUE(Skarrow_PickupVisual_get_IsShownByScale(m.behaviour, nullptr));
     EXPECT_EQ(m.visual->GetTransform()->GetLocalScale(), Vector3f(1, 1, 1));
     EXPECT_EQ(m.mesh->GetGameObject().GetTransform()->GetLocalScale(), Vector3f(1, 1, 1));
+}
+} // namespace PickupVisualTesting
+
+
+namespace PickupVisualTesting
+{
+class TrackRendererToggles : public SkarrowUIScreenTest
+{
+};
+
+// The object's own renderer stays hidden until its track object (added when missing) activates,
+// hides again on deactivation, and a renderer below it is not touched.
+TEST_F(TrackRendererToggles, TheOwnRendererShowsOnlyWhileTheTrackObjectIsActive)
+{
+    GameObject* go = CreateGameObject("Piece", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    GameObject* child = CreateGameObject("Detail", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    SetParent(*child->GetTransform(), go->GetTransform(), kSetParentKeepLocal);
+    auto* toggle = AddScript<Skarrow_TrackRendererToggle_t>(go, GameClass("TrackRendererToggle"));
+    ASSERT_NE(toggle, nullptr);
+    auto* renderer = go->QueryComponent<MeshRenderer>();
+    EXPECT_FALSE(renderer->GetEnabled());
+    Skarrow_TrackObject_t* track = toggle->trackObject;
+    ASSERT_NE(track, nullptr);
+    Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_TRUE(renderer->GetEnabled());
+    Skarrow_TrackObject_Deactivate(track, nullptr);
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_TRUE(child->QueryComponent<MeshRenderer>()->GetEnabled());
+    DestroyObjectImmediate(Native(reinterpret_cast<QorvObject*>(toggle)));
+    Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_FALSE(renderer->GetEnabled()) << "a destroyed toggle no longer follows";
 }
 } // namespace PickupVisualTesting

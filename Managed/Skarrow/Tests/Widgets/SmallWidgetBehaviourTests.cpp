@@ -24,6 +24,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/AtlasReplacementLoader.h"
+#include "Skarrow/DelayedReferenceClear.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/DeviceLayoutOffset.h"
 #include "Skarrow/FadingButtonPair.h"
@@ -731,5 +732,21 @@ TEST_F(AtlasReplacements, TheLoadedAtlasesReplaceTheReferencesUntilTheLoaderGoes
     DestroyObjectImmediate(go);
     EXPECT_EQ(ReplacementOf(a), kept);
     EXPECT_EQ(ReplacementOf(b), nullptr);
+}
+} // namespace SmallWidgetBehaviourTesting
+
+namespace SmallWidgetBehaviourTesting
+{
+// The reference stays for the first second of game time and is gone after it.
+TEST_F(SmallWidgets, TheDelayedClearDropsItsReferenceAfterOneSecond)
+{
+    GameObject* go = Inactive("Clear");
+    auto* clear = AddScript<Skarrow_DelayedReferenceClear_t>(go, GameClass("DelayedReferenceClear"));
+    clear->reference = Managed<VexelEngine_Object_t>(Make("Held", m_Root));
+    go->SetActive(true);
+    Frames(8);
+    EXPECT_NE(clear->reference, nullptr) << "0.8 s";
+    Frames(5);
+    EXPECT_EQ(clear->reference, nullptr) << "1.3 s";
 }
 } // namespace SmallWidgetBehaviourTesting
