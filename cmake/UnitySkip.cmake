@@ -156,6 +156,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
+    Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
     Managed/Skarrow/Screens/MenuButtonBadge.cpp
     Managed/Skarrow/Screens/OptionDropdown.cpp

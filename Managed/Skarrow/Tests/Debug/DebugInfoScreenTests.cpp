@@ -32,6 +32,7 @@
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/DebugReportTrigger.h"
 #include "SkarrowTests/ScriptedDevice.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
@@ -398,5 +399,22 @@ TEST_F(DebugInfoScreens, RowsOfUnknownKindAreLoggedAndLeftEmpty)
     Skarrow_ListCell_t* header = Skarrow_DebugInfoDataSource_GetCell(source, nullptr, 1, false, nullptr);
     auto* headerView = reinterpret_cast<Skarrow_DebugRowView_t*>(header->content);
     EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(headerView->headerLabel, nullptr)), "H");
+}
+
+// The trigger puts the screen's report on the clipboard; without a screen it does nothing.
+TEST_F(DebugInfoScreens, TheReportTriggerCopiesTheScreensReport)
+{
+    MakeScreen();
+    Show();
+    GameObject* go = CreateGameObject("Trigger", "Transform", nullptr);
+    auto* trigger = AddScript<Skarrow_DebugReportTrigger_t>(go, GameClass("DebugReportTrigger"));
+    Device()->Clipboard = qorv::codegen::NewString("before");
+    Skarrow_DebugReportTrigger_Trigger(trigger, nullptr);
+    EXPECT_EQ(Utf8(Device()->Clipboard), "before");
+    trigger->screen = m_Screen;
+    Skarrow_DebugReportTrigger_Trigger(trigger, nullptr);
+    ASSERT_NE(m_Screen->report, nullptr);
+    EXPECT_FALSE(Utf8(m_Screen->report).empty());
+    EXPECT_EQ(Utf8(m_Screen->report), Utf8(Device()->Clipboard));
 }
 } // namespace DebugInfoScreenTesting
