@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/GenericInstances.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
