@@ -205,7 +205,7 @@ TEST_F(ScrollCentring, APressOnTheSettledCentredChildReportsItWithoutASpring)
     auto screenX = [&](float panelX) { return (panelX - 0.0f + 150.0f) * scale + 16.0f * scale; };
 
     EXPECT_FALSE(Skarrow_ScrollCenterOnChild_CenterOnPosition(centring, screenX(100.0f), 0.0f, nullptr))
-        << "item 1 is not the centred one yet";
+        << "item 1 is not the centred one before the spring settles";
     EXPECT_EQ(CentredName(centring), "i1");
     EXPECT_TRUE(Skarrow_ScrollCenterOnChild_get_IsMoving(centring, nullptr));
     EXPECT_TRUE(Springing());
