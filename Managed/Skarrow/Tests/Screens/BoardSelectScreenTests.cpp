@@ -1,0 +1,293 @@
+// The board selection screen (Managed/Skarrow/Screens/BoardSelectScreen.decl) in the running
+// engine, scripted: the screen built in code (BoardSelectScreenScene.h) beside the screen
+// controller of the controller scene, taps on its upgrade slots and the controller's popups in,
+// and after each step a line of the shared state and the carousel out.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Screens/BoardSelectScreenScene.h"
+#include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/BoardCarouselItem.h"
+#include "Skarrow/BoardLabel.h"
+#include "Skarrow/BoardScreenPreview.h"
+#include "Skarrow/BoardScreenState.h"
+#include "Skarrow/BoardSelectScreen.h"
+#include "Skarrow/BoardUpgradePanel.h"
+#include "Skarrow/CurrencyBar.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/ScrollCenterOnChild.h"
+#include "Skarrow/TimedEventManager.h"
+#include "Skarrow/UIPanel.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
+
+namespace BoardSelectScreenTesting
+{
+using Items = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardCarouselItem_t,
+                                    Skarrow_BoardCarouselItem_t*>;
+
+class BoardSelectScreenScript : public SkarrowControllerScene::ControllerScene
+{
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        SkarrowBoardScreenScene::ForgetSharedState();
+        m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        ASSERT_NE(m_Profile, nullptr);
+        m_SelectedBoard = Skarrow_PlayerProfile_get_SelectedBoard(m_Profile, nullptr);
+        // The shared currency bar that the screen's set-up adds.
+        GameObject* holder = Make("Templates");
+        holder->SetActive(false);
+        GameObject* bar = Make("CurrencyBar", holder);
+        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
+        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
+    }
+    void TearDown() override
+    {
+        if (m_Scene.screen != nullptr && SkarrowUI::Alive(m_Scene.screen))
+            Skarrow_BoardSelectScreen_Hide(m_Scene.screen, nullptr);
+        if (m_Profile != nullptr)
+            Skarrow_PlayerProfile_set_SelectedBoard(m_Profile, m_SelectedBoard, nullptr);
+        if (m_MadeEvents)
+            Skarrow_TimedEventManager_Discard(nullptr);
+        SkarrowBoardScreenScene::ForgetSharedState();
+        ControllerScene::TearDown();
+    }
+
+    // Builds, sets up and shows the screen with the board as the player's selected one, then runs
+    // frames until the carousel has settled.
+    void Open(int32_t selectedBoard)
+    {
+        Skarrow_PlayerProfile_set_SelectedBoard(m_Profile, selectedBoard, nullptr);
+        SkarrowBoardScreenScene::Builder builder;
+        builder.make = [](const char* name, GameObject* parent) { return Make(name, parent); };
+        builder.add = [](GameObject* go, const char* klass) -> void* {
+            return AddScript<QorvObject>(go, GameClass(klass));
+        };
+        m_Scene = SkarrowBoardScreenScene::Build(builder, nullptr);
+        // The screen's objects start before the controller sets it up, as a loaded screen's do.
+        Frames(0.1);
+        Skarrow_BoardSelectScreen_Setup(m_Scene.screen, nullptr);
+        Skarrow_BoardSelectScreen_Show(m_Scene.screen, nullptr);
+        Frames(0.1, 4);
+    }
+    // Frames of that many seconds each, with the end-of-frame calls the batch-mode player leaves out.
+    static void Frames(double seconds, int32_t frames = 1)
+    {
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Step(seconds);
+            RunEndOfFrameCalls(false);
+        }
+    }
+    Skarrow_BoardScreenState_t* State() const { return Skarrow_BoardScreenState_get_Instance(nullptr); }
+
+    std::string CentredName() const
+    {
+        auto* centring = m_Scene.screen->centringHelper;
+        VexelEngine_GameObject_t* go =
+            centring != nullptr ? Skarrow_ScrollCenterOnChild_get_CenteredObject(centring, nullptr) : nullptr;
+        if (go == nullptr)
+            return "none";
+        return GameObjectOf(reinterpret_cast<QorvObject*>(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr)))
+            ->GetName();
+    }
+    // The shared state and the carousel in one line.
+    std::string Line() const
+    {
+        Skarrow_BoardScreenState_t* state = State();
+        auto flag = [](bool on) { return on ? "1" : "0"; };
+        std::string out = "current=" + std::to_string(Skarrow_BoardScreenState_get_currentBoard(state, nullptr));
+        out += " slot=" + std::to_string(Skarrow_BoardScreenState_get_selectedUpgradeSlot(state, nullptr));
+        out += std::string(" featured=") + flag(Skarrow_BoardScreenState_get_featuredBoardRequested(state, nullptr));
+        out += std::string(" rebuild=") + flag(Skarrow_BoardScreenState_get_rebuildRequested(state, nullptr));
+        out += std::string(" pending=") + flag(Skarrow_BoardScreenState_get_refreshPending(state, nullptr));
+        out += std::string(" roots=") + flag(m_Scene.carousel->IsActive()) + flag(m_Scene.labels->IsActive());
+        out += " centred=" + CentredName();
+        return out;
+    }
+    // The instance ids of the models, in carousel order.
+    std::vector<int32_t> Models() const
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < Items::Count(m_Scene.screen->items); ++i)
+        {
+            Object* model = Native(reinterpret_cast<QorvObject*>(Items::Get(m_Scene.screen->items, i)->model));
+            ids.push_back(model != nullptr ? model->GetInstanceID() : 0);
+        }
+        return ids;
+    }
+    std::vector<Quaternionf> Rotations() const
+    {
+        std::vector<Quaternionf> out;
+        for (int32_t i = 0; i < Items::Count(m_Scene.screen->items); ++i)
+            out.push_back(VexelEngine_Transform_get_localRotation(Items::Get(m_Scene.screen->items, i)->pivot, nullptr));
+        return out;
+    }
+    std::string Expected(int32_t board, int32_t slot, const char* roots, const char* pending = "0") const
+    {
+        const int32_t index = SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, board);
+        return "current=" + std::to_string(board) + " slot=" + std::to_string(slot) +
+               " featured=0 rebuild=0 pending=" + pending + " roots=" + roots + " centred=Board" +
+               std::to_string(index) + "_" + std::to_string(board);
+    }
+    float ScrollX() const
+    {
+        return GameObjectOf(reinterpret_cast<QorvObject*>(m_Scene.screen->scrollPanel))
+            ->GetTransform()
+            ->GetLocalPosition()
+            .x;
+    }
+
+    SkarrowBoardScreenScene::Scene m_Scene;
+    Skarrow_PlayerProfile_t* m_Profile = nullptr;
+    int32_t m_SelectedBoard = 0;
+    bool m_MadeEvents = false;
+};
+
+TEST_F(BoardSelectScreenScript, TheFeaturedRequestStartsOnBoardFiveAndIsCleared)
+{
+    Skarrow_BoardScreenState_set_featuredBoardRequested(State(), true, nullptr);
+    Skarrow_BoardScreenState_set_recenterRequested(State(), true, nullptr);
+    Open(3);
+    const int32_t index = SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, 5);
+    ASSERT_GT(index, 0) << "board 5 shows in the carousel";
+    EXPECT_EQ(Line(), Expected(5, 0, "11"));
+    Frames(0.1, 20);
+    EXPECT_FLOAT_EQ(ScrollX(), -SkarrowBoardScreenScene::kSpacing * float(index));
+    EXPECT_EQ(Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"))->characterMode, 4);
+    // The next show starts on the selected board again.
+    Skarrow_BoardSelectScreen_Hide(m_Scene.screen, nullptr);
+    Skarrow_BoardScreenState_set_rebuildRequested(State(), true, nullptr);
+    Skarrow_BoardSelectScreen_Show(m_Scene.screen, nullptr);
+    Frames(0.1, 4);
+    EXPECT_EQ(Line(), Expected(3, 0, "11"));
+}
+
+TEST_F(BoardSelectScreenScript, AnUnchangedRefreshKeepsTheModelsAndTheirRotations)
+{
+    Open(3);
+    const std::vector<int32_t> models = Models();
+    ASSERT_GT(models.size(), 5u);
+    const std::vector<Quaternionf> rotations = Rotations();
+    const std::string line = Line();
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    EXPECT_EQ(Models(), models);
+    const std::vector<Quaternionf> after = Rotations();
+    ASSERT_EQ(after.size(), rotations.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(CompareApproximately(after[i], rotations[i])) << "model " << i;
+    Frames(0.1, 2);
+    EXPECT_EQ(Models(), models);
+    EXPECT_EQ(Line(), line);
+}
+
+TEST_F(BoardSelectScreenScript, AChangeOfTheTimedEventKindRebuilds)
+{
+    Open(3);
+    const std::vector<int32_t> models = Models();
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    ASSERT_NE(events, nullptr);
+    m_MadeEvents = true;
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, 1, nullptr)), nullptr);
+    ASSERT_EQ(Skarrow_BoardSelectScreen_ActiveEventKind(nullptr), 2);
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    EXPECT_EQ(m_Scene.screen->lastEventKind, 2);
+    const std::vector<int32_t> rebuilt = Models();
+    ASSERT_EQ(rebuilt.size(), models.size()) << "the same boards";
+    EXPECT_NE(rebuilt.front(), models.front());
+    Frames(0.1, 4);
+    EXPECT_EQ(Line(), Expected(3, 0, "11"));
+    // The same kind again rebuilds nothing.
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    EXPECT_EQ(Models(), rebuilt);
+}
+
+TEST_F(BoardSelectScreenScript, ModelsAndLabelsMoreThanFourPlacesAwayAreInactive)
+{
+    Open(3);
+    using Labels = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardLabel_t, Skarrow_BoardLabel_t*>;
+    const int32_t centre = 8;
+    ASSERT_GT(Items::Count(m_Scene.screen->items), centre + 5) << "boards beyond the reach on both sides";
+    // The player selects the board at the place; the rebuild it asks for starts there.
+    const int32_t board = Skarrow_BoardLabel_get_BoardId(Labels::Get(m_Scene.screen->labels, centre), nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(m_Profile, board, nullptr);
+    Skarrow_BoardScreenState_set_rebuildRequested(State(), true, nullptr);
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    Frames(0.1, 4);
+    EXPECT_EQ(Line(), Expected(board, 0, "11"));
+    EXPECT_FLOAT_EQ(ScrollX(), -SkarrowBoardScreenScene::kSpacing * float(centre));
+    for (int32_t i = 0; i < Items::Count(m_Scene.screen->items); ++i)
+    {
+        const bool near = std::abs(i - centre) <= 4;
+        auto* model = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Items::Get(m_Scene.screen->items, i)->model)));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->IsSelfActive(), near) << "model " << i;
+        EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(Labels::Get(m_Scene.screen->labels, i)))->IsSelfActive(), near)
+            << "label " << i;
+    }
+}
+
+TEST_F(BoardSelectScreenScript, TheSameNotOwnedUpgradeSlotTwiceChangesNothing)
+{
+    Open(3);
+    Skarrow_BoardUpgradePanel_t* panel = m_Scene.screen->upgradePanel;
+    auto* preview = Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"));
+    auto slots = [&] {
+        return Line() + " toggles=" + (panel->firstOn ? "1" : "0") + (panel->secondOn ? "1" : "0") +
+               " previews=" + std::to_string(preview->boardShows) +
+               " details=" + std::to_string(m_Scene.screen->detailsPanel->refreshes) +
+               " detailSlot=" + std::to_string(m_Scene.screen->detailsPanel->slot);
+    };
+    Skarrow_BoardUpgradePanel_Tap(panel, 2, nullptr);
+    const std::string first = slots();
+    EXPECT_NE(first.find(" slot=2 "), std::string::npos) << first;
+    EXPECT_NE(first.find("toggles=01"), std::string::npos) << first;
+    EXPECT_NE(first.find("detailSlot=2"), std::string::npos) << first;
+    Skarrow_BoardUpgradePanel_Tap(panel, 2, nullptr);
+    EXPECT_EQ(slots(), first);
+    Frames(0.1, 2);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_selectedUpgradeSlot(State(), nullptr), 2) << "the board stays centred";
+    // No slot shows the equipped upgrades (none) and runs again.
+    Skarrow_BoardUpgradePanel_Tap(panel, 0, nullptr);
+    EXPECT_EQ(Skarrow_BoardScreenState_get_selectedUpgradeSlot(State(), nullptr), 0);
+    EXPECT_FALSE(panel->firstOn || panel->secondOn);
+}
+
+TEST_F(BoardSelectScreenScript, ARefreshDuringAPopupRunsWhenThePopupCloses)
+{
+    Open(3);
+    const std::vector<int32_t> models = Models();
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+    ASSERT_TRUE(Skarrow_ScreenController_get_HasPopups(m_Controller, nullptr));
+    Frames(0.1, 2);
+    EXPECT_EQ(Line(), Expected(3, 0, "00"));
+    Skarrow_BoardScreenState_set_rebuildRequested(State(), true, nullptr);
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    Frames(0.1, 2);
+    EXPECT_EQ(Models(), models) << "nothing is rebuilt behind the popup";
+    EXPECT_EQ(Line(), "current=3 slot=0 featured=0 rebuild=1 pending=1 roots=00 centred=" + CentredName());
+
+    Skarrow_ScreenController_CloseCurrentPopup(m_Controller, nullptr);
+    ASSERT_FALSE(Skarrow_ScreenController_get_HasPopups(m_Controller, nullptr));
+    Frames(0.1, 4);
+    EXPECT_EQ(Line(), Expected(3, 0, "11"));
+    EXPECT_NE(Models().front(), models.front()) << "the deferred refresh rebuilt the carousel";
+}
+} // namespace BoardSelectScreenTesting
