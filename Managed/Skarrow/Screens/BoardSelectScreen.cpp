@@ -95,6 +95,8 @@ constexpr float kCentredScale = 10.0f;
 const Vector3f kModelEuler(53.0f, 183.0f, 360.0f);
 const Vector3f kDetailsPosition(62.0f, 14.0f, 0.0f);
 constexpr float kBannerWidth = 136.0f;
+// The scroll positions of a scaling pass that has not run; a real one is never negative.
+constexpr float kNoPosition = -1.0e9f;
 constexpr int32_t kBoardEventKind = 1;
 constexpr int32_t kLockedBoardEventKind = 6;
 // The step kinds of BoardScreenStep.
@@ -321,6 +323,9 @@ extern "C" void Skarrow_BoardSelectScreen_ctor(Screen* self, const QorvMethod* m
     self->labels = CarouselLabelOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.BoardLabel>"));
     self->buttons = CarouselButtonOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.BoardButton>"));
     self->upgradeWasOwned = true;
+    // No scaling pass has run: the first one runs and rescales wherever the carousel starts.
+    self->lastPosition = kNoPosition;
+    self->lastScaledPosition = kNoPosition;
     Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
 }
 

@@ -68,6 +68,8 @@ struct Builder
     std::function<void(GameObject* pivot)> dressModel;
     std::function<void(GameObject* label, Skarrow_BoardLabel_t* component)> dressLabel;
     std::function<void(Scene&)> dressScreen;
+    // The grid's cell width: the distance between neighbouring boards.
+    float spacing = kSpacing;
 };
 
 inline QorvClass* Game(const char* name)
@@ -128,8 +130,8 @@ inline Scene Build(const Builder& b, GameObject* parent)
     scroll->keepInsidePanel = false;
     s.grid = b.make("Grid", s.view);
     auto* grid = static_cast<Skarrow_UIGrid_t*>(b.add(s.grid, "UIGrid"));
-    grid->cellWidth = kSpacing;
-    grid->cellHeight = kSpacing;
+    grid->cellWidth = b.spacing;
+    grid->cellHeight = b.spacing;
     b.add(s.grid, "ScrollCenterOnChild");
     s.carousel = b.make("Carousel", s.view);
     s.labels = b.make("Labels", s.view);

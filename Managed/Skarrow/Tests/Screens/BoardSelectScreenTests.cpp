@@ -3,6 +3,8 @@
 // controller of the controller scene, taps on its upgrade slots and the controller's popups in,
 // and after each step a line of the shared state and the carousel out.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -289,5 +291,40 @@ TEST_F(BoardSelectScreenScript, ARefreshDuringAPopupRunsWhenThePopupCloses)
     Frames(0.1, 4);
     EXPECT_EQ(Line(), Expected(3, 0, "11"));
     EXPECT_NE(Models().front(), models.front()) << "the deferred refresh rebuilt the carousel";
+}
+} // namespace BoardSelectScreenTesting
+
+namespace BoardSelectScreenTesting
+{
+// The first frame scales the carousel where it starts, and a scroll between two boards rescales
+// every model within four places of the centre in the same frame, each by its own distance.
+TEST_F(BoardSelectScreenScript, AScrollRescalesEveryModelNearTheCentre)
+{
+    Open(3);
+    ASSERT_GT(Items::Count(m_Scene.screen->items), 13);
+    // A carousel that starts at 0 is scaled from the first frame: the centred model is the largest.
+    auto scaleOf = [&](int32_t i) {
+        return static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Items::Get(m_Scene.screen->items, i)->model)))
+            ->GetTransform()
+            ->GetLocalScale()
+            .x;
+    };
+    EXPECT_FLOAT_EQ(scaleOf(0), 10.0f);
+    EXPECT_LT(scaleOf(1), 10.0f);
+    EXPECT_GT(scaleOf(1), 7.0f);
+    Transform* panel = GameObjectOf(reinterpret_cast<QorvObject*>(m_Scene.screen->scrollPanel))->GetTransform();
+    SetLocalPosition(*panel, Vector3f(-850.0f, 0.0f, 0.0f));
+    Frames(0.1);
+    for (int32_t i = 5; i < 13; ++i)
+    {
+        auto* model =
+            static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Items::Get(m_Scene.screen->items, i)->model)));
+        ASSERT_NE(model, nullptr);
+        float t = std::fabs(850.0f - 100.0f * float(i)) / 150.0f;
+        t = std::min(t, 1.0f);
+        const float smooth = -2.0f * t * t * t + 3.0f * t * t;
+        const float expected = 7.0f * smooth + 10.0f * (1.0f - smooth);
+        EXPECT_NEAR(model->GetTransform()->GetLocalScale().x, expected, 1e-4f) << "model " << i;
+    }
 }
 } // namespace BoardSelectScreenTesting
