@@ -666,8 +666,12 @@ extern "C" void Skarrow_BoardSelectScreen_Refresh(Screen* self, const QorvMethod
             Skarrow_UIPanel_set_clipOffset(self->scrollPanel, Vector2f(0.0f, 0.0f), nullptr);
             Skarrow_SpringPanel_t* spring =
                 SkarrowUI::ComponentOf<Skarrow_SpringPanel_t>(self->scrollPanel, QORV_CLASS("Skarrow.SpringPanel"));
+            // Off at once: a destroyed component still runs its update until the frame ends.
             if (spring != nullptr)
+            {
+                CarouselSetEnabled(reinterpret_cast<QorvObject*>(spring), false);
                 VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(spring), nullptr);
+            }
         }
         if (Alive(self->centringHelper))
             Skarrow_ScrollCenterOnChild_ClearCenteredObject(self->centringHelper, nullptr);

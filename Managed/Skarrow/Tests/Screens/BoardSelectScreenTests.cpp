@@ -328,3 +328,37 @@ TEST_F(BoardSelectScreenScript, AScrollRescalesEveryModelNearTheCentre)
     }
 }
 } // namespace BoardSelectScreenTesting
+
+namespace BoardSelectScreenTesting
+{
+// Presses on the carousel (screen x of a 1024 wide screen, whose view is 320 wide from x 16): one
+// beside the centre springs the neighbour into the centre; one on the centred board selects it
+// only while the player owns it.
+TEST_F(BoardSelectScreenScript, APressCentresABoardAndASecondPressSelectsItWhenOwned)
+{
+    Open(3);
+    ASSERT_EQ(SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, 1), 1) << "board 1 is the right neighbour";
+    const bool owned = Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 1, nullptr);
+    if (owned)
+        Skarrow_PlayerProfile_RevokeBoard(m_Profile, 1, nullptr);
+    // The view's centre is at screen x (16 + 160) * 3.2, a board 100 to the right at 320 more.
+    constexpr float kCentre = 176.0f * 3.2f;
+    Skarrow_BoardSelectScreen_OnBoardButton(m_Scene.screen, kCentre + 320.0f, 300.0f, nullptr);
+    EXPECT_EQ(Line(), "current=3 slot=0 featured=0 rebuild=0 pending=0 roots=11 centred=Board1_1")
+        << "the spring has only begun";
+    Frames(0.1, 30);
+    EXPECT_EQ(Line(), Expected(1, 0, "11"));
+    EXPECT_FLOAT_EQ(ScrollX(), -100.0f);
+
+    Skarrow_BoardSelectScreen_OnBoardButton(m_Scene.screen, kCentre, 300.0f, nullptr);
+    Frames(0.1, 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedBoard(m_Profile, nullptr), 3) << "board 1 is not owned";
+    Skarrow_PlayerProfile_UnlockBoard(m_Profile, 1, nullptr);
+    Skarrow_BoardSelectScreen_OnBoardButton(m_Scene.screen, kCentre, 300.0f, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedBoard(m_Profile, nullptr), 1);
+    if (!owned)
+        Skarrow_PlayerProfile_RevokeBoard(m_Profile, 1, nullptr);
+    else
+        Skarrow_PlayerProfile_UnlockBoard(m_Profile, 1, nullptr);
+}
+} // namespace BoardSelectScreenTesting
