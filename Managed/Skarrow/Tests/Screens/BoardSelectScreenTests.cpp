@@ -362,3 +362,42 @@ TEST_F(BoardSelectScreenScript, APressCentresABoardAndASecondPressSelectsItWhenO
         Skarrow_PlayerProfile_UnlockBoard(m_Profile, 1, nullptr);
 }
 } // namespace BoardSelectScreenTesting
+
+namespace BoardSelectScreenTesting
+{
+// A popup closing asks the next centred-board update to keep the upgrade selection; the board
+// manager's preview with a value rebuilds the carousel where it stands, the rotations kept.
+TEST_F(BoardSelectScreenScript, AKeptSelectionAndAPreviewKeepTheBoardAndTheSlot)
+{
+    Open(3);
+    auto* preview = Skarrow_BoardScreenPreview_Statics(GameClass("BoardScreenPreview"));
+    Skarrow_BoardUpgradePanel_Tap(m_Scene.screen->upgradePanel, 2, nullptr);
+    Skarrow_BoardScreenState_set_keepUpgradeSelection(State(), true, nullptr);
+    const int32_t shows = preview->boardShows;
+    Frames(0.1);
+    EXPECT_EQ(Line(), Expected(3, 2, "11"));
+    EXPECT_FALSE(Skarrow_BoardScreenState_get_keepUpgradeSelection(State(), nullptr));
+    EXPECT_EQ(preview->boardShows, shows + 1);
+    EXPECT_TRUE(preview->firstFlag);
+    EXPECT_FALSE(preview->secondFlag) << "the selection is kept";
+
+    const std::vector<int32_t> models = Models();
+    const std::vector<Quaternionf> rotations = Rotations();
+    // A preview without a value shows value 0.
+    Skarrow_BoardUpgradeSelection_PreviewContextBoard(0, nullptr, nullptr);
+    EXPECT_EQ(preview->previewValue, 0);
+    const int32_t seven = 7;
+    Skarrow_BoardUpgradeSelection_PreviewContextBoard(
+        0, qorv::codegen::Box(Scripting::FindClassOptional("mscorlib.dll", "System", "Int32"), seven), nullptr);
+    EXPECT_EQ(preview->previewValue, 7);
+    EXPECT_TRUE(preview->firstFlag && preview->secondFlag);
+    const std::vector<int32_t> rebuilt = Models();
+    ASSERT_EQ(rebuilt.size(), models.size());
+    EXPECT_NE(rebuilt.front(), models.front()) << "the carousel was built again";
+    const std::vector<Quaternionf> after = Rotations();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(CompareApproximately(after[i], rotations[i])) << "model " << i;
+    Frames(0.1, 2);
+    EXPECT_EQ(Line(), Expected(3, 2, "11")) << "the rebuild kept the board and its slot";
+}
+} // namespace BoardSelectScreenTesting
