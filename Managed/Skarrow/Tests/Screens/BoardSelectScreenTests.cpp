@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -18,6 +19,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/BoardEvent.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
 #include "Skarrow/BoardCarouselItem.h"
 #include "Skarrow/BoardLabel.h"
 #include "Skarrow/BoardScreenPreview.h"
@@ -82,6 +87,8 @@ protected:
             return AddScript<QorvObject>(go, GameClass(klass));
         };
         m_Scene = SkarrowBoardScreenScene::Build(builder, nullptr);
+        if (m_BeforeOpen)
+            m_BeforeOpen(m_Scene.screen);
         // The screen's objects start before the controller sets it up, as a loaded screen's do.
         Frames(0.1);
         Skarrow_BoardSelectScreen_Setup(m_Scene.screen, nullptr);
@@ -160,6 +167,8 @@ protected:
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     int32_t m_SelectedBoard = 0;
     bool m_MadeEvents = false;
+    // Wires more of the screen before its set-up.
+    std::function<void(Skarrow_BoardSelectScreen_t*)> m_BeforeOpen;
 };
 
 TEST_F(BoardSelectScreenScript, TheFeaturedRequestStartsOnBoardFiveAndIsCleared)
@@ -399,5 +408,62 @@ TEST_F(BoardSelectScreenScript, AKeptSelectionAndAPreviewKeepTheBoardAndTheSlot)
         EXPECT_TRUE(CompareApproximately(after[i], rotations[i])) << "model " << i;
     Frames(0.1, 2);
     EXPECT_EQ(Line(), Expected(3, 2, "11")) << "the rebuild kept the board and its slot";
+}
+} // namespace BoardSelectScreenTesting
+
+namespace BoardSelectScreenTesting
+{
+// A board event (kind 1) lists and starts on its board and shows the banner with the event's three
+// screen texts; the third label, 200 wide, sits (200 - 136) / 2 to the right.
+TEST_F(BoardSelectScreenScript, ABoardEventShowsItsBoardAndTheBannerWithItsTexts)
+{
+    auto setting = [](const char* key, const char* value) {
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value), nullptr);
+    };
+    setting("feature_variant", "Comet");
+    setting("timed_event_screen_texts", "Only now;Win it;Ride the comet");
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    ASSERT_NE(events, nullptr);
+    m_MadeEvents = true;
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_BoardEvent_Create(1, 1, nullptr)), nullptr);
+    const bool wasOwned = Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 20, nullptr);
+    if (wasOwned)
+        Skarrow_PlayerProfile_RevokeBoard(m_Profile, 20, nullptr);
+    ASSERT_EQ(Skarrow_BoardSelectScreen_ActiveEventKind(nullptr), 1);
+
+    GameObject* banner = Make("Banner");
+    QorvArray* labels = qorv::codegen::NewArray(GameClass("UILabel"), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* label = AddScript<Skarrow_UILabel_t>(Make(("Text" + std::to_string(i)).c_str(), banner), GameClass("UILabel"));
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), 200, 20, nullptr);
+        qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, i) = label;
+    }
+    banner->SetActive(false);
+    m_BeforeOpen = [&](Skarrow_BoardSelectScreen_t* screen) {
+        screen->eventBanner = Managed<VexelEngine_GameObject_t>(banner);
+        screen->eventBannerLabels = labels;
+    };
+    Open(3);
+    EXPECT_GE(SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, 20), 0) << "the event's board is listed";
+    EXPECT_EQ(Line(), Expected(20, 0, "11"));
+    EXPECT_TRUE(banner->IsSelfActive());
+    std::string texts;
+    for (int32_t i = 0; i < 3; ++i)
+        texts += LabelText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, i)) + "|";
+    EXPECT_EQ(texts, "Only now|Win it|Ride the comet|");
+    EXPECT_FLOAT_EQ(banner->GetTransform()->GetChild(2).GetLocalPosition().x, 32.0f);
+
+    // Once the event is gone the next refresh rebuilds without its board and hides the banner.
+    Skarrow_TimedEventManager_set_CurrentEvent(events, nullptr, nullptr);
+    Skarrow_BoardSelectScreen_RefreshOrDefer(m_Scene.screen, nullptr);
+    Frames(0.1, 4);
+    EXPECT_FALSE(banner->IsSelfActive());
+    EXPECT_EQ(SkarrowBoardScreenScene::CarouselIndex(m_Scene.screen, 20), -1);
+    setting("feature_variant", "");
+    setting("timed_event_screen_texts", "");
+    if (wasOwned)
+        Skarrow_PlayerProfile_UnlockBoard(m_Profile, 20, nullptr);
 }
 } // namespace BoardSelectScreenTesting
