@@ -636,7 +636,7 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
                                                        {500, "RunEnd", "ui/screens/runend", false},
-                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true},
+                                                       {9000, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};
 // The game scene's continue popup (the end of a crashed run offers it): a root "ContinuePopup" with
