@@ -618,9 +618,11 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
-// and "RewardPopup" (the popup of pending rewards), "GameScreen" (the screen of a run, which the
-// run trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground
-// during a run) are the game scene's.
+// and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
+// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup, its path id
+// above those of the prefabs it instantiates), "GameScreen" (the screen of a run, which the run
+// trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground during
+// a run) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
