@@ -677,7 +677,8 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
 }
 
 // The same sprites with a point light that reaches the right one alone: that sprite's lights differ
-// from the others', so it is not joined to their batch and draws with its own lights.
+// from the others', so it is not joined to their batch and draws with its own lights (its base pass
+// and one additive pass for the point light).
 TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
 {
     if (!Ready())
@@ -695,9 +696,10 @@ TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
     Image frame(kSize, kSize, kTexFormatRGBA32);
     int32_t drawCalls = 0;
     RenderFrame(frame, &drawCalls);
-    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(drawCalls, 3) << "the batch of two, the right sprite's base and additive pass";
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
     for (GameObject* gameObject : objects)
         DestroyObjectImmediate(gameObject);
     DestroyObjectImmediate(sprite);
@@ -1579,9 +1581,9 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 14u)
-        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), two of the "
-           "shadow-caster pass";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 24u)
+        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), ten of the "
+           "additive pass (five light types, with and without fog), two of the shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));
