@@ -21,6 +21,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
@@ -1720,4 +1721,58 @@ TEST_F(FirstSceneGLESTest, TheFirstFrameAfterTheStartUpWarmUpMakesNoDeviceProgra
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
     EXPECT_EQ(CountDevicePrograms(*drawn), programs);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+}
+
+// The lit shader's additive pass with the sun dimmed to 0: a point light over the cube's top face
+// lights part of it; a spot light above it pointing down lights a patch that grows with its angle
+// (its default cookie, the white texture, leaves the cone's disc); the same spot pointing up lights
+// nothing, since the cone lies behind it.
+TEST_F(LitCubeGLESTest, TheAdditivePassLightsWithinAPointLightsRangeAndASpotLightsCone)
+{
+    if (!Ready())
+        return;
+    const bool ownTextures = !AreBuiltinTexturesInitialized();
+    if (ownTextures)
+        InitializeBuiltinTextures();
+    m_Scene.light->QueryComponent<Light>()->SetIntensity(0.0f);
+    Image dark(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(dark);
+    GameObject* lamp = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light& light = *lamp->QueryComponent<Light>();
+    light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light.SetIntensity(2.0f);
+    SetPosition(*lamp->GetTransform(), Vector3f(0.0f, 0.9f, 0.0f));
+    // Pixels at least 24 brighter in red than in the frame without the lamp.
+    const auto litPixels = [&]()
+    {
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        ForwardRenderLoop::ResetStats();
+        RenderFrame(frame);
+        int lit = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+                lit += int(frame.GetRowPtr(y)[4 * x]) - int(dark.GetRowPtr(y)[4 * x]) >= 24 ? 1 : 0;
+        return lit;
+    };
+    light.SetLightType(kLightPoint);
+    light.SetRange(0.9f);
+    const int point = litPixels();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
+    EXPECT_GT(point, 20) << "the top face under the point light";
+    light.SetLightType(kLightSpot);
+    light.SetRange(2.0f);
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    light.SetSpotAngle(70.0f);
+    const int wide = litPixels();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
+    light.SetSpotAngle(25.0f);
+    const int narrow = litPixels();
+    EXPECT_GT(narrow, 5) << "the narrow cone's patch";
+    EXPECT_GT(wide, narrow + 20) << "a wider cone lights more of the face";
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(-1.5707964f, 0.0f, 0.0f)));
+    light.SetSpotAngle(70.0f);
+    EXPECT_EQ(litPixels(), 0) << "the spot pointing up";
+    DestroyObjectImmediate(lamp, true);
+    if (ownTextures)
+        CleanupBuiltinTextures();
 }
