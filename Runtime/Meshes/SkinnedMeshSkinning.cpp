@@ -252,7 +252,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinSnapshot(const Matrix4x4f& referen
         snapshot->bonesPerVertex = perVertex == 1 || perVertex == 2 ? perVertex : 4;
         snapshot->influences = mesh->GetBoneWeights(snapshot->bonesPerVertex);
         if (snapshot->influences == nullptr ||
-            !CalculateSkinningMatrices(referenceWorldToLocal, GetSkinMeshInfoMatrices(*snapshot), uint32_t(bones)))
+            !CalculateSkinningMatrices(referenceWorldToLocal, GetSkinMeshInfoMatrices(*snapshot),
+                                       uint32_t(bones)))
             snapshot->boneCount = 0;
     }
     if (active > 0)

@@ -36,8 +36,8 @@ constexpr int32_t kClipWrapClampForever = 8;
 
 // The look's start-size clip on the effect's root (an Animation playing it automatically),
 // recorded from `pathID` on: the component, then the clip.
-bool AddStartSizeClip(GameObject& gameObject, const ParticleEffectLook& look, DataBuilderObjects::FileObjects& objects,
-                      int64_t& pathID)
+bool AddStartSizeClip(GameObject& gameObject, const ParticleEffectLook& look,
+                      DataBuilderObjects::FileObjects& objects, int64_t& pathID)
 {
     auto* animation = static_cast<Animation*>(AddComponentWithDependencies(gameObject, ClassID::Animation));
     auto* clip = DataBuilderObjects::Make<AnimationClip>();

@@ -308,8 +308,8 @@ TEST_F(ParticleMeshShapeTest, ASkinnedRendererEmitsFromItsDeformedVertices)
         int32_t bonesPerVertex;
         Vector3f v1;
     };
-    const Case cases[] = {{1, Vector3f(12.0f, 0.0f, 0.0f)}, {2, Vector3f(7.0f, 10.0f, 0.0f)},
-                          {4, Vector3f(7.0f, 10.0f, 0.0f)}};
+    const Case cases[] = {
+        {1, Vector3f(12.0f, 0.0f, 0.0f)}, {2, Vector3f(7.0f, 10.0f, 0.0f)}, {4, Vector3f(7.0f, 10.0f, 0.0f)}};
     for (const Case& c : cases)
     {
         renderer->SetQuality(c.bonesPerVertex);
@@ -330,7 +330,8 @@ TEST_F(ParticleMeshShapeTest, ASkinnedRendererEmitsFromItsDeformedVertices)
             for (int k = 0; k < 4; ++k)
                 if (Magnitude(p - corners[k]) < 1e-4f)
                     corner = k;
-            EXPECT_GE(corner, 0) << c.bonesPerVertex << " bones: (" << p.x << ", " << p.y << ", " << p.z << ")";
+            EXPECT_GE(corner, 0) << c.bonesPerVertex << " bones: (" << p.x << ", " << p.y << ", " << p.z
+                                 << ")";
             if (corner >= 0)
                 seen[corner] = true;
         }

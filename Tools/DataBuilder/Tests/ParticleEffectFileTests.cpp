@@ -122,5 +122,6 @@ TEST_F(ParticleEffectFile, AWrittenStartSizeClipDrivesThePlayingSystem)
     std::sort(sizes.begin(), sizes.end());
     const float expected[3] = {1.0f, 2.0f, 3.0f};
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(sizes[size_t(k)], expected[k], 1e-5f) << "the particle born at " << 0.5f * float(k) << " s";
+        EXPECT_NEAR(sizes[size_t(k)], expected[k], 1e-5f)
+            << "the particle born at " << 0.5f * float(k) << " s";
 }

@@ -4,9 +4,9 @@
 // system stretched along its motion, horizontal billboards, mesh particles of a cube mesh with a
 // 2 x 2 texture sheet, and colour and size over lifetime with a 4 x 4 sheet, without and with
 // trails; and a dark floor lit by the point lights of ten resting particles through the lit
-// shader's additive pass. The frames are drawn as the player's display draws them (2x multisampled, the particles
-// stepped as the player's clock steps them), so that the fountain's golden image is also the one
-// the player's particle scene shows at its frame 30.
+// shader's additive pass. The frames are drawn as the player's display draws them (2x
+// multisampled, the particles stepped as the player's clock steps them), so that the fountain's
+// golden image is also the one the player's particle scene shows at its frame 30.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
