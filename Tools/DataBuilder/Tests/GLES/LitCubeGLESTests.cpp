@@ -1726,7 +1726,8 @@ TEST_F(FirstSceneGLESTest, TheFirstFrameAfterTheStartUpWarmUpMakesNoDeviceProgra
 // The lit shader's additive pass with the sun dimmed to 0: a point light over the cube's top face
 // lights part of it; a spot light above it pointing down lights a patch that grows with its angle
 // (its default cookie, the white texture, leaves the cone's disc); the same spot pointing up lights
-// nothing, since the cone lies behind it.
+// nothing, since the cone lies behind it; and pointing down again through the render settings'
+// transparent spot cookie, its default, it lights nothing either.
 TEST_F(LitCubeGLESTest, TheAdditivePassLightsWithinAPointLightsRangeAndASpotLightsCone)
 {
     if (!Ready())
@@ -1772,6 +1773,31 @@ TEST_F(LitCubeGLESTest, TheAdditivePassLightsWithinAPointLightsRangeAndASpotLigh
     SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(-1.5707964f, 0.0f, 0.0f)));
     light.SetSpotAngle(70.0f);
     EXPECT_EQ(litPixels(), 0) << "the spot pointing up";
+
+    // The render settings' spot cookie is the default of spot lights without one: a transparent
+    // cookie leaves the downward cone dark.
+    auto* cookie = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->Reset();
+    cookie->InitTexture(4, 4, kTexFormatRGBA32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            cookie->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 0));
+    cookie->Apply(true, false);
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->m_AmbientMode = kLitCubeAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(0, 0, 0, 1);
+    settings->m_SpotCookie = PPtr<Texture2D>(cookie);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->UpdateAmbientProbe();
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    EXPECT_EQ(litPixels(), 0) << "the wide spot through a transparent default cookie";
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(settings);
+    DestroyObjectImmediate(cookie);
     DestroyObjectImmediate(lamp, true);
     if (ownTextures)
         CleanupBuiltinTextures();
