@@ -403,11 +403,19 @@ struct ParticleEffectLook
     bool looping = true;
     bool prewarm = false;
     bool playOnAwake = true;
+    // When above 0: the effect's own legacy clip kParticleStartSizeClipName animates the start size
+    // ("InitialModule.startSize.scalar" of the root's particle system) linearly from startSizeFrom
+    // at 0 to startSizeTo at startSizeSeconds, clamped after its end, and plays automatically.
+    float startSizeSeconds = 0.0f;
+    float startSizeFrom = 1.0f;
+    float startSizeTo = 1.0f;
 };
+constexpr const char* kParticleStartSizeClipName = "StartSize";
 
 // Writes the file `name` of `folder` with one root game object named `name` carrying a particle
 // system of that look and its renderer (path ids 1 game object, 2 transform, 3 particle system,
-// 4 renderer), read back and checked; false (logged) otherwise.
+// 4 renderer; with a start-size clip 5 the Animation component and 6 the clip), read back and
+// checked; false (logged) otherwise.
 bool WriteParticleEffectFile(const char* folder, const char* name, const ParticleEffectLook& look);
 
 // The particle shader of the engine's shader folder: position, colour and first texture
