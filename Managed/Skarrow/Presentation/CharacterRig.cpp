@@ -154,6 +154,33 @@ extern "C" VexelEngine_Renderer_t* Skarrow_CharacterPartsMap_GetPartRenderer(Ska
     return CharacterRigBodies::ArrayEntry<VexelEngine_Renderer_t>(NullCheck(self)->partRenderers, part - 1);
 }
 
+extern "C" VexelEngine_Transform_t*
+Skarrow_CharacterPartsMap_GetAttachPoint(Skarrow_CharacterPartsMap_t* self, int32_t kind, const QorvMethod*)
+{
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Transform_t>(NullCheck(self)->attachPoints, kind);
+}
+
+// One accessor per attach-point kind (CharacterAttachPoint).
+#define SKARROW_PARTS_MAP_POINT(Accessor, kind)                                                              \
+    extern "C" VexelEngine_Transform_t* Skarrow_CharacterPartsMap_get_##Accessor(                            \
+        Skarrow_CharacterPartsMap_t* self, const QorvMethod*)                                                \
+    {                                                                                                        \
+        return Skarrow_CharacterPartsMap_GetAttachPoint(self, kind, nullptr);                                \
+    }
+SKARROW_PARTS_MAP_POINT(AttachPoint, 0)
+SKARROW_PARTS_MAP_POINT(HeadPoint, 1)
+SKARROW_PARTS_MAP_POINT(FacePoint, 2)
+SKARROW_PARTS_MAP_POINT(NeckPoint, 3)
+SKARROW_PARTS_MAP_POINT(BackPoint, 4)
+SKARROW_PARTS_MAP_POINT(ChestPoint, 5)
+SKARROW_PARTS_MAP_POINT(HipsPoint, 6)
+SKARROW_PARTS_MAP_POINT(LeftHandPoint, 7)
+SKARROW_PARTS_MAP_POINT(LeftFootPoint, 8)
+SKARROW_PARTS_MAP_POINT(RightFootPoint, 9)
+SKARROW_PARTS_MAP_POINT(LeftShoulderPoint, 10)
+SKARROW_PARTS_MAP_POINT(RightShoulderPoint, 11)
+#undef SKARROW_PARTS_MAP_POINT
+
 // --- Body -----------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_CharacterRig_ctor(Skarrow_CharacterRig_t* self, const QorvMethod* method)
