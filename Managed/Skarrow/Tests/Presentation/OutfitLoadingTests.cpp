@@ -190,7 +190,7 @@ protected:
 
     // A body: a part map with face B, an outfit loader on the body's object, skinned part renderers 1
     // and 2 (part 2's mesh of `part2SubMeshes` sub-meshes), three plain ones and sixteen slots; the
-    // four face values named Value1 to Value4.
+    // four face values named Value1 to Value4. With no sub-meshes part renderer 2 has no mesh.
     GameObject* MakeBody(int32_t part2SubMeshes = 3)
     {
         GameObject* body = Make("Body");
@@ -217,7 +217,7 @@ protected:
                 map->partRenderers = qorv::codegen::NewArray(
                     Scripting::GetOrCreateManagedObject(body->QueryComponent<::Renderer>())->klass, kParts);
             qorv::codegen::ArrayElement<QorvObject*>(map->partRenderers, part - 1) = managed;
-            if (part == 2)
+            if (part == 2 && part2SubMeshes > 0)
                 VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(
                     reinterpret_cast<VexelEngine_SkinnedMeshRenderer_t*>(managed),
                     ManagedOf<VexelEngine_Mesh_t>(MakeMesh("Part2Mesh", part2SubMeshes)), nullptr);
@@ -398,6 +398,23 @@ TEST_F(OutfitLoadingTest, WhatAnOutfitMadeGoesWhenItChangesAndWithTheBody)
     EXPECT_EQ(CountLive<Material>(), materials);
     EXPECT_EQ(CountLive<Texture2D>(), textures);
     EXPECT_EQ(CountGameObjectsNamed("OutfitRunner1(Clone)"), 0);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Without a mesh on part renderer 2 the body's material is still released with the outfit.
+TEST_F(OutfitLoadingTest, TheBodyMaterialGoesEvenWithoutAPartTwoMesh)
+{
+    MakeBody(0);
+    RegisterOutfit("Runner", 0, 0);
+    RegisterOutfit("Runner", 1, 0);
+    RunFrames(1);
+    const int32_t materials = CountLive<Material>();
+    Apply("Runner", 0, false, false);
+    RunFrames(1);
+    EXPECT_EQ(CountLive<Material>(), materials + 1);
+    Apply("Runner", 1, false, false);
+    RunFrames(1);
+    EXPECT_EQ(CountLive<Material>(), materials + 1) << "the first outfit's body material went";
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
