@@ -31,6 +31,7 @@
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/ExpressionFace.h"
+#include "Skarrow/FaceAnimator.h"
 #include "Skarrow/MaterialFactory.h"
 #include "Skarrow/OutfitAsset.h"
 #include "Skarrow/OutfitDefinition.h"
@@ -418,6 +419,54 @@ TEST_F(OutfitLoadingTest, TheBodyMaterialGoesEvenWithoutAPartTwoMesh)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// The extra object: by resource name under the board anchor, put on the part map's layer; an extra
+// component on its root keeps it under the anchor and out of the spawned list unless keepSpawned,
+// and learns whether the outfit preview popup is in front; a named extra the resources lack is
+// logged and the outfit shows without it.
+TEST_F(OutfitLoadingTest, TheExtraObjectFollowsItsComponents)
+{
+    MakeBody();
+    GameObjectOf(reinterpret_cast<QorvObject*>(m_Map))->SetLayer(9);
+    GameObject* extra = Make("Cape");
+    Make("CapePiece", extra);
+    AddScript<Skarrow_OutfitExtra_t>(extra, GameClass("OutfitExtra"));
+    AddResource("Prefabs/OutfitExtras/Cape", extra);
+    Skarrow_OutfitDefinition_t* named = RegisterOutfit("Runner", 0, 0);
+    named->extraResourceName = qorv::codegen::NewString("Cape");
+    Skarrow_OutfitDefinition_t* missing = RegisterOutfit("Runner", 1, 0);
+    missing->extraResourceName = qorv::codegen::NewString("Nothing");
+
+    Skarrow_FaceAnimator_set_CurrentPopupName(qorv::codegen::NewString("OutfitPreviewPopup"), nullptr);
+    Apply("Runner", 0, true, false);
+    Skarrow_FaceAnimator_set_CurrentPopupName(nullptr, nullptr);
+    auto* loader = Loader();
+    EXPECT_EQ(ListCount(loader->spawnedObjects), 0) << "a root component without keepSpawned keeps nothing";
+    VexelEngine_Transform_t* anchor = Skarrow_CharacterPartsMap_GetSlot(m_Map, 1, nullptr);
+    Transform* anchorTransform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(anchor)));
+    ASSERT_EQ(anchorTransform->GetChildrenCount(), 1u);
+    GameObject& cape = anchorTransform->GetChild(0).GetGameObject();
+    EXPECT_EQ(std::string(cape.GetName()), "Cape(Clone)");
+    EXPECT_EQ(cape.GetLayer(), 9u);
+    EXPECT_EQ(cape.GetTransform()->GetChild(0).GetGameObject().GetLayer(), 9u);
+    Skarrow_OutfitExtra_t* component = nullptr;
+    for (size_t i = 0; i < cape.GetComponentCount(); ++i)
+        if (QorvObject* managed = Scripting::GetOrCreateManagedObject(&cape.GetComponentAtIndex(i));
+            managed != nullptr && managed->klass == GameClass("OutfitExtra"))
+            component = reinterpret_cast<Skarrow_OutfitExtra_t*>(managed);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->setUpCount, 1);
+    EXPECT_EQ(component->partsMap, m_Map);
+    EXPECT_TRUE(component->inPreviewPopup);
+
+    Apply("Runner", 0, true, true);
+    EXPECT_EQ(ListCount(loader->spawnedObjects), 1) << "with keepSpawned the component's object is kept";
+
+    Apply("Runner", 1, true, true);
+    EXPECT_TRUE(m_Log.Contains("OutfitLoader: there is no extra object Prefabs/OutfitExtras/Nothing"));
+    EXPECT_FALSE(Gone(loader->currentOutfitAsset)) << "the outfit shows without its extra";
+    m_Log.Clear();
+}
+
 // The factory's table, the tier choice, a texture asked for twice when it is missing, and a kind
 // without a shader logged with no material delivered.
 TEST_F(OutfitLoadingTest, TheMaterialFactoryPicksTheShaderByKindAndTier)
@@ -545,6 +594,23 @@ TEST_F(OutfitLoadingTest, FaceCommandsWaitForTheBody)
     commands();
     EXPECT_EQ(Text(faceA->calls), "ShowExpression(5);ResetFace;ShowExpression(7);ShowExpression(3);ResetFace;");
     EXPECT_EQ(Text(faceB->calls), "SetVariant(0);ActionA;ActionB;ActionC;ResetFace;");
+}
+
+// The rig's owned assets go with it: A at once, B at the end of the frame.
+TEST_F(OutfitLoadingTest, TheRigReleasesItsOwnedAssets)
+{
+    GameObject* holder = Make("Holder");
+    auto* rig = AddScript<Skarrow_CharacterRig_t>(holder, GameClass("CharacterRig"));
+    auto* assetA = Managed<VexelEngine_Object_t>(MakeMesh("OwnedA", 1));
+    auto* assetB = Managed<VexelEngine_Object_t>(MakeMesh("OwnedB", 1));
+    rig->ownedAssetA = assetA;
+    rig->ownedAssetB = assetB;
+    RunFrames(1);
+    Skarrow_CharacterRig_OnDestroy(rig, nullptr);
+    EXPECT_TRUE(Gone(assetA));
+    EXPECT_FALSE(Gone(assetB));
+    RunFrames(1);
+    EXPECT_TRUE(Gone(assetB));
 }
 
 // A selected character the character table lacks is logged and the default character shows.
