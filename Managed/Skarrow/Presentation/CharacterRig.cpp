@@ -595,6 +595,10 @@ extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self, Sk
     NullCheck(self);
     if (!RigLive(model))
         return;
+    // One model at a time: a model applied over another (a load that did not go through
+    // ChangeModel) replaces it.
+    if (RigLive(self->currentModel) && self->currentModel != model)
+        Destroy(GameObjectOf(self->currentModel));
     self->currentModel = model;
     VexelEngine_GameObject_t* modelObject = GameObjectOf(model);
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(modelObject), name, nullptr);

@@ -295,7 +295,9 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
         DestroyObject(main);
         return;
     }
-    if (main != nullptr && Alive(body))
+    if (main != nullptr && !Alive(body))
+        DestroyObject(main);
+    else if (main != nullptr)
     {
         VexelEngine_Renderer_set_material_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(body), main, nullptr);
         // Kept whether or not part renderer 2 takes it, so that the body's material is released too.

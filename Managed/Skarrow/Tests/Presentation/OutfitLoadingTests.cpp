@@ -630,10 +630,19 @@ TEST_F(OutfitLoadingTest, AnUnknownSelectedCharacterShowsTheDefaultOne)
     ASSERT_EQ(Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr), 9999);
 
     Skarrow_CharacterRig_LoadSelectedCharacter(rig, nullptr);
-    Skarrow_PlayerProfile_set_SelectedCharacter(profile, selected, nullptr);
     ASSERT_FALSE(Gone(rig->currentModel));
     EXPECT_EQ(std::string(GameObjectOf(reinterpret_cast<QorvObject*>(rig->currentModel))->GetName()), Text(defaultName));
     EXPECT_TRUE(m_Log.Contains("CharacterRig: the character table has no character 9999; the default character 0 shows"));
     m_Log.Clear();
+
+    // Loading again without a model change replaces the model shown instead of adding one.
+    Skarrow_CharacterModelData_t* first = rig->currentModel;
+    Skarrow_CharacterRig_LoadSelectedCharacter(rig, nullptr);
+    Skarrow_PlayerProfile_set_SelectedCharacter(profile, selected, nullptr);
+    m_Log.Clear();
+    RunFrames(1);
+    EXPECT_TRUE(Gone(first));
+    EXPECT_FALSE(Gone(rig->currentModel));
+    EXPECT_EQ(CountGameObjectsNamed(Text(defaultName).c_str()), 1);
 }
 } // namespace OutfitLoadingTesting
