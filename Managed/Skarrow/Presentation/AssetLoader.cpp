@@ -32,7 +32,8 @@ using IntList = std::remove_pointer_t<decltype(Skarrow_AssetLoaderChannel_t::cou
 
 System_Type_t* TypeObjectOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 // ASCII letters lower-cased, as the resources compare paths; none counts as the empty path.
@@ -64,12 +65,14 @@ extern "C" void Skarrow_AssetLoaderChannel_ctor(Skarrow_AssetLoaderChannel_t* se
     using namespace AssetLoaderBodies;
     NullCheck(self)->folder = folder != nullptr ? folder : qorv::codegen::NewString("");
     self->assetType = assetType;
-    self->paths = SkarrowRoute::NewList<QorvString*, StringList>(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-    self->counts = SkarrowRoute::NewList<int32_t, IntList>(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
+    self->paths = SkarrowRoute::NewList<QorvString*, StringList>(
+        QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    self->counts =
+        SkarrowRoute::NewList<int32_t, IntList>(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
 }
 
-extern "C" VexelEngine_Object_t* Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoaderChannel_t* self, QorvString* path,
-                                                                 const QorvMethod* method)
+extern "C" VexelEngine_Object_t* Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoaderChannel_t* self,
+                                                                 QorvString* path, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AssetLoaderChannel_Load);
     using namespace AssetLoaderBodies;
@@ -111,14 +114,16 @@ extern "C" VexelEngine_Object_t* Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLo
     {
         SkarrowRoute::LogError("AssetLoader: the instance of " + SkarrowRoute::NameOf(source) +
                                " lost its component; it is dropped");
-        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(clone), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(clone),
+                                                      nullptr);
         return nullptr;
     }
     return made;
 }
 
 extern "C" void Skarrow_AssetLoaderChannel_LoadAsync(Skarrow_AssetLoaderChannel_t* self, QorvString* path,
-                                                     Skarrow_AssetArrived_t* callback, bool, const QorvMethod* method)
+                                                     Skarrow_AssetArrived_t* callback, bool,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AssetLoaderChannel_LoadAsync);
     VexelEngine_Object_t* made = Skarrow_AssetLoaderChannel_Load(self, path, nullptr);
@@ -126,8 +131,8 @@ extern "C" void Skarrow_AssetLoaderChannel_LoadAsync(Skarrow_AssetLoaderChannel_
         Skarrow_AssetArrived_Invoke(callback, made, nullptr);
 }
 
-extern "C" int32_t Skarrow_AssetLoaderChannel_RequestCount(Skarrow_AssetLoaderChannel_t* self, QorvString* path,
-                                                           const QorvMethod* method)
+extern "C" int32_t Skarrow_AssetLoaderChannel_RequestCount(Skarrow_AssetLoaderChannel_t* self,
+                                                           QorvString* path, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AssetLoaderChannel_RequestCount);
     using namespace AssetLoaderBodies;
@@ -142,9 +147,11 @@ extern "C" void Skarrow_AssetLoader_ctor(Skarrow_AssetLoader_t* self, const Qorv
     QORV_METHOD_PROLOGUE(Skarrow_AssetLoader_ctor);
     using namespace AssetLoaderBodies;
     QorvClass* channelClass = QORV_CLASS("Skarrow.AssetLoaderChannel");
-    auto makeChannel = [channelClass](const char* folder, QorvClass* type) {
+    auto makeChannel = [channelClass](const char* folder, QorvClass* type)
+    {
         auto* channel = qorv::codegen::New<Skarrow_AssetLoaderChannel_t>(channelClass);
-        Skarrow_AssetLoaderChannel_ctor(channel, qorv::codegen::NewString(folder), TypeObjectOf(type), nullptr);
+        Skarrow_AssetLoaderChannel_ctor(channel, qorv::codegen::NewString(folder), TypeObjectOf(type),
+                                        nullptr);
         return channel;
     };
     NullCheck(self)->models = makeChannel("CharacterModels/", QORV_CLASS("Skarrow.CharacterModelData"));

@@ -467,8 +467,9 @@ extern "C" Skarrow_OutfitLoader_t* Skarrow_CharacterPartsMap_get_Outfits(Skarrow
     QORV_METHOD_PROLOGUE(Skarrow_CharacterPartsMap_get_Outfits);
     using namespace CharacterRigBodies;
     if (!RigLive(NullCheck(self)->outfitLoader))
-        self->outfitLoader = RigLiveOrNull(reinterpret_cast<Skarrow_OutfitLoader_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-            GameObjectOf(self), RigClassType(QORV_CLASS("Skarrow.OutfitLoader")), nullptr)));
+        self->outfitLoader = RigLiveOrNull(
+            reinterpret_cast<Skarrow_OutfitLoader_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                GameObjectOf(self), RigClassType(QORV_CLASS("Skarrow.OutfitLoader")), nullptr)));
     return RigLiveOrNull(self->outfitLoader);
 }
 
@@ -500,8 +501,8 @@ Skarrow_VariantFace_t* FaceB(Skarrow_CharacterRig_t* self)
 
 VexelEngine_SkinnedMeshRenderer_t* AsSkinned(VexelEngine_Renderer_t* renderer, QorvClass* skinnedClass)
 {
-    return RigLiveOrNull(
-        qorv::codegen::IsInst<VexelEngine_SkinnedMeshRenderer_t>(reinterpret_cast<QorvObject*>(renderer), skinnedClass));
+    return RigLiveOrNull(qorv::codegen::IsInst<VexelEngine_SkinnedMeshRenderer_t>(
+        reinterpret_cast<QorvObject*>(renderer), skinnedClass));
 }
 
 void RigError(const std::string& message, void* context)
@@ -510,7 +511,8 @@ void RigError(const std::string& message, void* context)
 }
 } // namespace CharacterRigBodies
 
-extern "C" void Skarrow_CharacterRig_SetExpression(Skarrow_CharacterRig_t* self, int32_t expression, const QorvMethod*)
+extern "C" void Skarrow_CharacterRig_SetExpression(Skarrow_CharacterRig_t* self, int32_t expression,
+                                                   const QorvMethod*)
 {
     using namespace CharacterRigBodies;
     if (!FacesReady(self))
@@ -528,8 +530,8 @@ extern "C" void Skarrow_CharacterRig_ResetExpression(Skarrow_CharacterRig_t* sel
         Skarrow_ExpressionFace_ResetFace(face, nullptr);
 }
 
-extern "C" void Skarrow_CharacterRig_SetExpressionAndFaceVariant(Skarrow_CharacterRig_t* self, int32_t expression,
-                                                                 const QorvMethod*)
+extern "C" void Skarrow_CharacterRig_SetExpressionAndFaceVariant(Skarrow_CharacterRig_t* self,
+                                                                 int32_t expression, const QorvMethod*)
 {
     using namespace CharacterRigBodies;
     if (!FacesReady(self))
@@ -586,8 +588,9 @@ extern "C" void Skarrow_CharacterRig_ResetFaces(Skarrow_CharacterRig_t* self, co
         Skarrow_ExpressionFace_ResetFace(face, nullptr);
 }
 
-extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self, Skarrow_CharacterModelData_t* model,
-                                                QorvString* name, int32_t outfit, bool spawnExtra, bool keepSpawned,
+extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self,
+                                                Skarrow_CharacterModelData_t* model, QorvString* name,
+                                                int32_t outfit, bool spawnExtra, bool keepSpawned,
                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ApplyModel);
@@ -602,20 +605,23 @@ extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self, Sk
     self->currentModel = model;
     VexelEngine_GameObject_t* modelObject = GameObjectOf(model);
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(modelObject), name, nullptr);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(TransformOf(model), TransformOf(self), false,
-                                                                          nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(TransformOf(model),
+                                                                          TransformOf(self), false, nullptr);
     if (RigLive(self->bodyRenderer))
-        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(self->bodyRenderer, RigLiveOrNull(model->mainMesh),
-                                                               nullptr);
+        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(self->bodyRenderer,
+                                                               RigLiveOrNull(model->mainMesh), nullptr);
     Skarrow_CharacterPartsMap_t* map = RigLiveOrNull(self->partsMap);
     self->faceB = map != nullptr ? RigLiveOrNull(map->faceB) : nullptr;
-    VexelEngine_SkinnedMeshRenderer_t* part2 = AsSkinned(self->partRenderer2, QORV_CLASS("VexelEngine.SkinnedMeshRenderer"));
+    VexelEngine_SkinnedMeshRenderer_t* part2 =
+        AsSkinned(self->partRenderer2, QORV_CLASS("VexelEngine.SkinnedMeshRenderer"));
     if (part2 != nullptr)
     {
         SetRendererOn(reinterpret_cast<VexelEngine_Renderer_t*>(part2), false);
         VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part2, nullptr, nullptr);
-        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part2, RigLiveOrNull(model->secondMesh), nullptr);
-        SetRendererOn(RendererOn(GameObjectOf(part2), RigClassType(QORV_CLASS("VexelEngine.Renderer"))), true);
+        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part2, RigLiveOrNull(model->secondMesh),
+                                                               nullptr);
+        SetRendererOn(RendererOn(GameObjectOf(part2), RigClassType(QORV_CLASS("VexelEngine.Renderer"))),
+                      true);
     }
     if (auto* face = FaceB(self))
     {
@@ -626,12 +632,15 @@ extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self, Sk
     self->faceA = RigLiveOrNull(model->faceA);
     if (auto* face = FaceA(self))
     {
-        auto value = [map](int32_t index) {
-            return map != nullptr && RigLive(map) ? Skarrow_CharacterPartsMap_GetFaceValue(map, index, nullptr) : nullptr;
+        auto value = [map](int32_t index)
+        {
+            return map != nullptr && RigLive(map)
+                       ? Skarrow_CharacterPartsMap_GetFaceValue(map, index, nullptr)
+                       : nullptr;
         };
         // The part map's 28th, 27th, 26th and 29th references, in that order.
-        Skarrow_ExpressionFace_SetUp(face, self->ownedAssetB, Skarrow_CharacterRig_GetSlot(self, 15, nullptr), value(2),
-                                     value(1), value(0), value(3), part2, model->faceData, nullptr);
+        Skarrow_ExpressionFace_SetUp(face, self->ownedAssetB, Skarrow_CharacterRig_GetSlot(self, 15, nullptr),
+                                     value(2), value(1), value(0), value(3), part2, model->faceData, nullptr);
         if (!RigLive(self))
             return;
     }
@@ -640,11 +649,13 @@ extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self, Sk
     Skarrow_OutfitLoader_t* outfits = Skarrow_CharacterPartsMap_get_Outfits(map, nullptr);
     if (outfits == nullptr)
     {
-        RigError("the body has no outfit loader; the model " + SkarrowRoute::Utf8(name) + " shows without its outfit",
+        RigError("the body has no outfit loader; the model " + SkarrowRoute::Utf8(name) +
+                     " shows without its outfit",
                  self);
         return;
     }
-    Skarrow_OutfitLoader_Apply(outfits, name, outfit, RigLiveOrNull(self->bodyRenderer), AsSkinned(self->partRenderer1, QORV_CLASS("VexelEngine.SkinnedMeshRenderer")),
+    Skarrow_OutfitLoader_Apply(outfits, name, outfit, RigLiveOrNull(self->bodyRenderer),
+                               AsSkinned(self->partRenderer1, QORV_CLASS("VexelEngine.SkinnedMeshRenderer")),
                                part2, map, spawnExtra, keepSpawned, false, nullptr);
 }
 
@@ -658,8 +669,8 @@ extern "C" void Skarrow_CharacterRig_ChangeModelInternal(Skarrow_CharacterRig_t*
     // The loader answers within the request (CharacterModelData.LoadModelAsync's answer).
     VexelEngine_Object_t* made =
         Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoader_get_Instance(nullptr)->models, name, nullptr);
-    auto* model = qorv::codegen::IsInst<Skarrow_CharacterModelData_t>(reinterpret_cast<QorvObject*>(made),
-                                                                      QORV_CLASS("Skarrow.CharacterModelData"));
+    auto* model = qorv::codegen::IsInst<Skarrow_CharacterModelData_t>(
+        reinterpret_cast<QorvObject*>(made), QORV_CLASS("Skarrow.CharacterModelData"));
     if (model == nullptr)
     {
         RigError("there is no character model " + SkarrowRoute::Utf8(name) + "; no model shows", self);
@@ -673,8 +684,9 @@ extern "C" void Skarrow_CharacterRig_ChangeModelInternal(Skarrow_CharacterRig_t*
     Skarrow_CharacterRig_ApplyModel(self, model, name, outfit, spawnExtra, keepSpawned, nullptr);
 }
 
-extern "C" void Skarrow_CharacterRig_ChangeModel(Skarrow_CharacterRig_t* self, QorvString* name, int32_t outfit,
-                                                 bool spawnExtra, bool keepSpawned, const QorvMethod* method)
+extern "C" void Skarrow_CharacterRig_ChangeModel(Skarrow_CharacterRig_t* self, QorvString* name,
+                                                 int32_t outfit, bool spawnExtra, bool keepSpawned,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ChangeModel);
     using namespace CharacterRigBodies;
@@ -725,7 +737,8 @@ bool SelectedModel(Skarrow_CharacterRig_t* self, bool logUnknown, QorvString*& n
 }
 } // namespace CharacterRigBodies
 
-extern "C" void Skarrow_CharacterRig_LoadSelectedCharacter(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterRig_LoadSelectedCharacter(Skarrow_CharacterRig_t* self,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_LoadSelectedCharacter);
     using namespace CharacterRigBodies;
@@ -738,7 +751,8 @@ extern "C" void Skarrow_CharacterRig_LoadSelectedCharacter(Skarrow_CharacterRig_
         self->partRenderer1 = Skarrow_CharacterPartsMap_GetPartRenderer(self->partsMap, 1, nullptr);
 }
 
-extern "C" void Skarrow_CharacterRig_ReloadSelectedCharacter(Skarrow_CharacterRig_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterRig_ReloadSelectedCharacter(Skarrow_CharacterRig_t* self,
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ReloadSelectedCharacter);
     using namespace CharacterRigBodies;

@@ -40,7 +40,6 @@
 #include "VexelEngine/SkinnedMeshRenderer.h"
 #include "VexelEngine/Texture.h"
 #include "VexelEngine/Transform.h"
-#include "VexelEngine/GenericInstances.h"
 #include "mscorlib/String.h"
 #include "Skarrow/OutfitLoader.usages.h"
 
@@ -55,7 +54,8 @@ using EntryList = System_Collections_Generic_List_1_Skarrow_MaterialShaderEntry_
 
 System_Type_t* OutfitTypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 void DestroyObject(void* object)
@@ -66,12 +66,14 @@ void DestroyObject(void* object)
 
 VexelEngine_GameObject_t* OwnerOf(void* component)
 {
-    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                        nullptr);
 }
 
 VexelEngine_Transform_t* OutfitTransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 
 MaterialList* NewMaterialList(QorvClass* listClass)
@@ -85,7 +87,8 @@ QorvArray* MaterialArray(MaterialList* list, QorvClass* materialClass)
     const int32_t count = SkarrowRoute::Count(list);
     QorvArray* array = qorv::codegen::NewArray(materialClass, count);
     for (int32_t i = 0; i < count; ++i)
-        qorv::codegen::ArrayElement<VexelEngine_Material_t*>(array, i) = SkarrowRoute::At<VexelEngine_Material_t*>(list, i);
+        qorv::codegen::ArrayElement<VexelEngine_Material_t*>(array, i) =
+            SkarrowRoute::At<VexelEngine_Material_t*>(list, i);
     return array;
 }
 
@@ -129,14 +132,14 @@ bool IsEmpty(QorvString* text)
 
 // --- CharacterModelData ---------------------------------------------------------------------------
 
-extern "C" void Skarrow_CharacterModelData_LoadModelAsync(QorvString* name, Skarrow_ModelArrived_t* callback, bool,
-                                                          const QorvMethod* method)
+extern "C" void Skarrow_CharacterModelData_LoadModelAsync(QorvString* name, Skarrow_ModelArrived_t* callback,
+                                                          bool, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModelData_LoadModelAsync);
     VexelEngine_Object_t* made =
         Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoader_get_Instance(nullptr)->models, name, nullptr);
-    auto* model = qorv::codegen::IsInst<Skarrow_CharacterModelData_t>(reinterpret_cast<QorvObject*>(made),
-                                                                      QORV_CLASS("Skarrow.CharacterModelData"));
+    auto* model = qorv::codegen::IsInst<Skarrow_CharacterModelData_t>(
+        reinterpret_cast<QorvObject*>(made), QORV_CLASS("Skarrow.CharacterModelData"));
     if (callback != nullptr)
         Skarrow_ModelArrived_Invoke(callback, model, nullptr);
 }
@@ -157,8 +160,8 @@ extern "C" void Skarrow_OutfitLoader_ctor(Skarrow_OutfitLoader_t* self, const Qo
     self->createdMaterials = NewMaterialList(listClass);
 }
 
-extern "C" VexelEngine_SkinnedMeshRenderer_t* Skarrow_OutfitLoader_get_Part1Renderer(Skarrow_OutfitLoader_t* self,
-                                                                                     const QorvMethod*)
+extern "C" VexelEngine_SkinnedMeshRenderer_t*
+Skarrow_OutfitLoader_get_Part1Renderer(Skarrow_OutfitLoader_t* self, const QorvMethod*)
 {
     return NullCheck(self)->part1Renderer;
 }
@@ -166,8 +169,9 @@ extern "C" VexelEngine_SkinnedMeshRenderer_t* Skarrow_OutfitLoader_get_Part1Rend
 extern "C" Skarrow_OutfitDefinition_t* Skarrow_OutfitLoader_get_OutfitDefinition(Skarrow_OutfitLoader_t* self,
                                                                                  const QorvMethod*)
 {
-    return OutfitLoaderBodies::Alive(NullCheck(self)->currentOutfitAsset) ? self->currentOutfitAsset->definition
-                                                                          : nullptr;
+    return OutfitLoaderBodies::Alive(NullCheck(self)->currentOutfitAsset)
+               ? self->currentOutfitAsset->definition
+               : nullptr;
 }
 
 extern "C" void Skarrow_OutfitLoader_Unload(Skarrow_OutfitLoader_t* self, const QorvMethod*)
@@ -191,28 +195,32 @@ extern "C" void Skarrow_OutfitLoader_ReleaseMaterials(Skarrow_OutfitLoader_t* se
     ReleaseList(self->part1Materials);
 }
 
-extern "C" void Skarrow_OutfitLoader_SpawnExtra(Skarrow_OutfitLoader_t* self, Skarrow_OutfitDefinition_t* definition,
+extern "C" void Skarrow_OutfitLoader_SpawnExtra(Skarrow_OutfitLoader_t* self,
+                                                Skarrow_OutfitDefinition_t* definition,
                                                 Skarrow_CharacterPartsMap_t* map, bool keepSpawned,
                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitLoader_SpawnExtra);
     using namespace OutfitLoaderBodies;
     QorvString* popup = Skarrow_FaceAnimator_get_CurrentPopupName(nullptr);
-    const bool inPreview = popup != nullptr &&
-                           System_String_op_Equality(popup, qorv::codegen::NewString("OutfitPreviewPopup"), nullptr);
+    const bool inPreview =
+        popup != nullptr &&
+        System_String_op_Equality(popup, qorv::codegen::NewString("OutfitPreviewPopup"), nullptr);
     QorvClass* gameObjectClass = QORV_CLASS("VexelEngine.GameObject");
     VexelEngine_GameObject_t* prefab = nullptr;
     if (!IsEmpty(definition->extraResourceName))
     {
-        QorvString* path = System_String_Concat_String_String(qorv::codegen::NewString("Prefabs/OutfitExtras/"),
-                                                              definition->extraResourceName, nullptr);
+        QorvString* path = System_String_Concat_String_String(
+            qorv::codegen::NewString("Prefabs/OutfitExtras/"), definition->extraResourceName, nullptr);
         prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
             reinterpret_cast<QorvObject*>(VexelEngine_Resources_Load_String_System_Type_Wrapper(
                 path, OutfitTypeOf(gameObjectClass), nullptr)),
             gameObjectClass);
         if (!Alive(prefab))
         {
-            OutfitLog("there is no extra object " + SkarrowRoute::Utf8(path) + "; the outfit shows without it", self);
+            OutfitLog("there is no extra object " + SkarrowRoute::Utf8(path) +
+                          "; the outfit shows without it",
+                      self);
             return;
         }
     }
@@ -223,8 +231,8 @@ extern "C" void Skarrow_OutfitLoader_SpawnExtra(Skarrow_OutfitLoader_t* self, Sk
             return;
     }
     auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
-        reinterpret_cast<QorvObject*>(
-            VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr)),
+        reinterpret_cast<QorvObject*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr)),
         gameObjectClass);
     if (!Alive(made))
         return;
@@ -234,17 +242,18 @@ extern "C" void Skarrow_OutfitLoader_SpawnExtra(Skarrow_OutfitLoader_t* self, Sk
         return;
     }
     VexelEngine_Transform_t* madeTransform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
-    Skarrow_GameUtils_SetLayerRecursively(madeTransform, VexelEngine_GameObject_get_layer_Wrapper(OwnerOf(map), nullptr),
-                                          nullptr);
+    Skarrow_GameUtils_SetLayerRecursively(
+        madeTransform, VexelEngine_GameObject_get_layer_Wrapper(OwnerOf(map), nullptr), nullptr);
     VexelEngine_Transform_t* anchor = Skarrow_CharacterPartsMap_GetSlot(map, 1, nullptr);
     if (anchor != nullptr)
     {
         VexelEngine_Transform_set_localScale(anchor, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
-        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(madeTransform, anchor, false, nullptr);
+        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(madeTransform, anchor, false,
+                                                                              nullptr);
     }
     QorvArray* extras = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
-        reinterpret_cast<VexelEngine_Component_t*>(madeTransform), OutfitTypeOf(QORV_CLASS("Skarrow.OutfitExtra")), true,
-        nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(madeTransform),
+        OutfitTypeOf(QORV_CLASS("Skarrow.OutfitExtra")), true, nullptr);
     const int32_t count = extras != nullptr ? int32_t(qorv::codegen::ArrayLength(extras)) : 0;
     bool onRoot = false;
     for (int32_t i = 0; i < count; ++i)
@@ -263,16 +272,16 @@ extern "C" void Skarrow_OutfitLoader_SpawnExtra(Skarrow_OutfitLoader_t* self, Sk
     }
     if (onRoot || !Alive(made))
         return;
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(madeTransform, OutfitTransformOf(map), false,
-                                                                          nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        madeTransform, OutfitTransformOf(map), false, nullptr);
     SkarrowRoute::Add<VexelEngine_GameObject_t*>(self->spawnedObjects, made);
 }
 
 extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarrow_OutfitAsset_t* asset,
                                             VexelEngine_SkinnedMeshRenderer_t* body,
-                                            VexelEngine_SkinnedMeshRenderer_t* part2, Skarrow_CharacterPartsMap_t* map,
-                                            bool spawnExtra, bool keepSpawned, bool forceTier0,
-                                            const QorvMethod* method)
+                                            VexelEngine_SkinnedMeshRenderer_t* part2,
+                                            Skarrow_CharacterPartsMap_t* map, bool spawnExtra,
+                                            bool keepSpawned, bool forceTier0, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitLoader_Arrive);
     using namespace OutfitLoaderBodies;
@@ -288,8 +297,8 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
         OutfitLog("the outfit " + SkarrowRoute::NameOf(asset) + " has no definition", self);
         return;
     }
-    VexelEngine_Material_t* main = Skarrow_MaterialFactory_Create(definition->mainTextureName,
-                                                                    definition->mainShaderKind, forceTier0, 0, nullptr);
+    VexelEngine_Material_t* main = Skarrow_MaterialFactory_Create(
+        definition->mainTextureName, definition->mainShaderKind, forceTier0, 0, nullptr);
     if (!Alive(self))
     {
         DestroyObject(main);
@@ -299,7 +308,8 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
         DestroyObject(main);
     else if (main != nullptr)
     {
-        VexelEngine_Renderer_set_material_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(body), main, nullptr);
+        VexelEngine_Renderer_set_material_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(body), main,
+                                                  nullptr);
         // Kept whether or not part renderer 2 takes it, so that the body's material is released too.
         SkarrowRoute::Add<VexelEngine_Material_t*>(self->createdMaterials, main);
         VexelEngine_Mesh_t* part2Mesh =
@@ -309,7 +319,8 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
             const int32_t subMeshes = VexelEngine_Mesh_get_subMeshCount_Wrapper(part2Mesh, nullptr);
             for (int32_t i = 0; i < subMeshes; ++i)
                 SkarrowRoute::Add<VexelEngine_Material_t*>(self->part2Materials, main);
-            GiveMaterials(reinterpret_cast<VexelEngine_Renderer_t*>(part2), self->part2Materials, materialClass);
+            GiveMaterials(reinterpret_cast<VexelEngine_Renderer_t*>(part2), self->part2Materials,
+                          materialClass);
         }
     }
     if (Alive(definition->bodyMesh) && Alive(body))
@@ -318,14 +329,17 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
     if (Alive(definition->partMesh) && part1 != nullptr)
     {
         VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part1, definition->partMesh, nullptr);
-        VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(part1), true, nullptr);
+        VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(part1), true,
+                                                 nullptr);
         QorvArray* specs = definition->partMaterials;
         const int32_t specCount = specs != nullptr ? int32_t(qorv::codegen::ArrayLength(specs)) : 0;
-        auto specMaterial = [&](int32_t index) -> VexelEngine_Material_t* {
+        auto specMaterial = [&](int32_t index) -> VexelEngine_Material_t*
+        {
             auto* spec = qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(specs, index);
             if (spec == nullptr)
                 return nullptr;
-            return Skarrow_MaterialFactory_Create(spec->textureName, spec->shaderKind, forceTier0, 0, nullptr);
+            return Skarrow_MaterialFactory_Create(spec->textureName, spec->shaderKind, forceTier0, 0,
+                                                  nullptr);
         };
         if (specCount >= 1)
         {
@@ -346,7 +360,8 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
             if (second != nullptr)
                 SkarrowRoute::Add<VexelEngine_Material_t*>(self->part1Materials, second);
             if (Alive(part1))
-                GiveMaterials(reinterpret_cast<VexelEngine_Renderer_t*>(part1), self->part1Materials, materialClass);
+                GiveMaterials(reinterpret_cast<VexelEngine_Renderer_t*>(part1), self->part1Materials,
+                              materialClass);
         }
     }
     if (spawnExtra && (!IsEmpty(definition->extraResourceName) || Alive(definition->extraPrefab)))
@@ -357,8 +372,8 @@ extern "C" void Skarrow_OutfitLoader_Apply(Skarrow_OutfitLoader_t* self, QorvStr
                                            VexelEngine_SkinnedMeshRenderer_t* bodyRenderer,
                                            VexelEngine_SkinnedMeshRenderer_t* partRenderer1,
                                            VexelEngine_SkinnedMeshRenderer_t* partRenderer2,
-                                           Skarrow_CharacterPartsMap_t* partsMap, bool spawnExtra, bool keepSpawned,
-                                           bool forceTier0, const QorvMethod* method)
+                                           Skarrow_CharacterPartsMap_t* partsMap, bool spawnExtra,
+                                           bool keepSpawned, bool forceTier0, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitLoader_Apply);
     using namespace OutfitLoaderBodies;
@@ -378,10 +393,11 @@ extern "C" void Skarrow_OutfitLoader_Apply(Skarrow_OutfitLoader_t* self, QorvStr
     self->part1Renderer = partRenderer1;
     self->currentName = name;
     self->currentOutfit = outfit;
-    VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(partRenderer1), false, nullptr);
+    VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(partRenderer1), false,
+                                             nullptr);
     const std::string path = SkarrowRoute::Utf8(name) + "_outfit" + std::to_string(outfit);
-    VexelEngine_Object_t* made = Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoader_get_Instance(nullptr)->outfits,
-                                                                 qorv::codegen::NewString(path.c_str()), nullptr);
+    VexelEngine_Object_t* made = Skarrow_AssetLoaderChannel_Load(
+        Skarrow_AssetLoader_get_Instance(nullptr)->outfits, qorv::codegen::NewString(path.c_str()), nullptr);
     auto* asset = qorv::codegen::IsInst<Skarrow_OutfitAsset_t>(reinterpret_cast<QorvObject*>(made),
                                                                QORV_CLASS("Skarrow.OutfitAsset"));
     if (asset == nullptr)
@@ -391,8 +407,8 @@ extern "C" void Skarrow_OutfitLoader_Apply(Skarrow_OutfitLoader_t* self, QorvStr
         DestroyObject(OwnerOf(asset));
         return;
     }
-    Skarrow_OutfitLoader_Arrive(self, asset, bodyRenderer, partRenderer2, partsMap, spawnExtra, keepSpawned, forceTier0,
-                                nullptr);
+    Skarrow_OutfitLoader_Arrive(self, asset, bodyRenderer, partRenderer2, partsMap, spawnExtra, keepSpawned,
+                                forceTier0, nullptr);
 }
 
 extern "C" void Skarrow_OutfitLoader_OnDestroy(Skarrow_OutfitLoader_t* self, const QorvMethod*)
@@ -406,8 +422,8 @@ extern "C" void Skarrow_OutfitLoader_OnDestroy(Skarrow_OutfitLoader_t* self, con
 
 // --- MaterialFactory ------------------------------------------------------------------------------
 
-extern "C" void Skarrow_MaterialShaderEntry_ctor(Skarrow_MaterialShaderEntry_t* self, int32_t shaderKind, int32_t tier,
-                                                 QorvString* shaderPath, const QorvMethod*)
+extern "C" void Skarrow_MaterialShaderEntry_ctor(Skarrow_MaterialShaderEntry_t* self, int32_t shaderKind,
+                                                 int32_t tier, QorvString* shaderPath, const QorvMethod*)
 {
     NullCheck(self)->shaderKind = shaderKind;
     self->tier = tier;
@@ -421,8 +437,9 @@ extern "C" OutfitLoaderBodies::EntryList* Skarrow_MaterialFactory_get_Table(cons
     if (statics->table != nullptr)
         return statics->table;
     static const char* const kPaths[] = {
-        "Shaders/Character/OutfitBasicLow", "Shaders/Character/OutfitBasicMedium", "Shaders/Character/OutfitBasicHigh",
-        "Shaders/Character/OutfitShinyLow", "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh",
+        "Shaders/Character/OutfitBasicLow",    "Shaders/Character/OutfitBasicMedium",
+        "Shaders/Character/OutfitBasicHigh",   "Shaders/Character/OutfitShinyLow",
+        "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh",
     };
     auto* list = SkarrowRoute::NewList<Skarrow_MaterialShaderEntry_t*, OutfitLoaderBodies::EntryList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.MaterialShaderEntry>"));
@@ -438,7 +455,8 @@ extern "C" OutfitLoaderBodies::EntryList* Skarrow_MaterialFactory_get_Table(cons
     return list;
 }
 
-extern "C" QorvString* Skarrow_MaterialFactory_ShaderPath(int32_t shaderKind, int32_t tier, const QorvMethod* method)
+extern "C" QorvString* Skarrow_MaterialFactory_ShaderPath(int32_t shaderKind, int32_t tier,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MaterialFactory_ShaderPath);
     OutfitLoaderBodies::EntryList* table = Skarrow_MaterialFactory_get_Table(nullptr);
@@ -462,8 +480,9 @@ extern "C" VexelEngine_Material_t* Skarrow_MaterialFactory_Create(QorvString* te
     QorvString* path = Skarrow_MaterialFactory_ShaderPath(shaderKind, tier, nullptr);
     if (path == nullptr)
     {
-        SkarrowRoute::LogError("MaterialFactory: no shader for kind " + std::to_string(shaderKind) + " and tier " +
-                               std::to_string(tier) + "; no material for " + SkarrowRoute::Utf8(textureName));
+        SkarrowRoute::LogError("MaterialFactory: no shader for kind " + std::to_string(shaderKind) +
+                               " and tier " + std::to_string(tier) + "; no material for " +
+                               SkarrowRoute::Utf8(textureName));
         return nullptr;
     }
     QorvClass* shaderClass = QORV_CLASS("VexelEngine.Shader");
@@ -473,35 +492,39 @@ extern "C" VexelEngine_Material_t* Skarrow_MaterialFactory_Create(QorvString* te
         shaderClass);
     if (!Alive(shader))
     {
-        SkarrowRoute::LogError("MaterialFactory: there is no shader " + SkarrowRoute::Utf8(path) + "; no material for " +
-                               SkarrowRoute::Utf8(textureName));
+        SkarrowRoute::LogError("MaterialFactory: there is no shader " + SkarrowRoute::Utf8(path) +
+                               "; no material for " + SkarrowRoute::Utf8(textureName));
         return nullptr;
     }
     auto* material = qorv::codegen::New<VexelEngine_Material_t>(QORV_CLASS("VexelEngine.Material"));
     VexelEngine_Material_ctor_VexelEngine_Shader(material, shader, nullptr);
-    QorvString* texturePath =
-        System_String_Concat_String_String(textureName != nullptr ? textureName : qorv::codegen::NewString(""),
-                                           qorv::codegen::NewString("_tex"), nullptr);
+    QorvString* texturePath = System_String_Concat_String_String(
+        textureName != nullptr ? textureName : qorv::codegen::NewString(""), qorv::codegen::NewString("_tex"),
+        nullptr);
     Skarrow_AssetLoaderChannel_t* textures = Skarrow_AssetLoader_get_Instance(nullptr)->textures;
     QorvClass* textureClass = QORV_CLASS("VexelEngine.Texture");
     auto* texture = qorv::codegen::IsInst<VexelEngine_Texture_t>(
-        reinterpret_cast<QorvObject*>(Skarrow_AssetLoaderChannel_Load(textures, texturePath, nullptr)), textureClass);
+        reinterpret_cast<QorvObject*>(Skarrow_AssetLoaderChannel_Load(textures, texturePath, nullptr)),
+        textureClass);
     if (texture == nullptr)
         // A texture that was not there once is asked for once more; that answer is taken as it is.
         texture = qorv::codegen::IsInst<VexelEngine_Texture_t>(
-            reinterpret_cast<QorvObject*>(Skarrow_AssetLoaderChannel_Load(textures, texturePath, nullptr)), textureClass);
+            reinterpret_cast<QorvObject*>(Skarrow_AssetLoaderChannel_Load(textures, texturePath, nullptr)),
+            textureClass);
     if (texture != nullptr && Alive(material))
-        VexelEngine_Material_SetTexture_String_VexelEngine_Texture(material, qorv::codegen::NewString("_MainTex"),
-                                                                   texture, nullptr);
+        VexelEngine_Material_SetTexture_String_VexelEngine_Texture(
+            material, qorv::codegen::NewString("_MainTex"), texture, nullptr);
     return Alive(material) ? material : nullptr;
 }
 
-extern "C" void Skarrow_MaterialFactory_CreateMaterial(QorvString* textureName, int32_t shaderKind, bool useGivenTier,
-                                                       int32_t givenTier, Skarrow_MaterialArrived_t* callback,
+extern "C" void Skarrow_MaterialFactory_CreateMaterial(QorvString* textureName, int32_t shaderKind,
+                                                       bool useGivenTier, int32_t givenTier,
+                                                       Skarrow_MaterialArrived_t* callback,
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MaterialFactory_CreateMaterial);
-    VexelEngine_Material_t* material = Skarrow_MaterialFactory_Create(textureName, shaderKind, useGivenTier, givenTier, nullptr);
+    VexelEngine_Material_t* material =
+        Skarrow_MaterialFactory_Create(textureName, shaderKind, useGivenTier, givenTier, nullptr);
     if (callback != nullptr)
         Skarrow_MaterialArrived_Invoke(callback, material, nullptr);
 }

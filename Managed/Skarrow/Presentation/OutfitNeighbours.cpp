@@ -37,7 +37,8 @@ extern "C" void Skarrow_ExpressionFace_ctor(Skarrow_ExpressionFace_t* self, cons
 extern "C" void Skarrow_ExpressionFace_SetUp(Skarrow_ExpressionFace_t* self, VexelEngine_Object_t* ownedAsset,
                                              VexelEngine_Transform_t* anchor, VexelEngine_Object_t* valueA,
                                              VexelEngine_Object_t* valueB, VexelEngine_Object_t* valueC,
-                                             VexelEngine_Object_t* valueD, VexelEngine_SkinnedMeshRenderer_t* faceRenderer,
+                                             VexelEngine_Object_t* valueD,
+                                             VexelEngine_SkinnedMeshRenderer_t* faceRenderer,
                                              VexelEngine_Object_t* faceData, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ExpressionFace_SetUp);
@@ -76,14 +77,15 @@ extern "C" void Skarrow_VariantFace_ctor(Skarrow_VariantFace_t* self, const Qorv
     self->calls = qorv::codegen::NewString("");
 }
 
-extern "C" void Skarrow_VariantFace_Initialise(Skarrow_VariantFace_t* self, Skarrow_CharacterModelData_t* model,
-                                               const QorvMethod*)
+extern "C" void Skarrow_VariantFace_Initialise(Skarrow_VariantFace_t* self,
+                                               Skarrow_CharacterModelData_t* model, const QorvMethod*)
 {
     NullCheck(self)->model = model;
     OutfitNeighbourBodies::Record(self->calls, "Initialise");
 }
 
-extern "C" void Skarrow_VariantFace_SetVariant(Skarrow_VariantFace_t* self, int32_t variant, const QorvMethod*)
+extern "C" void Skarrow_VariantFace_SetVariant(Skarrow_VariantFace_t* self, int32_t variant,
+                                               const QorvMethod*)
 {
     NullCheck(self)->variant = variant;
     OutfitNeighbourBodies::Record(self->calls, "SetVariant(" + std::to_string(variant) + ")");

@@ -89,7 +89,8 @@ protected:
     }
     template <class T> static T* ManagedOf(Object* native)
     {
-        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
     }
     template <class T> T* AddScript(GameObject& host, const char* className)
     {
@@ -104,7 +105,8 @@ protected:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         GetResourceManagerPtr()->AddResource(path.c_str(), PPtr<Object>(object));
     }
-    static GameObject* Child(const char* name, GameObject* parent, const Vector3f& position, float scale = 1.0f)
+    static GameObject* Child(const char* name, GameObject* parent, const Vector3f& position,
+                             float scale = 1.0f)
     {
         GameObject* made = CreateGameObject(name, "Transform", nullptr);
         if (parent != nullptr)
@@ -147,9 +149,9 @@ protected:
 // flat green slab under it in slot 1 and prop A's small red cube on its right in slot 16.
 TEST_F(CharacterRigPicture, TheCharacterWearsItsOutfitWithBoardAndProp)
 {
-    for (const char* path :
-         {"Shaders/Character/OutfitBasicLow", "Shaders/Character/OutfitBasicMedium", "Shaders/Character/OutfitBasicHigh",
-          "Shaders/Character/OutfitShinyLow", "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh"})
+    for (const char* path : {"Shaders/Character/OutfitBasicLow", "Shaders/Character/OutfitBasicMedium",
+                             "Shaders/Character/OutfitBasicHigh", "Shaders/Character/OutfitShinyLow",
+                             "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh"})
         AddResource(path, m_Shader);
     RegisterTexture("RunnerSkin", ColorRGBAf(0.95f, 0.55f, 0.15f, 1.0f));
     RegisterTexture("RunnerHat", ColorRGBAf(0.15f, 0.35f, 0.9f, 1.0f));
@@ -179,10 +181,11 @@ TEST_F(CharacterRigPicture, TheCharacterWearsItsOutfitWithBoardAndProp)
     body->QueryComponent<SkinnedMeshRenderer>()->SetUpdateWhenOffscreen(true);
     auto* map = AddScript<Skarrow_CharacterPartsMap_t>(*body, "CharacterPartsMap");
     AddScript<Skarrow_OutfitLoader_t>(*body, "OutfitLoader");
-    map->bodyRenderer = ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(body->QueryComponent<SkinnedMeshRenderer>());
+    map->bodyRenderer =
+        ManagedOf<VexelEngine_SkinnedMeshRenderer_t>(body->QueryComponent<SkinnedMeshRenderer>());
     for (int32_t slot = 1; slot <= kSlots; ++slot)
     {
-        const Vector3f place = slot == 1 ? Vector3f(0.0f, -0.6f, 0.0f)
+        const Vector3f place = slot == 1    ? Vector3f(0.0f, -0.6f, 0.0f)
                                : slot == 16 ? Vector3f(0.85f, 0.0f, 0.0f)
                                             : Vector3f(0.0f, 0.0f, 0.0f);
         QorvObject* transform = Scripting::GetOrCreateManagedObject(
@@ -193,15 +196,18 @@ TEST_F(CharacterRigPicture, TheCharacterWearsItsOutfitWithBoardAndProp)
     }
     for (int32_t part = 1; part <= kParts; ++part)
     {
-        GameObject* host = Child(("Part" + std::to_string(part)).c_str(), body,
-                                 part == 1 ? Vector3f(0.0f, 0.7f, 0.0f) : Vector3f(0, 0, 0), part == 1 ? 0.45f : 1.0f);
-        Vexel::Component* renderer = AddComponentByName(*host, part <= 2 ? "SkinnedMeshRenderer" : "MeshRenderer");
+        GameObject* host =
+            Child(("Part" + std::to_string(part)).c_str(), body,
+                  part == 1 ? Vector3f(0.0f, 0.7f, 0.0f) : Vector3f(0, 0, 0), part == 1 ? 0.45f : 1.0f);
+        Vexel::Component* renderer =
+            AddComponentByName(*host, part <= 2 ? "SkinnedMeshRenderer" : "MeshRenderer");
         if (part <= 2)
             static_cast<SkinnedMeshRenderer*>(renderer)->SetUpdateWhenOffscreen(true);
         QorvObject* managed = Scripting::GetOrCreateManagedObject(renderer);
         if (map->partRenderers == nullptr)
-            map->partRenderers =
-                qorv::codegen::NewArray(Scripting::GetOrCreateManagedObject(body->QueryComponent<SkinnedMeshRenderer>())->klass, kParts);
+            map->partRenderers = qorv::codegen::NewArray(
+                Scripting::GetOrCreateManagedObject(body->QueryComponent<SkinnedMeshRenderer>())->klass,
+                kParts);
         qorv::codegen::ArrayElement<QorvObject*>(map->partRenderers, part - 1) = managed;
     }
 

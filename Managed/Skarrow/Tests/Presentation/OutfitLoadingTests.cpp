@@ -82,9 +82,9 @@ protected:
         RunFrames(1);
         Shader* shader = GetScriptMapper()->FindShader("Unlit/Texture");
         ASSERT_NE(shader, nullptr);
-        for (const char* path :
-             {"Shaders/Character/OutfitBasicLow", "Shaders/Character/OutfitBasicMedium", "Shaders/Character/OutfitBasicHigh",
-              "Shaders/Character/OutfitShinyLow", "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh"})
+        for (const char* path : {"Shaders/Character/OutfitBasicLow", "Shaders/Character/OutfitBasicMedium",
+                                 "Shaders/Character/OutfitBasicHigh", "Shaders/Character/OutfitShinyLow",
+                                 "Shaders/Character/OutfitShinyMedium", "Shaders/Character/OutfitShinyHigh"})
             AddResource(path, shader);
     }
 
@@ -98,7 +98,8 @@ protected:
     }
     template <class T> static T* Produce()
     {
-        auto* made = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* made =
+            static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         made->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
         return made;
     }
@@ -109,15 +110,20 @@ protected:
         mesh->SetName(name);
         std::vector<Vector3f> positions;
         for (int32_t i = 0; i < subMeshes; ++i)
-            for (const Vector3f& corner : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)})
+            for (const Vector3f& corner :
+                 {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)})
                 positions.push_back(corner + Vector3f(float(i), 0, 0));
         mesh->SetVertices(positions.data(), uint32_t(positions.size()));
         mesh->SetSubMeshCount(uint32_t(subMeshes), false);
         for (int32_t i = 0; i < subMeshes; ++i)
         {
             const uint16_t base = uint16_t(i * 4);
-            const uint16_t quad[] = {base, uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 1),
-                                     uint16_t(base + 2), uint16_t(base + 3)};
+            const uint16_t quad[] = {base,
+                                     uint16_t(base + 2),
+                                     uint16_t(base + 1),
+                                     uint16_t(base + 1),
+                                     uint16_t(base + 2),
+                                     uint16_t(base + 3)};
             mesh->SetIndices(quad, 6, uint32_t(i), kMeshTopologyTriangles, kMeshIndices16Bit);
         }
         mesh->RecalculateBounds();
@@ -177,7 +183,8 @@ protected:
         {
             const std::string texture = key + "part" + std::to_string(i);
             RegisterTexture(texture.c_str());
-            qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(specs, i) = Spec(texture.c_str(), i % 2);
+            qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(specs, i) =
+                Spec(texture.c_str(), i % 2);
         }
         definition->partMaterials = specs;
         definition->bodyMesh = ManagedOf<VexelEngine_Mesh_t>(MakeMesh(("Body" + key).c_str(), 1));
@@ -203,16 +210,16 @@ protected:
         map->faceB = AddScript<Skarrow_VariantFace_t>(body, GameClass("VariantFace"));
         for (int32_t slot = 1; slot <= kSlots; ++slot)
         {
-            QorvObject* transform =
-                Scripting::GetOrCreateManagedObject(Make(("Slot" + std::to_string(slot)).c_str(), body)->GetTransform());
+            QorvObject* transform = Scripting::GetOrCreateManagedObject(
+                Make(("Slot" + std::to_string(slot)).c_str(), body)->GetTransform());
             if (map->slots == nullptr)
                 map->slots = qorv::codegen::NewArray(transform->klass, kSlots);
             qorv::codegen::ArrayElement<QorvObject*>(map->slots, slot - 1) = transform;
         }
         for (int32_t part = 1; part <= kParts; ++part)
         {
-            ::Renderer* renderer =
-                AddRenderer(Make(("Part" + std::to_string(part)).c_str(), body), part <= 2 ? "SkinnedMeshRenderer" : "MeshRenderer");
+            ::Renderer* renderer = AddRenderer(Make(("Part" + std::to_string(part)).c_str(), body),
+                                               part <= 2 ? "SkinnedMeshRenderer" : "MeshRenderer");
             QorvObject* managed = Scripting::GetOrCreateManagedObject(renderer);
             if (map->partRenderers == nullptr)
                 map->partRenderers = qorv::codegen::NewArray(
@@ -228,7 +235,8 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             qorv::codegen::ArrayElement<QorvObject*>(map->faceValues, i) =
                 i == 0 ? first
-                       : reinterpret_cast<QorvObject*>(Managed<VexelEngine_GameObject_t>(Make(("Value" + std::to_string(i + 1)).c_str())));
+                       : reinterpret_cast<QorvObject*>(Managed<VexelEngine_GameObject_t>(
+                             Make(("Value" + std::to_string(i + 1)).c_str())));
         return body;
     }
 
@@ -244,14 +252,23 @@ protected:
     void Apply(const char* name, int32_t outfit, bool spawnExtra, bool keepSpawned)
     {
         Skarrow_OutfitLoader_Apply(Loader(), qorv::codegen::NewString(name), outfit, m_Map->bodyRenderer,
-                                   PartRenderer(1), PartRenderer(2), m_Map, spawnExtra, keepSpawned, true, nullptr);
+                                   PartRenderer(1), PartRenderer(2), m_Map, spawnExtra, keepSpawned, true,
+                                   nullptr);
     }
-    static int32_t Length(QorvArray* array) { return array != nullptr ? int32_t(qorv::codegen::ArrayLength(array)) : 0; }
+    static int32_t Length(QorvArray* array)
+    {
+        return array != nullptr ? int32_t(qorv::codegen::ArrayLength(array)) : 0;
+    }
     static int32_t ListCount(void* list)
     {
-        return list != nullptr ? static_cast<System_Collections_Generic_List_1_VexelEngine_Material_t*>(list)->_size : 0;
+        return list != nullptr
+                   ? static_cast<System_Collections_Generic_List_1_VexelEngine_Material_t*>(list)->_size
+                   : 0;
     }
-    static ::Renderer* NativeRenderer(void* managed) { return static_cast<::Renderer*>(Native(static_cast<QorvObject*>(managed))); }
+    static ::Renderer* NativeRenderer(void* managed)
+    {
+        return static_cast<::Renderer*>(Native(static_cast<QorvObject*>(managed)));
+    }
     template <class T> static int32_t CountLive()
     {
         dynamic_array<Object*> found(kMemTempAlloc);
@@ -261,7 +278,9 @@ protected:
     static std::string MainTextureName(VexelEngine_Material_t* material)
     {
         VexelEngine_Texture_t* texture = VexelEngine_Material_get_mainTexture(material, nullptr);
-        return Gone(texture) ? "(none)" : Text(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(texture), nullptr));
+        return Gone(texture) ? "(none)"
+                             : Text(VexelEngine_Object_get_name_Wrapper(
+                                   reinterpret_cast<VexelEngine_Object_t*>(texture), nullptr));
     }
     static Skarrow_AssetLoader_t* Assets() { return Skarrow_AssetLoader_get_Instance(nullptr); }
     static int32_t Requests(Skarrow_AssetLoaderChannel_t* channel, const char* path)
@@ -294,22 +313,27 @@ TEST_F(OutfitLoadingTest, AnOutfitDressesTheRenderersFromItsDefinition)
         reinterpret_cast<VexelEngine_Renderer_t*>(m_Map->bodyRenderer), nullptr);
     ASSERT_FALSE(Gone(main));
     EXPECT_EQ(MainTextureName(main), "Runner0(Clone)");
-    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(m_Map->bodyRenderer, nullptr), applied->bodyMesh);
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(m_Map->bodyRenderer, nullptr),
+              applied->bodyMesh);
     EXPECT_EQ(applied->bodyMesh, definition->bodyMesh) << "the outfit's instance shares the meshes";
 
     QorvArray* part2 = VexelEngine_Renderer_get_sharedMaterials_Wrapper(
         reinterpret_cast<VexelEngine_Renderer_t*>(PartRenderer(2)), nullptr);
     EXPECT_EQ(Length(part2), 3) << "one copy per sub-mesh";
-    EXPECT_EQ(ListCount(loader->part2Materials), 6) << "three entries and the three instances the renderer holds";
+    EXPECT_EQ(ListCount(loader->part2Materials), 6)
+        << "three entries and the three instances the renderer holds";
 
     ::Renderer* part1 = NativeRenderer(PartRenderer(1));
     EXPECT_TRUE(part1->GetEnabled());
-    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(PartRenderer(1), nullptr), definition->partMesh);
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(PartRenderer(1), nullptr),
+              definition->partMesh);
     QorvArray* part1Materials = VexelEngine_Renderer_get_sharedMaterials_Wrapper(
         reinterpret_cast<VexelEngine_Renderer_t*>(PartRenderer(1)), nullptr);
     ASSERT_EQ(Length(part1Materials), 2) << "only the first two of three entries";
-    EXPECT_EQ(MainTextureName(qorv::codegen::ArrayElement<VexelEngine_Material_t*>(part1Materials, 0)), "Runner0part0(Clone)");
-    EXPECT_EQ(MainTextureName(qorv::codegen::ArrayElement<VexelEngine_Material_t*>(part1Materials, 1)), "Runner0part1(Clone)");
+    EXPECT_EQ(MainTextureName(qorv::codegen::ArrayElement<VexelEngine_Material_t*>(part1Materials, 0)),
+              "Runner0part0(Clone)");
+    EXPECT_EQ(MainTextureName(qorv::codegen::ArrayElement<VexelEngine_Material_t*>(part1Materials, 1)),
+              "Runner0part1(Clone)");
     EXPECT_EQ(ListCount(loader->createdMaterials), 2) << "the main material and part entry 0";
     EXPECT_EQ(Requests(Assets()->textures, "runner0part2_tex"), 0) << "the third entry is never made";
     EXPECT_EQ(Requests(Assets()->outfits, "RUNNER_OUTFIT0"), 1);
@@ -319,7 +343,8 @@ TEST_F(OutfitLoadingTest, AnOutfitDressesTheRenderersFromItsDefinition)
 TEST_F(OutfitLoadingTest, AMissingOutfitOnlySwitchesPartRendererOneOff)
 {
     MakeBody();
-    VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(PartRenderer(1)), true, nullptr);
+    VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(PartRenderer(1)), true,
+                                             nullptr);
     Apply("Nobody", 4, true, true);
     auto* loader = Loader();
     EXPECT_FALSE(NativeRenderer(PartRenderer(1))->GetEnabled());
@@ -344,16 +369,20 @@ TEST_F(OutfitLoadingTest, SpawnedObjectsFollowTheNameAndOutfitRules)
     auto* loader = Loader();
     ASSERT_EQ(ListCount(loader->spawnedObjects), 1);
     auto* spawned = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(
-        static_cast<System_Collections_Generic_List_1_VexelEngine_GameObject_t*>(loader->spawnedObjects)->_items, 0);
-    EXPECT_EQ(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(spawned)))->GetTransform()->GetParent(),
-              GameObjectOf(reinterpret_cast<QorvObject*>(m_Map))->GetTransform())
+        static_cast<System_Collections_Generic_List_1_VexelEngine_GameObject_t*>(loader->spawnedObjects)
+            ->_items,
+        0);
+    EXPECT_EQ(
+        static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(spawned)))->GetTransform()->GetParent(),
+        GameObjectOf(reinterpret_cast<QorvObject*>(m_Map))->GetTransform())
         << "without an extra component on its root the object goes under the part map";
 
     Apply("Runner", 0, true, true);
     RunFrames(1);
     EXPECT_FALSE(Gone(spawned)) << "the same name and outfit keep it";
     EXPECT_EQ(Requests(Assets()->outfits, "runner_outfit0"), 2);
-    EXPECT_EQ(CountGameObjectsNamed("OutfitRunner0(Clone)"), 1) << "the instance asked for again replaces the first";
+    EXPECT_EQ(CountGameObjectsNamed("OutfitRunner0(Clone)"), 1)
+        << "the instance asked for again replaces the first";
 
     Apply("Skater", 0, false, true);
     RunFrames(1);
@@ -478,15 +507,21 @@ TEST_F(OutfitLoadingTest, TheMaterialFactoryPicksTheShaderByKindAndTier)
         int32_t kind;
         int32_t tier;
         const char* path;
-    } cases[] = {{0, 0, "Shaders/Character/OutfitBasicLow"},  {0, 1, "Shaders/Character/OutfitBasicMedium"},
-                 {0, 2, "Shaders/Character/OutfitBasicHigh"}, {1, 0, "Shaders/Character/OutfitShinyLow"},
-                 {1, 1, "Shaders/Character/OutfitShinyMedium"}, {1, 2, "Shaders/Character/OutfitShinyHigh"},
-                 {2, 0, "(null)"}, {0, 3, "(null)"}};
+    } cases[] = {{0, 0, "Shaders/Character/OutfitBasicLow"},
+                 {0, 1, "Shaders/Character/OutfitBasicMedium"},
+                 {0, 2, "Shaders/Character/OutfitBasicHigh"},
+                 {1, 0, "Shaders/Character/OutfitShinyLow"},
+                 {1, 1, "Shaders/Character/OutfitShinyMedium"},
+                 {1, 2, "Shaders/Character/OutfitShinyHigh"},
+                 {2, 0, "(null)"},
+                 {0, 3, "(null)"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Text(Skarrow_MaterialFactory_ShaderPath(c.kind, c.tier, nullptr)), c.path) << c.kind << " " << c.tier;
+        EXPECT_EQ(Text(Skarrow_MaterialFactory_ShaderPath(c.kind, c.tier, nullptr)), c.path)
+            << c.kind << " " << c.tier;
 
     RegisterTexture("Shirt");
-    VexelEngine_Material_t* made = Skarrow_MaterialFactory_Create(qorv::codegen::NewString("Shirt"), 1, true, 2, nullptr);
+    VexelEngine_Material_t* made =
+        Skarrow_MaterialFactory_Create(qorv::codegen::NewString("Shirt"), 1, true, 2, nullptr);
     ASSERT_FALSE(Gone(made));
     EXPECT_EQ(MainTextureName(made), "Shirt(Clone)");
     EXPECT_EQ(Requests(Assets()->textures, "shirt_tex"), 1);
@@ -499,7 +534,8 @@ TEST_F(OutfitLoadingTest, TheMaterialFactoryPicksTheShaderByKindAndTier)
     EXPECT_EQ(MainTextureName(byDevice), "(none)") << "a missing texture leaves the material without one";
     EXPECT_EQ(Requests(Assets()->textures, "missing_tex"), 2) << "a missing texture is asked for once more";
 
-    EXPECT_EQ(Skarrow_MaterialFactory_Create(qorv::codegen::NewString("Shirt"), 5, true, 0, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_MaterialFactory_Create(qorv::codegen::NewString("Shirt"), 5, true, 0, nullptr),
+              nullptr);
     EXPECT_TRUE(m_Log.Contains("MaterialFactory: no shader for kind 5 and tier 0"));
     m_Log.Clear();
 }
@@ -529,10 +565,12 @@ TEST_F(OutfitLoadingTest, ChangeModelAppliesTheModelBeforeItReturns)
     EXPECT_EQ(std::string(model->GetName()), "Runner");
     EXPECT_EQ(model->GetTransform()->GetParent(), holder->GetTransform());
     EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(rig->bodyRenderer, nullptr),
-              ManagedOf<VexelEngine_Mesh_t>(Native(reinterpret_cast<QorvObject*>(Skarrow_OutfitLoader_get_OutfitDefinition(Loader(), nullptr)->bodyMesh))))
+              ManagedOf<VexelEngine_Mesh_t>(Native(reinterpret_cast<QorvObject*>(
+                  Skarrow_OutfitLoader_get_OutfitDefinition(Loader(), nullptr)->bodyMesh))))
         << "the outfit's body mesh follows the model's";
     auto* part2 = Skinned(rig->partRenderer2);
-    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(part2, nullptr), ManagedOf<VexelEngine_Mesh_t>(secondMesh));
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(part2, nullptr),
+              ManagedOf<VexelEngine_Mesh_t>(secondMesh));
     EXPECT_TRUE(NativeRenderer(part2)->GetEnabled());
     EXPECT_EQ(Text(Loader()->currentName), "Runner");
     EXPECT_EQ(Loader()->currentOutfit, 2);
@@ -548,8 +586,11 @@ TEST_F(OutfitLoadingTest, ChangeModelAppliesTheModelBeforeItReturns)
     EXPECT_EQ(faceA->faceRenderer, part2);
     const char* order[] = {"Value3", "Value2", "Value1", "Value4"};
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(std::string(static_cast<GameObject*>(Native(qorv::codegen::ArrayElement<QorvObject*>(faceA->partValues, i)))->GetName()),
-                  order[i]) << i;
+        EXPECT_EQ(std::string(static_cast<GameObject*>(
+                                  Native(qorv::codegen::ArrayElement<QorvObject*>(faceA->partValues, i)))
+                                  ->GetName()),
+                  order[i])
+            << i;
 
     // Another name the loader lacks: the faces were reset, the model goes and none shows.
     Skarrow_CharacterModelData_t* first = rig->currentModel;
@@ -576,7 +617,8 @@ TEST_F(OutfitLoadingTest, FaceCommandsWaitForTheBody)
     auto* faceB = AddScript<Skarrow_VariantFace_t>(Make("LooseFaceB"), GameClass("VariantFace"));
     rig->faceA = faceA;
     rig->faceB = faceB;
-    auto commands = [rig]() {
+    auto commands = [rig]()
+    {
         Skarrow_CharacterRig_SetExpression(rig, 5, nullptr);
         Skarrow_CharacterRig_ResetExpression(rig, nullptr);
         Skarrow_CharacterRig_SetExpressionAndFaceVariant(rig, 7, nullptr);
@@ -592,7 +634,8 @@ TEST_F(OutfitLoadingTest, FaceCommandsWaitForTheBody)
     RunFrames(1);
     ASSERT_FALSE(Gone(rig->bodyRenderer));
     commands();
-    EXPECT_EQ(Text(faceA->calls), "ShowExpression(5);ResetFace;ShowExpression(7);ShowExpression(3);ResetFace;");
+    EXPECT_EQ(Text(faceA->calls),
+              "ShowExpression(5);ResetFace;ShowExpression(7);ShowExpression(3);ResetFace;");
     EXPECT_EQ(Text(faceB->calls), "SetVariant(0);ActionA;ActionB;ActionC;ResetFace;");
 }
 
@@ -631,8 +674,10 @@ TEST_F(OutfitLoadingTest, AnUnknownSelectedCharacterShowsTheDefaultOne)
 
     Skarrow_CharacterRig_LoadSelectedCharacter(rig, nullptr);
     ASSERT_FALSE(Gone(rig->currentModel));
-    EXPECT_EQ(std::string(GameObjectOf(reinterpret_cast<QorvObject*>(rig->currentModel))->GetName()), Text(defaultName));
-    EXPECT_TRUE(m_Log.Contains("CharacterRig: the character table has no character 9999; the default character 0 shows"));
+    EXPECT_EQ(std::string(GameObjectOf(reinterpret_cast<QorvObject*>(rig->currentModel))->GetName()),
+              Text(defaultName));
+    EXPECT_TRUE(m_Log.Contains(
+        "CharacterRig: the character table has no character 9999; the default character 0 shows"));
     m_Log.Clear();
 
     // Loading again without a model change replaces the model shown instead of adding one.
