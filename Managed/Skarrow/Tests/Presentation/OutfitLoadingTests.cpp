@@ -40,6 +40,7 @@
 #include "Skarrow/OutfitMaterialSpec.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/VariantFace.h"
+#include "SkarrowTests/AssetLoaderSteps.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Mesh.h"
@@ -494,6 +495,47 @@ TEST_F(OutfitLoadingTest, TheExtraObjectFollowsItsComponents)
     EXPECT_TRUE(m_Log.Contains("OutfitLoader: there is no extra object Prefabs/OutfitExtras/Nothing"));
     EXPECT_FALSE(Gone(loader->currentOutfitAsset)) << "the outfit shows without its extra";
     m_Log.Clear();
+}
+
+// The callback forms answer before they return: a channel hands a new instance of the resource (a
+// component's clone of its whole object) or null, counting requests per lower-case path; the
+// model loading and the material factory pass their answers on.
+TEST_F(OutfitLoadingTest, TheCallbacksReceiveTheirAnswersWithinTheRequest)
+{
+    GameObject* prefab = RegisterModel("Runner", MakeMesh("Main", 1), nullptr);
+    auto* statics = SkarrowTests_AssetLoaderSteps_Statics(TestClass("AssetLoaderSteps"));
+    Skarrow_AssetLoaderChannel_t* models = Assets()->models;
+    Skarrow_AssetLoaderChannel_LoadAsync(models, qorv::codegen::NewString("RUNNER"),
+                                         SkarrowTests_AssetLoaderSteps_AssetRecorder(nullptr), true, nullptr);
+    ASSERT_EQ(statics->assetCount, 1);
+    ASSERT_FALSE(Gone(statics->lastAsset));
+    GameObject* clone = GameObjectOf(reinterpret_cast<QorvObject*>(statics->lastAsset));
+    EXPECT_NE(clone, prefab);
+    EXPECT_EQ(std::string(clone->GetName()), "RunnerModel(Clone)");
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(statics->lastAsset)->klass, GameClass("CharacterModelData"));
+
+    Skarrow_AssetLoaderChannel_LoadAsync(models, qorv::codegen::NewString("Nobody"),
+                                         SkarrowTests_AssetLoaderSteps_AssetRecorder(nullptr), false,
+                                         nullptr);
+    EXPECT_EQ(statics->assetCount, 2);
+    EXPECT_EQ(statics->lastAsset, nullptr);
+    EXPECT_EQ(Requests(models, "runner"), 1);
+    EXPECT_EQ(Requests(models, "NOBODY"), 1);
+
+    Skarrow_CharacterModelData_LoadModelAsync(qorv::codegen::NewString("Runner"),
+                                              SkarrowTests_AssetLoaderSteps_ModelRecorder(nullptr), true,
+                                              nullptr);
+    EXPECT_EQ(statics->modelCount, 1);
+    ASSERT_FALSE(Gone(statics->lastModel));
+    EXPECT_EQ(Requests(models, "runner"), 2);
+
+    RegisterTexture("Shirt");
+    Skarrow_MaterialFactory_CreateMaterial(qorv::codegen::NewString("Shirt"), 0, true, 1,
+                                           SkarrowTests_AssetLoaderSteps_MaterialRecorder(nullptr), nullptr);
+    EXPECT_EQ(statics->materialCount, 1);
+    ASSERT_FALSE(Gone(statics->lastMaterial));
+    EXPECT_EQ(MainTextureName(statics->lastMaterial), "Shirt(Clone)");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 // The factory's table, the tier choice, a texture asked for twice when it is missing, and a kind
