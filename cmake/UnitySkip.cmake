@@ -137,6 +137,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Http/SessionUpload.cpp
     Managed/Skarrow/Plugins/PurchaseProviders.cpp
     Managed/Skarrow/Presentation/AnimationPlayer.cpp
+    Managed/Skarrow/Presentation/AssetLoader.cpp
     Managed/Skarrow/Presentation/BeatenFriendsPanel.cpp
     Managed/Skarrow/Presentation/BundleFileCache.cpp
     Managed/Skarrow/Presentation/BundleStorage.cpp
@@ -148,6 +149,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
+    Managed/Skarrow/Presentation/OutfitLoader.cpp
+    Managed/Skarrow/Presentation/OutfitNeighbours.cpp
     Managed/Skarrow/Presentation/RampedLoopSound.cpp
     Managed/Skarrow/Run/AnimationStateDriver.cpp
     Managed/Skarrow/Run/BoardEffects.cpp

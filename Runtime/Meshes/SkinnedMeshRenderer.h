@@ -160,6 +160,14 @@ public:
     // --- Skinning --------------------------------------------------------------------------------
     SkinMeshInfo* PrepareSkin(uint32_t flags, JobBatchDispatcher* batch);
     SkinMeshInfo* PrepareSkinForRendering(uint32_t flags, JobBatchDispatcher* batch);
+    // The skinning snapshot that emission from this renderer's mesh reads (main thread): the bones
+    // per vertex (1, 2 or 4; any other setting reads as 4) with the mesh's influences, one skinning
+    // matrix per bone into the space of referenceWorldToLocal (bones whose influences name no bind
+    // pose leave the bones out), and the weights of the blend shapes above 0.0001, with a reference on
+    // the mesh's shared data. Null when there is no mesh or neither bones nor blend shapes deform
+    // it. Freed with FreeSkinSnapshot.
+    SkinMeshInfo* PrepareSkinSnapshot(const Matrix4x4f& referenceWorldToLocal);
+    static void FreeSkinSnapshot(SkinMeshInfo* snapshot);
     // A GPU job goes to the device now (and is destroyed); a CPU job is appended to entries.
     void SkinPrepared(SkinMeshInfo* info, bool lastGPUJob, GfxDevice& device, GeometryBufferJob* entries,
                       int& entryCount);

@@ -225,6 +225,54 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatche
     return info;
 }
 
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinSnapshot(const Matrix4x4f& referenceWorldToLocal)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return nullptr;
+    const uint32_t vertexCount = mesh->GetVertexCount();
+    int32_t bones = int32_t(mesh->GetBindPoses().size());
+    if (bones >= 1)
+    {
+        const int32_t maxBone = mesh->GetMaxBoneIndex();
+        if (mesh->GetBoneWeightsArray().size() != vertexCount || maxBone < 0 || maxBone >= bones)
+            bones = 0;
+    }
+    const int32_t active = GetActiveBlendShapeCountWithin(uint32_t(mesh->GetBlendShapeChannelCount()));
+    if ((bones <= 0 && active == 0) || vertexCount == 0)
+        return nullptr;
+    SkinMeshInfo* snapshot = CreateSkinMeshInfo(std::max(bones, 0), active);
+    if (snapshot == nullptr)
+        return nullptr;
+    snapshot->destroyAfterDeform = false;
+    snapshot->vertexCount = int32_t(vertexCount);
+    if (bones > 0)
+    {
+        const int32_t perVertex = GetBonesPerVertex();
+        snapshot->bonesPerVertex = perVertex == 1 || perVertex == 2 ? perVertex : 4;
+        snapshot->influences = mesh->GetBoneWeights(snapshot->bonesPerVertex);
+        if (snapshot->influences == nullptr ||
+            !CalculateSkinningMatrices(referenceWorldToLocal, GetSkinMeshInfoMatrices(*snapshot),
+                                       uint32_t(bones)))
+            snapshot->boneCount = 0;
+    }
+    if (active > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active,
+                  GetSkinMeshInfoWeights(*snapshot));
+        snapshot->blendShapeData = &mesh->GetBlendShapeData();
+        if (mesh->GetVertexData().HasChannel(kVertexChannelNormal))
+            snapshot->channels = kSkinChannelNormals;
+    }
+    snapshot->meshData = mesh->AcquireSharedMeshData();
+    return snapshot;
+}
+
+void SkinnedMeshRenderer::FreeSkinSnapshot(SkinMeshInfo* snapshot)
+{
+    DestroySkinMeshInfo(snapshot);
+}
+
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForRendering(uint32_t flags, JobBatchDispatcher* batch)
 {
     SkinMeshInfo* info = PrepareSkin(flags, batch);

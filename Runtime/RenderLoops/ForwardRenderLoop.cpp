@@ -37,7 +37,10 @@
 #include "Runtime/RenderLoops/ShadowReceivers.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureProperties.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -237,6 +240,11 @@ public:
     LightmapSetView lightmaps;
     Vector4f lightmapDecode{0, 0, 0, 0};
     Vector4f dynamicLightmapDecode{0, 0, 0, 0};
+    // The cookies of lights without one of their own, taken on the main thread: spot lights take
+    // the render settings' spot cookie (the white texture when it has none), point lights the
+    // light attenuation texture.
+    ShaderTextureAssignment spotCookie;
+    ShaderTextureAssignment pointCookie;
 
     const ForwardObjectLights* Block(int32_t object) const
     {
@@ -395,7 +403,6 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     LODFadeState lodFade;
     SetupLODFadeState(lodFade, batcher);
     ForwardDrawState current;
-    const ShaderTextureAssignment noCookie;
     ForwardCustomNodeWalk custom{loop.nodes, scratch.customNode, loop.customEnd, scratch.currentQueue};
     custom.SkipBelowQueue();
     const auto drawCustom = [&](int32_t index) { DrawCustomNode(view, index, context, current); };
@@ -492,7 +499,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
                 }
                 else if (lightMode == kLightModeForwardBase)
                 {
-                    SetupForwardBaseLights(*block, device, context, noCookie, noCookie);
+                    SetupForwardBaseLights(*block, device, context, loop.spotCookie, loop.pointCookie);
                     if (shadow != nullptr)
                     {
                         SetForwardShadowLight(device, context, *shadow, loop.shadowProjection,
@@ -518,7 +525,8 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         {
             const ActiveLight& light = *block->GetLights()[i];
             const float fade = i == block->pixelLightCount - 1 ? block->lastPixelLightFade : 1.0f;
-            SetupForwardAddLight(light, fade, device, context, light.cookie, noCookie, noCookie);
+            SetupForwardAddLight(light, fade, device, context, light.cookie, loop.spotCookie,
+                                 loop.pointCookie);
             const ForwardShadowMap* addShadow = (loop.flags & 1) != 0 && (node.rendererFlags & 0x100u) != 0
                                                     ? loop.FindShadowMap(&light)
                                                     : nullptr;
@@ -737,6 +745,10 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     loop->lightBlocks.reserve(objects.size() * (sizeof(ForwardObjectLights) + 3 * sizeof(void*)));
     loop->passes.reserve(objects.size() * 2);
     TakeSceneLightmaps(*loop);
+    const Texture2D* spotCookie =
+        renderSettings != nullptr ? renderSettings->GetSpotCookieReference().Dereference() : nullptr;
+    loop->spotCookie = MakeTextureAssignment(spotCookie != nullptr ? spotCookie : GetWhiteTexture());
+    loop->pointCookie = MakeTextureAssignment(GetAttenuationTexture());
 
     for (size_t i = 0; i < loop->objects.size(); ++i)
     {

@@ -148,6 +148,18 @@ bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& path
 // Skarrow.RequestPopupTrace, set as requestPopup<n>). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
+// The screen prefabs' reward popup (RewardRevealPrefab.cpp): the root `name` at `rootPathID` (its
+// game object, transform and the game's Skarrow.RewardRevealScreen) with its panel, the holders'
+// root "Models", the title, the top bar with its coin label, the status panel and label, the flash
+// widget, the hint, the extra object, the sparkles' parent, the tap areas "Open Tap" and "Continue
+// Tap" (Skarrow.UIButtonMessage sending OnOpenTapped and OnContinueTapped to the root), "Double
+// Tap", the store buttons "Button A" to "Button C" (OnButtonA to OnButtonC) and the double-reward
+// offer (its offer's tap sends OnAccept); and the prefabs it instantiates, roots of their own: the
+// small and the large box (the large one also the three variant boxes), the goal and the special
+// model, the icons, the reward card (Skarrow.RewardCard on a panel, its six sections and their
+// labels) and the box's and the goal's particle effects (Skarrow.FadingParticleEffect over one
+// particle system each). False (logged) on failure.
+bool AddRewardRevealPopup(FileObjects& objects, const char* name, int64_t rootPathID);
 // The game scene's audio manager (GameSceneAudio.cpp; kGameSceneAudio in PlayerDataBuilder.h) over
 // the placeholder sounds given (objects of the open "sharedassets0.assets"). Nothing without
 // sounds or without the game's classes. False (logged) on failure.

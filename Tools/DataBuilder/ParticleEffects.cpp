@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
@@ -28,6 +30,46 @@ void SetConstantCurve(MinMaxCurve& curve, float value)
     curve.minMaxState = kMMCScalar;
     curve.scalar = value;
     curve.BuildOptimizedCurves();
+}
+
+constexpr int32_t kClipWrapClampForever = 8;
+
+// The look's start-size clip on the effect's root (an Animation playing it automatically),
+// recorded from `pathID` on: the component, then the clip.
+bool AddStartSizeClip(GameObject& gameObject, const ParticleEffectLook& look,
+                      DataBuilderObjects::FileObjects& objects, int64_t& pathID)
+{
+    auto* animation = static_cast<Animation*>(AddComponentWithDependencies(gameObject, ClassID::Animation));
+    auto* clip = DataBuilderObjects::Make<AnimationClip>();
+    if (animation == nullptr || clip == nullptr)
+    {
+        if (clip != nullptr)
+            DestroyObjectImmediate(clip);
+        DataBuilderObjects::Fail("a particle effect's start-size clip needs the animation classes");
+        return false;
+    }
+    clip->SetName(kParticleStartSizeClipName);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = kClipWrapClampForever;
+    FloatCurve curve;
+    curve.path = "";
+    curve.classID = ClassID::ParticleSystem;
+    curve.attribute = "InitialModule.startSize.scalar";
+    const float slope = (look.startSizeTo - look.startSizeFrom) / look.startSizeSeconds;
+    KeyframeTpl<float> first(0.0f, look.startSizeFrom);
+    first.inSlope = first.outSlope = slope;
+    KeyframeTpl<float> last(look.startSizeSeconds, look.startSizeTo);
+    last.inSlope = last.outSlope = slope;
+    curve.curve.AddKey(first);
+    curve.curve.AddKey(last);
+    clip->m_FloatCurves.push_back(curve);
+    clip->NotifyUsers();
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    animation->m_Animation = PPtr<AnimationClip>(clip->GetInstanceID());
+    animation->m_PlayAutomatically = true;
+    objects[pathID++] = animation;
+    objects[pathID++] = clip;
+    return true;
 }
 } // namespace
 
@@ -77,7 +119,8 @@ bool WriteParticleEffectFile(const char* folder, const char* name, const Particl
                             SetConstantCurve(initial.startLifetime, look.lifetime);
                             SetConstantCurve(initial.startSpeed, look.speed);
                             SetConstantCurve(system->GetEmissionModule().rateOverTime, look.rate);
-                            return true;
+                            return look.startSizeSeconds <= 0.0f ||
+                                   AddStartSizeClip(*gameObject, look, objects, pathID);
                         });
 }
 

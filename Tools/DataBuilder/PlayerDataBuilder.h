@@ -403,11 +403,19 @@ struct ParticleEffectLook
     bool looping = true;
     bool prewarm = false;
     bool playOnAwake = true;
+    // When above 0: the effect's own legacy clip kParticleStartSizeClipName animates the start size
+    // ("InitialModule.startSize.scalar" of the root's particle system) linearly from startSizeFrom
+    // at 0 to startSizeTo at startSizeSeconds, clamped after its end, and plays automatically.
+    float startSizeSeconds = 0.0f;
+    float startSizeFrom = 1.0f;
+    float startSizeTo = 1.0f;
 };
+constexpr const char* kParticleStartSizeClipName = "StartSize";
 
 // Writes the file `name` of `folder` with one root game object named `name` carrying a particle
 // system of that look and its renderer (path ids 1 game object, 2 transform, 3 particle system,
-// 4 renderer), read back and checked; false (logged) otherwise.
+// 4 renderer; with a start-size clip 5 the Animation component and 6 the clip), read back and
+// checked; false (logged) otherwise.
 bool WriteParticleEffectFile(const char* folder, const char* name, const ParticleEffectLook& look);
 
 // The particle shader of the engine's shader folder: position, colour and first texture
@@ -618,9 +626,11 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
-// and "RewardPopup" (the popup of pending rewards), "GameScreen" (the screen of a run, which the
-// run trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground
-// during a run) are the game scene's.
+// and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
+// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup, its path id
+// above those of the prefabs it instantiates), "GameScreen" (the screen of a run, which the run
+// trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground during
+// a run) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -636,7 +646,7 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
                                                        {500, "RunEnd", "ui/screens/runend", false},
-                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true},
+                                                       {9000, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};
 // The game scene's continue popup (the end of a crashed run offers it): a root "ContinuePopup" with

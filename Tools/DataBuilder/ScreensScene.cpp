@@ -118,6 +118,22 @@ bool AddContinuePopup(FileObjects& objects)
            SetObjectField(popup, "priceLabel", pricePart);
 }
 
+// The reward popup is the game's reward reveal screen over its parts (RewardRevealPrefab.cpp), not
+// a trace.
+bool IsRewardPopup(const ScreensScenePrefab& prefab)
+{
+    return std::string(prefab.name) == SkarrowScreenTexts::kRewardPopupName;
+}
+
+bool AddRewardPopup(FileObjects& objects)
+{
+    for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
+        if (IsRewardPopup(prefab))
+            return AddRewardRevealPopup(objects, prefab.name, prefab.pathID);
+    Fail("the screen prefabs list no reward popup");
+    return false;
+}
+
 bool MakeScreenPrefabs(FileObjects& objects)
 {
     if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -162,6 +178,8 @@ bool MakeScreenPrefabs(FileObjects& objects)
         return false;
     for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
     {
+        if (IsRewardPopup(prefab))
+            continue;
         QorvObject* screen = AddScreenPrefab(prefab.name, *scripts.trace, objects, prefab.pathID);
         if (screen == nullptr)
             return false;
@@ -186,7 +204,7 @@ bool MakeScreenPrefabs(FileObjects& objects)
                 return false;
         }
     }
-    return AddContinuePopup(objects);
+    return AddContinuePopup(objects) && AddRewardPopup(objects);
 }
 
 // The controller's screen, popup and top bar parents under its holder, set on the controller; the

@@ -1,18 +1,28 @@
-// The character rig's body, props, board and attached objects, its power-up view, and the body's
-// part map (CharacterRig.decl).
+// The character rig's body, props, board and attached objects, its model and faces, its power-up
+// view, and the body's part map (CharacterRig.decl).
 //
 // Instantiating wakes the clone's scripts, which may destroy anything, the rig included: the rig is
 // compared with the engine's null again after each instantiation.
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Skarrow/AssetLoaderChannel.h"
 #include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/AssetLoader.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
+#include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/ExpressionFace.h"
+#include "Skarrow/OutfitLoader.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/VariantFace.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
@@ -153,6 +163,33 @@ extern "C" VexelEngine_Renderer_t* Skarrow_CharacterPartsMap_GetPartRenderer(Ska
 {
     return CharacterRigBodies::ArrayEntry<VexelEngine_Renderer_t>(NullCheck(self)->partRenderers, part - 1);
 }
+
+extern "C" VexelEngine_Transform_t*
+Skarrow_CharacterPartsMap_GetAttachPoint(Skarrow_CharacterPartsMap_t* self, int32_t kind, const QorvMethod*)
+{
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Transform_t>(NullCheck(self)->attachPoints, kind);
+}
+
+// One accessor per attach-point kind (CharacterAttachPoint).
+#define SKARROW_PARTS_MAP_POINT(Accessor, kind)                                                              \
+    extern "C" VexelEngine_Transform_t* Skarrow_CharacterPartsMap_get_##Accessor(                            \
+        Skarrow_CharacterPartsMap_t* self, const QorvMethod*)                                                \
+    {                                                                                                        \
+        return Skarrow_CharacterPartsMap_GetAttachPoint(self, kind, nullptr);                                \
+    }
+SKARROW_PARTS_MAP_POINT(AttachPoint, 0)
+SKARROW_PARTS_MAP_POINT(HeadPoint, 1)
+SKARROW_PARTS_MAP_POINT(FacePoint, 2)
+SKARROW_PARTS_MAP_POINT(NeckPoint, 3)
+SKARROW_PARTS_MAP_POINT(BackPoint, 4)
+SKARROW_PARTS_MAP_POINT(ChestPoint, 5)
+SKARROW_PARTS_MAP_POINT(HipsPoint, 6)
+SKARROW_PARTS_MAP_POINT(LeftHandPoint, 7)
+SKARROW_PARTS_MAP_POINT(LeftFootPoint, 8)
+SKARROW_PARTS_MAP_POINT(RightFootPoint, 9)
+SKARROW_PARTS_MAP_POINT(LeftShoulderPoint, 10)
+SKARROW_PARTS_MAP_POINT(RightShoulderPoint, 11)
+#undef SKARROW_PARTS_MAP_POINT
 
 // --- Body -----------------------------------------------------------------------------------------
 
@@ -447,4 +484,318 @@ extern "C" void Skarrow_CharacterRig_ShowPart(Skarrow_CharacterRig_t* self, int3
                                               const QorvMethod*)
 {
     CharacterRigBodies::SetRendererOn(Skarrow_CharacterRig_GetPartRenderer(self, index, nullptr), shown);
+}
+
+// --- The part map's face and outfit references ----------------------------------------------------
+
+extern "C" Skarrow_OutfitLoader_t* Skarrow_CharacterPartsMap_get_Outfits(Skarrow_CharacterPartsMap_t* self,
+                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterPartsMap_get_Outfits);
+    using namespace CharacterRigBodies;
+    if (!RigLive(NullCheck(self)->outfitLoader))
+        self->outfitLoader = RigLiveOrNull(
+            reinterpret_cast<Skarrow_OutfitLoader_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                GameObjectOf(self), RigClassType(QORV_CLASS("Skarrow.OutfitLoader")), nullptr)));
+    return RigLiveOrNull(self->outfitLoader);
+}
+
+extern "C" VexelEngine_Object_t* Skarrow_CharacterPartsMap_GetFaceValue(Skarrow_CharacterPartsMap_t* self,
+                                                                        int32_t index, const QorvMethod*)
+{
+    return CharacterRigBodies::ArrayEntry<VexelEngine_Object_t>(NullCheck(self)->faceValues, index);
+}
+
+// --- Model ----------------------------------------------------------------------------------------
+
+namespace CharacterRigBodies
+{
+// The rig's faces answer only once the body is built.
+bool FacesReady(Skarrow_CharacterRig_t* self)
+{
+    return RigLive(NullCheck(self)->bodyRenderer);
+}
+
+Skarrow_ExpressionFace_t* FaceA(Skarrow_CharacterRig_t* self)
+{
+    return RigLiveOrNull(self->faceA);
+}
+
+Skarrow_VariantFace_t* FaceB(Skarrow_CharacterRig_t* self)
+{
+    return RigLiveOrNull(self->faceB);
+}
+
+VexelEngine_SkinnedMeshRenderer_t* AsSkinned(VexelEngine_Renderer_t* renderer, QorvClass* skinnedClass)
+{
+    return RigLiveOrNull(qorv::codegen::IsInst<VexelEngine_SkinnedMeshRenderer_t>(
+        reinterpret_cast<QorvObject*>(renderer), skinnedClass));
+}
+
+void RigError(const std::string& message, void* context)
+{
+    SkarrowRoute::LogError("CharacterRig: " + message, context);
+}
+} // namespace CharacterRigBodies
+
+extern "C" void Skarrow_CharacterRig_SetExpression(Skarrow_CharacterRig_t* self, int32_t expression,
+                                                   const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceA(self))
+        Skarrow_ExpressionFace_ShowExpression(face, expression, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ResetExpression(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceA(self))
+        Skarrow_ExpressionFace_ResetFace(face, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_SetExpressionAndFaceVariant(Skarrow_CharacterRig_t* self,
+                                                                 int32_t expression, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceB(self))
+        Skarrow_VariantFace_SetVariant(face, 0, nullptr);
+    if (!RigLive(self))
+        return;
+    if (auto* face = FaceA(self))
+        Skarrow_ExpressionFace_ShowExpression(face, expression, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ShowExpression3(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceB(self))
+        Skarrow_VariantFace_ActionA(face, nullptr);
+    if (!RigLive(self))
+        return;
+    if (auto* face = FaceA(self))
+        Skarrow_ExpressionFace_ShowExpression(face, 3, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_FaceBActionA(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceB(self))
+        Skarrow_VariantFace_ActionB(face, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_FaceBActionB(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceB(self))
+        Skarrow_VariantFace_ActionC(face, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ResetFaces(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (!FacesReady(self))
+        return;
+    if (auto* face = FaceB(self))
+        Skarrow_VariantFace_ResetFace(face, nullptr);
+    if (!RigLive(self))
+        return;
+    if (auto* face = FaceA(self))
+        Skarrow_ExpressionFace_ResetFace(face, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ApplyModel(Skarrow_CharacterRig_t* self,
+                                                Skarrow_CharacterModelData_t* model, QorvString* name,
+                                                int32_t outfit, bool spawnExtra, bool keepSpawned,
+                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ApplyModel);
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    if (!RigLive(model))
+        return;
+    // One model at a time: a model applied over another (a load that did not go through
+    // ChangeModel) replaces it.
+    if (RigLive(self->currentModel) && self->currentModel != model)
+        Destroy(GameObjectOf(self->currentModel));
+    self->currentModel = model;
+    VexelEngine_GameObject_t* modelObject = GameObjectOf(model);
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(modelObject), name, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(TransformOf(model),
+                                                                          TransformOf(self), false, nullptr);
+    if (RigLive(self->bodyRenderer))
+        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(self->bodyRenderer,
+                                                               RigLiveOrNull(model->mainMesh), nullptr);
+    Skarrow_CharacterPartsMap_t* map = RigLiveOrNull(self->partsMap);
+    self->faceB = map != nullptr ? RigLiveOrNull(map->faceB) : nullptr;
+    VexelEngine_SkinnedMeshRenderer_t* part2 =
+        AsSkinned(self->partRenderer2, QORV_CLASS("VexelEngine.SkinnedMeshRenderer"));
+    if (part2 != nullptr)
+    {
+        SetRendererOn(reinterpret_cast<VexelEngine_Renderer_t*>(part2), false);
+        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part2, nullptr, nullptr);
+        VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part2, RigLiveOrNull(model->secondMesh),
+                                                               nullptr);
+        SetRendererOn(RendererOn(GameObjectOf(part2), RigClassType(QORV_CLASS("VexelEngine.Renderer"))),
+                      true);
+    }
+    if (auto* face = FaceB(self))
+    {
+        Skarrow_VariantFace_Initialise(face, model, nullptr);
+        if (!RigLive(self) || !RigLive(model))
+            return;
+    }
+    self->faceA = RigLiveOrNull(model->faceA);
+    if (auto* face = FaceA(self))
+    {
+        auto value = [map](int32_t index)
+        {
+            return map != nullptr && RigLive(map)
+                       ? Skarrow_CharacterPartsMap_GetFaceValue(map, index, nullptr)
+                       : nullptr;
+        };
+        // The part map's 28th, 27th, 26th and 29th references, in that order.
+        Skarrow_ExpressionFace_SetUp(face, self->ownedAssetB, Skarrow_CharacterRig_GetSlot(self, 15, nullptr),
+                                     value(2), value(1), value(0), value(3), part2, model->faceData, nullptr);
+        if (!RigLive(self))
+            return;
+    }
+    if (map == nullptr || !RigLive(map))
+        return;
+    Skarrow_OutfitLoader_t* outfits = Skarrow_CharacterPartsMap_get_Outfits(map, nullptr);
+    if (outfits == nullptr)
+    {
+        RigError("the body has no outfit loader; the model " + SkarrowRoute::Utf8(name) +
+                     " shows without its outfit",
+                 self);
+        return;
+    }
+    Skarrow_OutfitLoader_Apply(outfits, name, outfit, RigLiveOrNull(self->bodyRenderer),
+                               AsSkinned(self->partRenderer1, QORV_CLASS("VexelEngine.SkinnedMeshRenderer")),
+                               part2, map, spawnExtra, keepSpawned, false, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ChangeModelInternal(Skarrow_CharacterRig_t* self, QorvString* name,
+                                                         int32_t outfit, bool spawnExtra, bool keepSpawned,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ChangeModelInternal);
+    using namespace CharacterRigBodies;
+    NullCheck(self);
+    // The loader answers within the request (CharacterModelData.LoadModelAsync's answer).
+    VexelEngine_Object_t* made =
+        Skarrow_AssetLoaderChannel_Load(Skarrow_AssetLoader_get_Instance(nullptr)->models, name, nullptr);
+    auto* model = qorv::codegen::IsInst<Skarrow_CharacterModelData_t>(
+        reinterpret_cast<QorvObject*>(made), QORV_CLASS("Skarrow.CharacterModelData"));
+    if (model == nullptr)
+    {
+        RigError("there is no character model " + SkarrowRoute::Utf8(name) + "; no model shows", self);
+        return;
+    }
+    if (!RigLive(self))
+    {
+        Destroy(GameObjectOf(model));
+        return;
+    }
+    Skarrow_CharacterRig_ApplyModel(self, model, name, outfit, spawnExtra, keepSpawned, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ChangeModel(Skarrow_CharacterRig_t* self, QorvString* name,
+                                                 int32_t outfit, bool spawnExtra, bool keepSpawned,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ChangeModel);
+    using namespace CharacterRigBodies;
+    Skarrow_CharacterRig_ResetFaces(NullCheck(self), nullptr);
+    if (!RigLive(self))
+        return;
+    if (RigLive(self->currentModel))
+        Destroy(GameObjectOf(self->currentModel));
+    self->currentModel = nullptr;
+    self->faceA = nullptr;
+    Skarrow_CharacterRig_ChangeModelInternal(self, name, outfit, spawnExtra, keepSpawned, nullptr);
+}
+
+extern "C" QorvString* Skarrow_CharacterRig_ModelNameOf(int32_t character, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ModelNameOf);
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+    return entry != nullptr ? entry->key : nullptr;
+}
+
+namespace CharacterRigBodies
+{
+// The character a new profile selects, shown for a selected id the character table lacks.
+constexpr int32_t kDefaultCharacter = 0;
+
+// The selected character's model name and outfit; with `logUnknown` a character the table lacks is
+// logged. The default character stands in for it; false when even that one is missing.
+bool SelectedModel(Skarrow_CharacterRig_t* self, bool logUnknown, QorvString*& name, int32_t& outfit)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    int32_t character = Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
+    name = Skarrow_CharacterRig_ModelNameOf(character, nullptr);
+    if (name == nullptr)
+    {
+        // A profile written by another version may name a character this table lacks: the default
+        // character shows rather than no model at all.
+        if (logUnknown)
+            RigError("the character table has no character " + std::to_string(character) +
+                         "; the default character " + std::to_string(kDefaultCharacter) + " shows",
+                     self);
+        character = kDefaultCharacter;
+        name = Skarrow_CharacterRig_ModelNameOf(character, nullptr);
+        if (name == nullptr)
+            return false;
+    }
+    outfit = Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr);
+    return true;
+}
+} // namespace CharacterRigBodies
+
+extern "C" void Skarrow_CharacterRig_LoadSelectedCharacter(Skarrow_CharacterRig_t* self,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_LoadSelectedCharacter);
+    using namespace CharacterRigBodies;
+    QorvString* name = nullptr;
+    int32_t outfit = 0;
+    if (!SelectedModel(NullCheck(self), true, name, outfit))
+        return;
+    Skarrow_CharacterRig_ChangeModelInternal(self, name, outfit, false, true, nullptr);
+    if (RigLive(self) && RigLive(self->partsMap))
+        self->partRenderer1 = Skarrow_CharacterPartsMap_GetPartRenderer(self->partsMap, 1, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_ReloadSelectedCharacter(Skarrow_CharacterRig_t* self,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_ReloadSelectedCharacter);
+    using namespace CharacterRigBodies;
+    QorvString* name = nullptr;
+    int32_t outfit = 0;
+    if (!SelectedModel(NullCheck(self), false, name, outfit))
+        return;
+    Skarrow_CharacterRig_ChangeModel(self, name, outfit, false, true, nullptr);
+    if (RigLive(self) && RigLive(self->partsMap))
+        self->partRenderer1 = Skarrow_CharacterPartsMap_GetPartRenderer(self->partsMap, 1, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_OnDestroy(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    using namespace CharacterRigBodies;
+    if (RigLive(NullCheck(self)->ownedAssetA))
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(self->ownedAssetA, nullptr);
+    Destroy(self->ownedAssetB);
 }

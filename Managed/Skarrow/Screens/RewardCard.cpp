@@ -5,7 +5,9 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/ColorPalette.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/ItemCatalog.h"
@@ -64,10 +66,9 @@ constexpr const char* kCodeColourA = "[";
 constexpr const char* kCodeColourB = "]";
 constexpr const char* kCodeColourEnd = "[-]";
 constexpr const char* kCodeValueGap = " ";
-constexpr const char* kCodeMain = "ffd200";
-constexpr const char* kCodeValue = "ffffff";
-constexpr const char* kCodeShadowMain = "3a2a00";
-constexpr const char* kCodeShadowValue = "202020";
+// The code colours 0 to 3 of the game's colour palette (ColorPalette): the line's name and tail,
+// its value, the shadow's value and the shadow's name and tail.
+constexpr int32_t kCodePaletteColours[4] = {262, 18, 110, 119};
 
 std::u16string Utf16(const std::string& text)
 {
@@ -156,12 +157,27 @@ std::u16string CharacterName(int32_t character)
     return Localized(entry->nameTextId);
 }
 
-std::u16string Colour(const char* a, const char* b, const std::u16string& text)
+std::u16string Colour(const std::string& a, const char* b, const std::u16string& text)
 {
     return Utf16(kCodeColourA) + Utf16(a) + Utf16(kCodeColourB) + text + Utf16(kCodeColourEnd) + Utf16(b);
 }
 
-std::u16string CodeLine(const char* main, const char* value, int32_t number)
+// Code colour `index` of the palette as six hexadecimal digits (the toolkit's colour markup; the
+// alpha is dropped).
+std::string CodeColour(int32_t index)
+{
+    const ColorRGBA32 c = Skarrow_ColorPalette_Get(kCodePaletteColours[index], nullptr);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t part : {c.r, c.g, c.b})
+    {
+        hex += kDigits[part >> 4];
+        hex += kDigits[part & 0x0f];
+    }
+    return hex;
+}
+
+std::u16string CodeLine(const std::string& main, const std::string& value, int32_t number)
 {
     return Utf16(kCodeColourA) + Utf16(main) + Utf16(kCodeColourB) + Text(Skarrow_RewardCard_EventName(nullptr)) +
            Utf16(kCodeColourEnd) + Utf16(kCodeValueGap) + Colour(value, "", Decimal(number)) + Utf16(kCodeValueGap) +
@@ -330,8 +346,8 @@ extern "C" void Skarrow_RewardCard_ShowCode(Card* self, int32_t value, QorvStrin
     ShowObject(self->plainSection, false);
     ShowObject(self->doubleSection, false);
     ShowObject(self->codeSection, true);
-    SetText(self->codeLabel, CodeLine(kCodeMain, kCodeValue, value));
-    SetText(self->codeShadowLabel, CodeLine(kCodeShadowMain, kCodeShadowValue, value));
+    SetText(self->codeLabel, CodeLine(CodeColour(0), CodeColour(1), value));
+    SetText(self->codeShadowLabel, CodeLine(CodeColour(3), CodeColour(2), value));
     SetText(self->codeCharsLabel, Text(Skarrow_RewardCard_SeparatedCode(code, nullptr)));
 }
 

@@ -6,8 +6,13 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Geometry/VertexKernels.h"
+#include "Runtime/Meshes/BlendShapes.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinDeformation.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/ShapeApproximations.h"
@@ -202,6 +207,63 @@ Vector3f ReadPosition(const uint8_t* data, uint32_t stride, uint32_t vertex)
     return v;
 }
 
+// One corner of the mesh deformed as the skinning snapshot says: the active blend shapes, then the
+// bone matrix of the vertex (its one bone's, or the weighted sum of two or four bones' matrices).
+void SkinCorner(const SkinMeshInfo& skin, uint32_t vertex, Vector3f& p, Vector3f& n)
+{
+    if (skin.activeBlendShapeCount > 0 && skin.blendShapeData != nullptr)
+    {
+        const uint32_t none = 0xFFFFFFFFu;
+        const uint32_t indices[4] = {vertex, none, none, none};
+        float positions[12] = {p.x, 0, 0, 0, p.y, 0, 0, 0, p.z, 0, 0, 0};
+        float normals[12] = {n.x, 0, 0, 0, n.y, 0, 0, 0, n.z, 0, 0, 0};
+        ApplyBlendShapesToFourVertices(skin, indices, positions, normals);
+        p = Vector3f(positions[0], positions[4], positions[8]);
+        n = Vector3f(normals[0], normals[4], normals[8]);
+    }
+    if (skin.boneCount <= 0 || skin.influences == nullptr || skin.boneMatrices == nullptr)
+        return;
+    const uint32_t bones = uint32_t(skin.boneCount);
+    Matrix4x4f m;
+    if (skin.bonesPerVertex == 1)
+    {
+        const int32_t bone = static_cast<const BoneInfluence1*>(skin.influences)[vertex].boneIndex;
+        if (uint32_t(bone) >= bones)
+            return;
+        m = skin.boneMatrices[bone];
+    }
+    else
+    {
+        const int count = skin.bonesPerVertex == 2 ? 2 : 4;
+        const float* weights = nullptr;
+        const int32_t* boneIndices = nullptr;
+        if (count == 2)
+        {
+            const BoneInfluence2& b = static_cast<const BoneInfluence2*>(skin.influences)[vertex];
+            weights = b.weight;
+            boneIndices = b.boneIndex;
+        }
+        else
+        {
+            const BoneInfluence4& b = static_cast<const BoneInfluence4*>(skin.influences)[vertex];
+            weights = b.weight;
+            boneIndices = b.boneIndex;
+        }
+        for (int e = 0; e < 16; ++e)
+            m[e] = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            if (uint32_t(boneIndices[k]) >= bones)
+                return;
+            const Matrix4x4f& bone = skin.boneMatrices[boneIndices[k]];
+            for (int e = 0; e < 16; ++e)
+                m[e] += weights[k] * bone[e];
+        }
+    }
+    p = m.MultiplyPoint3(p);
+    n = m.MultiplyVector3(n);
+}
+
 // x / 255 with rounding, for x up to 255 * 255.
 uint32_t Divide255(uint32_t x)
 {
@@ -343,8 +405,23 @@ void ShapeModule::PrepareUpdate(const Matrix4x4f&)
     }
     if (resolvedMesh == nullptr)
         SetUpMesh();
-    if (resolvedMesh != nullptr)
-        meshData = resolvedMesh->AcquireSharedMeshData();
+    if (resolvedMesh == nullptr)
+        return;
+    // The renderer's bones and blend shapes as they are now, in the space of the renderer's
+    // transform, which places the emission (the emitter matrix is built from it). Taken first:
+    // preparing it may give the mesh new shared data (its bone-weight caches).
+    if (type == kShapeFromSkinnedMeshRenderer)
+        if (SkinnedMeshRenderer* renderer = skinnedMeshRenderer)
+            if (GameObject* gameObject = renderer->GetGameObjectPtr())
+                if (const Transform* transform = gameObject->QueryComponent<Transform>())
+                    skinSnapshot = renderer->PrepareSkinSnapshot(transform->GetWorldToLocalMatrix());
+    meshData = resolvedMesh->AcquireSharedMeshData();
+    // A snapshot of other mesh data than the data emitted from is of no use.
+    if (skinSnapshot != nullptr && skinSnapshot->meshData != meshData)
+    {
+        SkinnedMeshRenderer::FreeSkinSnapshot(skinSnapshot);
+        skinSnapshot = nullptr;
+    }
 }
 
 void ShapeModule::ReleaseFrameData()
@@ -352,6 +429,8 @@ void ShapeModule::ReleaseFrameData()
     if (meshData != nullptr)
         ThreadSharedObject::Release(meshData, kSharedMeshDataLabel);
     meshData = nullptr;
+    SkinnedMeshRenderer::FreeSkinSnapshot(skinSnapshot);
+    skinSnapshot = nullptr;
 }
 
 void ShapeModule::OnMeshDeleted()
@@ -420,6 +499,8 @@ void ShapeModule::EmitFromMesh(ParticleArrays& particles, size_t first, const Ma
             std::memcpy(&k.c, colors + size_t(colorStride) * v, sizeof(k.c));
         else
             k.c = record.color;
+        if (skinSnapshot != nullptr)
+            SkinCorner(*skinSnapshot, v, k.p, k.n);
         return k;
     };
     // Each particle's target area; the first record whose running sum reaches it.

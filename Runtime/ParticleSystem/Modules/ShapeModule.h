@@ -28,6 +28,7 @@ class Matrix4x4f;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleArrays;
+struct SkinMeshInfo;
 struct ParticleSystemSettings;
 
 enum ParticleShapeType : int32_t
@@ -168,6 +169,9 @@ private:
     // The counted reference on the mesh's shared data that the update reads (PrepareUpdate to
     // ReleaseFrameData).
     SharedMeshData* meshData = nullptr;
+    // FromSkinnedMeshRenderer: the renderer's skinning snapshot over the same mesh data, held for
+    // the same span (null when nothing deforms the mesh).
+    SkinMeshInfo* skinSnapshot = nullptr;
     dynamic_array<MeshTriangleRecord> triangles{kMemParticles};
     Object* owner = nullptr;
     MeshUserNode meshUser;

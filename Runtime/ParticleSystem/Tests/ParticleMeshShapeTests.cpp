@@ -1,5 +1,6 @@
 // The mesh types of the shape module: the area-weighted triangle table, the three placement
-// modes, unusable meshes, vertex colours, and a mesh renderer that goes away.
+// modes, unusable meshes, vertex colours, a mesh renderer that goes away, and a skinned mesh
+// renderer's bones and blend shapes deforming what it emits from.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -8,12 +9,15 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 
 namespace
 {
@@ -247,4 +251,92 @@ TEST_F(ParticleMeshShapeTest, ADestroyedMeshRendererLeavesTheStartValues)
     for (const Vector3f& p : EmitPositions(shape, system.GetParticles(), 8))
         EXPECT_EQ(p, Vector3f(0, 0, 0));
     shape.ReleaseFrameData();
+}
+
+// The quad skinned to two bones with identity bind poses: bone 0 at (10, 0, 0) moves v0, v3 and half
+// of v1; bone 1 at (0, 20, 0) moves v2 and the other half of v1. A blend shape at weight 50 of 100
+// lifts v3 by (0, 0, 0.5) before the bones. Every particle placed at a vertex starts at one of the
+// deformed corners; with one bone per vertex v1 follows its first bone alone.
+TEST_F(ParticleMeshShapeTest, ASkinnedRendererEmitsFromItsDeformedVertices)
+{
+    Mesh& mesh = MakeMesh(kQuadVertices, 4, kQuadTriangles, 6, kMeshTopologyTriangles);
+    Matrix4x4f bindPoses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh.SetBindPoses(bindPoses, 2);
+    BoneInfluence influences[4] = {};
+    const float firstWeights[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    for (int v = 0; v < 4; ++v)
+    {
+        influences[v].weight[0] = firstWeights[v];
+        influences[v].weight[1] = 1.0f - firstWeights[v];
+        influences[v].boneIndex[0] = v == 2 ? 1 : 0;
+        influences[v].boneIndex[1] = v == 2 ? 0 : 1;
+    }
+    influences[2].weight[0] = 1.0f;
+    influences[2].weight[1] = 0.0f;
+    mesh.SetBoneWeights(influences, 4);
+    BlendShapeData& shapes = mesh.GetWriteBlendShapeData();
+    BlendShapeVertex lift;
+    lift.index = 3;
+    lift.vertex = Vector3f(0.0f, 0.0f, 1.0f);
+    shapes.vertices.push_back(lift);
+    shapes.shapes.push_back({0, 1, false, false});
+    shapes.fullWeights.push_back(100.0f);
+    MeshBlendShapeChannel channel;
+    channel.name.Assign("Lift", kMemGeometry);
+    channel.nameHash = 1;
+    channel.frameIndex = 0;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+
+    GameObject& bone0 = MakeObject("Bone0");
+    GameObject& bone1 = MakeObject("Bone1");
+    SetPosition(*bone0.GetTransform(), Vector3f(10.0f, 0.0f, 0.0f));
+    SetPosition(*bone1.GetTransform(), Vector3f(0.0f, 20.0f, 0.0f));
+    GameObject& holder = MakeObject("Skinned");
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(AddComponentWithDependencies(holder, ClassID::SkinnedMeshRenderer));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(&mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(bone0.GetTransform()));
+    bones.push_back(PPtr<Transform>(bone1.GetTransform()));
+    renderer->SetBones(bones);
+    renderer->SetBlendShapeWeight(0, 50.0f);
+
+    struct Case
+    {
+        int32_t bonesPerVertex;
+        Vector3f v1;
+    };
+    const Case cases[] = {
+        {1, Vector3f(12.0f, 0.0f, 0.0f)}, {2, Vector3f(7.0f, 10.0f, 0.0f)}, {4, Vector3f(7.0f, 10.0f, 0.0f)}};
+    for (const Case& c : cases)
+    {
+        renderer->SetQuality(c.bonesPerVertex);
+        const Vector3f corners[4] = {Vector3f(10.0f, 0.0f, 0.0f), c.v1, Vector3f(0.0f, 23.0f, 0.0f),
+                                     Vector3f(10.0f, -1.0f, 0.5f)};
+        ParticleSystem& system = MakeSystem();
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = kShapeFromSkinnedMeshRenderer;
+        shape.skinnedMeshRenderer = renderer;
+        shape.placementMode = kShapePlacementVertex;
+        shape.AwakeFromLoad(system, system.GetSettings());
+        shape.PrepareUpdate(Matrix4x4f::identity);
+        ASSERT_EQ(shape.GetResolvedMesh(), &mesh);
+        bool seen[4] = {false, false, false, false};
+        for (const Vector3f& p : EmitPositions(shape, system.GetParticles(), 64))
+        {
+            int corner = -1;
+            for (int k = 0; k < 4; ++k)
+                if (Magnitude(p - corners[k]) < 1e-4f)
+                    corner = k;
+            EXPECT_GE(corner, 0) << c.bonesPerVertex << " bones: (" << p.x << ", " << p.y << ", " << p.z
+                                 << ")";
+            if (corner >= 0)
+                seen[corner] = true;
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(seen[k]) << c.bonesPerVertex << " bones, corner " << k;
+        shape.ReleaseFrameData();
+    }
 }

@@ -6,6 +6,7 @@
 // debug screen's grant.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,12 +30,14 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/CharacterEntry.h"
+#include "Skarrow/ColorPalette.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
@@ -683,6 +686,42 @@ TEST_F(RewardReveal, TheCardTextsOfKeysTokensAndCodes)
     for (const Case c : {Case{"A", "A"}, Case{"", ""}, Case{"AB7", "A - B - 7"}})
         EXPECT_EQ(Utf8(Skarrow_RewardCard_SeparatedCode(Text(c.code), nullptr)), c.shown) << c.code;
     EXPECT_EQ(Utf8(Skarrow_RewardCard_CoinsText(1234567, nullptr)), Replace(Localized(874), "{0}", "1,234,567"));
+}
+
+// The code card's line and its shadow take their colours from the game's palette: the line's
+// name and value in code colours 0 and 1, the shadow's in colours 3 and 2, each as six hexadecimal
+// digits of the toolkit's colour markup; the code's characters stand apart.
+TEST_F(RewardReveal, TheCodeCardColoursComeFromThePalette)
+{
+    Card* card = nullptr;
+    GameObject* prefab = MakeCardPrefab(&card);
+    card->codeShadowLabel = Label("CodeShadow", prefab);
+    Skarrow_RewardCard_ShowCode(card, 42, Text("XY"), nullptr);
+    auto hex = [](int32_t index)
+    {
+        const ColorRGBA32 c = Skarrow_ColorPalette_Get(index, nullptr);
+        char text[7];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+        return std::string(text);
+    };
+    const std::string line = LabelText(card->codeLabel);
+    const std::string shadow = LabelText(card->codeShadowLabel);
+    const struct
+    {
+        const std::string& text;
+        int32_t name;
+        int32_t value;
+    } cases[] = {{line, 262, 18}, {shadow, 119, 110}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.text.rfind("[" + hex(c.name) + "]" + Localized(1259), 0), 0u);
+        EXPECT_NE(c.text.find("[" + hex(c.value) + "]42[-]"), std::string::npos);
+        EXPECT_NE(c.text.find("[" + hex(c.name) + "]" + Localized(1263)), std::string::npos);
+    }
+    EXPECT_NE(line, shadow);
+    EXPECT_EQ(LabelText(card->codeCharsLabel), "X - Y");
+    EXPECT_TRUE(SkarrowUI::Alive(card->codeSection));
 }
 
 // The icon of each reward: the level icons by value1 (the last one beyond the end), the goal icons

@@ -41,6 +41,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/StoreManager.h"
 #include "Skarrow/StoreRequests.h"
+#include "Skarrow/StoreRetryPanel.h"
 #include "Skarrow/StorePopupData.h"
 #include "Skarrow/StoreProduct.h"
 #include "Skarrow/StoreSoundHost.h"
@@ -841,5 +842,99 @@ TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurch
     EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(held), nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 2);
     EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 1);
+}
+// --- The store retry panel ---------------------------------------------------------------------------
+
+// A controller with a loading overlay (a label under it) for the retry panel to show.
+class StoreRetry : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        GameObject* root = Make("ScreenController");
+        m_Controller = AddScript<Skarrow_ScreenController_t>(root, GameClass("ScreenController"));
+        GameObject* overlay = Make("Loading", root);
+        m_OverlayLabel = AddScript<Skarrow_UILabel_t>(Make("LoadingText", overlay), GameClass("UILabel"));
+        overlay->SetActive(false);
+        m_Controller->loadingOverlay = Managed<VexelEngine_GameObject_t>(overlay);
+    }
+    void TearDown() override
+    {
+        auto* statics = Skarrow_StoreRetryPanel_Statics(GameClass("StoreRetryPanel"));
+        statics->answeredHandler = nullptr;
+        statics->answeringManager = nullptr;
+        StoreTest::TearDown();
+    }
+    bool OverlayShown() { return Skarrow_ScreenController_get_IsLoadingOverlayShown(m_Controller, nullptr); }
+    static std::string LabelText(Skarrow_UILabel_t* label) { return Utf8(Skarrow_UILabel_get_text(label, nullptr)); }
+
+    Skarrow_ScreenController_t* m_Controller = nullptr;
+    Skarrow_UILabel_t* m_OverlayLabel = nullptr;
+};
+
+// The retry asks the store once more for the catalogue's products under the loading overlay with
+// the platform's store text; the store's answer takes the overlay away, and a later product
+// update finds no retry handler left.
+TEST_F(StoreRetry, TheRetryAsksTheStoreAgainUnderTheOverlayUntilItAnswers)
+{
+    struct Case
+    {
+        int32_t platform;
+        const char* text;
+    };
+    StorePurchaseStandIn::HoldProductAnswers(true);
+    Skarrow_StoreManager_t* store = StartStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u) << "the start's own request";
+    RunFrames(2);
+    for (const Case& c : {Case{8, "App Store"}, Case{11, "Google Play"}, Case{20, "Windows Store"}})
+    {
+        SCOPED_TRACE(c.platform);
+        SetRuntimePlatformForTests(c.platform);
+        Skarrow_StoreRetryPanel_RetryStore(nullptr);
+        EXPECT_TRUE(OverlayShown());
+        EXPECT_EQ(LabelText(m_OverlayLabel), c.text);
+        RunFrames(2);
+        EXPECT_TRUE(OverlayShown()) << "no answer yet";
+        EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u) << "one request";
+        RunFrames(2);
+        EXPECT_FALSE(OverlayShown()) << "the answer hides it";
+        EXPECT_EQ(Skarrow_StoreRetryPanel_Statics(GameClass("StoreRetryPanel"))->answeredHandler, nullptr);
+    }
+    SetRuntimePlatformForTests(8);
+    // A second retry before the answer leaves one handler: one answer hides the overlay for good.
+    Skarrow_StoreRetryPanel_RetryStore(nullptr);
+    Skarrow_StoreRetryPanel_RetryStore(nullptr);
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 2u);
+    RunFrames(2);
+    EXPECT_FALSE(OverlayShown());
+    Skarrow_ScreenController_ShowLoadingOverlay(m_Controller, Text("Loading the shop"), nullptr);
+    Skarrow_StoreManager_RefreshProducts(store, nullptr);
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u);
+    RunFrames(2);
+    EXPECT_TRUE(OverlayShown()) << "an overlay the retry did not show stays";
+}
+
+// With the store not ready nothing is asked and no overlay shows (no answer would hide it).
+TEST_F(StoreRetry, AStoreNotReadyIsNotAskedAndShowsNoOverlay)
+{
+    StorePurchaseStandIn::HoldProductAnswers(true);
+    Skarrow_StoreRetryPanel_RetryStore(nullptr);
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 0u);
+}
+
+// The panel's texts are 963 and 964.
+TEST_F(StoreRetry, ThePanelShowsItsTitleAndMessage)
+{
+    GameObject* go = Make("RetryPanel");
+    auto* panel = AddScript<Skarrow_StoreRetryPanel_t>(go, GameClass("StoreRetryPanel"));
+    panel->titleLabel = AddScript<Skarrow_UILabel_t>(Make("Title", go), GameClass("UILabel"));
+    panel->messageLabel = AddScript<Skarrow_UILabel_t>(Make("Message", go), GameClass("UILabel"));
+    Skarrow_StoreRetryPanel_SetTexts(panel, nullptr);
+    EXPECT_EQ(LabelText(panel->titleLabel), Utf8(Skarrow_Strings_Get(963, nullptr)));
+    EXPECT_EQ(LabelText(panel->messageLabel), Utf8(Skarrow_Strings_Get(964, nullptr)));
+    Skarrow_StoreRetryPanel_OnShown(panel, nullptr);
 }
 } // namespace StoreTesting

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/AtlasReplacementLoader.h"
+#include "Skarrow/CompetitionConfig.h"
+#include "Skarrow/CompetitionEntry.h"
 #include "Skarrow/DelayedReferenceClear.h"
 #include "Skarrow/DeviceInfo.h"
 #include "Skarrow/DeviceLayoutOffset.h"
@@ -32,7 +35,9 @@
 #include "Skarrow/HighResolutionDoubler.h"
 #include "Skarrow/RenderQueueFollower.h"
 #include "Skarrow/TabBar.h"
+#include "Skarrow/TabSwitch.h"
 #include "Skarrow/TouchBlockers.h"
+#include "Skarrow/UIAnchor.h"
 #include "Skarrow/UIAtlas.h"
 #include "Skarrow/UIDrawCall.h"
 #include "Skarrow/UILabel.h"
@@ -748,5 +753,108 @@ TEST_F(SmallWidgets, TheDelayedClearDropsItsReferenceAfterOneSecond)
     EXPECT_NE(clear->reference, nullptr) << "0.8 s";
     Frames(5);
     EXPECT_EQ(clear->reference, nullptr) << "1.3 s";
+}
+class TabSwitches : public TabBars
+{
+protected:
+    void TearDown() override
+    {
+        Skarrow_CompetitionConfig_Discard(nullptr);
+        TabBars::TearDown();
+    }
+    // The two tabs, the event icon beside the second label and the anchor that moves that label.
+    Skarrow_TabSwitch_t* MakeSwitch(Tab (&tabs)[2])
+    {
+        GameObject* go = Inactive("TabSwitch");
+        auto* tabSwitch = AddScript<Skarrow_TabSwitch_t>(go, GameClass("TabSwitch"));
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const std::string n = std::to_string(i);
+            tabs[i].selected = Make(("Selected" + n).c_str(), go);
+            tabs[i].normal = Make(("Normal" + n).c_str(), go);
+            tabs[i].label = AddScript<Skarrow_UILabel_t>(Make(("Label" + n).c_str(), go), GameClass("UILabel"));
+        }
+        tabSwitch->firstSelected = Managed<VexelEngine_GameObject_t>(tabs[0].selected);
+        tabSwitch->firstNormal = Managed<VexelEngine_GameObject_t>(tabs[0].normal);
+        tabSwitch->firstLabel = tabs[0].label;
+        tabSwitch->secondSelected = Managed<VexelEngine_GameObject_t>(tabs[1].selected);
+        tabSwitch->secondNormal = Managed<VexelEngine_GameObject_t>(tabs[1].normal);
+        tabSwitch->secondLabel = tabs[1].label;
+        tabSwitch->iconSprite = AddScript<Skarrow_UISprite_t>(Make("Icon", go), GameClass("UISprite"));
+        m_Anchor = AddScript<Skarrow_UIAnchor_t>(GameObjectOf(reinterpret_cast<QorvObject*>(tabs[1].label)),
+                                                 GameClass("UIAnchor"));
+        m_Anchor->pixelOffset = Vector2f(3.0f, 4.0f);
+        go->SetActive(true);
+        return tabSwitch;
+    }
+    static void SetCompetition(const char* icon)
+    {
+        auto* entry = qorv::codegen::New<Skarrow_CompetitionEntry_t>(GameClass("CompetitionEntry"));
+        Skarrow_CompetitionEntry_ctor(entry, icon == nullptr ? nullptr : qorv::codegen::NewString(icon), nullptr);
+        Skarrow_CompetitionConfig_set_CurrentEntry(Skarrow_CompetitionConfig_get_Instance(nullptr), entry, nullptr);
+    }
+    static std::string SpriteName(Skarrow_UISprite_t* sprite)
+    {
+        QorvString* name = Skarrow_UISprite_get_spriteName(sprite, nullptr);
+        return name == nullptr ? "" : qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(name));
+    }
+
+    Skarrow_UIAnchor_t* m_Anchor = nullptr;
+};
+
+// Each selection shows its tab selected and the other one normal, with the tab bar's label looks;
+// without a competition the icon and the second label's anchor stay as they are.
+TEST_F(TabSwitches, SelectionShowsOneTabAndLeavesTheIconWithoutACompetition)
+{
+    Tab tabs[2];
+    Skarrow_TabSwitch_t* tabSwitch = MakeSwitch(tabs);
+    EXPECT_EQ(tabSwitch->iconOffsetX, 14);
+    EXPECT_EQ(tabSwitch->iconOffsetY, -2);
+    Skarrow_UISprite_set_spriteName(tabSwitch->iconSprite, qorv::codegen::NewString("old_icon"), nullptr);
+    Skarrow_TabSwitch_SelectSecond(tabSwitch, nullptr);
+    ExpectTab(tabs[0], false);
+    ExpectTab(tabs[1], true);
+    Skarrow_TabSwitch_OnShown(tabSwitch, nullptr);
+    ExpectTab(tabs[0], true);
+    ExpectTab(tabs[1], false);
+    EXPECT_EQ(SpriteName(tabSwitch->iconSprite), "old_icon");
+    EXPECT_EQ(m_Anchor->pixelOffset, Vector2f(3.0f, 4.0f));
+}
+
+// With a competition the icon takes its sprite and the second label moves beside it; an empty
+// icon name moves the label only vertically.
+TEST_F(TabSwitches, TheCompetitionsIconMovesTheSecondLabel)
+{
+    struct Case
+    {
+        const char* icon;
+        int32_t offsetX, offsetY;
+        Vector2f expected;
+    };
+    const Case cases[] = {
+        {"event_icon", 14, -2, Vector2f(14.0f, -2.0f)},
+        {"", 14, -2, Vector2f(0.0f, -2.0f)},
+        {nullptr, 14, -2, Vector2f(0.0f, -2.0f)},
+        {"event_icon", 20, 5, Vector2f(20.0f, 5.0f)},
+    };
+    Tab tabs[2];
+    Skarrow_TabSwitch_t* tabSwitch = MakeSwitch(tabs);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.icon == nullptr ? "null" : c.icon);
+        SetCompetition(c.icon);
+        tabSwitch->iconOffsetX = c.offsetX;
+        tabSwitch->iconOffsetY = c.offsetY;
+        m_Anchor->pixelOffset = Vector2f(3.0f, 4.0f);
+        Skarrow_TabSwitch_SelectFirst(tabSwitch, nullptr);
+        EXPECT_EQ(SpriteName(tabSwitch->iconSprite), c.icon == nullptr ? "" : c.icon);
+        EXPECT_EQ(m_Anchor->pixelOffset, c.expected);
+        ExpectTab(tabs[0], true);
+    }
+    // The forwarding handler refreshes the icon alone.
+    SetCompetition("second_icon");
+    Skarrow_TabSwitch_OnCompetitionChanged(tabSwitch, nullptr);
+    EXPECT_EQ(SpriteName(tabSwitch->iconSprite), "second_icon");
+    ExpectTab(tabs[0], true);
 }
 } // namespace SmallWidgetBehaviourTesting

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
@@ -677,7 +678,8 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
 }
 
 // The same sprites with a point light that reaches the right one alone: that sprite's lights differ
-// from the others', so it is not joined to their batch and draws with its own lights.
+// from the others', so it is not joined to their batch and draws with its own lights (its base pass
+// and one additive pass for the point light).
 TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
 {
     if (!Ready())
@@ -695,9 +697,10 @@ TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
     Image frame(kSize, kSize, kTexFormatRGBA32);
     int32_t drawCalls = 0;
     RenderFrame(frame, &drawCalls);
-    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(drawCalls, 3) << "the batch of two, the right sprite's base and additive pass";
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
     for (GameObject* gameObject : objects)
         DestroyObjectImmediate(gameObject);
     DestroyObjectImmediate(sprite);
@@ -1579,9 +1582,9 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 14u)
-        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), two of the "
-           "shadow-caster pass";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 24u)
+        << "twelve of the base pass (directional, fog, shadows, real-time lightmap), ten of the "
+           "additive pass (five light types, with and without fog), two of the shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));
@@ -1718,4 +1721,84 @@ TEST_F(FirstSceneGLESTest, TheFirstFrameAfterTheStartUpWarmUpMakesNoDeviceProgra
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
     EXPECT_EQ(CountDevicePrograms(*drawn), programs);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+}
+
+// The lit shader's additive pass with the sun dimmed to 0: a point light over the cube's top face
+// lights part of it; a spot light above it pointing down lights a patch that grows with its angle
+// (its default cookie, the white texture, leaves the cone's disc); the same spot pointing up lights
+// nothing, since the cone lies behind it; and pointing down again through the render settings'
+// transparent spot cookie, its default, it lights nothing either.
+TEST_F(LitCubeGLESTest, TheAdditivePassLightsWithinAPointLightsRangeAndASpotLightsCone)
+{
+    if (!Ready())
+        return;
+    const bool ownTextures = !AreBuiltinTexturesInitialized();
+    if (ownTextures)
+        InitializeBuiltinTextures();
+    m_Scene.light->QueryComponent<Light>()->SetIntensity(0.0f);
+    Image dark(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(dark);
+    GameObject* lamp = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light& light = *lamp->QueryComponent<Light>();
+    light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light.SetIntensity(2.0f);
+    SetPosition(*lamp->GetTransform(), Vector3f(0.0f, 0.9f, 0.0f));
+    // Pixels at least 24 brighter in red than in the frame without the lamp.
+    const auto litPixels = [&]()
+    {
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        ForwardRenderLoop::ResetStats();
+        RenderFrame(frame);
+        int lit = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+                lit += int(frame.GetRowPtr(y)[4 * x]) - int(dark.GetRowPtr(y)[4 * x]) >= 24 ? 1 : 0;
+        return lit;
+    };
+    light.SetLightType(kLightPoint);
+    light.SetRange(0.9f);
+    const int point = litPixels();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
+    EXPECT_GT(point, 20) << "the top face under the point light";
+    light.SetLightType(kLightSpot);
+    light.SetRange(2.0f);
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    light.SetSpotAngle(70.0f);
+    const int wide = litPixels();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 1);
+    light.SetSpotAngle(25.0f);
+    const int narrow = litPixels();
+    EXPECT_GT(narrow, 5) << "the narrow cone's patch";
+    EXPECT_GT(wide, narrow + 20) << "a wider cone lights more of the face";
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(-1.5707964f, 0.0f, 0.0f)));
+    light.SetSpotAngle(70.0f);
+    EXPECT_EQ(litPixels(), 0) << "the spot pointing up";
+
+    // The render settings' spot cookie is the default of spot lights without one: a transparent
+    // cookie leaves the downward cone dark.
+    auto* cookie = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->Reset();
+    cookie->InitTexture(4, 4, kTexFormatRGBA32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            cookie->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 0));
+    cookie->Apply(true, false);
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->m_AmbientMode = kLitCubeAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(0, 0, 0, 1);
+    settings->m_SpotCookie = PPtr<Texture2D>(cookie);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->UpdateAmbientProbe();
+    SetLocalRotation(*lamp->GetTransform(), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    EXPECT_EQ(litPixels(), 0) << "the wide spot through a transparent default cookie";
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(settings);
+    DestroyObjectImmediate(cookie);
+    DestroyObjectImmediate(lamp, true);
+    if (ownTextures)
+        CleanupBuiltinTextures();
 }

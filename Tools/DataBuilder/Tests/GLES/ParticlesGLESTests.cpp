@@ -3,15 +3,17 @@
 // fountain (fixed seed, the thirtieth presented frame of the player's clock at 1/30 s), the same
 // system stretched along its motion, horizontal billboards, mesh particles of a cube mesh with a
 // 2 x 2 texture sheet, and colour and size over lifetime with a 4 x 4 sheet, without and with
-// trails. The frames are drawn as the player's display draws them (2x multisampled, the particles
-// stepped as the player's clock steps them), so that the fountain's golden image is also the one
-// the player's particle scene shows at its frame 30.
+// trails; and a dark floor lit by the point lights of ten resting particles through the lit
+// shader's additive pass. The frames are drawn as the player's display draws them (2x
+// multisampled, the particles stepped as the player's clock steps them), so that the fountain's
+// golden image is also the one the player's particle scene shows at its frame 30.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -31,8 +33,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
@@ -306,4 +313,75 @@ TEST_F(ParticlesGLESTest, TwoFountainsOfOneMaterialDrawAsOneBatchOfTheForwardLoo
     EXPECT_GT(left, 20);
     EXPECT_GT(right, 20);
     DestroyParticleFountain(other);
+}
+
+// A dark checker floor (the lit shader's flat box; the sun dimmed to 0 and the cube put away) under
+// ten resting particles born in one burst on a box of 1.6 x 1.6, each carrying a copy of a point
+// light of range 0.8 in the particle's own colour (random between orange and blue): the floor's
+// additive pass adds one lit disc per light. The template is important, so that every light of the floor is a
+// per-pixel light; its own game object is inactive and lights nothing.
+TEST_F(ParticlesGLESTest, PointLightsOfTenParticlesLightADarkFloor)
+{
+    if (!Ready())
+        return;
+    m_Scene.light->QueryComponent<Light>()->SetIntensity(0.0f);
+    m_Scene.cube->SetActive(false);
+    Material* floorMaterial = Material::CreateMaterial(m_LitShader.get(), 0);
+    floorMaterial->SetTexture(FastPropertyName("_MainTex").index, m_Scene.checker);
+    GameObject* floor = CreateGameObject("Floor", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    ASSERT_NE(floor, nullptr);
+    floor->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+    MeshRenderer* floorRenderer = floor->QueryComponent<MeshRenderer>();
+    floorRenderer->SetMaterialCount(1);
+    floorRenderer->SetMaterial(PPtr<Material>(floorMaterial), 0);
+    SetLocalPosition(*floor->GetTransform(), Vector3f(0.0f, -0.52f, 0.2f));
+    SetLocalScale(*floor->GetTransform(), Vector3f(3.0f, 0.04f, 3.0f));
+    GameObject* lamp = CreateGameObject("Particle Lamp", "Transform", "Light", nullptr);
+    ASSERT_NE(lamp, nullptr);
+    Light& templateLight = *lamp->QueryComponent<Light>();
+    templateLight.SetLightType(kLightPoint);
+    templateLight.SetRange(0.8f);
+    templateLight.SetIntensity(2.5f);
+    templateLight.GetSharedLightData()->m_RenderMode = 1;
+    lamp->SetActive(false);
+
+    ParticleSystem& system = MakeFountain(1, 1);
+    SetLocalPosition(*m_Effect->GetTransform(), Vector3f(0.0f, -0.42f, 0.1f));
+    SetLocalRotation(*m_Effect->GetTransform(), Quaternionf::identity);
+    SetConstantCurve(system.GetInitialModule().startLifetime, 100.0f);
+    SetConstantCurve(system.GetInitialModule().startSpeed, 0.0f);
+    SetConstantCurve(system.GetInitialModule().startSize, 0.05f);
+    SetConstantCurve(system.GetInitialModule().gravityModifier, 0.0f);
+    MinMaxGradient& color = system.GetInitialModule().startColor;
+    color.minMaxState = kMMGRandomBetweenTwoColors;
+    color.minColor = ColorRGBA32(255, 140, 30, 255);
+    color.maxColor = ColorRGBA32(40, 110, 255, 255);
+    EmissionModule& emission = system.GetEmissionModule();
+    SetConstantCurve(emission.rateOverTime, 0.0f);
+    emission.SetBurstCount(1);
+    emission.burstTime[0] = 0.0f;
+    emission.burstMinCount[0] = 10;
+    emission.burstMaxCount[0] = 10;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeBoxVolume;
+    shape.boxX = 1.6f;
+    shape.boxY = 0.0f;
+    shape.boxZ = 1.6f;
+    LightsModule& lights = system.GetLightsModule();
+    lights.SetEnabled(true);
+    lights.light = PPtr<Light>(&templateLight);
+    lights.ratio = 1.0f;
+    lights.sizeAffectsRange = false;
+    lights.maxLights = 20;
+
+    Image frame(kParticleFrameSize, kParticleFrameSize, kTexFormatRGBA32);
+    ForwardRenderLoop::ResetStats();
+    RunAndRender(system, frame, 2);
+    EXPECT_EQ(system.GetParticleCount(), 10u);
+    EXPECT_EQ(lights.GetActiveLightCount(), 10u);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().additionalLightDraws, 10) << "one additive draw per light";
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ParticleLightsFloorGLES.png")), 0);
+    DestroyObjectImmediate(lamp, true);
+    DestroyObjectImmediate(floor, true);
+    DestroyObjectImmediate(floorMaterial);
 }
