@@ -1,5 +1,5 @@
-// The stand-ins of BoardScreenNeighbours.decl: the board presenter, the UI manager's previews and
-// the board screen prefab's label, button, details panel, upgrade panel and badge.
+// The stand-ins of BoardScreenNeighbours.decl: the UI manager's previews and the board screen
+// prefab's label, button, details panel, upgrade panel and badge.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,7 +17,6 @@
 #include "Skarrow/BoardDetailsPanel.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardLabel.h"
-#include "Skarrow/BoardPresenter.h"
 #include "Skarrow/BoardScreenPreview.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradePanel.h"
@@ -56,56 +55,6 @@ void NeighbourActive(QorvObject* component, bool on)
         VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(component), on, nullptr);
 }
 } // namespace
-
-// --- BoardPresenter ------------------------------------------------------------------------------------
-
-extern "C" Skarrow_BoardPresenter_t* Skarrow_BoardPresenter_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardPresenter_get_Instance);
-    auto* statics = Skarrow_BoardPresenter_Statics(QORV_CLASS("Skarrow.BoardPresenter"));
-    if (!Alive(statics->instance))
-        statics->instance = reinterpret_cast<Skarrow_BoardPresenter_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
-            SkarrowUI::TypeOf(QORV_CLASS("Skarrow.BoardPresenter")), nullptr));
-    return Alive(statics->instance) ? statics->instance : nullptr;
-}
-
-extern "C" VexelEngine_GameObject_t* Skarrow_BoardPresenter_InstantiateModel(Skarrow_BoardPresenter_t* self,
-                                                                             int32_t board, int32_t,
-                                                                             const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardPresenter_InstantiateModel);
-    NullCheck(self);
-    VexelEngine_GameObject_t* prefab = nullptr;
-    const int32_t count = self->boards != nullptr && self->models != nullptr
-                              ? std::min(ArrayLength(self->boards), ArrayLength(self->models))
-                              : 0;
-    for (int32_t i = 0; i < count && prefab == nullptr; ++i)
-        if (ArrayElement<int32_t>(self->boards, i) == board)
-            prefab = ArrayElement<VexelEngine_GameObject_t*>(self->models, i);
-    if (!Alive(prefab))
-    {
-        const std::string text = "BoardPresenter: no model for board " + std::to_string(board);
-        GAME_LOG_ERROR(qorv::codegen::NewString(text.c_str()), nullptr);
-        return nullptr;
-    }
-    return reinterpret_cast<VexelEngine_GameObject_t*>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr));
-}
-
-extern "C" Quaternionf Skarrow_BoardPresenter_GetBaseRotation(Skarrow_BoardPresenter_t* self, int32_t,
-                                                             const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardPresenter_GetBaseRotation);
-    return VexelEngine_Quaternion_Euler_VexelEngine_Vector3(NullCheck(self)->baseEuler, nullptr);
-}
-
-extern "C" void Skarrow_BoardPresenter_ShowBoard(Skarrow_BoardPresenter_t* self, int32_t board, int32_t value,
-                                                 const QorvMethod*)
-{
-    NullCheck(self)->shownBoard = board;
-    self->shownValue = value;
-    ++self->showCount;
-}
 
 // --- BoardScreenPreview --------------------------------------------------------------------------------
 
