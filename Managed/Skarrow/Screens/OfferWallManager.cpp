@@ -20,6 +20,7 @@
 #include "Skarrow/PopupRequest.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TapjoyOffer.h"
+#include "VexelEngine/GenericInstances.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/Object.h"
 #include "Skarrow/OfferWallManager.usages.h"
