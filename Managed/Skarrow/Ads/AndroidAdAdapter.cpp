@@ -17,14 +17,14 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Adapter = Skarrow_AndroidAdAdapter_t;
+using AaAdapter = Skarrow_AndroidAdAdapter_t;
 
-Skarrow_InterstitialProvider_t* AdapterBase(Adapter* self)
+Skarrow_InterstitialProvider_t* AaBase(AaAdapter* self)
 {
     return reinterpret_cast<Skarrow_InterstitialProvider_t*>(self);
 }
 
-Skarrow_AndroidAdNetworkHandler_t* AdapterHandler(QorvClass* handlerClass, Adapter* self, const QorvMethod* target)
+Skarrow_AndroidAdNetworkHandler_t* AaHandler(QorvClass* handlerClass, AaAdapter* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<Skarrow_AndroidAdNetworkHandler_t>(handlerClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -33,18 +33,18 @@ Skarrow_AndroidAdNetworkHandler_t* AdapterHandler(QorvClass* handlerClass, Adapt
 }
 } // namespace
 
-extern "C" void Skarrow_AndroidAdAdapter_ctor(Adapter* self, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_ctor(AaAdapter* self, const QorvMethod*)
 {
-    Skarrow_InterstitialProvider_ctor(AdapterBase(NullCheck(self)), nullptr);
+    Skarrow_InterstitialProvider_ctor(AaBase(NullCheck(self)), nullptr);
 }
 
-extern "C" Adapter* Skarrow_AndroidAdAdapter_get_Instance(const QorvMethod* method)
+extern "C" AaAdapter* Skarrow_AndroidAdAdapter_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AndroidAdAdapter_get_Instance);
     auto* statics = Skarrow_AndroidAdAdapter_Statics(QORV_CLASS("Skarrow.AndroidAdAdapter"));
     if (statics->instance == nullptr)
     {
-        auto* made = qorv::codegen::New<Adapter>(QORV_CLASS("Skarrow.AndroidAdAdapter"));
+        auto* made = qorv::codegen::New<AaAdapter>(QORV_CLASS("Skarrow.AndroidAdAdapter"));
         Skarrow_AndroidAdAdapter_ctor(made, nullptr);
         statics = Skarrow_AndroidAdAdapter_Statics(QORV_CLASS("Skarrow.AndroidAdAdapter"));
         statics->instance = made;
@@ -67,36 +67,36 @@ extern "C" bool Skarrow_AndroidAdAdapter_IsAvailable(const QorvMethod*)
     return key != nullptr && key->length > 0;
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_get_IsInitialized(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_get_IsInitialized(AaAdapter* self, const QorvMethod*)
 {
     return NullCheck(self)->initialised;
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_get_IsAdReady(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_get_IsAdReady(AaAdapter* self, const QorvMethod*)
 {
     return Skarrow_AndroidAdAdapter_IsReady(self, nullptr);
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_get_IsSupported(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_get_IsSupported(AaAdapter* self, const QorvMethod*)
 {
     NullCheck(self);
     return Skarrow_AndroidAdAdapter_IsAvailable(nullptr);
 }
 
-extern "C" QorvString* Skarrow_AndroidAdAdapter_get_Name(Adapter* self, const QorvMethod* method)
+extern "C" QorvString* Skarrow_AndroidAdAdapter_get_Name(AaAdapter* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AndroidAdAdapter_get_Name);
     NullCheck(self);
     return QORV_STRING("AndroidAds");
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_get_AllowedForRestrictedUsers(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_get_AllowedForRestrictedUsers(AaAdapter* self, const QorvMethod*)
 {
     NullCheck(self);
     return false;
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_Initialize(Adapter* self, const QorvMethod* method)
+extern "C" void Skarrow_AndroidAdAdapter_Initialize(AaAdapter* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AndroidAdAdapter_Initialize);
     if (NullCheck(self)->initialised || !Skarrow_AndroidAdAdapter_get_IsSupported(self, nullptr))
@@ -106,32 +106,32 @@ extern "C" void Skarrow_AndroidAdAdapter_Initialize(Adapter* self, const QorvMet
     Skarrow_AndroidAdNetworkPlugin_Init(reinterpret_cast<QorvObject*>(key), nullptr);
     QorvClass* handler = QORV_CLASS("Skarrow.AndroidAdNetworkHandler");
     Skarrow_AndroidAdNetworkPlugin_add_EventA(
-        AdapterHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventA")), nullptr);
+        AaHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventA")), nullptr);
     Skarrow_AndroidAdNetworkPlugin_add_EventB(
-        AdapterHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventB")), nullptr);
+        AaHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventB")), nullptr);
     Skarrow_AndroidAdNetworkPlugin_add_EventC(
-        AdapterHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventC")), nullptr);
+        AaHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventC")), nullptr);
     Skarrow_AndroidAdNetworkPlugin_add_EventD(
-        AdapterHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventD")), nullptr);
+        AaHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventD")), nullptr);
     Skarrow_AndroidAdNetworkPlugin_add_EventE(
-        AdapterHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventE")), nullptr);
+        AaHandler(handler, self, QORV_METHOD("Skarrow.AndroidAdAdapter::OnEventE")), nullptr);
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_IsReady(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_IsReady(AaAdapter* self, const QorvMethod*)
 {
     if (!NullCheck(self)->initialised || !Skarrow_AndroidAdNetworkPlugin_IsInitialized(nullptr))
         return false;
     return Skarrow_AndroidAdNetworkPlugin_QueryB(nullptr);
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_Show(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_Show(AaAdapter* self, const QorvMethod*)
 {
     if (!NullCheck(self)->initialised || !Skarrow_AndroidAdNetworkPlugin_IsInitialized(nullptr))
         return false;
     return Skarrow_AndroidAdNetworkPlugin_ActionA(nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_Load(Adapter* self, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_Load(AaAdapter* self, const QorvMethod*)
 {
     if (NullCheck(self)->busy || !self->initialised || !Skarrow_AndroidAdNetworkPlugin_IsInitialized(nullptr))
         return;
@@ -139,17 +139,17 @@ extern "C" void Skarrow_AndroidAdAdapter_Load(Adapter* self, const QorvMethod*)
     Skarrow_AndroidAdNetworkPlugin_SetD(1, nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_CacheAd(Adapter* self, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_CacheAd(AaAdapter* self, const QorvMethod*)
 {
     Skarrow_AndroidAdAdapter_Load(self, nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_ShowAd(Adapter* self, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_ShowAd(AaAdapter* self, const QorvMethod*)
 {
     Skarrow_AndroidAdAdapter_Show(self, nullptr);
 }
 
-extern "C" bool Skarrow_AndroidAdAdapter_get_HasSecondFlag(Adapter* self, const QorvMethod*)
+extern "C" bool Skarrow_AndroidAdAdapter_get_HasSecondFlag(AaAdapter* self, const QorvMethod*)
 {
     return NullCheck(self)->secondFlag;
 }
@@ -170,31 +170,31 @@ extern "C" void Skarrow_AndroidAdAdapter_LogWarning(QorvString*, const QorvMetho
 {
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_OnEventA(Adapter* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_OnEventA(AaAdapter* self, QorvString*, const QorvMethod*)
 {
     NullCheck(self)->busy = false;
-    Skarrow_InterstitialProvider_RaiseAdClicked(AdapterBase(self), nullptr);
+    Skarrow_InterstitialProvider_RaiseAdClicked(AaBase(self), nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_OnEventB(Adapter* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_OnEventB(AaAdapter* self, QorvString*, const QorvMethod*)
 {
     NullCheck(self)->busy = false;
-    Skarrow_InterstitialProvider_RaiseAdCached(AdapterBase(self), nullptr);
+    Skarrow_InterstitialProvider_RaiseAdCached(AaBase(self), nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_OnEventC(Adapter* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_OnEventC(AaAdapter* self, QorvString*, const QorvMethod*)
 {
     NullCheck(self)->busy = false;
-    Skarrow_InterstitialProvider_RaiseAdFailedToCache(AdapterBase(self), nullptr);
+    Skarrow_InterstitialProvider_RaiseAdFailedToCache(AaBase(self), nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_OnEventD(Adapter* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_OnEventD(AaAdapter* self, QorvString*, const QorvMethod*)
 {
     NullCheck(self)->busy = false;
-    Skarrow_InterstitialProvider_RaiseAdClosed(AdapterBase(self), nullptr);
+    Skarrow_InterstitialProvider_RaiseAdClosed(AaBase(self), nullptr);
 }
 
-extern "C" void Skarrow_AndroidAdAdapter_OnEventE(Adapter* self, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_AndroidAdAdapter_OnEventE(AaAdapter* self, QorvString*, const QorvMethod*)
 {
-    Skarrow_InterstitialProvider_RaiseAdShown(AdapterBase(NullCheck(self)), nullptr);
+    Skarrow_InterstitialProvider_RaiseAdShown(AaBase(NullCheck(self)), nullptr);
 }

@@ -23,51 +23,51 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Config = Skarrow_OfferWallConfig_t;
-using Parameters = System_Collections_Generic_Dictionary_2_Int32_String_t;
-using ParameterOps = qorv::corlib::DictionaryOps<Parameters, int32_t, QorvString*>;
-using GoalRecords = System_Collections_Generic_List_1_Skarrow_GoalRecord_t;
-using GoalRecordOps = qorv::corlib::ListOps<GoalRecords, Skarrow_GoalRecord_t*>;
+using OwConfig = Skarrow_OfferWallConfig_t;
+using OwParameters = System_Collections_Generic_Dictionary_2_Int32_String_t;
+using OwParameterOps = qorv::corlib::DictionaryOps<OwParameters, int32_t, QorvString*>;
+using OwGoalRecords = System_Collections_Generic_List_1_Skarrow_GoalRecord_t;
+using OwGoalRecordOps = qorv::corlib::ListOps<OwGoalRecords, Skarrow_GoalRecord_t*>;
 
-QorvString* ConfigText(const std::string& text)
+QorvString* OwConfigText(const std::string& text)
 {
     return qorv::codegen::NewString(text.c_str());
 }
 
-Skarrow_OnlineSettings_t* ConfigSettings()
+Skarrow_OnlineSettings_t* OwConfigSettings()
 {
     return Skarrow_OnlineSettings_get_Instance(nullptr);
 }
 
-int32_t ConfigInt(const char* key, int32_t fallback)
+int32_t OwConfigInt(const char* key, int32_t fallback)
 {
-    Skarrow_OnlineSettings_t* settings = ConfigSettings();
-    return settings == nullptr ? fallback : Skarrow_OnlineSettings_GetInt(settings, ConfigText(key), fallback, nullptr);
+    Skarrow_OnlineSettings_t* settings = OwConfigSettings();
+    return settings == nullptr ? fallback : Skarrow_OnlineSettings_GetInt(settings, OwConfigText(key), fallback, nullptr);
 }
 
-bool ConfigBool(const char* key, bool fallback)
+bool OwConfigBool(const char* key, bool fallback)
 {
-    Skarrow_OnlineSettings_t* settings = ConfigSettings();
-    return settings == nullptr ? fallback : Skarrow_OnlineSettings_GetBool(settings, ConfigText(key), fallback, nullptr);
+    Skarrow_OnlineSettings_t* settings = OwConfigSettings();
+    return settings == nullptr ? fallback : Skarrow_OnlineSettings_GetBool(settings, OwConfigText(key), fallback, nullptr);
 }
 
-QorvString* ConfigString(const char* key)
+QorvString* OwConfigString(const char* key)
 {
-    Skarrow_OnlineSettings_t* settings = ConfigSettings();
+    Skarrow_OnlineSettings_t* settings = OwConfigSettings();
     QorvString* value = nullptr;
-    if (settings == nullptr || !Skarrow_OnlineSettings_TryGetValue(settings, ConfigText(key), &value, nullptr) ||
+    if (settings == nullptr || !Skarrow_OnlineSettings_TryGetValue(settings, OwConfigText(key), &value, nullptr) ||
         value == nullptr)
-        return ConfigText("");
+        return OwConfigText("");
     return value;
 }
 
 // Plain integer parsing: optional sign and decimal digits, within the int range; anything else,
 // a missing key included, gives the default without a log line.
-int32_t ConfigPlainInt(const char* key, int32_t fallback)
+int32_t OwConfigPlainInt(const char* key, int32_t fallback)
 {
-    Skarrow_OnlineSettings_t* settings = ConfigSettings();
+    Skarrow_OnlineSettings_t* settings = OwConfigSettings();
     QorvString* value = nullptr;
-    if (settings == nullptr || !Skarrow_OnlineSettings_TryGetValue(settings, ConfigText(key), &value, nullptr) ||
+    if (settings == nullptr || !Skarrow_OnlineSettings_TryGetValue(settings, OwConfigText(key), &value, nullptr) ||
         value == nullptr || value->length == 0)
         return fallback;
     const std::string text = qorv::utils::StringUtils::Utf16ToUtf8(value->chars, value->length);
@@ -96,7 +96,7 @@ int32_t ConfigPlainInt(const char* key, int32_t fallback)
 }
 
 // The offer backend's platform code of the running platform: 1 on the iPhone, 3 on Android.
-int32_t ConfigOfferPlatform()
+int32_t OwConfigOfferPlatform()
 {
     switch (VexelEngine_Application_get_platform_Wrapper(nullptr))
     {
@@ -110,56 +110,56 @@ int32_t ConfigOfferPlatform()
 }
 } // namespace
 
-extern "C" void Skarrow_OfferWallConfig_ctor(Config* self, const QorvMethod*)
+extern "C" void Skarrow_OfferWallConfig_ctor(OwConfig* self, const QorvMethod*)
 {
     NullCheck(self);
 }
 
-extern "C" bool Skarrow_OfferWallConfig_GetTunedSwitch(Config*, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallConfig_GetTunedSwitch(OwConfig*, const QorvMethod*)
 {
-    return ConfigBool("offerwall_disabled", false);
+    return OwConfigBool("offerwall_disabled", false);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt1(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt1(OwConfig*, const QorvMethod*)
 {
-    return ConfigInt("offerwall_offers_interval", 3600);
+    return OwConfigInt("offerwall_offers_interval", 3600);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt2(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt2(OwConfig*, const QorvMethod*)
 {
-    return ConfigInt("offerwall_offers_retry_interval", 30);
+    return OwConfigInt("offerwall_offers_retry_interval", 30);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt3(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt3(OwConfig*, const QorvMethod*)
 {
-    return ConfigInt("offerwall_currency_interval", 120);
+    return OwConfigInt("offerwall_currency_interval", 120);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt4(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt4(OwConfig*, const QorvMethod*)
 {
-    return ConfigInt("offerwall_currency_retry_interval", 30);
+    return OwConfigInt("offerwall_currency_retry_interval", 30);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt5(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetTunedInt5(OwConfig*, const QorvMethod*)
 {
-    return ConfigInt("offerwall_request_timeout", 10);
+    return OwConfigInt("offerwall_request_timeout", 10);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_GetFixedText(Config*, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_GetFixedText(OwConfig*, const QorvMethod*)
 {
-    return ConfigText("https://offers.skarrow.invalid/token");
+    return OwConfigText("https://offers.skarrow.invalid/token");
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetRemainingTasks(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetRemainingTasks(OwConfig*, const QorvMethod*)
 {
-    int32_t tasks = ConfigPlainInt("offerwall_task_count", 14);
+    int32_t tasks = OwConfigPlainInt("offerwall_task_count", 14);
     if (tasks < 0)
         tasks = 0;
     int32_t done = 0;
-    if (GoalRecords* records = Skarrow_GoalList_get_Records(nullptr))
-        for (int32_t i = 0; i < GoalRecordOps::Count(records); ++i)
+    if (OwGoalRecords* records = Skarrow_GoalList_get_Records(nullptr))
+        for (int32_t i = 0; i < OwGoalRecordOps::Count(records); ++i)
         {
-            Skarrow_GoalRecord_t* record = GoalRecordOps::Get(records, i);
+            Skarrow_GoalRecord_t* record = OwGoalRecordOps::Get(records, i);
             if (record != nullptr && record->definition != nullptr && record->definition->done)
                 ++done;
         }
@@ -167,14 +167,14 @@ extern "C" int32_t Skarrow_OfferWallConfig_GetRemainingTasks(Config*, const Qorv
 }
 
 #define SK_OFFER_PLATFORM_VALUE(Number)                                                                        \
-    extern "C" QorvString* Skarrow_OfferWallConfig_GetPlatformValue##Number(Config*, int32_t platform,         \
+    extern "C" QorvString* Skarrow_OfferWallConfig_GetPlatformValue##Number(OwConfig*, int32_t platform,         \
                                                                            const QorvMethod*)                  \
     {                                                                                                         \
         Skarrow_AdConfig_t* config = Skarrow_AdConfig_get_Instance(nullptr);                                  \
         QorvString* value = platform == 1 && config != nullptr                                               \
                                 ? Skarrow_AdConfig_get_OfferWallValue##Number(config, nullptr)                \
                                 : nullptr;                                                                    \
-        return value != nullptr ? value : ConfigText("");                                                     \
+        return value != nullptr ? value : OwConfigText("");                                                     \
     }
 
 SK_OFFER_PLATFORM_VALUE(1)
@@ -182,111 +182,111 @@ SK_OFFER_PLATFORM_VALUE(2)
 SK_OFFER_PLATFORM_VALUE(3)
 #undef SK_OFFER_PLATFORM_VALUE
 
-extern "C" Parameters* Skarrow_OfferWallConfig_GetParameters(Config*, const QorvMethod* method)
+extern "C" OwParameters* Skarrow_OfferWallConfig_GetParameters(OwConfig*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallConfig_GetParameters);
-    Parameters* parameters =
-        ParameterOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.String>"), 10, nullptr);
-    if (ConfigBool("offerwall_filter_amounts", true))
+    OwParameters* parameters =
+        OwParameterOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.String>"), 10, nullptr);
+    if (OwConfigBool("offerwall_filter_amounts", true))
     {
-        ParameterOps::Set(parameters, 1, ConfigText(std::to_string(ConfigPlainInt("offerwall_min_amount", 10))));
-        ParameterOps::Set(parameters, 2, ConfigText(std::to_string(ConfigPlainInt("offerwall_max_amount", 10000))));
+        OwParameterOps::Set(parameters, 1, OwConfigText(std::to_string(OwConfigPlainInt("offerwall_min_amount", 10))));
+        OwParameterOps::Set(parameters, 2, OwConfigText(std::to_string(OwConfigPlainInt("offerwall_max_amount", 10000))));
     }
-    if (ConfigBool("offerwall_filter_kind", true))
-        ParameterOps::Set(parameters, 3, ConfigText("coins"));
-    if (ConfigBool("offerwall_filter_category", true))
-        ParameterOps::Set(parameters, 4, ConfigText("game"));
+    if (OwConfigBool("offerwall_filter_kind", true))
+        OwParameterOps::Set(parameters, 3, OwConfigText("coins"));
+    if (OwConfigBool("offerwall_filter_category", true))
+        OwParameterOps::Set(parameters, 4, OwConfigText("game"));
     return parameters;
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_GetMaximumCredit(Config*, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_GetMaximumCredit(OwConfig*, const QorvMethod*)
 {
-    const int32_t maximum = ConfigInt("offerwall_max_credit", 100000);
+    const int32_t maximum = OwConfigInt("offerwall_max_credit", 100000);
     return maximum < 1 ? 1 : maximum;
 }
 
-extern "C" void Skarrow_OfferWallConfig_LogError(Config*, QorvString* message, VexelEngine_Object_t* context,
+extern "C" void Skarrow_OfferWallConfig_LogError(OwConfig*, QorvString* message, VexelEngine_Object_t* context,
                                                  const QorvMethod*)
 {
     const std::string text =
         message == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(message->chars, message->length);
-    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(ConfigText("OfferWall: " + text)), context, nullptr);
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(OwConfigText("OfferWall: " + text)), context, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallConfig_OnNoticeA(Config*, int32_t, const QorvMethod*)
+extern "C" void Skarrow_OfferWallConfig_OnNoticeA(OwConfig*, int32_t, const QorvMethod*)
 {
 }
 
-extern "C" void Skarrow_OfferWallConfig_OnNoticeB(Config*, int32_t, const QorvMethod*)
+extern "C" void Skarrow_OfferWallConfig_OnNoticeB(OwConfig*, int32_t, const QorvMethod*)
 {
 }
 
-extern "C" bool Skarrow_OfferWallConfig_IsDisabled(Config* self, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallConfig_IsDisabled(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedSwitch(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_OffersIntervalAfterSuccess(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_OffersIntervalAfterSuccess(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedInt1(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_OffersIntervalAfterFailure(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_OffersIntervalAfterFailure(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedInt2(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_CurrencyIntervalAfterSuccess(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_CurrencyIntervalAfterSuccess(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedInt3(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_CurrencyIntervalAfterFailure(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_CurrencyIntervalAfterFailure(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedInt4(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_RequestTimeout(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_RequestTimeout(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetTunedInt5(self, nullptr);
 }
 
-extern "C" int32_t Skarrow_OfferWallConfig_RequestValue(Config* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferWallConfig_RequestValue(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetRemainingTasks(self, nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_GetAppId(Config* self, bool, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_GetAppId(OwConfig* self, bool, const QorvMethod*)
 {
-    return Skarrow_OfferWallConfig_GetPlatformValue1(self, ConfigOfferPlatform(), nullptr);
+    return Skarrow_OfferWallConfig_GetPlatformValue1(self, OwConfigOfferPlatform(), nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_GetSdkKey(Config* self, bool, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_GetSdkKey(OwConfig* self, bool, const QorvMethod*)
 {
-    return Skarrow_OfferWallConfig_GetPlatformValue2(self, ConfigOfferPlatform(), nullptr);
+    return Skarrow_OfferWallConfig_GetPlatformValue2(self, OwConfigOfferPlatform(), nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_GetVideoPlacement(Config* self, bool, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_GetVideoPlacement(OwConfig* self, bool, const QorvMethod*)
 {
-    return Skarrow_OfferWallConfig_GetPlatformValue3(self, ConfigOfferPlatform(), nullptr);
+    return Skarrow_OfferWallConfig_GetPlatformValue3(self, OwConfigOfferPlatform(), nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_TokenUrl(Config* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_TokenUrl(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetFixedText(self, nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_OffersUrl(Config*, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_OffersUrl(OwConfig*, const QorvMethod*)
 {
-    return ConfigString("offerwall_offers_url");
+    return OwConfigString("offerwall_offers_url");
 }
 
-extern "C" Parameters* Skarrow_OfferWallConfig_GetOfferFilter(Config* self, const QorvMethod*)
+extern "C" OwParameters* Skarrow_OfferWallConfig_GetOfferFilter(OwConfig* self, const QorvMethod*)
 {
     return Skarrow_OfferWallConfig_GetParameters(self, nullptr);
 }
 
-extern "C" QorvString* Skarrow_OfferWallConfig_GetSigningSecret(Config*, const QorvMethod*)
+extern "C" QorvString* Skarrow_OfferWallConfig_GetSigningSecret(OwConfig*, const QorvMethod*)
 {
-    return ConfigString("offerwall_signing_secret");
+    return OwConfigString("offerwall_signing_secret");
 }

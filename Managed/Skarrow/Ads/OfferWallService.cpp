@@ -23,11 +23,11 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Service = Skarrow_OfferWallService_t;
-using Providers = System_Collections_Generic_List_1_Skarrow_IOfferProvider_t;
-using ProviderOps = qorv::corlib::ListOps<Providers, QorvObject*>;
+using OwService = Skarrow_OfferWallService_t;
+using OwProviders = System_Collections_Generic_List_1_Skarrow_IOfferProvider_t;
+using OwProviderOps = qorv::corlib::ListOps<OwProviders, QorvObject*>;
 
-template <class D> D* ServiceDelegate(QorvClass* delegateClass, Service* self, const QorvMethod* target)
+template <class D> D* OwServiceDelegate(QorvClass* delegateClass, OwService* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -43,7 +43,7 @@ extern "C" void Skarrow_OfferWallPlacement_ctor(Skarrow_OfferWallPlacement_t* se
     self->name = name;
 }
 
-extern "C" void Skarrow_OfferWallService_ctor(Service* self, const QorvMethod* method)
+extern "C" void Skarrow_OfferWallService_ctor(OwService* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallService_ctor);
     NullCheck(self);
@@ -52,37 +52,37 @@ extern "C" void Skarrow_OfferWallService_ctor(Service* self, const QorvMethod* m
     self->manager = manager;
     Skarrow_OfferManager_add_OffersLoaded(
         manager,
-        ServiceDelegate<Skarrow_OffersLoadedHandler_t>(QORV_CLASS("Skarrow.OffersLoadedHandler"), self,
+        OwServiceDelegate<Skarrow_OffersLoadedHandler_t>(QORV_CLASS("Skarrow.OffersLoadedHandler"), self,
                                                        QORV_METHOD("Skarrow.OfferWallService::RelayOffers")),
         nullptr);
     Skarrow_OfferManager_add_OffersFailed(
         manager,
-        ServiceDelegate<Skarrow_OfferFailedHandler_t>(QORV_CLASS("Skarrow.OfferFailedHandler"), self,
+        OwServiceDelegate<Skarrow_OfferFailedHandler_t>(QORV_CLASS("Skarrow.OfferFailedHandler"), self,
                                                       QORV_METHOD("Skarrow.OfferWallService::RelayOffersFailed")),
         nullptr);
     Skarrow_OfferManager_add_CurrencyFailed(
         manager,
-        ServiceDelegate<Skarrow_OfferFailedHandler_t>(QORV_CLASS("Skarrow.OfferFailedHandler"), self,
+        OwServiceDelegate<Skarrow_OfferFailedHandler_t>(QORV_CLASS("Skarrow.OfferFailedHandler"), self,
                                                       QORV_METHOD("Skarrow.OfferWallService::RelayCurrencyFailed")),
         nullptr);
     Skarrow_OfferManager_add_CurrencyClaimed(
         manager,
-        ServiceDelegate<Skarrow_CurrencyClaimedHandler_t>(QORV_CLASS("Skarrow.CurrencyClaimedHandler"), self,
+        OwServiceDelegate<Skarrow_CurrencyClaimedHandler_t>(QORV_CLASS("Skarrow.CurrencyClaimedHandler"), self,
                                                           QORV_METHOD("Skarrow.OfferWallService::RelayReward")),
         nullptr);
 }
 
-extern "C" Skarrow_OfferManager_t* Skarrow_OfferWallService_get_Manager(Service* self, const QorvMethod*)
+extern "C" Skarrow_OfferManager_t* Skarrow_OfferWallService_get_Manager(OwService* self, const QorvMethod*)
 {
     return NullCheck(self)->manager;
 }
 
 #define SK_OFFER_WALL_EVENT(Name, field, Type)                                                                 \
-    extern "C" void Skarrow_OfferWallService_add_##Name(Service* self, Type* handler, const QorvMethod*)       \
+    extern "C" void Skarrow_OfferWallService_add_##Name(OwService* self, Type* handler, const QorvMethod*)       \
     {                                                                                                         \
         SkarrowEvents::Add(NullCheck(self)->field, handler);                                                  \
     }                                                                                                         \
-    extern "C" void Skarrow_OfferWallService_remove_##Name(Service* self, Type* handler, const QorvMethod*)    \
+    extern "C" void Skarrow_OfferWallService_remove_##Name(OwService* self, Type* handler, const QorvMethod*)    \
     {                                                                                                         \
         SkarrowEvents::Remove(NullCheck(self)->field, handler);                                               \
     }
@@ -93,13 +93,13 @@ SK_OFFER_WALL_EVENT(ContentEventB, contentEventB, System_Action_t)
 SK_OFFER_WALL_EVENT(RewardEarned, rewardEarned, Skarrow_CurrencyClaimedHandler_t)
 #undef SK_OFFER_WALL_EVENT
 
-extern "C" bool Skarrow_OfferWallService_IsAvailable(Service* self, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallService_IsAvailable(OwService* self, const QorvMethod*)
 {
     NullCheck(self);
     return Skarrow_OfferManager_HasSetup(self->manager, nullptr) && Skarrow_OfferManager_IsActive(self->manager, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallService_Initialise(Service* self, Skarrow_OfferWallConfig_t* config,
+extern "C" void Skarrow_OfferWallService_Initialise(OwService* self, Skarrow_OfferWallConfig_t* config,
                                                     System_Collections_Generic_List_1_Skarrow_OfferWallPlacement_t* placements,
                                                     const QorvMethod* method)
 {
@@ -110,12 +110,12 @@ extern "C" void Skarrow_OfferWallService_Initialise(Service* self, Skarrow_Offer
     self->placements = placements;
     auto* provider = qorv::codegen::New<Skarrow_TapjoyOfferProvider_t>(QORV_CLASS("Skarrow.TapjoyOfferProvider"));
     Skarrow_TapjoyOfferProvider_ctor(provider, nullptr);
-    Providers* providers = ProviderOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.IOfferProvider>"));
-    ProviderOps::Add(providers, reinterpret_cast<QorvObject*>(provider));
+    OwProviders* providers = OwProviderOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.IOfferProvider>"));
+    OwProviderOps::Add(providers, reinterpret_cast<QorvObject*>(provider));
     Skarrow_OfferManager_Init(self->manager, reinterpret_cast<QorvObject*>(config), providers, nullptr);
 }
 
-extern "C" bool Skarrow_OfferWallService_OpenPlacement(Service* self, int32_t, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallService_OpenPlacement(OwService* self, int32_t, const QorvMethod*)
 {
     if (!Skarrow_OfferWallService_IsAvailable(self, nullptr))
         return false;
@@ -123,7 +123,7 @@ extern "C" bool Skarrow_OfferWallService_OpenPlacement(Service* self, int32_t, c
     return true;
 }
 
-extern "C" bool Skarrow_OfferWallService_RefreshPlacement(Service* self, int32_t, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallService_RefreshPlacement(OwService* self, int32_t, const QorvMethod*)
 {
     if (!Skarrow_OfferWallService_IsAvailable(self, nullptr))
         return false;
@@ -131,26 +131,26 @@ extern "C" bool Skarrow_OfferWallService_RefreshPlacement(Service* self, int32_t
     return true;
 }
 
-extern "C" void Skarrow_OfferWallService_RelayOffers(Service* self, System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t* offers,
+extern "C" void Skarrow_OfferWallService_RelayOffers(OwService* self, System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t* offers,
                                                      bool cached, const QorvMethod*)
 {
     if (Skarrow_OfferListHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->offersReceived))
         Skarrow_OfferListHandler_Invoke(handlers, offers, cached ? 1 : 0, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallService_RelayOffersFailed(Service* self, const QorvMethod*)
+extern "C" void Skarrow_OfferWallService_RelayOffersFailed(OwService* self, const QorvMethod*)
 {
     if (System_Action_t* handlers = SkarrowEvents::Read(NullCheck(self)->contentEventA))
         System_Action_Invoke(handlers, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallService_RelayCurrencyFailed(Service* self, const QorvMethod*)
+extern "C" void Skarrow_OfferWallService_RelayCurrencyFailed(OwService* self, const QorvMethod*)
 {
     if (System_Action_t* handlers = SkarrowEvents::Read(NullCheck(self)->contentEventB))
         System_Action_Invoke(handlers, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallService_RelayReward(Service* self, int32_t amount, const QorvMethod*)
+extern "C" void Skarrow_OfferWallService_RelayReward(OwService* self, int32_t amount, const QorvMethod*)
 {
     if (Skarrow_CurrencyClaimedHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->rewardEarned))
         Skarrow_CurrencyClaimedHandler_Invoke(handlers, amount, nullptr);

@@ -21,41 +21,41 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Popup = Skarrow_NotificationPopup_t;
+using NpPopup = Skarrow_NotificationPopup_t;
 
-QorvString* PopupText(const char* text)
+QorvString* NpText(const char* text)
 {
     return qorv::codegen::NewString(text);
 }
 
-void PopupActive(VexelEngine_GameObject_t* object, bool active)
+void NpActive(VexelEngine_GameObject_t* object, bool active)
 {
     if (SkarrowUI::Alive(object))
         VexelEngine_GameObject_SetActive_Wrapper(object, active, nullptr);
 }
 
 // Whether the popup's context is the one whose showings and answers are tracked.
-bool PopupTracked(Popup* self)
+bool NpTracked(NpPopup* self)
 {
     QorvString* context = Skarrow_UIScreen_get_Parameter(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
     return context != nullptr &&
            qorv::utils::StringUtils::Utf16ToUtf8(context->chars, context->length) == "push_prompt";
 }
 
-void PopupCloseUntilSelf()
+void NpCloseUntilSelf()
 {
     if (Skarrow_ScreenController_get_InstanceExists(nullptr))
         if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
-            Skarrow_ScreenController_ClosePopupsUntil(controller, PopupText("NotificationPopup"), nullptr);
+            Skarrow_ScreenController_ClosePopupsUntil(controller, NpText("NotificationPopup"), nullptr);
 }
 } // namespace
 
-extern "C" void Skarrow_NotificationPopup_ctor(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_ctor(NpPopup* self, const QorvMethod*)
 {
     Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
 }
 
-extern "C" void Skarrow_NotificationPopup_Show(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_Show(NpPopup* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     self->chosenAnswer = 0;
@@ -70,23 +70,23 @@ extern "C" void Skarrow_NotificationPopup_Show(Popup* self, const QorvMethod*)
         Skarrow_UILabel_set_text(self->messageLabel, prompt->message, nullptr);
     if (prompt->hideAnswers)
     {
-        PopupActive(self->answerSetA, false);
-        PopupActive(self->answerSetB, false);
+        NpActive(self->answerSetA, false);
+        NpActive(self->answerSetB, false);
     }
     else
     {
-        PopupActive(self->answerSetA, prompt->useAnswerSetA);
-        PopupActive(self->answerSetB, !prompt->useAnswerSetA);
-        if (PopupTracked(self))
+        NpActive(self->answerSetA, prompt->useAnswerSetA);
+        NpActive(self->answerSetB, !prompt->useAnswerSetA);
+        if (NpTracked(self))
             Skarrow_AnalyticsTracker_LogEventName(
-                PopupText(prompt->useAnswerSetA ? "push_prompt_shown_a" : "push_prompt_shown_b"), nullptr);
+                NpText(prompt->useAnswerSetA ? "push_prompt_shown_a" : "push_prompt_shown_b"), nullptr);
     }
-    PopupActive(self->extraObjectA, prompt->showExtras);
-    PopupActive(self->extraObjectB, prompt->showExtras);
-    PopupActive(self->plainObject, !prompt->showExtras);
+    NpActive(self->extraObjectA, prompt->showExtras);
+    NpActive(self->extraObjectB, prompt->showExtras);
+    NpActive(self->plainObject, !prompt->showExtras);
 }
 
-extern "C" void Skarrow_NotificationPopup_Hide(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_Hide(NpPopup* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (self->chosenAnswer == 0)
@@ -95,7 +95,7 @@ extern "C" void Skarrow_NotificationPopup_Hide(Popup* self, const QorvMethod*)
     self->prompt = nullptr;
 }
 
-extern "C" void Skarrow_NotificationPopup_SendAnswer(Popup* self, int32_t answer, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_SendAnswer(NpPopup* self, int32_t answer, const QorvMethod*)
 {
     Skarrow_NotificationPrompt_t* prompt = NullCheck(self)->prompt;
     if (prompt == nullptr)
@@ -118,16 +118,16 @@ extern "C" void Skarrow_NotificationPopup_SendAnswer(Popup* self, int32_t answer
         }
         Skarrow_NotificationPromptService_ClearPendingPrompt(service, nullptr);
     }
-    if (answer < 1 || answer > 3 || prompt->hideAnswers || !PopupTracked(self))
+    if (answer < 1 || answer > 3 || prompt->hideAnswers || !NpTracked(self))
         return;
     static const char* const kAnswerEvents[2][3] = {
         {"push_prompt_accept_b", "push_prompt_close_b", "push_prompt_decline_b"},
         {"push_prompt_accept_a", "push_prompt_close_a", "push_prompt_decline_a"},
     };
-    Skarrow_AnalyticsTracker_LogEventName(PopupText(kAnswerEvents[prompt->useAnswerSetA ? 1 : 0][answer - 1]), nullptr);
+    Skarrow_AnalyticsTracker_LogEventName(NpText(kAnswerEvents[prompt->useAnswerSetA ? 1 : 0][answer - 1]), nullptr);
 }
 
-extern "C" void Skarrow_NotificationPopup_OnAcceptClicked(Popup* self, const QorvMethod* method)
+extern "C" void Skarrow_NotificationPopup_OnAcceptClicked(NpPopup* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NotificationPopup_OnAcceptClicked);
     NullCheck(self);
@@ -138,7 +138,7 @@ extern "C" void Skarrow_NotificationPopup_OnAcceptClicked(Popup* self, const Qor
     {
         self->chosenAnswer = 1;
         Skarrow_NotificationPopup_SendAnswer(self, 1, nullptr);
-        PopupCloseUntilSelf();
+        NpCloseUntilSelf();
         return;
     }
     if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr))
@@ -150,16 +150,16 @@ extern "C" void Skarrow_NotificationPopup_OnAcceptClicked(Popup* self, const Qor
     }
 }
 
-extern "C" void Skarrow_NotificationPopup_OnCloseClicked(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_OnCloseClicked(NpPopup* self, const QorvMethod*)
 {
     NullCheck(self)->chosenAnswer = 2;
     Skarrow_NotificationPopup_SendAnswer(self, 2, nullptr);
-    PopupCloseUntilSelf();
+    NpCloseUntilSelf();
 }
 
-extern "C" void Skarrow_NotificationPopup_OnDeclineClicked(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPopup_OnDeclineClicked(NpPopup* self, const QorvMethod*)
 {
     NullCheck(self)->chosenAnswer = 3;
     Skarrow_NotificationPopup_SendAnswer(self, 3, nullptr);
-    PopupCloseUntilSelf();
+    NpCloseUntilSelf();
 }

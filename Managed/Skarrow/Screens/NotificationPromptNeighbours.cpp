@@ -11,14 +11,14 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using PromptService = Skarrow_NotificationPromptService_t;
+using NpPromptService = Skarrow_NotificationPromptService_t;
 
 std::string PromptUtf8(QorvString* text)
 {
     return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-void PromptRecord(PromptService* self, const std::string& entry)
+void PromptRecord(NpPromptService* self, const std::string& entry)
 {
     self->answers = qorv::codegen::NewString((PromptUtf8(self->answers == nullptr ? qorv::codegen::NewString("")
                                                                                    : self->answers) +
@@ -32,7 +32,7 @@ extern "C" void Skarrow_NotificationPrompt_ctor(Skarrow_NotificationPrompt_t* se
     NullCheck(self);
 }
 
-extern "C" void Skarrow_NotificationPromptService_ctor(PromptService* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPromptService_ctor(NpPromptService* self, const QorvMethod*)
 {
     NullCheck(self)->acceptEnabled = true;
     self->positiveAnswer = qorv::codegen::NewString("yes");
@@ -40,29 +40,29 @@ extern "C" void Skarrow_NotificationPromptService_ctor(PromptService* self, cons
     self->answers = qorv::codegen::NewString("");
 }
 
-extern "C" PromptService* Skarrow_NotificationPromptService_get_Current(const QorvMethod* method)
+extern "C" NpPromptService* Skarrow_NotificationPromptService_get_Current(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NotificationPromptService_get_Current);
     return Skarrow_NotificationPromptService_Statics(QORV_CLASS("Skarrow.NotificationPromptService"))->current;
 }
 
-extern "C" void Skarrow_NotificationPromptService_set_Current(PromptService* value, const QorvMethod* method)
+extern "C" void Skarrow_NotificationPromptService_set_Current(NpPromptService* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NotificationPromptService_set_Current);
     Skarrow_NotificationPromptService_Statics(QORV_CLASS("Skarrow.NotificationPromptService"))->current = value;
 }
 
-extern "C" void Skarrow_NotificationPromptService_Answer(PromptService* self, QorvString* text, const QorvMethod*)
+extern "C" void Skarrow_NotificationPromptService_Answer(NpPromptService* self, QorvString* text, const QorvMethod*)
 {
     PromptRecord(NullCheck(self), "answer:" + PromptUtf8(text) + ";");
 }
 
-extern "C" void Skarrow_NotificationPromptService_Decline(PromptService* self, QorvString* text, const QorvMethod*)
+extern "C" void Skarrow_NotificationPromptService_Decline(NpPromptService* self, QorvString* text, const QorvMethod*)
 {
     PromptRecord(NullCheck(self), "decline:" + PromptUtf8(text) + ";");
 }
 
-extern "C" void Skarrow_NotificationPromptService_ClearPendingPrompt(PromptService* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationPromptService_ClearPendingPrompt(NpPromptService* self, const QorvMethod*)
 {
     NullCheck(self)->pendingPrompt = nullptr;
 }

@@ -29,13 +29,13 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Manager = Skarrow_OfferWallManager_t;
-using OfferList = System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t;
-using OfferListOps = qorv::corlib::ListOps<OfferList, Skarrow_TapjoyOffer_t*>;
-using Placements = System_Collections_Generic_List_1_Skarrow_OfferWallPlacement_t;
-using PlacementOps = qorv::corlib::ListOps<Placements, Skarrow_OfferWallPlacement_t*>;
-using TextMap = System_Collections_Generic_Dictionary_2_String_String_t;
-using TextMapOps = qorv::corlib::DictionaryOps<TextMap, QorvString*, QorvString*>;
+using OwManager = Skarrow_OfferWallManager_t;
+using OwmOfferList = System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t;
+using OwmOfferListOps = qorv::corlib::ListOps<OwmOfferList, Skarrow_TapjoyOffer_t*>;
+using OwPlacements = System_Collections_Generic_List_1_Skarrow_OfferWallPlacement_t;
+using OwPlacementOps = qorv::corlib::ListOps<OwPlacements, Skarrow_OfferWallPlacement_t*>;
+using OwmTextMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using OwmTextMapOps = qorv::corlib::DictionaryOps<OwmTextMap, QorvString*, QorvString*>;
 
 // The screens whose showing asks the service for fresh offers.
 constexpr const char* kContentScreens[] = {"MainScreen",      "RunEnd",        "StoreScreen",
@@ -74,7 +74,7 @@ bool WallParseInt(const std::string& text, int32_t& value)
     return true;
 }
 
-template <class D> D* WallDelegate(QorvClass* delegateClass, Manager* self, const QorvMethod* target)
+template <class D> D* WallDelegate(QorvClass* delegateClass, OwManager* self, const QorvMethod* target)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(self),
@@ -83,18 +83,18 @@ template <class D> D* WallDelegate(QorvClass* delegateClass, Manager* self, cons
 }
 } // namespace
 
-extern "C" void Skarrow_OfferWallManager_ctor(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_OfferWallManager_ctor(OwManager* self, const QorvMethod*)
 {
     NullCheck(self);
 }
 
-extern "C" Manager* Skarrow_OfferWallManager_get_Instance(const QorvMethod* method)
+extern "C" OwManager* Skarrow_OfferWallManager_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_get_Instance);
     auto* statics = Skarrow_OfferWallManager_Statics(QORV_CLASS("Skarrow.OfferWallManager"));
     if (statics->instance == nullptr)
     {
-        auto* made = qorv::codegen::New<Manager>(QORV_CLASS("Skarrow.OfferWallManager"));
+        auto* made = qorv::codegen::New<OwManager>(QORV_CLASS("Skarrow.OfferWallManager"));
         Skarrow_OfferWallManager_ctor(made, nullptr);
         statics = Skarrow_OfferWallManager_Statics(QORV_CLASS("Skarrow.OfferWallManager"));
         statics->instance = made;
@@ -112,18 +112,18 @@ extern "C" void Skarrow_OfferWallManager_Discard(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_Discard);
     auto* statics = Skarrow_OfferWallManager_Statics(QORV_CLASS("Skarrow.OfferWallManager"));
-    if (Manager* instance = statics->instance; instance != nullptr && instance->screenShownHandler != nullptr)
+    if (OwManager* instance = statics->instance; instance != nullptr && instance->screenShownHandler != nullptr)
         Skarrow_ScreenController_remove_ScreenShown(instance->screenShownHandler, nullptr);
     statics->instance = nullptr;
     statics->service = nullptr;
 }
 
 #define SK_OFFER_MANAGER_EVENT(Name, field, Type)                                                              \
-    extern "C" void Skarrow_OfferWallManager_add_##Name(Manager* self, Type* handler, const QorvMethod*)       \
+    extern "C" void Skarrow_OfferWallManager_add_##Name(OwManager* self, Type* handler, const QorvMethod*)       \
     {                                                                                                         \
         SkarrowEvents::Add(NullCheck(self)->field, handler);                                                  \
     }                                                                                                         \
-    extern "C" void Skarrow_OfferWallManager_remove_##Name(Manager* self, Type* handler, const QorvMethod*)    \
+    extern "C" void Skarrow_OfferWallManager_remove_##Name(OwManager* self, Type* handler, const QorvMethod*)    \
     {                                                                                                         \
         SkarrowEvents::Remove(NullCheck(self)->field, handler);                                               \
     }
@@ -134,12 +134,12 @@ SK_OFFER_MANAGER_EVENT(ContentEventB, contentEventB, System_Action_t)
 SK_OFFER_MANAGER_EVENT(CurrencyEarned, currencyEarned, Skarrow_CurrencyClaimedHandler_t)
 #undef SK_OFFER_MANAGER_EVENT
 
-extern "C" bool Skarrow_OfferWallManager_get_IsInitialised(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallManager_get_IsInitialised(OwManager* self, const QorvMethod*)
 {
     return NullCheck(self)->isInitialised;
 }
 
-extern "C" void Skarrow_OfferWallManager_Initialise(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_OfferWallManager_Initialise(OwManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_Initialise);
     if (NullCheck(self)->isInitialised)
@@ -166,22 +166,22 @@ extern "C" void Skarrow_OfferWallManager_Initialise(Manager* self, const QorvMet
     Skarrow_ScreenController_add_ScreenShown(self->screenShownHandler, nullptr);
     auto* config = qorv::codegen::New<Skarrow_OfferWallConfig_t>(QORV_CLASS("Skarrow.OfferWallConfig"));
     Skarrow_OfferWallConfig_ctor(config, nullptr);
-    Placements* placements = PlacementOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OfferWallPlacement>"));
+    OwPlacements* placements = OwPlacementOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OfferWallPlacement>"));
     auto* placement = qorv::codegen::New<Skarrow_OfferWallPlacement_t>(QORV_CLASS("Skarrow.OfferWallPlacement"));
     Skarrow_OfferWallPlacement_ctor(placement, 0, WallText("offerwall"), nullptr);
-    PlacementOps::Add(placements, placement);
+    OwPlacementOps::Add(placements, placement);
     Skarrow_OfferWallService_Initialise(service, config, placements, nullptr);
 }
 
-extern "C" OfferList* Skarrow_OfferWallManager_get_Offers(Manager* self, const QorvMethod* method)
+extern "C" OwmOfferList* Skarrow_OfferWallManager_get_Offers(OwManager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_get_Offers);
     if (NullCheck(self)->offers != nullptr)
         return self->offers;
-    return OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
+    return OwmOfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
 }
 
-extern "C" bool Skarrow_OfferWallManager_IsAvailable(Manager* self, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallManager_IsAvailable(OwManager* self, const QorvMethod*)
 {
     if (!NullCheck(self)->isInitialised)
         return false;
@@ -189,7 +189,7 @@ extern "C" bool Skarrow_OfferWallManager_IsAvailable(Manager* self, const QorvMe
     return service != nullptr && Skarrow_OfferWallService_IsAvailable(service, nullptr);
 }
 
-extern "C" bool Skarrow_OfferWallManager_OpenPlacement(Manager* self, int32_t placement, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallManager_OpenPlacement(OwManager* self, int32_t placement, const QorvMethod*)
 {
     Skarrow_OfferWallService_t* service = Skarrow_OfferWallManager_get_Service(nullptr);
     if (!NullCheck(self)->isInitialised || service == nullptr)
@@ -197,7 +197,7 @@ extern "C" bool Skarrow_OfferWallManager_OpenPlacement(Manager* self, int32_t pl
     return Skarrow_OfferWallService_OpenPlacement(service, placement, nullptr);
 }
 
-extern "C" bool Skarrow_OfferWallManager_RefreshPlacement(Manager* self, int32_t placement, const QorvMethod*)
+extern "C" bool Skarrow_OfferWallManager_RefreshPlacement(OwManager* self, int32_t placement, const QorvMethod*)
 {
     Skarrow_OfferWallService_t* service = Skarrow_OfferWallManager_get_Service(nullptr);
     if (!NullCheck(self)->isInitialised || service == nullptr)
@@ -219,13 +219,13 @@ extern "C" void Skarrow_OfferWallManager_ReportOfferEvent(Skarrow_TapjoyOffer_t*
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_ReportOfferEvent);
-    TextMap* parameters =
-        TextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
+    OwmTextMap* parameters =
+        OwmTextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
     QorvString* bucket =
         Skarrow_OfferWallManager_BucketText(offer == nullptr ? nullptr : Skarrow_TapjoyOffer_get_TextC(offer, nullptr),
                                             nullptr);
-    TextMapOps::Set(parameters, WallText(flag ? "shown_amount" : "opened_amount"), bucket);
-    TextMapOps::Set(parameters, WallText("position"), WallText(std::to_string(value)));
+    OwmTextMapOps::Set(parameters, WallText(flag ? "shown_amount" : "opened_amount"), bucket);
+    OwmTextMapOps::Set(parameters, WallText("position"), WallText(std::to_string(value)));
     Skarrow_AnalyticsTracker_LogEventWithDictionary(WallText(flag ? "offerwall_offer_shown" : "offerwall_offer_opened"),
                                                     parameters, nullptr);
 }
@@ -239,16 +239,16 @@ extern "C" bool Skarrow_OfferWallManager_IsContentScreen(QorvString* name, const
     return false;
 }
 
-extern "C" void Skarrow_OfferWallManager_OnOffersReceived(Manager* self, OfferList* offers, int32_t count,
+extern "C" void Skarrow_OfferWallManager_OnOffersReceived(OwManager* self, OwmOfferList* offers, int32_t count,
                                                           const QorvMethod*)
 {
-    if (offers != nullptr && OfferListOps::Count(offers) > 0)
+    if (offers != nullptr && OwmOfferListOps::Count(offers) > 0)
         NullCheck(self)->offers = offers;
     if (Skarrow_OfferListHandler_t* handlers = SkarrowEvents::Read(NullCheck(self)->offersUpdated))
         Skarrow_OfferListHandler_Invoke(handlers, offers, count, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallManager_OnCurrencyEarned(Manager* self, int32_t amount, const QorvMethod* method)
+extern "C" void Skarrow_OfferWallManager_OnCurrencyEarned(OwManager* self, int32_t amount, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OfferWallManager_OnCurrencyEarned);
     NullCheck(self);
@@ -282,7 +282,7 @@ extern "C" void Skarrow_OfferWallManager_OnCurrencyEarned(Manager* self, int32_t
         Skarrow_CurrencyClaimedHandler_Invoke(handlers, amount, nullptr);
 }
 
-extern "C" void Skarrow_OfferWallManager_OnScreenShown(Manager* self, QorvString* name, const QorvMethod*)
+extern "C" void Skarrow_OfferWallManager_OnScreenShown(OwManager* self, QorvString* name, const QorvMethod*)
 {
     if (Skarrow_OfferWallManager_IsContentScreen(name, nullptr))
         Skarrow_OfferWallManager_RefreshPlacement(NullCheck(self), 0, nullptr);

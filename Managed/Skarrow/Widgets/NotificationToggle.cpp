@@ -18,7 +18,7 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Toggle = Skarrow_NotificationToggle_t;
+using NtToggle = Skarrow_NotificationToggle_t;
 
 // The palette's grey (118, 118, 118) of a busy social manager.
 constexpr ColorRGBAf kBusyGrey{118.0f / 255.0f, 118.0f / 255.0f, 118.0f / 255.0f, 1.0f};
@@ -32,29 +32,29 @@ bool ToggleSocialBusy()
 }
 } // namespace
 
-extern "C" void Skarrow_NotificationToggle_Awake(Toggle* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_Awake(NtToggle* self, const QorvMethod*)
 {
     Skarrow_NotificationToggle_CaptureColour(self, nullptr);
 }
 
-extern "C" void Skarrow_NotificationToggle_OnEnable(Toggle* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_OnEnable(NtToggle* self, const QorvMethod*)
 {
     Skarrow_NotificationToggle_Refresh(self, nullptr);
 }
 
-extern "C" void Skarrow_NotificationToggle_OnApplicationPause(Toggle* self, bool paused, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_OnApplicationPause(NtToggle* self, bool paused, const QorvMethod*)
 {
     if (paused)
         Skarrow_NotificationToggle_ApplyPendingChange(self, nullptr);
 }
 
-extern "C" void Skarrow_NotificationToggle_CaptureColour(Toggle* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_CaptureColour(NtToggle* self, const QorvMethod*)
 {
     if (SkarrowTools::Alive(NullCheck(self)->background))
         self->normalColour = Skarrow_UIWidget_get_color(self->background, nullptr);
 }
 
-extern "C" void Skarrow_NotificationToggle_Refresh(Toggle* self, const QorvMethod* method)
+extern "C" void Skarrow_NotificationToggle_Refresh(NtToggle* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NotificationToggle_Refresh);
     NullCheck(self);
@@ -79,7 +79,7 @@ extern "C" void Skarrow_NotificationToggle_Refresh(Toggle* self, const QorvMetho
     }
 }
 
-extern "C" void Skarrow_NotificationToggle_OnClick(Toggle* self, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_OnClick(NtToggle* self, const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_UserSettings_SetPushNotificationsPending(!Skarrow_UserSettings_get_PushNotificationsEnabled(nullptr), nullptr);
@@ -87,7 +87,7 @@ extern "C" void Skarrow_NotificationToggle_OnClick(Toggle* self, const QorvMetho
         Skarrow_NotificationToggle_Refresh(self, nullptr);
 }
 
-extern "C" void Skarrow_NotificationToggle_ApplyPendingChange(Toggle*, const QorvMethod*)
+extern "C" void Skarrow_NotificationToggle_ApplyPendingChange(NtToggle*, const QorvMethod*)
 {
     Skarrow_UserSettings_ApplyPushNotifications(nullptr);
 }

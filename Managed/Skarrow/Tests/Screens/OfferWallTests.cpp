@@ -17,7 +17,16 @@
 #include "Skarrow/GoalDefinition.h"
 #include "Skarrow/GoalList.h"
 #include "Skarrow/GoalRecord.h"
+#include "Skarrow/OfferHeaderView.h"
+#include "Skarrow/OfferRowView.h"
 #include "Skarrow/OfferWallConfig.h"
+#include "Skarrow/OfferWallScreen.h"
+#include "Skarrow/RecyclingListView.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Transform.h"
+#include "Runtime/Transform/Transform.h"
 #include "Skarrow/OfferWallManager.h"
 #include "Skarrow/OfferWallService.h"
 #include "Skarrow/OnlineSettings.h"
@@ -277,5 +286,120 @@ TEST_F(OfferWall, InitialiseOnceKeepsTheLastNonEmptyOffers)
     EXPECT_TRUE(Skarrow_OfferWallManager_IsContentScreen(Text("MainScreen"), nullptr));
     EXPECT_FALSE(Skarrow_OfferWallManager_IsContentScreen(Text("GameScreen"), nullptr));
     EXPECT_FALSE(Skarrow_OfferWallManager_IsContentScreen(nullptr, nullptr));
+}
+
+using ViewList = System_Collections_Generic_List_1_VexelEngine_Component_t;
+using ViewListOps = qorv::corlib::ListOps<ViewList, VexelEngine_Component_t*>;
+
+// The offer wall's screen with its list view, its two row prefabs and its empty-state object.
+class OfferWallScreenTest : public OfferWall
+{
+protected:
+    void SetUp() override
+    {
+        OfferWall::SetUp();
+        GameObject* go = MakeWithPanel("OfferWallScreen");
+        m_Screen = AddScript<Skarrow_OfferWallScreen_t>(go, GameClass("OfferWallScreen"));
+        m_Screen->listView = AddScript<Skarrow_RecyclingListView_t>(Make("List", go), GameClass("RecyclingListView"));
+        m_Screen->emptyStateObject = Managed<VexelEngine_GameObject_t>(Make("Empty", go));
+        GameObject* header = Make("HeaderRow", go);
+        auto* headerView = AddScript<Skarrow_OfferHeaderView_t>(header, GameClass("OfferHeaderView"));
+        headerView->label = AddScript<Skarrow_UILabel_t>(Make("Label", header), GameClass("UILabel"));
+        headerView->secondElement = Managed<VexelEngine_Transform_t>(Make("Badge", header)->GetTransform());
+        VexelEngine_Transform_set_localPosition(headerView->secondElement, Vector3f(20.0f, 5.0f, 0.0f), nullptr);
+        header->SetActive(false);
+        GameObject* row = Make("OfferRow", go);
+        AddScript<Skarrow_OfferRowView_t>(row, GameClass("OfferRowView"));
+        row->SetActive(false);
+        m_Screen->headerItemPrefab = Managed<VexelEngine_GameObject_t>(header);
+        m_Screen->offerItemPrefab = Managed<VexelEngine_GameObject_t>(row);
+        Skarrow_OfferWallScreen_Setup(m_Screen, nullptr);
+    }
+    ViewList* Views() { return m_Screen->listView->views; }
+    VexelEngine_Component_t* View(int32_t index) { return ViewListOps::Get(Views(), index); }
+    bool EmptyShown() { return VexelEngine_GameObject_get_activeSelf_Wrapper(m_Screen->emptyStateObject, nullptr); }
+    // The visit events sent, as their parameter texts.
+    std::vector<std::string> Visits()
+    {
+        std::vector<std::string> visits;
+        for (const std::string& event : SkarrowAnalyticsRecording::Events())
+            if (event.find("offerwall_visit") != std::string::npos)
+                visits.push_back(event);
+        return visits;
+    }
+
+    Skarrow_OfferWallScreen_t* m_Screen = nullptr;
+};
+
+// Without offers the list holds the header row only (text 118 in the colour 0, 74, 128, its second
+// element 150 units to the left, once however often the view is bound again) and the empty state shows; offers become rows under it, each
+// bound with its position from the end and state 2; an empty report shows the empty state and
+// keeps the rows.
+TEST_F(OfferWallScreenTest, TheHeaderRowTheOffersAndTheEmptyState)
+{
+    Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
+    ASSERT_NE(Views(), nullptr);
+    ASSERT_EQ(ViewListOps::Count(Views()), 1);
+    auto* header = reinterpret_cast<Skarrow_OfferHeaderView_t*>(View(0));
+    ASSERT_EQ(qorv::codegen::IsInst<Skarrow_OfferHeaderView_t>(View(0), GameClass("OfferHeaderView")), header);
+    EXPECT_EQ(LabelText(header->label), Utf8(Skarrow_Strings_Get(118, nullptr)));
+    const ColorRGBAf colour = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), nullptr);
+    EXPECT_NEAR(colour.r, 0.0f, 1e-4f);
+    EXPECT_NEAR(colour.g, 74.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(colour.b, 128.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(VexelEngine_Transform_get_localPosition(header->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f);
+    EXPECT_TRUE(EmptyShown());
+    Skarrow_OfferWallScreen_Refresh(m_Screen, nullptr);
+    EXPECT_EQ(static_cast<void*>(View(0)), static_cast<void*>(header)) << "the header view is bound again";
+    EXPECT_NEAR(VexelEngine_Transform_get_localPosition(header->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f)
+        << "moved once, not once per binding";
+
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"100", "250"}), 0, nullptr);
+    ASSERT_EQ(ViewListOps::Count(Views()), 3);
+    EXPECT_FALSE(EmptyShown());
+    for (int32_t i = 1; i < 3; ++i)
+    {
+        auto* row = qorv::codegen::IsInst<Skarrow_OfferRowView_t>(View(i), GameClass("OfferRowView"));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->position, 3 - i);
+        EXPECT_EQ(row->state, 2);
+        EXPECT_TRUE(row->flag);
+    }
+    EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(reinterpret_cast<Skarrow_OfferRowView_t*>(View(1))->offer, nullptr)),
+              "100");
+
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({}), 0, nullptr);
+    EXPECT_TRUE(EmptyShown());
+    EXPECT_EQ(ViewListOps::Count(Views()), 3) << "the rows stay on screen";
+    Skarrow_OfferWallScreen_Hide(m_Screen, nullptr);
+}
+
+// Three clicks in one visit report 3 when the screen hides, with the offer counts at the opening
+// and now; the next visit counts from 0. Hidden, the screen hears the manager no more.
+TEST_F(OfferWallScreenTest, AVisitReportsItsClicksAndTheNextStartsAtZero)
+{
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"100"}), 0, nullptr);
+    Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
+    auto* row = qorv::codegen::IsInst<Skarrow_OfferRowView_t>(View(1), GameClass("OfferRowView"));
+    ASSERT_NE(row, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_OfferRowView_OnClick(row, nullptr);
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"100", "200"}), 0, nullptr);
+    Skarrow_OfferWallScreen_Hide(m_Screen, nullptr);
+    ASSERT_EQ(Visits().size(), 1u);
+    EXPECT_NE(Visits()[0].find(R"("clicks":"3")"), std::string::npos) << Visits()[0];
+    EXPECT_NE(Visits()[0].find(R"("offers_at_open":"1")"), std::string::npos) << Visits()[0];
+    EXPECT_NE(Visits()[0].find(R"("offers_now":"2")"), std::string::npos) << Visits()[0];
+
+    const int32_t rowsBefore = ViewListOps::Count(Views());
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"1", "2", "3"}), 0, nullptr);
+    EXPECT_EQ(ViewListOps::Count(Views()), rowsBefore) << "hidden, the screen does not refresh";
+
+    AnalyticsBridgeRecord::Clear();
+    Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
+    EXPECT_EQ(m_Screen->clicks, 0);
+    Skarrow_OfferWallScreen_Hide(m_Screen, nullptr);
+    ASSERT_EQ(Visits().size(), 1u);
+    EXPECT_NE(Visits()[0].find(R"("clicks":"0")"), std::string::npos) << Visits()[0];
 }
 } // namespace offerwall_tests
