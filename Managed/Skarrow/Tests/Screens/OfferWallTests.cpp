@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/GoalDefinition.h"
 #include "Skarrow/GoalList.h"
 #include "Skarrow/GoalRecord.h"
@@ -35,6 +36,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TapjoyOffer.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/GenericInstances.h"
 
 namespace offerwall_tests
 {
