@@ -78,6 +78,13 @@ void SetText(Skarrow_UILabel_t* label, QorvString* text)
         Skarrow_UILabel_set_text(label, text != nullptr ? text : Ascii(""), nullptr);
 }
 
+// The text of the id on the label; a label left unset asks for no text.
+void SetTextOf(Skarrow_UILabel_t* label, int32_t textId)
+{
+    if (Alive(label))
+        SetText(label, Skarrow_Strings_Get(textId, nullptr));
+}
+
 // The text of the id, formatted with the boxed arguments; "" for id 0 and for an id the table
 // lacks (which the table has logged).
 QorvString* Formatted(int32_t textId, std::initializer_list<QorvObject*> arguments, QorvClass* objectClass)
@@ -223,20 +230,24 @@ extern "C" void Skarrow_MissionsScreen_Refresh(MS::Screen* self, const QorvMetho
     const float fraction = float(done) / 3.0f;
     if (Alive(self->DoneBar))
         Skarrow_UIProgressBar_set_value(self->DoneBar, fraction, nullptr);
-    MS::SetText(self->DoneLabel, MS::Formatted(MS::kDoneFormat, {qorv::codegen::Box(QORV_CLASS("System.Single"), fraction)},
-                                               QORV_CLASS("System.Object")));
+    if (Alive(self->DoneLabel))
+        MS::SetText(self->DoneLabel, MS::Formatted(MS::kDoneFormat, {qorv::codegen::Box(QORV_CLASS("System.Single"), fraction)},
+                                                   QORV_CLASS("System.Object")));
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t missionLevel = Skarrow_PlayerProfile_get_MissionLevel(profile, nullptr);
-    QorvString* caption = Skarrow_Strings_Get(MS::kMissionLevelText, nullptr);
-    MS::SetText(self->MissionLevelLabel,
-                MS::Ascii(MS::Utf8(caption) + MS::kMissionLevelSeparator + std::to_string(missionLevel)));
+    if (Alive(self->MissionLevelLabel))
+        MS::SetText(self->MissionLevelLabel, MS::Ascii(MS::Utf8(Skarrow_Strings_Get(MS::kMissionLevelText, nullptr)) +
+                                                       MS::kMissionLevelSeparator + std::to_string(missionLevel)));
     const int32_t level = Skarrow_PlayerProfile_get_PlayerLevel(profile, nullptr);
     const bool top = level >= MS::kTopLevel;
-    MS::SetText(self->LevelTitleLabel, Skarrow_Strings_Get(top ? MS::kTopLevelTitle : MS::kLevelTitle, nullptr));
-    MS::SetText(self->LevelTextLabel, Skarrow_Strings_Get(top ? MS::kTopLevelText : MS::kLevelText, nullptr));
+    MS::SetTextOf(self->LevelTitleLabel, top ? MS::kTopLevelTitle : MS::kLevelTitle);
+    MS::SetTextOf(self->LevelTextLabel, top ? MS::kTopLevelText : MS::kLevelText);
     MS::SetText(self->NextLevelLabel,
                 MS::Ascii(top ? std::string() : MS::kNextLevelPrefix + std::to_string(level + 1)));
-    MS::SetText(self->NextLevelCaption, top ? MS::Ascii("") : Skarrow_Strings_Get(MS::kLevelTitle, nullptr));
+    if (top)
+        MS::SetText(self->NextLevelCaption, MS::Ascii(""));
+    else
+        MS::SetTextOf(self->NextLevelCaption, MS::kLevelTitle);
     if (Alive(self->TopLevelBehaviour))
         VexelEngine_Behaviour_set_enabled_Wrapper(self->TopLevelBehaviour, top, nullptr);
 }
@@ -261,7 +272,8 @@ extern "C" void Skarrow_MissionsScreen_SetMissionTexts(MS::Screen* self, int32_t
     const MS::Status status = MS::StatusAt(NullCheck(self)->Statuses, index);
     if (status.Completed)
     {
-        MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, 0, nullptr));
+        if (Alive(label))
+            MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, 0, nullptr));
         MS::SetText(numberLabel, MS::Ascii(""));
         return;
     }
@@ -279,7 +291,8 @@ extern "C" void Skarrow_MissionsScreen_SetMissionTexts(MS::Screen* self, int32_t
     }
     else if (status.MissionType == SkarrowMissionTexts::kRunItemsMissionType)
         second = Skarrow_MissionsScreen_CountOpenRunItems(nullptr);
-    MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, second, nullptr));
+    if (Alive(label))
+        MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, second, nullptr));
     MS::SetText(numberLabel, MS::Ascii(std::to_string(index + 1)));
 }
 
@@ -288,7 +301,7 @@ extern "C" void Skarrow_MissionsScreen_SetHeadings(MS::Screen* self, const QorvM
     QorvArray* headings = NullCheck(self)->HeadingLabels;
     const int32_t count = headings != nullptr ? qorv::codegen::ArrayLength(headings) : 0;
     for (int32_t i = 0; i < 3 && i < count; ++i)
-        MS::SetText(MS::LabelAt(headings, i), Skarrow_Strings_Get(MS::kHeadingTexts[i], nullptr));
+        MS::SetTextOf(MS::LabelAt(headings, i), MS::kHeadingTexts[i]);
 }
 
 extern "C" int32_t Skarrow_MissionsScreen_CountOpenRunItems(const QorvMethod*)

@@ -100,6 +100,13 @@ void SetText(Skarrow_UILabel_t* label, QorvString* text)
         Skarrow_UILabel_set_text(label, text != nullptr ? text : Ascii(""), nullptr);
 }
 
+// The text of the id on the label; a label left unset asks for no text.
+void SetTextOf(Skarrow_UILabel_t* label, int32_t textId)
+{
+    if (Alive(label))
+        SetText(label, Skarrow_Strings_Get(textId, nullptr));
+}
+
 void SetActive(VexelEngine_GameObject_t* object, bool active)
 {
     if (Alive(object))
@@ -279,7 +286,7 @@ extern "C" void Skarrow_PauseScreen_LocaliseLabels(PS::Screen* self, const QorvM
 {
     QorvArray* labels = NullCheck(self)->staticLabels;
     for (int32_t i = 0; i < PS::kStaticTextCount && i < PS::Length(labels); ++i)
-        PS::SetText(PS::ElementAt<Skarrow_UILabel_t*>(labels, i), Skarrow_Strings_Get(PS::kFirstStaticText + i, nullptr));
+        PS::SetTextOf(PS::ElementAt<Skarrow_UILabel_t*>(labels, i), PS::kFirstStaticText + i);
 }
 
 extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const QorvMethod* method)
@@ -320,7 +327,8 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
         Skarrow_UILabel_t* number = PS::ElementAt<Skarrow_UILabel_t*>(self->missionNumberLabels, i);
         if (m.Completed)
         {
-            PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, 0, nullptr));
+            if (Alive(title))
+                PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, 0, nullptr));
             PS::SetText(number, PS::Ascii(""));
             ++completed;
         }
@@ -340,7 +348,8 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
             }
             else if (m.MissionType == SkarrowMissionTexts::kRunItemsMissionType)
                 second = Skarrow_MissionsScreen_CountOpenRunItems(nullptr);
-            PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, second, nullptr));
+            if (Alive(title))
+                PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, second, nullptr));
             PS::SetText(number, PS::Ascii(std::to_string(i + 1)));
         }
         if (PS::Length(self->lastMissions) > i)
@@ -350,7 +359,7 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
     const float fraction = float(completed) / 3.0f;
     if (Alive(self->missionProgressBar))
         Skarrow_UIProgressBar_set_value(self->missionProgressBar, fraction, nullptr);
-    if (QorvString* format = Skarrow_Strings_Get(PS::kDoneFormat, nullptr))
+    if (QorvString* format = Alive(self->missionProgressLabel) ? Skarrow_Strings_Get(PS::kDoneFormat, nullptr) : nullptr)
     {
         QorvArray* arguments = qorv::codegen::NewArray(QORV_CLASS("System.Object"), 1);
         qorv::codegen::ArrayElement<QorvObject*>(arguments, 0) = qorv::codegen::Box(QORV_CLASS("System.Single"), fraction);
@@ -384,7 +393,7 @@ extern "C" void Skarrow_PauseScreen_ShowWordProgress(PS::Screen* self, const Qor
     NullCheck(self);
     for (int32_t i = 0; i < PS::Length(self->progressObjects); ++i)
         PS::SetActive(PS::ElementAt<VexelEngine_GameObject_t*>(self->progressObjects, i), true);
-    PS::SetText(PS::ElementAt<Skarrow_UILabel_t*>(self->staticLabels, 0), Skarrow_Strings_Get(PS::kWordProgressText, nullptr));
+    PS::SetTextOf(PS::ElementAt<Skarrow_UILabel_t*>(self->staticLabels, 0), PS::kWordProgressText);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     bool completedToday = false;
     const int32_t streak = Skarrow_PlayerProfile_GetDailyWordStreak(profile, &completedToday, nullptr);
@@ -422,15 +431,18 @@ extern "C" void Skarrow_PauseScreen_ShowWordComplete(PS::Screen* self, const Qor
 {
     NullCheck(self);
     PS::SetActive(self->completeObject, true);
-    PS::SetText(PS::ElementAt<Skarrow_UILabel_t*>(self->staticLabels, 0), Skarrow_Strings_Get(PS::kWordCompleteText, nullptr));
+    PS::SetTextOf(PS::ElementAt<Skarrow_UILabel_t*>(self->staticLabels, 0), PS::kWordCompleteText);
     // The current selection: the profile's selected character.
     const int32_t character = Skarrow_PlayerProfile_get_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     if (Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr))
     {
         if (Alive(self->selectionIcon) && entry->key != nullptr)
             Skarrow_UISprite_set_spriteName(self->selectionIcon, entry->key, nullptr);
-        QorvString* name = Skarrow_Strings_Get(entry->nameTextId, nullptr);
-        PS::SetText(self->selectionTitleLabel, name != nullptr ? System_String_ToUpper(name, nullptr) : nullptr);
+        if (Alive(self->selectionTitleLabel))
+        {
+            QorvString* name = Skarrow_Strings_Get(entry->nameTextId, nullptr);
+            PS::SetText(self->selectionTitleLabel, name != nullptr ? System_String_ToUpper(name, nullptr) : nullptr);
+        }
     }
     Skarrow_PauseScreen_ShowRewardModels(self, nullptr);
     if (Alive(self))

@@ -75,7 +75,7 @@ protected:
     {
         std::string table = "The mission screens' tests.\n[133] Missions\n[139] Goals\n[140] Rewards\n"
                             "[134] Mission level\n[135] Top level\n[136] You made it\n[137] Level\n"
-                            "[138] Finish the set\n[699] done {0}\n[700] set {0}\n[1037] Word complete\n";
+                            "[138] Finish the set\n[699] done {0:P0}\n[700] set {0}\n[1037] Word complete\n";
         for (int32_t i = 94; i <= 101; ++i)
             table += "[" + std::to_string(i) + "] static" + std::to_string(i) + "\n";
         TypeMap* types = Skarrow_MissionManager_get_Types(nullptr);
@@ -255,7 +255,7 @@ TEST_F(MissionScreens, TwoOfThreeDoneFillTwoThirdsAndFadeTheirTexts)
     Skarrow_MissionsScreen_t* screen = MakeMissionsScreen();
     Show(screen);
     EXPECT_NEAR(Skarrow_UIProgressBar_get_value(screen->DoneBar, nullptr), 2.0f / 3.0f, 1e-5f);
-    EXPECT_EQ(LabelText(screen->DoneLabel).rfind("done 0.66", 0), 0u) << LabelText(screen->DoneLabel);
+    EXPECT_EQ(LabelText(screen->DoneLabel), "done 67 %");
     const float alphas[] = {0.5f, 1.0f, 0.5f};
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(Skarrow_UIWidget_get_alpha(reinterpret_cast<Skarrow_UIWidget_t*>(LabelOf(screen->MissionLabels, i)),
