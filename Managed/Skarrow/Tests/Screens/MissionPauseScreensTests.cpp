@@ -9,6 +9,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override
     {
         ControllerScene::SetUp();
+        m_ProfileFiles = std::make_unique<ProfileFilesScope>();
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         ASSERT_NE(m_Profile, nullptr);
         Skarrow_MissionManager_Replace(nullptr);
@@ -68,6 +70,8 @@ protected:
         Skarrow_MissionManager_Replace(nullptr);
         Skarrow_PauseScreen_Statics(GameClass("PauseScreen"))->isShowing = false;
         ControllerScene::TearDown();
+        // After the engine stopped: nothing saves the profile any more.
+        m_ProfileFiles.reset();
     }
     // The screens' texts, and per mission type its four texts naming their ids: "d<id> {0}/{1}"
     // (open), "c<id> {0}" (completed).
@@ -174,6 +178,7 @@ protected:
 
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     std::unique_ptr<TextTableScope> m_Texts;
+    std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
 };
 
 // --- Missions screen -------------------------------------------------------------------------------

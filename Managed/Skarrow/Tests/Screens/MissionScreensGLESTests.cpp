@@ -8,6 +8,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
+#include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
@@ -53,6 +54,7 @@ protected:
         SkarrowScreenGLESTest::SetUp();
         if (SetUpStopped())
             return;
+        m_ProfileFiles = std::make_unique<ProfileFilesScope>();
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "MissionPictures", Table());
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         Skarrow_MissionManager_Replace(nullptr);
@@ -91,6 +93,8 @@ protected:
         Skarrow_MissionManager_Replace(nullptr);
         Skarrow_PauseScreen_Statics(GameClass("PauseScreen"))->isShowing = false;
         SkarrowScreenGLESTest::TearDown();
+        // After the engine stopped: nothing saves the profile any more.
+        m_ProfileFiles.reset();
     }
     QorvArray* Labels(GameObject* parent, const char* name, float x, float y, int32_t width)
     {
@@ -134,6 +138,7 @@ protected:
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     TextRendering::Font* m_Font = nullptr;
     std::unique_ptr<TextTableScope> m_Texts;
+    std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
 };
 
 TEST_F(MissionScreensGLES, TheMissionsScreenOfTheFixtureProfile)

@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -69,6 +70,7 @@ protected:
     void SetUp() override
     {
         ControllerScene::SetUp();
+        m_ProfileFiles = std::make_unique<ProfileFilesScope>();
         for (const char* name : {"PeriodRewardPopup", "RatingPopup"})
             AddPrefab(Texts::kPopupPrefix, name);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -107,6 +109,8 @@ protected:
         SetRuntimePlatformForTests(-1);
         m_Texts.reset();
         ControllerScene::TearDown();
+        // After the engine stopped: nothing saves the profile any more.
+        m_ProfileFiles.reset();
     }
     static Skarrow_ProfileNeighbours_StaticFields* Values()
     {
@@ -185,6 +189,7 @@ protected:
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     Skarrow_OnlineSettings_t* m_Settings = nullptr;
     std::unique_ptr<TextTableScope> m_Texts;
+    std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
 };
 
 // --- Period reward ---------------------------------------------------------------------------------
