@@ -653,6 +653,11 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
 // the game's Skarrow.ContinuePopup, its countdown bar "Bar" (Skarrow.ContinueCountdownBar) and its
 // price "Price" (Skarrow.ContinuePriceLabel), listed with the screen prefabs.
 constexpr ScreensScenePrefab kContinuePopupPrefab = {900, "ContinuePopup", "ui/popups/continuepopup", true};
+// The game's pause and missions screens with the screen trace's log (Skarrow.PauseScreenTrace on the
+// "PauseScreen" of kScreensScenePrefabs in place of the plain trace, Skarrow.MissionsScreenTrace on
+// the missions screen below), their script assets at kGameScreenScriptsPathID and the one after.
+constexpr ScreensScenePrefab kMissionsScreenPrefab = {1300, "MissionsScreen", "ui/screens/missionsscreen", false};
+constexpr int64_t kGameScreenScriptsPathID = 1390;
 struct ScreensSceneButton
 {
     const char* name;
