@@ -27,6 +27,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "SkarrowTests/DoomingAsset.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/LinkedPart.h"
 #include "SkarrowTests/PartLinks.h"
@@ -268,6 +269,83 @@ TEST_F(LinkedPartFiles, AResourceRootsReferenceToAnotherRootOfItsFileReadsBackWh
         }
     }
     Object::DeleteObjectInternal(script);
+}
+
+// A resource root's part refers to an asset stored after it, whose wake destroys the part: the
+// part's wake loads the asset, the asset's script code destroys the part in the middle of that
+// wake, and the load goes on without touching the destroyed part (no fault, nothing left pending).
+TEST_F(LinkedPartFiles, AnAssetLoadedForAPendingReferenceMayDestroyTheHolderAsItWakes)
+{
+    constexpr int64_t kPartScript = 1;
+    constexpr int64_t kAssetScript = 2;
+    constexpr int64_t kHolderObject = 3;
+    constexpr int64_t kHolder = 4;
+    constexpr int64_t kAsset = 600;
+    PersistentManager* manager = GetPersistentManagerInstance();
+    ASSERT_NE(manager, nullptr);
+    CilScript* partScript = CreateCilScriptForClass(TestClass("LinkedPart"));
+    CilScript* assetScript = CreateCilScriptForClass(TestClass("DoomingAsset"));
+    ASSERT_NE(partScript, nullptr);
+    ASSERT_NE(assetScript, nullptr);
+    const std::string path = m_Temp.Path() + "/doomed";
+    {
+        GameObject* holderObject = CreateGameObject("Holder", nullptr);
+        CilBehaviour* holder = NewPart(*holderObject, *partScript, 1);
+        auto* asset = static_cast<CilBehaviour*>(
+            Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(asset, nullptr);
+        asset->SetScript(assetScript);
+        auto* doom = reinterpret_cast<SkarrowTests_DoomingAsset_t*>(asset->GetCachedScriptingObject());
+        bool written = Part(holder) != nullptr && doom != nullptr;
+        if (written)
+        {
+            Part(holder)->doom = doom;
+            doom->victim = Part(holder);
+            SerializedFileWriter writer;
+            written = writer.AddObject(*partScript, kPartScript) && writer.AddObject(*assetScript, kAssetScript) &&
+                      writer.AddObject(*holderObject, kHolderObject) && writer.AddObject(*holder, kHolder) &&
+                      writer.AddObject(*asset, kAsset) && writer.WriteToFile(path.c_str(), path.c_str());
+        }
+        DestroyObjectImmediate(holderObject, true);
+        Object::DeleteObjectInternal(asset);
+        ASSERT_TRUE(written);
+    }
+    ResourceManagerDependency record;
+    record.m_Object = PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), kHolderObject));
+    for (int64_t pathID : {kPartScript, kAssetScript, kHolderObject, kHolder, kAsset})
+        record.m_Dependencies.push_back(
+            PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID)));
+    auto* resources = static_cast<ResourceManager*>(
+        Object::Produce(ResourceManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(resources, nullptr);
+    resources->AddResource("parts/doomed", record.m_Object);
+    dynamic_array<ResourceManagerDependency> records(kMemTempAlloc);
+    records.push_back(record);
+    resources->SetDependentAssets(records);
+    Object* previousResources = GetManagerPtrFromContext(ManagerContext::kResourceManager);
+    SetManagerPtrInContext(ManagerContext::kResourceManager, resources);
+    m_Log.Clear();
+    const size_t pendingBefore = CountPendingScriptReferences();
+
+    Object* loaded = LoadResourceOfType("parts/doomed", *GameObject::GetTypeStatic());
+    SetManagerPtrInContext(ManagerContext::kResourceManager, previousResources);
+    Object::DeleteObjectInternal(resources);
+
+    EXPECT_NE(loaded, nullptr);
+    const int32_t assetID = manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), kAsset);
+    auto* asset = dynamic_cast<CilBehaviour*>(Object::IDToPointer(assetID));
+    ASSERT_NE(asset, nullptr);
+    auto* doom = reinterpret_cast<SkarrowTests_DoomingAsset_t*>(asset->GetCachedScriptingObject());
+    ASSERT_NE(doom, nullptr);
+    // The asset woke while the part was waking (the part is read before the asset), and the part
+    // is gone: the load's later steps do not read it again.
+    EXPECT_EQ(Loaded(path, kHolder), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    EXPECT_EQ(m_Log.Count(kLogTypeException), 0u);
+    EXPECT_EQ(CountPendingScriptReferences(), pendingBefore);
+    manager->UnloadStream(path.c_str(), true);
+    Object::DeleteObjectInternal(assetScript);
+    Object::DeleteObjectInternal(partScript);
 }
 
 // The discarding thread is held in the hook once it has found the holder's records.
