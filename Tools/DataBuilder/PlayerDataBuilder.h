@@ -627,10 +627,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
 // and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
-// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup, its path id
-// above those of the prefabs it instantiates), "GameScreen" (the screen of a run, which the run
-// trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground during
-// a run) are the game scene's.
+// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
+// "GameScreen" (the screen of a run, which the run trace shows as it starts the run) and
+// "PauseScreen" (shown on a return to the foreground during a run) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -646,7 +645,7 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
                                                        {500, "RunEnd", "ui/screens/runend", false},
-                                                       {9000, "RewardPopup", "ui/popups/rewardpopup", true},
+                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};
 // The game scene's continue popup (the end of a crashed run offers it): a root "ContinuePopup" with
