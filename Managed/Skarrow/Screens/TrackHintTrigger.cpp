@@ -163,10 +163,9 @@ extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger* self, VexelEngi
     }
     if (self->playHint)
     {
+        // A scene whose main camera holds no hint shows none; the other steps still run.
         QorvObject* routine = Skarrow_TrackHintTrigger_PlayHintRoutine(self, nullptr);
-        if (routine == nullptr)
-            HintLog("TrackHintTrigger: the main camera has no hint object", self);
-        else
+        if (routine != nullptr)
         {
             VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
                 reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), routine, nullptr);

@@ -123,6 +123,12 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Skarrow/CharacterSounds.h"
+#include "Skarrow/SoundChannel.h"
+#include "Skarrow/SoundDefinition.h"
+#include "Skarrow/SoundPlayer.h"
+#include "Skarrow/UserSettings.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -721,6 +727,67 @@ float RunSessionLaneChangeSeconds(const std::function<bool()>& changing,
     for (int32_t frame = 0; frame < 600 && changing(); ++frame)
         frames(1);
     return VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - started;
+}
+
+// A scripted run's touches: a right swipe moves the character to the next higher lane and plays the
+// character's higher-lane sound on foot, a left swipe the lower-lane one (read off the sound player's
+// busy channels, each named after its clip).
+TEST_F(RunSessionGestures, SwipedLaneChangesOnFootPlayTheCharactersLaneSounds)
+{
+    Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
+    GameObject* soundsHost = CreateGameObject("Sounds", "Transform", nullptr);
+    auto* player = reinterpret_cast<Skarrow_SoundPlayer_t*>(AddScript(*soundsHost, "SoundPlayer"));
+    ASSERT_NE(player, nullptr);
+    std::vector<int32_t> clips;
+    auto sound = [&](const char* name)
+    {
+        auto* clip = static_cast<AudioClip*>(
+            Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName(name);
+        clip->m_Length = 0.1f;
+        clip->m_Frequency = 44100;
+        clips.push_back(clip->GetInstanceID());
+        auto* definition = qorv::codegen::New<Skarrow_SoundDefinition_t>(GameClass("SoundDefinition"));
+        Skarrow_SoundDefinition_ctor(definition, nullptr);
+        definition->clip = reinterpret_cast<VexelEngine_AudioClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+        return definition;
+    };
+    Object* character = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(character, nullptr);
+    auto* sounds = reinterpret_cast<Skarrow_CharacterSounds_t*>(
+        AddScript(static_cast<Vexel::Component*>(character)->GetGameObject(), "CharacterSounds"));
+    ASSERT_NE(sounds, nullptr);
+    sounds->plainSound = sound("LowerLane");
+    sounds->plainSoundAlt = sound("HigherLane");
+    const int32_t soundsId = Native(reinterpret_cast<QorvObject*>(sounds))->GetInstanceID();
+    StartRun();
+    Frames(30);
+    auto playing = [&]
+    {
+        std::string out;
+        for (int32_t i = 0; i < player->channels->_size; ++i)
+        {
+            auto* channel = qorv::codegen::ArrayElement<Skarrow_SoundChannel_t*>(player->channels->_items, i);
+            if (!channel->isFree)
+                for (char16_t c : qorv::codegen::StringView(channel->name))
+                    out += char(c);
+        }
+        return out;
+    };
+    ASSERT_EQ(ManagedOf<Skarrow_CharacterSounds_t>(soundsId)->character, Player());
+    const int32_t lane = Player()->lane;
+    Stroke(500, 300, 300, 0);
+    EXPECT_EQ(playing(), "HigherLane");
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    EXPECT_EQ(playing(), "");
+    Stroke(500, 300, -300, 0);
+    EXPECT_EQ(playing(), "LowerLane");
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane);
+    for (int32_t id : clips)
+        if (Object* clip = Object::IDToPointer(id))
+            DestroyObjectImmediate(clip);
 }
 
 TEST_F(RunSession, ALaneChangeLasts30Or20UnitsOfRunAtTheSessionSpeed)

@@ -230,9 +230,9 @@ TEST_F(TrackHint, WithTheRunFlagOffTheHintStaysOutOfView)
     EXPECT_NEAR(HintScroll(), -0.035f, 1e-6f);
 }
 
-// HideHint deactivates the hint; a camera without the hint child and a missing popup name are
-// logged and the other steps still run.
-TEST_F(TrackHint, AMissingHintOrPopupNameIsLoggedAndTheOtherStepsRun)
+// HideHint deactivates the hint; a missing popup name is logged, a camera without the hint child
+// shows none, and the other steps still run.
+TEST_F(TrackHint, AMissingPopupNameIsLoggedAMissingHintSkippedAndTheOtherStepsRun)
 {
     Skarrow_TrackHintTrigger_t* trigger = Trigger();
     ASSERT_NE(Skarrow_TrackHintTrigger_GetHintObject(trigger, nullptr), nullptr);
@@ -245,7 +245,7 @@ TEST_F(TrackHint, AMissingHintOrPopupNameIsLoggedAndTheOtherStepsRun)
     Board()->allowed = false;
     Enter(m_PlayerCollider);
     EXPECT_TRUE(m_Log.Contains("TrackHintTrigger: no popup name to queue"));
-    EXPECT_TRUE(m_Log.Contains("TrackHintTrigger: the main camera has no hint object"));
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 1u);
     EXPECT_TRUE(Board()->allowed);
     EXPECT_FALSE(Session()->tutorialMode);
 }
