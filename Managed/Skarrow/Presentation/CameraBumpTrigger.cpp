@@ -3,6 +3,7 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "mscorlib/Action.h"
 #include "Skarrow/CameraBumpTrigger.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"

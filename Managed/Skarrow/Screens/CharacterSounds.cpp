@@ -17,6 +17,7 @@
 #include "Skarrow/InRunItemButtons.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/LaneChangeStartedHandler.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/SceneSingleton_1.h"
 #include "Skarrow/SecondRide.h"
 #include "Skarrow/SoundDefinition.h"
@@ -30,7 +31,7 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Sounds = Skarrow_CharacterSounds_t;
+using CharacterSoundsSelf = Skarrow_CharacterSounds_t;
 
 // The game audio manager's cues of the ride loop (the class's constants).
 constexpr int32_t kRideLayerOn = 2;
@@ -49,11 +50,12 @@ Skarrow_SoundDefinition_t* SoundsEntry(QorvArray* array, int32_t index)
     return qorv::codegen::ArrayElement<Skarrow_SoundDefinition_t*>(array, index);
 }
 
-template <class D> D* SoundsHandler(QorvClass* delegateClass, Sounds* self, const QorvMethod* method)
+template <class D>
+D* SoundsHandler(QorvClass* delegateClass, CharacterSoundsSelf* self, const QorvMethod* method)
 {
     D* made = qorv::codegen::New<D>(delegateClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), reinterpret_cast<QorvObject*>(self),
-                                     method);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made),
+                                     reinterpret_cast<QorvObject*>(self), method);
     return made;
 }
 
@@ -69,12 +71,12 @@ template <class D> void SoundsJoin(D*& field, D* handler, bool join)
 }
 } // namespace
 
-extern "C" void Skarrow_CharacterSounds_ctor(Sounds* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_ctor(CharacterSoundsSelf* self, const QorvMethod*)
 {
     NullCheck(self);
 }
 
-extern "C" void Skarrow_CharacterSounds_Start(Sounds* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_Start(CharacterSoundsSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterSounds_Start);
     NullCheck(self);
@@ -87,7 +89,8 @@ extern "C" void Skarrow_CharacterSounds_Start(Sounds* self, const QorvMethod*)
     if (SoundsAlive(self->character))
     {
         self->laneHandler = SoundsHandler<Skarrow_LaneChangeStartedHandler_t>(
-            QORV_CLASS("Skarrow.LaneChangeStartedHandler"), self, QORV_METHOD("Skarrow.CharacterSounds::OnLaneChangeStarted"));
+            QORV_CLASS("Skarrow.LaneChangeStartedHandler"), self,
+            QORV_METHOD("Skarrow.CharacterSounds::OnLaneChangeStarted"));
         self->stumbleHandler = SoundsHandler<Skarrow_StumbledHandler_t>(
             QORV_CLASS("Skarrow.StumbledHandler"), self, QORV_METHOD("Skarrow.CharacterSounds::OnStumbled"));
         Skarrow_Character_add_LaneChangeStarted(self->character, self->laneHandler, nullptr);
@@ -101,17 +104,20 @@ extern "C" void Skarrow_CharacterSounds_Start(Sounds* self, const QorvMethod*)
     self->gameSession = Skarrow_GameSession_get_Instance(nullptr);
     if (SoundsAlive(self->gameSession))
     {
-        self->keyedHandler = SoundsHandler<System_Action_1_Int32_t>(
-            QORV_CLASS("System.Action<System.Int32>"), self, QORV_METHOD("Skarrow.CharacterSounds::PlayKeyedSound"));
+        self->keyedHandler =
+            SoundsHandler<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), self,
+                                                   QORV_METHOD("Skarrow.CharacterSounds::PlayKeyedSound"));
         Skarrow_GameSession_add_JetpackChargesChanged(self->gameSession, self->keyedHandler, nullptr);
     }
     self->jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (SoundsAlive(self->jetpack))
     {
-        self->rideStartedHandler = SoundsHandler<System_Action_1_Boolean_t>(
-            QORV_CLASS("System.Action<System.Boolean>"), self, QORV_METHOD("Skarrow.CharacterSounds::OnRideStarted"));
-        self->rideEndedHandler = SoundsHandler<System_Action_1_Boolean_t>(
-            QORV_CLASS("System.Action<System.Boolean>"), self, QORV_METHOD("Skarrow.CharacterSounds::OnRideEnded"));
+        self->rideStartedHandler =
+            SoundsHandler<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), self,
+                                                     QORV_METHOD("Skarrow.CharacterSounds::OnRideStarted"));
+        self->rideEndedHandler =
+            SoundsHandler<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), self,
+                                                     QORV_METHOD("Skarrow.CharacterSounds::OnRideEnded"));
         SoundsJoin(self->jetpack->onStarted, self->rideStartedHandler, true);
         SoundsJoin(self->jetpack->onEnded, self->rideEndedHandler, true);
     }
@@ -121,18 +127,20 @@ extern "C" void Skarrow_CharacterSounds_Start(Sounds* self, const QorvMethod*)
         self->secondStartedHandler = SoundsHandler<System_Action_t>(
             QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.CharacterSounds::OnRideStartedDefault"));
         // The second ride's end tells whether it was cut short; the sound is the same either way.
-        self->secondEndedHandler = SoundsHandler<System_Action_1_Boolean_t>(
-            QORV_CLASS("System.Action<System.Boolean>"), self, QORV_METHOD("Skarrow.CharacterSounds::OnRideEnded"));
+        self->secondEndedHandler =
+            SoundsHandler<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"), self,
+                                                     QORV_METHOD("Skarrow.CharacterSounds::OnRideEnded"));
         SoundsJoin(self->secondRide->onStarted, self->secondStartedHandler, true);
         SoundsJoin(self->secondRide->onEnded, self->secondEndedHandler, true);
     }
     self->musicController = Skarrow_SceneSingleton_1_get_InstanceIfPresent_Skarrow_GameAudioManager(nullptr);
-    self->boosterHandler = SoundsHandler<System_Action_1_Int32_t>(
-        QORV_CLASS("System.Action<System.Int32>"), self, QORV_METHOD("Skarrow.CharacterSounds::PlayIndexedSound1"));
+    self->boosterHandler =
+        SoundsHandler<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"), self,
+                                               QORV_METHOD("Skarrow.CharacterSounds::PlayIndexedSound1"));
     Skarrow_InRunItemButtons_add_BoosterUsed(self->boosterHandler, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnDestroy(Sounds* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnDestroy(CharacterSoundsSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterSounds_OnDestroy);
     NullCheck(self);
@@ -167,7 +175,8 @@ extern "C" void Skarrow_CharacterSounds_OnDestroy(Sounds* self, const QorvMethod
     self->boosterHandler = nullptr;
 }
 
-extern "C" void Skarrow_CharacterSounds_Play(Sounds* self, Skarrow_SoundDefinition_t* sound, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_Play(CharacterSoundsSelf* self, Skarrow_SoundDefinition_t* sound,
+                                             const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterSounds_Play);
     NullCheck(self);
@@ -179,19 +188,22 @@ extern "C" void Skarrow_CharacterSounds_Play(Sounds* self, Skarrow_SoundDefiniti
     Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(player, sound, false, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_PlayIndexedSound1(Sounds* self, int32_t index, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_PlayIndexedSound1(CharacterSoundsSelf* self, int32_t index,
+                                                          const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_CharacterSounds_Play(self, SoundsEntry(self->oneBasedSounds, index - 1), nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_PlayIndexedSound0(Sounds* self, int32_t index, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_PlayIndexedSound0(CharacterSoundsSelf* self, int32_t index,
+                                                          const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_CharacterSounds_Play(self, SoundsEntry(self->zeroBasedSounds, index), nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_PlayBoardAwareSound(Sounds* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_PlayBoardAwareSound(CharacterSoundsSelf* self, int32_t value,
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     const bool higher = value != 0;
@@ -206,18 +218,21 @@ extern "C" void Skarrow_CharacterSounds_PlayBoardAwareSound(Sounds* self, int32_
         current != nullptr && (current == reinterpret_cast<Skarrow_Ride_t*>(self->secondRide) ||
                                current == reinterpret_cast<Skarrow_Ride_t*>(self->jetpack));
     if (board->partKind1 && !rideCurrent)
-        Skarrow_CharacterSounds_Play(self, higher ? self->boardPowerSoundAlt : self->boardPowerSound, nullptr);
+        Skarrow_CharacterSounds_Play(self, higher ? self->boardPowerSoundAlt : self->boardPowerSound,
+                                     nullptr);
     else
         Skarrow_CharacterSounds_Play(self, higher ? self->boardSoundAlt : self->boardSound, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_PlayKeyedSound(Sounds* self, int32_t key, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_PlayKeyedSound(CharacterSoundsSelf* self, int32_t key,
+                                                       const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_CharacterSounds_Play(self, SoundsEntry(self->keyedSounds, key), nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnRideStarted(Sounds* self, bool silent, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnRideStarted(CharacterSoundsSelf* self, bool silent,
+                                                      const QorvMethod*)
 {
     NullCheck(self);
     if (!silent)
@@ -230,12 +245,12 @@ extern "C" void Skarrow_CharacterSounds_OnRideStarted(Sounds* self, bool silent,
         Skarrow_GameAudioManager_Trigger(self->musicController, kRideLayerOn, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnRideStartedDefault(Sounds* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnRideStartedDefault(CharacterSoundsSelf* self, const QorvMethod*)
 {
     Skarrow_CharacterSounds_OnRideStarted(self, false, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnRideEnded(Sounds* self, bool, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnRideEnded(CharacterSoundsSelf* self, bool, const QorvMethod*)
 {
     NullCheck(self);
     if (SoundsAlive(self->musicController))
@@ -247,18 +262,19 @@ extern "C" void Skarrow_CharacterSounds_OnRideEnded(Sounds* self, bool, const Qo
     Skarrow_CharacterSounds_Play(self, self->rideEndSound, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnRideEndedDefault(Sounds* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnRideEndedDefault(CharacterSoundsSelf* self, const QorvMethod*)
 {
     Skarrow_CharacterSounds_OnRideEnded(self, false, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnLaneChangeStarted(Sounds* self, bool towardHigherLanes, const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnLaneChangeStarted(CharacterSoundsSelf* self, bool towardHigherLanes,
+                                                            const QorvMethod*)
 {
     Skarrow_CharacterSounds_PlayBoardAwareSound(self, towardHigherLanes ? 1 : 0, nullptr);
 }
 
-extern "C" void Skarrow_CharacterSounds_OnStumbled(Sounds* self, int32_t source, int32_t, int32_t, QorvString*, bool,
-                                                   const QorvMethod*)
+extern "C" void Skarrow_CharacterSounds_OnStumbled(CharacterSoundsSelf* self, int32_t source, int32_t,
+                                                   int32_t, QorvString*, bool, const QorvMethod*)
 {
     Skarrow_CharacterSounds_PlayIndexedSound0(self, source, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -36,7 +37,7 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
-using Trigger = Skarrow_TrackHintTrigger_t;
+using HintTriggerSelf = Skarrow_TrackHintTrigger_t;
 
 constexpr float kHintDefaultDuration = 1.0f;
 constexpr float kHintSlide = 5.0f;
@@ -49,7 +50,7 @@ bool HintAlive(const void* target)
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
-void HintLog(const char* text, Trigger* self)
+void HintLog(const char* text, HintTriggerSelf* self)
 {
     Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)),
                           reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
@@ -64,7 +65,7 @@ bool HintTextEquals(QorvString* text, const char* expected)
     return view.size() == want.size() && std::equal(view.begin(), view.end(), want.begin());
 }
 
-void FetchRunState(Trigger* self)
+void FetchRunState(HintTriggerSelf* self)
 {
     if (self->runStateFetched || !HintAlive(self->gameSession))
         return;
@@ -73,12 +74,12 @@ void FetchRunState(Trigger* self)
 }
 } // namespace
 
-extern "C" void Skarrow_TrackHintTrigger_ctor(Trigger* self, const QorvMethod*)
+extern "C" void Skarrow_TrackHintTrigger_ctor(HintTriggerSelf* self, const QorvMethod*)
 {
     NullCheck(self)->hintDuration = kHintDefaultDuration;
 }
 
-extern "C" void Skarrow_TrackHintTrigger_Start(Trigger* self, const QorvMethod*)
+extern "C" void Skarrow_TrackHintTrigger_Start(HintTriggerSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_Start);
     NullCheck(self);
@@ -86,13 +87,14 @@ extern "C" void Skarrow_TrackHintTrigger_Start(Trigger* self, const QorvMethod*)
     self->hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
 }
 
-extern "C" void Skarrow_TrackHintTrigger_Update(Trigger* self, const QorvMethod*)
+extern "C" void Skarrow_TrackHintTrigger_Update(HintTriggerSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_Update);
     FetchRunState(NullCheck(self));
 }
 
-extern "C" VexelEngine_GameObject_t* Skarrow_TrackHintTrigger_GetHintObject(Trigger* self, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t* Skarrow_TrackHintTrigger_GetHintObject(HintTriggerSelf* self,
+                                                                            const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_GetHintObject);
     NullCheck(self);
@@ -102,17 +104,18 @@ extern "C" VexelEngine_GameObject_t* Skarrow_TrackHintTrigger_GetHintObject(Trig
     VexelEngine_Camera_t* camera = VexelEngine_Camera_get_main_Wrapper(nullptr);
     if (!HintAlive(camera))
         return nullptr;
-    VexelEngine_Transform_t* child = VexelEngine_Transform_Find_Wrapper(
-        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(camera), nullptr),
-        qorv::codegen::NewString("TrackHint"), nullptr);
+    VexelEngine_Transform_t* child =
+        VexelEngine_Transform_Find_Wrapper(VexelEngine_Component_get_transform_Wrapper(
+                                               reinterpret_cast<VexelEngine_Component_t*>(camera), nullptr),
+                                           qorv::codegen::NewString("TrackHint"), nullptr);
     if (!HintAlive(child))
         return nullptr;
-    self->hintObject =
-        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(child), nullptr);
+    self->hintObject = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(child), nullptr);
     return self->hintObject;
 }
 
-extern "C" void Skarrow_TrackHintTrigger_HideHint(Trigger* self, const QorvMethod*)
+extern "C" void Skarrow_TrackHintTrigger_HideHint(HintTriggerSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_HideHint);
     NullCheck(self);
@@ -120,7 +123,7 @@ extern "C" void Skarrow_TrackHintTrigger_HideHint(Trigger* self, const QorvMetho
         VexelEngine_GameObject_SetActive_Wrapper(self->hintObject, false, nullptr);
 }
 
-extern "C" QorvObject* Skarrow_TrackHintTrigger_PlayHintRoutine(Trigger* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_TrackHintTrigger_PlayHintRoutine(HintTriggerSelf* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_PlayHintRoutine);
     NullCheck(self);
@@ -132,7 +135,7 @@ extern "C" QorvObject* Skarrow_TrackHintTrigger_PlayHintRoutine(Trigger* self, c
     return reinterpret_cast<QorvObject*>(routine);
 }
 
-extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger* self, VexelEngine_Collider_t* other,
+extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(HintTriggerSelf* self, VexelEngine_Collider_t* other,
                                                         const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintTrigger_OnTriggerEnter);
@@ -143,11 +146,12 @@ extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger* self, VexelEngi
         return;
     if (!HintAlive(other))
         return;
-    VexelEngine_GameObject_t* entering =
-        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(other), nullptr);
+    VexelEngine_GameObject_t* entering = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(other), nullptr);
     if (!HintAlive(entering) ||
-        !HintTextEquals(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(entering), nullptr),
-                        "Player"))
+        !HintTextEquals(
+            VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(entering), nullptr),
+            "Player"))
         return;
     if (self->queuePopup)
     {
@@ -155,8 +159,8 @@ extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger* self, VexelEngi
             HintLog("TrackHintTrigger: no popup name to queue", self);
         else if (Skarrow_ScreenController_get_InstanceExists(nullptr))
         {
-            Skarrow_ScreenController_QueuePopup(Skarrow_ScreenController_get_Instance(nullptr), self->popupName,
-                                                nullptr);
+            Skarrow_ScreenController_QueuePopup(Skarrow_ScreenController_get_Instance(nullptr),
+                                                self->popupName, nullptr);
             if (!HintAlive(self))
                 return;
         }
@@ -186,8 +190,9 @@ extern "C" void Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger* self, VexelEngi
 
 // --- TrackHintRoutine ---------------------------------------------------------------------------------
 
-extern "C" void Skarrow_TrackHintRoutine_ctor(Skarrow_TrackHintRoutine_t* self, Trigger* trigger,
-                                              VexelEngine_GameObject_t* hint, float duration, const QorvMethod*)
+extern "C" void Skarrow_TrackHintRoutine_ctor(Skarrow_TrackHintRoutine_t* self, HintTriggerSelf* trigger,
+                                              VexelEngine_GameObject_t* hint, float duration,
+                                              const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TrackHintRoutine_ctor);
     NullCheck(self);
@@ -197,17 +202,19 @@ extern "C" void Skarrow_TrackHintRoutine_ctor(Skarrow_TrackHintRoutine_t* self, 
     self->startTime = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
     // The half turn applies to the hint first, then the turn about the view axis.
     const Quaternionf turn = VexelEngine_Quaternion_op_Multiply_VexelEngine_Quaternion_VexelEngine_Quaternion(
-        VexelEngine_Quaternion_AngleAxis(trigger != nullptr ? trigger->hintAngle : 0.0f, Vector3f(0.0f, 0.0f, 1.0f),
-                                         nullptr),
+        VexelEngine_Quaternion_AngleAxis(trigger != nullptr ? trigger->hintAngle : 0.0f,
+                                         Vector3f(0.0f, 0.0f, 1.0f), nullptr),
         VexelEngine_Quaternion_AngleAxis(180.0f, Vector3f(0.0f, 1.0f, 0.0f), nullptr), nullptr);
     if (HintAlive(hint))
     {
-        VexelEngine_Transform_set_rotation(VexelEngine_GameObject_get_transform_Wrapper(hint, nullptr), turn, nullptr);
+        VexelEngine_Transform_set_rotation(VexelEngine_GameObject_get_transform_Wrapper(hint, nullptr), turn,
+                                           nullptr);
         VexelEngine_GameObject_SetActive_Wrapper(hint, true, nullptr);
     }
 }
 
-extern "C" QorvObject* Skarrow_TrackHintRoutine_get_Current(Skarrow_TrackHintRoutine_t* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_TrackHintRoutine_get_Current(Skarrow_TrackHintRoutine_t* self,
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     return nullptr;
@@ -227,25 +234,27 @@ extern "C" bool Skarrow_TrackHintRoutine_MoveNext(Skarrow_TrackHintRoutine_t* se
         return false;
     float v = 1.0f;
     if (self->duration > 0.0f)
-        v = std::clamp((VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - self->startTime) / self->duration, 0.0f,
-                       1.0f);
+        v = std::clamp((VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - self->startTime) /
+                           self->duration,
+                       0.0f, 1.0f);
     VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(hint, nullptr);
     const Vector3f up = VexelEngine_Transform_get_up(transform, nullptr);
     const Vector3f from = kHintBase - up * kHintSlide;
     const Vector3f to = kHintBase + up * kHintSlide;
     VexelEngine_Transform_set_localPosition(transform, from + (to - from) * v, nullptr);
-    auto* renderer = reinterpret_cast<VexelEngine_Renderer_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        hint,
-        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
-            qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Renderer")))),
-        nullptr));
+    auto* renderer =
+        reinterpret_cast<VexelEngine_Renderer_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            hint,
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Renderer")))),
+            nullptr));
     if (HintAlive(renderer))
     {
         VexelEngine_Material_t* material = VexelEngine_Renderer_get_material_Wrapper(renderer, nullptr);
         if (HintAlive(material))
             VexelEngine_Material_set_mainTextureOffset(material, Vector2f(kHintScroll * v, 0.0f), nullptr);
     }
-    Trigger* trigger = self->trigger;
+    HintTriggerSelf* trigger = self->trigger;
     Skarrow_GameSession_t* session = trigger != nullptr ? trigger->gameSession : nullptr;
     if (!HintAlive(session) || !Skarrow_GameSession_get_IsRunning(session, nullptr))
         VexelEngine_Transform_set_localPosition(transform, kHintOutOfView, nullptr);

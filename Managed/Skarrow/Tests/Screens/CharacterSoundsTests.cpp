@@ -59,8 +59,8 @@ protected:
         SkarrowEngineTest::SetUp();
         Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
         Skarrow_UserSettings_set_MusicEnabled(true, nullptr);
-        m_Player = reinterpret_cast<Skarrow_SoundPlayer_t*>(Add(*CreateGameObject("Sounds", "Transform", nullptr),
-                                                                "SoundPlayer"));
+        m_Player = reinterpret_cast<Skarrow_SoundPlayer_t*>(
+            Add(*CreateGameObject("Sounds", "Transform", nullptr), "SoundPlayer"));
         GameObject* audio = CreateGameObject("GameAudio", "Transform", "AudioSource", nullptr);
         auto* manager = reinterpret_cast<Skarrow_GameAudioManager_t*>(Add(*audio, "GameAudioManager"));
         ASSERT_NE(manager, nullptr);
@@ -77,9 +77,12 @@ protected:
         GameObject* session = CreateGameObject("Session", "Transform", nullptr);
         Add(*session, "TestRide");
         m_SessionId = Native(Add(*session, "GameSession"))->GetInstanceID();
-        m_JetpackId = Native(Add(*CreateGameObject("Jetpack", "Transform", nullptr), "Jetpack"))->GetInstanceID();
-        m_SecondId = Native(Add(*CreateGameObject("SecondRide", "Transform", nullptr), "SecondRide"))->GetInstanceID();
-        m_BoardId = Native(Add(*CreateGameObject("Hoverboard", "Transform", nullptr), "Hoverboard"))->GetInstanceID();
+        m_JetpackId =
+            Native(Add(*CreateGameObject("Jetpack", "Transform", nullptr), "Jetpack"))->GetInstanceID();
+        m_SecondId =
+            Native(Add(*CreateGameObject("SecondRide", "Transform", nullptr), "SecondRide"))->GetInstanceID();
+        m_BoardId =
+            Native(Add(*CreateGameObject("Hoverboard", "Transform", nullptr), "Hoverboard"))->GetInstanceID();
         auto* sounds = reinterpret_cast<Skarrow_CharacterSounds_t*>(Add(*player, "CharacterSounds"));
         ASSERT_NE(sounds, nullptr);
         m_SoundsId = Native(reinterpret_cast<QorvObject*>(sounds))->GetInstanceID();
@@ -112,7 +115,8 @@ protected:
     template <class T> static T* ManagedOf(int32_t id)
     {
         Object* native = Object::IDToPointer(id);
-        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
     }
     VexelEngine_AudioClip_t* NewClip(const char* name, float seconds)
     {
@@ -219,14 +223,21 @@ TEST_F(CharacterSoundsTest, StartFindsTheCharacterTheSessionTheRidesTheBoardAndT
     EXPECT_EQ(sounds->musicController, Manager());
     ASSERT_NE(sounds->keyedSounds, nullptr);
     ASSERT_EQ(qorv::codegen::ArrayLength(sounds->keyedSounds), 3);
-    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_SoundDefinition_t*>(sounds->keyedSounds, 2), sounds->keyedSound2);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_SoundDefinition_t*>(sounds->keyedSounds, 2),
+              sounds->keyedSound2);
 }
 
 // The character's lane changes, up and down, on foot and on boards of each kind with and without a
 // ride current.
 TEST_F(CharacterSoundsTest, ALaneChangePlaysTheSoundOfItsDirectionBoardAndRide)
 {
-    enum RideCase { NoRide, JetpackRide, SecondRideCurrent, DefaultRide };
+    enum RideCase
+    {
+        NoRide,
+        JetpackRide,
+        SecondRideCurrent,
+        DefaultRide
+    };
     struct Case
     {
         bool riding;
@@ -259,8 +270,9 @@ TEST_F(CharacterSoundsTest, ALaneChangePlaysTheSoundOfItsDirectionBoardAndRide)
         else if (c.ride == DefaultRide)
             ride = Session()->defaultRide;
         Session()->currentRide = ride;
-        EXPECT_EQ(PlayedBy([&] { Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), c.higher, nullptr); }),
-                  c.expected)
+        EXPECT_EQ(
+            PlayedBy([&] { Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), c.higher, nullptr); }),
+            c.expected)
             << "riding " << c.riding << " kind 1 " << c.kind1 << " ride " << c.ride << " higher " << c.higher;
     }
     Session()->currentRide = nullptr;
@@ -274,9 +286,9 @@ TEST_F(CharacterSoundsTest, AStumblePlaysTheEntryOfItsSourceAndANullEntryIsSilen
         EXPECT_EQ(PlayedBy(
                       [&]
                       {
-                          SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(CharacterOf()->stumbled), source,
-                                                             int32_t(2), int32_t(1), qorv::codegen::NewString("Wall"),
-                                                             true);
+                          SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(CharacterOf()->stumbled),
+                                                             source, int32_t(2), int32_t(1),
+                                                             qorv::codegen::NewString("Wall"), true);
                       }),
                   expected)
             << source;
@@ -289,10 +301,9 @@ TEST_F(CharacterSoundsTest, JetpackStacksAndBoosterUsesPlayTheirNumberedSounds)
     const std::pair<int32_t, const char*> stacks[] = {{0, "keyed0"}, {1, "keyed1"}, {2, "keyed2"}, {3, ""}};
     for (const auto& [count, expected] : stacks)
         EXPECT_EQ(PlayedBy(
-                      [&]
-                      {
-                          SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Session()->jetpackChargesChanged),
-                                                             count);
+                      [&] {
+                          SkarrowCallbacks::SafeInvoke<void>(
+                              SkarrowEvents::Read(Session()->jetpackChargesChanged), count);
                       }),
                   expected)
             << count;
@@ -315,17 +326,22 @@ TEST_F(CharacterSoundsTest, RideStartsAndEndsPlayTheirSoundsAndSwitchTheRideLoop
         EXPECT_FLOAT_EQ(loop->GetPitch(), 0.5f) << "the ride loop did not start";
         return played;
     };
-    auto endJetpack = [&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onEnded), false); };
-    EXPECT_EQ(started([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onStarted), false); }),
-              "rideStart");
+    auto endJetpack = [&]
+    { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onEnded), false); };
+    EXPECT_EQ(
+        started([&]
+                { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onStarted), false); }),
+        "rideStart");
     EXPECT_EQ(PlayedBy(endJetpack), "rideEnd");
-    EXPECT_EQ(started([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onStarted), true); }),
-              "");
+    EXPECT_EQ(
+        started([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onStarted), true); }),
+        "");
     EXPECT_EQ(PlayedBy(endJetpack), "rideEnd");
     EXPECT_EQ(started([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Second()->onStarted)); }),
               "rideStart");
-    EXPECT_EQ(PlayedBy([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Second()->onEnded), true); }),
-              "rideEnd");
+    EXPECT_EQ(
+        PlayedBy([&] { SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Second()->onEnded), true); }),
+        "rideEnd");
 }
 
 // With the sound option off nothing plays; once the behaviour is gone its events are left and
@@ -335,7 +351,8 @@ TEST_F(CharacterSoundsTest, NothingPlaysWithSoundOffOrAfterTheBehaviourIsDestroy
     Skarrow_UserSettings_set_SoundEnabled(false, nullptr);
     EXPECT_EQ(PlayedBy([&] { Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), true, nullptr); }), "");
     Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
-    EXPECT_EQ(PlayedBy([&] { Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), true, nullptr); }), "plainAlt");
+    EXPECT_EQ(PlayedBy([&] { Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), true, nullptr); }),
+              "plainAlt");
     DestroyObjectImmediate(Object::IDToPointer(m_SoundsId));
     ASSERT_EQ(Object::IDToPointer(m_SoundsId), nullptr);
     EXPECT_EQ(PlayedBy(
@@ -344,7 +361,8 @@ TEST_F(CharacterSoundsTest, NothingPlaysWithSoundOffOrAfterTheBehaviourIsDestroy
                       Skarrow_Character_RaiseLaneChangeStarted(CharacterOf(), true, nullptr);
                       SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Jetpack()->onStarted), false);
                       SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Second()->onEnded), false);
-                      SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(Session()->jetpackChargesChanged), 1);
+                      SkarrowCallbacks::SafeInvoke<void>(
+                          SkarrowEvents::Read(Session()->jetpackChargesChanged), 1);
                       SkarrowItemButtonsTesting::RaiseBoosterUsed(1);
                   }),
               "");

@@ -87,7 +87,8 @@ protected:
     template <class T> static T* ManagedOf(int32_t id)
     {
         Object* native = Object::IDToPointer(id);
-        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
     }
     Skarrow_TrackHintTrigger_t* Trigger() const { return ManagedOf<Skarrow_TrackHintTrigger_t>(m_TriggerId); }
     Skarrow_GameSession_t* Session() const { return ManagedOf<Skarrow_GameSession_t>(m_SessionId); }
@@ -98,13 +99,14 @@ protected:
     {
         auto* renderer = reinterpret_cast<VexelEngine_Renderer_t*>(
             Scripting::GetOrCreateManagedObject(Hint()->QueryComponent<Renderer>()));
-        return VexelEngine_Material_get_mainTextureOffset(VexelEngine_Renderer_get_material_Wrapper(renderer, nullptr),
-                                                          nullptr)
+        return VexelEngine_Material_get_mainTextureOffset(
+                   VexelEngine_Renderer_get_material_Wrapper(renderer, nullptr), nullptr)
             .x;
     }
     void Enter(int32_t colliderId)
     {
-        Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger(), ManagedOf<VexelEngine_Collider_t>(colliderId), nullptr);
+        Skarrow_TrackHintTrigger_OnTriggerEnter(Trigger(), ManagedOf<VexelEngine_Collider_t>(colliderId),
+                                                nullptr);
     }
     // Every switch on, the popup "PopupA".
     void AllSwitches()
@@ -118,7 +120,8 @@ protected:
     }
     static bool TutorialCompleted()
     {
-        return Skarrow_PlayerProfile_get_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+        return Skarrow_PlayerProfile_get_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                           nullptr);
     }
 
     int32_t m_MaterialId = 0;
