@@ -532,6 +532,11 @@ constexpr const char* kGameSceneScreenController = "Screen Controller";
 // Skarrow.GameAudioManager over the placeholder sounds of "sharedassets0.assets"
 // (DataBuilderObjects::AddGameSceneAudio), where the builder runs the audio module.
 constexpr const char* kGameSceneAudio = "GameAudio";
+// The game scene's sound player (DataBuilderObjects::AddGameSceneCharacterSounds).
+constexpr const char* kGameSceneSounds = "Sounds";
+// The track hint below the main camera that the chunks' hint triggers play: an inactive object of
+// this name without drawings.
+constexpr const char* kGameSceneTrackHint = "TrackHint";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
 // The screen controller's request popups in the game scene and the screens scene.
 constexpr int32_t kRequestPopupCount = 15;
