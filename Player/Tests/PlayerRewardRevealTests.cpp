@@ -2,14 +2,19 @@
 // prefabs: the run's events go on with presses of the back key, which open the box of each pending
 // reward, speed its count-up and continue, until the popup has handed out every reward. The run
 // logs no fault, and the next start on the same device root reads the rewards' coins back on top
-// of the run's own.
+// of the run's own. Drawn through the OpenGL ES device, the popup's closed box and the card of
+// its first reward match their golden images within 1 per channel.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "Platform/GLES/PlatformGLES.h"
 #include "Player/Tests/PlayerDataFolders.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
 #include "TestSupport/ProgramRun.h"
+#include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
@@ -22,6 +27,22 @@ constexpr int kRevealFrames = 7500;
 constexpr int kBackKey = 27;
 constexpr int kFirstPress = kRunEndFrame + 5;
 constexpr int kPressEvery = 200;
+// The frames compared with golden images: the first reward's closed box before the first press,
+// and its card once it has faded in.
+constexpr int kClosedBoxFrame = kFirstPress - 2;
+constexpr int kCardFrame = 5560;
+
+std::string RevealFramePath(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+    return folder + name;
+}
+
+std::string RevealGoldenPath(int frame)
+{
+    return std::string(SKARROW_GOLDEN_RUN_DATA) + "/RewardRevealFrame" + std::to_string(frame) + "GLES.png";
+}
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -57,10 +78,23 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
         for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
             file << frame << " key down " << kBackKey << "\n" << frame + 1 << " key up " << kBackKey << "\n";
     }
-    const ProgramRunResult run = RunProgramCapturingOutput(
-        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
-                              std::to_string(kRevealFrames), "-events", script, "-screen-width", "284",
-                              "-screen-height", "160"});
+    // With an OpenGL ES display the run draws its frames and writes the two compared ones; without
+    // one (only off continuous integration) it runs in batch mode and checks the log alone.
+    const bool draws = IsGLESDisplayAvailable();
+    if (!draws && IsContinuousIntegrationRun())
+        ADD_FAILURE() << "No EGL display: the OpenGL ES tests must run under CI";
+    TempFolder frames;
+    std::vector<std::string> arguments = {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
+                                          std::to_string(kRevealFrames), "-events", script, "-screen-width", "284",
+                                          "-screen-height", "160"};
+    if (draws)
+        for (const std::string& argument :
+             {std::string("-write-frames"), frames.Path(), std::string("-write-frame-numbers"),
+              std::to_string(kClosedBoxFrame) + "," + std::to_string(kCardFrame)})
+            arguments.push_back(argument);
+    else
+        arguments.insert(arguments.begin(), "-batchmode");
+    const ProgramRunResult run = RunProgramCapturingOutput(SKARROW_PLAYER_PATH, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     const std::string runEnd = "RunEvent: frame " + std::to_string(kRunEndFrame) + " profile saved ";
     const int runCoins = CoinsAfter(run.output, runEnd);
@@ -69,6 +103,14 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
                               "Exception", " error", "RewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
+    for (int frame : {kClosedBoxFrame, kCardFrame})
+    {
+        if (!draws)
+            break;
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(RevealFramePath(frames.Path(), frame), drawn)) << frame;
+        EXPECT_EQ(CompareWithGoldenImage(drawn, RevealGoldenPath(frame)), 0) << frame;
+    }
 
     const ProgramRunResult next = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "3"});
