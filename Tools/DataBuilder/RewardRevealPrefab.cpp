@@ -58,12 +58,14 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/Liberat
 // The popup's camera: orthographic over the popup's 640 virtual pixels of height (its layout runs
 // from -320 to 320), in front of the popup's plane; its clip planes take in the first holder's
 // model (180 pixels behind the plane) and leave out the holders parked 9,370 pixels along Z.
-// Drawn after the run's cameras (the HUD's at 10) and under the loading screen's, clearing only
-// depth: the popup shows over the run's last picture.
+// Drawn after the run's cameras (the HUD's at 10) and under the loading screen's, clearing to a
+// dark blue: the popup fills the screen, and the run's camera, which the screen controller turns
+// off under a full screen such as the results, no longer clears what the frames before drew.
 constexpr float kCameraHeight = 320.0f;
 constexpr float kCameraDistance = 500.0f;
 constexpr float kCameraFar = 1000.0f;
 constexpr float kCameraDepth = 20.0f;
+const ColorRGBAf kCameraBackground(0.08f, 0.1f, 0.2f, 1.0f);
 // The layer the screen controller's popup parent gives the popup (the default one), the only one
 // the popup's camera draws.
 constexpr int32_t kPopupLayer = 0;
@@ -349,7 +351,7 @@ struct RewardPopupMaker
         GameObject* root = Node("RewardCard", nullptr);
         Script(root, "UIPanel");
         QorvObject* card = Script(root, "RewardCard");
-        Tint("Back", root, Vector3f(0, 0, 0), kCardWidth, kCardHeight, 1, ColorRGBAf(0.1f, 0.2f, 0.45f, 0.9f));
+        Tint("Back", root, Vector3f(0, 0, 0), kCardWidth, kCardHeight, 1, ColorRGBAf(0.1f, 0.2f, 0.45f, 1));
         const char* sectionFields[] = {"plainSection", "jackpotSection", "goalSection",
                                        "levelSection", "codeSection",    "doubleSection"};
         const char* sectionNames[] = {"Plain", "Jackpot", "Goal", "Level", "Code", "Double"};
@@ -408,7 +410,8 @@ void AddCamera(RewardPopupMaker& make, GameObject& root)
     view->SetOrthographicSize(kCameraHeight);
     view->SetNear(0.0f);
     view->SetFar(kCameraFar);
-    view->SetClearFlags(Camera::kClearDepthOnly);
+    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetBackgroundColor(kCameraBackground);
     view->SetDepth(kCameraDepth);
     view->SetCullingMask(1u << kPopupLayer);
     make.Script(host, "UICamera");
@@ -518,8 +521,6 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
     QorvObject* panel = make.Script(root, "UIPanel");
     make.Set(screen, "screenPanel", panel);
     AddCamera(make, *root);
-    // A dark veil over the whole screen behind the popup's parts.
-    make.Tint("Veil", root, Vector3f(0, 0, 1), 2400, 2 * int32_t(kCameraHeight) + 40, 0, ColorRGBAf(0, 0, 0.05f, 0.6f));
     SetScreenLooks(make, screen);
 
     // The holders' root: the first holder's depth of -50 lands on the panel's plane.
