@@ -2,14 +2,20 @@
 // prefabs: the run's events go on with presses of the back key, which open the box of each pending
 // reward, speed its count-up and continue, until the popup has handed out every reward. The run
 // logs no fault, and the next start on the same device root reads the rewards' coins back on top
-// of the run's own.
+// of the run's own. Drawn through the OpenGL ES device, the popup's closed box and the card of
+// its first reward match their golden images within 1 per channel. Taps on the box instead of the
+// back key reach the popup through its own camera.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "Platform/GLES/PlatformGLES.h"
 #include "Player/Tests/PlayerDataFolders.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
 #include "TestSupport/ProgramRun.h"
+#include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
@@ -22,6 +28,22 @@ constexpr int kRevealFrames = 7500;
 constexpr int kBackKey = 27;
 constexpr int kFirstPress = kRunEndFrame + 5;
 constexpr int kPressEvery = 200;
+// The frames compared with golden images: the first reward's closed box before the first press,
+// and its card once it has faded in.
+constexpr int kClosedBoxFrame = kFirstPress - 2;
+constexpr int kCardFrame = 5560;
+
+std::string RevealFramePath(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+    return folder + name;
+}
+
+std::string RevealGoldenPath(int frame)
+{
+    return std::string(SKARROW_GOLDEN_RUN_DATA) + "/RewardRevealFrame" + std::to_string(frame) + "GLES.png";
+}
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -42,7 +64,19 @@ int CoinsAfter(const std::string& text, const std::string& prefix)
     return coins;
 }
 
-TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndTheirCoinsAreSaved)
+// What a reveal run found: the run's log, the coins the run's end saved and the coins the next
+// start read back.
+struct RevealRun
+{
+    std::string output;
+    int runCoins = -1;
+    int readBack = -1;
+};
+
+// The golden run's events and then `presses` on fresh data and device folders, with the player's
+// `extra` arguments (batch mode unless they write frames), checked for a fault-free run whose end
+// shows the results screen; then a start on the same device root.
+void PlayReveal(const std::string& presses, const std::vector<std::string>& extra, RevealRun& out)
 {
     TempFolder data;
     TempFolder device;
@@ -53,18 +87,20 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
     const std::string script = events.Path() + "/RewardReveal.txt";
     {
         std::ofstream file(script);
-        file << PlayerDataFolders::ReadTextFile(SKARROW_GOLDEN_RUN_EVENTS) << "\n";
-        for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
-            file << frame << " key down " << kBackKey << "\n" << frame + 1 << " key up " << kBackKey << "\n";
+        file << PlayerDataFolders::ReadTextFile(SKARROW_GOLDEN_RUN_EVENTS) << "\n" << presses;
     }
-    const ProgramRunResult run = RunProgramCapturingOutput(
-        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
-                              std::to_string(kRevealFrames), "-events", script, "-screen-width", "284",
-                              "-screen-height", "160"});
+    std::vector<std::string> arguments = {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
+                                          std::to_string(kRevealFrames), "-events", script, "-screen-width", "284",
+                                          "-screen-height", "160"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    if (extra.empty())
+        arguments.insert(arguments.begin(), "-batchmode");
+    const ProgramRunResult run = RunProgramCapturingOutput(SKARROW_PLAYER_PATH, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    out.output = run.output;
     const std::string runEnd = "RunEvent: frame " + std::to_string(kRunEndFrame) + " profile saved ";
-    const int runCoins = CoinsAfter(run.output, runEnd);
-    ASSERT_GE(runCoins, 0) << "the run ends in frame " << kRunEndFrame;
+    out.runCoins = CoinsAfter(run.output, runEnd);
+    ASSERT_GE(out.runCoins, 0) << "the run ends in frame " << kRunEndFrame;
     ASSERT_NE(run.output.find("Screens: frame " + std::to_string(kRunEndFrame) + " Show RunEnd"), std::string::npos);
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
                               "Exception", " error", "RewardRevealScreen"})
@@ -73,7 +109,51 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
     const ProgramRunResult next = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "3"});
     ASSERT_EQ(next.exitCode, 0) << next.output.substr(0, 4000);
-    const int readBack = CoinsAfter(next.output, "RunEvent: frame 2 profile ");
-    EXPECT_GT(readBack, runCoins) << "the revealed rewards' coins are saved";
+    out.readBack = CoinsAfter(next.output, "RunEvent: frame 2 profile ");
+}
+
+TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndTheirCoinsAreSaved)
+{
+    std::string presses;
+    for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
+        presses += std::to_string(frame) + " key down " + std::to_string(kBackKey) + "\n" + std::to_string(frame + 1) +
+                   " key up " + std::to_string(kBackKey) + "\n";
+    // With an OpenGL ES display the run draws its frames and writes the two compared ones; without
+    // one (only off continuous integration) it runs in batch mode and checks the log alone.
+    const bool draws = IsGLESDisplayAvailable();
+    if (!draws && IsContinuousIntegrationRun())
+        ADD_FAILURE() << "No EGL display: the OpenGL ES tests must run under CI";
+    TempFolder frames;
+    std::vector<std::string> extra;
+    if (draws)
+        extra = {"-write-frames", frames.Path(), "-write-frame-numbers",
+                 std::to_string(kClosedBoxFrame) + "," + std::to_string(kCardFrame)};
+    RevealRun run;
+    PlayReveal(presses, extra, run);
+    if (HasFatalFailure())
+        return;
+    for (int frame : {kClosedBoxFrame, kCardFrame})
+    {
+        if (!draws)
+            break;
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(RevealFramePath(frames.Path(), frame), drawn)) << frame;
+        EXPECT_EQ(CompareWithGoldenImage(drawn, RevealGoldenPath(frame)), 0) << frame;
+    }
+    EXPECT_GT(run.readBack, run.runCoins) << "the revealed rewards' coins are saved";
+}
+
+// The popup's camera carries the toolkit's event camera: a tap on the box, in the middle of the
+// 284 x 160 screen, opens it as the back key does, and the reward's coins are saved.
+TEST(PlayerRewardReveal, ATapOnTheBoxOpensItThroughThePopupsCamera)
+{
+    std::string taps;
+    for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
+        taps += std::to_string(frame) + " touch began 1 142 80\n" + std::to_string(frame + 1) + " touch ended 1 142 80\n";
+    RevealRun run;
+    PlayReveal(taps, {}, run);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(run.readBack, run.runCoins) << "the tapped box's reward is granted and saved";
 }
 } // namespace
