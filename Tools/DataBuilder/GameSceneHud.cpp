@@ -289,13 +289,16 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     if (reports == nullptr || hud.Script(*reports, "FrameRateSampler") == nullptr)
         return false;
     // The game's services that start with the scene: its own analytics pipeline (which hooks the
-    // run summary to the session), the mediation network, the interstitial networks' registration
-    // and the rewarded videos' presenter.
+    // run summary to the session), the mediation network, the interstitial networks' registration,
+    // the rewarded videos' presenter, the local notifications (what is scheduled is cancelled at
+    // the start and at each return from the background) and the offer wall.
     GameObject* services = AddGameObject("Game Services", nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (services == nullptr || hud.Script(*services, "AnalyticsIntegrationStartup") == nullptr ||
         hud.Script(*services, "SupersonicAdsAdapter") == nullptr ||
         hud.Script(*services, "AdNetworksStartup") == nullptr ||
-        hud.Script(*services, "VideoAdsPresenter") == nullptr)
+        hud.Script(*services, "VideoAdsPresenter") == nullptr ||
+        hud.Script(*services, "LocalNotificationsStartup") == nullptr ||
+        hud.Script(*services, "OfferWallStartup") == nullptr)
         return false;
     // The social service on an object of its own, which it keeps across scene loads: the Game
     // Center sign-in, the push registration and the backend exchanges start with the scene.

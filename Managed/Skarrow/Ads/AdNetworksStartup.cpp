@@ -1,6 +1,7 @@
 // Skarrow.AdNetworksStartup (AdNetworksStartup.decl).
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/AdNetworksStartup.h"
+#include "Skarrow/AndroidAdAdapter.h"
 #include "Skarrow/InMobiInterstitialProvider.h"
 #include "Skarrow/InterstitialManager.h"
 #include "Skarrow/InterstitialProvider.h"
@@ -27,6 +28,9 @@ extern "C" void Skarrow_AdNetworksStartup_RegisterNetworks(const QorvMethod*)
         reinterpret_cast<Skarrow_InterstitialProvider_t*>(
             Skarrow_InMobiInterstitialProvider_get_Instance(nullptr)),
         3, 1, nullptr);
+    Skarrow_InterstitialManager_RegisterProvider(
+        reinterpret_cast<Skarrow_InterstitialProvider_t*>(Skarrow_AndroidAdAdapter_get_Instance(nullptr)), 4, 1,
+        nullptr);
 }
 
 extern "C" void Skarrow_AdNetworksStartup_Awake(Skarrow_AdNetworksStartup_t*, const QorvMethod*)

@@ -3,13 +3,14 @@
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CurrencyClaimedHandler.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/ListViewAdapter.h"
+#include "Skarrow/ListCell.h"
 #include "Skarrow/OfferHeaderView.h"
 #include "Skarrow/OfferListAdapter.h"
 #include "Skarrow/OfferListHandler.h"
@@ -17,7 +18,8 @@
 #include "Skarrow/OfferRowView.h"
 #include "Skarrow/OfferWallManager.h"
 #include "Skarrow/OfferWallScreen.h"
-#include "Skarrow/RecyclingListView.h"
+#include "Skarrow/TableView.h"
+#include "Skarrow/TableViewDataSource.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TapjoyOffer.h"
 #include "Skarrow/UILabel.h"
@@ -45,6 +47,10 @@ using OwsOfferListOps = qorv::corlib::ListOps<OwsOfferList, Skarrow_TapjoyOffer_
 using OwsTextMap = System_Collections_Generic_Dictionary_2_String_String_t;
 using OwsTextMapOps = qorv::corlib::DictionaryOps<OwsTextMap, QorvString*, QorvString*>;
 
+// The adapter's cell kinds (OfferListAdapter.HeaderKind, OfferKind).
+constexpr int32_t kOwsHeaderKind = 0;
+constexpr int32_t kOwsOfferKind = 1;
+
 template <class D> D* OwsDelegate(QorvClass* delegateClass, void* target, const QorvMethod* method)
 {
     auto* handler = qorv::codegen::New<D>(delegateClass);
@@ -63,18 +69,6 @@ int32_t OwsOfferCount()
     return OwsOfferListOps::Count(Skarrow_OfferWallManager_get_Offers(Skarrow_OfferWallManager_get_Instance(nullptr), nullptr));
 }
 
-// A new instance of the prefab's object and its component of the class; null without a prefab.
-VexelEngine_Component_t* OwsNewRow(VexelEngine_GameObject_t* prefab, QorvClass* rowClass)
-{
-    if (!SkarrowUI::Alive(prefab))
-        return nullptr;
-    auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr));
-    if (!SkarrowUI::Alive(made))
-        return nullptr;
-    VexelEngine_GameObject_SetActive_Wrapper(made, true, nullptr);
-    return VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(rowClass), nullptr);
-}
 } // namespace
 
 // --- OfferListItem and OfferListAdapter ------------------------------------------------------------
@@ -90,43 +84,67 @@ extern "C" void Skarrow_OfferListAdapter_ctor(OwsAdapter* self, OwsItems* items,
                                               VexelEngine_GameObject_t* headerPrefab, System_Action_t* clicked,
                                               const QorvMethod*)
 {
-    Skarrow_ListViewAdapter_ctor(reinterpret_cast<Skarrow_ListViewAdapter_t*>(NullCheck(self)), nullptr);
-    self->items = items;
+    NullCheck(self)->items = items;
     self->offerPrefab = offerPrefab;
     self->headerPrefab = headerPrefab;
     self->clicked = clicked;
 }
 
-extern "C" int32_t Skarrow_OfferListAdapter_get_ItemCount(OwsAdapter* self, const QorvMethod*)
+extern "C" int32_t Skarrow_OfferListAdapter_GetCount(OwsAdapter* self, const QorvMethod*)
 {
     return NullCheck(self)->items == nullptr ? 0 : OwsItemOps::Count(self->items);
 }
 
 extern "C" bool Skarrow_OfferListAdapter_IsOfferItem(OwsAdapter* self, int32_t index, const QorvMethod*)
 {
-    if (index < 0 || index >= Skarrow_OfferListAdapter_get_ItemCount(self, nullptr))
+    if (index < 0 || index >= Skarrow_OfferListAdapter_GetCount(self, nullptr))
         return false;
     Skarrow_OfferListItem_t* item = OwsItemOps::Get(self->items, index);
     return item != nullptr && item->isOffer;
 }
 
-extern "C" VexelEngine_Component_t* Skarrow_OfferListAdapter_CreateOrBindView(OwsAdapter* self, VexelEngine_Component_t* view,
-                                                                              int32_t index, const QorvMethod* method)
+extern "C" int32_t Skarrow_OfferListAdapter_GetCellKind(OwsAdapter* self, int32_t rowIndex, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_OfferListAdapter_CreateOrBindView);
-    if (index < 0 || index >= Skarrow_OfferListAdapter_get_ItemCount(self, nullptr))
-        return view;
-    Skarrow_OfferListItem_t* item = OwsItemOps::Get(self->items, index);
-    const bool isOffer = item != nullptr && item->isOffer;
+    return Skarrow_OfferListAdapter_IsOfferItem(self, rowIndex, nullptr) ? kOwsOfferKind : kOwsHeaderKind;
+}
+
+extern "C" Skarrow_ListCell_t* Skarrow_OfferListAdapter_GetCell(OwsAdapter* self, Skarrow_ListCell_t* cell, int32_t rowIndex,
+                                                              bool, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_OfferListAdapter_GetCell);
+    if (rowIndex < 0 || rowIndex >= Skarrow_OfferListAdapter_GetCount(self, nullptr))
+        return cell;
+    const bool isOffer = Skarrow_OfferListAdapter_IsOfferItem(self, rowIndex, nullptr);
     QorvClass* rowClass = isOffer ? QORV_CLASS("Skarrow.OfferRowView") : QORV_CLASS("Skarrow.OfferHeaderView");
-    // A kept view of the other kind is not reused.
-    if (view != nullptr && qorv::codegen::IsInst<VexelEngine_Component_t>(view, rowClass) == nullptr)
-        view = nullptr;
-    const bool made = view == nullptr;
-    if (made)
-        view = OwsNewRow(isOffer ? self->offerPrefab : self->headerPrefab, rowClass);
-    if (!SkarrowUI::Alive(view))
-        return view;
+    if (cell == nullptr)
+    {
+        cell = qorv::codegen::New<Skarrow_ListCell_t>(QORV_CLASS("Skarrow.ListCell"));
+        Skarrow_ListCell_ctor(cell, isOffer ? self->offerPrefab : self->headerPrefab, nullptr);
+        if (!SkarrowUI::Alive(cell->instance))
+            return cell;
+        auto* view = VexelEngine_GameObject_GetComponent_System_Type_Wrapper(cell->instance, SkarrowUI::TypeOf(rowClass),
+                                                                             nullptr);
+        if (!SkarrowUI::Alive(view))
+        {
+            GAME_LOG_ERROR(OwsText(std::string("OfferListAdapter: the ") + (isOffer ? "offer" : "header") +
+                                   " row prefab has no row view"),
+                           nullptr);
+            return cell;
+        }
+        cell->content = reinterpret_cast<QorvObject*>(view);
+        // Once per made header cell: a cell filled again keeps its place.
+        auto* made = reinterpret_cast<Skarrow_OfferHeaderView_t*>(view);
+        if (!isOffer && SkarrowUI::Alive(made->secondElement))
+        {
+            Vector3f at = VexelEngine_Transform_get_localPosition(made->secondElement, nullptr);
+            at.x -= 150.0f;
+            VexelEngine_Transform_set_localPosition(made->secondElement, at, nullptr);
+        }
+    }
+    auto* view = reinterpret_cast<VexelEngine_Component_t*>(cell->content);
+    if (view == nullptr || qorv::codegen::IsInst<VexelEngine_Component_t>(view, rowClass) == nullptr || !SkarrowUI::Alive(view))
+        return cell;
+    Skarrow_OfferListItem_t* item = OwsItemOps::Get(self->items, rowIndex);
     if (!isOffer)
     {
         auto* header = reinterpret_cast<Skarrow_OfferHeaderView_t*>(view);
@@ -136,20 +154,13 @@ extern "C" VexelEngine_Component_t* Skarrow_OfferListAdapter_CreateOrBindView(Ow
             Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label),
                                        ColorRGBAf(0.0f, 0.2902f, 0.502f, 1.0f), nullptr);
         }
-        // Once per made view: a view bound again keeps its place.
-        if (made && SkarrowUI::Alive(header->secondElement))
-        {
-            Vector3f at = VexelEngine_Transform_get_localPosition(header->secondElement, nullptr);
-            at.x -= 150.0f;
-            VexelEngine_Transform_set_localPosition(header->secondElement, at, nullptr);
-        }
-        return view;
+        return cell;
     }
     auto* row = reinterpret_cast<Skarrow_OfferRowView_t*>(view);
-    Skarrow_OfferRowView_Bind(row, item->offer, self->clicked, Skarrow_OfferListAdapter_get_ItemCount(self, nullptr) - index,
+    Skarrow_OfferRowView_Bind(row, item->offer, self->clicked, Skarrow_OfferListAdapter_GetCount(self, nullptr) - rowIndex,
                               true, nullptr);
     Skarrow_OfferRowView_SetState(row, 2, nullptr);
-    return view;
+    return cell;
 }
 
 // --- OfferWallScreen --------------------------------------------------------------------------------
@@ -195,8 +206,20 @@ extern "C" void Skarrow_OfferWallScreen_Refresh(OwsScreen* self, const QorvMetho
         OwsItemOps::Add(items, item);
     }
     if (SkarrowUI::Alive(self->listView) && self->adapter != nullptr)
-        Skarrow_RecyclingListView_SetAdapter(self->listView, reinterpret_cast<Skarrow_ListViewAdapter_t*>(self->adapter),
-                                             nullptr);
+    {
+        auto* source = reinterpret_cast<Skarrow_TableViewDataSource_t*>(self->adapter);
+        // The first time the view takes the adapter; afterwards it shows the rows again from its
+        // first visible one, filling the cells it keeps.
+        if (Skarrow_TableView_GetDataSource(self->listView, nullptr) != source)
+        {
+            Skarrow_TableView_SetDataSource(self->listView, source, nullptr);
+        }
+        else
+        {
+            Skarrow_ListCell_t* first = Skarrow_TableView_GetFirstCell(self->listView, nullptr);
+            Skarrow_TableViewDataSource_NotifyChanged(source, first != nullptr ? first->index : 0, nullptr);
+        }
+    }
     if (SkarrowUI::Alive(self) && SkarrowUI::Alive(self->emptyStateObject))
         VexelEngine_GameObject_SetActive_Wrapper(self->emptyStateObject, OwsItemOps::Count(items) < 2, nullptr);
 }

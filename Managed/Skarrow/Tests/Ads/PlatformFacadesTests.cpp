@@ -10,15 +10,24 @@
 #include "Managed/Skarrow/Tests/Features/AgeGateSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Platform/Notifications/Notifications.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/AdConfig.h"
+#include "Skarrow/AdNetworksStartup.h"
 #include "Skarrow/AndroidAdAdapter.h"
 #include "Skarrow/AndroidAdNetworkBridge.h"
 #include "Skarrow/AndroidAdNetworkPlugin.h"
 #include "Skarrow/DebugFlags.h"
+#include "Skarrow/InterstitialManager.h"
 #include "Skarrow/InterstitialProvider.h"
+#include "Skarrow/IOSLocalNotificationProvider.h"
 #include "Skarrow/LocalNotifications.h"
+#include "Skarrow/LocalNotificationsStartup.h"
 #include "SkarrowTests/InterstitialProbe.h"
 #include "SkarrowTests/ScriptedDevice.h"
 #include "mscorlib/DateTime.h"
@@ -49,6 +58,7 @@ class PlatformFacades : public SkarrowEngineTest
 protected:
     void SetUp() override
     {
+        GetNotificationCenter().Reset();
         SkarrowEngineTest::SetUp();
         Skarrow_AdConfig_Forget(nullptr);
         SkarrowTests_ScriptedDevice_Install(nullptr);
@@ -72,7 +82,9 @@ protected:
         Skarrow_AdConfig_set_Identifiers(nullptr, nullptr);
         SetRuntimePlatformForTests(-1);
         SkarrowTestRecord::Calls().clear();
+        Skarrow_InterstitialManager_ResetForTests(nullptr);
         SkarrowEngineTest::TearDown();
+        GetNotificationCenter().Reset();
     }
     static void OnPlatform(int32_t platform)
     {
@@ -197,5 +209,65 @@ TEST_F(PlatformFacades, OnAndroidTheFacadesEventsBecomeTheAdaptersEvents)
         EXPECT_EQ(Busy(adapter), step.busyAfter);
         reinterpret_cast<Skarrow_InterstitialProvider_t*>(adapter)->busy = false;
     }
+}
+// The scene's start-up lists the Android-only network with the other interstitial networks: on
+// the iPhone it stays out of the interstitial manager's choice silently and never initialises the
+// plug-in; on Android with its key (the only configured network here) the manager attaches and
+// initialises it.
+TEST_F(PlatformFacades, TheStartupListsTheAndroidNetworkIdleOnTheIPhone)
+{
+    for (int32_t platform : {8, 11})
+    {
+        SCOPED_TRACE(platform);
+        OnPlatform(platform);
+        Skarrow_AndroidAdNetworkPlugin_ResetForTests(nullptr);
+        Skarrow_AndroidAdAdapter_Discard(nullptr);
+        Skarrow_InterstitialManager_ResetForTests(nullptr);
+        m_Log.Clear();
+        Skarrow_AdNetworksStartup_RegisterNetworks(nullptr);
+        Skarrow_InterstitialManager_set_AdsForEveryone(true, nullptr);
+        Skarrow_InterstitialManager_Start(Skarrow_InterstitialManager_get_Instance(nullptr), nullptr);
+        for (int32_t i = 0; i < 3; ++i)
+            RunFrames(1);
+        Skarrow_AndroidAdAdapter_t* adapter = Skarrow_AndroidAdAdapter_get_Instance(nullptr);
+        EXPECT_EQ(Skarrow_AndroidAdAdapter_get_IsInitialized(adapter, nullptr), platform == 11);
+        EXPECT_EQ(Skarrow_AndroidAdNetworkPlugin_IsInitialized(nullptr), platform == 11);
+        EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+        EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
+    }
+}
+// The scene's start of the local notifications makes the facade and its provider and cancels
+// what is scheduled, at the start and at each return from the background, not when the game goes
+// to the background.
+TEST_F(PlatformFacades, TheStartupCancelsTheScheduledNotificationsAtStartAndResume)
+{
+    OnPlatform(8);
+    auto schedule = [](const char* body) {
+        System_DateTime_t fire = Skarrow_LocalNotifications_GetReminderTime(nullptr);
+        fire = System_DateTime_AddSeconds(&fire, 86400.0, nullptr);
+        Skarrow_IOSLocalNotificationProvider_Schedule(
+            reinterpret_cast<Skarrow_IOSLocalNotificationProvider_t*>(Skarrow_LocalNotifications_get_Platform(nullptr)), fire,
+            qorv::codegen::NewString("Play"), qorv::codegen::NewString(body), nullptr, nullptr);
+    };
+    Skarrow_LocalNotifications_get_Instance(nullptr);
+    schedule("first");
+    schedule("second");
+    ASSERT_EQ(GetNotificationCenter().GetScheduledNotifications().size(), 2u);
+
+    Skarrow_LocalNotifications_Discard(nullptr);
+    GameObject* go = CreateGameObject("Game Services", "Transform", nullptr);
+    EngineString error;
+    auto* startup = reinterpret_cast<Skarrow_LocalNotificationsStartup_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*go, GameClass("LocalNotificationsStartup"), &error)));
+    ASSERT_TRUE(error.empty()) << error.c_str();
+    RunFrames(1);
+    EXPECT_NE(Skarrow_LocalNotifications_get_Platform(nullptr), nullptr) << "the start made the provider";
+    EXPECT_TRUE(GetNotificationCenter().GetScheduledNotifications().empty());
+
+    schedule("while away");
+    Skarrow_LocalNotificationsStartup_OnApplicationPause(startup, true, nullptr);
+    EXPECT_EQ(GetNotificationCenter().GetScheduledNotifications().size(), 1u) << "going away keeps them";
+    Skarrow_LocalNotificationsStartup_OnApplicationPause(startup, false, nullptr);
+    EXPECT_TRUE(GetNotificationCenter().GetScheduledNotifications().empty());
 }
 } // namespace platformfacades_tests

@@ -22,14 +22,20 @@
 #include "Skarrow/OfferRowView.h"
 #include "Skarrow/OfferWallConfig.h"
 #include "Skarrow/OfferWallScreen.h"
-#include "Skarrow/RecyclingListView.h"
+#include "Skarrow/ListCell.h"
+#include "Skarrow/TableView.h"
+#include "Skarrow/TableViewDataSource.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Transform.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/OfferWallManager.h"
 #include "Skarrow/OfferWallService.h"
+#include "Skarrow/OfferWallStartup.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PopupRequest.h"
@@ -290,10 +296,28 @@ TEST_F(OfferWall, InitialiseOnceKeepsTheLastNonEmptyOffers)
     EXPECT_FALSE(Skarrow_OfferWallManager_IsContentScreen(nullptr, nullptr));
 }
 
-using ViewList = System_Collections_Generic_List_1_VexelEngine_Component_t;
-using ViewListOps = qorv::corlib::ListOps<ViewList, VexelEngine_Component_t*>;
+// The scene's start initialises the manager: one service however many scenes start, and the
+// start logs nothing.
+TEST_F(OfferWall, TheSceneStartInitialisesTheManagerOnce)
+{
+    EXPECT_EQ(Skarrow_OfferWallManager_get_Service(nullptr), nullptr);
+    m_Log.Clear();
+    AddScript<Skarrow_OfferWallStartup_t>(Make("Game Services"), GameClass("OfferWallStartup"));
+    Step(0.02);
+    Skarrow_OfferWallService_t* service = Skarrow_OfferWallManager_get_Service(nullptr);
+    ASSERT_NE(service, nullptr);
+    AddScript<Skarrow_OfferWallStartup_t>(Make("Later Services"), GameClass("OfferWallStartup"));
+    Step(0.02);
+    EXPECT_EQ(Skarrow_OfferWallManager_get_Service(nullptr), service) << "one service";
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
+}
 
-// The offer wall's screen with its list view, its two row prefabs and its empty-state object.
+using CellList = System_Collections_Generic_List_1_Skarrow_ListCell_t;
+using CellListOps = qorv::corlib::ListOps<CellList, Skarrow_ListCell_t*>;
+
+// The offer wall's screen with its table view (a 200 x 300 clipping panel with the table's scroll
+// view), its two row prefabs (a 180 x 30 header, 180 x 40 offer rows) and its empty-state object.
 class OfferWallScreenTest : public OfferWall
 {
 protected:
@@ -302,23 +326,41 @@ protected:
         OfferWall::SetUp();
         GameObject* go = MakeWithPanel("OfferWallScreen");
         m_Screen = AddScript<Skarrow_OfferWallScreen_t>(go, GameClass("OfferWallScreen"));
-        m_Screen->listView = AddScript<Skarrow_RecyclingListView_t>(Make("List", go), GameClass("RecyclingListView"));
+        GameObject* table = Make("List", go);
+        auto* panel = AddScript<Skarrow_UIPanel_t>(table, GameClass("UIPanel"));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 200, 300), nullptr);
+        auto* scroll = AddScript<Skarrow_UIScrollView_t>(table, GameClass("TableScrollView"));
+        scroll->releaseMotion = Skarrow_UIScrollView_ReleaseMotion_None;
+        m_Screen->listView = AddScript<Skarrow_TableView_t>(table, GameClass("TableView"));
         m_Screen->emptyStateObject = Managed<VexelEngine_GameObject_t>(Make("Empty", go));
         GameObject* header = Make("HeaderRow", go);
         auto* headerView = AddScript<Skarrow_OfferHeaderView_t>(header, GameClass("OfferHeaderView"));
         headerView->label = AddScript<Skarrow_UILabel_t>(Make("Label", header), GameClass("UILabel"));
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(headerView->label), 180, 30, nullptr);
         headerView->secondElement = Managed<VexelEngine_Transform_t>(Make("Badge", header)->GetTransform());
         VexelEngine_Transform_set_localPosition(headerView->secondElement, Vector3f(20.0f, 5.0f, 0.0f), nullptr);
         header->SetActive(false);
         GameObject* row = Make("OfferRow", go);
         AddScript<Skarrow_OfferRowView_t>(row, GameClass("OfferRowView"));
+        Skarrow_UIWidget_SetDimensions(AddScript<Skarrow_UIWidget_t>(Make("Back", row), TestClass("ProbeWidget")), 180, 40,
+                                       nullptr);
         row->SetActive(false);
         m_Screen->headerItemPrefab = Managed<VexelEngine_GameObject_t>(header);
         m_Screen->offerItemPrefab = Managed<VexelEngine_GameObject_t>(row);
         Skarrow_OfferWallScreen_Setup(m_Screen, nullptr);
     }
-    ViewList* Views() { return m_Screen->listView->views; }
-    VexelEngine_Component_t* View(int32_t index) { return ViewListOps::Get(Views(), index); }
+    // The table view's visible cells in list order.
+    CellList* Cells() { return Skarrow_TableView_GetVisibleCells(m_Screen->listView, nullptr); }
+    int32_t CellCount() { return Cells() != nullptr ? CellListOps::Count(Cells()) : 0; }
+    Skarrow_ListCell_t* Cell(int32_t index) { return CellListOps::Get(Cells(), index); }
+    // The row view a visible cell holds.
+    template <class V> V* ViewAt(int32_t index, const char* className)
+    {
+        return qorv::codegen::IsInst<V>(reinterpret_cast<QorvObject*>(Cell(index)->content), GameClass(className));
+    }
+    Skarrow_OfferHeaderView_t* Header(int32_t index) { return ViewAt<Skarrow_OfferHeaderView_t>(index, "OfferHeaderView"); }
+    Skarrow_OfferRowView_t* Row(int32_t index) { return ViewAt<Skarrow_OfferRowView_t>(index, "OfferRowView"); }
     bool EmptyShown() { return VexelEngine_GameObject_get_activeSelf_Wrapper(m_Screen->emptyStateObject, nullptr); }
     // The visit events sent, as their parameter texts.
     std::vector<std::string> Visits()
@@ -333,17 +375,20 @@ protected:
     Skarrow_OfferWallScreen_t* m_Screen = nullptr;
 };
 
-// Without offers the list holds the header row only (text 118 in the colour 0, 74, 128, its second
-// element 150 units to the left, once however often the view is bound again) and the empty state shows; offers become rows under it, each
-// bound with its position from the end and state 2; an empty report shows the empty state and
-// keeps the rows.
+// Without offers the table holds the header row only (text 118 in the colour 0, 74, 128, its
+// second element 150 units to the left once when its cell is made, however often the cell is
+// filled again) and the empty state shows; offers become rows under it, each bound with its
+// position from the end (item count minus row) and state 2; an empty report shows the empty state
+// and keeps the rows.
 TEST_F(OfferWallScreenTest, TheHeaderRowTheOffersAndTheEmptyState)
 {
     Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
-    ASSERT_NE(Views(), nullptr);
-    ASSERT_EQ(ViewListOps::Count(Views()), 1);
-    auto* header = reinterpret_cast<Skarrow_OfferHeaderView_t*>(View(0));
-    ASSERT_EQ(qorv::codegen::IsInst<Skarrow_OfferHeaderView_t>(View(0), GameClass("OfferHeaderView")), header);
+    EXPECT_EQ(Skarrow_TableView_GetDataSource(m_Screen->listView, nullptr),
+              reinterpret_cast<Skarrow_TableViewDataSource_t*>(m_Screen->adapter));
+    ASSERT_EQ(CellCount(), 1);
+    EXPECT_EQ(Cell(0)->kind, 0);
+    Skarrow_OfferHeaderView_t* header = Header(0);
+    ASSERT_NE(header, nullptr);
     EXPECT_EQ(LabelText(header->label), Utf8(Skarrow_Strings_Get(118, nullptr)));
     const ColorRGBAf colour = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), nullptr);
     EXPECT_NEAR(colour.r, 0.0f, 1e-4f);
@@ -351,28 +396,79 @@ TEST_F(OfferWallScreenTest, TheHeaderRowTheOffersAndTheEmptyState)
     EXPECT_NEAR(colour.b, 128.0f / 255.0f, 1e-3f);
     EXPECT_NEAR(VexelEngine_Transform_get_localPosition(header->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f);
     EXPECT_TRUE(EmptyShown());
-    Skarrow_OfferWallScreen_Refresh(m_Screen, nullptr);
-    EXPECT_EQ(static_cast<void*>(View(0)), static_cast<void*>(header)) << "the header view is bound again";
-    EXPECT_NEAR(VexelEngine_Transform_get_localPosition(header->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f)
-        << "moved once, not once per binding";
+    // The table also made a cell to measure the row; refreshes fill the kept header cells again.
+    const int32_t made = Skarrow_TableView_get_CellCount(m_Screen->listView, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Skarrow_OfferWallScreen_Refresh(m_Screen, nullptr);
+        ASSERT_EQ(CellCount(), 1);
+        EXPECT_EQ(Skarrow_TableView_get_CellCount(m_Screen->listView, nullptr), made) << "no new cell";
+        EXPECT_EQ(Cell(0)->kind, 0);
+        Skarrow_OfferHeaderView_t* shown = Header(0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(LabelText(shown->label), Utf8(Skarrow_Strings_Get(118, nullptr)));
+        EXPECT_NEAR(VexelEngine_Transform_get_localPosition(shown->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f)
+            << "moved once, not once per filling";
+    }
+    EXPECT_NEAR(VexelEngine_Transform_get_localPosition(header->secondElement, nullptr).x, 20.0f - 150.0f, 1e-4f);
 
     Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"100", "250"}), 0, nullptr);
-    ASSERT_EQ(ViewListOps::Count(Views()), 3);
+    ASSERT_EQ(CellCount(), 3);
     EXPECT_FALSE(EmptyShown());
+    EXPECT_EQ(Cell(0)->kind, 0);
     for (int32_t i = 1; i < 3; ++i)
     {
-        auto* row = qorv::codegen::IsInst<Skarrow_OfferRowView_t>(View(i), GameClass("OfferRowView"));
+        Skarrow_OfferRowView_t* row = Row(i);
         ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(Cell(i)->kind, 1);
+        EXPECT_EQ(Cell(i)->index, i);
         EXPECT_EQ(row->position, 3 - i);
         EXPECT_EQ(row->state, 2);
         EXPECT_TRUE(row->flag);
     }
-    EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(reinterpret_cast<Skarrow_OfferRowView_t*>(View(1))->offer, nullptr)),
-              "100");
+    EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(Row(1)->offer, nullptr)), "100");
+    EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(Row(2)->offer, nullptr)), "250");
+    EXPECT_LT(Cell(1)->position.y, Cell(0)->position.y) << "the rows run down under the header";
 
     Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({}), 0, nullptr);
     EXPECT_TRUE(EmptyShown());
-    EXPECT_EQ(ViewListOps::Count(Views()), 3) << "the rows stay on screen";
+    EXPECT_EQ(CellCount(), 3) << "the rows stay on screen";
+    Skarrow_OfferWallScreen_Hide(m_Screen, nullptr);
+    EXPECT_FALSE(m_Log.Contains("TableView")) << "every row had its cell";
+}
+
+// More offers than the view holds: only the rows in view have cells, filled with their own offers
+// and positions; a refresh with fewer offers fills the kept cells again, and no offer row takes
+// the header's cell.
+TEST_F(OfferWallScreenTest, OnlyTheRowsInViewHaveCellsFilledForTheirRows)
+{
+    std::vector<std::string> amounts;
+    for (int32_t i = 0; i < 12; ++i)
+        amounts.push_back(std::to_string(100 + i));
+    OfferList* many = Offers({});
+    for (const std::string& amount : amounts)
+        OfferListOps::Add(many, Offer(amount.c_str()));
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), many, 0, nullptr);
+    Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
+    const int32_t shown = CellCount();
+    EXPECT_GT(shown, 2);
+    EXPECT_LT(shown, 13) << "cells only for the rows in view";
+    ASSERT_NE(Header(0), nullptr);
+    for (int32_t i = 1; i < shown; ++i)
+    {
+        ASSERT_NE(Row(i), nullptr) << i;
+        EXPECT_EQ(Row(i)->position, 13 - i);
+        EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(Row(i)->offer, nullptr)), amounts[i - 1]);
+    }
+    const int32_t kept = Skarrow_TableView_get_CellCount(m_Screen->listView, nullptr);
+
+    Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"7"}), 0, nullptr);
+    ASSERT_EQ(CellCount(), 2);
+    ASSERT_NE(Header(0), nullptr);
+    ASSERT_NE(Row(1), nullptr);
+    EXPECT_EQ(Row(1)->position, 1);
+    EXPECT_EQ(Utf8(Skarrow_TapjoyOffer_get_TextC(Row(1)->offer, nullptr)), "7");
+    EXPECT_EQ(Skarrow_TableView_get_CellCount(m_Screen->listView, nullptr), kept) << "the cells are kept for reuse";
     Skarrow_OfferWallScreen_Hide(m_Screen, nullptr);
 }
 
@@ -382,7 +478,7 @@ TEST_F(OfferWallScreenTest, AVisitReportsItsClicksAndTheNextStartsAtZero)
 {
     Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"100"}), 0, nullptr);
     Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
-    auto* row = qorv::codegen::IsInst<Skarrow_OfferRowView_t>(View(1), GameClass("OfferRowView"));
+    Skarrow_OfferRowView_t* row = Row(1);
     ASSERT_NE(row, nullptr);
     for (int32_t i = 0; i < 3; ++i)
         Skarrow_OfferRowView_OnClick(row, nullptr);
@@ -393,9 +489,9 @@ TEST_F(OfferWallScreenTest, AVisitReportsItsClicksAndTheNextStartsAtZero)
     EXPECT_NE(Visits()[0].find(R"("offers_at_open":"1")"), std::string::npos) << Visits()[0];
     EXPECT_NE(Visits()[0].find(R"("offers_now":"2")"), std::string::npos) << Visits()[0];
 
-    const int32_t rowsBefore = ViewListOps::Count(Views());
+    const int32_t rowsBefore = CellCount();
     Skarrow_OfferWallManager_OnOffersReceived(Manager(), Offers({"1", "2", "3"}), 0, nullptr);
-    EXPECT_EQ(ViewListOps::Count(Views()), rowsBefore) << "hidden, the screen does not refresh";
+    EXPECT_EQ(CellCount(), rowsBefore) << "hidden, the screen does not refresh";
 
     AnalyticsBridgeRecord::Clear();
     Skarrow_OfferWallScreen_Show(m_Screen, nullptr);
