@@ -47,6 +47,7 @@ TEST_F(LocalizedTexts, TheEnglishFixtureReadsAsWritten)
         {Skarrow_TextId_Sound, "Sound effects"},                     // the later duplicate
         {Skarrow_TextId_Keys, "Keys"},                               // the key trimmed too
         {Skarrow_TextId_Music, "Music runs to the end"},             // the last value
+        {11, "Dialog OK"},                                          // a number with no member
     };
     LogCapture log;
     for (const Case& c : cases)
@@ -62,12 +63,12 @@ TEST_F(LocalizedTexts, AMissingMemberLogsOnEveryRequest)
 {
     Get(Skarrow_TextId_Ok);
     LogCapture log;
-    EXPECT_TRUE(IsNone(Skarrow_TextId_Play));
-    EXPECT_TRUE(IsNone(Skarrow_TextId_Play));
+    EXPECT_TRUE(IsNone(Skarrow_TextId_Score));
+    EXPECT_TRUE(IsNone(Skarrow_TextId_Score));
     EXPECT_TRUE(IsNone(777)); // no member: the decimal digits are the key
     ASSERT_EQ(log.Messages().size(), 3u);
-    EXPECT_EQ(FirstLine(log.Messages()[0].message), "Strings: no text for Play");
-    EXPECT_EQ(FirstLine(log.Messages()[1].message), "Strings: no text for Play");
+    EXPECT_EQ(FirstLine(log.Messages()[0].message), "Strings: no text for Score");
+    EXPECT_EQ(FirstLine(log.Messages()[1].message), "Strings: no text for Score");
     EXPECT_EQ(FirstLine(log.Messages()[2].message), "Strings: no text for 777");
     EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
     EXPECT_EQ(log.Messages()[0].instanceID, 0);
