@@ -139,7 +139,7 @@ TEST_F(ShowcaseScreenTest, ShownTwiceItMakesTheModelsOnceAndPutsThemBackAtTheirP
     EXPECT_TRUE(Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->ShowcaseSeen);
     EXPECT_EQ("Showcase", Utf8(Skarrow_UILabel_get_text(m_Screen->label1011, nullptr)));
     EXPECT_EQ("Come back soon", Utf8(Skarrow_UILabel_get_text(m_Screen->label1017, nullptr)));
-    EXPECT_EQ("Notifications", Utf8(Skarrow_UILabel_get_text(m_Screen->label11, nullptr)));
+    EXPECT_EQ("OK", Utf8(Skarrow_UILabel_get_text(m_Screen->label11, nullptr)));
     EXPECT_EQ(m_Manager, m_Screen->uiManager);
     VexelEngine_GameObject_t* models[3] = {m_Screen->modelA, m_Screen->modelB, m_Screen->modelC};
     const Vector3f positions[3] = {Vector3f(-92.0f, 3.5f, -30.0f), Vector3f(-57.0f, 6.0f, 0.0f), Vector3f(-126.0f, 7.0f, 0.0f)};
