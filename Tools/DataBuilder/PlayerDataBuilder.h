@@ -488,8 +488,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // "DistantScenery" and "EnvironmentTransitionSpawner" the game's classes of those names, which
 // dress the far world from the current theme.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
-// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
-// "Body" under the player (children without colliders, scaled to the box and the controller), a
+// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground (a
+// child without a collider, scaled to the box) and the player's body kGameSceneCharacterBody, a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
 // sky-blue clear (the camera sees 1500 ahead); the coin is a yellow disc; the generated theme lies
 // in the scene with its manager (DataBuilderObjects::AddSceneTheme). With `characterModel` the player also carries the game's Skarrow.CharacterModel,

@@ -112,8 +112,9 @@ protected:
     }
     static std::string ShaderName(::Renderer* renderer)
     {
-        Material* material = renderer != nullptr && renderer->GetMaterialCount() > 0 ? renderer->GetMaterial(0)
-                                                                                     : nullptr;
+        Material* material = nullptr;
+        if (renderer != nullptr && renderer->GetMaterialCount() > 0)
+            material = renderer->GetMaterial(0);
         return material != nullptr && material->GetShader() != nullptr ? material->GetShader()->GetName()
                                                                         : "(no shader)";
     }
