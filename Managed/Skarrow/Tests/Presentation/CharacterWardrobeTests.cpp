@@ -4,6 +4,7 @@
 // profile's character on its body at start.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
@@ -25,6 +26,8 @@
 #include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Resources.h"
@@ -172,5 +175,41 @@ TEST_F(CharacterWardrobe, EachCharacterShowsItsModelAndOutfitOnTheBuiltBody)
     }
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u);
+}
+// The running character's rig (on the object of the game's Character) shows the profile's
+// selected character once it has built its body, and the scene's hoverboard then rides on the
+// board anchor of that body; another selection shows its own character.
+TEST_F(CharacterWardrobe, TheRunningCharactersRigShowsTheSelectedCharacterAtStart)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t selected = Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
+    for (int32_t character = 0; character < int32_t(std::size(kCharacterWardrobe)); ++character)
+    {
+        const CharacterWardrobeEntry& entry = kCharacterWardrobe[character];
+        SCOPED_TRACE(entry.modelResource);
+        Skarrow_PlayerProfile_set_SelectedCharacter(profile, character, nullptr);
+        GameObject* prefab = MakeBodyPrefab();
+        GameObject* powerups = CreateGameObject("Powerups", "Transform", nullptr);
+        AddScript<QorvObject>(*powerups, "HoverboardBoards");
+        auto* hoverboard = AddScript<Skarrow_Hoverboard_t>(*powerups, "Hoverboard");
+        GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        AddScript<QorvObject>(*player, "Character");
+        auto* rig = AddScript<Skarrow_CharacterRig_t>(*player, "CharacterRig");
+        rig->bodyPrefab = ManagedOf<VexelEngine_GameObject_t>(prefab);
+        RunFrames(2);
+        ASSERT_NE(rig->currentModel, nullptr);
+        const std::string key = std::string(entry.modelResource).substr(std::string("charactermodels/").size());
+        EXPECT_STREQ(static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(rig->currentModel)))
+                         ->GetGameObject()
+                         .GetName(),
+                     key.c_str());
+        EXPECT_EQ(MainTextureName(BuiltRenderer(rig, "Torso")).rfind(entry.skinTexture, 0), 0u);
+        ASSERT_NE(Skarrow_CharacterRig_GetBoardAnchorObject(rig, nullptr), nullptr);
+        EXPECT_EQ(hoverboard->boardRoot, Skarrow_CharacterRig_GetBoardAnchorObject(rig, nullptr));
+        DestroyObjectImmediate(player);
+        DestroyObjectImmediate(powerups);
+        DestroyObjectImmediate(prefab);
+    }
+    Skarrow_PlayerProfile_set_SelectedCharacter(profile, selected, nullptr);
 }
 } // namespace CharacterWardrobeTesting
