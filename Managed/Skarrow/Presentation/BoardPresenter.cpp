@@ -1,17 +1,28 @@
 // Skarrow.BoardPresenter and BoardEffectRun (BoardPresenter.decl).
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BoardEffectRun.h"
 #include "Skarrow/BoardPresenter.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Quaternion.h"
 #include "VexelEngine/WaitForSeconds.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/BoardPresenter.usages.h"
 
+using qorv::codegen::ArrayElement;
+using qorv::codegen::ArrayLength;
 using qorv::codegen::NullCheck;
+using SkarrowUI::Alive;
 
 extern "C" void Skarrow_BoardPresenter_ctor(Skarrow_BoardPresenter_t* self, const QorvMethod*)
 {
@@ -128,4 +139,44 @@ extern "C" void Skarrow_BoardEffectRun_Reset(Skarrow_BoardEffectRun_t* self, con
 extern "C" void Skarrow_BoardEffectRun_Dispose(Skarrow_BoardEffectRun_t* self, const QorvMethod*)
 {
     NullCheck(self)->state = 2;
+}
+
+// --- The board models and the preview ------------------------------------------------------------------
+
+extern "C" VexelEngine_GameObject_t* Skarrow_BoardPresenter_InstantiateModel(Skarrow_BoardPresenter_t* self,
+                                                                             int32_t board, int32_t,
+                                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardPresenter_InstantiateModel);
+    NullCheck(self);
+    VexelEngine_GameObject_t* prefab = nullptr;
+    const int32_t count = self->boards != nullptr && self->models != nullptr
+                              ? std::min(ArrayLength(self->boards), ArrayLength(self->models))
+                              : 0;
+    for (int32_t i = 0; i < count && prefab == nullptr; ++i)
+        if (ArrayElement<int32_t>(self->boards, i) == board)
+            prefab = ArrayElement<VexelEngine_GameObject_t*>(self->models, i);
+    if (!Alive(prefab))
+    {
+        const std::string text = "BoardPresenter: no model for board " + std::to_string(board);
+        GAME_LOG_ERROR(qorv::codegen::NewString(text.c_str()), nullptr);
+        return nullptr;
+    }
+    return reinterpret_cast<VexelEngine_GameObject_t*>(
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr));
+}
+
+extern "C" Quaternionf Skarrow_BoardPresenter_GetBaseRotation(Skarrow_BoardPresenter_t* self, int32_t,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardPresenter_GetBaseRotation);
+    return VexelEngine_Quaternion_Euler_VexelEngine_Vector3(NullCheck(self)->baseEuler, nullptr);
+}
+
+extern "C" void Skarrow_BoardPresenter_ShowBoard(Skarrow_BoardPresenter_t* self, int32_t board, int32_t value,
+                                                 const QorvMethod*)
+{
+    NullCheck(self)->shownBoard = board;
+    self->shownValue = value;
+    ++self->showCount;
 }
