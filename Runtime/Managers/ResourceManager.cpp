@@ -147,10 +147,9 @@ Object* LoadResourceOfType(const char* path, const RTTI& type)
     const ResourceManager::Range range = manager->GetPathRange(forward.c_str());
     for (const ResourceManager::ContainerEntry* entry = range.first; entry != range.second; ++entry)
     {
-        // Copied: preloading may load objects, but the container itself does not change.
+        // Copied: preloading may load objects, but the container itself does not change. The
+        // dependencies come first, so the entry's script components read with their classes known.
         const PPtr<Object> pointer = entry->second;
-        if (pointer.Dereference() == nullptr)
-            continue;
         manager->PreloadDependencies(pointer.GetInstanceID());
         Object* object = pointer.Dereference();
         if (object != nullptr && object->IsDerivedFrom(type))

@@ -164,6 +164,12 @@ bool AddRewardRevealPopup(FileObjects& objects, const char* name, int64_t rootPa
 // the placeholder sounds given (objects of the open "sharedassets0.assets"). Nothing without
 // sounds or without the game's classes. False (logged) on failure.
 bool AddGameSceneAudio(const std::vector<AudioClip*>& clips, FileObjects& objects, int64_t& pathID);
+// The character's sounds (GameSceneAudio.cpp): the root kGameSceneSounds with the game's SoundPlayer,
+// and on the player the game's CharacterSounds over the placeholder sounds given (the coin tone for
+// lane changes, jetpack stacks, boosters and rides, the crash burst for stumbles). Nothing without
+// sounds or without the game's classes. False (logged) on failure.
+bool AddGameSceneCharacterSounds(GameObject& player, const std::vector<AudioClip*>& clips, FileObjects& objects,
+                                 int64_t& pathID);
 
 
 // The generated theme (ThemePrefabs.cpp) in a scene: its scripts from `firstScriptPathID`, its
@@ -181,7 +187,7 @@ bool AddSceneTheme(FileObjects& objects, int64_t firstScriptPathID, int64_t firs
 // kTrackContentMaterialPathID, none without the lit shader); MakeSharedPrefabs the side road's
 // vehicle, the placeholders' prop and the three coin rows (from kTrackContentPrefabPathID);
 // AddChunkContent a chunk's coin-row placeholders, obstacle variants, prop placeholder, vehicle spawner and, on a chunk of six blocks, its
-// moving obstacle, from `firstPathID` on, listing the chunk's selectors in its ownSelectors. Every
+// moving obstacle, on a chunk of two blocks a track hint trigger and on one of four a camera bump trigger, from `firstPathID` on, listing the chunk's selectors in its ownSelectors. Every
 // script a chunk names lies at a lower path id than the chunk's own component. False (logged) on
 // failure.
 struct TrackContentMaker
@@ -192,7 +198,8 @@ struct TrackContentMaker
     static constexpr const char* kScriptClasses[] = {
         "TrackObject",      "RandomListSelector", "SinglePrefabSource",  "PlaceholderContainer",
         "SelectablePlaceholder", "CoinCurve",     "CurvePath",           "CurveControlPoint",
-        "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource"};
+        "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource",
+        "CameraBumpTrigger",     "TrackHintTrigger"};
     enum Script : size_t
     {
         kTrackObjectScript,
@@ -207,6 +214,8 @@ struct TrackContentMaker
         kSimpleVehicleScript,
         kMovingObstacleScript,
         kWeightedSourceScript,
+        kCameraBumpScript,
+        kTrackHintScript,
         kScriptCount
     };
     // The content's colours: barriers (orange), the side vehicle (blue), the prop (purple) and the

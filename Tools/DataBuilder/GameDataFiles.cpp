@@ -67,8 +67,9 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
     {kScreensScenePrefabs[7].pathID, kScreensScenePrefabs[7].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"},
-    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath}};
-static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 2);
+    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath},
+    {kMissionsScreenPrefab.pathID, kMissionsScreenPrefab.resourcePath}};
+static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 3);
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) ==

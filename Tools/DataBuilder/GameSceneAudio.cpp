@@ -1,9 +1,11 @@
 // The game scene's audio manager (AddGameSceneAudio, DataBuilderObjects.h): the root "GameAudio"
 // with its music source (the placeholder "Music", looping, not playing on awake) and the game's
 // GameAudioManager, whose loop A is the placeholder engine hum and whose jingles are the coin tone
-// (1 to 4) and the crash burst (5). The clips are those of "sharedassets0.assets".
+// (1 to 4) and the crash burst (5); the root "Sounds" with the game's SoundPlayer and the player's
+// CharacterSounds over the same clips. The clips are those of "sharedassets0.assets".
 #include <cstring>
 #include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/CilManager.h"
@@ -73,4 +75,75 @@ bool DataBuilderObjects::AddGameSceneAudio(const std::vector<AudioClip*>& clips,
     for (const char* jingle : {"jingle1Clip", "jingle2Clip", "jingle3Clip", "jingle4Clip"})
         ok = ok && SetObjectField(manager, jingle, coin);
     return ok;
+}
+
+namespace
+{
+// A sound definition of the clip at full volume and pitch; null (logged) when it cannot be made.
+QorvObject* SceneSound(QorvClass* definitionClass, AudioClip* clip)
+{
+    QorvObject* definition = Construct(definitionClass);
+    if (definition == nullptr || !SetObjectField(definition, "clip", SceneAudioManaged(clip)))
+    {
+        Fail("the game scene cannot make a sound definition");
+        return nullptr;
+    }
+    return definition;
+}
+
+QorvObject* SceneSoundArray(QorvClass* definitionClass, AudioClip* clip, int32_t count)
+{
+    QorvArray* array = qorv::codegen::NewArray(definitionClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QorvObject* sound = SceneSound(definitionClass, clip);
+        if (sound == nullptr)
+            return nullptr;
+        qorv::codegen::ArrayElement<QorvObject*>(array, i) = sound;
+    }
+    return reinterpret_cast<QorvObject*>(array);
+}
+
+QorvObject* SceneUnwokenScript(GameObject& host, QorvClass* klass, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
+    return script != nullptr ? AddUnwokenScriptComponent(host, *script, objects, pathID++) : nullptr;
+}
+} // namespace
+
+bool DataBuilderObjects::AddGameSceneCharacterSounds(GameObject& player, const std::vector<AudioClip*>& clips,
+                                                     FileObjects& objects, int64_t& pathID)
+{
+    if (clips.empty() || GetCilManagerPtr() == nullptr)
+        return true;
+    QorvClass* playerClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "SoundPlayer");
+    QorvClass* soundsClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterSounds");
+    QorvClass* definitionClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "SoundDefinition");
+    if (playerClass == nullptr || soundsClass == nullptr || definitionClass == nullptr)
+        return true;
+    GameObject* host = AddGameObject(kGameSceneSounds, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (host == nullptr || SceneUnwokenScript(*host, playerClass, objects, pathID) == nullptr)
+    {
+        Fail("the game scene cannot hold a SoundPlayer");
+        return false;
+    }
+    QorvObject* sounds = SceneUnwokenScript(player, soundsClass, objects, pathID);
+    if (sounds == nullptr)
+    {
+        Fail("the game scene's player cannot hold CharacterSounds");
+        return false;
+    }
+    AudioClip* coin = SceneAudioClip(clips, "Coin");
+    AudioClip* crash = SceneAudioClip(clips, "Crash");
+    bool ok = true;
+    for (const char* field : {"plainSound", "boardPowerSound", "boardSound", "boardSoundAlt", "keyedSound0",
+                              "keyedSound1", "keyedSound2", "rideStartSound", "rideEndSound", "plainSoundAlt",
+                              "boardPowerSoundAlt"})
+        ok = ok && SetObjectField(sounds, field, SceneSound(definitionClass, coin));
+    // The stumble sources 0 to 2 and the booster counts 1 to 3.
+    return ok && SetObjectField(sounds, "zeroBasedSounds", SceneSoundArray(definitionClass, crash, 3)) &&
+           SetObjectField(sounds, "oneBasedSounds", SceneSoundArray(definitionClass, coin, 3));
 }

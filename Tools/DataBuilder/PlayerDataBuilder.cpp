@@ -1220,6 +1220,16 @@ bool AddRunTrace(GameObject& session, bool automatedRun, FileObjects& objects, i
                           reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord)));
 }
 
+// The hint the track's hint triggers play, inactive below the main camera until one does.
+bool AddGameSceneTrackHint(GameObject& camera, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* hint = AddGameObject(kGameSceneTrackHint, &camera, Vector3f(0, 0, 20), objects, pathID);
+    if (hint == nullptr)
+        return false;
+    hint->SetActive(false);
+    return true;
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, const std::vector<AudioClip*>& sounds,
                    FileObjects& objects)
 {
@@ -1243,6 +1253,8 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
     // The game's main camera (Camera.main): the theme manager gives it the theme's sky, the moving
     // obstacles' sound manager steps them by it.
     camera->SetTag(TagManager::kMainCamera);
+    // The character's colliders carry the tag the track's triggers look for.
+    player->SetTag(TagManager::kPlayer);
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
@@ -1287,6 +1299,8 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddGameSceneScreens(*camera, objects, pathID) &&
            AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&
            AddGameSceneAudio(sounds, objects, pathID) &&
+           AddGameSceneCharacterSounds(*player, sounds, objects, pathID) &&
+           AddGameSceneTrackHint(*camera, objects, pathID) &&
            // The word hunt fetches the daily word at start; a build without a word service notes
            // that once in the log and asks nothing.
            AddSceneScript(*session, "WordHunt", objects, pathID);

@@ -532,6 +532,11 @@ constexpr const char* kGameSceneScreenController = "Screen Controller";
 // Skarrow.GameAudioManager over the placeholder sounds of "sharedassets0.assets"
 // (DataBuilderObjects::AddGameSceneAudio), where the builder runs the audio module.
 constexpr const char* kGameSceneAudio = "GameAudio";
+// The game scene's sound player (DataBuilderObjects::AddGameSceneCharacterSounds).
+constexpr const char* kGameSceneSounds = "Sounds";
+// The track hint below the main camera that the chunks' hint triggers play: an inactive object of
+// this name without drawings.
+constexpr const char* kGameSceneTrackHint = "TrackHint";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
 // The screen controller's request popups in the game scene and the screens scene.
 constexpr int32_t kRequestPopupCount = 15;
@@ -636,10 +641,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
 // and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
-// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup, its path id
-// above those of the prefabs it instantiates), "GameScreen" (the screen of a run, which the run
-// trace shows as it starts the run) and "PauseScreen" (shown on a return to the foreground during
-// a run) are the game scene's.
+// Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
+// "GameScreen" (the screen of a run, which the run trace shows as it starts the run) and
+// "PauseScreen" (shown on a return to the foreground during a run) are the game scene's.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -655,13 +659,18 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
                                                        {500, "RunEnd", "ui/screens/runend", false},
-                                                       {9000, "RewardPopup", "ui/popups/rewardpopup", true},
+                                                       {600, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};
 // The game scene's continue popup (the end of a crashed run offers it): a root "ContinuePopup" with
 // the game's Skarrow.ContinuePopup, its countdown bar "Bar" (Skarrow.ContinueCountdownBar) and its
 // price "Price" (Skarrow.ContinuePriceLabel), listed with the screen prefabs.
 constexpr ScreensScenePrefab kContinuePopupPrefab = {900, "ContinuePopup", "ui/popups/continuepopup", true};
+// The game's pause and missions screens with the screen trace's log (Skarrow.PauseScreenTrace on the
+// "PauseScreen" of kScreensScenePrefabs in place of the plain trace, Skarrow.MissionsScreenTrace on
+// the missions screen below), their script assets at kGameScreenScriptsPathID and the one after.
+constexpr ScreensScenePrefab kMissionsScreenPrefab = {1300, "MissionsScreen", "ui/screens/missionsscreen", false};
+constexpr int64_t kGameScreenScriptsPathID = 1390;
 struct ScreensSceneButton
 {
     const char* name;

@@ -26,8 +26,8 @@ using namespace DataBuilderObjects;
 
 namespace
 {
-// Where the popup's parts, its prefabs and their script assets lie in the prefab file: far above
-// the other prefabs' path ids.
+// Where the popup's prefabs and their script assets lie in the prefab file: far above the other
+// prefabs' path ids (the popup's root and its parts lie at the popup's own path id and after it).
 constexpr int64_t kRewardScriptPathID = 5000;
 constexpr int64_t kRewardPartsPathID = 5100;
 
@@ -217,9 +217,9 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
         return false;
     }
     RewardPopupMaker make(objects);
-    // The prefabs the screen instantiates first, below the popup's path id: a resource's
-    // dependencies load in path id order, and the popup's references to other objects of its file
-    // find those loaded before it.
+    // The prefabs the screen instantiates, roots of their own: the popup's fields refer to them
+    // wherever they lie in the file (a reference to an object its load has not read is loaded when
+    // the popup's screen wakes).
     GameObject* smallBox = make.Box("Small Box");
     GameObject* largeBox = make.Box("Large Box");
     GameObject* goalModel = make.Node("Goal Model", nullptr);
@@ -252,15 +252,12 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
     GameObject* goalParticles = make.Particles("Goal Particles");
     if (!make.ok)
         return false;
-    if (make.pathID > rootPathID)
-    {
-        Fail("the reward popup's prefabs reach past the popup's path id");
-        return false;
-    }
 
     // The popup's root with its screen and parts, at the popup's own path id (the resource names
     // it) and after it.
     make.pathID = rootPathID;
+    const size_t objectsBefore = objects.size();
+    const size_t scriptsBefore = make.scripts.size();
     GameObject* root = make.Node(name, nullptr);
     QorvObject* screen = make.Script(root, "RewardRevealScreen");
     if (screen == nullptr)
@@ -330,6 +327,14 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
     make.SetObject(screen, "cardPrefab", card);
     make.SetObject(screen, "particlesPrefab", boxParticles);
     make.SetObject(screen, "goalParticlesPrefab", goalParticles);
+    // Every id of the root's run was free: a run that reached the next screen or the prefabs
+    // would have replaced their objects.
+    const size_t added = objects.size() - objectsBefore;
+    if (make.ok && added != size_t(make.pathID - rootPathID) + (make.scripts.size() - scriptsBefore))
+    {
+        Fail("the reward popup's parts reach the path ids of other objects of the file");
+        return false;
+    }
     if (!make.ok)
         Fail("the reward popup's parts cannot be made");
     return make.ok;

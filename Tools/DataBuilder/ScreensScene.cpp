@@ -134,6 +134,25 @@ bool AddRewardPopup(FileObjects& objects)
     return false;
 }
 
+// The game's own screens among the prefabs: the pause screen of kScreensScenePrefabs and the
+// missions screen, each the game's screen with the screen trace's log on its root.
+bool IsGameScreenPrefab(const ScreensScenePrefab& prefab)
+{
+    return std::string(prefab.name) == SkarrowScreenTexts::kPauseScreenName;
+}
+
+bool AddGameScreenPrefabs(FileObjects& objects)
+{
+    CilScript* pauseScript = ResolvedScript("PauseScreenTrace", objects, kGameScreenScriptsPathID);
+    CilScript* missionsScript = ResolvedScript("MissionsScreenTrace", objects, kGameScreenScriptsPathID + 1);
+    if (pauseScript == nullptr || missionsScript == nullptr)
+        return false;
+    for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
+        if (IsGameScreenPrefab(prefab) && AddScreenPrefab(prefab.name, *pauseScript, objects, prefab.pathID) == nullptr)
+            return false;
+    return AddScreenPrefab(kMissionsScreenPrefab.name, *missionsScript, objects, kMissionsScreenPrefab.pathID) != nullptr;
+}
+
 bool MakeScreenPrefabs(FileObjects& objects)
 {
     if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -178,7 +197,7 @@ bool MakeScreenPrefabs(FileObjects& objects)
         return false;
     for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
     {
-        if (IsRewardPopup(prefab))
+        if (IsRewardPopup(prefab) || IsGameScreenPrefab(prefab))
             continue;
         QorvObject* screen = AddScreenPrefab(prefab.name, *scripts.trace, objects, prefab.pathID);
         if (screen == nullptr)
@@ -204,7 +223,7 @@ bool MakeScreenPrefabs(FileObjects& objects)
                 return false;
         }
     }
-    return AddContinuePopup(objects) && AddRewardPopup(objects);
+    return AddContinuePopup(objects) && AddRewardPopup(objects) && AddGameScreenPrefabs(objects);
 }
 
 // The controller's screen, popup and top bar parents under its holder, set on the controller; the

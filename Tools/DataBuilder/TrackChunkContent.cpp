@@ -298,6 +298,21 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
             !SetFloat(trigger, "MinSpeed", kSideVehicleSpeed))
             return false;
     }
+    // A chunk of two blocks shows the track hint as the runner passes its middle; one of four bumps
+    // the camera where its second block begins. Both are triggers across the three lanes.
+    if (blocks == 2 || blocks == 4)
+    {
+        const bool hint = blocks == 2;
+        GameObject* holder = AddGameObject(hint ? "HintTrigger" : "CameraBumpTrigger", &root,
+                                           Vector3f(0, 0, 90.0f), objects, pathID);
+        BoxCollider* box = holder != nullptr ? Box(*holder, Vector3f(60, 12, 2), Vector3f(0, 6, 0)) : nullptr;
+        if (box == nullptr)
+            return false;
+        box->SetIsTrigger(true);
+        QorvObject* trigger = AddScript(*holder, hint ? kTrackHintScript : kCameraBumpScript);
+        if (trigger == nullptr || (hint ? !SetBool(trigger, "playHint", true) : !SetFloat(trigger, "bumpTime", 0.5f)))
+            return false;
+    }
     // The longest chunk's moving obstacle: a train-like long box driving at the runner in the right
     // lane; its collider covers the stretch where the two can meet.
     if (blocks >= 6)

@@ -480,6 +480,19 @@ extern "C" void Skarrow_SoundChannelRoutine_Reset(Skarrow_SoundChannelRoutine_t*
 }
 
 // State 0 before the start, 1 waiting for the clip's end, -1 ended.
+namespace
+{
+// A value of [min, max]. A range of one value is that value and draws nothing: the engine's random
+// generator is shared with the track's content, so a sound without variation leaves what the run
+// draws next as it was.
+float SoundDrawInRange(float min, float max)
+{
+    if (min == max)
+        return min;
+    return VexelEngine_Random_Range_Single_Single_Wrapper(min, max, nullptr);
+}
+} // namespace
+
 extern "C" bool Skarrow_SoundChannelRoutine_MoveNext(Skarrow_SoundChannelRoutine_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SoundChannelRoutine_MoveNext);
@@ -507,10 +520,8 @@ extern "C" bool Skarrow_SoundChannelRoutine_MoveNext(Skarrow_SoundChannelRoutine
     if (!SoundAlive(source))
         return false;
     VexelEngine_AudioSource_set_rolloffMode_Wrapper(source, self->rolloffMode, nullptr);
-    VexelEngine_AudioSource_set_volume_Wrapper(
-        source, VexelEngine_Random_Range_Single_Single_Wrapper(self->volumeMin, self->volumeMax, nullptr), nullptr);
-    VexelEngine_AudioSource_set_pitch_Wrapper(
-        source, VexelEngine_Random_Range_Single_Single_Wrapper(self->pitchMin, self->pitchMax, nullptr), nullptr);
+    VexelEngine_AudioSource_set_volume_Wrapper(source, SoundDrawInRange(self->volumeMin, self->volumeMax), nullptr);
+    VexelEngine_AudioSource_set_pitch_Wrapper(source, SoundDrawInRange(self->pitchMin, self->pitchMax), nullptr);
     VexelEngine_AudioSource_set_loop_Wrapper(source, self->loop, nullptr);
     channel->isFree = false;
     SoundPlaySource(source);

@@ -62,3 +62,18 @@ extern "C" void Skarrow_ProfileNeighbours_ResetVideoReward(const QorvMethod* met
     statics->serverTime = System_DateTime_t{};
     statics->LastVideoRewardDate = System_DateTime_t{};
 }
+
+extern "C" void Skarrow_ProfileNeighbours_ResetAnswers(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileNeighbours_ResetAnswers);
+    auto* statics = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    statics->RatingNeverAsk = false;
+    statics->RatingAnswerVersion = nullptr;
+    statics->ClaimedPeriodId = nullptr;
+    statics->PeriodId = nullptr;
+    statics->PeriodValue = 0;
+    statics->PeriodTier = 0;
+    statics->PeriodResult = 0;
+    statics->PeriodBonusCount = 0;
+    statics->PeriodPopupSeen = false;
+}

@@ -1,6 +1,7 @@
 // The follow camera's shake and field-of-view pulse, and the backdrop behaviour
 // (CameraEffects.decl, GameCamera.decl), on the rules of RunRules.h.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -51,6 +52,7 @@ void EffectsStartCoroutine(Skarrow_GameCamera_t* camera, void* routine)
 
 constexpr float kShakeDuration = 0.3f;
 constexpr float kShakeStrength = 100.0f;
+constexpr float kBumpPi = 3.14159265358979f;
 } // namespace
 
 // --- GameCamera: shake and pulse --------------------------------------------------------------------
@@ -74,6 +76,30 @@ extern "C" void Skarrow_GameCamera_SetShakeOffset(Skarrow_GameCamera_t* self, fl
 extern "C" void Skarrow_GameCamera_ResetShakeOffset(Skarrow_GameCamera_t* self, const QorvMethod*)
 {
     NullCheck(self)->shakeOffset = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+extern "C" void Skarrow_GameCamera_Bump(Skarrow_GameCamera_t* self, float duration, const QorvMethod*)
+{
+    NullCheck(self);
+    self->bumpElapsed = 0.0f;
+    // The comparison is false for a duration that is not a number, which clears the bump too.
+    self->bumpDuration = duration > 0.0f ? duration : 0.0f;
+}
+
+extern "C" void Skarrow_GameCamera_ClearBump(Skarrow_GameCamera_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    self->bumpDuration = 0.0f;
+    self->bumpElapsed = 0.0f;
+}
+
+extern "C" float Skarrow_GameCamera_BumpLift(Skarrow_GameCamera_t* self, float elapsed, const QorvMethod*)
+{
+    NullCheck(self);
+    const float duration = self->bumpDuration;
+    if (!(duration > 0.0f) || !(elapsed > 0.0f) || elapsed >= duration)
+        return 0.0f;
+    return self->bumpHeight * std::sin(kBumpPi * elapsed / duration);
 }
 
 extern "C" void Skarrow_GameCamera_PulseFieldOfView(Skarrow_GameCamera_t* self, float duration, float factor,

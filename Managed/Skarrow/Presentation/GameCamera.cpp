@@ -88,6 +88,7 @@ extern "C" void Skarrow_GameCamera_ctor(Skarrow_GameCamera_t* self, const QorvMe
     self->dipLookFactor = runrules::kDipLookFactor;
     self->lateralFollow = runrules::kLateralFollow;
     self->moveFactor = 1.0f;
+    self->bumpHeight = 3.0f;
 }
 
 extern "C" Skarrow_GameCamera_t* Skarrow_GameCamera_get_Instance(const QorvMethod*)
@@ -528,6 +529,18 @@ extern "C" void Skarrow_GameCamera_LateUpdate(Skarrow_GameCamera_t* self, const 
     if (self->shakeOffset.x != 0.0f || self->shakeOffset.y != 0.0f || self->shakeOffset.z != 0.0f)
         VexelEngine_Transform_set_position(
             transform, VexelEngine_Transform_get_position(transform, nullptr) + self->shakeOffset, nullptr);
+    if (self->bumpDuration > 0.0f)
+    {
+        self->bumpElapsed += delta;
+        const float lift = Skarrow_GameCamera_BumpLift(self, self->bumpElapsed, nullptr);
+        if (self->bumpElapsed >= self->bumpDuration)
+            Skarrow_GameCamera_ClearBump(self, nullptr);
+        else
+            VexelEngine_Transform_set_position(transform,
+                                               VexelEngine_Transform_get_position(transform, nullptr) +
+                                                   VexelEngine_Transform_get_up(transform, nullptr) * lift,
+                                               nullptr);
+    }
     if (CameraAlive(self->camera) && self->fieldOfViewSmoother != nullptr &&
         std::fabs(VexelEngine_Camera_get_fieldOfView_Wrapper(self->camera, nullptr) -
                   self->fieldOfViewSmoother->target) > 0.5f)

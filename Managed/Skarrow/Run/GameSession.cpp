@@ -41,6 +41,7 @@
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
+#include "Skarrow/RunHintState.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/StumbledHandler.h"
 #include "Skarrow/TimeScaleUtil.h"
@@ -551,6 +552,20 @@ extern "C" void Skarrow_GameSession_set_SpeedHeld(Skarrow_GameSession_t* self, b
 extern "C" bool Skarrow_GameSession_get_TutorialMode(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     return NullCheck(self)->tutorialMode;
+}
+
+extern "C" Skarrow_RunHintState_t* Skarrow_GameSession_get_HintState(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_HintState);
+    NullCheck(self);
+    if (self->hintState == nullptr)
+        self->hintState = qorv::codegen::New<Skarrow_RunHintState_t>(QORV_CLASS("Skarrow.RunHintState"));
+    return self->hintState;
+}
+
+extern "C" bool Skarrow_GameSession_get_IsRunning(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->isRunning;
 }
 
 extern "C" void Skarrow_GameSession_set_TutorialMode(Skarrow_GameSession_t* self, bool value,

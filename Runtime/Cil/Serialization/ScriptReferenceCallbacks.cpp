@@ -371,9 +371,18 @@ bool ResolvePendingScriptReferences(int32_t holderInstanceID)
         return false;
     for (const Pending::Record& record : taken)
     {
-        // Found again by id for each record: binding an earlier target ran script code. Only a
-        // target that has joined the live objects is bound.
+        // Found again by id for each record: binding or loading an earlier target ran script code.
         Object* target = Object::InstanceIDToPointer(record.targetID, true);
+        if (target == nullptr && CurrentThread::IsMainThread())
+        {
+            // A target outside the holder's load (another root of the same file that a later step
+            // loads, or an object of another file): the read could only find what its load had
+            // read, and the holder's wake is the first point where a load may start. Loading wakes
+            // the loaded objects, whose script code may destroy any object: found again by id.
+            DereferencePPtr(record.targetID);
+            target = Object::InstanceIDToPointer(record.targetID, true);
+        }
+        // Only a target that has joined the live objects is bound.
         if (Pending::IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread() &&
             Object::IDToPointer(record.targetID) == target)
         {

@@ -252,10 +252,13 @@ void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClas
 
 // Pending references: a script behaviour's fields are read in the order of the file, so a field
 // naming a script behaviour read later in the same load (its managed instance not made yet) finds
-// no object. While a PendingScriptReferenceScope is open on a thread, StoreScriptReference leaves
-// such a slot null and records it (with a strong handle on its keeper); the holder's wake
+// no object, and a read by the persistent manager finds only what its load has read (it may not
+// start a load of its own), so a target outside that load finds none either. While a
+// PendingScriptReferenceScope is open on a thread, StoreScriptReference leaves such a slot null
+// and records it (with a strong handle on its keeper); the holder's wake
 // (ResolvePendingScriptReferences, at the start of its AwakeFromLoad) stores the target's instance,
-// binding the target's script first when the target has none yet. A slot without a keeper is not
+// loading the target first (on the main thread) when it is not in memory, and binding the target's
+// script first when the target has none yet. A slot without a keeper is not
 // recorded. The scope is per thread; the records are shared under one lock. Invariant: a record
 // leaves the list exactly once, under the lock, and the thread that took it frees its handle.
 class PendingScriptReferenceScope
@@ -270,9 +273,9 @@ public:
 private:
     int32_t m_Previous;
 };
-// Stores the holder's pending references and forgets them; true when there were any. Binding a
-// target's script runs its constructor, which may destroy any object: callers look the holder up
-// again afterwards.
+// Stores the holder's pending references and forgets them; true when there were any. Loading a
+// target wakes it and what it brings in, and binding a target's script runs its constructor; both
+// may destroy any object: callers look the holder up again afterwards.
 bool ResolvePendingScriptReferences(int32_t holderInstanceID);
 // Forgets the holder's pending references without storing them.
 void DiscardPendingScriptReferences(int32_t holderInstanceID);

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Math/Rand.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -142,6 +143,34 @@ protected:
     }
     std::vector<int32_t> m_Clips;
 };
+
+// A sound whose volume and pitch ranges are single values plays them without drawing from the
+// engine's random generator, which the track's content shares; a real range draws both.
+TEST_F(GameSoundPlayer, SingleValueRangesDrawNothingFromTheSharedGenerator)
+{
+    Skarrow_SoundPlayer_t* player = NewPlayer();
+    Frames(1);
+    auto state = []
+    {
+        uint32_t words[4];
+        GetGlobalRand().GetState(words);
+        return std::vector<uint32_t>(words, words + 4);
+    };
+    const std::vector<uint32_t> before = state();
+    Skarrow_SoundChannel_t* fixed = Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(
+        player, Definition(NewClip("Fixed", 0.2f), 0.7f, 0.7f, 1.2f, 1.2f), false, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(state(), before);
+    EXPECT_FLOAT_EQ(SourceOf(fixed->audioSource)->GetVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(SourceOf(fixed->audioSource)->GetPitch(), 1.2f);
+    Skarrow_SoundChannel_t* varied = Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(
+        player, Definition(NewClip("Varied", 0.2f), 0.2f, 0.4f, 0.5f, 0.6f), false, nullptr);
+    ASSERT_NE(varied, nullptr);
+    EXPECT_NE(state(), before);
+    const float volume = SourceOf(varied->audioSource)->GetVolume();
+    EXPECT_GE(volume, 0.2f);
+    EXPECT_LE(volume, 0.4f);
+}
 
 TEST_F(GameSoundPlayer, SoundOptionGatesPlayingAndSwitchingOffStopsWithoutFreeing)
 {

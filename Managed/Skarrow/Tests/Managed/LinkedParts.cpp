@@ -1,6 +1,9 @@
 // The bodies of the tests' linked parts (LinkedParts.decl).
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/DoomingAsset.h"
 #include "SkarrowTests/LinkedPart.h"
 #include "SkarrowTests/PartLinks.h"
 #include "SkarrowTests/LinkedParts.usages.h"
@@ -30,4 +33,13 @@ extern "C" SkarrowTests_PartLinks_t* SkarrowTests_LinkedPart_LinksOf(SkarrowTest
     qorv::codegen::ArrayElement<SkarrowTests_LinkedPart_t*>(links->parts, 0) = first;
     qorv::codegen::ArrayElement<SkarrowTests_LinkedPart_t*>(links->parts, 1) = second;
     return links;
+}
+
+extern "C" void SkarrowTests_DoomingAsset_Awake(SkarrowTests_DoomingAsset_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DoomingAsset_Awake);
+    auto* victim = reinterpret_cast<VexelEngine_Object_t*>(qorv::codegen::NullCheck(self)->victim);
+    if (victim != nullptr && !IsNullByEngineComparison(victim))
+        qorv::codegen::CallMethod<void>(
+            QORV_METHOD("VexelEngine.Object::DestroyImmediate(VexelEngine.Object,System.Boolean)"), victim, true);
 }

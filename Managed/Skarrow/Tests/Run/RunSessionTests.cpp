@@ -84,6 +84,7 @@
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/CameraBackdrop.h"
+#include "Skarrow/CameraBumpTrigger.h"
 #include "Skarrow/Coin.h"
 #include "Skarrow/CoinCurve.h"
 #include "Skarrow/CoinManager.h"
@@ -122,6 +123,12 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Skarrow/CharacterSounds.h"
+#include "Skarrow/SoundChannel.h"
+#include "Skarrow/SoundDefinition.h"
+#include "Skarrow/SoundPlayer.h"
+#include "Skarrow/UserSettings.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -722,6 +729,67 @@ float RunSessionLaneChangeSeconds(const std::function<bool()>& changing,
     return VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - started;
 }
 
+// A scripted run's touches: a right swipe moves the character to the next higher lane and plays the
+// character's higher-lane sound on foot, a left swipe the lower-lane one (read off the sound player's
+// busy channels, each named after its clip).
+TEST_F(RunSessionGestures, SwipedLaneChangesOnFootPlayTheCharactersLaneSounds)
+{
+    Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
+    GameObject* soundsHost = CreateGameObject("Sounds", "Transform", nullptr);
+    auto* player = reinterpret_cast<Skarrow_SoundPlayer_t*>(AddScript(*soundsHost, "SoundPlayer"));
+    ASSERT_NE(player, nullptr);
+    std::vector<int32_t> clips;
+    auto sound = [&](const char* name)
+    {
+        auto* clip = static_cast<AudioClip*>(
+            Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName(name);
+        clip->m_Length = 0.1f;
+        clip->m_Frequency = 44100;
+        clips.push_back(clip->GetInstanceID());
+        auto* definition = qorv::codegen::New<Skarrow_SoundDefinition_t>(GameClass("SoundDefinition"));
+        Skarrow_SoundDefinition_ctor(definition, nullptr);
+        definition->clip = reinterpret_cast<VexelEngine_AudioClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+        return definition;
+    };
+    Object* character = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(character, nullptr);
+    auto* sounds = reinterpret_cast<Skarrow_CharacterSounds_t*>(
+        AddScript(static_cast<Vexel::Component*>(character)->GetGameObject(), "CharacterSounds"));
+    ASSERT_NE(sounds, nullptr);
+    sounds->plainSound = sound("LowerLane");
+    sounds->plainSoundAlt = sound("HigherLane");
+    const int32_t soundsId = Native(reinterpret_cast<QorvObject*>(sounds))->GetInstanceID();
+    StartRun();
+    Frames(30);
+    auto playing = [&]
+    {
+        std::string out;
+        for (int32_t i = 0; i < player->channels->_size; ++i)
+        {
+            auto* channel = qorv::codegen::ArrayElement<Skarrow_SoundChannel_t*>(player->channels->_items, i);
+            if (!channel->isFree)
+                for (char16_t c : qorv::codegen::StringView(channel->name))
+                    out += char(c);
+        }
+        return out;
+    };
+    ASSERT_EQ(ManagedOf<Skarrow_CharacterSounds_t>(soundsId)->character, Player());
+    const int32_t lane = Player()->lane;
+    Stroke(500, 300, 300, 0);
+    EXPECT_EQ(playing(), "HigherLane");
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    EXPECT_EQ(playing(), "");
+    Stroke(500, 300, -300, 0);
+    EXPECT_EQ(playing(), "LowerLane");
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane);
+    for (int32_t id : clips)
+        if (Object* clip = Object::IDToPointer(id))
+            DestroyObjectImmediate(clip);
+}
+
 TEST_F(RunSession, ALaneChangeLasts30Or20UnitsOfRunAtTheSessionSpeed)
 {
     MakeRunScene();
@@ -1304,6 +1372,122 @@ TEST_F(RunSessionCamera, ADipLowersTheCameraByItsCurveAndTheAimByHalf)
     }
     EXPECT_LT(deepest, -19.0f);
     EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f); // past the dip
+}
+
+// The bump lifts the camera along its own up direction by the half sine of its time: rising to
+// bumpHeight at the half and back to the follow's place at the end, when it clears itself.
+TEST_F(RunSessionCamera, ABumpRisesToItsHeightAtTheHalfAlongTheCameraUpAndFallsBack)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(30);
+    auto offset = [&] { return CameraPosition() - CharacterPosition(); };
+    const Vector3f rest = offset();
+    Object* native = Object::IDToPointer(m_CameraId);
+    ASSERT_NE(native, nullptr);
+    const Vector3f up = static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform()->TransformDirection(Vector3f(0, 1, 0));
+    ASSERT_FLOAT_EQ(Camera()->bumpHeight, 3.0f);
+    Skarrow_GameCamera_Bump(Camera(), 0.5f, nullptr);
+    std::vector<float> lifts;
+    for (int32_t frame = 0; frame < 29; ++frame)
+    {
+        Frames(1);
+        const Vector3f moved = offset() - rest;
+        lifts.push_back(Dot(moved, up));
+        // Along the up direction only.
+        EXPECT_NEAR(Magnitude(moved - up * lifts.back()), 0.0f, 2e-3f) << frame;
+    }
+    const auto peak = std::max_element(lifts.begin(), lifts.end());
+    EXPECT_NEAR(*peak, 3.0f, 0.02f);
+    EXPECT_NEAR(float(peak - lifts.begin() + 1) / 60.0f, 0.25f, 1.5f / 60.0f);
+    for (auto it = lifts.begin(); it + 1 <= peak; ++it)
+        EXPECT_LT(*it, *(it + 1)) << "rising at " << (it - lifts.begin());
+    for (auto it = peak; it + 1 != lifts.end(); ++it)
+        EXPECT_GT(*it, *(it + 1)) << "falling at " << (it - lifts.begin());
+    EXPECT_GT(Camera()->bumpDuration, 0.0f);
+    Frames(2);
+    EXPECT_EQ(Camera()->bumpDuration, 0.0f);
+    EXPECT_NEAR(Magnitude(offset() - rest), 0.0f, 2e-3f);
+}
+
+// A clear ends the bump at once; a bump of no length, a negative or a NaN one is no bump.
+TEST_F(RunSessionCamera, ClearBumpAndBumpsOfNoLengthLeaveTheCameraAtTheFollow)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(30);
+    auto offset = [&] { return CameraPosition() - CharacterPosition(); };
+    const Vector3f rest = offset();
+    Skarrow_GameCamera_Bump(Camera(), 1.0f, nullptr);
+    Frames(20);
+    ASSERT_GT(Magnitude(offset() - rest), 1.0f);
+    Skarrow_GameCamera_ClearBump(Camera(), nullptr);
+    Frames(1);
+    EXPECT_NEAR(Magnitude(offset() - rest), 0.0f, 2e-3f);
+    for (float duration : {0.0f, -1.0f, std::nanf("")})
+    {
+        Skarrow_GameCamera_Bump(Camera(), 1.0f, nullptr);
+        Frames(5);
+        Skarrow_GameCamera_Bump(Camera(), duration, nullptr);
+        EXPECT_EQ(Camera()->bumpDuration, 0.0f) << duration;
+        Frames(1);
+        EXPECT_NEAR(Magnitude(offset() - rest), 0.0f, 2e-3f) << duration;
+        EXPECT_EQ(Skarrow_GameCamera_BumpLift(Camera(), 0.1f, nullptr), 0.0f) << duration;
+    }
+}
+
+// The trigger bumps the camera for its time when the character's collider (tagged "Player")
+// enters, and not for another collider; the session's run reset ends a bump.
+TEST_F(RunSessionCamera, TheBumpTriggerBumpsForTheCharactersColliderAndTheRunResetEndsIt)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    GameObject* piece = CreateGameObject("Bump Piece", "Transform", "BoxCollider", nullptr);
+    auto* trigger = reinterpret_cast<Skarrow_CameraBumpTrigger_t*>(AddScript(*piece, "CameraBumpTrigger"));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_FLOAT_EQ(trigger->bumpTime, 0.5f);
+    trigger->bumpTime = 0.75f;
+    Frames(1);
+    GameObject* other = CreateGameObject("Crate", "Transform", "BoxCollider", nullptr);
+    auto* crate = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(other->QueryComponent<BoxCollider>()));
+    Skarrow_CameraBumpTrigger_OnTriggerEnter(trigger, crate, nullptr);
+    EXPECT_EQ(Camera()->bumpDuration, 0.0f);
+    Object* playerNative = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(playerNative, nullptr);
+    GameObject& player = static_cast<Vexel::Component*>(playerNative)->GetGameObject();
+    player.SetTag(TagManager::kPlayer);
+    auto* body = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(player.QueryComponent<CharacterController>()));
+    Skarrow_CameraBumpTrigger_OnTriggerEnter(trigger, body, nullptr);
+    EXPECT_FLOAT_EQ(Camera()->bumpDuration, 0.75f);
+    Skarrow_CameraBumpTrigger_OnTriggerEnter(trigger, nullptr, nullptr);
+    Frames(3);
+    EXPECT_GT(Camera()->bumpElapsed, 0.0f);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_EQ(Camera()->bumpDuration, 0.0f);
+}
+
+// Every trigger registers the reset when it starts; the event holds the one handler once, so one
+// remove takes it off whatever the number of registrations.
+TEST_F(RunSessionCamera, RegisteringTheResetManyTimesLeavesOneHandlerOnTheRunReset)
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        GameObject* piece = CreateGameObject("Bump Piece", "Transform", "BoxCollider", nullptr);
+        AddScript(*piece, "CameraBumpTrigger");
+    }
+    Frames(1);
+    Skarrow_CameraBumpTrigger_RegisterReset(nullptr);
+    auto* statics = Skarrow_CameraBumpTrigger_Statics(GameClass("CameraBumpTrigger"));
+    ASSERT_NE(statics->resetHandler, nullptr);
+    Skarrow_GameSession_remove_RunReset(statics->resetHandler, nullptr);
+    Skarrow_GameCamera_Bump(Camera(), 1.0f, nullptr);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_FLOAT_EQ(Camera()->bumpDuration, 1.0f);
+    Skarrow_CameraBumpTrigger_RegisterReset(nullptr);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_EQ(Camera()->bumpDuration, 0.0f);
 }
 
 // --- The jetpack -------------------------------------------------------------------------------------

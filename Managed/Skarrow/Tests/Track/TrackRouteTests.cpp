@@ -1091,8 +1091,9 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
         EXPECT_TRUE(root->IsPersistent()) << c.path;
         Transform* transform = root->GetTransform();
         // The boxes, one pickup spawn point per block, then the content: a coin-row selector per
-        // block, the obstacle variants from 2 blocks on, the prop placeholder, the vehicle spawner
-        // and, on 6 blocks, the moving obstacle. Every selector is one the chunk's activation walks.
+        // block, the obstacle variants from 2 blocks on, the prop placeholder, the vehicle spawner, the
+        // hint trigger on 2 blocks, the camera bump trigger on 4 and, on 6 blocks, the moving
+        // obstacle. Every selector is one the chunk's activation walks.
         const size_t boxCount = c.blocks > 1 ? 2u : 1u;
         std::vector<std::string> content;
         for (int32_t block = 0; block < c.blocks; ++block)
@@ -1101,6 +1102,10 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
             content.push_back("ObstacleVariants");
         content.push_back("PropPlaceholder");
         content.push_back("VehicleSpawner");
+        if (c.blocks == 2)
+            content.push_back("HintTrigger");
+        if (c.blocks == 4)
+            content.push_back("CameraBumpTrigger");
         if (c.blocks >= 6)
             content.push_back("MovingObstacle");
         ASSERT_EQ(transform->GetChildrenCount(), boxCount + size_t(c.blocks) + content.size()) << c.path;

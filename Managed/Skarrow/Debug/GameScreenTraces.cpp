@@ -1,0 +1,139 @@
+// Skarrow.PauseScreenTrace and MissionsScreenTrace (GameScreenTraces.decl).
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/MissionStatus.h"
+#include "Skarrow/MissionsScreen.h"
+#include "Skarrow/MissionsScreenTrace.h"
+#include "Skarrow/PauseScreen.h"
+#include "Skarrow/PauseScreenTrace.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/UIScreen.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/Time.h"
+#include "Skarrow/GameScreenTraces.usages.h"
+
+namespace SkarrowGameScreenTraces
+{
+std::string NameOf(void* screen)
+{
+    QorvString* name = reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(screen))->ScreenName;
+    if (name == nullptr)
+        return "null";
+    const std::u16string_view view = qorv::codegen::StringView(name);
+    return qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
+}
+
+void Write(const std::string& text)
+{
+    const std::string line = "Screens: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) + " " + text;
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line.c_str())), nullptr);
+}
+
+void Call(void* screen, const char* call)
+{
+    Write(std::string(call) + " " + NameOf(screen));
+}
+
+// What a show drew: the current set, its missions done, the player level and the drawings so far.
+void Drawn(void* screen, int32_t drawings)
+{
+    if (!SkarrowUI::Alive(screen))
+        return;
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    QorvArray* statuses = Skarrow_MissionManager_GetMissionStatuses(missions, nullptr);
+    int32_t done = 0;
+    for (int32_t i = 0; i < 3 && i < qorv::codegen::ArrayLength(statuses); ++i)
+        done += qorv::codegen::ArrayElement<Skarrow_MissionStatus_t>(statuses, i).Completed ? 1 : 0;
+    const int32_t level = Skarrow_PlayerProfile_get_PlayerLevel(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    Write("Missions " + NameOf(screen) + " set " +
+          std::to_string(Skarrow_MissionManager_get_CurrentSetIndex(missions, nullptr)) + " done " +
+          std::to_string(done) + " level " + std::to_string(level) + " drawings " + std::to_string(drawings));
+}
+} // namespace SkarrowGameScreenTraces
+
+namespace GT = SkarrowGameScreenTraces;
+
+// --- PauseScreenTrace --------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PauseScreenTrace_Setup(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Setup");
+    Skarrow_PauseScreen_Setup(reinterpret_cast<Skarrow_PauseScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_PauseScreenTrace_Show(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Show");
+    auto* screen = reinterpret_cast<Skarrow_PauseScreen_t*>(self);
+    Skarrow_PauseScreen_Show(screen, nullptr);
+    if (SkarrowUI::Alive(screen))
+        GT::Drawn(screen, screen->missionDrawings);
+}
+
+extern "C" void Skarrow_PauseScreenTrace_Hide(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Hide");
+    Skarrow_PauseScreen_Hide(reinterpret_cast<Skarrow_PauseScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_PauseScreenTrace_OnCoveredByPopup(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Covered");
+    Skarrow_UIScreen_OnCoveredByPopup(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_PauseScreenTrace_OnShownAgain(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Again");
+    Skarrow_UIScreen_OnShownAgain(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_PauseScreenTrace_ApplyLayout(Skarrow_PauseScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Layout");
+    Skarrow_PauseScreen_ApplyLayout(reinterpret_cast<Skarrow_PauseScreen_t*>(self), nullptr);
+}
+
+// --- MissionsScreenTrace -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_MissionsScreenTrace_Setup(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Setup");
+    Skarrow_MissionsScreen_Setup(reinterpret_cast<Skarrow_MissionsScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsScreenTrace_Show(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Show");
+    auto* screen = reinterpret_cast<Skarrow_MissionsScreen_t*>(self);
+    Skarrow_MissionsScreen_Show(screen, nullptr);
+    if (SkarrowUI::Alive(screen))
+        GT::Drawn(screen, screen->Drawings);
+}
+
+extern "C" void Skarrow_MissionsScreenTrace_Hide(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Hide");
+    Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsScreenTrace_OnCoveredByPopup(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Covered");
+    Skarrow_UIScreen_OnCoveredByPopup(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsScreenTrace_OnShownAgain(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Again");
+    Skarrow_UIScreen_OnShownAgain(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsScreenTrace_ApplyLayout(Skarrow_MissionsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Layout");
+    Skarrow_UIScreen_ApplyLayout(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
