@@ -1,6 +1,8 @@
 // The characters' model prefabs (PlayerDataBuilder.h): per character a jointed rig of three boxes
 // with the legacy Animation of the model's clips and the game's rig behaviour, all prefabs sharing
-// one cube mesh, one set of clips and the two ride prop prefabs; and the default prop blend.
+// one cube mesh, one set of clips and the two ride prop prefabs; the default prop blend; and what
+// the character rig loads: per character its model and outfit with their textures, and the
+// outfits' shader.
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
 
 namespace CharacterModelPrefabsFile
 {
@@ -71,6 +74,110 @@ GameObject* AddPropPrefab(const char* name, const Vector3f& position, const Vect
     if (root == nullptr || AddModelBox("Piece", *root, position, scale, mesh, objects, pathID) == nullptr)
         return nullptr;
     return root;
+}
+
+// A 2 x 2 texture of one colour, named.
+Texture2D* MakeColourTexture(const char* name, const CharacterWardrobeColour& colour)
+{
+    auto* texture = Objects::Make<Texture2D>();
+    if (texture == nullptr || !texture->InitTexture(2, 2, kTexFormatRGBA32))
+    {
+        if (texture != nullptr)
+            Object::DeleteObjectInternal(texture);
+        return nullptr;
+    }
+    texture->SetName(name);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x)
+            texture->SetPixel(0, x, y, ColorRGBAf(colour.r, colour.g, colour.b, 1.0f));
+    texture->Apply(false, false);
+    return texture;
+}
+
+// The outfits' shader: the file's own copy of the forward-lit shader, built from its description,
+// listed under every path of the material factory's table.
+bool AddOutfitShader(FileObjects& objects)
+{
+    Shader* shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + kCharacterOutfitShaderFile, nullptr);
+    if (shader == nullptr)
+    {
+        Objects::Fail(std::string("the outfits' shader cannot be built from ") + kCharacterOutfitShaderFile);
+        return false;
+    }
+    objects[kCharacterOutfitShaderPathID] = shader;
+    return true;
+}
+
+// Per character its model (a root with the game's CharacterModelData: the cube as main and second
+// mesh), its outfit 0 (a root with the game's OutfitAsset: the skin texture and the head's on the
+// cube as part mesh) and the two textures.
+bool AddCharacterWardrobe(Mesh* mesh, FileObjects& objects)
+{
+    QorvClass* modelClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelData");
+    QorvClass* assetClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitAsset");
+    QorvClass* definitionClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitDefinition");
+    QorvClass* specClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitMaterialSpec");
+    if (modelClass == nullptr || assetClass == nullptr || definitionClass == nullptr || specClass == nullptr)
+    {
+        Objects::Fail("the character wardrobe needs the game's model and outfit classes");
+        return false;
+    }
+    CilScript* modelScript = Objects::AddResolvedGameScript(modelClass, objects, kCharacterWardrobeScriptPathID);
+    CilScript* assetScript = Objects::AddResolvedGameScript(assetClass, objects, kCharacterWardrobeScriptPathID + 1);
+    if (modelScript == nullptr || assetScript == nullptr || !AddOutfitShader(objects))
+        return false;
+    QorvObject* managedMesh = Scripting::GetOrCreateManagedObject(mesh);
+    for (const CharacterWardrobeEntry& entry : kCharacterWardrobe)
+    {
+        int64_t pathID = entry.pathID;
+        Texture2D* skin = MakeColourTexture(entry.skinTexture, entry.skin);
+        Texture2D* head = MakeColourTexture(entry.headTexture, entry.head);
+        if (skin == nullptr || head == nullptr)
+        {
+            Objects::Fail("the character wardrobe cannot have its textures");
+            return false;
+        }
+        objects[entry.pathID + kWardrobeSkinTexture] = skin;
+        objects[entry.pathID + kWardrobeHeadTexture] = head;
+        pathID = entry.pathID + kWardrobeModel;
+        GameObject* model = Objects::AddGameObject(entry.modelName, nullptr, Vector3f(0, 0, 0), objects, pathID);
+        QorvObject* data = model != nullptr ? Objects::AddScriptComponent(*model, *modelScript, objects, pathID++)
+                                            : nullptr;
+        pathID = entry.pathID + kWardrobeOutfit;
+        GameObject* outfit =
+            Objects::AddGameObject(entry.outfitName, nullptr, Vector3f(0, 0, 0), objects, pathID);
+        QorvObject* asset = outfit != nullptr ? Objects::AddScriptComponent(*outfit, *assetScript, objects, pathID++)
+                                              : nullptr;
+        QorvObject* definition = Objects::Construct(definitionClass);
+        QorvObject* spec = Objects::Construct(specClass);
+        if (data == nullptr || asset == nullptr || definition == nullptr || spec == nullptr)
+        {
+            Objects::Fail(std::string("the character wardrobe cannot have the model and outfit of ") +
+                          entry.modelName);
+            return false;
+        }
+        QorvArray* specs = qorv::codegen::NewArray(specClass, 1);
+        qorv::codegen::ArrayElement<QorvObject*>(specs, 0) = spec;
+        const int32_t kind = 0;
+        if (!Objects::SetObjectField(data, "mainMesh", managedMesh) ||
+            !Objects::SetObjectField(data, "secondMesh", managedMesh) ||
+            !Objects::SetObjectField(spec, "textureName",
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NewString(entry.headTexture))) ||
+            !Objects::SetValueField(spec, "shaderKind", &kind) ||
+            !Objects::SetObjectField(definition, "mainTextureName",
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NewString(entry.skinTexture))) ||
+            !Objects::SetValueField(definition, "mainShaderKind", &kind) ||
+            !Objects::SetObjectField(definition, "partMaterials", reinterpret_cast<QorvObject*>(specs)) ||
+            !Objects::SetObjectField(definition, "partMesh", managedMesh) ||
+            !Objects::SetObjectField(definition, "extraResourceName",
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NewString(""))) ||
+            !Objects::SetObjectField(asset, "definition", definition))
+            return false;
+    }
+    return true;
 }
 
 // The three upper-body layer clips: the spine and head turn while the legs keep their clip.
@@ -249,7 +356,7 @@ bool MakeCharacterModelPrefabs(FileObjects& objects)
         if (!AddModelPrefab(entry, mesh, clips, *rigScript, *ridePropA, *ridePropB, objects))
             return false;
     AddBodyMaterial(objects);
-    return AddPropBlendPrefab(blendClass, settingsClass, objects);
+    return AddPropBlendPrefab(blendClass, settingsClass, objects) && AddCharacterWardrobe(mesh, objects);
 }
 } // namespace CharacterModelPrefabsFile
 

@@ -41,7 +41,22 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},
     {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
     {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath},
-    {kCharacterModelPropBlendPathID, kCharacterModelPropBlendResource}};
+    {kCharacterModelPropBlendPathID, kCharacterModelPropBlendResource},
+#define SKARROW_WARDROBE_RESOURCES(i)                                                                        \
+    {kCharacterWardrobe[i].pathID + kWardrobeModel, kCharacterWardrobe[i].modelResource},                   \
+        {kCharacterWardrobe[i].pathID + kWardrobeOutfit, kCharacterWardrobe[i].outfitResource},             \
+        {kCharacterWardrobe[i].pathID + kWardrobeSkinTexture, kCharacterWardrobe[i].skinResource},          \
+        {kCharacterWardrobe[i].pathID + kWardrobeHeadTexture, kCharacterWardrobe[i].headResource}
+    SKARROW_WARDROBE_RESOURCES(0),
+    SKARROW_WARDROBE_RESOURCES(1),
+    SKARROW_WARDROBE_RESOURCES(2),
+#undef SKARROW_WARDROBE_RESOURCES
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[0]},
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[1]},
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[2]},
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[3]},
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[4]},
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]}};
 constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath},
     {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath},
@@ -57,7 +72,9 @@ constexpr GameDataResource kScreenResources[] = {
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 3);
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
-static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs) + 1);
+static_assert(std::size(kCharacterModelResources) ==
+              std::size(kCharacterModelPrefabs) + 1 + 4 * std::size(kCharacterWardrobe) +
+                  std::size(kCharacterOutfitShaderResources));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {

@@ -62,6 +62,7 @@
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/SerializedFile/TextAsset.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -923,6 +924,84 @@ bool AddGameSceneModel(GameObject& player, Mesh* mesh, Material* body, FileObjec
     return true;
 }
 
+QorvObject* AddSceneScriptInstance(GameObject& gameObject, const char* className, FileObjects& objects,
+                                   int64_t& pathID);
+
+// A child of the body template drawing through a skinned mesh renderer without bones, its mesh and
+// material left to the character's model and outfit.
+Vexel::Component* AddBodyPiece(const char* name, GameObject& body, const Vector3f& position, const Vector3f& scale,
+                               FileObjects& objects, int64_t& pathID)
+{
+    GameObject* piece = AddGameObject(name, &body, position, objects, pathID);
+    if (piece == nullptr)
+        return nullptr;
+    SetLocalScale(*piece->GetTransform(), scale);
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(AddComponentByName(*piece, "SkinnedMeshRenderer"));
+    if (renderer == nullptr)
+    {
+        Fail(std::string("the character body's ") + name + " cannot have a skinned mesh renderer");
+        return nullptr;
+    }
+    objects[pathID++] = renderer;
+    renderer->SetUpdateWhenOffscreen(true);
+    return renderer;
+}
+
+// The player's body (kGameSceneCharacterBody): an inactive root that the player's rig instantiates as
+// its body prefab, with the game's part map and outfit loader; the body renderer "Torso", part
+// renderer 1 "Head" (the outfit's part mesh) and part renderer 2 "Legs" (the model's second mesh);
+// slot 1 the board mount, moved from the player into the body. The rig then takes its board mount
+// from the body it builds.
+bool AddGameSceneCharacterBody(GameObject& player, FileObjects& objects, int64_t& pathID)
+{
+    QorvClass* rigClass = GetCilManagerPtr() != nullptr
+                              ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace,
+                                                             "CharacterRig")
+                              : nullptr;
+    QorvObject* rig = nullptr;
+    for (size_t i = 0; rigClass != nullptr && i < player.GetComponentCount(); ++i)
+        if (player.GetComponentAtIndex(i).Is<CilBehaviour>())
+            if (QorvObject* managed = static_cast<CilBehaviour&>(player.GetComponentAtIndex(i)).GetCachedScriptingObject();
+                managed != nullptr && managed->klass == rigClass)
+                rig = managed;
+    Transform* mount = nullptr;
+    Transform& playerTransform = *player.GetTransform();
+    for (int32_t i = 0; i < int32_t(playerTransform.GetChildrenCount()); ++i)
+        if (std::strcmp(playerTransform.GetChild(i).GetGameObject().GetName(), kGameSceneBoardMount) == 0)
+            mount = &playerTransform.GetChild(i);
+    if (rig == nullptr || mount == nullptr)
+        // Without the game's classes the player keeps its box.
+        return true;
+    GameObject* body = AddGameObject(kGameSceneCharacterBody, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (body == nullptr)
+        return false;
+    Vexel::Component* torso =
+        AddBodyPiece("Torso", *body, Vector3f(0, 5.25f, 0), Vector3f(4, 2.5f, 3), objects, pathID);
+    Vexel::Component* head = AddBodyPiece("Head", *body, Vector3f(0, 7.25f, 0), Vector3f(2.4f, 1.5f, 2.4f), objects,
+                                          pathID);
+    Vexel::Component* legs =
+        AddBodyPiece("Legs", *body, Vector3f(0, 2.0f, 0), Vector3f(3.2f, 4.0f, 3.0f), objects, pathID);
+    QorvObject* map = AddSceneScriptInstance(*body, "CharacterPartsMap", objects, pathID);
+    QorvObject* outfits = AddSceneScriptInstance(*body, "OutfitLoader", objects, pathID);
+    if (torso == nullptr || head == nullptr || legs == nullptr || map == nullptr || outfits == nullptr)
+        return false;
+    SetParent(*mount, body->GetTransform(), kSetParentKeepLocal);
+    QorvObject* managedMount = Scripting::GetOrCreateManagedObject(mount);
+    QorvArray* slots = qorv::codegen::NewArray(managedMount->klass, kCharacterBodySlots);
+    qorv::codegen::ArrayElement<QorvObject*>(slots, 0) = managedMount;
+    QorvObject* managedTorso = Scripting::GetOrCreateManagedObject(torso);
+    QorvArray* parts = qorv::codegen::NewArray(managedTorso->klass, kCharacterBodyPartRenderers);
+    qorv::codegen::ArrayElement<QorvObject*>(parts, 0) = Scripting::GetOrCreateManagedObject(head);
+    qorv::codegen::ArrayElement<QorvObject*>(parts, 1) = Scripting::GetOrCreateManagedObject(legs);
+    body->SetActive(false);
+    return SetObjectField(map, "bodyRenderer", managedTorso) &&
+           SetObjectField(map, "slots", reinterpret_cast<QorvObject*>(slots)) &&
+           SetObjectField(map, "partRenderers", reinterpret_cast<QorvObject*>(parts)) &&
+           SetObjectField(map, "outfitLoader", outfits) &&
+           SetObjectField(rig, "bodyPrefab", Scripting::GetOrCreateManagedObject(body)) &&
+           SetObjectField(rig, "boardMount", nullptr);
+}
+
 bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& ground, GameObject& player,
                           GameObject& coin, bool characterModel, FileObjects& objects, int64_t& pathID)
 {
@@ -985,8 +1064,7 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     discRenderer->SetMaterial(PPtr<Material>(gold), 0);
     if (characterModel)
         return AddGameSceneModel(player, scene.mesh, body, objects, pathID);
-    return AddGameSceneDrawing("Body", player, Vector3f(0, 4, 0), Vector3f(4, 8, 4), scene.mesh, body, objects,
-                               pathID) != nullptr;
+    return AddGameSceneCharacterBody(player, objects, pathID);
 }
 
 // A script of the game's class on the scene object: with the game's classes at hand stored bound,

@@ -488,8 +488,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // "DistantScenery" and "EnvironmentTransitionSpawner" the game's classes of those names, which
 // dress the far world from the current theme.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
-// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
-// "Body" under the player (children without colliders, scaled to the box and the controller), a
+// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground (a
+// child without a collider, scaled to the box) and the player's body kGameSceneCharacterBody, a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
 // sky-blue clear (the camera sees 1500 ahead); the coin is a yellow disc; the generated theme lies
 // in the scene with its manager (DataBuilderObjects::AddSceneTheme). With `characterModel` the player also carries the game's Skarrow.CharacterModel,
@@ -589,6 +589,15 @@ bool WriteGameScenes(const char* folder, bool characterModel = false, bool autom
 // Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
 // (AddGameScenePowerups, DataBuilderObjects.h).
 constexpr const char* kGameSceneBoardMount = "Board Mount";
+// Where the scene is drawn and the game's classes are at hand, the player's body is the inactive
+// root kGameSceneCharacterBody, the body prefab of the player's rig: the game's
+// Skarrow.CharacterPartsMap and Skarrow.OutfitLoader, the skinned renderers "Torso" (the body
+// renderer), "Head" (part renderer 1) and "Legs" (part renderer 2) and, as slot 1,
+// kGameSceneBoardMount, moved there from the player. The rig builds the body at start and shows
+// the profile's character on it: its model and outfit from kCharacterModelPrefabsFile.
+constexpr const char* kGameSceneCharacterBody = "Character Body";
+constexpr int32_t kCharacterBodySlots = 16;
+constexpr int32_t kCharacterBodyPartRenderers = 5;
 // The board mount's height above the player's feet and its scale (the boards are built at a
 // model's scale: their deck is 1.2 x 0.15 x 3).
 constexpr float kGameSceneBoardMountHeight = 0.4f;
@@ -981,6 +990,53 @@ struct CharacterModelPropBlendSettings
 constexpr int64_t kCharacterModelPropBlendPathID = 400;
 constexpr const char* kCharacterModelPropBlendResource = "prefabs/managers/propblend";
 constexpr CharacterModelPropBlendSettings kCharacterModelPropBlend = {1.0f, 1.0f, 0.0f, true, true};
+// The same file holds what the character rig loads through the game's asset loader: per entry of
+// kCharacterWardrobe (the character catalogue's keys) the model "CharacterModels/<key>" (a root
+// `modelName` with the game's Skarrow.CharacterModelData, the cube as its main and second mesh), its
+// outfit 0 "Outfits/<key>_outfit0" (a root `outfitName` with the game's Skarrow.OutfitAsset: the
+// main texture `skinTexture` of shader kind 0, one part material of `headTexture`, the cube as part
+// mesh, no extra object) and the two 2 x 2 textures "Textures/<name>_tex" of one colour each; and
+// the outfits' shader, the file's own copy of the forward-lit shader built from
+// kCharacterOutfitShaderFile, listed under the six paths of the game's material factory
+// (kCharacterOutfitShaderResources).
+struct CharacterWardrobeColour
+{
+    float r, g, b;
+};
+struct CharacterWardrobeEntry
+{
+    int64_t pathID;
+    const char* modelResource;
+    const char* outfitResource;
+    const char* modelName;
+    const char* outfitName;
+    const char* skinTexture;
+    const char* skinResource;
+    CharacterWardrobeColour skin;
+    const char* headTexture;
+    const char* headResource;
+    CharacterWardrobeColour head;
+};
+// The path ids of an entry's objects after its own: the skin and head textures, the model (its game
+// object, transform and component) and the outfit (the same three).
+constexpr int64_t kWardrobeSkinTexture = 0;
+constexpr int64_t kWardrobeHeadTexture = 1;
+constexpr int64_t kWardrobeModel = 2;
+constexpr int64_t kWardrobeOutfit = 5;
+constexpr int64_t kCharacterWardrobeScriptPathID = 490;
+constexpr int64_t kCharacterOutfitShaderPathID = 495;
+constexpr const char* kCharacterOutfitShaderFile = "Legacy-Diffuse.json";
+constexpr CharacterWardrobeEntry kCharacterWardrobe[] = {
+    {500, "charactermodels/runner", "outfits/runner_outfit0", "RunnerModel", "RunnerOutfit0", "RunnerSkin",
+     "textures/runnerskin_tex", {1.0f, 0.55f, 0.2f}, "RunnerHead", "textures/runnerhead_tex", {0.95f, 0.8f, 0.6f}},
+    {520, "charactermodels/sprinter", "outfits/sprinter_outfit0", "SprinterModel", "SprinterOutfit0",
+     "SprinterSkin", "textures/sprinterskin_tex", {0.2f, 0.6f, 1.0f}, "SprinterHead", "textures/sprinterhead_tex",
+     {0.95f, 0.8f, 0.6f}},
+    {540, "charactermodels/skater", "outfits/skater_outfit0", "SkaterModel", "SkaterOutfit0", "SkaterSkin",
+     "textures/skaterskin_tex", {0.3f, 0.8f, 0.3f}, "SkaterHead", "textures/skaterhead_tex", {0.95f, 0.8f, 0.6f}}};
+constexpr const char* kCharacterOutfitShaderResources[] = {
+    "shaders/character/outfitbasiclow",  "shaders/character/outfitbasicmedium", "shaders/character/outfitbasichigh",
+    "shaders/character/outfitshinylow", "shaders/character/outfitshinymedium", "shaders/character/outfitshinyhigh"};
 // Writes (and checks) kCharacterModelPrefabsFile in `folder`. False (logged) on failure.
 bool WriteCharacterModelPrefabs(const char* folder);
 

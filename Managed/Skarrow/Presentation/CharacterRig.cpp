@@ -19,7 +19,9 @@
 #include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/CharacterSoundEvents.h"
 #include "Skarrow/ExpressionFace.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/OutfitLoader.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/VariantFace.h"
@@ -220,6 +222,10 @@ extern "C" bool Skarrow_CharacterRig_BuildBody(Skarrow_CharacterRig_t* self, con
         Destroy(body);
         return false;
     }
+    // A body prefab kept as an inactive object of the scene gives an inactive clone: the body shows.
+    VexelEngine_GameObject_SetActive_Wrapper(body, true, nullptr);
+    if (!RigLive(self) || !RigLive(body) || !RigLive(map))
+        return false;
     self->body = body;
     self->partsMap = map;
     const int32_t slotCount = kSlotCount;
@@ -246,10 +252,20 @@ extern "C" void Skarrow_CharacterRig_Start(Skarrow_CharacterRig_t* self, const Q
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_Start);
     using namespace CharacterRigBodies;
-    if (!RigLive(NullCheck(self)->bodyPrefab) || !Skarrow_CharacterRig_BuildBody(self, nullptr) || !RigLive(self))
+    // The body is built once: a rig whose body exists already keeps it.
+    if (RigLive(NullCheck(self)->body) && RigLive(self->partsMap))
+        return;
+    if (!RigLive(self->bodyPrefab) || !Skarrow_CharacterRig_BuildBody(self, nullptr) || !RigLive(self))
         return;
     if (VexelEngine_GameObject_t* prop = Skarrow_CharacterRig_GetPropA(self, nullptr))
         VexelEngine_GameObject_SetActive_Wrapper(prop, false, nullptr);
+    if (!RigLive(self))
+        return;
+    // The running character's rig shows the profile's character as the run starts.
+    QorvObject* character = reinterpret_cast<QorvObject*>(VexelEngine_Component_GetComponentInParent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self), RigClassType(QORV_CLASS("Skarrow.Character")), nullptr));
+    if (RigLive(character))
+        Skarrow_CharacterRig_LoadSelectedCharacter(self, nullptr);
 }
 
 extern "C" VexelEngine_Transform_t* Skarrow_CharacterRig_GetSlot(Skarrow_CharacterRig_t* self, int32_t slot,
@@ -776,6 +792,20 @@ extern "C" void Skarrow_CharacterRig_LoadSelectedCharacter(Skarrow_CharacterRig_
     Skarrow_CharacterRig_ChangeModelInternal(self, name, outfit, false, true, nullptr);
     if (RigLive(self) && RigLive(self->partsMap))
         self->partRenderer1 = Skarrow_CharacterPartsMap_GetPartRenderer(self->partsMap, 1, nullptr);
+    if (!RigLive(self))
+        return;
+    // The hoverboard rides on the board anchor of the body now shown.
+    Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
+    if (RigLive(hoverboard))
+        Skarrow_Hoverboard_RefreshBoardRoot(hoverboard, nullptr);
+    if (!RigLive(self))
+        return;
+    auto* sounds = RigLiveOrNull(reinterpret_cast<Skarrow_CharacterSoundEvents_t*>(
+        VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+            reinterpret_cast<VexelEngine_Component_t*>(self),
+            RigClassType(QORV_CLASS("Skarrow.CharacterSoundEvents")), true, nullptr)));
+    if (sounds != nullptr)
+        Skarrow_CharacterSoundEvents_SetUp(sounds, nullptr);
 }
 
 extern "C" void Skarrow_CharacterRig_ReloadSelectedCharacter(Skarrow_CharacterRig_t* self,
