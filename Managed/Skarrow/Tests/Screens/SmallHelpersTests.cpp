@@ -1,0 +1,229 @@
+// The screens' small helpers in the running engine: the value-over-time routine over a replaced
+// real-time clock (its values, its last call with exactly `to`, a duration already over), the curve
+// helpers, the lane placement (all lanes off leaves the object where it is) and the panel's pixel
+// snap (halves to the even whole number, the clip region too).
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/CurveHelpers.h"
+#include "Skarrow/LaneOptions.h"
+#include "Skarrow/LanePlacement.h"
+#include "Skarrow/PanelPixelSnap.h"
+#include "Skarrow/ProgressTween.h"
+#include "Skarrow/ProgressTweenRoutine.h"
+#include "Skarrow/UIPanel.h"
+#include "SkarrowTests/ObjectServiceHandlers.h"
+
+namespace SmallHelpersTesting
+{
+double g_HelperClock = 100.0;
+double HelperClock()
+{
+    return g_HelperClock;
+}
+
+class SmallHelpers : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        TimeManager::SetClock(nullptr);
+        g_HelperClock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&HelperClock);
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClock(nullptr);
+        SkarrowTestRecord::Calls().clear();
+        SkarrowUIScreenTest::TearDown();
+    }
+};
+
+// Each case: the duration, the clock's advance before each step after the first, and the calls.
+TEST_F(SmallHelpers, AProgressTweenEndsWithExactlyItsTargetValue)
+{
+    struct Case
+    {
+        float duration, from, to;
+        std::vector<double> advances;
+        const char* calls;
+        int steps;
+    };
+    const Case cases[] = {
+        // From 0 to 1 over a second: 0, half-way, then exactly 1 at the end.
+        {1.0f, 0.0f, 1.0f, {0.5, 0.5}, "progress0.000;progress0.500;progress1.000;", 3},
+        // Past the end by more than a step: still the last call with exactly `to`.
+        {1.0f, 2.0f, 4.0f, {0.25, 5.0}, "progress2.000;progress2.500;progress4.000;", 3},
+        // A duration of 0 or less is over before the first step: one call with `to`.
+        {0.0f, 0.0f, 1.0f, {}, "progress1.000;", 1},
+        {-1.0f, 3.0f, 7.0f, {}, "progress7.000;", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.duration) + " " + c.calls);
+        SkarrowTestRecord::Calls().clear();
+        QorvObject* routine = Skarrow_ProgressTween_Run_Single_System_Action_1_Single_Single_Single(
+            c.duration, SkarrowTests_ObjectServiceHandlers_ProgressHandler(nullptr), c.from, c.to, nullptr);
+        auto* tween = reinterpret_cast<Skarrow_ProgressTweenRoutine_t*>(routine);
+        int steps = 1;
+        bool more = Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr);
+        for (double advance : c.advances)
+        {
+            if (!more)
+                break;
+            g_HelperClock += advance;
+            more = Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr);
+            ++steps;
+        }
+        EXPECT_FALSE(more);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(SkarrowTestRecord::Calls(), c.calls);
+        // A finished routine calls nothing more.
+        EXPECT_FALSE(Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr));
+        EXPECT_EQ(SkarrowTestRecord::Calls(), c.calls);
+    }
+}
+
+// The two-argument form rises from 0 to 1; the scaled form with no duration calls `to` once.
+TEST_F(SmallHelpers, TheCommonProgressTweenRisesFromZeroToOne)
+{
+    auto* tween = reinterpret_cast<Skarrow_ProgressTweenRoutine_t*>(Skarrow_ProgressTween_Run_Single_System_Action_1_Single(
+        2.0f, SkarrowTests_ObjectServiceHandlers_ProgressHandler(nullptr), nullptr));
+    EXPECT_TRUE(Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr));
+    g_HelperClock += 1.5;
+    EXPECT_TRUE(Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr));
+    g_HelperClock += 0.5;
+    EXPECT_FALSE(Skarrow_ProgressTweenRoutine_MoveNext(tween, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "progress0.000;progress0.750;progress1.000;");
+    SkarrowTestRecord::Calls().clear();
+    auto* scaled = reinterpret_cast<Skarrow_ProgressTweenRoutine_t*>(
+        Skarrow_ProgressTween_RunScaled(0.0f, SkarrowTests_ObjectServiceHandlers_ProgressHandler(nullptr), 5.0f, 6.0f,
+                                        nullptr));
+    EXPECT_FALSE(Skarrow_ProgressTweenRoutine_MoveNext(scaled, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "progress6.000;");
+}
+
+TEST_F(SmallHelpers, CurveHelpersGiveTheirValues)
+{
+    struct Peak
+    {
+        float x, value;
+    };
+    for (const Peak& c : {Peak{0.25f, 0.5f}, Peak{0.0f, 0.0f}, Peak{1.0f, 0.0f}, Peak{0.5f, 1.0f}, Peak{0.75f, 0.5f},
+                          Peak{-1.0f, 0.0f}, Peak{2.0f, 0.0f}})
+        EXPECT_NEAR(Skarrow_CurveHelpers_PeakCurve(c.x, nullptr), c.value, 1e-6f) << c.x;
+    struct Map
+    {
+        float inMin, inMax, value, outMin, outMax, result;
+    };
+    for (const Map& c : {Map{0, 10, 5, 100, 200, 150}, Map{0, 10, -5, 100, 200, 100}, Map{0, 10, 15, 100, 200, 200},
+                         Map{10, 0, 2.5f, 0, 1, 0.75f},
+                         // Equal input bounds: a step at the bound, never a division by zero.
+                         Map{3, 3, 2, 10, 20, 10}, Map{3, 3, 3, 10, 20, 20}, Map{3, 3, 4, 10, 20, 20}})
+    {
+        const float result = Skarrow_CurveHelpers_Remap(c.inMin, c.inMax, c.value, c.outMin, c.outMax, nullptr);
+        EXPECT_FALSE(std::isnan(result));
+        EXPECT_NEAR(result, c.result, 1e-5f) << c.inMin << " " << c.inMax << " " << c.value;
+    }
+    struct Wave
+    {
+        float x, value;
+    };
+    for (const Wave& c : {Wave{0.0f, 0.0f}, Wave{0.49f, 0.0f}, Wave{0.5f, 1.0f}, Wave{0.99f, 1.0f}, Wave{1.25f, 0.0f},
+                          Wave{-0.25f, 1.0f}, Wave{-0.75f, 0.0f}})
+        EXPECT_EQ(Skarrow_CurveHelpers_SquareWave(c.x, nullptr), c.value) << c.x;
+}
+
+// Each case: the allowed lanes and the x positions the placement may choose; y and z are kept.
+TEST_F(SmallHelpers, LanePlacementChoosesOnlyAllowedLanes)
+{
+    struct Case
+    {
+        bool left, centre, right;
+        std::vector<float> allowed;
+    };
+    const Case cases[] = {{false, false, false, {}},   {true, false, false, {-20.0f}}, {false, true, false, {0.0f}},
+                          {false, false, true, {20.0f}}, {true, false, true, {-20.0f, 20.0f}},
+                          {true, true, true, {-20.0f, 0.0f, 20.0f}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.centre) + std::to_string(c.right));
+        GameObject* go = Make("Lane");
+        auto* placement = AddScript<Skarrow_LanePlacement_t>(go, GameClass("LanePlacement"));
+        ASSERT_NE(placement, nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(7.0f, 3.0f, -4.0f));
+        auto* options = qorv::codegen::New<Skarrow_LaneOptions_t>(GameClass("LaneOptions"));
+        Skarrow_LaneOptions_ctor(options, nullptr);
+        EXPECT_TRUE(options->left && options->centre && options->right) << "every lane is allowed by default";
+        options->left = c.left;
+        options->centre = c.centre;
+        options->right = c.right;
+        for (int i = 0; i < 12; ++i)
+        {
+            // Setting the options places the object.
+            Skarrow_LanePlacement_set_Options(placement, options, nullptr);
+            const Vector3f at = go->GetTransform()->GetLocalPosition();
+            EXPECT_EQ(Skarrow_LanePlacement_get_CandidateCount(placement, nullptr), int32_t(c.allowed.size()));
+            if (c.allowed.empty())
+                EXPECT_EQ(at.x, 7.0f) << "no lane allowed: the object stays";
+            else
+                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), at.x), c.allowed.end()) << at.x;
+            EXPECT_EQ(at.y, 3.0f);
+            EXPECT_EQ(at.z, -4.0f);
+        }
+        DestroyObjectImmediate(go);
+    }
+}
+
+TEST_F(SmallHelpers, PanelPixelSnapRoundsHalvesToTheEvenWholeNumber)
+{
+    struct Case
+    {
+        float in, out;
+    };
+    for (const Case& c : {Case{10.5f, 10.0f}, Case{11.5f, 12.0f}, Case{10.4f, 10.0f}, Case{-2.5f, -2.0f},
+                          Case{-3.5f, -4.0f}, Case{7.0f, 7.0f}})
+    {
+        SCOPED_TRACE(std::to_string(c.in));
+        GameObject* go = Make("Snapped");
+        Skarrow_UIPanel_t* panel = AddPlainPanel(go);
+        auto* snap = AddScript<Skarrow_PanelPixelSnap_t>(go, GameClass("PanelPixelSnap"));
+        ASSERT_NE(snap, nullptr);
+        snap->panel = panel;
+        SetLocalPosition(*go->GetTransform(), Vector3f(c.in, c.in + 1.0f, 0.25f));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(c.in, -c.in, 100.0f + c.in, 50.0f + c.in), nullptr);
+        Skarrow_PanelPixelSnap_Snap(snap, nullptr);
+        const Vector3f at = go->GetTransform()->GetLocalPosition();
+        EXPECT_EQ(at.x, c.out);
+        EXPECT_EQ(at.y, std::nearbyint(c.in + 1.0f));
+        EXPECT_EQ(at.z, 0.25f) << "z is kept";
+        const Vector4f clip = Skarrow_UIPanel_get_baseClipRegion(panel, nullptr);
+        EXPECT_EQ(clip.x, c.out);
+        EXPECT_EQ(clip.y, -c.out);
+        EXPECT_EQ(clip.z, std::nearbyint(100.0f + c.in));
+        EXPECT_EQ(clip.w, std::nearbyint(50.0f + c.in));
+        DestroyObjectImmediate(go);
+    }
+    // Without a panel the snap does nothing.
+    GameObject* go = Make("Unsnapped");
+    auto* snap = AddScript<Skarrow_PanelPixelSnap_t>(go, GameClass("PanelPixelSnap"));
+    Skarrow_PanelPixelSnap_Snap(snap, nullptr);
+    DestroyObjectImmediate(go);
+}
+} // namespace SmallHelpersTesting
