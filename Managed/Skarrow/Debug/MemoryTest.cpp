@@ -74,16 +74,17 @@ struct MemoryKinds
 };
 
 // The popups and screens of a tour, in the order they are visited.
-const char* const kTourPopups[] = {"SettingsPopup", "ShopPopup",    "RewardPopup",   "MissionsPopup",
-                                   "BadgesPopup",   "FriendsPopup", "OfferPopup",    "CharacterPopup",
-                                   "BoardPopup",    "EventPopup",   "MessagePopup",  "NewsPopup"};
-const char* const kTourScreens[] = {"MainMenu",        "ShopScreen",    "CharacterScreen", "BoardScreen",
-                                    "MissionsScreen",  "BadgesScreen",  "FriendsScreen",   "EventScreen",
-                                    "TierEventScreen", "SettingsScreen"};
+const char* const kTourPopups[] = {"WordHuntPopup",      "NotificationPopup",   "StorePopup",  "RatingPopup",
+                                   "PrizeInfoPopup",     "CharacterOfferPopup", "PeriodRewardPopup",
+                                   "HoverboardPopup",    "CharacterPreviewPopup", "OfferPopup", "ItemOfferPopup",
+                                   "BoardOfferPopup"};
+const char* const kTourScreens[] = {"MainScreen",      "ShopScreen",    "MissionsScreen",  "SettingsScreen",
+                                    "CharacterScreen", "BoardScreen",   "TierEventScreen", "ShowcaseScreen",
+                                    "OfferWallScreen", "TutorialScreen"};
 constexpr int32_t kTourPopupCount = int32_t(sizeof(kTourPopups) / sizeof(kTourPopups[0]));
 constexpr int32_t kTourScreenCount = int32_t(sizeof(kTourScreens) / sizeof(kTourScreens[0]));
 // The popups a finished test leaves open: the menu the tester returns to.
-const char* const kFinalPopups[] = {"SettingsPopup", "DebugPopup"};
+const char* const kFinalPopups[] = {"SettingsScreen", "DebugInfoScreen"};
 
 constexpr const char* kAppValue = "skarrow";
 constexpr const char* kTestValue = "memory";
@@ -812,7 +813,7 @@ bool StepSession(Routine* self, const MemoryKinds& kinds)
     }
     case 4:
     {
-        QorvObject* child = Skarrow_MemoryTest_VisitScreen(owner, MemoryText("MainMenu"), 0.0f, true, false, nullptr);
+        QorvObject* child = Skarrow_MemoryTest_VisitScreen(owner, MemoryText("MainScreen"), 0.0f, true, false, nullptr);
         return Yield(self, MemoryChild(child), 5);
     }
     case 5:
@@ -907,7 +908,7 @@ bool StepRun(Routine* self, const MemoryKinds& kinds)
             owner->tourProgressStep = owner->RunEnabled ? 1.0f / 120.0f : 1.0f / 30.0f;
             owner->progress = 0.0f;
             QorvObject* child =
-                Skarrow_MemoryTest_VisitScreen(owner, MemoryText("MainMenu"), 0.0f, false, false, nullptr);
+                Skarrow_MemoryTest_VisitScreen(owner, MemoryText("MainScreen"), 0.0f, false, false, nullptr);
             return Yield(self, MemoryChild(child), 3);
         }
         case 3:

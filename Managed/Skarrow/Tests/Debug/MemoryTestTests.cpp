@@ -307,6 +307,42 @@ TEST_F(MemoryServerTest, ASilentServerDoesNotHoldTheFramesAndTimesOut)
     release.Open();
 }
 
+// A whole test without tours and runs: the accepted check, the first reading, three phases of
+// flushed blocks, the report with the readings, the upload (756), and everything given back.
+TEST_F(MemoryServerTest, ATestWithoutToursAndRunsReportsAndUploads)
+{
+    LoopbackHttpServer server;
+    server.Route("/memory", [](const LoopbackRequest& request, LoopbackResponse& response) {
+        response.body = request.query.find("action=check") != std::string::npos ? "READY" : "OK";
+    });
+    server.Start();
+    Skarrow_MemoryTest_set_ServerAddress(Managed(server.Url("/memory")), nullptr);
+    const int32_t sleep = VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr);
+    m_Test->TourEnabled = false;
+    m_Test->RunEnabled = false;
+    Device()->MemoryUsage = 50;
+    Skarrow_CoroutineHost_Start(Skarrow_MemoryTest_Run(m_Test, nullptr), nullptr);
+    bool sawNeverSleep = false;
+    RunInRealTime([&] {
+        sawNeverSleep = sawNeverSleep || VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr) == -1;
+        Device()->MemoryUsage += 1;
+        return !Skarrow_MemoryTest_get_IsRunning(nullptr);
+    });
+    ASSERT_FALSE(Skarrow_MemoryTest_get_IsRunning(nullptr));
+    EXPECT_TRUE(sawNeverSleep) << "the screen never sleeps during a test";
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), sleep);
+    // Per phase the block before the run and the block after it.
+    EXPECT_EQ(Skarrow_MemoryTest_get_Results(m_Test, nullptr)->_size, 6);
+    EXPECT_GT(Skarrow_MemoryTest_get_FirstReading(m_Test, nullptr), 50);
+    EXPECT_GT(Skarrow_MemoryTest_get_LastReading(m_Test, nullptr), Skarrow_MemoryTest_get_FirstReading(m_Test, nullptr));
+    EXPECT_EQ(Text(Device()->PopupTitle), "Memory test results");
+    EXPECT_EQ(Text(Device()->PopupMessage), Text(Skarrow_MemoryTest_ReportText(m_Test, nullptr)));
+    EXPECT_EQ(Text(Skarrow_MemoryTest_get_LastMessage(m_Test, nullptr)),
+              Text(Skarrow_Strings_Get(Skarrow_TextId_PerformanceReportSent, nullptr)));
+    ASSERT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(server.Requests()[1].query.rfind("app=skarrow&test=memory&action=upload&line=", 0), 0u);
+}
+
 // Each case: the server's answer to the upload (none: no server) and the text that ends it.
 TEST_F(MemoryServerTest, AFailedUploadEndsWith757)
 {

@@ -11,6 +11,9 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Platform/Device/PlatformClock.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -22,10 +25,13 @@
 #include "Skarrow/LaneOptions.h"
 #include "Skarrow/LanePlacement.h"
 #include "Skarrow/PanelPixelSnap.h"
+#include "Skarrow/RandomAnimatorStart.h"
 #include "Skarrow/ProgressTween.h"
 #include "Skarrow/ProgressTweenRoutine.h"
 #include "Skarrow/UIPanel.h"
 #include "SkarrowTests/ObjectServiceHandlers.h"
+#include "VexelEngine/Animator.h"
+#include "VexelEngine/ScriptableObject.h"
 
 namespace SmallHelpersTesting
 {
@@ -225,5 +231,54 @@ TEST_F(SmallHelpers, PanelPixelSnapRoundsHalvesToTheEvenWholeNumber)
     auto* snap = AddScript<Skarrow_PanelPixelSnap_t>(go, GameClass("PanelPixelSnap"));
     Skarrow_PanelPixelSnap_Snap(snap, nullptr);
     DestroyObjectImmediate(go);
+}
+// The first Apply of a negative start time picks a random start and a speed between the bounds;
+// later ones play from 0 and leave the speed; a kept start is never randomized.
+TEST_F(SmallHelpers, RandomAnimatorStartRandomizesOnlyTheFirstTime)
+{
+    struct Case
+    {
+        bool keepStart;
+        float startTime;
+        bool randomized;
+    };
+    for (const Case& c : {Case{false, -1.0f, true}, Case{true, -1.0f, false}, Case{false, 0.5f, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.keepStart) + " " + std::to_string(c.startTime));
+        GameObject* go = CreateGameObject("Animated", "Transform", "Animator", nullptr);
+        Animator* native = go->QueryComponent<Animator>();
+        ASSERT_NE(native, nullptr);
+        auto* animator = Managed<VexelEngine_Animator_t>(native);
+        auto* start = reinterpret_cast<Skarrow_RandomAnimatorStart_t*>(VexelEngine_ScriptableObject_CreateInstance_System_Type(
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("RandomAnimatorStart")))),
+            nullptr));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->minSpeed, 0.0f);
+        EXPECT_EQ(start->maxSpeed, 1.0f);
+        EXPECT_EQ(start->startTime, -1.0f);
+        start->stateName = qorv::codegen::NewString("Run");
+        start->minSpeed = 2.0f;
+        start->maxSpeed = 3.0f;
+        start->keepStart = c.keepStart;
+        start->startTime = c.startTime;
+        native->SetSpeed(7.0f);
+        Skarrow_RandomAnimatorStart_Apply(start, animator, nullptr);
+        if (c.randomized)
+        {
+            EXPECT_GE(native->GetSpeed(), 2.0f);
+            EXPECT_LE(native->GetSpeed(), 3.0f);
+        }
+        else
+            EXPECT_EQ(native->GetSpeed(), 7.0f);
+        EXPECT_EQ(start->startTime, 0.0f) << "later applications start at 0";
+        native->SetSpeed(7.0f);
+        Skarrow_RandomAnimatorStart_Apply(start, animator, nullptr);
+        EXPECT_EQ(native->GetSpeed(), 7.0f) << "only the first application is random";
+        EXPECT_EQ(start->startTime, 0.0f);
+        // A destroyed animator is skipped.
+        Skarrow_RandomAnimatorStart_Apply(start, nullptr, nullptr);
+        DestroyObjectImmediate(go);
+    }
 }
 } // namespace SmallHelpersTesting
