@@ -26,11 +26,17 @@
 #include "Skarrow/LanePlacement.h"
 #include "Skarrow/PanelPixelSnap.h"
 #include "Skarrow/RandomAnimatorStart.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/TallScreenLayout.h"
+#include "Skarrow/UIRoot.h"
+#include "Skarrow/UIWidget.h"
 #include "Skarrow/ProgressTween.h"
 #include "Skarrow/ProgressTweenRoutine.h"
 #include "Skarrow/UIPanel.h"
 #include "SkarrowTests/ObjectServiceHandlers.h"
 #include "VexelEngine/Animator.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Screen.h"
 #include "VexelEngine/ScriptableObject.h"
 
 namespace SmallHelpersTesting
@@ -280,5 +286,56 @@ TEST_F(SmallHelpers, RandomAnimatorStartRandomizesOnlyTheFirstTime)
         Skarrow_RandomAnimatorStart_Apply(start, nullptr, nullptr);
         DestroyObjectImmediate(go);
     }
+}
+// Each case: the screen's size, whether a screen controller exists, the widgets' heights after
+// start (50 and 60 before; the root's designed height is 1000) and the front objects' depth (5).
+TEST_F(SmallHelpers, TallScreenLayoutStretchesOnlyOnTallScreensWithAController)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool controller;
+        int32_t upper, lower;
+        float frontZ;
+    };
+    for (const Case& c : {Case{640, 960, true, 50, 60, 5.0f}, Case{640, 1136, true, 916, 870, 5.0f},
+                          Case{640, 1136, false, 50, 60, 240.0f}, Case{1024, 768, true, 50, 60, 5.0f}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.controller ? " controller" : ""));
+        SetScreenSize(c.width, c.height);
+        ASSERT_EQ(VexelEngine_Screen_get_height_Wrapper(nullptr), c.height);
+        ASSERT_EQ(VexelEngine_Screen_get_width_Wrapper(nullptr), c.width);
+        GameObject* ui = Make("UI");
+        auto* root = AddScript<Skarrow_UIRoot_t>(ui, GameClass("UIRoot"));
+        root->contentHeight = 1000;
+        if (c.controller)
+            AddScript<Skarrow_ScreenController_t>(Make("ScreenController", ui), GameClass("ScreenController"));
+        GameObject* screen = MakeWithPanel("Tall", ui);
+        screen->SetActive(false);
+        auto* upper = AddScript<Skarrow_UIWidget_t>(Make("Upper", screen), GameClass("UIWidget"));
+        auto* lower = AddScript<Skarrow_UIWidget_t>(Make("Lower", screen), GameClass("UIWidget"));
+        GameObject* frontA = Make("FrontA", screen);
+        GameObject* frontB = Make("FrontB", screen);
+        SetLocalPosition(*frontA->GetTransform(), Vector3f(1.0f, 2.0f, 5.0f));
+        SetLocalPosition(*frontB->GetTransform(), Vector3f(3.0f, 4.0f, 5.0f));
+        auto* layout = AddScript<Skarrow_TallScreenLayout_t>(screen, GameClass("TallScreenLayout"));
+        ASSERT_NE(layout, nullptr);
+        layout->upperWidget = upper;
+        layout->lowerWidget = lower;
+        layout->frontObjectA = Managed<VexelEngine_Component_t>(frontA->GetTransform());
+        layout->frontObjectB = Managed<VexelEngine_Component_t>(frontB->GetTransform());
+        screen->SetActive(true);
+        Skarrow_UIWidget_set_height(upper, 50, nullptr);
+        Skarrow_UIWidget_set_height(lower, 60, nullptr);
+        RunFrames(2);
+        EXPECT_EQ(layout->noScreenController, !c.controller);
+        EXPECT_EQ(Skarrow_UIWidget_get_height(upper, nullptr), c.upper);
+        EXPECT_EQ(Skarrow_UIWidget_get_height(lower, nullptr), c.lower);
+        EXPECT_EQ(frontA->GetTransform()->GetLocalPosition(), Vector3f(1.0f, 2.0f, c.frontZ));
+        EXPECT_EQ(frontB->GetTransform()->GetLocalPosition(), Vector3f(3.0f, 4.0f, c.frontZ));
+        DestroyObjectImmediate(ui);
+        RunFrames(1);
+    }
+    SetScreenSize(1024, 768);
 }
 } // namespace SmallHelpersTesting
