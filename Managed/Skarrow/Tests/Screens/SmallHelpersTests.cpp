@@ -27,6 +27,7 @@
 #include "Skarrow/PanelPixelSnap.h"
 #include "Skarrow/RandomAnimatorStart.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SwayFollower.h"
 #include "Skarrow/TallScreenLayout.h"
 #include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
@@ -38,6 +39,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Screen.h"
 #include "VexelEngine/ScriptableObject.h"
+#include "VexelEngine/Transform.h"
 
 namespace SmallHelpersTesting
 {
@@ -337,5 +339,54 @@ TEST_F(SmallHelpers, TallScreenLayoutStretchesOnlyOnTallScreensWithAController)
         RunFrames(1);
     }
     SetScreenSize(1024, 768);
+}
+// A follower whose target stands still settles at the target's x and takes its y and z; with the
+// target's yaw at the rest yaw the yaw is the sway alone, 5.5 sin(time x speed + phase) degrees
+// (speed 0: the phase alone). Start hides the follower; ResetMotion stops the smoothing.
+TEST_F(SmallHelpers, ASwayFollowerSettlesOnItsTargetAndSwaysUpToFiveAndAHalfDegrees)
+{
+    struct Case
+    {
+        float phase, yaw;
+    };
+    const float half = 1.5707963f;
+    for (const Case& c : {Case{half, 5.5f}, Case{-half, -5.5f}, Case{0.0f, 0.0f}, Case{half / 3.0f, 2.75f}})
+    {
+        SCOPED_TRACE(std::to_string(c.phase));
+        GameObject* targetObject = Make("Target");
+        SetLocalPosition(*targetObject->GetTransform(), Vector3f(10.0f, 2.0f, -3.0f));
+        GameObject* go = Make("Follower");
+        auto* follower = AddScript<Skarrow_SwayFollower_t>(go, GameClass("SwayFollower"));
+        ASSERT_NE(follower, nullptr);
+        follower->target = Managed<VexelEngine_Transform_t>(targetObject->GetTransform());
+        follower->followTime = 0.1f;
+        follower->turnTime = 0.1f;
+        follower->swaySpeed = 0.0f;
+        follower->swayPhase = c.phase;
+        RunFrames(1);
+        EXPECT_FALSE(go->IsActive()) << "Start hides the follower";
+        go->SetActive(true);
+        for (int i = 0; i < 120; ++i)
+        {
+            g_HelperClock += 0.05;
+            RunFrames(1);
+        }
+        const Vector3f at = go->GetTransform()->GetPosition();
+        EXPECT_NEAR(at.x, 10.0f, 0.01f);
+        EXPECT_EQ(at.y, 2.0f);
+        EXPECT_EQ(at.z, -3.0f);
+        float yaw = VexelEngine_Transform_get_localEulerAngles(Managed<VexelEngine_Transform_t>(go->GetTransform()),
+                                                               nullptr)
+                        .y;
+        if (yaw > 180.0f)
+            yaw -= 360.0f;
+        EXPECT_NEAR(yaw, c.yaw, 0.01f);
+        EXPECT_LE(std::fabs(yaw), 5.5f + 1e-4f);
+        Skarrow_SwayFollower_ResetMotion(follower, nullptr);
+        EXPECT_EQ(Skarrow_SwayFollower_get_FollowVelocity(follower, nullptr), 0.0f);
+        EXPECT_EQ(Skarrow_SwayFollower_get_TurnVelocity(follower, nullptr), 0.0f);
+        DestroyObjectImmediate(go);
+        DestroyObjectImmediate(targetObject);
+    }
 }
 } // namespace SmallHelpersTesting
