@@ -3,6 +3,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
+#include "mscorlib/Action.h"
 #include "Skarrow/ProgressTween.h"
 #include "Skarrow/ProgressTweenRoutine.h"
 #include "VexelEngine/Time.h"
