@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/CurveHelpers.h"
+#include "Skarrow/GroundFollower.h"
 #include "Skarrow/LaneOptions.h"
 #include "Skarrow/LanePlacement.h"
 #include "Skarrow/PanelPixelSnap.h"
@@ -388,5 +389,25 @@ TEST_F(SmallHelpers, ASwayFollowerSettlesOnItsTargetAndSwaysUpToFiveAndAHalfDegr
         DestroyObjectImmediate(go);
         DestroyObjectImmediate(targetObject);
     }
+}
+// The ground follower takes its target's local x and z and stays on the ground; without a target it
+// stays where it is.
+TEST_F(SmallHelpers, AGroundFollowerTakesTheTargetsXAndZOnTheGround)
+{
+    GameObject* targetObject = Make("Target");
+    SetLocalPosition(*targetObject->GetTransform(), Vector3f(4.0f, 9.0f, -6.0f));
+    GameObject* go = Make("Follower");
+    SetLocalPosition(*go->GetTransform(), Vector3f(1.0f, 2.0f, 3.0f));
+    auto* follower = AddScript<Skarrow_GroundFollower_t>(go, GameClass("GroundFollower"));
+    ASSERT_NE(follower, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(go->GetTransform()->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f)) << "no target";
+    Skarrow_GroundFollower_set_Target(follower, Managed<VexelEngine_Transform_t>(targetObject->GetTransform()), nullptr);
+    RunFrames(1);
+    EXPECT_EQ(go->GetTransform()->GetLocalPosition(), Vector3f(4.0f, 0.0f, -6.0f));
+    DestroyObjectImmediate(targetObject);
+    RunFrames(1);
+    EXPECT_EQ(go->GetTransform()->GetLocalPosition(), Vector3f(4.0f, 0.0f, -6.0f)) << "a destroyed target is skipped";
+    DestroyObjectImmediate(go);
 }
 } // namespace SmallHelpersTesting
