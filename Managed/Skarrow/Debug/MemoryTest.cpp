@@ -592,11 +592,26 @@ extern "C" bool Skarrow_MemoryTestFetch_MoveNext(Skarrow_MemoryTestFetch_t* self
             MemoryEndFetch(self, dispose);
             return false;
         }
-        QorvObject* request = CallMethod<QorvObject*>(
-            QORV_METHOD("VexelEngine.Networking.VexelWebRequest::Get"), reinterpret_cast<QorvObject*>(self->address));
-        self->request = reinterpret_cast<VexelEngine_Networking_VexelWebRequest_t*>(request);
-        self->operation = CallMethod<VexelEngine_AsyncOperation_t*>(
-            QORV_METHOD("VexelEngine.Networking.VexelWebRequest::Send"), request);
+        // An address the web layer refuses (a setting with a typing error) ends the fetch without an
+        // answer instead of failing the test's routine.
+        try
+        {
+            QorvObject* request = CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Networking.VexelWebRequest::Get"),
+                                                          reinterpret_cast<QorvObject*>(self->address));
+            self->request = reinterpret_cast<VexelEngine_Networking_VexelWebRequest_t*>(request);
+            self->operation = CallMethod<VexelEngine_AsyncOperation_t*>(
+                QORV_METHOD("VexelEngine.Networking.VexelWebRequest::Send"), request);
+        }
+        catch (const QorvExceptionWrapper& failure)
+        {
+            VexelEngine_Debug_LogError_Object(
+                reinterpret_cast<QorvObject*>(MemoryText(
+                    "MemoryTest: the test server address was refused: " +
+                    MemoryUtf8(failure.ex != nullptr ? failure.ex->message : nullptr))),
+                nullptr);
+            MemoryEndFetch(self, dispose);
+            return false;
+        }
     }
     const bool finishedRequest =
         self->operation == nullptr || CallMethod<bool>(QORV_METHOD("VexelEngine.AsyncOperation::get_isDone"),

@@ -256,7 +256,7 @@ TEST_F(MemoryServerTest, ARefusedCheckStopsWith755BeforeChangingAnything)
     ASSERT_NE(sleep, -1);
     const std::string unreachable = Text(Skarrow_Strings_Get(Skarrow_TextId_TestServerUnreachable, nullptr));
     EXPECT_EQ(unreachable, "The test server cannot be reached.");
-    for (const std::string& address : {server.Url("/memory"), std::string()})
+    for (const std::string& address : {server.Url("/memory"), std::string(), std::string("no address at all ::")})
     {
         SCOPED_TRACE(address);
         Skarrow_MemoryTest_Discard(nullptr);
@@ -274,6 +274,7 @@ TEST_F(MemoryServerTest, ARefusedCheckStopsWith755BeforeChangingAnything)
     }
     ASSERT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(server.Requests()[0].query, "app=skarrow&test=memory&action=check");
+    m_Log.Clear();
 }
 
 // The check is polled once a frame: while the server holds its answer the frames go on; after
