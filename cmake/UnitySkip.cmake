@@ -115,6 +115,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Debug/DebugInfoValues.cpp
     Managed/Skarrow/Debug/DebugOverlays.cpp
     Managed/Skarrow/Debug/FrameRateOverlay.cpp
+    Managed/Skarrow/Debug/MemoryTest.cpp
     Managed/Skarrow/Debug/PerformanceTest.cpp
     Managed/Skarrow/Debug/RewardDebugScreen.cpp
     Managed/Skarrow/Debug/RunScenarios.cpp

@@ -41,6 +41,9 @@ extern "C" void SkarrowTests_ScriptedDevice_Install(const QorvMethod* method)
     facts->Clipboard = nullptr;
     facts->PopupTitle = nullptr;
     facts->PopupMessage = nullptr;
+    facts->PopupOtherCaption = nullptr;
+    facts->PopupCallback = nullptr;
+    facts->MemoryUsage = 0;
     facts->OSVersion = nullptr;
     facts->TotalDisk = -1;
     facts->FreeDisk = -1;
@@ -96,18 +99,23 @@ extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceMaker(Device*, const
 extern "C" QorvString* SkarrowTests_ScriptedDevice_GetDeviceBrand(Device*, const QorvMethod*) { return NoText(); }
 extern "C" void SkarrowTests_ScriptedDevice_SetKeyboardReturnKeyType(Device*, int32_t, const QorvMethod*) {}
 extern "C" void SkarrowTests_ScriptedDevice_ShowNativePopup(Device*, QorvString* title, QorvString* message, QorvString*,
-                                                             QorvString*, QorvString*, System_Action_1_String_t*,
-                                                             const QorvMethod*)
+                                                             QorvString* firstOther, QorvString*,
+                                                             System_Action_1_String_t* callback, const QorvMethod*)
 {
     DeviceFacts()->PopupTitle = title;
     DeviceFacts()->PopupMessage = message;
+    DeviceFacts()->PopupOtherCaption = firstOther;
+    DeviceFacts()->PopupCallback = callback;
 }
 extern "C" void SkarrowTests_ScriptedDevice_CopyToClipboard(Device*, QorvString* text, const QorvMethod*)
 {
     DeviceFacts()->Clipboard = text;
 }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceFreeMemory(Device*, const QorvMethod*) { return 0; }
-extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceMemoryUsage(Device*, const QorvMethod*) { return 0; }
+extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceMemoryUsage(Device*, const QorvMethod*)
+{
+    return DeviceFacts()->MemoryUsage;
+}
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntA(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetDeviceIntB(Device*, const QorvMethod*) { return 0; }
 extern "C" int32_t SkarrowTests_ScriptedDevice_GetBatteryLevel(Device*, const QorvMethod*) { return -1; }
