@@ -169,6 +169,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/RewardCard.cpp
     Managed/Skarrow/Screens/RewardRevealScreen.cpp
     Managed/Skarrow/Screens/RewardRevealSequence.cpp
+    Managed/Skarrow/Screens/RunHudScreen.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

@@ -19,6 +19,7 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Objects/Object.h"
 #include "Skarrow/CoroutineHost.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MemoryTest.h"
 #include "Skarrow/MemoryTestRoutine.h"
 #include "Skarrow/Strings.h"
@@ -26,6 +27,7 @@
 #include "SkarrowTests/ScriptedDevice.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Screen.h"
 #include "VexelEngine/SystemInfo.h"
 
