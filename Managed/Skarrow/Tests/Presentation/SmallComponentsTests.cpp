@@ -1,7 +1,8 @@
 // The small presentation behaviours in the running engine (FloatAndSpin.decl, IdleAnimationProp.decl,
-// LabelSlot.decl, Screens/ButtonEnabler.decl): a spinner without amplitude only turns, an idle prop
+// LabelSlot.decl, BoundsPlacement.decl, Screens/ButtonEnabler.decl): a spinner without amplitude only turns, an idle prop
 // with equal waits plays at a fixed interval on a fake clock, the label slot shows its text, and
-// the button enabler disables a button whose object has no box collider.
+// the button enabler disables a button whose object has no box collider, and a row of widgets is
+// placed by its width.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/BoundsPlacement.h"
 #include "Skarrow/ButtonEnabler.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/FloatAndSpin.h"
@@ -29,6 +31,8 @@
 #include "Skarrow/IdleAnimationProp.h"
 #include "Skarrow/LabelSlot.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Component.h"
 #include "TestSupport/LogCapture.h"
 
 namespace small_components_tests
@@ -208,5 +212,28 @@ TEST_F(SmallComponents, TheButtonEnablerDisablesWithoutACollider)
     EXPECT_EQ(go->QueryComponent<BoxCollider>(), nullptr);
     EXPECT_FALSE(secondBehaviour->GetEnabled());
     EXPECT_FALSE(log.Contains("ButtonEnabler:"));
+}
+// A row of two 40-wide widgets starting at the row's origin (centres 20 and 60) is moved so that
+// it is centred on x, wherever the row was before; a missing component is logged.
+TEST_F(SmallComponents, ARowIsPlacedByItsBounds)
+{
+    GameObject* row = Make("Row");
+    SetLocalPosition(*row->GetTransform(), Vector3f(300, 40, 7));
+    for (float centre : {20.0f, 60.0f})
+    {
+        GameObject* cell = Make("Cell", row);
+        auto* widget = AddScript<Skarrow_UILabel_t>(cell, GameClass("UILabel"));
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(widget), 40, 20, nullptr);
+        SetLocalPosition(*cell->GetTransform(), Vector3f(centre, 0, 0));
+    }
+    Skarrow_BoundsPlacement_PlaceByBounds(Managed<VexelEngine_Component_t>(row->GetTransform()), 100.0f, nullptr);
+    const Vector3f placed = row->GetTransform()->GetLocalPosition();
+    EXPECT_FLOAT_EQ(placed.x, 60.0f);
+    EXPECT_FLOAT_EQ(placed.y, 0.0f);
+    EXPECT_FLOAT_EQ(placed.z, 0.0f);
+
+    LogCapture log;
+    Skarrow_BoundsPlacement_PlaceByBounds(nullptr, 100.0f, nullptr);
+    EXPECT_TRUE(log.Contains("BoundsPlacement: no component to place"));
 }
 } // namespace small_components_tests
