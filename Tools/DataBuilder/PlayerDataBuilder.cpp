@@ -1303,7 +1303,10 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddGameSceneTrackHint(*camera, objects, pathID) &&
            // The word hunt fetches the daily word at start; a build without a word service notes
            // that once in the log and asks nothing.
-           AddSceneScript(*session, "WordHunt", objects, pathID);
+           AddSceneScript(*session, "WordHunt", objects, pathID) &&
+           // The camera's culled layer: every layer keeps the far plane until the quality settings
+           // give the scenery layer a distance.
+           AddSceneScript(*camera, "LayerCullDistance", objects, pathID);
 }
 
 // The folder's "sharedassets0.assets" open under its name while the game scene is written and
