@@ -326,9 +326,6 @@ Mesh* MakeCubeMesh();
 // A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
-// A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
-// triangles, named "Cube".
-Mesh* MakeCubeMesh();
 
 // The GI test scene: a white floor (2 x 2 at y = 0 around the origin) and a white back wall (2 wide,
 // 1 high, at z = -1) in one system atlas with an emissive cube (0.5 on a side, standing on the

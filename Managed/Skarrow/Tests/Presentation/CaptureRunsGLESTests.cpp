@@ -34,6 +34,7 @@
 #include "Skarrow/AnimationCapture.h"
 #include "Skarrow/AnimationCaptureRoutine.h"
 #include "Skarrow/GameplayCapture.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Skarrow/GameplayCaptureRoutine.h"
 #include "Skarrow/SingleFrameCapture.h"
 #include "TestSupport/GoldenImage.h"

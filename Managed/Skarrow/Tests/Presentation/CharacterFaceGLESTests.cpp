@@ -33,6 +33,7 @@
 #include "Skarrow/CharacterEyes.h"
 #include "Skarrow/CharacterFace.h"
 #include "Skarrow/FaceAnimator.h"
+#include "Skarrow/GenericInstances.h"
 
 namespace characterface_gles_tests
 {
