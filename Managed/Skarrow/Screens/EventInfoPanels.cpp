@@ -164,11 +164,18 @@ extern "C" int32_t Skarrow_EventInfoPanel_EventThreshold(QorvString* key, int32_
 
 extern "C" QorvString* Skarrow_EventInfoPanel_GroupDigits(int32_t value, const QorvMethod*)
 {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -int64_t(value) : int64_t(value));
-    for (int32_t at = int32_t(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(size_t(at), ",");
-    return qorv::codegen::NewString(((negative ? "-" : "") + digits).c_str());
+    const std::string digits = std::to_string(value < 0 ? -int64_t(value) : int64_t(value));
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3 + 1);
+    if (value < 0)
+        grouped.push_back('-');
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return qorv::codegen::NewString(grouped.c_str());
 }
 
 extern "C" void Skarrow_EventInfoPanel_Awake(Skarrow_EventInfoPanel_t* self, const QorvMethod*)

@@ -23,14 +23,18 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Managed/Skarrow/Presentation/NativeTextRecordCalls.h"
 #include "Skarrow/BoundsPlacement.h"
 #include "Skarrow/ButtonEnabler.h"
 #include "Skarrow/CharacterPartsMap.h"
+#include "Skarrow/FlagsComponent.h"
 #include "Skarrow/FloatAndSpin.h"
 #include "Skarrow/GameButton.h"
 #include "Skarrow/IdleAnimationLoop.h"
 #include "Skarrow/IdleAnimationProp.h"
 #include "Skarrow/LabelSlot.h"
+#include "Skarrow/PairRecord.h"
+#include "Skarrow/ValueHolder.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Component.h"
@@ -251,5 +255,46 @@ TEST_F(SmallComponents, ARowIsPlacedByItsBounds)
     LogCapture log;
     Skarrow_BoundsPlacement_PlaceByBounds(nullptr, 100.0f, nullptr);
     EXPECT_TRUE(log.Contains("BoundsPlacement: no component to place"));
+}
+// The records: a flags component starts with 1 and both switches on, the pair is set together, the
+// holder reads back its object, and a text record crosses to its native form and back, its string
+// freed once (a null text stays null).
+TEST_F(SmallComponents, TheRecordsKeepTheirDefaultsAndTheTextRecordCrossesToNativeAndBack)
+{
+    GameObject* go = Make("Records");
+    auto* flags = AddScript<Skarrow_FlagsComponent_t>(go, GameClass("FlagsComponent"));
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->count, 1);
+    EXPECT_TRUE(flags->firstOn);
+    EXPECT_TRUE(flags->secondOn);
+
+    auto* pair = qorv::codegen::New<Skarrow_PairRecord_t>(GameClass("PairRecord"));
+    Skarrow_PairRecord_Set(pair, 7, -3, nullptr);
+    EXPECT_EQ(pair->first, 7);
+    EXPECT_EQ(pair->second, -3);
+
+    auto* holder = AddScript<Skarrow_ValueHolder_t>(go, GameClass("ValueHolder"));
+    holder->value = reinterpret_cast<VexelEngine_Object_t*>(flags);
+    EXPECT_EQ(Skarrow_ValueHolder_get_Value(holder, nullptr), reinterpret_cast<VexelEngine_Object_t*>(flags));
+
+    Skarrow_NativeTextRecord_t record{};
+    record.text = qorv::codegen::NewString("Läufer");
+    record.value = 42;
+    NativeTextRecordNative native = NativeTextRecordToNative(record);
+    ASSERT_NE(native.text, nullptr);
+    EXPECT_STREQ(native.text, "Läufer");
+    EXPECT_EQ(native.value, 42);
+    native.value = 43;
+    const Skarrow_NativeTextRecord_t back = NativeTextRecordFromNative(native);
+    EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(back.text->chars, back.text->length), "Läufer");
+    EXPECT_EQ(back.value, 43);
+    FreeNativeTextRecord(native);
+    EXPECT_EQ(native.text, nullptr);
+    FreeNativeTextRecord(native);
+
+    const Skarrow_NativeTextRecord_t empty{};
+    NativeTextRecordNative none = NativeTextRecordToNative(empty);
+    EXPECT_EQ(none.text, nullptr);
+    EXPECT_EQ(NativeTextRecordFromNative(none).text, nullptr);
 }
 } // namespace small_components_tests
