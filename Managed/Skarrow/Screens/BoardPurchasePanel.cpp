@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardPurchasePanel.h"
+#include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
@@ -274,11 +275,19 @@ std::string Formatted(const char* pattern, long a, long b, long c)
 
 using namespace SkarrowBoardPurchase;
 
+namespace
+{
+Skarrow_BoardPurchaseView_t* AsView(Panel* panel)
+{
+    return reinterpret_cast<Skarrow_BoardPurchaseView_t*>(panel);
+}
+} // namespace
+
 extern "C" void Skarrow_BoardPurchasePanel_ctor(Panel* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardPurchasePanel_ctor);
     NullCheck(self)->lastShownSeconds = -1;
-    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.CilBehaviour::.ctor"), self);
+    Skarrow_BoardPurchaseView_ctor(reinterpret_cast<Skarrow_BoardPurchaseView_t*>(self), nullptr);
 }
 
 extern "C" void Skarrow_BoardPurchasePanel_add_Clicked(Panel* self, System_Action_t* value, const QorvMethod*)
@@ -498,10 +507,10 @@ extern "C" void Skarrow_BoardPurchasePanel_OnClick(Panel* self, const QorvMethod
             self->busy = true;
             Skarrow_PurchaseHandler_t* handler = Skarrow_PurchaseHandler_get_Instance(nullptr);
             if (self->shownUpgrade != 0)
-                Skarrow_PurchaseHandler_BuyBoardUpgrade(handler, self->board, self->shownUpgrade - 1, self,
+                Skarrow_PurchaseHandler_BuyBoardUpgrade(handler, self->board, self->shownUpgrade - 1, AsView(self),
                                                         nullptr);
             else
-                Skarrow_PurchaseHandler_BuyBoard(handler, self->board, self, nullptr);
+                Skarrow_PurchaseHandler_BuyBoard(handler, self->board, AsView(self), nullptr);
         }
         break;
     case 1:
@@ -524,7 +533,7 @@ extern "C" void Skarrow_BoardPurchasePanel_OnClick(Panel* self, const QorvMethod
             self->busy = true;
             Skarrow_PurchaseHandler_AskToBuyBoard(
                 Skarrow_PurchaseHandler_get_Instance(nullptr),
-                Skarrow_BoardUpgradeSelection_GetContextBoard(self->context, nullptr), self, nullptr);
+                Skarrow_BoardUpgradeSelection_GetContextBoard(self->context, nullptr), AsView(self), nullptr);
         }
         break;
     case 4:

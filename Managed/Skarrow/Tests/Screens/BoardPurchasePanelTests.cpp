@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardPurchasePanel.h"
+#include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
@@ -310,7 +311,8 @@ TEST_F(BoardPurchasePanelTest, ASecondClickDuringAPurchaseStartsNothing)
     Skarrow_PurchaseHandler_t* handler = Skarrow_PurchaseHandler_get_Instance(nullptr);
     Skarrow_BoardPurchasePanel_OnClick(panel, nullptr);
     EXPECT_TRUE(panel->busy);
-    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(handler, nullptr), panel);
+    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(handler, nullptr),
+              reinterpret_cast<Skarrow_BoardPurchaseView_t*>(panel));
     Skarrow_PurchaseHandler_ClearPendingAction(handler, nullptr);
     handler->boardView = nullptr;
     Skarrow_BoardPurchasePanel_OnClick(panel, nullptr);

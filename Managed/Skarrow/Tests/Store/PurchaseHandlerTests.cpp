@@ -20,6 +20,7 @@
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterShopFacts.h"
 #include "Skarrow/BoardPurchasePanel.h"
+#include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/CharacterStore.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
@@ -380,12 +381,13 @@ TEST_F(PurchaseHandlerTest, RealMoneyStartsKeepTheActionForAnEndWithoutDelivery)
     auto* view = qorv::codegen::New<Skarrow_BoardPurchasePanel_t>(GameClass("BoardPurchasePanel"));
     Skarrow_BoardPurchasePanel_ctor(view, nullptr);
     view->busy = true;
-    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, view, nullptr);
-    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(m_Handler, nullptr), view);
+    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view), nullptr);
+    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(m_Handler, nullptr),
+              reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view));
     Skarrow_PurchaseHandler_ClearPendingAction(m_Handler, nullptr);
     Skarrow_PurchaseHandler_RunPendingAction(m_Handler, nullptr);
     EXPECT_TRUE(view->busy) << "a cleared action ends nothing";
-    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, view, nullptr);
+    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view), nullptr);
     Skarrow_StoreManager_UnlockBoardProduct(Skarrow_ProductCatalogue_GetBoardProductId(3, nullptr), false, nullptr);
     EXPECT_FALSE(view->busy) << "delivered: finished, the action dropped";
     EXPECT_FALSE(Skarrow_PurchaseHandler_get_HasPendingAction(m_Handler, nullptr));
