@@ -13,9 +13,9 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/BoardItem.h"
+#include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeTable.h"
-#include "Skarrow/BoardView.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterShopFacts.h"
@@ -314,7 +314,7 @@ extern "C" void Skarrow_PurchaseHandler_Discard(const QorvMethod* method)
     Skarrow_PurchaseHandler_Statics(QORV_CLASS("Skarrow.PurchaseHandler"))->instance = nullptr;
 }
 
-extern "C" Skarrow_BoardView_t* Skarrow_PurchaseHandler_get_RememberedBoardView(Handler* self, const QorvMethod*)
+extern "C" Skarrow_BoardPurchaseView_t* Skarrow_PurchaseHandler_get_RememberedBoardView(Handler* self, const QorvMethod*)
 {
     return HandlerSelf(self)->boardView;
 }
@@ -426,7 +426,7 @@ extern "C" void Skarrow_PurchaseHandler_AskToBuyCharacter(Handler* self, int32_t
         Skarrow_StoreManager_BuyCharacterProduct(store, productId, name, self, nullptr);
 }
 
-extern "C" void Skarrow_PurchaseHandler_AskToBuyBoard(Handler* self, int32_t board, Skarrow_BoardView_t* view,
+extern "C" void Skarrow_PurchaseHandler_AskToBuyBoard(Handler* self, int32_t board, Skarrow_BoardPurchaseView_t* view,
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_AskToBuyBoard);
@@ -461,14 +461,14 @@ extern "C" void Skarrow_PurchaseHandler_NotifyCharacterOwned(Handler* self, int3
 
 extern "C" void Skarrow_PurchaseHandler_FinishBoardView(Handler* self, const QorvMethod*)
 {
-    if (Skarrow_BoardView_t* view = HandlerSelf(self)->boardView)
-        Skarrow_BoardView_FinishPurchase(view, true, 0, nullptr);
+    if (Skarrow_BoardPurchaseView_t* view = HandlerSelf(self)->boardView)
+        qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseCompleted_Slot, false, -1);
 }
 
 extern "C" void Skarrow_PurchaseHandler_CancelBoardView(Handler* self, const QorvMethod*)
 {
-    if (Skarrow_BoardView_t* view = HandlerSelf(self)->boardView)
-        Skarrow_BoardView_EndWaiting(view, nullptr);
+    if (Skarrow_BoardPurchaseView_t* view = HandlerSelf(self)->boardView)
+        qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseFailed_Slot);
 }
 
 extern "C" void Skarrow_PurchaseHandler_EndCharacterStoreWait(Handler*, const QorvMethod*)
@@ -478,7 +478,7 @@ extern "C" void Skarrow_PurchaseHandler_EndCharacterStoreWait(Handler*, const Qo
 
 // --- Boards ------------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, Skarrow_BoardView_t* view,
+extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, Skarrow_BoardPurchaseView_t* view,
                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyBoard);
@@ -490,20 +490,20 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, S
     if ((currency != kCoins && currency != kKeys) || !Affords(currency, price, name))
     {
         if (view != nullptr)
-            Skarrow_BoardView_EndWaiting(view, nullptr);
+            qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseFailed_Slot);
         return;
     }
     ReportSpending(currency, price, -1);
     Skarrow_PlayerProfile_UnlockBoard(PurchaseProfile(), board, nullptr);
     TakePrice(currency, price);
     if (view != nullptr)
-        Skarrow_BoardView_FinishPurchase(view, true, -1, nullptr);
+        qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseCompleted_Slot, false, -1);
     CountPurchase(price);
     RaiseCompleted(self, name, 3, 1, currency, price, QORV_CLASS("Skarrow.PurchaseRecord"));
 }
 
 extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t board, int32_t upgradeIndex,
-                                                        Skarrow_BoardView_t* view, const QorvMethod* method)
+                                                        Skarrow_BoardPurchaseView_t* view, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PurchaseHandler_BuyBoardUpgrade);
     HandlerSelf(self);
@@ -512,7 +512,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
     {
         LogError(kNoUpgradeText + std::to_string(board));
         if (view != nullptr)
-            Skarrow_BoardView_EndWaiting(view, nullptr);
+            qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseFailed_Slot);
         return;
     }
     Skarrow_BoardUpgrade_t* upgrade = qorv::codegen::NullCheck(UpgradeListOps::Get(list, upgradeIndex));
@@ -525,7 +525,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
     if ((currency != kCoins && currency != kKeys) || !Affords(currency, price, name))
     {
         if (view != nullptr)
-            Skarrow_BoardView_EndWaiting(view, nullptr);
+            qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseFailed_Slot);
         return;
     }
     ReportSpending(currency, price, -1);
@@ -534,7 +534,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
     Skarrow_ItemStateStore_SetActive(states, board, upgrade->upgradeId, true, nullptr);
     TakePrice(currency, price);
     if (view != nullptr)
-        Skarrow_BoardView_FinishPurchase(view, true, upgradeIndex, nullptr);
+        qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseCompleted_Slot, true, upgradeIndex);
     CountPurchase(price);
     RaiseCompleted(self, name, 4, 1, currency, price, QORV_CLASS("Skarrow.PurchaseRecord"));
 }

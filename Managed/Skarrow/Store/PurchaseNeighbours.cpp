@@ -5,7 +5,6 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Store/StoreText.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Skarrow/BoardView.h"
 #include "Skarrow/CharacterShopFacts.h"
 #include "Skarrow/CharacterStore.h"
 #include "Skarrow/GenericInstances.h"
@@ -189,29 +188,6 @@ extern "C" void Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_t* 
 }
 
 extern "C" void Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_t* self, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->waiting = false;
-    AppendJournal(self->journal, "end;");
-}
-
-// --- BoardView ---------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_BoardView_ctor(Skarrow_BoardView_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BoardView_ctor);
-    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), qorv::codegen::NullCheck(self));
-    self->journal = SkarrowStore::Text("");
-}
-
-extern "C" void Skarrow_BoardView_FinishPurchase(Skarrow_BoardView_t* self, bool success, int32_t upgrade,
-                                                 const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->waiting = false;
-    AppendJournal(self->journal, std::string("finish ") + (success ? "1 " : "0 ") + std::to_string(upgrade) + ";");
-    Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
-}
-
-extern "C" void Skarrow_BoardView_EndWaiting(Skarrow_BoardView_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->waiting = false;
     AppendJournal(self->journal, "end;");

@@ -16,10 +16,11 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
-#include "Skarrow/BoardView.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterShopFacts.h"
+#include "Skarrow/BoardPurchasePanel.h"
+#include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/CharacterStore.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
@@ -377,16 +378,18 @@ TEST_F(PurchaseHandlerTest, RealMoneyStartsKeepTheActionForAnEndWithoutDelivery)
     Skarrow_PurchaseHandler_RunPendingAction(m_Handler, nullptr);
     EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "end;") << "runs once";
 
-    auto* view = qorv::codegen::New<Skarrow_BoardView_t>(GameClass("BoardView"));
-    Skarrow_BoardView_ctor(view, nullptr);
-    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, view, nullptr);
-    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(m_Handler, nullptr), view);
+    auto* view = qorv::codegen::New<Skarrow_BoardPurchasePanel_t>(GameClass("BoardPurchasePanel"));
+    Skarrow_BoardPurchasePanel_ctor(view, nullptr);
+    view->busy = true;
+    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view), nullptr);
+    EXPECT_EQ(Skarrow_PurchaseHandler_get_RememberedBoardView(m_Handler, nullptr),
+              reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view));
     Skarrow_PurchaseHandler_ClearPendingAction(m_Handler, nullptr);
     Skarrow_PurchaseHandler_RunPendingAction(m_Handler, nullptr);
-    EXPECT_EQ(Utf8(view->journal), "");
-    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, view, nullptr);
+    EXPECT_TRUE(view->busy) << "a cleared action ends nothing";
+    Skarrow_PurchaseHandler_AskToBuyBoard(m_Handler, 3, reinterpret_cast<Skarrow_BoardPurchaseView_t*>(view), nullptr);
     Skarrow_StoreManager_UnlockBoardProduct(Skarrow_ProductCatalogue_GetBoardProductId(3, nullptr), false, nullptr);
-    EXPECT_EQ(Utf8(view->journal), "finish 1 0;") << "delivered: finished, the action dropped";
+    EXPECT_FALSE(view->busy) << "delivered: finished, the action dropped";
     EXPECT_FALSE(Skarrow_PurchaseHandler_get_HasPendingAction(m_Handler, nullptr));
 
     Skarrow_PurchaseHandler_AskToBuyCharacter(m_Handler, kDancer, nullptr);
