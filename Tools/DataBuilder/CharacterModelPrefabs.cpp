@@ -118,9 +118,9 @@ bool AddCharacterWardrobe(Mesh* mesh, FileObjects& objects)
     QorvClass* assetClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitAsset");
     QorvClass* definitionClass =
         Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitDefinition");
-    QorvClass* specClass =
-        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitMaterialSpec");
-    if (modelClass == nullptr || assetClass == nullptr || definitionClass == nullptr || specClass == nullptr)
+    QorvClass* materialClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "OutfitMaterialEntry");
+    if (modelClass == nullptr || assetClass == nullptr || definitionClass == nullptr || materialClass == nullptr)
     {
         Objects::Fail("the character wardrobe needs the game's model and outfit classes");
         return false;
@@ -152,25 +152,25 @@ bool AddCharacterWardrobe(Mesh* mesh, FileObjects& objects)
         QorvObject* asset = outfit != nullptr ? Objects::AddScriptComponent(*outfit, *assetScript, objects, pathID++)
                                               : nullptr;
         QorvObject* definition = Objects::Construct(definitionClass);
-        QorvObject* spec = Objects::Construct(specClass);
-        if (data == nullptr || asset == nullptr || definition == nullptr || spec == nullptr)
+        QorvObject* material = Objects::Construct(materialClass);
+        if (data == nullptr || asset == nullptr || definition == nullptr || material == nullptr)
         {
             Objects::Fail(std::string("the character wardrobe cannot have the model and outfit of ") +
                           entry.modelName);
             return false;
         }
-        QorvArray* specs = qorv::codegen::NewArray(specClass, 1);
-        qorv::codegen::ArrayElement<QorvObject*>(specs, 0) = spec;
+        QorvArray* partMaterials = qorv::codegen::NewArray(materialClass, 1);
+        qorv::codegen::ArrayElement<QorvObject*>(partMaterials, 0) = material;
         const int32_t kind = 0;
         if (!Objects::SetObjectField(data, "mainMesh", managedMesh) ||
             !Objects::SetObjectField(data, "secondMesh", managedMesh) ||
-            !Objects::SetObjectField(spec, "textureName",
+            !Objects::SetObjectField(material, "textureName",
                                      reinterpret_cast<QorvObject*>(qorv::codegen::NewString(entry.headTexture))) ||
-            !Objects::SetValueField(spec, "shaderKind", &kind) ||
+            !Objects::SetValueField(material, "shaderKind", &kind) ||
             !Objects::SetObjectField(definition, "mainTextureName",
                                      reinterpret_cast<QorvObject*>(qorv::codegen::NewString(entry.skinTexture))) ||
             !Objects::SetValueField(definition, "mainShaderKind", &kind) ||
-            !Objects::SetObjectField(definition, "partMaterials", reinterpret_cast<QorvObject*>(specs)) ||
+            !Objects::SetObjectField(definition, "partMaterials", reinterpret_cast<QorvObject*>(partMaterials)) ||
             !Objects::SetObjectField(definition, "partMesh", managedMesh) ||
             !Objects::SetObjectField(definition, "extraResourceName",
                                      reinterpret_cast<QorvObject*>(qorv::codegen::NewString(""))) ||

@@ -37,7 +37,7 @@ void Call(void* screen, const char* call)
     Write(std::string(call) + " " + NameOf(screen));
 }
 
-// What a show drew: the current set, its missions done, the player level and the drawings so far.
+// What a show drew: the current set, its missions done, the player level and the drawings made until then.
 void Drawn(void* screen, int32_t drawings)
 {
     if (!SkarrowUI::Alive(screen))

@@ -27,7 +27,7 @@
 #include "Skarrow/OutfitDefinition.h"
 #include "Skarrow/OutfitExtra.h"
 #include "Skarrow/OutfitLoader.h"
-#include "Skarrow/OutfitMaterialSpec.h"
+#include "Skarrow/OutfitMaterialEntry.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
@@ -331,21 +331,21 @@ extern "C" void Skarrow_OutfitLoader_Arrive(Skarrow_OutfitLoader_t* self, Skarro
         VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(part1, definition->partMesh, nullptr);
         VexelEngine_Renderer_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Renderer_t*>(part1), true,
                                                  nullptr);
-        QorvArray* specs = definition->partMaterials;
-        const int32_t specCount = specs != nullptr ? int32_t(qorv::codegen::ArrayLength(specs)) : 0;
-        auto specMaterial = [&](int32_t index) -> VexelEngine_Material_t*
+        QorvArray* entries = definition->partMaterials;
+        const int32_t entryCount = entries != nullptr ? int32_t(qorv::codegen::ArrayLength(entries)) : 0;
+        auto entryMaterial = [&](int32_t index) -> VexelEngine_Material_t*
         {
-            auto* spec = qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(specs, index);
-            if (spec == nullptr)
+            auto* entry = qorv::codegen::ArrayElement<Skarrow_OutfitMaterialEntry_t*>(entries, index);
+            if (entry == nullptr)
                 return nullptr;
-            return Skarrow_MaterialFactory_Create(spec->textureName, spec->shaderKind, forceTier0, 0,
+            return Skarrow_MaterialFactory_Create(entry->textureName, entry->shaderKind, forceTier0, 0,
                                                   nullptr);
         };
-        if (specCount >= 1)
+        if (entryCount >= 1)
         {
-            VexelEngine_Material_t* first = specMaterial(0);
+            VexelEngine_Material_t* first = entryMaterial(0);
             // Only the first two entries dress part renderer 1.
-            VexelEngine_Material_t* second = specCount >= 2 ? specMaterial(1) : nullptr;
+            VexelEngine_Material_t* second = entryCount >= 2 ? entryMaterial(1) : nullptr;
             if (!Alive(self))
             {
                 DestroyObject(first);

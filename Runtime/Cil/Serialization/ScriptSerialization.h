@@ -258,7 +258,7 @@ void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClas
 // and records it (with a strong handle on its keeper); the holder's wake
 // (ResolvePendingScriptReferences, at the start of its AwakeFromLoad) stores the target's instance,
 // loading the target first (on the main thread) when it is not in memory, and binding the target's
-// script first when the target has none yet. A slot without a keeper is not
+// script first when the target has no instance. A slot without a keeper is not
 // recorded. The scope is per thread; the records are shared under one lock. Invariant: a record
 // leaves the list exactly once, under the lock, and the thread that took it frees its handle.
 class PendingScriptReferenceScope

@@ -373,7 +373,7 @@ TEST_F(LinkedPartFiles, TwoThreadsTakingOneHoldersPendingReferencesTakeEachRecor
     ASSERT_NE(partClass, nullptr);
     QorvArray* keeper = qorv::codegen::NewArray(partClass, 2);
     const int32_t keeperHandle = Scripting::NewGCHandle(reinterpret_cast<QorvObject*>(keeper));
-    // A script behaviour without its instance stands for a target not read yet.
+    // A script behaviour without its instance stands for a target still unread.
     auto* target = static_cast<CilBehaviour*>(
         Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(target, nullptr);

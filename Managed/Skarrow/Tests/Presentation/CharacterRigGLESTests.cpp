@@ -35,7 +35,7 @@
 #include "Skarrow/OutfitAsset.h"
 #include "Skarrow/OutfitDefinition.h"
 #include "Skarrow/OutfitLoader.h"
-#include "Skarrow/OutfitMaterialSpec.h"
+#include "Skarrow/OutfitMaterialEntry.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
@@ -166,10 +166,10 @@ TEST_F(CharacterRigPicture, TheCharacterWearsItsOutfitWithBoardAndProp)
     auto* asset = AddScript<Skarrow_OutfitAsset_t>(*outfit, "OutfitAsset");
     auto* definition = qorv::codegen::New<Skarrow_OutfitDefinition_t>(GameClass("OutfitDefinition"));
     definition->mainTextureName = qorv::codegen::NewString("RunnerSkin");
-    definition->partMaterials = qorv::codegen::NewArray(GameClass("OutfitMaterialSpec"), 1);
-    auto* hat = qorv::codegen::New<Skarrow_OutfitMaterialSpec_t>(GameClass("OutfitMaterialSpec"));
+    definition->partMaterials = qorv::codegen::NewArray(GameClass("OutfitMaterialEntry"), 1);
+    auto* hat = qorv::codegen::New<Skarrow_OutfitMaterialEntry_t>(GameClass("OutfitMaterialEntry"));
     hat->textureName = qorv::codegen::NewString("RunnerHat");
-    qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(definition->partMaterials, 0) = hat;
+    qorv::codegen::ArrayElement<Skarrow_OutfitMaterialEntry_t*>(definition->partMaterials, 0) = hat;
     definition->partMesh = ManagedOf<VexelEngine_Mesh_t>(m_Cube);
     definition->extraResourceName = qorv::codegen::NewString("");
     asset->definition = definition;

@@ -84,7 +84,7 @@ protected:
     bool m_LayersRemoved = false;
 };
 
-// Before start (no camera fetched yet) and after it, each call replaces the culled layer's distance
+// Before start (before the camera is fetched) and after it, each call replaces the culled layer's distance
 // and hands the whole table over; every other layer stays at 0.
 TEST_F(LayerCullDistances, TheLastDistanceHoldsForTheLayerAndOthersStayZero)
 {

@@ -37,7 +37,7 @@
 #include "Skarrow/OutfitDefinition.h"
 #include "Skarrow/OutfitExtra.h"
 #include "Skarrow/OutfitLoader.h"
-#include "Skarrow/OutfitMaterialSpec.h"
+#include "Skarrow/OutfitMaterialEntry.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/VariantFace.h"
 #include "SkarrowTests/AssetLoaderSteps.h"
@@ -160,12 +160,12 @@ protected:
         AddResource(std::string("CharacterModels/") + name, model);
         return model;
     }
-    static Skarrow_OutfitMaterialSpec_t* Spec(const char* texture, int32_t kind)
+    static Skarrow_OutfitMaterialEntry_t* MaterialEntry(const char* texture, int32_t kind)
     {
-        auto* spec = qorv::codegen::New<Skarrow_OutfitMaterialSpec_t>(GameClass("OutfitMaterialSpec"));
-        spec->textureName = qorv::codegen::NewString(texture);
-        spec->shaderKind = kind;
-        return spec;
+        auto* entry = qorv::codegen::New<Skarrow_OutfitMaterialEntry_t>(GameClass("OutfitMaterialEntry"));
+        entry->textureName = qorv::codegen::NewString(texture);
+        entry->shaderKind = kind;
+        return entry;
     }
     // An outfit under "Outfits/<name>_outfit<number>" with the main texture "<name><number>", a body
     // mesh, a part mesh and the part materials "<name><number>part<i>".
@@ -179,15 +179,15 @@ protected:
         definition->mainTextureName = qorv::codegen::NewString(key.c_str());
         definition->mainShaderKind = 0;
         RegisterTexture(key.c_str());
-        QorvArray* specs = qorv::codegen::NewArray(GameClass("OutfitMaterialSpec"), partMaterials);
+        QorvArray* entries = qorv::codegen::NewArray(GameClass("OutfitMaterialEntry"), partMaterials);
         for (int32_t i = 0; i < partMaterials; ++i)
         {
             const std::string texture = key + "part" + std::to_string(i);
             RegisterTexture(texture.c_str());
-            qorv::codegen::ArrayElement<Skarrow_OutfitMaterialSpec_t*>(specs, i) =
-                Spec(texture.c_str(), i % 2);
+            qorv::codegen::ArrayElement<Skarrow_OutfitMaterialEntry_t*>(entries, i) =
+                MaterialEntry(texture.c_str(), i % 2);
         }
-        definition->partMaterials = specs;
+        definition->partMaterials = entries;
         definition->bodyMesh = ManagedOf<VexelEngine_Mesh_t>(MakeMesh(("Body" + key).c_str(), 1));
         definition->partMesh = ManagedOf<VexelEngine_Mesh_t>(MakeMesh(("Part" + key).c_str(), 1));
         definition->extraPrefab = ManagedOf<VexelEngine_GameObject_t>(extraPrefab);

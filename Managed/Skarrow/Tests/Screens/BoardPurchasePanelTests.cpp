@@ -127,7 +127,7 @@ protected:
     {
         return Utf8(Skarrow_UILabel_get_text(label, nullptr));
     }
-    // A panel with every label, the five state objects, the icons and the badge; not yet set up.
+    // A panel with every label, the five state objects, the icons and the badge, before its set-up.
     Skarrow_BoardPurchasePanel_t* NewPanel()
     {
         GameObject* root = MakeWithPanel("PurchasePanel");

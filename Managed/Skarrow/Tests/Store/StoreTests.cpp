@@ -896,7 +896,7 @@ TEST_F(StoreRetry, TheRetryAsksTheStoreAgainUnderTheOverlayUntilItAnswers)
         EXPECT_TRUE(OverlayShown());
         EXPECT_EQ(LabelText(m_OverlayLabel), c.text);
         RunFrames(2);
-        EXPECT_TRUE(OverlayShown()) << "no answer yet";
+        EXPECT_TRUE(OverlayShown()) << "before the answer";
         EXPECT_EQ(StorePurchaseStandIn::DeliverHeldAnswers(), 1u) << "one request";
         RunFrames(2);
         EXPECT_FALSE(OverlayShown()) << "the answer hides it";
