@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Screens/MissionTexts.h"
+#include "Managed/Skarrow/Screens/ScreenLabelTexts.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GameSession.h"
@@ -58,42 +59,20 @@ constexpr int32_t kTopLevelText = 136;
 constexpr int32_t kLevelTitle = 137;
 constexpr int32_t kLevelText = 138;
 
-QorvString* Ascii(const std::string& text)
-{
-    return qorv::codegen::NewString(text.c_str());
-}
-
-std::string Utf8(QorvString* text)
-{
-    std::string out;
-    if (text != nullptr)
-        for (char16_t c : qorv::codegen::StringView(text))
-            out += char(c);
-    return out;
-}
-
-void SetText(Skarrow_UILabel_t* label, QorvString* text)
-{
-    if (Alive(label))
-        Skarrow_UILabel_set_text(label, text != nullptr ? text : Ascii(""), nullptr);
-}
-
-// The text of the id on the label; a label left unset asks for no text.
-void SetTextOf(Skarrow_UILabel_t* label, int32_t textId)
-{
-    if (Alive(label))
-        SetText(label, Skarrow_Strings_Get(textId, nullptr));
-}
+using SkarrowScreenText::SetText;
+using SkarrowScreenText::SetTextOf;
+using SkarrowScreenText::Text;
+using SkarrowScreenText::Utf8;
 
 // The text of the id, formatted with the boxed arguments; "" for id 0 and for an id the table
 // lacks (which the table has logged).
 QorvString* Formatted(int32_t textId, std::initializer_list<QorvObject*> arguments, QorvClass* objectClass)
 {
     if (textId == 0)
-        return Ascii("");
+        return Text("");
     QorvString* format = Skarrow_Strings_Get(textId, nullptr);
     if (format == nullptr)
-        return Ascii("");
+        return Text("");
     QorvArray* array = qorv::codegen::NewArray(objectClass, int32_t(arguments.size()));
     int32_t i = 0;
     for (QorvObject* argument : arguments)
@@ -236,16 +215,16 @@ extern "C" void Skarrow_MissionsScreen_Refresh(MS::Screen* self, const QorvMetho
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t missionLevel = Skarrow_PlayerProfile_get_MissionLevel(profile, nullptr);
     if (Alive(self->MissionLevelLabel))
-        MS::SetText(self->MissionLevelLabel, MS::Ascii(MS::Utf8(Skarrow_Strings_Get(MS::kMissionLevelText, nullptr)) +
+        MS::SetText(self->MissionLevelLabel, MS::Text(MS::Utf8(Skarrow_Strings_Get(MS::kMissionLevelText, nullptr)) +
                                                        MS::kMissionLevelSeparator + std::to_string(missionLevel)));
     const int32_t level = Skarrow_PlayerProfile_get_PlayerLevel(profile, nullptr);
     const bool top = level >= MS::kTopLevel;
     MS::SetTextOf(self->LevelTitleLabel, top ? MS::kTopLevelTitle : MS::kLevelTitle);
     MS::SetTextOf(self->LevelTextLabel, top ? MS::kTopLevelText : MS::kLevelText);
     MS::SetText(self->NextLevelLabel,
-                MS::Ascii(top ? std::string() : MS::kNextLevelPrefix + std::to_string(level + 1)));
+                MS::Text(top ? std::string() : MS::kNextLevelPrefix + std::to_string(level + 1)));
     if (top)
-        MS::SetText(self->NextLevelCaption, MS::Ascii(""));
+        MS::SetText(self->NextLevelCaption, MS::Text(""));
     else
         MS::SetTextOf(self->NextLevelCaption, MS::kLevelTitle);
     if (Alive(self->TopLevelBehaviour))
@@ -274,7 +253,7 @@ extern "C" void Skarrow_MissionsScreen_SetMissionTexts(MS::Screen* self, int32_t
     {
         if (Alive(label))
             MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, 0, nullptr));
-        MS::SetText(numberLabel, MS::Ascii(""));
+        MS::SetText(numberLabel, MS::Text(""));
         return;
     }
     int32_t second = status.Target - status.Progress;
@@ -293,7 +272,7 @@ extern "C" void Skarrow_MissionsScreen_SetMissionTexts(MS::Screen* self, int32_t
         second = Skarrow_MissionsScreen_CountOpenRunItems(nullptr);
     if (Alive(label))
         MS::SetText(label, Skarrow_MissionsScreen_MissionText(status, second, nullptr));
-    MS::SetText(numberLabel, MS::Ascii(std::to_string(index + 1)));
+    MS::SetText(numberLabel, MS::Text(std::to_string(index + 1)));
 }
 
 extern "C" void Skarrow_MissionsScreen_SetHeadings(MS::Screen* self, const QorvMethod*)

@@ -5,6 +5,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/MissionTexts.h"
+#include "Managed/Skarrow/Screens/ScreenLabelTexts.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CharacterCatalog.h"
@@ -80,32 +81,10 @@ constexpr ModelPlace kModelPlaces[kModelSlots] = {{{-50, 30, 0}, {0, -180, -15},
                                                   {{44, 20, 24}, {0, 180, 22}, 9.5f},
                                                   {{72, -5, 36}, {0, 180, 35}, 7.6f}};
 
-QorvString* Ascii(const std::string& text)
-{
-    return qorv::codegen::NewString(text.c_str());
-}
-
-std::string Utf8(QorvString* text)
-{
-    std::string out;
-    if (text != nullptr)
-        for (char16_t c : qorv::codegen::StringView(text))
-            out += char(c);
-    return out;
-}
-
-void SetText(Skarrow_UILabel_t* label, QorvString* text)
-{
-    if (Alive(label))
-        Skarrow_UILabel_set_text(label, text != nullptr ? text : Ascii(""), nullptr);
-}
-
-// The text of the id on the label; a label left unset asks for no text.
-void SetTextOf(Skarrow_UILabel_t* label, int32_t textId)
-{
-    if (Alive(label))
-        SetText(label, Skarrow_Strings_Get(textId, nullptr));
-}
+using SkarrowScreenText::SetText;
+using SkarrowScreenText::SetTextOf;
+using SkarrowScreenText::Text;
+using SkarrowScreenText::Utf8;
 
 void SetActive(VexelEngine_GameObject_t* object, bool active)
 {
@@ -329,7 +308,7 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
         {
             if (Alive(title))
                 PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, 0, nullptr));
-            PS::SetText(number, PS::Ascii(""));
+            PS::SetText(number, PS::Text(""));
             ++completed;
         }
         else
@@ -350,7 +329,7 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
                 second = Skarrow_MissionsScreen_CountOpenRunItems(nullptr);
             if (Alive(title))
                 PS::SetText(title, Skarrow_MissionsScreen_MissionText(m, second, nullptr));
-            PS::SetText(number, PS::Ascii(std::to_string(i + 1)));
+            PS::SetText(number, PS::Text(std::to_string(i + 1)));
         }
         if (PS::Length(self->lastMissions) > i)
             qorv::codegen::ArrayElement<PS::Status>(self->lastMissions, i) = m;
@@ -368,7 +347,7 @@ extern "C" void Skarrow_PauseScreen_RefreshMissions(PS::Screen* self, const Qorv
     const int32_t level = Skarrow_PlayerProfile_get_PlayerLevel(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     const bool top = level >= PS::kTopLevel;
     PS::SetText(self->nextLevelLabel,
-                PS::Ascii(top ? std::string() : PS::kNextLevelLeadIn + std::to_string(level + 1)));
+                PS::Text(top ? std::string() : PS::kNextLevelLeadIn + std::to_string(level + 1)));
     PS::SetEnabled(self->maxLevelMarker, top);
 }
 
@@ -417,7 +396,7 @@ extern "C" void Skarrow_PauseScreen_ShowWordProgress(PS::Screen* self, const Qor
         PS::SetEnabled(reinterpret_cast<VexelEngine_Behaviour_t*>(self->rewardAmountLabel), coins);
         PS::SetEnabled(self->rewardIcon, coins);
         if (coins)
-            PS::SetText(self->rewardAmountLabel, PS::Ascii(std::to_string(reward.amount)));
+            PS::SetText(self->rewardAmountLabel, PS::Text(std::to_string(reward.amount)));
     }
     const bool complete = Skarrow_PlayerProfile_IsDailyWordComplete(profile, nullptr);
     for (int32_t i = 0; i < PS::Length(self->notCompletedMarkers); ++i)
@@ -511,7 +490,7 @@ extern "C" void Skarrow_PauseScreen_OpenDailyWordInfo(PS::Screen*, const QorvMet
     if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
         return;
     if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
-        Skarrow_ScreenController_QueuePopup(controller, PS::Ascii(PS::kDailyWordInfoPopup), nullptr);
+        Skarrow_ScreenController_QueuePopup(controller, PS::Text(PS::kDailyWordInfoPopup), nullptr);
 }
 
 // --- PauseEffect ----------------------------------------------------------------------------------
