@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
+#include "Managed/Skarrow/Http/HttpText.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/CoroutineHost.h"
@@ -97,27 +98,6 @@ std::string MemoryUtf8(QorvString* text)
 QorvString* MemoryText(const std::string& text)
 {
     return qorv::codegen::NewString(text.c_str());
-}
-
-// Every byte but the unreserved characters as %XX.
-std::string MemoryEncoded(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved)
-            out.push_back(char(c));
-        else
-        {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
 void MemoryLog(const std::string& line)
@@ -461,7 +441,7 @@ extern "C" QorvString* Skarrow_MemoryTest_UploadAddress(Skarrow_MemoryTest_t* se
         for (int32_t i = 0; i < self->results->_size; ++i)
             lines.push_back(MemoryUtf8(MemoryTextOps::Get(self->results, i)));
     for (const std::string& line : lines)
-        address += "&line=" + MemoryEncoded(line);
+        address += "&line=" + SkarrowHttp::EscapeData(line);
     return MemoryText(address);
 }
 
