@@ -2,11 +2,14 @@
 // reader, Skarrow.Json.Deserialize, with the script runtime started on the game's program so that
 // its read errors raise their managed System.FormatException. Whatever it reads is written back
 // by Json.Serialize, which must give a text of the characters 32 to 126 only; a list written back
-// reads again to a value.
+// reads again to a value. An input may describe a large text (Fuzz/FuzzExpand.h, up to 16 MiB:
+// 8 Mi characters): thousands of keys that share a hash, or long runs of one token, so that work
+// growing faster than the text shows as a timeout.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "Fuzz/FuzzExpand.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Skarrow/Json.h"
@@ -15,11 +18,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 65536)
-        return 0;
-    std::u16string text(size / 2, u'\0');
+    const std::string input = fuzz_expand::Expand(data, size, 16 << 20);
+    std::u16string text(input.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
-        text[i] = char16_t(data[2 * i] | (data[2 * i + 1] << 8));
+        text[i] = char16_t(uint8_t(input[2 * i]) | (uint8_t(input[2 * i + 1]) << 8));
     try
     {
         QorvObject* value =

@@ -1,16 +1,23 @@
 // Feeds arbitrary bytes to the audio kit as a sound in memory (the kit's container, or anything
 // libsndfile reads): it either makes a sound whose subsounds lie inside the bytes or refuses.
 // The container's table reader must accept only entries inside the bytes that share none of them.
+// An input may describe a large file (Fuzz/FuzzExpand.h, up to 16 MiB: thousands of frames that
+// each decode to megabytes), so that decoding past the per-sound bound fails the run on memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
+#include "Fuzz/FuzzExpand.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitContainer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
+    const std::string file = fuzz_expand::Expand(input, inputSize, 16 << 20);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(file.data());
+    const size_t size = file.size();
     static audiokit::System* s_System = []
     {
         audiokit::System* system = nullptr;

@@ -9,6 +9,10 @@
 
 namespace imagelimits
 {
+// The limits the image downloader reads its answers with: 4 MiB of bytes, 2048 pixels a side.
+constexpr size_t kMaxDownloadBytes = 4194304;
+constexpr uint32_t kMaxDownloadSide = 2048;
+
 enum class ImageKind
 {
     kUnknown,

@@ -30,8 +30,6 @@ using TextureCallback = System_Action_1_VexelEngine_Texture2D_t;
 namespace
 {
 constexpr float kImageTimeoutSeconds = 30.0f;
-constexpr size_t kMaxImageBytes = 4194304;
-constexpr uint32_t kMaxImageSide = 2048;
 // The engine's picture for bytes it cannot decode.
 constexpr int32_t kUnreadableImageSide = 8;
 
@@ -199,7 +197,7 @@ extern "C" bool Skarrow_ImageDownloadRun_MoveNext(Skarrow_ImageDownloadRun_t* se
     const size_t count = bytes == nullptr ? 0 : size_t(qorv::codegen::ArrayLength(bytes));
     const uint8_t* data = count == 0 ? nullptr : &qorv::vm::Array::Element<uint8_t>(bytes, 0);
     const imagelimits::ImageHeader header = imagelimits::ReadImageHeader(data, count);
-    if (!imagelimits::WithinLimits(data, count, kMaxImageBytes, kMaxImageSide))
+    if (!imagelimits::WithinLimits(data, count, imagelimits::kMaxDownloadBytes, imagelimits::kMaxDownloadSide))
     {
         ImageWarning("the response is no image within the limits", self->url, logWarning);
         FinishImageDownload(self, nullptr, dispose);

@@ -179,6 +179,19 @@ extern "C" Skarrow_EventRanking_t* Skarrow_EventRecord_FindRanking(Skarrow_Event
     return nullptr;
 }
 
+namespace
+{
+// A server time moved by the clock skew, held to the 64-bit range (the answer's numbers are the
+// server's: any value may arrive).
+int64_t SkewedTime(int64_t time, int64_t skewSeconds)
+{
+    int64_t moved = 0;
+    if (__builtin_add_overflow(time, skewSeconds, &moved))
+        return skewSeconds > 0 ? INT64_MAX : INT64_MIN;
+    return moved;
+}
+} // namespace
+
 extern "C" Skarrow_EventRecord_t* Skarrow_EventRecord_FromAnswer(Map* answer, int64_t skewSeconds, QorvString* keyText,
                                                                 const QorvMethod* method)
 {
@@ -188,11 +201,11 @@ extern "C" Skarrow_EventRecord_t* Skarrow_EventRecord_FromAnswer(Map* answer, in
     record->token = GetText(answer, "token");
     record->keyText = keyText;
     record->value = GetInt(answer, "value", 0);
-    record->start = GetLong(answer, "start", 0) + skewSeconds;
-    record->end = GetLong(answer, "end", 0) + skewSeconds;
-    record->resultTime = GetLong(answer, "resultTime", 0) + skewSeconds;
+    record->start = SkewedTime(GetLong(answer, "start", 0), skewSeconds);
+    record->end = SkewedTime(GetLong(answer, "end", 0), skewSeconds);
+    record->resultTime = SkewedTime(GetLong(answer, "resultTime", 0), skewSeconds);
     int64_t closing = 0;
-    record->closing = AsLong(Get(answer, "closing"), closing) ? closing + skewSeconds : INT64_MIN;
+    record->closing = AsLong(Get(answer, "closing"), closing) ? SkewedTime(closing, skewSeconds) : INT64_MIN;
     record->isFinal = record->closing >= record->end;
     std::vector<int32_t> firsts, seconds;
     if (List* tiers = GetList(answer, "tiers"))
@@ -204,13 +217,15 @@ extern "C" Skarrow_EventRecord_t* Skarrow_EventRecord_FromAnswer(Map* answer, in
         }
     record->tierFirst = qorv::codegen::NewArray(qorv_defaults.int32Class, int32_t(firsts.size()));
     record->tierSecond = qorv::codegen::NewArray(qorv_defaults.int32Class, int32_t(seconds.size()));
-    record->total = 0;
+    // The total of the tiers' counts, held to the 32-bit range the record keeps it in.
+    int64_t total = 0;
     for (size_t i = 0; i < firsts.size(); ++i)
     {
         qorv::codegen::ArrayElement<int32_t>(record->tierFirst, int32_t(i)) = firsts[i];
         qorv::codegen::ArrayElement<int32_t>(record->tierSecond, int32_t(i)) = seconds[i];
-        record->total += firsts[i];
+        total += firsts[i];
     }
+    record->total = int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
     std::vector<std::pair<QorvString*, int32_t>> ranked;
     if (List* ranking = GetList(answer, "ranking"))
         for (int32_t i = 0; i < ListOps::Count(ranking); ++i)

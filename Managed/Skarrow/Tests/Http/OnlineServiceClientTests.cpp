@@ -10,6 +10,7 @@
 #include <zlib.h>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <deque>
@@ -1129,6 +1130,39 @@ TEST_F(OnlineClient, AFinalEventGivesTierEntriesAndThePreviousResult)
     EXPECT_EQ(entry->index, 1);
     EXPECT_EQ(Utf8(entry->text), "key-1");
     EXPECT_EQ(Skarrow_OnlineServiceClient_GetPlayerEntry(client, Text("4004"), nullptr), nullptr);
+}
+
+// The server's numbers may be anything: tier counts whose sum passes the 32-bit total, and times
+// at the ends of the 64-bit range moved by the clock skew, are held to their ranges instead of
+// wrapping (a wrapped total turned negative and a wrapped end time put the event in the past).
+TEST_F(OnlineClient, AnEventAnswerAtTheEndsOfTheNumberRangesIsHeldToThem)
+{
+    struct Case
+    {
+        const char* answer;
+        int64_t skew;
+        int32_t total;
+        int64_t start, end, closing;
+    };
+    const Case cases[] = {
+        {"{\"tiers\":[{\"count\":2000000000},{\"count\":2000000000}],\"start\":10,\"end\":20}", 5, INT32_MAX,
+         15, 25, INT64_MIN},
+        {"{\"tiers\":[{\"count\":-2000000000},{\"count\":-2000000000}]}", 0, INT32_MIN, 0, 0, INT64_MIN},
+        {"{\"tiers\":[{\"count\":3},{\"count\":4}],\"start\":9223372036854775807,"
+         "\"end\":9223372036854775800}",
+         3600, 7, INT64_MAX, INT64_MAX, INT64_MIN},
+        {"{\"start\":-9223372036854775807,\"end\":100,\"closing\":100}", -3600, 0, INT64_MIN, -3500, -3500},
+    };
+    for (const Case& c : cases)
+    {
+        Skarrow_EventRecord_t* record = Skarrow_EventRecord_FromAnswer(
+            SkarrowOnline::AsMap(Skarrow_Json_Deserialize(Text(c.answer), nullptr)), c.skew, Text("key-1"), nullptr);
+        ASSERT_NE(record, nullptr) << c.answer;
+        EXPECT_EQ(record->total, c.total) << c.answer;
+        EXPECT_EQ(record->start, c.start) << c.answer;
+        EXPECT_EQ(record->end, c.end) << c.answer;
+        EXPECT_EQ(record->closing, c.closing) << c.answer;
+    }
 }
 
 TEST_F(OnlineClient, PausingTheApplicationSavesTheDirtyStores)
