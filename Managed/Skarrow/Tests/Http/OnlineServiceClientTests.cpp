@@ -1137,6 +1137,7 @@ TEST_F(OnlineClient, AFinalEventGivesTierEntriesAndThePreviousResult)
 // wrapping (a wrapped total turned negative and a wrapped end time put the event in the past).
 TEST_F(OnlineClient, AnEventAnswerAtTheEndsOfTheNumberRangesIsHeldToThem)
 {
+    ClientWithSession("{\"serviceKey\":\"key-1\"}");
     struct Case
     {
         const char* answer;
