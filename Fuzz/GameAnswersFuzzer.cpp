@@ -1,13 +1,15 @@
 // The game's readers of the answers its servers send, after the game's JSON reader: the social
 // network's graph answers (FacebookPlugin.ReadAnswer, the answer's error record and its "data"
-// member) and the online service's current-event answer (EventRecord.FromAnswer, its tiers and
-// ranking). The first byte picks the reader and the clock skew the event answer is read with (the
-// difference to the server's clock, whole hours either way); the rest is the answer text as
-// little-endian UTF-16 units, or describes a large one (Fuzz/FuzzExpand.h, up to 16 MiB).
-// Checks: an answer that is no object gives no map; an error record keeps the texts it was given;
-// an event record has one count and one score per tier, a total that is the sum of the counts held
-// to the 32-bit range, times moved by the skew (held to the 64-bit range), and a ranking of at most
-// the answer's entries in order of score, highest first.
+// member), the online service's current-event answer (EventRecord.FromAnswer, its tiers and
+// ranking) and the offer wall's offers answer (TapjoyOfferProvider.ParseOffersValue). The first
+// byte picks the reader (bits 0-1: 0 graph, 1 event, 2 and 3 offers) and the clock skew the event
+// answer is read with (bits 2-7, signed: the difference to the server's clock in whole hours); the
+// rest is the answer text as little-endian UTF-16 units, or describes a large one
+// (Fuzz/FuzzExpand.h, up to 16 MiB). Checks: an event record has one count and one score per
+// tier, a total that is the sum of the counts held to the 32-bit range, and a ranking in order of
+// score, highest first (times moved by the skew past the 64-bit range are the sanitizer's to see);
+// every offer read has its seven required texts, not empty, and a rank that is the canonical
+// decimal text of a 32-bit integer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +27,10 @@
 #include "Skarrow/FacebookError.h"
 #include "Skarrow/FacebookPlugin.h"
 #include "Skarrow/GenericInstances.h"
+#include "Managed/Skarrow/Plugins/TapjoyOfferRules.h"
 #include "Skarrow/Json.h"
+#include "Skarrow/TapjoyOffer.h"
+#include "Skarrow/TapjoyOfferProvider.h"
 #define MSCORLIB_METADATA GAME_SCRIPTS_METADATA
 #include "Fuzz/CoreLibraryFuzzing.h"
 
@@ -34,6 +39,8 @@ namespace
 using Map = System_Collections_Generic_Dictionary_2_String_Object_t;
 using RankingList = System_Collections_Generic_List_1_Skarrow_EventRanking_t;
 using RankingOps = qorv::corlib::ListOps<RankingList, Skarrow_EventRanking_t*>;
+using OfferList = System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t;
+using OfferListOps = qorv::corlib::ListOps<OfferList, Skarrow_TapjoyOffer_t*>;
 
 void Check(bool condition)
 {
@@ -104,6 +111,37 @@ void EventAnswer(QorvString* text, int64_t skew)
     for (int32_t i = 1; i < ranked; ++i)
         Check(RankingOps::Get(record->ranking, i - 1)->score >= RankingOps::Get(record->ranking, i)->score);
 }
+std::string Ascii(QorvString* text)
+{
+    std::string out;
+    for (int32_t i = 0; text != nullptr && i < text->length; ++i)
+        out += text->chars[i] < 128 ? char(text->chars[i]) : '?';
+    return out;
+}
+
+bool Filled(QorvString* text)
+{
+    return text != nullptr && text->length > 0;
+}
+
+void OffersAnswer(QorvString* text)
+{
+    QorvObject* value = ReadJson(text);
+    if (value == nullptr)
+        return;
+    OfferList* offers = Skarrow_TapjoyOfferProvider_ParseOffersValue(value, nullptr);
+    if (offers == nullptr)
+        return;
+    for (int32_t i = 0; i < OfferListOps::Count(offers); ++i)
+    {
+        Skarrow_TapjoyOffer_t* offer = OfferListOps::Get(offers, i);
+        Check(Filled(offer->textA) && Filled(offer->textB) && Filled(offer->textC) && Filled(offer->textD) &&
+              Filled(offer->textE) && Filled(offer->textF) && Filled(offer->textG));
+        int32_t rank = 0;
+        const std::string number = Ascii(offer->numberText);
+        Check(tapjoyrules::ParseInt32(number, rank) && std::to_string(rank) == number);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -116,9 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = char16_t(uint8_t(input[2 * i]) | (uint8_t(input[2 * i + 1]) << 8));
     QorvString* answer = qorv::vm::String::NewUtf16(text.data(), int32_t(text.size()));
-    if ((mode & 1) == 0)
+    switch (mode & 3)
+    {
+    case 0:
         FacebookAnswer(answer);
-    else
-        EventAnswer(answer, int64_t(int8_t(mode & 0xfe) >> 1) * 3600);
+        break;
+    case 1:
+        EventAnswer(answer, int64_t(int8_t(mode) >> 2) * 3600);
+        break;
+    default:
+        OffersAnswer(answer);
+        break;
+    }
     return 0;
 }
