@@ -3,11 +3,15 @@
 // animation, the looping mode's random clips that never repeat the one before, and the search for
 // the animation (Managed/Skarrow/Presentation/AnimationClipPlayer.decl).
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -336,5 +340,38 @@ TEST_F(AnimationClipPlayerTest, NothingToPlayOrNoAnimationIsLoggedAndEndsCleanly
     lone->introClip = NewClip("UnheardIntro", 1.0f);
     Skarrow_AnimationClipPlayer_PlayLooping(lone, nullptr);
     Step(3);
+}
+
+// Subscriptions racing on Finished, half of them taken back again: the compare-and-swap of the event
+// field loses none and keeps none too many. The threads start together.
+TEST_F(AnimationClipPlayerTest, ConcurrentSubscriptionsToFinishedAreAllKept)
+{
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 100;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                {
+                    Skarrow_AnimationClipPlayer_add_Finished(m_Player, SkarrowTests_ClipPlayerHandlers_Finished(nullptr),
+                                                             nullptr);
+                    if (t % 2 == 1)
+                        Skarrow_AnimationClipPlayer_remove_Finished(
+                            m_Player, SkarrowTests_ClipPlayerHandlers_Finished(nullptr), nullptr);
+                }
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_AnimationClipPlayer_RaiseFinished(m_Player, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("finished;").size() * (kThreads / 2) * kAdds);
 }
 } // namespace AnimationClipPlayerTesting
