@@ -187,8 +187,8 @@ TEST_F(AnimationClipPlayerTest, TheOnceModesFinishAQuarterSecondBeforeTheClipsEn
             c.play(m_Player, nullptr);
             EXPECT_TRUE(m_Player->playing);
             EXPECT_TRUE(Enabled(c.mode));
-            // The play step and seven frames take 0.8 s off the 1 s clip: 0.2 s left, not yet
-            // counted; the next frame sees it at or below 0.25 s.
+            // The play step and seven frames take 0.8 s off the 1 s clip: 0.2 s left, which the
+            // player counts on the next frame, at or below 0.25 s.
             Step(7);
             EXPECT_EQ(SkarrowTestRecord::Calls(), "") << round;
             EXPECT_TRUE(m_Player->playing) << round;
