@@ -139,6 +139,13 @@ bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pat
 // own after `mainCamera`, which stops drawing that layer; and the frame-rate sampler. Nothing
 // without the game's classes. False (logged) on failure.
 bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
+// The HUD's pause button (GameScenePauseButton.cpp; placed by kHudPauseButtonX, kHudPauseButtonY
+// and kHudPauseButtonSize of PlayerDataBuilder.h): "Pause Button" under the HUD's root, a box with
+// the two bars of a pause sign and a collider, with the game's ChangeScreenButton (kind 0) to the
+// pause screen, set as the HUD's extraButton; and the game's UICamera on the HUD's camera, whose
+// taps reach it. Made after AddGameSceneHud from the objects it named. Nothing without the game's
+// classes. False (logged) on failure.
+bool AddGameSceneHudPauseButton(FileObjects& objects, int64_t& pathID);
 // The game scene's screen controller (ScreensScene.cpp): the root kGameSceneScreenController at
 // kGameSceneScreensPosition with the game's ScreenController (its world camera `mainCamera`,
 // starting with its first screen's routine), MessageCenter and the game's Skarrow.PauseTrace (which

@@ -1293,7 +1293,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddSceneScript(*input, "InputManager", objects, pathID) &&
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
-           AddGameSceneHud(*camera, objects, pathID) &&
+           AddGameSceneHud(*camera, objects, pathID) && AddGameSceneHudPauseButton(objects, pathID) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&

@@ -535,6 +535,12 @@ constexpr const char* kGameSceneSounds = "Sounds";
 // this name without drawings.
 constexpr const char* kGameSceneTrackHint = "TrackHint";
 constexpr float kGameSceneScreensPosition[3] = {-100000.0f, -100000.0f, 0.0f};
+// The HUD's pause button: its centre in the HUD's virtual pixels from the screen's centre (568 x
+// 320 of them), at the bottom left, and the side of its square. At the HUD's scale it lies inside
+// the scene's ground, under the character's start.
+constexpr float kHudPauseButtonX = -246.0f;
+constexpr float kHudPauseButtonY = -122.0f;
+constexpr float kHudPauseButtonSize = 48.0f;
 // The screen controller's request popups in the game scene and the screens scene.
 constexpr int32_t kRequestPopupCount = 15;
 
@@ -639,8 +645,14 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
 // and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
 // Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
-// "GameScreen" (the screen of a run, which the run trace shows as it starts the run) and
-// "PauseScreen" (shown on a return to the foreground during a run) are the game scene's.
+// "GameScreen" (the screen of a run, which the run trace shows as it starts the run: the game's
+// Skarrow.GameScreenTrace, whose shows and hides are the scene's HUD's) and "PauseScreen" (shown on a
+// return to the foreground during a run and by the HUD's pause button) are the game scene's. The
+// pause screen holds its resume button "Resume Button" (a box kPauseScreenButtonWidth units wide
+// and kUIEventSceneButtonHeight high at its middle on the layer kPauseScreenLayer, with the game's
+// Skarrow.ChangeScreenButton of kind 0 to "GameScreen") and the camera "Pause Camera" that looks at
+// that layer alone, kPauseScreenCameraHeight units up from its middle, with the game's
+// Skarrow.UICamera; they take kPauseScreenPartsCount path ids from the screen's own + 10.
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -667,7 +679,13 @@ constexpr ScreensScenePrefab kContinuePopupPrefab = {900, "ContinuePopup", "ui/p
 // "PauseScreen" of kScreensScenePrefabs in place of the plain trace, Skarrow.MissionsScreenTrace on
 // the missions screen below), their script assets at kGameScreenScriptsPathID and the one after.
 constexpr ScreensScenePrefab kMissionsScreenPrefab = {1300, "MissionsScreen", "ui/screens/missionsscreen", false};
+// The script assets of the pause, missions and game screens' traces and of the pause screen's
+// event camera, from this id on.
 constexpr int64_t kGameScreenScriptsPathID = 1390;
+constexpr int32_t kPauseScreenLayer = 9;
+constexpr float kPauseScreenButtonWidth = 400.0f;
+constexpr float kPauseScreenCameraHeight = 320.0f;
+constexpr int64_t kPauseScreenPartsCount = 8;
 struct ScreensSceneButton
 {
     const char* name;

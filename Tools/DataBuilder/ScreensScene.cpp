@@ -134,22 +134,82 @@ bool AddRewardPopup(FileObjects& objects)
     return false;
 }
 
-// The game's own screens among the prefabs: the pause screen of kScreensScenePrefabs and the
-// missions screen, each the game's screen with the screen trace's log on its root.
+// The game's own screens among the prefabs: the game and pause screens of kScreensScenePrefabs and
+// the missions screen, each the game's screen with the screen trace's log on its root.
 bool IsGameScreenPrefab(const ScreensScenePrefab& prefab)
 {
-    return std::string(prefab.name) == SkarrowScreenTexts::kPauseScreenName;
+    return std::string(prefab.name) == SkarrowScreenTexts::kPauseScreenName ||
+           std::string(prefab.name) == SkarrowScreenTexts::kGameScreenName;
 }
 
-bool AddGameScreenPrefabs(FileObjects& objects)
+// The ids from `first` to `first + count - 1` are free in the file.
+bool PathIDsFree(const FileObjects& objects, int64_t first, int64_t count, const char* what)
+{
+    for (int64_t id = first; id < first + count; ++id)
+        if (objects.count(id) != 0)
+        {
+            Fail(std::string("the path ids of ") + what + " are taken");
+            return false;
+        }
+    return true;
+}
+
+// The pause screen's resume button and the camera whose event camera finds it: the button a box of
+// kPauseScreenButtonWidth x kUIEventSceneButtonHeight units at the screen's middle on the layer
+// kPauseScreenLayer, with the game's change-screen button (kind 0) to the game screen; the camera
+// under the screen's root, so that it is on while the screen is, looks at that layer only (where
+// nothing is drawn) and clears nothing.
+bool AddPauseScreenParts(GameObject& root, CilScript& buttonScript, CilScript& cameraScript, FileObjects& objects,
+                         int64_t pathID)
+{
+    if (!PathIDsFree(objects, pathID, kPauseScreenPartsCount, "the pause screen's parts"))
+        return false;
+    GameObject* button = AddGameObject("Resume Button", &root, Vector3f(0, 0, 0), objects, pathID);
+    auto* box = button != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*button, "BoxCollider")) : nullptr;
+    GameObject* host = button != nullptr ? AddGameObject("Pause Camera", &root, Vector3f(0, 0, -10), objects, pathID)
+                                         : nullptr;
+    auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
+    if (box == nullptr || view == nullptr)
+    {
+        Fail("the pause screen's resume button cannot be made");
+        return false;
+    }
+    button->SetLayer(uint32_t(kPauseScreenLayer));
+    objects[pathID++] = box;
+    box->SetSize(Vector3f(kPauseScreenButtonWidth, kUIEventSceneButtonHeight, 1));
+    QorvObject* change = AddUnwokenScriptComponent(*button, buttonScript, objects, pathID++);
+    objects[pathID++] = view;
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(kPauseScreenCameraHeight);
+    view->SetNear(0.0f);
+    view->SetFar(20.0f);
+    view->SetClearFlags(Camera::kClearNothing);
+    view->SetDepth(20.0f);
+    view->SetCullingMask(1u << kPauseScreenLayer);
+    return change != nullptr && SetIntField(change, "Kind", 0) &&
+           SetObjectField(change, "ScreenName", NewText(SkarrowScreenTexts::kGameScreenName)) &&
+           AddUnwokenScriptComponent(*host, cameraScript, objects, pathID++) != nullptr;
+}
+
+bool AddGameScreenPrefabs(FileObjects& objects, CilScript& buttonScript)
 {
     CilScript* pauseScript = ResolvedScript("PauseScreenTrace", objects, kGameScreenScriptsPathID);
     CilScript* missionsScript = ResolvedScript("MissionsScreenTrace", objects, kGameScreenScriptsPathID + 1);
-    if (pauseScript == nullptr || missionsScript == nullptr)
+    CilScript* gameScript = ResolvedScript("GameScreenTrace", objects, kGameScreenScriptsPathID + 2);
+    CilScript* cameraScript = ResolvedScript("UICamera", objects, kGameScreenScriptsPathID + 3);
+    if (pauseScript == nullptr || missionsScript == nullptr || gameScript == nullptr || cameraScript == nullptr)
         return false;
     for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
-        if (IsGameScreenPrefab(prefab) && AddScreenPrefab(prefab.name, *pauseScript, objects, prefab.pathID) == nullptr)
+    {
+        if (!IsGameScreenPrefab(prefab))
+            continue;
+        const bool pause = std::string(prefab.name) == SkarrowScreenTexts::kPauseScreenName;
+        if (AddScreenPrefab(prefab.name, pause ? *pauseScript : *gameScript, objects, prefab.pathID) == nullptr)
             return false;
+        if (pause && !AddPauseScreenParts(*static_cast<GameObject*>(objects[prefab.pathID]), buttonScript,
+                                          *cameraScript, objects, prefab.pathID + 10))
+            return false;
+    }
     return AddScreenPrefab(kMissionsScreenPrefab.name, *missionsScript, objects, kMissionsScreenPrefab.pathID) != nullptr;
 }
 
@@ -223,7 +283,7 @@ bool MakeScreenPrefabs(FileObjects& objects)
                 return false;
         }
     }
-    return AddContinuePopup(objects) && AddRewardPopup(objects) && AddGameScreenPrefabs(objects);
+    return AddContinuePopup(objects) && AddRewardPopup(objects) && AddGameScreenPrefabs(objects, *scripts.button);
 }
 
 // The controller's screen, popup and top bar parents under its holder, set on the controller; the

@@ -10,6 +10,9 @@
 #include "Skarrow/PauseScreen.h"
 #include "Skarrow/PauseScreenTrace.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunHudScreen.h"
+#include "Skarrow/GameScreenTrace.h"
+#include "Skarrow/ScreenTrace.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Debug.h"
 #include "VexelEngine/Time.h"
@@ -95,6 +98,33 @@ extern "C" void Skarrow_PauseScreenTrace_ApplyLayout(Skarrow_PauseScreenTrace_t*
 {
     GT::Call(self, "Layout");
     Skarrow_PauseScreen_ApplyLayout(reinterpret_cast<Skarrow_PauseScreen_t*>(self), nullptr);
+}
+
+// --- GameScreenTrace ---------------------------------------------------------------------------------
+
+namespace SkarrowGameScreenTraces
+{
+// The scene's HUD, when it is alive and is not the screen itself.
+Skarrow_UIScreen_t* SceneHud(void* screen)
+{
+    auto* hud = reinterpret_cast<Skarrow_UIScreen_t*>(Skarrow_RunHudScreen_get_Instance(nullptr));
+    return SkarrowUI::Alive(hud) && static_cast<void*>(hud) != screen ? hud : nullptr;
+}
+} // namespace SkarrowGameScreenTraces
+
+extern "C" void Skarrow_GameScreenTrace_Show(Skarrow_GameScreenTrace_t* self, const QorvMethod*)
+{
+    Skarrow_ScreenTrace_Show(reinterpret_cast<Skarrow_ScreenTrace_t*>(self), nullptr);
+    // The trace's show ran script code: the HUD is looked up after it.
+    if (Skarrow_UIScreen_t* hud = GT::SceneHud(self))
+        qorv::codegen::CallVirtual<void>(hud, Skarrow_UIScreen_Show_Slot);
+}
+
+extern "C" void Skarrow_GameScreenTrace_Hide(Skarrow_GameScreenTrace_t* self, const QorvMethod*)
+{
+    Skarrow_ScreenTrace_Hide(reinterpret_cast<Skarrow_ScreenTrace_t*>(self), nullptr);
+    if (Skarrow_UIScreen_t* hud = GT::SceneHud(self))
+        qorv::codegen::CallVirtual<void>(hud, Skarrow_UIScreen_Hide_Slot);
 }
 
 // --- MissionsScreenTrace -----------------------------------------------------------------------------

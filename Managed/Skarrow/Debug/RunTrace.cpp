@@ -253,8 +253,15 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
         self->lastPowerups = powerups;
+        self->wasPaused = session->paused;
         for (int32_t slot = 0; slot < 3; ++slot)
             *lastMissions[slot] = missions[slot];
+    }
+    if (session->paused != self->wasPaused)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d %s", frame, session->paused ? "paused" : "resumed");
+        log();
+        self->wasPaused = session->paused;
     }
     for (int32_t slot = 0; slot < 3; ++slot)
     {

@@ -249,6 +249,11 @@ extern "C" void Skarrow_PeriodRewardPopup_Show(Skarrow_PeriodRewardPopup_t* self
 extern "C" void Skarrow_PeriodRewardPopup_OnContinue(Skarrow_PeriodRewardPopup_t* self, const QorvMethod*)
 {
     NullCheck(self);
+    // The popups close on the way to a screen: the controller's all-closed event, which hands the
+    // menu back to whatever waited for the popups, is passed over once.
+    if (Skarrow_ScreenController_get_InstanceExists(nullptr))
+        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
+            controller->suppressAllPopupsClosedOnce = true;
     Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(PR::kContinueScreen), nullptr);
     if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
         return;

@@ -52,6 +52,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIToggle.h"
+#include "SkarrowTests/ProbeScreen.h"
 #include "VexelEngine/GameObject.h"
 
 namespace SkarrowPeriodRatingPanelsTests
@@ -342,6 +343,32 @@ TEST_F(PeriodScreens, ThePopupTheLabelAndTheSwitcherShowThePeriod)
         EXPECT_EQ(shown(), expected) << state;
     }
     EXPECT_EQ(view->Refreshes, 1) << "the first panel's view refreshes when it shows";
+}
+
+// The continue button leaves for the main screen: the popups up to the reward popup close without
+// the all-closed event, which the next closing of every popup raises again.
+TEST_F(PeriodScreens, ContinueClosesThePopupsForTheMainScreenWithoutTheAllClosedEventOnce)
+{
+    auto* popup = AddScript<Skarrow_PeriodRewardPopup_t>(Make("Continue Popup", m_Root), GameClass("PeriodRewardPopup"));
+    System_Action_t* handler = SkarrowTests_ProbeScreen_CreatedHandler(nullptr);
+    Skarrow_ScreenController_add_AllPopupsClosed(m_Controller, handler, nullptr);
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PeriodRewardPopup"), nullptr);
+    Step(0.02);
+    ASSERT_EQ(Front(), "PeriodRewardPopup");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_PeriodRewardPopup_OnContinue(popup, nullptr);
+    Step(0.02);
+    EXPECT_EQ(Utf8(Skarrow_ScreenController_get_ShownScreen(nullptr)), "MainScreen");
+    EXPECT_EQ(Front(), "") << "the reward popup closed";
+    EXPECT_EQ(SkarrowTestRecord::Calls().find("Created:;"), std::string::npos) << SkarrowTestRecord::Calls();
+    EXPECT_FALSE(m_Controller->suppressAllPopupsClosedOnce) << "the close took the flag";
+
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("PeriodRewardPopup"), nullptr);
+    Step(0.02);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text("PeriodRewardPopup"), nullptr);
+    EXPECT_NE(SkarrowTestRecord::Calls().find("Created:;"), std::string::npos) << "raised again";
+    Skarrow_ScreenController_remove_AllPopupsClosed(m_Controller, handler, nullptr);
 }
 
 // --- Rating prompt ---------------------------------------------------------------------------------
