@@ -307,17 +307,18 @@ extern "C" bool Skarrow_BoardDisplayRoutine_MoveNext(Skarrow_BoardDisplayRoutine
     Display* display = self->display;
     if (!Alive(display))
         return false;
+    // The step at the start only begins: the clip routine raises its start, the others show their
+    // first frame; time counts from the next frame.
     if (!self->started)
     {
         self->started = true;
         if (self->kind == 0)
-        {
             Skarrow_BoardDisplay_RaiseClipStarted(display, nullptr);
-            return true;
-        }
+        else if (self->kind == 2)
+            Skarrow_BoardDisplay_SetSquash(display, 0.0f, nullptr);
+        return true;
     }
-    else
-        self->elapsed += VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
+    self->elapsed += VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
     const float progress =
         self->duration > 0.0f ? std::min(1.0f, std::max(0.0f, self->elapsed / self->duration)) : 1.0f;
     if (self->kind == 2)
