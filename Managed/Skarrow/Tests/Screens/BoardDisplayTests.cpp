@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -22,6 +23,7 @@
 #include "Skarrow/BoardDisplayEffect.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardModel.h"
+#include "Skarrow/BoardPart.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardVisualData.h"
 #include "Skarrow/GenericInstances.h"
@@ -29,6 +31,7 @@
 #include "Skarrow/ModelComponent.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationClip.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Quaternion.h"
@@ -261,6 +264,37 @@ TEST_F(BoardDisplayTest, ACustomEffectTakesTheHideAndRevealOver)
     RunFrames(1);
     EXPECT_EQ(m_Display->customEffect, nullptr);
     EXPECT_EQ(CountGameObjectsNamed("Effect"), 0);
+}
+
+// A part's kind chooses the character clip it plays: kinds 3 and 4 share one, a kind without a
+// clip (or kind 0) plays nothing. The data builder's character rig lends its clips and animation.
+TEST_F(BoardDisplayTest, APartsKindChoosesTheCharacterClipItPlays)
+{
+    CharacterRig rig;
+    ASSERT_TRUE(MakeCharacterRig(rig));
+    auto clip = [](AnimationClip* c) { return Managed<VexelEngine_AnimationClip_t>(c); };
+    m_Display->kind1Clip = clip(rig.jump);
+    m_Display->kind34Clip = clip(rig.roll);
+    m_Display->queuedClip = clip(rig.run);
+    auto* animation = Managed<VexelEngine_Animation_t>(rig.animation);
+    auto* part = qorv::codegen::New<Skarrow_BoardPart_t>(GameClass("BoardPart"));
+    Skarrow_BoardPart_ctor(part, nullptr);
+    const struct
+    {
+        int32_t kind;
+        const char* playing;
+    } cases[] = {{1, "jump"}, {3, "roll"}, {4, "roll"}, {5, nullptr}, {0, nullptr}};
+    for (const auto& c : cases)
+    {
+        rig.animation->Stop();
+        part->kind = c.kind;
+        Skarrow_BoardDisplay_PlayPartAnimation(m_Display, part, animation, true, nullptr);
+        if (c.playing != nullptr)
+            EXPECT_TRUE(rig.animation->IsPlaying(c.playing)) << c.kind;
+        else
+            EXPECT_FALSE(rig.animation->IsPlaying()) << c.kind;
+    }
+    DestroyCharacterRig(rig);
 }
 
 TEST_F(BoardDisplayTest, TheInstanceIsTheScenesDisplay)
