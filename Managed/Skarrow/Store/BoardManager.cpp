@@ -387,6 +387,30 @@ extern "C" void Skarrow_BoardModel_ShowPart(Skarrow_BoardModel_t* self, int32_t 
         SetLayer(Skarrow_BoardModel_Instantiate(self, part->extraDisplayPrefab, nullptr), layer);
 }
 
+extern "C" Skarrow_BoardModel_t* Skarrow_ModelComponent_LoadBoardModel(Skarrow_ModelComponent_t* self,
+                                                                      QorvString* boardName, bool setLayer,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ModelComponent_LoadBoardModel);
+    using namespace SkarrowBoardManager;
+    qorv::codegen::NullCheck(self);
+    Skarrow_BoardModel_t* model = Skarrow_BoardManager_LoadBoard(boardName, nullptr);
+    // The clone's scripts have run: the component or the model may be gone.
+    if (!Alive(model) || !Alive(self))
+        return Alive(model) ? model : nullptr;
+    RendererListOps::Clear(Skarrow_ModelComponent_get_Extras(self, nullptr));
+    VexelEngine_Transform_t* transform =
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(model), nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
+        false, nullptr);
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), nullptr);
+    Skarrow_BoardModel_set_RenderSet(model, self, nullptr);
+    Skarrow_BoardModel_ShowBase(model, setLayer, nullptr);
+    return Alive(model) ? model : nullptr;
+}
+
 // --- BoardManager -------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_BoardManager_ctor(Skarrow_BoardManager_t* self, const QorvMethod* method)

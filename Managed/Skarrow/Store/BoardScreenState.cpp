@@ -42,6 +42,8 @@ SKARROW_BOARD_SCREEN_FIELD(bool, featuredBoardRequested, mFeaturedBoardRequested
 SKARROW_BOARD_SCREEN_FIELD(bool, keepUpgradeSelection, mKeepUpgradeSelection)
 SKARROW_BOARD_SCREEN_FIELD(bool, resetUpgradeSelection, mResetUpgradeSelection)
 SKARROW_BOARD_SCREEN_FIELD(bool, refreshPending, mRefreshPending)
+SKARROW_BOARD_SCREEN_FIELD(bool, openUpgrades, mOpenUpgrades)
+SKARROW_BOARD_SCREEN_FIELD(bool, showUpgradeHint, mShowUpgradeHint)
 SKARROW_BOARD_SCREEN_FIELD(int32_t, currentBoard, mCurrentBoard)
 SKARROW_BOARD_SCREEN_FIELD(int32_t, selectedUpgradeSlot, mSelectedUpgradeSlot)
 

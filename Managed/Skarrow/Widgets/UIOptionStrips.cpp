@@ -25,6 +25,7 @@
 #include "Skarrow/UIBoardUpgradeStrip.h"
 #include "Skarrow/UICountdownLabel.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UISprite.h"
 #include "Skarrow/UIOutfitStrip.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Component.h"
@@ -87,6 +88,18 @@ template <class C> void TintHighlight(C* highlight, QorvClass* widgetClass, Qorv
                                nullptr);
 }
 
+ColorRGBAf AsColor(ColorRGBA32 c)
+{
+    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+// Activates or deactivates a live object; a missing or destroyed one is skipped.
+void SetShown(VexelEngine_GameObject_t* go, bool shown)
+{
+    if (Alive(go))
+        VexelEngine_GameObject_SetActive_Wrapper(go, shown, nullptr);
+}
+
 void Raise(IntAction*& field, int32_t value)
 {
     if (IntAction* handlers = SkarrowEvents::Read(field))
@@ -114,25 +127,75 @@ extern "C" void Skarrow_OutfitItemButton_OnClick(Skarrow_OutfitItemButton_t* sel
     SkarrowUIOptionStripsBodies::Raise(self->chosen, self->value);
 }
 
-extern "C" void Skarrow_BoardUpgradeItem_add_Chosen(Skarrow_BoardUpgradeItem_t* self,
-                                                    Skarrow_BoardUpgradeItem_ChosenCallback_t* value,
-                                                    const QorvMethod*)
+extern "C" void Skarrow_BoardUpgradeItem_add_Clicked(Skarrow_BoardUpgradeItem_t* self,
+                                                     Skarrow_BoardUpgradeItem_ClickHandler_t* value,
+                                                     const QorvMethod*)
 {
-    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->chosen, value);
+    SkarrowEvents::Add(qorv::codegen::NullCheck(self)->clicked, value);
 }
 
-extern "C" void Skarrow_BoardUpgradeItem_remove_Chosen(Skarrow_BoardUpgradeItem_t* self,
-                                                       Skarrow_BoardUpgradeItem_ChosenCallback_t* value,
-                                                       const QorvMethod*)
+extern "C" void Skarrow_BoardUpgradeItem_remove_Clicked(Skarrow_BoardUpgradeItem_t* self,
+                                                        Skarrow_BoardUpgradeItem_ClickHandler_t* value,
+                                                        const QorvMethod*)
 {
-    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->chosen, value);
+    SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->clicked, value);
+}
+
+extern "C" void Skarrow_BoardUpgradeItem_Setup(Skarrow_BoardUpgradeItem_t* self, QorvString* spriteName,
+                                               ColorRGBA32 colorA, ColorRGBA32 colorB, int32_t position,
+                                               const QorvMethod*)
+{
+    using SkarrowUIOptionStripsBodies::AsColor;
+    Skarrow_UISprite_t* icon = qorv::codegen::NullCheck(self)->icon;
+    if (spriteName != nullptr && !qorv::codegen::StringView(spriteName).empty())
+        Skarrow_UISprite_set_spriteName(qorv::codegen::NullCheck(icon), spriteName, nullptr);
+    // Setting the sprite may run the icon's script handlers: the item is looked at again.
+    if (!SkarrowUI::Alive(self))
+        return;
+    icon = self->icon;
+    Skarrow_UIWidget_MarkAsChanged(qorv::codegen::NullCheck(reinterpret_cast<Skarrow_UIWidget_t*>(icon)), nullptr);
+    Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(icon), AsColor(colorB), nullptr);
+    Skarrow_UIWidget_set_color(qorv::codegen::NullCheck(self->background), AsColor(colorA), nullptr);
+    self->position = position;
+}
+
+extern "C" void Skarrow_BoardUpgradeItem_SetMarks(Skarrow_BoardUpgradeItem_t* self, bool selected, bool badgeShown,
+                                                  const QorvMethod*)
+{
+    using SkarrowUIOptionStripsBodies::SetShown;
+    SetShown(qorv::codegen::NullCheck(self)->selectionObject, selected);
+    if (SkarrowUI::Alive(self))
+        SetShown(self->badge, badgeShown);
+}
+
+extern "C" void Skarrow_BoardUpgradeItem_SetStateLook(Skarrow_BoardUpgradeItem_t* self, int32_t look,
+                                                      const QorvMethod*)
+{
+    using SkarrowUIOptionStripsBodies::SetShown;
+    // The objects stand for looks 2, 1 and 3; each is switched before the next is read, since a
+    // switched object's scripts may change the item.
+    constexpr int32_t kLookOf[] = {2, 1, 3};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        QorvArray* looks = qorv::codegen::NullCheck(self)->lookObjects;
+        if (!SkarrowUI::Alive(self) || looks == nullptr || i >= qorv::codegen::ArrayLength(looks))
+            return;
+        SetShown(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(looks, i), look == kLookOf[i]);
+    }
+}
+
+extern "C" int32_t Skarrow_BoardUpgradeItem_get_Position(Skarrow_BoardUpgradeItem_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->position;
 }
 
 extern "C" void Skarrow_BoardUpgradeItem_OnClick(Skarrow_BoardUpgradeItem_t* self, const QorvMethod*)
 {
-    SkarrowUIOptionStripsBodies::Hide(qorv::codegen::NullCheck(self)->marker);
-    if (auto* handlers = SkarrowEvents::Read(self->chosen))
-        qorv::codegen::InvokeDelegate<void>(reinterpret_cast<QorvDelegate*>(handlers), self->index);
+    SkarrowUIOptionStripsBodies::Hide(qorv::codegen::NullCheck(self)->badge);
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (auto* handlers = SkarrowEvents::Read(self->clicked))
+        qorv::codegen::InvokeDelegate<void>(reinterpret_cast<QorvDelegate*>(handlers), self->position);
 }
 
 // --- UIOutfitStrip -------------------------------------------------------------------------------
@@ -258,16 +321,16 @@ extern "C" void Skarrow_UIBoardUpgradeStrip_Start(Skarrow_UIBoardUpgradeStrip_t*
                               self->templateItem, itemClass));
     SkarrowUIOptionStripsBodies::TintHighlight(self->highlight, QORV_CLASS("Skarrow.UIWidget"),
                                                QORV_CLASS("Skarrow.ColorPalette"));
-    QorvClass* callbackClass = QORV_CLASS("Skarrow.BoardUpgradeItem/ChosenCallback");
+    QorvClass* callbackClass = QORV_CLASS("Skarrow.BoardUpgradeItem/ClickHandler");
     const QorvMethod* chosen = QORV_METHOD("Skarrow.UIBoardUpgradeStrip::OnItemChosen");
     for (Skarrow_BoardUpgradeItem_t* item :
          {SkarrowUIOptionStripsBodies::ComponentOn<Skarrow_BoardUpgradeItem_t>(self->firstItem, itemClass),
           Ops::Get(self->items, 0)})
     {
-        auto* handler = qorv::codegen::New<Skarrow_BoardUpgradeItem_ChosenCallback_t>(callbackClass);
-        Skarrow_BoardUpgradeItem_ChosenCallback_ctor(handler, reinterpret_cast<QorvObject*>(self),
+        auto* handler = qorv::codegen::New<Skarrow_BoardUpgradeItem_ClickHandler_t>(callbackClass);
+        Skarrow_BoardUpgradeItem_ClickHandler_ctor(handler, reinterpret_cast<QorvObject*>(self),
                                                      reinterpret_cast<intptr_t>(chosen), nullptr);
-        Skarrow_BoardUpgradeItem_add_Chosen(qorv::codegen::NullCheck(item), handler, nullptr);
+        Skarrow_BoardUpgradeItem_add_Clicked(qorv::codegen::NullCheck(item), handler, nullptr);
     }
     SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, self->firstItem);
 }
@@ -281,7 +344,7 @@ extern "C" void Skarrow_UIBoardUpgradeStrip_OnItemChosen(Skarrow_UIBoardUpgradeS
     VexelEngine_GameObject_t* over = index == 0 ? self->firstItem : nullptr;
     for (int32_t i = 0; over == nullptr && self->items != nullptr && i < Ops::Count(self->items); ++i)
         if (Skarrow_BoardUpgradeItem_t* item = Ops::Get(self->items, i);
-            SkarrowUI::Alive(item) && item->index == index)
+            SkarrowUI::Alive(item) && item->position == index)
             over = SkarrowUI::GameObjectOf(item);
     SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, over);
     SkarrowUIOptionStripsBodies::Raise(self->selectionChanged, index);

@@ -10,6 +10,9 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Math/Vector3f.h"
@@ -27,6 +30,7 @@
 #include "Skarrow/UIBoardUpgradeStrip.h"
 #include "Skarrow/UICountdownLabel.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UISprite.h"
 #include "Skarrow/UIOutfitStrip.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/SelectionProbe.h"
@@ -192,7 +196,7 @@ TEST_F(UIToolkitOptionStrips, AStartedBoardStripChoosesByIndex)
     strip->templateItem = ManagedObject(row.templ);
     strip->highlight = reinterpret_cast<VexelEngine_Component_t*>(row.highlight);
     auto* templateItem = reinterpret_cast<Skarrow_BoardUpgradeItem_t*>(row.templateItem);
-    templateItem->index = 1;
+    templateItem->position = 1;
     RunFrames(1);
     EXPECT_EQ(strip->itemOffset, Vector3f(100.0f, 0.0f, 0.0f));
     ASSERT_EQ(UpgradeItems::Count(strip->items), 1);
@@ -204,6 +208,118 @@ TEST_F(UIToolkitOptionStrips, AStartedBoardStripChoosesByIndex)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "sel1;sel0;");
     EXPECT_EQ(strip->selectedIndex, 0);
     EXPECT_EQ(WorldPosition(row.highlight), WorldPosition(row.first));
+}
+
+// One entry of a board's upgrade list as the board upgrade screen drives it: its picture, colours
+// and position, its two marks and its three looks.
+class BoardUpgradeItemTest : public UIToolkitOptionStrips
+{
+protected:
+    void SetUp() override
+    {
+        UIToolkitOptionStrips::SetUp();
+        GameObject* go = Make("UpgradeItem");
+        m_Item = AddScript<Skarrow_BoardUpgradeItem_t>(go, GameClass("BoardUpgradeItem"));
+        m_Item->background = AddScript<Skarrow_UIWidget_t>(Make("Background", go), GameClass("UIWidget"));
+        m_Item->icon = AddScript<Skarrow_UISprite_t>(Make("Icon", go), GameClass("UISprite"));
+        m_Selection = Make("Selection", go);
+        m_Badge = Make("Badge", go);
+        m_Item->selectionObject = ManagedObject(m_Selection);
+        m_Item->badge = ManagedObject(m_Badge);
+        m_Item->lookObjects = qorv::codegen::NewArray(
+            qorv::vm::Object::GetClass(reinterpret_cast<QorvObject*>(ManagedObject(go))), 3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            m_Looks[i] = Make(("Look" + std::to_string(i)).c_str(), go);
+            qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Item->lookObjects, i) = ManagedObject(m_Looks[i]);
+        }
+    }
+    std::string SpriteName() const
+    {
+        return Utf8(Skarrow_UISprite_get_spriteName(m_Item->icon, nullptr));
+    }
+    static ColorRGBAf ColourOf(void* widget) { return Skarrow_UIWidget_get_color(static_cast<Skarrow_UIWidget_t*>(widget), nullptr); }
+    std::string Looks() const
+    {
+        std::string shown;
+        for (GameObject* look : m_Looks)
+            shown += look->IsSelfActive() ? "1" : "0";
+        return shown;
+    }
+
+    Skarrow_BoardUpgradeItem_t* m_Item = nullptr;
+    GameObject* m_Selection = nullptr;
+    GameObject* m_Badge = nullptr;
+    GameObject* m_Looks[3] = {};
+};
+
+TEST_F(BoardUpgradeItemTest, SetupTintsBothWidgetsAndAnEmptyNameKeepsThePicture)
+{
+    const ColorRGBA32 a{255, 0, 51, 255};
+    const ColorRGBA32 b{0, 102, 255, 128};
+    Skarrow_BoardUpgradeItem_Setup(m_Item, qorv::codegen::NewString("UpgradeWings"), a, b, 2, nullptr);
+    EXPECT_EQ(SpriteName(), "UpgradeWings");
+    EXPECT_EQ(Skarrow_BoardUpgradeItem_get_Position(m_Item, nullptr), 2);
+    const ColorRGBA32 c{10, 20, 30, 255};
+    const ColorRGBA32 d{40, 50, 60, 255};
+    for (QorvString* name : {qorv::codegen::NewString(""), static_cast<QorvString*>(nullptr)})
+    {
+        Skarrow_BoardUpgradeItem_Setup(m_Item, name, c, d, 3, nullptr);
+        EXPECT_EQ(SpriteName(), "UpgradeWings");
+        EXPECT_EQ(m_Item->position, 3);
+        const ColorRGBAf background = ColourOf(m_Item->background);
+        const ColorRGBAf icon = ColourOf(m_Item->icon);
+        EXPECT_NEAR(background.r, 10.0f / 255.0f, 1e-6f);
+        EXPECT_NEAR(background.b, 30.0f / 255.0f, 1e-6f);
+        EXPECT_NEAR(icon.g, 50.0f / 255.0f, 1e-6f);
+        EXPECT_NEAR(icon.a, 1.0f, 1e-6f);
+    }
+}
+
+TEST_F(BoardUpgradeItemTest, TheMarksAndLooksFollowTheirArguments)
+{
+    Skarrow_BoardUpgradeItem_SetMarks(m_Item, true, false, nullptr);
+    EXPECT_TRUE(m_Selection->IsSelfActive());
+    EXPECT_FALSE(m_Badge->IsSelfActive());
+    Skarrow_BoardUpgradeItem_SetMarks(m_Item, false, true, nullptr);
+    EXPECT_FALSE(m_Selection->IsSelfActive());
+    EXPECT_TRUE(m_Badge->IsSelfActive());
+    // The objects stand for looks 2, 1 and 3.
+    const struct
+    {
+        int32_t look;
+        const char* shown;
+    } cases[] = {{1, "010"}, {2, "100"}, {3, "001"}, {0, "000"}, {4, "000"}};
+    for (const auto& c : cases)
+    {
+        Skarrow_BoardUpgradeItem_SetStateLook(m_Item, c.look, nullptr);
+        EXPECT_EQ(Looks(), c.shown) << c.look;
+    }
+    // A destroyed mark is skipped.
+    DestroyObjectImmediate(m_Selection);
+    Skarrow_BoardUpgradeItem_SetMarks(m_Item, true, false, nullptr);
+    EXPECT_FALSE(m_Badge->IsSelfActive());
+}
+
+TEST_F(BoardUpgradeItemTest, AClickHidesTheBadgeAndRaisesThePosition)
+{
+    m_Item->position = 2;
+    GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(m_Item));
+    Click(go);
+    EXPECT_FALSE(m_Badge->IsSelfActive()) << "without a subscriber the click only hides the badge";
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    auto* probe = AddScript<SkarrowTests_SelectionProbe_t>(Make("Selection"), TestClass("SelectionProbe"));
+    auto* handler =
+        qorv::codegen::New<Skarrow_BoardUpgradeItem_ClickHandler_t>(GameClass("BoardUpgradeItem/ClickHandler"));
+    Skarrow_BoardUpgradeItem_ClickHandler_ctor(
+        handler, reinterpret_cast<QorvObject*>(probe),
+        reinterpret_cast<intptr_t>(qorv::vm::Class::GetMethodFromName(TestClass("SelectionProbe"), "Changed", 1)),
+        nullptr);
+    Skarrow_BoardUpgradeItem_add_Clicked(m_Item, handler, nullptr);
+    Click(go);
+    Skarrow_BoardUpgradeItem_remove_Clicked(m_Item, handler, nullptr);
+    Click(go);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "sel2;");
 }
 
 TEST_F(UIToolkitOptionStrips, AStripWithoutItsTemplateStopsAtTheMissingPiece)
