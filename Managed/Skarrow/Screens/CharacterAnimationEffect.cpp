@@ -150,6 +150,13 @@ extern "C" void Skarrow_CharacterAnimationEffect_Init(Skarrow_CharacterAnimation
         VexelEngine_Transform_set_parent(SkarrowUI::TransformOf(self->particles), nullptr, nullptr);
 }
 
+extern "C" void Skarrow_CharacterAnimationEffect_OnBoardEquipped(Skarrow_CharacterAnimationEffect_t* self,
+                                                                 const QorvMethod*)
+{
+    if (NullCheck(self)->mode == 0)
+        Skarrow_CharacterAnimationEffect_Init(self, nullptr);
+}
+
 extern "C" void Skarrow_CharacterAnimationEffect_OnCharacterEvent(Skarrow_CharacterAnimationEffect_t* self, bool,
                                                                   const QorvMethod*)
 {
