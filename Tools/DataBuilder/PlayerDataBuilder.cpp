@@ -1739,6 +1739,98 @@ GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, con
     return gameObject;
 }
 
+// The shared parts of the boards' lane-change flash: its sphere mesh, its lit material and the
+// legacy clip "BoardFlash" that stretches the flash from a small ball into a flat streak over its
+// second (scale curve on the flash itself, played once). False (logged) without the classes.
+struct BoardFlashParts
+{
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    AnimationClip* clip = nullptr;
+};
+
+bool MakeBoardFlashParts(BoardFlashParts& out, FileObjects& objects, int64_t& pathID)
+{
+    if (Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the boards' flash needs the animation and animation clip classes");
+        return false;
+    }
+    out.mesh = MakeSphereMesh(3, 8);
+    if (out.mesh == nullptr)
+        return false;
+    out.mesh->SetName(kBoardFlash);
+    objects[pathID++] = out.mesh;
+    // Drawn lit where the engine has the player's forward-lit shader, as the board pieces are.
+    out.material = MakeLitColourMaterial(kBoardFlash, ColorRGBAf(1.0f, 0.95f, 0.6f, 1.0f), objects, pathID, pathID + 1);
+    if (out.material != nullptr)
+        pathID += 2;
+    out.clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    out.clip->SetName(kBoardFlashClip);
+    out.clip->m_Legacy = true;
+    out.clip->m_WrapMode = 1;
+    out.clip->SetSampleRate(30.0f);
+    Vector3Curve curve;
+    curve.path = "";
+    const Vector3f from(0.4f, 0.4f, 0.4f), to(2.4f, 0.1f, 5.0f);
+    KeyframeTpl<Vector3f> first(0.0f, from), last(1.0f, to);
+    first.outSlope = to - from;
+    last.inSlope = to - from;
+    curve.curve.AddKey(first);
+    curve.curve.AddKey(last);
+    out.clip->m_ScaleCurves.push_back(curve);
+    out.clip->NotifyUsers();
+    objects[pathID++] = out.clip;
+    return true;
+}
+
+// The flash under a board's root: the mesh drawn with the material, its legacy animation of the
+// clip, and the game's character animation effect over it (mode 0: the board's part, played on
+// each lane change for kBoardFlashSeconds). False (logged) when a part cannot be added.
+bool AddBoardFlash(GameObject& root, const BoardFlashParts& parts, CilScript& effectScript, FileObjects& objects,
+                   int64_t& pathID)
+{
+    GameObject* flash = AddGameObject(kBoardFlash, &root, Vector3f(0, 0.3f, 0), objects, pathID);
+    if (flash == nullptr)
+        return false;
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*flash, "MeshFilter"));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*flash, "MeshRenderer"));
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*flash, ClassID::Animation));
+    if (filter == nullptr || renderer == nullptr || animation == nullptr)
+    {
+        Fail("the boards' flash cannot have its mesh, renderer and animation");
+        return false;
+    }
+    objects[pathID++] = filter;
+    objects[pathID++] = renderer;
+    objects[pathID++] = animation;
+    filter->SetSharedMesh(parts.mesh);
+    if (parts.material != nullptr)
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(parts.material), 0);
+    }
+    animation->m_Animations.push_back(PPtr<AnimationClip>(parts.clip->GetInstanceID()));
+    animation->m_Animation = PPtr<AnimationClip>(parts.clip->GetInstanceID());
+    animation->m_PlayAutomatically = false;
+    QorvObject* effect = AddScriptComponent(*flash, effectScript, objects, pathID++);
+    const QorvField* field = effect != nullptr ? qorv::vm::Class::GetFieldFromName(effect->klass, "targets") : nullptr;
+    if (field == nullptr)
+    {
+        Fail("the boards' flash cannot hold the character animation effect");
+        return false;
+    }
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
+    QorvArray* targets = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), 1);
+    qorv::codegen::ArrayElement<QorvObject*>(targets, 0) = Scripting::GetOrCreateManagedObject(renderer);
+    const float seconds = kBoardFlashSeconds;
+    return SetObjectField(effect, "targets", reinterpret_cast<QorvObject*>(targets)) &&
+           SetObjectField(effect, "clipSource", Scripting::GetOrCreateManagedObject(parts.clip)) &&
+           SetValueField(effect, "duration", &seconds) && SetIntField(effect, "mode", 0);
+}
+
 bool MakeBoardPrefabs(FileObjects& objects)
 {
     QorvClass* modelClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardModel");
@@ -1753,9 +1845,12 @@ bool MakeBoardPrefabs(FileObjects& objects)
     QorvClass* trailClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardTrail");
     QorvClass* fadeClass =
         Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "FadingParticleEffect");
+    QorvClass* effectClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterAnimationEffect");
     CilScript* trailScript = trailClass != nullptr ? AddResolvedGameScript(trailClass, objects, 2) : nullptr;
     CilScript* fadeScript = fadeClass != nullptr ? AddResolvedGameScript(fadeClass, objects, 3) : nullptr;
-    if (modelScript == nullptr || trailScript == nullptr || fadeScript == nullptr)
+    CilScript* effectScript = effectClass != nullptr ? AddResolvedGameScript(effectClass, objects, 4) : nullptr;
+    if (modelScript == nullptr || trailScript == nullptr || fadeScript == nullptr || effectScript == nullptr)
         return false;
     int64_t pathID = 10;
     GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f),
@@ -1764,7 +1859,8 @@ bool MakeBoardPrefabs(FileObjects& objects)
                                       ColorRGBAf(0.2f, 0.4f, 0.9f, 1.0f), objects, pathID);
     GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f),
                                       ColorRGBAf(0.95f, 0.85f, 0.2f, 1.0f), objects, pathID);
-    if (deck == nullptr || partA == nullptr || partB == nullptr)
+    BoardFlashParts flash;
+    if (deck == nullptr || partA == nullptr || partB == nullptr || !MakeBoardFlashParts(flash, objects, pathID))
         return false;
     GameObject* const partModels[] = {nullptr, partA, partB};
     for (const BoardPrefabEntry& prefab : kBoardPrefabs)
@@ -1797,6 +1893,8 @@ bool MakeBoardPrefabs(FileObjects& objects)
         GameObject* trail = AddGameObject(kBoardTrail, root, Vector3f(0, 0, -1.5f), objects, pathID);
         if (trail == nullptr || AddScriptComponent(*trail, *trailScript, objects, pathID++) == nullptr ||
             AddScriptComponent(*trail, *fadeScript, objects, pathID++) == nullptr)
+            return false;
+        if (!AddBoardFlash(*root, flash, *effectScript, objects, pathID))
             return false;
     }
     return true;

@@ -849,6 +849,12 @@ constexpr const char* kBoardPrefabsFile = "boardprefabs.assets";
 // Skarrow.FadingParticleEffect; the part of the second upgrade slot is of kind 1 (it starts the
 // trail), the others of kind 0.
 constexpr const char* kBoardTrail = "Trail";
+// Each board's root also holds the child kBoardFlash: a sphere with a legacy Animation of the clip
+// kBoardFlashClip and the game's Skarrow.CharacterAnimationEffect of mode 0 over its renderer,
+// which plays the clip over kBoardFlashSeconds on each lane change of a ride.
+constexpr const char* kBoardFlash = "Lane Flash";
+constexpr const char* kBoardFlashClip = "BoardFlash";
+constexpr float kBoardFlashSeconds = 0.4f;
 constexpr BoardPrefabEntry kBoardPrefabs[] = {{100, "boards/classic", 0, "Classic"},
                                               {200, "boards/board5", 5, "Board5"},
                                               {300, "boards/board18", 18, "Board18"}};

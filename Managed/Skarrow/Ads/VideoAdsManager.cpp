@@ -268,6 +268,7 @@ SKARROW_MANAGER_EVENT(AdLoaded, adLoaded)
 SKARROW_MANAGER_EVENT(StateChanged, stateChanged)
 SKARROW_MANAGER_EVENT(RewardGranted, rewardGranted)
 SKARROW_MANAGER_EVENT(ProviderChanged, providerChanged)
+SKARROW_MANAGER_EVENT(VideoCompleted, videoCompleted)
 #undef SKARROW_MANAGER_EVENT
 
 extern "C" void Skarrow_VideoAdsManager_add_RewardPopupDue(System_Action_1_Int32_t* value,
@@ -659,6 +660,8 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const Qorv
         Skarrow_PendingRewards_AddOfKind(12, true, QORV_METHOD("Skarrow.PendingRewards::AddOfKind"));
         VideoRaise(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->pendingRewardPopupDue);
     }
+    // The reward's callbacks may have ended the manager's service: the manager object itself stays.
+    VideoRaise(self->videoCompleted);
     VideoRaise(ManagerStatics(QORV_CLASS("Skarrow.VideoAdsManager"))->waitPanelDone);
 }
 

@@ -99,6 +99,7 @@ extern "C" void Skarrow_GameStats_ctor(Skarrow_GameStats_t* self, const QorvMeth
         QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Boolean>"), 0, nullptr);
     self->runCoins = Skarrow_GameUtils_MaskValue(0, nullptr);
     self->segmentCoins = Skarrow_GameUtils_MaskValue(0, nullptr);
+    self->effectsEnabled = true;
     auto* ready = qorv::codegen::New<System_Action_1_Skarrow_PickupManager_t>(
         QORV_CLASS("System.Action<Skarrow.PickupManager>"));
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(ready), reinterpret_cast<QorvObject*>(self),

@@ -200,6 +200,12 @@ extern "C" void Skarrow_HoverboardBoards_ApplyBoard(Skarrow_HoverboardBoards_t* 
         if (!Alive(model) || !Alive(hoverboard))
             return;
     }
+    // The model's effects of the board part (CharacterAnimationEffect, a higher area) start on this
+    // message; a receiver may destroy the model or the hoverboard.
+    VexelEngine_Component_BroadcastMessage_String_VexelEngine_SendMessageOptions(
+        AsComponent(model), QORV_STRING("OnBoardEquipped"), 1, nullptr);
+    if (!Alive(model) || !Alive(hoverboard))
+        return;
     QorvArray* applied = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), int32_t(kinds.size()));
     for (size_t i = 0; i < kinds.size(); ++i)
         qorv::codegen::ArrayElement<int32_t>(applied, int32_t(i)) = kinds[i];

@@ -53,6 +53,7 @@
 #include "Skarrow/ItemKind.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterAnimationEffect.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/GameSession.h"
@@ -597,9 +598,9 @@ TEST_F(HoverboardRun, APartThatDoesNotKeepTheBaseIsAppliedAlone)
         bool kind7;
         const char* shown;
     } const cases[] = {
-        {true, true, true, true, "Trail;BoardBase(Clone);BoardPartA(Clone);"},
-        {false, true, false, true, "Trail;BoardPartA(Clone);"},
-        {false, false, true, false, "Trail;BoardBase(Clone);"},
+        {true, true, true, true, "Trail;Lane Flash;BoardBase(Clone);BoardPartA(Clone);"},
+        {false, true, false, true, "Trail;Lane Flash;BoardPartA(Clone);"},
+        {false, false, true, false, "Trail;Lane Flash;BoardBase(Clone);"},
     };
     for (const Case& c : cases)
     {
@@ -668,6 +669,36 @@ TEST_F(HoverboardRun, ARideWithTheSecondSlotActiveRunsTheBoardsTrail)
     EXPECT_FALSE(Board()->riding);
     EXPECT_FALSE(Skarrow_BoardEffects_get_IsRegistered(ManagedOf<Skarrow_BoardEffects_t>(m_EffectsId), nullptr));
     Skarrow_ItemStateStore_SetActive(selection->states, 5, upgrade, false, nullptr);
+}
+
+// The board a ride equips starts its lane-change flash (a character animation effect of mode 0):
+// hidden at the ride's start, shown by a lane change and hidden again when its tween ends; the
+// ride's end takes the board and its flash away.
+TEST_F(HoverboardRun, ARidesBoardStartsItsLaneChangeFlash)
+{
+    Skarrow_RunProfile_SetPowerupDuration(1, 1.0f, nullptr);
+    StartRun();
+    StartRide();
+    Frames(2);
+    ASSERT_TRUE(Board()->riding);
+    ASSERT_NE(Board()->board, nullptr);
+    QorvArray* effects = VexelEngine_Component_GetComponentsInChildren_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(Board()->board),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("CharacterAnimationEffect")))),
+        nullptr);
+    ASSERT_EQ(effects != nullptr ? qorv::codegen::ArrayLength(effects) : 0, 1);
+    auto* flash = qorv::codegen::ArrayElement<Skarrow_CharacterAnimationEffect_t*>(effects, 0);
+    EXPECT_TRUE(flash->isSubscribed);
+    auto* renderer = qorv::codegen::ArrayElement<VexelEngine_Renderer_t*>(flash->targets, 0);
+    EXPECT_FALSE(VexelEngine_Renderer_get_enabled_Wrapper(renderer, nullptr)) << "hidden until a lane change";
+    Skarrow_Character_RaiseLaneChangeStarted(Player(), true, nullptr);
+    EXPECT_TRUE(VexelEngine_Renderer_get_enabled_Wrapper(renderer, nullptr));
+    Frames(30);
+    EXPECT_FALSE(VexelEngine_Renderer_get_enabled_Wrapper(renderer, nullptr)) << "its tween ended";
+    Frames(60);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(flash)), nullptr) << "the flash goes with the board";
 }
 
 // --- The board in a picture ------------------------------------------------------------------------

@@ -157,12 +157,14 @@ TEST_F(BoardLoading, TheDataBuildersBoardPrefabsLoadAndBuild)
         Skarrow_BoardModel_ShowBase(model, true, nullptr);
         Skarrow_BoardModel_ShowPart(model, 1, true, false, nullptr);
         Skarrow_BoardModel_ShowPart(model, 2, true, false, nullptr);
-        // The board's trail comes first, then the built pieces; the second slot's part starts it.
-        EXPECT_EQ(Children(model), "Trail;BoardBase(Clone);BoardPartA(Clone);BoardPartB(Clone);") << entry.name;
+        // The board's trail and its lane-change flash come first, then the built pieces; the second
+        // slot's part starts the trail.
+        EXPECT_EQ(Children(model), "Trail;Lane Flash;BoardBase(Clone);BoardPartA(Clone);BoardPartB(Clone);")
+            << entry.name;
         EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_BoardPart_t*>(model->parts, 2)->kind, 1) << entry.name;
         EXPECT_NE(model->renderSet->main, nullptr);
         EXPECT_EQ(RendererListOps::Count(Skarrow_ModelComponent_get_Extras(model->renderSet, nullptr)), 2);
-        for (size_t i = 1; i < 4; ++i)
+        for (size_t i = 2; i < 5; ++i)
             EXPECT_EQ(ChildLayer(model, i), DisplayLayer()) << entry.name << " piece " << i;
     }
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
