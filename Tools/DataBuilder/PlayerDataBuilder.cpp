@@ -1812,6 +1812,9 @@ bool AddBoardFlash(GameObject& root, const BoardFlashParts& parts, CilScript& ef
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(PPtr<Material>(parts.material), 0);
     }
+    // Stored hidden: the effect shows it while it plays, and a board outside a ride (the menus'
+    // board display, the shop) never starts the effect.
+    renderer->SetEnabled(false);
     animation->m_Animations.push_back(PPtr<AnimationClip>(parts.clip->GetInstanceID()));
     animation->m_Animation = PPtr<AnimationClip>(parts.clip->GetInstanceID());
     animation->m_PlayAutomatically = false;
