@@ -275,6 +275,29 @@ bool AddControllerParts(QorvObject* controller, GameObject& holder, FileObjects&
            AddRequestPopups(controller, *popups, objects, pathID);
 }
 
+// The menus' character presenter and the screens' character-model loader on "UIManager" under the
+// holder: the presenter's anchors are its children, each a game object the presenter names.
+bool AddCharacterPresenter(GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* managerScript = ResolvedScript("UIManager", objects, pathID++);
+    CilScript* loaderScript = ResolvedScript("CharacterModelLoader", objects, pathID++);
+    GameObject* host =
+        managerScript != nullptr && loaderScript != nullptr
+            ? AddGameObject(kGameSceneCharacterPresenter, &holder, Vector3f(0, 0, 0), objects, pathID)
+            : nullptr;
+    QorvObject* manager =
+        host != nullptr ? AddUnwokenScriptComponent(*host, *managerScript, objects, pathID++) : nullptr;
+    if (manager == nullptr || AddUnwokenScriptComponent(*host, *loaderScript, objects, pathID++) == nullptr)
+        return false;
+    for (const char* const* anchor : kGameSceneCharacterAnchors)
+    {
+        GameObject* made = AddGameObject(anchor[1], host, Vector3f(0, 0, 0), objects, pathID);
+        if (made == nullptr || !SetObjectField(manager, anchor[0], Scripting::GetOrCreateManagedObject(made)))
+            return false;
+    }
+    return true;
+}
+
 bool MakeScreensScene(FileObjects& objects)
 {
     QorvClass* controllerClass =
@@ -367,7 +390,8 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     Camera* world = mainCamera.QueryComponent<Camera>();
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
-           AddControllerParts(controller, *holder, objects, pathID);
+           AddControllerParts(controller, *holder, objects, pathID) &&
+           AddCharacterPresenter(*holder, objects, pathID);
 }
 
 bool WriteScreenPrefabs(const char* folder)
