@@ -147,7 +147,8 @@ bool AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& path
 // controller's request popups (kRequestPopupCount inactive "RequestPopup<n>" with the game's
 // Skarrow.RequestPopupTrace, set as requestPopup<n>), and its child kGameSceneCharacterPresenter with
 // the game's Skarrow.UIManager and Skarrow.CharacterModelLoader, the manager's anchors its children
-// (kGameSceneCharacterAnchors). Nothing without the game's classes.
+// (kGameSceneCharacterAnchors) and, where the scene holds the player's body template, its model
+// prefab kGameSceneMenuModelPrefab. Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 // The screen prefabs' reward popup (RewardRevealPrefab.cpp): the root `name` at `rootPathID` (its

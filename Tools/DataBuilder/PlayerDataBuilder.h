@@ -526,9 +526,11 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 constexpr const char* kGameSceneScreenController = "Screen Controller";
 // The menus' character presenter below the screen controller and its anchors: per anchor the
-// presenter's field and the child's name. The presenter has no model prefab in the game scene: the
-// run's menus show no 3D character.
+// presenter's field and the child's name. Where the scene is drawn its model prefab is the inactive
+// kGameSceneMenuModelPrefab below it: the game's Skarrow.CharacterModel over a child "Rig" with the
+// game's Skarrow.CharacterRig whose body prefab is kGameSceneCharacterBody.
 constexpr const char* kGameSceneCharacterPresenter = "UIManager";
+constexpr const char* kGameSceneMenuModelPrefab = "Menu Character";
 constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main Anchor"},
                                                          {"detailAnchor", "Detail Anchor"},
                                                          {"spareAnchor", "Spare Anchor"},

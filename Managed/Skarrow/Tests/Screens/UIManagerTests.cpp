@@ -10,7 +10,10 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -505,5 +508,57 @@ TEST_F(UIManagerTest, ApplyBoardWorksOnTheLastCurrentModel)
     ASSERT_NE(Spawn(0, 0, 5), nullptr);
     EXPECT_EQ(m_Manager->currentModel, current);
     EXPECT_EQ(RaisedBy([&] { Skarrow_UIManager_ApplyBoard(m_Manager, 0, true, false, false, nullptr); }), "");
+}
+
+// The data builder's game scene holds the presenter below the screen controller: its anchors set,
+// its model prefab the inactive menu character over the player's body template, which a spawn in
+// context 0 dresses with the character's model and outfit from the character file.
+TEST_F(UIManagerTest, TheGameScenesPresenterHasItsAnchorsAndAModelPrefabThatShowsTheCharacter)
+{
+    ASSERT_TRUE(WriteGameSceneLevel(m_Temp.Path().c_str(), "level0"));
+    const std::string path = m_Temp / "level0";
+    PersistentManager& persistent = *GetPersistentManagerInstance();
+    ASSERT_EQ(persistent.LoadFileCompletely(path.c_str()), 0);
+    DataBuilderObjects::FileObjects loaded;
+    Skarrow_UIManager_t* scene = nullptr;
+    bool loader = false;
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        Object* object = Object::IDToPointer(persistent.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID));
+        if (object == nullptr)
+            continue;
+        loaded[pathID] = object;
+        if (!object->Is<CilBehaviour>())
+            continue;
+        QorvObject* managed = Scripting::GetOrCreateManagedObject(object);
+        if (managed != nullptr && managed->klass == GameClass("UIManager"))
+            scene = reinterpret_cast<Skarrow_UIManager_t*>(managed);
+        loader = loader || (managed != nullptr && managed->klass == GameClass("CharacterModelLoader"));
+    }
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(loader);
+    for (VexelEngine_GameObject_t* anchor : {scene->mainAnchor, scene->detailAnchor, scene->spareAnchor,
+                                             scene->showcaseAnchor, scene->sharedAnchor})
+        EXPECT_NE(Go(anchor), nullptr);
+    GameObject* prefab = Go(scene->modelPrefab);
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_STREQ(prefab->GetName(), kGameSceneMenuModelPrefab);
+    EXPECT_FALSE(prefab->IsSelfActive());
+
+    // The scene's prefab in the test's own presenter.
+    m_Manager->modelPrefab = scene->modelPrefab;
+    VexelEngine_GameObject_t* made = Spawn(0, 0, 0);
+    ASSERT_NE(made, nullptr);
+    Skarrow_CharacterModel_t* model = ModelOf(made);
+    ASSERT_NE(model, nullptr);
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_FindRig(model, nullptr);
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(Go(rig->body), nullptr);
+    EXPECT_NE(rig->currentModel, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    Skarrow_UIManager_ClearAll(m_Manager, nullptr);
+    RunFrames(1);
+    DataBuilderObjects::DestroyObjects(loaded);
+    persistent.UnloadStream(path.c_str(), true);
 }
 } // namespace UIManagerTesting
