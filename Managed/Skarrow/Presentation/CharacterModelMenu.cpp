@@ -25,14 +25,32 @@ extern "C" Skarrow_CharacterRig_t* Skarrow_CharacterModel_FindRig(Skarrow_Charac
                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_FindRig);
-    if (Alive(NullCheck(self)->rig))
-        return self->rig;
-    auto* rig = reinterpret_cast<Skarrow_CharacterRig_t*>(
-        VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
-            reinterpret_cast<VexelEngine_Component_t*>(self),
-            SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterRig")), true, nullptr));
-    self->rig = Alive(rig) ? rig : nullptr;
-    return self->rig;
+    if (Alive(NullCheck(self)->bodyRig))
+        return self->bodyRig;
+    // Getting the components runs no script code; the array is the rigs at this moment, the
+    // model's own object's first.
+    QorvArray* rigs = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(self),
+        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterRig")), true, nullptr);
+    const int32_t count = rigs != nullptr ? int32_t(qorv::codegen::ArrayLength(rigs)) : 0;
+    Skarrow_CharacterRig_t* first = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* rig = qorv::codegen::ArrayElement<Skarrow_CharacterRig_t*>(rigs, i);
+        if (!Alive(rig))
+            continue;
+        // The rig that dresses a body: a model prefab's own rig (the bones and props of a loaded
+        // model) carries neither a body nor a body prefab.
+        if (Alive(rig->body) || Alive(rig->bodyPrefab))
+        {
+            self->bodyRig = rig;
+            return rig;
+        }
+        if (first == nullptr)
+            first = rig;
+    }
+    self->bodyRig = first;
+    return first;
 }
 
 extern "C" void Skarrow_CharacterModel_Load(Skarrow_CharacterModel_t* self, QorvString* modelKey,

@@ -22,7 +22,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/OutfitLoader.h"
@@ -102,8 +104,19 @@ protected:
         return renderer;
     }
     // The generic model prefab: an inactive root with the game's CharacterModel and, below it, the
-    // rig over an inactive body prefab with its part map, outfit loader, renderers and slot 1.
+    // rig over an inactive body prefab (MakeBody).
     GameObject* MakeModelPrefab()
+    {
+        GameObject* body = MakeBody();
+        GameObject* root = Make("Menu Model");
+        AddScript<Skarrow_CharacterModel_t>(root, GameClass("CharacterModel"));
+        auto* rig = AddScript<Skarrow_CharacterRig_t>(Make("Rig", root), GameClass("CharacterRig"));
+        rig->bodyPrefab = Managed<VexelEngine_GameObject_t>(body);
+        root->SetActive(false);
+        return root;
+    }
+    // An inactive body prefab with its part map, outfit loader, renderers and slot 1.
+    GameObject* MakeBody()
     {
         GameObject* body = Make("Character Body");
         auto* map = AddScript<Skarrow_CharacterPartsMap_t>(body, GameClass("CharacterPartsMap"));
@@ -121,12 +134,7 @@ protected:
         qorv::codegen::ArrayElement<QorvObject*>(map->partRenderers, 1) =
             Scripting::GetOrCreateManagedObject(legs);
         body->SetActive(false);
-        GameObject* root = Make("Menu Model");
-        AddScript<Skarrow_CharacterModel_t>(root, GameClass("CharacterModel"));
-        auto* rig = AddScript<Skarrow_CharacterRig_t>(Make("Rig", root), GameClass("CharacterRig"));
-        rig->bodyPrefab = Managed<VexelEngine_GameObject_t>(body);
-        root->SetActive(false);
-        return root;
+        return body;
     }
 
     static GameObject* Go(VexelEngine_GameObject_t* managed)
@@ -510,6 +518,36 @@ TEST_F(UIManagerTest, ApplyBoardWorksOnTheLastCurrentModel)
     EXPECT_EQ(RaisedBy([&] { Skarrow_UIManager_ApplyBoard(m_Manager, 0, true, false, false, nullptr); }), "");
 }
 
+// Applying a selection writes it into the profile and dresses the running character (the session's
+// character's model) with the profile's selection; where models are rebuilt the session reloads
+// the character instead of loading into its model.
+TEST_F(UIManagerTest, ApplyingTheSelectionDressesTheRunningCharacter)
+{
+    GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+    auto* character = AddScript<Skarrow_Character_t>(player, GameClass("Character"));
+    auto* running = AddScript<Skarrow_CharacterModel_t>(player, GameClass("CharacterModel"));
+    auto* rig = AddScript<Skarrow_CharacterRig_t>(Make("Rig", player), GameClass("CharacterRig"));
+    rig->bodyPrefab = Managed<VexelEngine_GameObject_t>(MakeBody());
+    auto* session = AddScript<Skarrow_GameSession_t>(Make("Session"), GameClass("GameSession"));
+    ASSERT_TRUE(character != nullptr && running != nullptr && rig != nullptr && session != nullptr);
+    session->character = character;
+    ASSERT_EQ(Skarrow_GameSession_get_Instance(nullptr), session);
+
+    Skarrow_UIManager_ApplySelection(1, 0, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr), 1);
+    EXPECT_EQ(Utf8(running->loadedKey), "sprinter");
+    EXPECT_EQ(running->loads, 1);
+    EXPECT_EQ(Skarrow_CharacterModel_FindRig(running, nullptr), rig);
+    EXPECT_NE(rig->body, nullptr);
+    EXPECT_NE(rig->currentModel, nullptr);
+
+    Skarrow_UIManager_Statics(GameClass("UIManager"))->forceModelRebuild = true;
+    Skarrow_UIManager_ApplySelection(2, 0, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr), 2);
+    EXPECT_EQ(running->loads, 1);
+}
+
 // The data builder's game scene holds the presenter below the screen controller: its anchors set,
 // its model prefab the inactive menu character over the player's body template, which a spawn in
 // context 0 dresses with the character's model and outfit from the character file.
@@ -524,7 +562,8 @@ TEST_F(UIManagerTest, TheGameScenesPresenterHasItsAnchorsAndAModelPrefabThatShow
     bool loader = false;
     for (int64_t pathID = 1; pathID < 40000; ++pathID)
     {
-        Object* object = Object::IDToPointer(persistent.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID));
+        Object* object =
+            Object::IDToPointer(persistent.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID));
         if (object == nullptr)
             continue;
         loaded[pathID] = object;
