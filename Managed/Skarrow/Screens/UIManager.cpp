@@ -50,6 +50,15 @@ using SkarrowTools::Alive;
 
 namespace UIManagerBodies
 {
+// The declaration's constants (UIManager.PoseCycleRoutine to RebuildDevice).
+constexpr const char* kPoseCycleRoutine = "PoseCycle";
+constexpr const char* kFlyInRoutine = "FlyIn";
+constexpr float kPoseSeconds = 2.5f;
+constexpr float kFlyInSeconds = 3.5f;
+constexpr int32_t kRebuildPlatform = 8;
+constexpr const char* kRebuildSystemA = "iOS 8.0";
+constexpr const char* kRebuildSystemB = "iOS 8.1";
+constexpr const char* kRebuildDevice = "PowerVR SGX 543";
 // The character shown one step smaller in the showcase contexts 5 and 9.
 constexpr int32_t kSmallerCharacter = 26;
 constexpr float kModelScale = 21.0f;
@@ -431,9 +440,9 @@ extern "C" VexelEngine_GameObject_t* Skarrow_UIManager_SpawnModel(Skarrow_UIMana
         self->rigVisible = true;
         self->showcaseVariant = false;
         self->rigHold = false;
-        StartByName(self, "PoseCycle", instance);
+        StartByName(self, kPoseCycleRoutine, instance);
         if (context == 7 && Alive(self) && Alive(instance))
-            StartByName(self, "FlyIn", instance);
+            StartByName(self, kFlyInRoutine, instance);
         return instance;
     }
     self->currentModel = model;
@@ -581,12 +590,12 @@ extern "C" bool Skarrow_UIManager_NeedsModelRebuildOn(int32_t platform, QorvStri
                                                       QorvString* graphicsDevice, const QorvMethod*)
 {
     using namespace UIManagerBodies;
-    if (platform != 8)
+    if (platform != kRebuildPlatform)
         return false;
     const std::string system = SkarrowRoute::Utf8(operatingSystem);
-    if (!Contains(system, "iOS 8.0") && !Contains(system, "iOS 8.1"))
+    if (!Contains(system, kRebuildSystemA) && !Contains(system, kRebuildSystemB))
         return false;
-    return Contains(SkarrowRoute::Utf8(graphicsDevice), "PowerVR SGX 543");
+    return Contains(SkarrowRoute::Utf8(graphicsDevice), kRebuildDevice);
 }
 
 extern "C" bool Skarrow_UIManager_NeedsModelRebuild(const QorvMethod* method)
@@ -623,10 +632,10 @@ extern "C" void Skarrow_UIManager_StopEffectRig(Skarrow_UIManager_t* self, const
 extern "C" void Skarrow_UIManager_ClearShowcase(Skarrow_UIManager_t* self, const QorvMethod*)
 {
     using namespace UIManagerBodies;
-    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(Behaviour(NullCheck(self)),
-                                                          qorv::codegen::NewString("PoseCycle"), nullptr);
-    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(Behaviour(self), qorv::codegen::NewString("FlyIn"),
-                                                          nullptr);
+    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(
+        Behaviour(NullCheck(self)), qorv::codegen::NewString(kPoseCycleRoutine), nullptr);
+    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(Behaviour(self),
+                                                          qorv::codegen::NewString(kFlyInRoutine), nullptr);
     self->keepModelOnce = false;
     DestroyChildren(self->showcaseAnchor);
     Skarrow_UIManager_StopEffectRig(self, nullptr);
@@ -824,7 +833,7 @@ extern "C" bool Skarrow_PoseCycleRun_MoveNext(Skarrow_PoseCycleRun_t* self, cons
                                 variant ? kVariantPoseBase : kPoseBase, nullptr);
     self->counter += 1;
     auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
-    VexelEngine_WaitForSeconds_ctor(wait, 2.5f, nullptr);
+    VexelEngine_WaitForSeconds_ctor(wait, kPoseSeconds, nullptr);
     self->current = reinterpret_cast<QorvObject*>(wait);
     return true;
 }
@@ -869,7 +878,7 @@ extern "C" bool Skarrow_FlyInRun_MoveNext(Skarrow_FlyInRun_t* self, const QorvMe
         return false;
     }
     self->progress = VexelEngine_Mathf_Clamp01(
-        self->progress + VexelEngine_Time_get_deltaTime_Wrapper(nullptr) / 3.5f, nullptr);
+        self->progress + VexelEngine_Time_get_deltaTime_Wrapper(nullptr) / kFlyInSeconds, nullptr);
     const float t = self->progress;
     float eased = t;
     if (Alive(owner->effectRig))
