@@ -152,6 +152,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
+    Managed/Skarrow/Presentation/ModelAnimationSpeed.cpp
     Managed/Skarrow/Presentation/OutfitLoader.cpp
     Managed/Skarrow/Presentation/OutfitNeighbours.cpp
     Managed/Skarrow/Presentation/RampedLoopSound.cpp

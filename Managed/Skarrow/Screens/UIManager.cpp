@@ -24,6 +24,7 @@
 #include "Skarrow/FlyInRun.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameUtils.h"
+#include "Skarrow/ModelAnimationSpeed.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PoseCycleRun.h"
 #include "Skarrow/PreviewStage.h"
@@ -869,6 +870,10 @@ extern "C" bool Skarrow_FlyInRun_MoveNext(Skarrow_FlyInRun_t* self, const QorvMe
     if (!self->started)
     {
         self->started = true;
+        auto* clipSpeed = reinterpret_cast<Skarrow_ModelAnimationSpeed_t*>(
+            VexelEngine_GameObject_GetComponentInChildren_System_Type_Boolean_Wrapper(
+                self->model, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ModelAnimationSpeed")), true, nullptr));
+        self->clipSpeed = Alive(clipSpeed) ? clipSpeed : nullptr;
         self->progress = 0.0f;
         VexelEngine_Transform_set_localPosition(transform, owner->flyInStart, nullptr);
     }
@@ -894,6 +899,12 @@ extern "C" bool Skarrow_FlyInRun_MoveNext(Skarrow_FlyInRun_t* self, const QorvMe
             self->done = true;
             return false;
         }
+    }
+    if (Alive(self->clipSpeed))
+    {
+        Skarrow_ModelAnimationSpeed_Prepare(self->clipSpeed, nullptr);
+        const float slower = 1.0f - t;
+        Skarrow_ModelAnimationSpeed_SetSpeed(self->clipSpeed, slower < 0.45f ? 0.45f : slower, nullptr);
     }
     VexelEngine_Transform_set_localPosition(
         transform, VexelEngine_Vector3_Lerp(owner->flyInStart, owner->flyInEnd, eased, nullptr), nullptr);

@@ -26,6 +26,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/ModelAnimationSpeed.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/OutfitLoader.h"
@@ -111,6 +112,7 @@ protected:
         GameObject* body = MakeBody();
         GameObject* root = Make("Menu Model");
         AddScript<Skarrow_CharacterModel_t>(root, GameClass("CharacterModel"));
+        AddScript<Skarrow_ModelAnimationSpeed_t>(root, GameClass("ModelAnimationSpeed"));
         auto* rig = AddScript<Skarrow_CharacterRig_t>(Make("Rig", root), GameClass("CharacterRig"));
         rig->bodyPrefab = Managed<VexelEngine_GameObject_t>(body);
         root->SetActive(false);
@@ -148,6 +150,16 @@ protected:
     {
         return Children(m_Main) + Children(m_Detail) + Children(m_Spare) + Children(m_Showcase) +
                Children(m_ExtraA) + Children(m_ExtraB);
+    }
+    static Object* FindSpeed(GameObject* object)
+    {
+        for (size_t i = 0; i < object->GetComponentCount(); ++i)
+        {
+            QorvObject* managed = Scripting::GetOrCreateManagedObject(&object->GetComponentAtIndex(i));
+            if (managed != nullptr && managed->klass == GameClass("ModelAnimationSpeed"))
+                return &object->GetComponentAtIndex(i);
+        }
+        return nullptr;
     }
     static Skarrow_CharacterModel_t* ModelOf(VexelEngine_GameObject_t* instance)
     {
@@ -442,7 +454,13 @@ TEST_F(UIManagerTest, ThePoseCycleChangesPoseEveryTwoAndAHalfSeconds)
     ASSERT_NE(flying, nullptr);
     Transform& flight = *Go(flying)->GetTransform();
     EXPECT_TRUE(SameRotation(flight.GetLocalRotation(), Vector3f(5, 210, 0)));
-    RunFrames(10); // 1.0 s of the flight: on its way
+    auto* clipSpeed = reinterpret_cast<Skarrow_ModelAnimationSpeed_t*>(
+        Scripting::GetOrCreateManagedObject(FindSpeed(Go(flying))));
+    ASSERT_NE(clipSpeed, nullptr);
+    EXPECT_GT(clipSpeed->speed, 0.9f);
+    RunFrames(10); // 1.0 s of the flight: on its way, the clip slower
+    EXPECT_GT(clipSpeed->speed, 0.6f);
+    EXPECT_LT(clipSpeed->speed, 0.8f);
     const Vector3f start = m_Manager->flyInStart;
     const Vector3f end = m_Manager->flyInEnd;
     const Vector3f halfway = flight.GetLocalPosition();
@@ -451,6 +469,7 @@ TEST_F(UIManagerTest, ThePoseCycleChangesPoseEveryTwoAndAHalfSeconds)
     RunFrames(40); // 5.0 s: arrived, still in its one pose
     EXPECT_TRUE(Near(flight.GetLocalPosition(), end));
     EXPECT_TRUE(SameRotation(flight.GetLocalRotation(), Vector3f(5, 210, 0)));
+    EXPECT_FLOAT_EQ(clipSpeed->speed, 0.45f);
     RunFrames(30);
     EXPECT_TRUE(Near(flight.GetLocalPosition(), end));
 }
