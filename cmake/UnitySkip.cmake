@@ -143,6 +143,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/BundleFileCache.cpp
     Managed/Skarrow/Presentation/BundleStorage.cpp
     Managed/Skarrow/Presentation/CharacterGlowEffect.cpp
+    Managed/Skarrow/Presentation/CharacterModelLoader.cpp
+    Managed/Skarrow/Presentation/CharacterModelMenu.cpp
     Managed/Skarrow/Presentation/ContentIndex.cpp
     Managed/Skarrow/Presentation/ContentVersions.cpp
     Managed/Skarrow/Presentation/DebugSettings.cpp
@@ -150,6 +152,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Presentation/FadingParticleEffect.cpp
     Managed/Skarrow/Presentation/FriendsCache.cpp
     Managed/Skarrow/Presentation/ItemPowerup.cpp
+    Managed/Skarrow/Presentation/ModelAnimationSpeed.cpp
     Managed/Skarrow/Presentation/OutfitLoader.cpp
     Managed/Skarrow/Presentation/OutfitNeighbours.cpp
     Managed/Skarrow/Presentation/RampedLoopSound.cpp

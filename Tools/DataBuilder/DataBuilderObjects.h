@@ -152,7 +152,10 @@ bool AddGameSceneHudPauseButton(FileObjects& objects, int64_t& pathID);
 // logs the profile's saves and the returns from the background), and its children "Screens", "Popups"
 // and "Top", the controller's screen, popup and top bar parents, the popup parent holding the
 // controller's request popups (kRequestPopupCount inactive "RequestPopup<n>" with the game's
-// Skarrow.RequestPopupTrace, set as requestPopup<n>). Nothing without the game's classes.
+// Skarrow.RequestPopupTrace, set as requestPopup<n>), and its child kGameSceneCharacterPresenter with
+// the game's Skarrow.UIManager and Skarrow.CharacterModelLoader, the manager's anchors its children
+// (kGameSceneCharacterAnchors) and, where the scene holds the player's body template, its model
+// prefab kGameSceneMenuModelPrefab. Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 // The screen prefabs' reward popup (RewardRevealPrefab.cpp): the root `name` at `rootPathID` (its

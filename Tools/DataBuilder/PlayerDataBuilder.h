@@ -525,6 +525,17 @@ constexpr float kGameSceneBodySensorSize[3] = {3.6f, 7.0f, 4.8f};
 // request popups, as the screens scene's, log when they open and close.
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 constexpr const char* kGameSceneScreenController = "Screen Controller";
+// The menus' character presenter below the screen controller and its anchors: per anchor the
+// presenter's field and the child's name. Where the scene is drawn its model prefab is the inactive
+// kGameSceneMenuModelPrefab below it: the game's Skarrow.CharacterModel over a child "Rig" with the
+// game's Skarrow.CharacterRig whose body prefab is kGameSceneCharacterBody.
+constexpr const char* kGameSceneCharacterPresenter = "UIManager";
+constexpr const char* kGameSceneMenuModelPrefab = "Menu Character";
+constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main Anchor"},
+                                                         {"detailAnchor", "Detail Anchor"},
+                                                         {"spareAnchor", "Spare Anchor"},
+                                                         {"showcaseAnchor", "Showcase Anchor"},
+                                                         {"sharedAnchor", "Shared Anchor"}};
 // The game scene's audio manager: a root of this name with the music source and the game's
 // Skarrow.GameAudioManager over the placeholder sounds of "sharedassets0.assets"
 // (DataBuilderObjects::AddGameSceneAudio), where the builder runs the audio module.

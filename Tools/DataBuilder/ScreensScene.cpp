@@ -2,6 +2,7 @@
 // (WriteScreenPrefabs) and the game scene's screen controller (AddGameSceneScreens): the game's
 // screen controller over small screens that log every call it makes on them, so that a scripted run
 // of the player shows the screen stack at work.
+#include <cstring>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
@@ -335,6 +336,52 @@ bool AddControllerParts(QorvObject* controller, GameObject& holder, FileObjects&
            AddRequestPopups(controller, *popups, objects, pathID);
 }
 
+// The menus' character presenter and the screens' character-model loader on "UIManager" under the
+// holder: the presenter's anchors are its children, each a game object the presenter names, and its
+// model prefab the inactive child kGameSceneMenuModelPrefab over the player's body template.
+bool AddCharacterPresenter(GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* managerScript = ResolvedScript("UIManager", objects, pathID++);
+    CilScript* loaderScript = ResolvedScript("CharacterModelLoader", objects, pathID++);
+    GameObject* host =
+        managerScript != nullptr && loaderScript != nullptr
+            ? AddGameObject(kGameSceneCharacterPresenter, &holder, Vector3f(0, 0, 0), objects, pathID)
+            : nullptr;
+    QorvObject* manager =
+        host != nullptr ? AddUnwokenScriptComponent(*host, *managerScript, objects, pathID++) : nullptr;
+    if (manager == nullptr || AddUnwokenScriptComponent(*host, *loaderScript, objects, pathID++) == nullptr)
+        return false;
+    for (const char* const* anchor : kGameSceneCharacterAnchors)
+    {
+        GameObject* made = AddGameObject(anchor[1], host, Vector3f(0, 0, 0), objects, pathID);
+        if (made == nullptr || !SetObjectField(manager, anchor[0], Scripting::GetOrCreateManagedObject(made)))
+            return false;
+    }
+    // The generic model prefab dresses the player's body template; a scene without one (not drawn)
+    // leaves the presenter without a prefab.
+    GameObject* body = nullptr;
+    for (const auto& entry : objects)
+        if (entry.second != nullptr && entry.second->Is<GameObject>() &&
+            std::strcmp(static_cast<GameObject*>(entry.second)->GetName(), kGameSceneCharacterBody) == 0)
+            body = static_cast<GameObject*>(entry.second);
+    if (body == nullptr)
+        return true;
+    CilScript* modelScript = ResolvedScript("CharacterModel", objects, pathID++);
+    CilScript* rigScript = ResolvedScript("CharacterRig", objects, pathID++);
+    GameObject* prefab = modelScript != nullptr && rigScript != nullptr
+                             ? AddGameObject(kGameSceneMenuModelPrefab, host, Vector3f(0, 0, 0), objects, pathID)
+                             : nullptr;
+    GameObject* rigObject = prefab != nullptr && AddUnwokenScriptComponent(*prefab, *modelScript, objects, pathID++)
+                                ? AddGameObject("Rig", prefab, Vector3f(0, 0, 0), objects, pathID)
+                                : nullptr;
+    QorvObject* rig = rigObject != nullptr ? AddUnwokenScriptComponent(*rigObject, *rigScript, objects, pathID++) : nullptr;
+    if (rig == nullptr)
+        return false;
+    prefab->SetActive(false);
+    return SetObjectField(rig, "bodyPrefab", Scripting::GetOrCreateManagedObject(body)) &&
+           SetObjectField(manager, "modelPrefab", Scripting::GetOrCreateManagedObject(prefab));
+}
+
 bool MakeScreensScene(FileObjects& objects)
 {
     QorvClass* controllerClass =
@@ -427,7 +474,8 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     Camera* world = mainCamera.QueryComponent<Camera>();
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
-           AddControllerParts(controller, *holder, objects, pathID);
+           AddControllerParts(controller, *holder, objects, pathID) &&
+           AddCharacterPresenter(*holder, objects, pathID);
 }
 
 bool WriteScreenPrefabs(const char* folder)

@@ -527,7 +527,7 @@ extern "C" void Skarrow_TimedEventManager_RevokeExpiredEventBoard(Manager* self,
             if (Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr) == board)
             {
                 Skarrow_PlayerProfile_RevokeBoard(profile, board, nullptr);
-                Skarrow_UIManager_SelectBoard(Skarrow_PlayerProfile_get_Key52(profile, nullptr), nullptr);
+                Skarrow_UIManager_SetSelectedBoard(Skarrow_PlayerProfile_get_Key52(profile, nullptr), nullptr);
             }
         }
     }

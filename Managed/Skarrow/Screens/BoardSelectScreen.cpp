@@ -1006,7 +1006,7 @@ extern "C" void Skarrow_BoardSelectScreen_OnBoardButton(Screen* self, float x, f
     const int32_t board = Skarrow_BoardScreenState_get_currentBoard(CarouselState(), nullptr);
     if (!Skarrow_PlayerProfile_IsBoardUnlocked(CarouselProfile(), board, nullptr))
         return;
-    Skarrow_UIManager_SelectBoard(board, nullptr);
+    Skarrow_UIManager_SetSelectedBoard(board, nullptr);
     if (Alive(self->selectSound))
         Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(self->selectSound, 1.0f, 1.0f, nullptr);
 }

@@ -572,7 +572,7 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_WeeklyChallenge_CreateRewardRecord(in
                 if (reward.Category == 6)
                 {
                     Skarrow_PlayerProfile_set_SelectedBoard(profile, reward.BoardId, nullptr);
-                    Skarrow_UIManager_SelectBoard(reward.BoardId, nullptr);
+                    Skarrow_UIManager_SetSelectedBoard(reward.BoardId, nullptr);
                 }
             }
         }

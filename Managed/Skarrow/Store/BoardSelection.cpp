@@ -141,7 +141,7 @@ extern "C" int32_t Skarrow_BoardUpgradeSelection_GetContextUpgrade(int32_t conte
 extern "C" void Skarrow_BoardUpgradeSelection_SelectContextBoard(int32_t context, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_SelectContextBoard);
-    Skarrow_UIManager_SelectBoard(Skarrow_BoardUpgradeSelection_GetContextBoard(context, nullptr), nullptr);
+    Skarrow_UIManager_SetSelectedBoard(Skarrow_BoardUpgradeSelection_GetContextBoard(context, nullptr), nullptr);
     // Read after the selection: its handlers may have changed the list.
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(
         Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardSelected));
