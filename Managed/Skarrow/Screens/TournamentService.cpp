@@ -614,13 +614,16 @@ extern "C" Skarrow_Tournament_t* Skarrow_TournamentService_MakeTournament(Skarro
     return made;
 }
 
-extern "C" void Skarrow_TournamentService_OnEventFetched(Skarrow_TournamentService_t* self, bool ok,
+extern "C" void Skarrow_TournamentService_OnEventFetched(Skarrow_TournamentService_t* self, bool needsSession,
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TournamentService_OnEventFetched);
+    (void)needsSession;
     NullCheck(self)->isBusy = false;
     bool changed = false;
-    if (ok && self->client != nullptr)
+    // The client keeps the event it holds when a fetch fails or is not due: the tournament is made
+    // again from what it holds either way.
+    if (self->client != nullptr)
     {
         Skarrow_Tournament_t* fresh = Skarrow_TournamentService_MakeTournament(
             self, Skarrow_OnlineServiceClient_get_CurrentEvent(self->client, nullptr), nullptr);
