@@ -19,7 +19,7 @@
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterShopFacts.h"
-#include "Skarrow/CharacterStore.h"
+#include "Skarrow/CharacterPurchaseListener.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalog.h"
@@ -357,7 +357,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
     {
         // An outfit the character lacks is refused: it is never taken for the character itself.
         LogError(kNoOutfitText + std::to_string(outfit) + " of character " + std::to_string(character));
-        Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
+        Skarrow_CharacterPurchaseListener_NotifyCancelled(nullptr);
         return;
     }
     int32_t currency = 0;
@@ -392,14 +392,16 @@ extern "C" void Skarrow_PurchaseHandler_BuyCharacter(Handler* self, int32_t char
                     PurchaseProfile(), character, Skarrow_CharacterCatalog_RequiredTokens(character, nullptr), nullptr);
             TakePrice(currency, price);
             CountPurchase(price);
-            Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_get_Instance(nullptr), character,
-                                                  entry != nullptr ? outfit : 0, nullptr);
+            Skarrow_CharacterPurchaseListener_NotifySucceeded(character, entry != nullptr ? outfit : 0, nullptr);
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterPurchased), character,
                                                entry != nullptr ? outfit : 0);
             RaiseCompleted(self, name, entry != nullptr ? 2 : 1, 1, currency, price, QORV_CLASS("Skarrow.PurchaseRecord"));
+            // The listener heard the end of this purchase; a purchase its handlers started since
+            // is not ended here.
+            return;
         }
     }
-    Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
+    Skarrow_CharacterPurchaseListener_NotifyCancelled(nullptr);
 }
 
 // --- Real-money purchases ----------------------------------------------------------------------------
@@ -455,7 +457,7 @@ extern "C" void Skarrow_PurchaseHandler_ClearPendingAction(Handler* self, const 
 extern "C" void Skarrow_PurchaseHandler_NotifyCharacterOwned(Handler* self, int32_t character, const QorvMethod*)
 {
     HandlerSelf(self);
-    Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_get_Instance(nullptr), character, 0, nullptr);
+    Skarrow_CharacterPurchaseListener_NotifySucceeded(character, 0, nullptr);
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterPurchased), character, 0);
 }
 
@@ -473,7 +475,7 @@ extern "C" void Skarrow_PurchaseHandler_CancelBoardView(Handler* self, const Qor
 
 extern "C" void Skarrow_PurchaseHandler_EndCharacterStoreWait(Handler*, const QorvMethod*)
 {
-    Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
+    Skarrow_CharacterPurchaseListener_NotifyCancelled(nullptr);
 }
 
 // --- Boards ------------------------------------------------------------------------------------------

@@ -1,15 +1,11 @@
-// The in-game purchases' stand-ins (PurchaseNeighbours.decl): the characters' shop facts, the
-// character store's purchase side and the board view. Main thread only.
+// The in-game purchases' stand-in (PurchaseNeighbours.decl): the characters' shop facts. Main
+// thread only.
 #include <cstdint>
-#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Store/StoreText.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/CharacterShopFacts.h"
-#include "Skarrow/CharacterStore.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/OutfitEntry.h"
-#include "Skarrow/PlayerProfile.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/PurchaseNeighbours.usages.h"
 
@@ -41,11 +37,6 @@ IntMap* CharacterFacts(IntMap*& table, QorvClass* mapClass)
     if (table == nullptr)
         table = IntMapOps::New(mapClass, 0, nullptr);
     return table;
-}
-
-void AppendJournal(QorvString*& journal, const std::string& entry)
-{
-    journal = SkarrowStore::Text(SkarrowStore::Utf8(journal) + entry);
 }
 } // namespace
 
@@ -147,48 +138,4 @@ extern "C" int32_t Skarrow_CharacterShopFacts_GetOutfitCount(int32_t character, 
         list == nullptr)
         return 0;
     return OutfitListOps::Count(list);
-}
-
-// --- CharacterStore ----------------------------------------------------------------------------------
-
-extern "C" void Skarrow_CharacterStore_ctor(Skarrow_CharacterStore_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_CharacterStore_ctor);
-    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), qorv::codegen::NullCheck(self));
-    self->journal = SkarrowStore::Text("");
-}
-
-extern "C" Skarrow_CharacterStore_t* Skarrow_CharacterStore_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_CharacterStore_get_Instance);
-    auto* statics = Skarrow_CharacterStore_Statics(QORV_CLASS("Skarrow.CharacterStore"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_CharacterStore_t>(QORV_CLASS("Skarrow.CharacterStore"));
-        Skarrow_CharacterStore_ctor(made, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" void Skarrow_CharacterStore_Discard(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_CharacterStore_Discard);
-    Skarrow_CharacterStore_Statics(QORV_CLASS("Skarrow.CharacterStore"))->instance = nullptr;
-}
-
-extern "C" void Skarrow_CharacterStore_HandlePurchase(Skarrow_CharacterStore_t* self, int32_t character,
-                                                      int32_t outfit, const QorvMethod*)
-{
-    if (!qorv::codegen::NullCheck(self)->waiting)
-        return;
-    self->waiting = false;
-    AppendJournal(self->journal, "handle " + std::to_string(character) + " " + std::to_string(outfit) + ";");
-    Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
-}
-
-extern "C" void Skarrow_CharacterStore_EndPurchaseWait(Skarrow_CharacterStore_t* self, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->waiting = false;
-    AppendJournal(self->journal, "end;");
 }

@@ -52,6 +52,11 @@
 #include "Skarrow/PreviousEventResult.h"
 #include "Skarrow/SafeFile.h"
 #include "SkarrowTests/OnlineClientHandlers.h"
+#include "SkarrowTests/TournamentProbe.h"
+#include "Skarrow/Tournament.h"
+#include "Skarrow/TournamentParticipant.h"
+#include "Skarrow/TournamentParticipantWalk.h"
+#include "Skarrow/TournamentService.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Application.h"
@@ -1164,6 +1169,56 @@ TEST_F(OnlineClient, AnEventAnswerAtTheEndsOfTheNumberRangesIsHeldToThem)
         EXPECT_EQ(record->end, c.end) << c.answer;
         EXPECT_EQ(record->closing, c.closing) << c.answer;
     }
+}
+
+// The tournament service's request runs the client's event fetch against the server and makes its
+// tournament of the fetched event: its id, number, final state, tiers and the ranking in score order,
+// with the player's own score; the views hear the data changed once, and a second request of the
+// same event reports no change.
+TEST_F(OnlineClient, TheTournamentServiceReadsTheFetchedEvent)
+{
+    gNowSeconds = kStart;
+    Client* client = ClientWithSession("{\"serviceKey\":\"key-1\"}");
+    std::string json = kEventJson(kStart - 5000, kStart - 10);
+    json.insert(1, "\"closing\":" + std::to_string(kStart - 10) + ",");
+    Serve("/event", {Canned{200, json}, Canned{200, json}});
+    auto* service = qorv::codegen::New<Skarrow_TournamentService_t>(GameClass("TournamentService"));
+    Skarrow_TournamentService_ctor(service, Text("p3"), client, nullptr);
+    Skarrow_TournamentService_add_RequestCompleted(service, SkarrowTests_TournamentProbe_ViewsHandler(nullptr), nullptr);
+    SkarrowTestRecord::Calls().clear();
+
+    Skarrow_TournamentService_RequestRefresh(service, nullptr);
+    EXPECT_TRUE(Skarrow_TournamentService_get_IsBusy(service, nullptr));
+    RunUntil([&] { return !Skarrow_TournamentService_get_IsBusy(service, nullptr); });
+    EXPECT_EQ(Count("/event"), 1u);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "views(completed=true,changed=true);");
+    Skarrow_Tournament_t* tournament = Skarrow_TournamentService_get_CurrentTournament(service, nullptr);
+    ASSERT_NE(tournament, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_Tournament_get_Id(tournament, nullptr)), "key-1");
+    EXPECT_EQ(Skarrow_Tournament_get_Number(tournament, nullptr), 5);
+    EXPECT_TRUE(Skarrow_Tournament_get_ResultsReady(tournament, nullptr));
+    EXPECT_TRUE(Skarrow_Tournament_get_HasEnded(tournament, nullptr));
+    EXPECT_EQ(Skarrow_Tournament_get_TierCount(tournament, nullptr), 3);
+    EXPECT_EQ(Skarrow_TournamentService_get_PlayerScore(service, nullptr), 300);
+    const char* tiers[] = {"", "p2,p3,p4", "p1"};
+    for (int32_t tier = 0; tier < 3; ++tier)
+    {
+        auto* walk = reinterpret_cast<Skarrow_TournamentParticipantWalk_t*>(
+            Skarrow_Tournament_GetParticipants(tournament, tier, nullptr));
+        std::string ids;
+        while (Skarrow_TournamentParticipantWalk_MoveNext(walk, nullptr))
+            ids += (ids.empty() ? "" : ",") +
+                   Utf8(Skarrow_TournamentParticipant_get_Id(Skarrow_TournamentParticipantWalk_get_Current(walk, nullptr),
+                                                             nullptr));
+        EXPECT_EQ(ids, tiers[tier]) << "tier " << tier;
+    }
+
+    SkarrowTestRecord::Calls().clear();
+    gNowSeconds = kStart + 400;
+    Skarrow_TournamentService_RequestRefresh(service, nullptr);
+    RunUntil([&] { return !Skarrow_TournamentService_get_IsBusy(service, nullptr); });
+    EXPECT_EQ(Count("/event"), 2u);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "views(completed=true,changed=false);");
 }
 
 TEST_F(OnlineClient, PausingTheApplicationSavesTheDirtyStores)

@@ -21,7 +21,8 @@
 #include "Skarrow/CharacterShopFacts.h"
 #include "Skarrow/BoardPurchasePanel.h"
 #include "Skarrow/BoardPurchaseView.h"
-#include "Skarrow/CharacterStore.h"
+#include "Skarrow/CharacterPurchaseListener.h"
+#include "SkarrowTests/CharacterPurchaseJournal.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalog.h"
@@ -64,6 +65,7 @@ protected:
         SkarrowTestRecord::Calls().clear();
         m_Handler = Skarrow_PurchaseHandler_get_Instance(nullptr);
         SkarrowTests_PurchaseProbe_Listen(m_Handler, nullptr);
+        m_Journal = SkarrowTests_CharacterPurchaseJournal_Install(nullptr);
     }
     void TearDown() override
     {
@@ -75,7 +77,7 @@ protected:
     static void Forget()
     {
         Skarrow_PurchaseHandler_Discard(nullptr);
-        Skarrow_CharacterStore_Discard(nullptr);
+        Skarrow_CharacterPurchaseListener_set_Current(nullptr, nullptr);
         Skarrow_CharacterShopFacts_Discard(nullptr);
         Skarrow_StoreManager_Discard(nullptr);
     }
@@ -158,6 +160,7 @@ protected:
     Profile* m_Profile = nullptr;
     Skarrow_MissionManager_t* m_Missions = nullptr;
     Skarrow_PurchaseHandler_t* m_Handler = nullptr;
+    SkarrowTests_CharacterPurchaseJournal_t* m_Journal = nullptr;
     int32_t m_Seen = 0;
 };
 
@@ -177,7 +180,7 @@ TEST_F(PurchaseHandlerTest, ACharacterCostsTheOverrideFromOneElseTheCataloguePri
         qorv::codegen::ArrayElement<int32_t>(Skarrow_PlayerProfile_get_CollectedTokens(m_Profile, nullptr), kDancer) = 0;
         Balances(10000, 0);
         const int32_t before = Purchases();
-        Skarrow_CharacterStore_get_Instance(nullptr)->waiting = true;
+        m_Journal->waiting = true;
         Skarrow_PurchaseHandler_BuyCharacter(m_Handler, kDancer, 0, c.priceOverride, nullptr);
         EXPECT_EQ(Coins(), 10000 - c.price);
         EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(m_Profile, kDancer, nullptr));
@@ -188,8 +191,8 @@ TEST_F(PurchaseHandlerTest, ACharacterCostsTheOverrideFromOneElseTheCataloguePri
                                std::to_string(c.price) + "|" + name + ";");
         EXPECT_EQ(Sent(), (std::vector<std::string>{
                               PurchaseEvent(before + 1, name, 1, 1, 2, 1, 10000 - c.price, c.price)}));
-        EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "handle 8 0;end;");
-        Skarrow_CharacterStore_Discard(nullptr);
+        EXPECT_EQ(Utf8(m_Journal->journal), "handle 8 0;") << "a success is no cancel";
+        m_Journal = SkarrowTests_CharacterPurchaseJournal_Install(nullptr);
     }
 }
 
@@ -232,11 +235,11 @@ TEST_F(PurchaseHandlerTest, PriceZeroAlwaysSucceedsAndIsNotCounted)
 TEST_F(PurchaseHandlerTest, TooLittleCurrencyOpensTheOfferAndChangesNothing)
 {
     Balances(6999, 29);
-    Skarrow_CharacterStore_get_Instance(nullptr)->waiting = true;
+    m_Journal->waiting = true;
     Skarrow_PurchaseHandler_BuyCharacter(m_Handler, kDancer, 0, 0, nullptr);
     EXPECT_EQ(OfferSource(), CharacterName(kDancer));
     EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterUnlocked(m_Profile, kDancer, nullptr));
-    EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "end;");
+    EXPECT_EQ(Utf8(m_Journal->journal), "end;");
     Skarrow_PurchaseHandler_BuyCharacter(m_Handler, kScout, 2, 0, nullptr);
     EXPECT_FALSE(Skarrow_PlayerProfile_IsOutfitUnlocked(m_Profile, kScout, 2, nullptr));
     Balances(ItemPrice(1, 0) - 1, 29);
@@ -374,9 +377,9 @@ TEST_F(PurchaseHandlerTest, RealMoneyStartsKeepTheActionForAnEndWithoutDelivery)
     Skarrow_StoreManager_ReleaseHandler(nullptr);
     EXPECT_EQ(Skarrow_StoreManager_get_Handler(nullptr), nullptr);
     EXPECT_FALSE(Skarrow_PurchaseHandler_get_HasPendingAction(m_Handler, nullptr));
-    EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "end;");
+    EXPECT_EQ(Utf8(m_Journal->journal), "end;");
     Skarrow_PurchaseHandler_RunPendingAction(m_Handler, nullptr);
-    EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "end;") << "runs once";
+    EXPECT_EQ(Utf8(m_Journal->journal), "end;") << "runs once";
 
     auto* view = qorv::codegen::New<Skarrow_BoardPurchasePanel_t>(GameClass("BoardPurchasePanel"));
     Skarrow_BoardPurchasePanel_ctor(view, nullptr);
@@ -393,11 +396,11 @@ TEST_F(PurchaseHandlerTest, RealMoneyStartsKeepTheActionForAnEndWithoutDelivery)
     EXPECT_FALSE(Skarrow_PurchaseHandler_get_HasPendingAction(m_Handler, nullptr));
 
     Skarrow_PurchaseHandler_AskToBuyCharacter(m_Handler, kDancer, nullptr);
-    Skarrow_CharacterStore_get_Instance(nullptr)->waiting = true;
+    m_Journal->waiting = true;
     Skarrow_StoreManager_UnlockCharacterProduct(Skarrow_ProductCatalogue_GetCharacterProductId(kDancer, nullptr), false,
                                                 nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(m_Profile, kDancer, nullptr));
-    EXPECT_EQ(Utf8(Skarrow_CharacterStore_get_Instance(nullptr)->journal), "end;handle 8 0;");
+    EXPECT_EQ(Utf8(m_Journal->journal), "end;handle 8 0;");
     EXPECT_EQ(Calls(), "bought8|0;") << "owned without payment";
     EXPECT_TRUE(Sent().empty());
 }

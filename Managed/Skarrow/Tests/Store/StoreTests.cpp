@@ -31,6 +31,7 @@
 #include "SkarrowTests/ScriptedDevice.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
+#include "Skarrow/CharacterStore.h"
 #include "Skarrow/CharacterStoreFacts.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GenericInstances.h"
@@ -50,6 +51,7 @@
 #include "Skarrow/UILabel.h"
 #include "SkarrowTests/ShopButton.h"
 #include "SkarrowTests/StoreProbe.h"
+#include "SkarrowTests/TournamentProbe.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GenericInstances.h"
@@ -137,6 +139,7 @@ protected:
     // The game's statics this suite changes, as a new process has them.
     static void ForgetProcessState()
     {
+        Skarrow_CharacterStore_Discard(nullptr);
         Skarrow_StoreManager_Discard(nullptr);
         Skarrow_PurchaseService_Discard(nullptr);
         Skarrow_StoreRequests_Statics(GameClass("StoreRequests"))->requested = nullptr;
@@ -515,6 +518,40 @@ TEST_F(StoreTest, ARestoreGrantsPermanentProductsOnce)
     Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_RestoreCount(Profile(), nullptr), 2);
+}
+
+// A character bought through the character store as a store product is granted once: the store's
+// delivery ends the character store's purchase with its listener told once; the profile file keeps
+// the character across a restart, and the same transaction delivered again grants nothing more.
+TEST_F(StoreTest, ACharacterStoreProductPurchaseIsGrantedOnceAcrossARestart)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    Skarrow_CharacterStore_t* characters = Skarrow_CharacterStore_get_Instance(nullptr);
+    Skarrow_CharacterStore_add_PurchaseCompleted(characters, SkarrowTests_TournamentProbe_PurchasedHandler(nullptr),
+                                                 nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_CharacterStore_BuyWithStoreProduct(characters, 2, 8, nullptr);
+    EXPECT_TRUE(Skarrow_CharacterStore_get_IsPurchasing(characters, nullptr));
+    const std::string calls = Delivered();
+    EXPECT_NE(calls.find("purchased8|0;"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("purchased8|0;"), calls.rfind("purchased8|0;")) << "once: " << calls;
+    EXPECT_FALSE(Skarrow_CharacterStore_get_IsPurchasing(characters, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr));
+    const int32_t tokens = Skarrow_PlayerProfile_GetCollectedTokens(Profile(), 8, nullptr);
+    ASSERT_EQ(StorePurchaseStandIn::FinishedTransactions().size(), 1u);
+    const std::string transaction = StorePurchaseStandIn::FinishedTransactions()[0].transactionId;
+
+    Crash();
+    Skarrow_CharacterStore_Discard(nullptr);
+    store = StartStore();
+    characters = Skarrow_CharacterStore_get_Instance(nullptr);
+    Skarrow_CharacterStore_add_PurchaseCompleted(characters, SkarrowTests_TournamentProbe_PurchasedHandler(nullptr),
+                                                 nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), 8, nullptr)) << "kept by the profile file";
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_StoreManager_OnPurchaseResult(store, Text(kCharacter8), Text(transaction), Text(""), nullptr, 0, nullptr);
+    EXPECT_EQ(Delivered().find("purchased"), std::string::npos);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCollectedTokens(Profile(), 8, nullptr), tokens);
 }
 
 // --- Restarts --------------------------------------------------------------------------------------
