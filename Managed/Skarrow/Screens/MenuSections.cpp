@@ -162,7 +162,7 @@ extern "C" void Skarrow_EventSectionToggle_Refresh(Skarrow_EventSectionToggle_t*
         else
             Skarrow_EventSectionToggle_SetInteractive(self, self->isOpen, nullptr);
     }
-    else if (!self->isOpen)
+    else if (!self->isOpen && !self->locked)
         Skarrow_EventSectionToggle_SetLocked(self, true, nullptr);
 }
 
@@ -185,9 +185,7 @@ extern "C" void Skarrow_EventSectionToggle_Toggle(Skarrow_EventSectionToggle_t* 
         self->isOpen = true;
 }
 
-// --- ExpandableGroup, ExpandableItem ---------------------------------------------------------------
-
-extern "C" void Skarrow_ExpandableGroup_ctor(Skarrow_ExpandableGroup_t*, const QorvMethod*) {}
+// --- ExpandableItem ---------------------------------------------------------------
 
 extern "C" void Skarrow_ExpandableItem_ctor(Skarrow_ExpandableItem_t*, const QorvMethod*) {}
 

@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/NewItemsCounter.h"
 #include "Skarrow/NewItemsNeighbours.h"

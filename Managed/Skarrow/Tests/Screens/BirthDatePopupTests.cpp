@@ -1,0 +1,309 @@
+// The age gate's birth-date popup (Managed/Skarrow/Screens/BirthDatePopup.cpp) on the screen
+// controller's scene: the popup prefab holds two recycling list views (100 x 200 clipping panels
+// centred on their origin, vertical scroll views) and a 80 x 40 picker cell prefab; the chosen date
+// goes to the real age gate and is read back from it.
+#include <gtest/gtest.h>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
+#include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Skarrow/AgeRestriction.h"
+#include "Skarrow/BirthDatePopup.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/ListCell.h"
+#include "Skarrow/PickerCell.h"
+#include "Skarrow/PickerCellView.h"
+#include "Skarrow/PickerEntry.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/ScrollCenterOnChild.h"
+#include "Skarrow/SpringPanel.h"
+#include "Skarrow/TableView.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
+#include "mscorlib/DateTime.h"
+
+namespace SkarrowBirthDatePopupTests
+{
+namespace Texts = SkarrowScreenTexts;
+using Entries = System_Collections_Generic_List_1_Skarrow_PickerEntry_t;
+using EntryOps = qorv::corlib::ListOps<Entries, Skarrow_PickerEntry_t*>;
+
+const ColorRGBAf kFar(0.2f, 0.2f, 0.2f, 1.0f);
+const ColorRGBAf kNear(1.0f, 0.6f, 0.0f, 1.0f);
+
+class BirthDatePopupTest : public SkarrowControllerScene::ControllerScene
+{
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        m_ProfileFiles = std::make_unique<ProfileFilesScope>();
+        m_Texts = std::make_unique<TextTableScope>(
+            GameClass("Strings"), "BirthDatePopup",
+            "The birth-date popup's tests.\n[OptionsChosen] Your birthday\n[1503] See our {0} and {1}\n[11] OK\n");
+        Skarrow_AgeRestriction_Reset(nullptr);
+        GameObject* prefab = Make("BirthDatePopup");
+        auto* popup = AddScript<Skarrow_BirthDatePopup_t>(prefab, GameClass("BirthDatePopup"));
+        popup->monthList = List("Months", prefab, -60.0f);
+        popup->yearList = List("Years", prefab, 60.0f);
+        popup->titleLabel = AddScript<Skarrow_UILabel_t>(Make("Title", prefab), GameClass("UILabel"));
+        popup->messageLabel = AddScript<Skarrow_UILabel_t>(Make("Message", prefab), GameClass("UILabel"));
+        popup->confirmLabel = AddScript<Skarrow_UILabel_t>(Make("Confirm", prefab), GameClass("UILabel"));
+        GameObject* cell = Make("PickerCell");
+        auto* picker = AddScript<Skarrow_PickerCell_t>(cell, GameClass("PickerCell"));
+        picker->label = AddScript<Skarrow_UILabel_t>(Make("Label", cell), GameClass("UILabel"));
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(picker->label), 80, 40, nullptr);
+        Skarrow_UIWidget_SetDimensions(AddScript<Skarrow_UIWidget_t>(Make("Back", cell), TestClass("ProbeWidget")), 80, 40,
+                                       nullptr);
+        picker->farColor = kFar;
+        picker->nearColor = kNear;
+        cell->SetActive(false);
+        popup->cellPrefab = Managed<VexelEngine_GameObject_t>(cell);
+        prefab->SetActive(false);
+        std::string path = std::string(Texts::kPopupPrefix) + "BirthDatePopup";
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(prefab));
+        Step(0.02, 4);
+        Switch(Texts::kMainScreenName);
+        Step(0.02);
+        Skarrow_ScreenController_QueuePopup(m_Controller, Text("BirthDatePopup"), nullptr);
+        Step(0.02);
+        m_Popup = reinterpret_cast<Skarrow_BirthDatePopup_t*>(
+            Skarrow_ScreenController_GetScreen(m_Controller, Text("BirthDatePopup"), nullptr));
+        ASSERT_NE(m_Popup, nullptr);
+        Settle();
+    }
+    void TearDown() override
+    {
+        Skarrow_AgeRestriction_Reset(nullptr);
+        m_Texts.reset();
+        ControllerScene::TearDown();
+        m_ProfileFiles.reset();
+    }
+    // A list view: a clipping panel centred on its origin with a vertical scroll view.
+    Skarrow_TableView_t* List(const char* name, GameObject* parent, float x)
+    {
+        GameObject* go = Make(name, parent);
+        auto* panel = AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 100, 200), nullptr);
+        auto* scroll = AddScript<Skarrow_UIScrollView_t>(go, GameClass("TableScrollView"));
+        scroll->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Vertical;
+        scroll->releaseMotion = Skarrow_UIScrollView_ReleaseMotion_None;
+        VexelEngine_Transform_set_localPosition(Managed<VexelEngine_Transform_t>(go->GetTransform()),
+                                                Vector3f(x, 0.0f, 0.0f), nullptr);
+        return AddScript<Skarrow_TableView_t>(go, GameClass("TableView"));
+    }
+    static Skarrow_SpringPanel_t* Spring(void* list)
+    {
+        return SkarrowUI::ComponentOf<Skarrow_SpringPanel_t>(list, GameClass("SpringPanel"));
+    }
+    static bool Moving(void* list)
+    {
+        Skarrow_SpringPanel_t* spring = Spring(list);
+        return spring != nullptr &&
+               VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(spring), nullptr);
+    }
+    // Frames until neither wheel's spring runs.
+    void Settle()
+    {
+        for (int32_t i = 0; i < 400 && (Moving(m_Popup->monthList) || Moving(m_Popup->yearList)); ++i)
+            Step(0.02);
+        ASSERT_FALSE(Moving(m_Popup->monthList) || Moving(m_Popup->yearList)) << "the springs arrive";
+    }
+    // The value of the centred cell's entry; -1 without one.
+    static int32_t Centred(Skarrow_ScrollCenterOnChild_t* centering)
+    {
+        VexelEngine_GameObject_t* go = Skarrow_ScrollCenterOnChild_get_CenteredObject(centering, nullptr);
+        if (go == nullptr)
+            return -1;
+        auto* cell = reinterpret_cast<Skarrow_PickerCell_t*>(
+            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(GameClass("PickerCell")), nullptr));
+        Skarrow_PickerEntry_t* entry = cell != nullptr ? Skarrow_PickerCell_get_Entry(cell, nullptr) : nullptr;
+        return entry != nullptr ? entry->Value : -1;
+    }
+    static float LocalY(void* component)
+    {
+        return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(component), nullptr).y;
+    }
+
+    std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
+    std::unique_ptr<TextTableScope> m_Texts;
+    Skarrow_BirthDatePopup_t* m_Popup = nullptr;
+};
+
+// Twelve months valued 1 to 12, 118 years from 1900 to 2017; the wheels open on January and 2000,
+// the labels take their texts and the year wheel its bounds.
+TEST_F(BirthDatePopupTest, TheWheelsHoldTheMonthsAndTheYears1900To2017AndOpenOn2000)
+{
+    Entries* months = m_Popup->months;
+    ASSERT_EQ(EntryOps::Count(months), 12);
+    const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
+                           "July",    "August",   "September", "October", "November", "December"};
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(Utf8(EntryOps::Get(months, i)->Text), names[i]);
+        EXPECT_EQ(EntryOps::Get(months, i)->Value, i + 1);
+    }
+    Entries* years = m_Popup->years;
+    ASSERT_EQ(EntryOps::Count(years), 118);
+    EXPECT_EQ(EntryOps::Get(years, 0)->Value, 1900);
+    EXPECT_EQ(Utf8(EntryOps::Get(years, 0)->Text), "1900");
+    EXPECT_EQ(EntryOps::Get(years, 117)->Value, 2017);
+    EXPECT_EQ(Utf8(EntryOps::Get(years, 100)->Text), "2000");
+    EXPECT_EQ(Centred(m_Popup->yearCentering), 2000);
+    EXPECT_EQ(Centred(m_Popup->monthCentering), 1);
+    EXPECT_EQ(LabelText(m_Popup->titleLabel), "Your birthday");
+    EXPECT_EQ(LabelText(m_Popup->messageLabel), "See our Terms of Use and Privacy Policy");
+    EXPECT_EQ(LabelText(m_Popup->confirmLabel), "OK");
+    EXPECT_EQ(m_Popup->yearScrollMin, -4040);
+    EXPECT_EQ(m_Popup->yearScrollMax, 720);
+}
+
+// The arrows' step: quick taps add up on the running spring's target; a bound stops the target
+// in the arrow's direction only.
+TEST_F(BirthDatePopupTest, ArrowTargetsStepBy40AddUpAndStopAtTheBounds)
+{
+    struct Case
+    {
+        const char* name;
+        float start;
+        bool up;
+        int32_t taps;
+        int32_t min;
+        int32_t max;
+        float target;
+    };
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"one tap up", 0.0f, true, 1, -4040, 720, 40.0f},
+        {"two quick taps down", 0.0f, false, 2, -4040, 720, -80.0f},
+        {"up to the upper bound", 650.0f, true, 3, -4040, 720, 720.0f},
+        {"down to the lower bound", -3990.0f, false, 5, -4040, 720, -4040.0f},
+        {"down beside the upper bound", 720.0f, false, 1, -4040, 720, 680.0f},
+        {"months: no bounds", 650.0f, true, 30, kLow, kHigh, 1850.0f},
+        {"months: no bounds down", -3990.0f, false, 30, kLow, kHigh, -5190.0f},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        GameObject* go = Make("Wheel", m_Root);
+        AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+        auto* transform = Managed<VexelEngine_Transform_t>(go->GetTransform());
+        VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, each.start, 0.0f), nullptr);
+        for (int32_t i = 0; i < each.taps; ++i)
+            Skarrow_BirthDatePopup_ScrollList(each.up, transform, nullptr, each.min, each.max, nullptr);
+        Skarrow_SpringPanel_t* spring = Spring(transform);
+        ASSERT_NE(spring, nullptr);
+        EXPECT_FLOAT_EQ(spring->target.y, each.target);
+    }
+}
+
+// Tapping the year arrows many times, frames between the taps, never takes the target beyond 720
+// or -4040; the wheel then rests on the last or the first year.
+TEST_F(BirthDatePopupTest, TheYearArrowsNeverPassTheirBounds)
+{
+    float highest = -1e9f;
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        Skarrow_BirthDatePopup_ScrollYearsUp(m_Popup, nullptr);
+        highest = std::max(highest, Spring(m_Popup->yearList)->target.y);
+        Step(0.02, 3);
+    }
+    Settle();
+    EXPECT_LE(highest, 720.0f);
+    EXPECT_EQ(Centred(m_Popup->yearCentering), 2017);
+    float lowest = 1e9f;
+    for (int32_t i = 0; i < 125; ++i)
+    {
+        Skarrow_BirthDatePopup_ScrollYearsDown(m_Popup, nullptr);
+        lowest = std::min(lowest, Spring(m_Popup->yearList)->target.y);
+        Step(0.02, 3);
+    }
+    Settle();
+    EXPECT_GE(lowest, -4040.0f);
+    EXPECT_EQ(Centred(m_Popup->yearCentering), 1900);
+}
+
+// A cell at the wheel's centre is drawn at 1.6 in the near colour, one 50 or more away at 1 in the
+// far colour, one 25 away half way.
+TEST_F(BirthDatePopupTest, ACellGrowsAndTakesTheNearColourTowardsTheCentre)
+{
+    struct Case
+    {
+        float distance;
+        float scale;
+        float t;
+    };
+    const Case cases[] = {{0.0f, 1.6f, 1.0f}, {25.0f, 1.3f, 0.5f}, {-25.0f, 1.3f, 0.5f},
+                          {50.0f, 1.0f, 0.0f}, {80.0f, 1.0f, 0.0f}, {10.0f, 1.48f, 0.8f}};
+    Skarrow_PickerCell_t* cell = EntryOps::Get(m_Popup->years, 100)->Cell;
+    ASSERT_NE(cell, nullptr) << "the cell of 2000 is visible";
+    auto* panel = SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(m_Popup->yearList, GameClass("UIPanel"));
+    const float centre = Skarrow_UIPanel_get_clipOffset(panel, nullptr).y;
+    auto* transform = SkarrowUI::TransformOf(cell);
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.distance);
+        Vector3f at = VexelEngine_Transform_get_localPosition(transform, nullptr);
+        at.y = centre + each.distance;
+        VexelEngine_Transform_set_localPosition(transform, at, nullptr);
+        Skarrow_PickerCell_Update(cell, nullptr);
+        const Vector3f scale = VexelEngine_Transform_get_localScale(transform, nullptr);
+        EXPECT_NEAR(scale.x, each.scale, 1e-5f);
+        EXPECT_NEAR(scale.z, each.scale, 1e-5f);
+        const ColorRGBAf color = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(cell->label), nullptr);
+        EXPECT_NEAR(color.r, kFar.r + (kNear.r - kFar.r) * each.t, 1e-5f);
+        EXPECT_NEAR(color.g, kFar.g + (kNear.g - kFar.g) * each.t, 1e-5f);
+        EXPECT_NEAR(color.b, kFar.b + (kNear.b - kFar.b) * each.t, 1e-5f);
+    }
+}
+
+// March and 1990 on the wheels: Confirm hands 1 March 1990 to the age gate, which stores it, and
+// the popup closes.
+TEST_F(BirthDatePopupTest, ConfirmOnMarch1990SendsTheFirstOfMarch1990ToTheAgeGate)
+{
+    Skarrow_BirthDatePopup_ScrollMonthsUp(m_Popup, nullptr);
+    Skarrow_BirthDatePopup_ScrollMonthsUp(m_Popup, nullptr);
+    for (int32_t i = 0; i < 10; ++i)
+        Skarrow_BirthDatePopup_ScrollYearsDown(m_Popup, nullptr);
+    Settle();
+    ASSERT_EQ(Centred(m_Popup->monthCentering), 3);
+    ASSERT_EQ(Centred(m_Popup->yearCentering), 1990);
+    Skarrow_BirthDatePopup_Confirm(m_Popup, nullptr);
+    System_DateTime_t stored = Skarrow_AgeRestriction_GetBirthDate(nullptr);
+    EXPECT_EQ(System_DateTime_get_Year(&stored, nullptr), 1990);
+    EXPECT_EQ(System_DateTime_get_Month(&stored, nullptr), 3);
+    EXPECT_EQ(System_DateTime_get_Day(&stored, nullptr), 1);
+    EXPECT_EQ(Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)), "");
+}
+
+// A tap on a cell centres its wheel on it.
+TEST_F(BirthDatePopupTest, TappingACellCentresTheWheelOnIt)
+{
+    Skarrow_PickerCell_t* cell = EntryOps::Get(m_Popup->years, 98)->Cell;
+    ASSERT_NE(cell, nullptr) << "the cell of 1998 is visible";
+    Skarrow_PickerCell_OnClick(cell, nullptr);
+    Settle();
+    EXPECT_EQ(Centred(m_Popup->yearCentering), 1998);
+}
+} // namespace SkarrowBirthDatePopupTests
