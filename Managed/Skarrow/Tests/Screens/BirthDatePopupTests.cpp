@@ -4,6 +4,7 @@
 // goes to the real age gate and is read back from it.
 #include <gtest/gtest.h>
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,13 @@
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Platform/Input/TouchTable.h"
+#include "Platform/Shell/ShellEvents.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/UIButtonMessage.h"
+#include "Skarrow/UICamera.h"
+#include "Skarrow/UIDragScrollView.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -305,5 +313,140 @@ TEST_F(BirthDatePopupTest, TappingACellCentresTheWheelOnIt)
     Skarrow_PickerCell_OnClick(cell, nullptr);
     Settle();
     EXPECT_EQ(Centred(m_Popup->yearCentering), 1998);
+}
+// A drag up the month wheel by 80 pixels and down the year wheel by 400, then a tap on the confirm
+// button (touch positions in screen pixels from the top; the screen's centre (512, 384) is the
+// world origin, one unit per pixel).
+constexpr char kWheelScript[] = "# the birth-date popup's touch script\n"
+                                "1 touch began 1 452 384\n"
+                                "2 touch moved 1 452 364\n"
+                                "3 touch moved 1 452 344\n"
+                                "4 touch moved 1 452 324\n"
+                                "5 touch moved 1 452 304\n"
+                                "6 touch ended 1 452 304\n"
+                                "40 touch began 2 572 300\n"
+                                "41 touch moved 2 572 340\n"
+                                "42 touch moved 2 572 380\n"
+                                "43 touch moved 2 572 420\n"
+                                "44 touch moved 2 572 460\n"
+                                "45 touch moved 2 572 500\n"
+                                "46 touch moved 2 572 540\n"
+                                "47 touch moved 2 572 580\n"
+                                "48 touch moved 2 572 620\n"
+                                "49 touch moved 2 572 660\n"
+                                "50 touch moved 2 572 700\n"
+                                "51 touch ended 2 572 700\n"
+                                "120 touch began 3 512 534\n"
+                                "121 touch ended 3 512 534\n";
+
+class BirthDateTouchScript : public BirthDatePopupTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+        BirthDatePopupTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        BirthDatePopupTest::TearDown();
+    }
+    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
+    void EventCamera()
+    {
+        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+    }
+    // A box of the wheel's size behind its cells that drags its scroll view.
+    void DragArea(Skarrow_TableView_t* list, float x)
+    {
+        GameObject* go = CreateGameObject("Drag Area", "Transform", "BoxCollider", nullptr);
+        SetParent(*go->GetTransform(), PopupObject(m_Popup)->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, 0.0f, 5.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 200.0f, 1.0f));
+        auto* drag = AddScript<Skarrow_UIDragScrollView_t>(go, GameClass("UIDragScrollView"));
+        drag->scrollView = Skarrow_TableView_GetScrollView(list, nullptr);
+    }
+    // The confirm button below the wheels: a click sends Confirm to the popup.
+    void ConfirmButton()
+    {
+        GameObject* go = CreateGameObject("Confirm Button", "Transform", "BoxCollider", nullptr);
+        SetParent(*go->GetTransform(), PopupObject(m_Popup)->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, -150.0f, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(120.0f, 40.0f, 1.0f));
+        auto* message = AddScript<Skarrow_UIButtonMessage_t>(go, GameClass("UIButtonMessage"));
+        message->target = SkarrowUI::GameObjectOf(m_Popup);
+        message->functionName = Text("Confirm");
+    }
+    static GameObject* PopupObject(Skarrow_BirthDatePopup_t* popup)
+    {
+        return static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(popup))));
+    }
+    // Each tick delivers its touches, then runs one frame.
+    static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
+    {
+        size_t next = 0;
+        std::vector<uint64_t> down;
+        for (uint64_t tick = 0; tick < ticks; ++tick)
+        {
+            std::vector<TouchEvent> touches;
+            for (; next < events.size() && events[next].frame <= tick; ++next)
+            {
+                const ShellEvent& event = events[next];
+                if (event.kind != ShellEventKind::kTouch)
+                    continue;
+                TouchEvent touch;
+                touch.touch = event.touch.id;
+                touch.phase = event.touch.phase;
+                touch.location[0] = touch.previousLocation[0] = event.touch.x;
+                touch.location[1] = touch.previousLocation[1] = event.touch.y;
+                touch.tapCount = event.touch.taps;
+                touches.push_back(touch);
+                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
+                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+                    down.push_back(touch.touch);
+            }
+            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
+            RunPlatformInputStep();
+            Step(0.02);
+        }
+    }
+};
+
+// The script's drags turn both wheels, each comes to rest on a cell, and the tap on the confirm
+// button stores what the wheels show in the age gate.
+TEST_F(BirthDateTouchScript, DragsTurnBothWheelsAndTheConfirmTapStoresTheirDate)
+{
+    EventCamera();
+    DragArea(m_Popup->monthList, -60.0f);
+    DragArea(m_Popup->yearList, 60.0f);
+    ConfirmButton();
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents(kWheelScript, events));
+    Play(events, 119);
+    Settle();
+    const int32_t month = Centred(m_Popup->monthCentering);
+    const int32_t year = Centred(m_Popup->yearCentering);
+    EXPECT_GT(month, 1) << "the drag up turned the months on from January";
+    EXPECT_LE(month, 12);
+    EXPECT_LT(year, 2000) << "the drag down turned the years back from 2000";
+    EXPECT_GE(year, 1980);
+    Play(std::vector<ShellEvent>(events.end() - 2, events.end()), 125);
+    ASSERT_TRUE(Skarrow_AgeRestriction_HasValidBirthDate(nullptr)) << "the tap confirmed";
+    System_DateTime_t stored = Skarrow_AgeRestriction_GetBirthDate(nullptr);
+    EXPECT_EQ(System_DateTime_get_Year(&stored, nullptr), year);
+    EXPECT_EQ(System_DateTime_get_Month(&stored, nullptr), month);
+    EXPECT_EQ(Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)), "");
 }
 } // namespace SkarrowBirthDatePopupTests
