@@ -106,18 +106,20 @@ protected:
         ControllerScene::TearDown();
         m_ProfileFiles.reset();
     }
-    // A list view: a clipping panel centred on its origin with a vertical scroll view.
+    // A list view under a holder at x: a clipping panel centred on its origin with a vertical
+    // scroll view (the list moves its own object).
     Skarrow_TableView_t* List(const char* name, GameObject* parent, float x)
     {
-        GameObject* go = Make(name, parent);
+        GameObject* holder = Make((std::string(name) + "Holder").c_str(), parent);
+        VexelEngine_Transform_set_localPosition(Managed<VexelEngine_Transform_t>(holder->GetTransform()),
+                                                Vector3f(x, 0.0f, 0.0f), nullptr);
+        GameObject* go = Make(name, holder);
         auto* panel = AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
         Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
         Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 100, 200), nullptr);
         auto* scroll = AddScript<Skarrow_UIScrollView_t>(go, GameClass("TableScrollView"));
         scroll->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Vertical;
         scroll->releaseMotion = Skarrow_UIScrollView_ReleaseMotion_None;
-        VexelEngine_Transform_set_localPosition(Managed<VexelEngine_Transform_t>(go->GetTransform()),
-                                                Vector3f(x, 0.0f, 0.0f), nullptr);
         return AddScript<Skarrow_TableView_t>(go, GameClass("TableView"));
     }
     static Skarrow_SpringPanel_t* Spring(void* list)
