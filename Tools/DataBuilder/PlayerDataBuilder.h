@@ -786,6 +786,10 @@ bool ListTrackPrefabs(const char* folder);
 //   "LevelBack" dark slate in a 1-pixel pale grey outline, sliced 4 pixels in from each side
 //   "LevelSlot" dark blue in a 1-pixel light blue outline
 //   "LevelFill" green in a 1-pixel dark green outline
+//   "PowerupRowBack" dark teal in a 1-pixel pale cyan outline, sliced 4 pixels in from each side
+//   "PowerupRowGlow" amber in a 1-pixel pale yellow outline, sliced likewise
+//   "item_icon_shield", "item_icon_sneakers", "item_icon_doubler" (the timed items' icons of
+//                      kinds 7, 8 and 10) a blue, a red and a purple square in a white outline
 struct SyntheticAtlasSprite
 {
     const char* name;
@@ -804,7 +808,11 @@ constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
     {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
     {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0},
     {"LevelBack", 0, 120, 40, 16, 4, 4, 4, 4, 0, 0, 0, 0}, {"LevelSlot", 48, 120, 16, 10, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"PowerupRowBack", 0, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0}, {"PowerupRowGlow", 56, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0},
+    {"item_icon_shield", 112, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_sneakers", 136, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_doubler", 160, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
 // Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
 // script classes and the scripting manager, and the shader classes. False (logged) on failure.
 bool WriteSyntheticAtlas(const char* folder);
