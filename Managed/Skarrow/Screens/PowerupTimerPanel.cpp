@@ -132,19 +132,31 @@ void SetColour(void* widget, const ColorRGBAf& colour)
         Skarrow_UIWidget_set_color(AsWidget(widget), colour, nullptr);
 }
 
-template <class C> void SetActive(C* component, bool active)
+// The component's object, kept in `cached` (looked up again once it is gone); null without one.
+template <class C> VexelEngine_GameObject_t* ObjectOf(C* component, VexelEngine_GameObject_t*& cached)
 {
     if (!Alive(component))
-        return;
-    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(component);
-    if (VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr) != active)
+        return nullptr;
+    if (!Alive(cached))
+        cached = SkarrowUI::GameObjectOf(component);
+    return cached;
+}
+
+void SetObjectActive(VexelEngine_GameObject_t* go, bool active)
+{
+    if (go != nullptr && VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr) != active)
         VexelEngine_GameObject_SetActive_Wrapper(go, active, nullptr);
 }
 
-template <class C> bool ActiveInHierarchy(C* component)
+template <class C> void SetActive(C* component, bool active)
 {
-    return Alive(component) &&
-           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(component), nullptr);
+    if (Alive(component))
+        SetObjectActive(SkarrowUI::GameObjectOf(component), active);
+}
+
+bool ObjectActiveInHierarchy(VexelEngine_GameObject_t* go)
+{
+    return go != nullptr && VexelEngine_GameObject_get_activeInHierarchy_Wrapper(go, nullptr);
 }
 
 // The multiplier label of the row's tint target; null without a live one.
@@ -166,9 +178,10 @@ bool ListHasKind(RecordList* records, int32_t kind)
 }
 
 // False for a record whose kind has no catalogue entry, logged the first time the panel meets it.
-bool HasCatalogueEntry(Panel* self, int32_t kind)
+bool HasCatalogueEntry(Panel* self, Row* next, int32_t kind)
 {
-    if (Skarrow_ItemCatalog_Has(kind, nullptr))
+    if (Alive(next) ? Skarrow_PowerupTimerRow_HasCatalogueEntry(next, kind, nullptr)
+                    : Skarrow_ItemCatalog_Has(kind, nullptr))
         return true;
     if (self->loggedKinds == nullptr)
         return false;
@@ -181,6 +194,14 @@ bool HasCatalogueEntry(Panel* self, int32_t kind)
     Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())),
                           reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
     return false;
+}
+
+// The full duration of a timed item kind: the hoverboard's ride for kind 1, else the run profile's.
+float FullDuration(int32_t kind)
+{
+    Skarrow_Hoverboard_t* hoverboard = kind == kHoverboardKind ? Skarrow_Hoverboard_get_Instance(nullptr) : nullptr;
+    return Alive(hoverboard) ? Skarrow_Hoverboard_get_RideDuration(hoverboard, nullptr)
+                             : Skarrow_RunProfile_GetPowerupDuration(kind, nullptr);
 }
 
 Row* RowAt(Panel* self, int32_t i)
@@ -216,10 +237,7 @@ extern "C" float Skarrow_PowerupTimerRow_RemainingFraction(Record* record, const
         const float left = 1.0f - Skarrow_Jetpack_get_FlightProgress(jetpack, nullptr);
         return left < 0.0f ? 0.0f : (left > 1.0f ? 1.0f : left);
     }
-    Skarrow_Hoverboard_t* hoverboard =
-        record->kind == kHoverboardKind ? Skarrow_Hoverboard_get_Instance(nullptr) : nullptr;
-    const float full = Alive(hoverboard) ? Skarrow_Hoverboard_get_RideDuration(hoverboard, nullptr)
-                                         : Skarrow_RunProfile_GetPowerupDuration(record->kind, nullptr);
+    const float full = FullDuration(record->kind);
     return full > 0.0f ? record->remaining / full : 0.0f;
 }
 
@@ -245,14 +263,30 @@ extern "C" void Skarrow_PowerupTimerRow_SetRecord(Row* self, Record* record, con
     SetSpriteName(self->background, highlight ? kHighlightBackgroundName : kBackgroundName);
     if (!Alive(self))
         return;
-    SetSpriteName(self->icon, hoverboardEvent ? Skarrow_ItemEvent_get_IconName(nullptr)
-                                              : NullCheck(Skarrow_ItemCatalog_Get(kind, nullptr))->IconName);
+    if (!hoverboardEvent && (self->catalogueIcon == nullptr || self->catalogueKind != kind))
+    {
+        self->catalogueIcon = NullCheck(Skarrow_ItemCatalog_Get(kind, nullptr))->IconName;
+        self->catalogueKind = kind;
+    }
+    SetSpriteName(self->icon, hoverboardEvent ? Skarrow_ItemEvent_get_IconName(nullptr) : self->catalogueIcon);
     if (Alive(self->icon))
         qorv::codegen::CallVirtual<void>(self->icon, Skarrow_UIWidget_MakePixelPerfect_Slot);
     if (!Alive(self))
         return;
     // 3, 4. The bar: the first call only measures it.
-    const float fraction = Skarrow_PowerupTimerRow_RemainingFraction(record, nullptr);
+    // A record's full duration does not change while it runs.
+    float fraction;
+    if (kind == kJetpackKind)
+        fraction = Skarrow_PowerupTimerRow_RemainingFraction(record, nullptr);
+    else
+    {
+        if (self->durationRecord != record)
+        {
+            self->fullDuration = FullDuration(kind);
+            self->durationRecord = record;
+        }
+        fraction = self->fullDuration > 0.0f ? record->remaining / self->fullDuration : 0.0f;
+    }
     if (self->barWidth == 0.0f)
         Skarrow_PowerupTimerRow_MeasureBar(self, nullptr);
     else if (Alive(self->progressBar))
@@ -289,12 +323,18 @@ extern "C" void Skarrow_PowerupTimerRow_SetRecord(Row* self, Record* record, con
         return;
     // 7. The blink of an expired value.
     const bool expired = record->remaining < 0.0f;
-    SetActive(self->progressBar, !expired);
+    SetObjectActive(ObjectOf(self->progressBar, self->barObject), !expired);
     if (!Alive(self))
         return;
     const ColorRGBAf tint = Skarrow_PowerupTimerRow_BlinkColour(record->remaining, nullptr);
     SetColour(self->icon, tint);
     SetColour(self->background, tint);
+}
+
+extern "C" bool Skarrow_PowerupTimerRow_HasCatalogueEntry(Row* self, int32_t kind, const QorvMethod*)
+{
+    return (NullCheck(self)->catalogueIcon != nullptr && self->catalogueKind == kind) ||
+           Skarrow_ItemCatalog_Has(kind, nullptr);
 }
 
 extern "C" void Skarrow_PowerupTimerRow_MeasureBar(Row* self, const QorvMethod*)
@@ -450,7 +490,7 @@ extern "C" int32_t Skarrow_PowerupTimerPanel_Populate(Panel* self, RecordList* r
         if (!Alive(self) || n >= RecordListOps::Count(records))
             break;
         Record* record = RecordListOps::Get(records, n);
-        if (record == nullptr || !HasCatalogueEntry(self, record->kind))
+        if (record == nullptr || !HasCatalogueEntry(self, RowAt(self, filled), record->kind))
             continue;
         if (RowListOps::Count(self->rows) <= filled)
             Skarrow_PowerupTimerPanel_AddRow(self, nullptr);
@@ -460,8 +500,9 @@ extern "C" int32_t Skarrow_PowerupTimerPanel_Populate(Panel* self, RecordList* r
         ++filled;
         if (!(record->kind == kHoverboardKind && keepHoverboardRow))
             Skarrow_PowerupTimerRow_SetRecord(row, record, nullptr);
-        if (Alive(row) && !ActiveInHierarchy(row))
-            VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(row), true, nullptr);
+        VexelEngine_GameObject_t* go = ObjectOf(row, row->rowObject);
+        if (go != nullptr && !ObjectActiveInHierarchy(go))
+            VexelEngine_GameObject_SetActive_Wrapper(go, true, nullptr);
     }
     return filled;
 }
@@ -511,12 +552,13 @@ extern "C" Row* Skarrow_PowerupTimerPanel_AddRow(Panel* self, const QorvMethod* 
 extern "C" void Skarrow_PowerupTimerPanel_HideRow(Panel* self, Row* row, const QorvMethod*)
 {
     NullCheck(self);
-    if (!ActiveInHierarchy(NullCheck(row)))
+    if (!ObjectActiveInHierarchy(ObjectOf(NullCheck(row), row->rowObject)))
         return;
     if (row->record != nullptr && row->record->kind == kMultiplierKind)
         Skarrow_PowerupTimerRow_ResetColour(row, nullptr);
     if (!Alive(self) || !Alive(row))
         return;
     VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(row), self->hiddenPosition, nullptr);
-    VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(row), false, nullptr);
+    if (VexelEngine_GameObject_t* go = ObjectOf(row, row->rowObject))
+        VexelEngine_GameObject_SetActive_Wrapper(go, false, nullptr);
 }
