@@ -260,7 +260,18 @@ extern "C" void Skarrow_PowerupTimerRow_SetRecord(Row* self, Record* record, con
     const bool hoverboardEvent = kind == kHoverboardKind && doubleItems;
     // 1. Background, 2. icon: the widgets' setters are script code that may destroy the row.
     const bool highlight = kind == 26 || kind == 27 || kind == 28 || hoverboardEvent;
-    SetSpriteName(self->background, highlight ? kHighlightBackgroundName : kBackgroundName);
+    // The name set last is compared by reference: a steady row compares no characters.
+    if (Alive(self->background) &&
+        (self->shownBackground == nullptr || self->shownHighlight != highlight ||
+         Skarrow_UISprite_get_spriteName(self->background, nullptr) != self->shownBackground))
+    {
+        SetSpriteName(self->background, highlight ? kHighlightBackgroundName : kBackgroundName);
+        if (Alive(self) && Alive(self->background))
+        {
+            self->shownBackground = Skarrow_UISprite_get_spriteName(self->background, nullptr);
+            self->shownHighlight = highlight;
+        }
+    }
     if (!Alive(self))
         return;
     if (!hoverboardEvent && (self->catalogueIcon == nullptr || self->catalogueKind != kind))
@@ -431,7 +442,12 @@ extern "C" void Skarrow_PowerupTimerRow_MoveTo(Row* self, float x, float y, floa
 {
     if (!Alive(NullCheck(self)->root))
         return;
-    VexelEngine_Transform_t* at = VexelEngine_GameObject_get_transform_Wrapper(self->root, nullptr);
+    if (!Alive(self->rootTransform) || self->rootTransformOf != self->root)
+    {
+        self->rootTransform = VexelEngine_GameObject_get_transform_Wrapper(self->root, nullptr);
+        self->rootTransformOf = self->root;
+    }
+    VexelEngine_Transform_t* at = self->rootTransform;
     const Vector3f position(x, y, z);
     if (!(VexelEngine_Transform_get_localPosition(at, nullptr) == position))
         VexelEngine_Transform_set_localPosition(at, position, nullptr);
