@@ -802,7 +802,8 @@ constexpr int64_t kSyntheticAtlasPathID = 10;
 constexpr const char* kSyntheticAtlasResource = "ui/atlases/synthetic";
 constexpr int32_t kSyntheticAtlasSize = 256;
 constexpr const char* kSyntheticAtlasShaderFile = "UI-Unlit-Transparent-Colored.json";
-// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour.
+// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour; the
+// timer rows' sprites keep to the left half, whose right half a picture test draws whole.
 constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
     {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
     {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
@@ -810,9 +811,9 @@ constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
     {"LevelBack", 0, 120, 40, 16, 4, 4, 4, 4, 0, 0, 0, 0}, {"LevelSlot", 48, 120, 16, 10, 0, 0, 0, 0, 0, 0, 0, 0},
     {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0},
     {"PowerupRowBack", 0, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0}, {"PowerupRowGlow", 56, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0},
-    {"item_icon_shield", 112, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"item_icon_sneakers", 136, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"item_icon_doubler", 160, 144, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {"item_icon_shield", 0, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_sneakers", 24, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_doubler", 48, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
 // Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
 // script classes and the scripting manager, and the shader classes. False (logged) on failure.
 bool WriteSyntheticAtlas(const char* folder);
