@@ -24,6 +24,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PowerupTimerPanel.h"
 #include "Skarrow/PowerupTimerRow.h"
+#include "Skarrow/RunHudScreen.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIProgressBar.h"
@@ -75,6 +76,7 @@ protected:
         Skarrow_DoubleItemEvent_set_IsActive(false, nullptr);
         Skarrow_ItemEvent_set_IconName(nullptr, nullptr);
         Skarrow_RunProfile_Reset(nullptr);
+        Skarrow_RunHudScreen_set_Instance(nullptr, nullptr);
     }
     static Skarrow_GameStats_t* Stats() { return Skarrow_GameStats_get_Instance(nullptr); }
 
@@ -279,6 +281,69 @@ TEST_F(PowerupTimers, ANegativeValueBlinksWithPeriodOneHalf)
     RunFrames(1);
     EXPECT_TRUE(Shown(row->progressBar));
     EXPECT_EQ(ColourOf(row->icon), ColorRGBAf(1, 1, 1, 1));
+}
+
+// The multiplier row (kind 10) tints the run HUD's multiplier label: forward through green to dark
+// green, then back through green to white, each step from the colour the label had when the step
+// began; the phase restarts after each pass. ResetColour gives the label its colour back.
+TEST_F(PowerupTimers, TheMultiplierRowCyclesTheHudLabelsColour)
+{
+    GameObject* root = MakeWithPanel("HudRoot");
+    GameObject* hudObject = Make("Hud", root);
+    hudObject->SetActive(false);
+    auto* hud = AddScript<Skarrow_RunHudScreen_t>(hudObject, GameClass("RunHudScreen"));
+    auto* label = AddScript<Skarrow_UILabel_t>(Make("Multiplier", hudObject), GameClass("UILabel"));
+    hud->multiplierLabel = label;
+    const ColorRGBAf yellow(1.0f, 0.86f, 0.0f, 1.0f);
+    Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(label), yellow, nullptr);
+    GameObject* prefab = MakeRowPrefab(root);
+    prefab->SetActive(true);
+    Row* row = m_PrefabRow;
+    row->tintTarget = hud;
+    Skarrow_PowerupTimerRow_StoreRestColour(row, nullptr);
+    EXPECT_EQ(row->restColour, yellow);
+
+    auto mix = [](const ColorRGBAf& a, const ColorRGBAf& b) {
+        return ColorRGBAf((a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2, (a.a + b.a) / 2);
+    };
+    const ColorRGBAf white(1, 1, 1, 1), green(149 / 255.0f, 192 / 255.0f, 34 / 255.0f, 1),
+        dark(84 / 255.0f, 118 / 255.0f, 64 / 255.0f, 1);
+    struct Step
+    {
+        float phase;
+        bool reverse;
+        int32_t index;
+        bool reverseAfter;
+        bool tints;
+        ColorRGBAf to;
+    };
+    ColorRGBAf expected = yellow;
+    for (const Step& step : {Step{0.5f, false, 1, false, true, green}, Step{1.5f, false, 2, false, true, dark},
+                             Step{2.5f, false, 3, true, false, white}, Step{0.5f, true, 1, true, true, green},
+                             Step{1.5f, true, 0, true, true, white}, Step{2.5f, true, 3, false, false, white}})
+    {
+        SCOPED_TRACE(testing::Message() << "phase " << step.phase << " reverse " << step.reverse);
+        row->phase = step.phase;
+        row->reverse = step.reverse;
+        Skarrow_PowerupTimerRow_CycleColour(row, step.reverse, nullptr);
+        EXPECT_EQ(row->colourIndex, step.index);
+        EXPECT_EQ(row->lastColourIndex, step.index);
+        EXPECT_EQ(row->reverse, step.reverseAfter);
+        if (step.tints)
+            expected = mix(expected, step.to);
+        else
+            EXPECT_LT(row->phase, 1.0f) << "the phase restarts";
+        const ColorRGBAf shown = ColourOf(label);
+        EXPECT_NEAR(shown.r, expected.r, 1e-4f);
+        EXPECT_NEAR(shown.g, expected.g, 1e-4f);
+        EXPECT_NEAR(shown.b, expected.b, 1e-4f);
+    }
+    row->phase = 2.0f;
+    row->reverse = true;
+    Skarrow_PowerupTimerRow_ResetColour(row, nullptr);
+    EXPECT_FLOAT_EQ(row->phase, 1.0f);
+    EXPECT_FALSE(row->reverse);
+    EXPECT_EQ(ColourOf(label), yellow);
 }
 
 // An active record whose kind has no catalogue entry gets no row and is logged once per kind; the
