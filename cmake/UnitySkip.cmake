@@ -170,6 +170,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/OptionDropdown.cpp
     Managed/Skarrow/Screens/OptionListPopup.cpp
     Managed/Skarrow/Screens/PassedFriendsPopup.cpp
+    Managed/Skarrow/Screens/PowerupTimerPanel.cpp
     Managed/Skarrow/Screens/RewardCard.cpp
     Managed/Skarrow/Screens/RewardRevealScreen.cpp
     Managed/Skarrow/Screens/RewardRevealSequence.cpp

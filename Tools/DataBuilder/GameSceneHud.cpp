@@ -3,7 +3,8 @@
 // view, which leaves that layer out. Its labels print with a dynamic font over Liberation Sans
 // stored in the level, with the toolkit's text shader; its boxes are a white 2 x 2 texture
 // tinted by their widget colour, with the toolkit's default shader; the two in-run item buttons
-// wait off screen at its left edge. The frame-rate sampler the run
+// wait off screen at its left edge, and the power-up timer panel holds the rows of the active timed
+// items at its bottom left. The frame-rate sampler the run
 // trace sets up lies beside it, and the game's services that start with the scene (its own
 // analytics and the mediation network).
 #include <fstream>
@@ -120,6 +121,43 @@ struct HudMaker
         return made;
     }
 };
+
+// The power-up timer panel at the bottom left: its rows grow upwards in two columns from there.
+// The row prefab waits inactive under the root: a frame box at its left, the background and the
+// icon (sprites of the game's atlas, which the game scene does not load, so they draw nothing
+// here), the bar's box running down below them and the hoverboard count.
+bool AddPowerupTimers(HudMaker& hud, GameObject& root)
+{
+    const ColorRGBAf frameColour(0.1f, 0.55f, 0.6f, 0.9f);
+    const ColorRGBAf barColour(0.3f, 0.9f, 0.3f, 1.0f);
+    const ColorRGBAf plain(1, 1, 1, 1);
+    GameObject* prefab = hud.Node("Power-up Row", &root, Vector3f(0, -1000, 0));
+    QorvObject* row = prefab != nullptr ? hud.Script(*prefab, "PowerupTimerRow") : nullptr;
+    if (row == nullptr)
+        return false;
+    QorvObject* frame = hud.Box("Frame", *prefab, Vector3f(0, 0, 0), 8, 24, frameColour);
+    GameObject* backHost = hud.Node("Background", prefab, Vector3f(32, 0, 0));
+    GameObject* iconHost = hud.Node("Icon", prefab, Vector3f(18, 0, 0));
+    QorvObject* background = backHost != nullptr ? hud.Script(*backHost, "UISprite") : nullptr;
+    QorvObject* icon = iconHost != nullptr ? hud.Script(*iconHost, "UISprite") : nullptr;
+    hud.Widget(background, 48, 24, 2, plain);
+    hud.Widget(icon, 16, 16, 3, plain);
+    GameObject* barHost = hud.Node("Bar", prefab, Vector3f(44, -8, 0));
+    QorvObject* bar = barHost != nullptr ? hud.Script(*barHost, "UIProgressBar") : nullptr;
+    QorvObject* fill = barHost != nullptr ? hud.Box("Fill", *barHost, Vector3f(0, 0, 0), 40, 5, barColour) : nullptr;
+    QorvObject* count = hud.Label("Count", *prefab, Vector3f(44, 4, 0), 40, 14, "", plain);
+    const float full = 1.0f;
+    if (!hud.ok || frame == nullptr || fill == nullptr || count == nullptr || !SetObjectField(bar, "mFG", fill) ||
+        !SetValueField(bar, "mValue", &full) || !SetObjectField(row, "progressBar", bar) ||
+        !SetObjectField(row, "frameWidget", frame) || !SetObjectField(row, "icon", icon) ||
+        !SetObjectField(row, "background", background) || !SetObjectField(row, "countLabel", count) ||
+        !SetObjectField(row, "root", Scripting::GetOrCreateManagedObject(prefab)))
+        return false;
+    prefab->SetActive(false);
+    GameObject* host = hud.Node("Power-up Timers", &root, Vector3f(-230, -150, 0));
+    QorvObject* panel = host != nullptr ? hud.Script(*host, "PowerupTimerPanel") : nullptr;
+    return hud.ok && panel != nullptr && SetObjectField(panel, "rowPrefab", Scripting::GetOrCreateManagedObject(prefab));
+}
 } // namespace
 
 bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID)
@@ -254,6 +292,8 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
         hud.ok = hud.ok && SetValueField(itemButtons, itemPositionFields[i], &itemPositions[i]);
     if (!hud.ok || !SetObjectField(itemButtons, "boosterButton", itemButton[0]) ||
         !SetObjectField(itemButtons, "headstartButton", itemButton[1]))
+        return false;
+    if (!AddPowerupTimers(hud, *root))
         return false;
     // The root's scripts come last: a level's scripts wake in descending path id order, and the
     // root and its panel are to be awake when the widgets under them wake and look for a panel.

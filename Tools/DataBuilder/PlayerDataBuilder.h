@@ -815,6 +815,10 @@ bool ListTrackPrefabs(const char* folder);
 //   "LevelBack" dark slate in a 1-pixel pale grey outline, sliced 4 pixels in from each side
 //   "LevelSlot" dark blue in a 1-pixel light blue outline
 //   "LevelFill" green in a 1-pixel dark green outline
+//   "PowerupRowBack" dark teal in a 1-pixel pale cyan outline, sliced 4 pixels in from each side
+//   "PowerupRowGlow" amber in a 1-pixel pale yellow outline, sliced likewise
+//   "item_icon_shield", "item_icon_sneakers", "item_icon_doubler" (the timed items' icons of
+//                      kinds 7, 8 and 10) a blue, a red and a purple square in a white outline
 struct SyntheticAtlasSprite
 {
     const char* name;
@@ -827,13 +831,18 @@ constexpr int64_t kSyntheticAtlasPathID = 10;
 constexpr const char* kSyntheticAtlasResource = "ui/atlases/synthetic";
 constexpr int32_t kSyntheticAtlasSize = 256;
 constexpr const char* kSyntheticAtlasShaderFile = "UI-Unlit-Transparent-Colored.json";
-// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour.
+// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour; the
+// timer rows' sprites keep to the left half, whose right half a picture test draws whole.
 constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
     {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
     {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
     {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0},
     {"LevelBack", 0, 120, 40, 16, 4, 4, 4, 4, 0, 0, 0, 0}, {"LevelSlot", 48, 120, 16, 10, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {"LevelFill", 72, 120, 18, 9, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"PowerupRowBack", 0, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0}, {"PowerupRowGlow", 56, 144, 48, 20, 4, 4, 4, 4, 0, 0, 0, 0},
+    {"item_icon_shield", 0, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_sneakers", 24, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"item_icon_doubler", 48, 172, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
 // Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
 // script classes and the scripting manager, and the shader classes. False (logged) on failure.
 bool WriteSyntheticAtlas(const char* folder);

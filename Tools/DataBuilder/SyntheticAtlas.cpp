@@ -89,6 +89,20 @@ ColorRGBAf SpritePixel(const SyntheticAtlasSprite& s, int32_t x, int32_t row)
         return InOutline(x, row, s, 1) ? ColorRGBAf(0.5f, 0.7f, 1.0f, 1.0f) : ColorRGBAf(0.1f, 0.15f, 0.4f, 1.0f);
     if (name == "LevelFill")
         return InOutline(x, row, s, 1) ? ColorRGBAf(0.05f, 0.35f, 0.1f, 1.0f) : ColorRGBAf(0.3f, 0.9f, 0.3f, 1.0f);
+    if (name == "PowerupRowBack")
+        return InOutline(x, row, s, 1) ? ColorRGBAf(0.7f, 0.95f, 1.0f, 1.0f) : ColorRGBAf(0.05f, 0.3f, 0.35f, 1.0f);
+    if (name == "PowerupRowGlow")
+        return InOutline(x, row, s, 1) ? ColorRGBAf(1.0f, 1.0f, 0.7f, 1.0f) : ColorRGBAf(0.9f, 0.6f, 0.1f, 1.0f);
+    if (name.rfind("item_icon_", 0) == 0)
+    {
+        if (InOutline(x, row, s, 1))
+            return ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        if (name == "item_icon_shield")
+            return ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f);
+        if (name == "item_icon_sneakers")
+            return ColorRGBAf(0.9f, 0.15f, 0.15f, 1.0f);
+        return ColorRGBAf(0.6f, 0.2f, 0.8f, 1.0f);
+    }
     if (name == "Padded")
         return InOutline(x, row, s, 1) ? ColorRGBAf(0.1f, 0.2f, 0.5f, 1.0f) : ColorRGBAf(0.2f, 0.85f, 0.85f, 1.0f);
     return InOutline(x, row, s, 1) ? ColorRGBAf(0.4f, 0.2f, 0.05f, 1.0f) : ColorRGBAf(1.0f, 0.55f, 0.1f, 1.0f);

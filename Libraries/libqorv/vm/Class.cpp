@@ -388,6 +388,10 @@ void Class::SetupMethods(QorvClass* klass)
 
 bool Class::SetupTypeHierarchy(QorvClass* klass)
 {
+    // A published hierarchy is final (its depth is written before the release store below):
+    // casts and subclass tests on a set-up class take no lock.
+    if (__atomic_load_n(&klass->typeHierarchy, __ATOMIC_ACQUIRE) != nullptr)
+        return true;
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (klass->typeHierarchy != nullptr)
         return true;

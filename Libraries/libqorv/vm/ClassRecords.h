@@ -187,7 +187,9 @@ struct QorvClass
     QorvInterfaceOffset* interfaceOffsets;
     void* staticFields; // scanned, never-collected collector memory
     void** genericContextData;
-    QorvClass** typeHierarchy;     // root first, the class itself last
+    QorvClass** typeHierarchy;     // root first, the class itself last; written once under the
+                                   // metadata lock with a release store after hierarchyDepth, read
+                                   // with an acquire load and no lock
     uint32_t cctorStarted;         // 1 once a thread has started the class constructor
     uint32_t cctorFinished;        // kCctorNotFinished, kCctorSucceeded or kCctorFailed
     uint64_t cctorThread;          // the thread running the class constructor, 0 when none

@@ -169,8 +169,9 @@ extern "C" void Skarrow_UIProgressBar_set_value(Bar* self, float value, const Qo
     qorv::codegen::CallVirtual<void>(self, Skarrow_UIProgressBar_ForceUpdate_Slot);
     if (!Alive(self))
         return;
-    if (Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr) &&
-        Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr))
+    // The listeners first: a bar without any (most of them) asks nothing of its object.
+    if (Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr) &&
+        Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
         RunChange(self, Skarrow_UIProgressBar_Statics(QORV_CLASS("Skarrow.UIProgressBar")));
 }
 

@@ -1,7 +1,10 @@
 // Class and type queries and the generic key rules, over a started runtime.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/GenericKeys.h"
@@ -136,6 +139,33 @@ TEST_F(ClassQueryTest, AHierarchyDeeperThanItsDepthByteIsRefused)
     EXPECT_FALSE(Class::HasParent(&chain[299], &chain[0]));
     EXPECT_FALSE(Class::HasParent(&chain[299], &chain[298]));
     EXPECT_TRUE(Class::HasParent(&chain[254], &chain[253]));
+}
+
+// A hierarchy set up once is read without the metadata lock: while another thread holds the lock
+// (a set-up in progress), a subclass test on a set-up class answers at once, and one on a class
+// not yet set up waits for the lock and then answers from the hierarchy built under it.
+TEST_F(ClassQueryTest, APublishedHierarchyIsReadWithoutTheMetadataLock)
+{
+    std::vector<QorvClass> chain(4);
+    const char* names[4] = {"Root", "Middle", "Leaf", "OtherLeaf"};
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        chain[i].name = names[i];
+        chain[i].parent = i == 0 ? nullptr : &chain[i == 3 ? 1 : i - 1];
+    }
+    ASSERT_TRUE(Class::SetupTypeHierarchy(&chain[2]));
+    os::FastMutex& lock = MetadataCache::MetadataLock();
+    lock.Lock();
+    auto published = std::async(std::launch::async, [&] { return Class::HasParent(&chain[2], &chain[0]); });
+    const bool answeredUnderTheLock = published.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    auto unpublished = std::async(std::launch::async, [&] { return Class::HasParent(&chain[3], &chain[1]); });
+    const bool waited = unpublished.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout;
+    lock.Unlock();
+    EXPECT_TRUE(answeredUnderTheLock) << "a set-up class's subclass test waited for the metadata lock";
+    EXPECT_TRUE(published.get());
+    EXPECT_TRUE(waited) << "a class not set up was read before its hierarchy was built";
+    EXPECT_TRUE(unpublished.get());
+    EXPECT_EQ(chain[3].hierarchyDepth, 3);
 }
 
 TEST_F(ClassQueryTest, ValueSizes)
