@@ -20,7 +20,7 @@
 #include "Skarrow/FriendsLeaderboardRow.usages.h"
 
 using qorv::codegen::NullCheck;
-using Row = Skarrow_FriendsLeaderboardRow_t;
+using LeaderRow = Skarrow_FriendsLeaderboardRow_t;
 
 namespace SkarrowLeaderboardRow
 {
@@ -39,13 +39,13 @@ Skarrow_UIWidget_t* AsWidget(void* widget)
 }
 
 // The stripe, the place text and the picture's shader, common to both kinds of row.
-void SetupCommon(Row* self, int32_t place, bool odd)
+void SetupCommon(LeaderRow* self, int32_t place, bool odd)
 {
     Skarrow_UIWidget_set_alpha(NullCheck(self->background), odd ? kStripeAlpha : 0.0f, nullptr);
     Skarrow_UILabel_set_text(NullCheck(self->placeLabel), Decimal(place), nullptr);
 }
 
-void ShowPicture(Row* self, VexelEngine_Texture_t* texture)
+void ShowPicture(LeaderRow* self, VexelEngine_Texture_t* texture)
 {
     NullCheck(self->picture);
     Skarrow_UITexture_set_mainTexture(self->picture,
@@ -57,12 +57,12 @@ void ShowPicture(Row* self, VexelEngine_Texture_t* texture)
 
 } // namespace SkarrowLeaderboardRow
 
-extern "C" void Skarrow_FriendsLeaderboardRow_ctor(Row* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsLeaderboardRow_ctor(LeaderRow* self, const QorvMethod*)
 {
     NullCheck(self)->textColor = ColorRGBAf(17.0f / 255.0f, 101.0f / 255.0f, 157.0f / 255.0f, 1.0f);
 }
 
-extern "C" void Skarrow_FriendsLeaderboardRow_SetupOwn(Row* self, int32_t place, bool odd,
+extern "C" void Skarrow_FriendsLeaderboardRow_SetupOwn(LeaderRow* self, int32_t place, bool odd,
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsLeaderboardRow_SetupOwn);
@@ -95,7 +95,7 @@ extern "C" void Skarrow_FriendsLeaderboardRow_SetupOwn(Row* self, int32_t place,
     self->ownRow = true;
 }
 
-extern "C" void Skarrow_FriendsLeaderboardRow_Setup(Row* self, Skarrow_Friend_t* friendRecord, int32_t place,
+extern "C" void Skarrow_FriendsLeaderboardRow_Setup(LeaderRow* self, Skarrow_Friend_t* friendRecord, int32_t place,
                                                     bool odd, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsLeaderboardRow_Setup);
@@ -119,7 +119,7 @@ extern "C" void Skarrow_FriendsLeaderboardRow_Setup(Row* self, Skarrow_Friend_t*
     }
 }
 
-extern "C" void Skarrow_FriendsLeaderboardRow_OnFriendPictureChanged(Row* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsLeaderboardRow_OnFriendPictureChanged(LeaderRow* self, const QorvMethod*)
 {
     if (!SkarrowUI::Alive(self) || self->subject == nullptr || !SkarrowUI::Alive(self->picture))
         return;
@@ -129,7 +129,7 @@ extern "C" void Skarrow_FriendsLeaderboardRow_OnFriendPictureChanged(Row* self, 
                                           nullptr);
 }
 
-extern "C" void Skarrow_FriendsLeaderboardRow_OnOwnPictureChanged(Row* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsLeaderboardRow_OnOwnPictureChanged(LeaderRow* self, const QorvMethod*)
 {
     if (!SkarrowUI::Alive(self) || !Skarrow_SocialManager_get_HostExists(nullptr) ||
         !SkarrowUI::Alive(self->picture))
@@ -141,7 +141,7 @@ extern "C" void Skarrow_FriendsLeaderboardRow_OnOwnPictureChanged(Row* self, con
                                           nullptr);
 }
 
-extern "C" void Skarrow_FriendsLeaderboardRow_OnDestroy(Row* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsLeaderboardRow_OnDestroy(LeaderRow* self, const QorvMethod*)
 {
     NullCheck(self);
     if (!self->handlerAttached)

@@ -28,7 +28,7 @@
 #include "Skarrow/SocialFriendsScreen.usages.h"
 
 using qorv::codegen::NullCheck;
-using Screen = Skarrow_SocialFriendsScreen_t;
+using FriendsBoard = Skarrow_SocialFriendsScreen_t;
 
 namespace SkarrowSocialFriends
 {
@@ -40,7 +40,7 @@ constexpr char kNoInstanceText[] = "SocialFriendsScreen: no friends leaderboard 
 using FriendList = System_Collections_Generic_List_1_Skarrow_Friend_t;
 using FriendListOps = qorv::corlib::ListOps<FriendList, Skarrow_Friend_t*>;
 
-void LogError(Screen* self, const std::string& text)
+void LogError(FriendsBoard* self, const std::string& text)
 {
     Skarrow_GameLog_Error(
         reinterpret_cast<QorvObject*>(qorv::codegen::NewString(("SocialFriendsScreen: " + text).c_str())),
@@ -48,7 +48,7 @@ void LogError(Screen* self, const std::string& text)
 }
 
 // The beaten list, made by the constructor; a screen made without it gets an empty one.
-FriendList* Beaten(Screen* self, QorvClass* listClass)
+FriendList* Beaten(FriendsBoard* self, QorvClass* listClass)
 {
     if (self->beatenFriends == nullptr)
         self->beatenFriends = FriendListOps::New(listClass);
@@ -65,7 +65,7 @@ int32_t IndexOf(FriendList* list, Skarrow_Friend_t* entry)
 
 // A new row under the current list, named after its place; null (with a logged error) when the
 // list, the prefab or the row's behaviour is missing or the screen went while the row was made.
-Skarrow_FriendsLeaderboardRow_t* AddRow(Screen* self, int32_t place, QorvClass* rowClass)
+Skarrow_FriendsLeaderboardRow_t* AddRow(FriendsBoard* self, int32_t place, QorvClass* rowClass)
 {
     if (!SkarrowUI::Alive(self->currentList) || !SkarrowUI::Alive(self->rowPrefab))
     {
@@ -116,17 +116,17 @@ void ClearList(Skarrow_UIGrid_t* list)
 }
 } // namespace SkarrowSocialFriends
 
-extern "C" void Skarrow_SocialFriendsScreen_ctor(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_ctor(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ctor);
     SkarrowSocialFriends::Beaten(NullCheck(self),
                                  QORV_CLASS("System.Collections.Generic.List<Skarrow.Friend>"));
 }
 
-extern "C" Screen* Skarrow_SocialFriendsScreen_get_Instance(const QorvMethod* method)
+extern "C" FriendsBoard* Skarrow_SocialFriendsScreen_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_get_Instance);
-    Screen* current =
+    FriendsBoard* current =
         Skarrow_SocialFriendsScreen_Statics(QORV_CLASS("Skarrow.SocialFriendsScreen"))->instance;
     if (SkarrowUI::Alive(current))
         return current;
@@ -136,14 +136,14 @@ extern "C" Screen* Skarrow_SocialFriendsScreen_get_Instance(const QorvMethod* me
     return nullptr;
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_Awake(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_Awake(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_Awake);
     Skarrow_SocialFriendsScreen_Statics(QORV_CLASS("Skarrow.SocialFriendsScreen"))->instance =
         NullCheck(self);
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_OnDestroy(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_OnDestroy(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_OnDestroy);
     auto* statics = Skarrow_SocialFriendsScreen_Statics(QORV_CLASS("Skarrow.SocialFriendsScreen"));
@@ -151,7 +151,7 @@ extern "C" void Skarrow_SocialFriendsScreen_OnDestroy(Screen* self, const QorvMe
         statics->instance = nullptr;
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_BuildRows(Screen* self, QorvArray* friends,
+extern "C" void Skarrow_SocialFriendsScreen_BuildRows(FriendsBoard* self, QorvArray* friends,
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_BuildRows);
@@ -222,14 +222,14 @@ extern "C" float Skarrow_SocialFriendsScreen_ScrollDistance(int32_t ownIndex, in
     return static_cast<float>(count - n + 1) * row - (f - static_cast<float>(n)) * row;
 }
 
-extern "C" float Skarrow_SocialFriendsScreen_GetScrollOffset(Screen* self, int32_t ownIndex, float viewHeight,
+extern "C" float Skarrow_SocialFriendsScreen_GetScrollOffset(FriendsBoard* self, int32_t ownIndex, float viewHeight,
                                                              const QorvMethod*)
 {
     return Skarrow_SocialFriendsScreen_ScrollDistance(ownIndex, NullCheck(self)->friendCount, viewHeight,
                                                       nullptr);
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_ScrollToOwnRow(Screen* self, Skarrow_UIPanel_t* panel,
+extern "C" void Skarrow_SocialFriendsScreen_ScrollToOwnRow(FriendsBoard* self, Skarrow_UIPanel_t* panel,
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ScrollToOwnRow);
@@ -251,7 +251,7 @@ extern "C" void Skarrow_SocialFriendsScreen_ScrollToOwnRow(Screen* self, Skarrow
     Skarrow_UIPanel_set_clipOffset(panel, offset, nullptr);
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_BragIfNewHighscore(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_BragIfNewHighscore(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_BragIfNewHighscore);
     using namespace SkarrowSocialFriends;
@@ -272,7 +272,7 @@ extern "C" void Skarrow_SocialFriendsScreen_BragIfNewHighscore(Screen* self, con
                                               nullptr);
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_AcknowledgeBeaten(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_AcknowledgeBeaten(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_AcknowledgeBeaten);
     NullCheck(self);
@@ -282,14 +282,14 @@ extern "C" void Skarrow_SocialFriendsScreen_AcknowledgeBeaten(Screen* self, cons
 }
 
 extern "C" SkarrowSocialFriends::FriendList*
-Skarrow_SocialFriendsScreen_get_BeatenFriends(Screen* self, const QorvMethod* method)
+Skarrow_SocialFriendsScreen_get_BeatenFriends(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_get_BeatenFriends);
     return SkarrowSocialFriends::Beaten(NullCheck(self),
                                         QORV_CLASS("System.Collections.Generic.List<Skarrow.Friend>"));
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_AddBeatenFriend(Screen* self, Skarrow_Friend_t* entry,
+extern "C" void Skarrow_SocialFriendsScreen_AddBeatenFriend(FriendsBoard* self, Skarrow_Friend_t* entry,
                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_AddBeatenFriend);
@@ -300,7 +300,7 @@ extern "C" void Skarrow_SocialFriendsScreen_AddBeatenFriend(Screen* self, Skarro
         FriendListOps::Add(beaten, entry);
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_RemoveBeatenFriend(Screen* self, Skarrow_Friend_t* entry,
+extern "C" void Skarrow_SocialFriendsScreen_RemoveBeatenFriend(FriendsBoard* self, Skarrow_Friend_t* entry,
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_RemoveBeatenFriend);
@@ -318,7 +318,7 @@ extern "C" void Skarrow_SocialFriendsScreen_RemoveBeatenFriend(Screen* self, Ska
     ++beaten->_version;
 }
 
-extern "C" void Skarrow_SocialFriendsScreen_ClearLists(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialFriendsScreen_ClearLists(FriendsBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ClearLists);
     NullCheck(self);

@@ -14,7 +14,9 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
+#include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -26,9 +28,12 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Friend.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
+#include "Skarrow/GameButton.h"
+#include "Skarrow/GameCenterConnectRow.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -43,8 +48,10 @@
 #include "Skarrow/UIWidget.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/Texture2D.h"
 #include "VexelEngine/Transform.h"
 
@@ -449,5 +456,182 @@ TEST_F(SocialFriendsScreenTest, AMissingPrefabOrScreenIsLoggedAndNothingIsBuilt)
     LogCapture log;
     EXPECT_EQ(Skarrow_SocialFriendsScreen_get_Instance(nullptr), nullptr);
     EXPECT_TRUE(log.Contains("no friends leaderboard is open"));
+}
+
+// The Game Center connect row over the same social manager, with its six state objects, its
+// button (a collider the button switches) and the texts of its labels.
+class GameCenterConnectRowTest : public SocialFriendsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SocialFriendsScreenTest::SetUp();
+        m_Texts = std::make_unique<TextTableScope>(
+            GameClass("Strings"), "GameCenterRow",
+            "The connect row's texts.\n[916] Title\n[918] L1\n[919] L2\n[920] L3\n[921] L4\n[922] Offer A\n"
+            "[923] Offer B\n[924] Get {0} coins\n[927] Flag A\n[928] Flag B\n[1008] Third A\n[1009] Third B\n"
+            "[707] No Game Center\n[708] Sign in from the settings\n[709] OK\n");
+    }
+    void TearDown() override
+    {
+        m_Texts.reset();
+        SocialFriendsScreenTest::TearDown();
+    }
+    GameObject* State(const char* name, GameObject* parent)
+    {
+        GameObject* go = Make(name, parent);
+        return go;
+    }
+    Skarrow_GameButton_t* MakeButton(const char* name, GameObject* parent)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        SetParent(*go->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        auto* widget = AddScript<Skarrow_UIWidget_t>(Make("Back", go), GameClass("UITexture"));
+        auto* button = AddScript<Skarrow_GameButton_t>(go, GameClass("GameButton"));
+        button->mainWidget = widget;
+        button->duration = 0.0f;
+        return button;
+    }
+    // An inactive row with everything set; activate it to run OnEnable.
+    Skarrow_GameCenterConnectRow_t* NewRow()
+    {
+        m_RowObject = Make("GameCenterRow");
+        m_RowObject->SetActive(false);
+        auto* row = AddScript<Skarrow_GameCenterConnectRow_t>(m_RowObject, GameClass("GameCenterConnectRow"));
+        row->waitingState = Managed<VexelEngine_GameObject_t>(State("Waiting", m_RowObject));
+        row->connectedState = Managed<VexelEngine_GameObject_t>(State("Connected", m_RowObject));
+        row->justConnectedState = Managed<VexelEngine_GameObject_t>(State("JustConnected", m_RowObject));
+        row->offerState = Managed<VexelEngine_GameObject_t>(State("Offer", m_RowObject));
+        row->offerWithFlagState = Managed<VexelEngine_GameObject_t>(State("OfferFlag", m_RowObject));
+        row->thirdOfferState = Managed<VexelEngine_GameObject_t>(State("OfferThird", m_RowObject));
+        row->button = MakeButton("Button", m_RowObject);
+        auto label = [&](const char* name)
+        { return AddScript<Skarrow_UILabel_t>(Make(name, m_RowObject), GameClass("UILabel")); };
+        row->titleLabel = label("Title");
+        row->listLabel1 = label("List1");
+        row->listLabel4 = label("List4");
+        row->offerLabel1 = label("Offer1");
+        row->offerLabel2 = label("Offer2");
+        row->flagLabel1 = label("Flag1");
+        row->flagLabel2 = label("Flag2");
+        row->thirdLabel1 = label("Third1");
+        row->thirdLabel2 = label("Third2");
+        row->rewardLabel = label("Reward");
+        return row;
+    }
+    static std::string Text(Skarrow_UILabel_t* label) { return Utf8(Skarrow_UILabel_get_text(label, nullptr)); }
+    static bool Active(VexelEngine_GameObject_t* go)
+    {
+        return go != nullptr && VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr);
+    }
+    // The one active state object's name; "" for none, "several" for more than one.
+    static std::string ShownState(Skarrow_GameCenterConnectRow_t* row)
+    {
+        const std::pair<const char*, VexelEngine_GameObject_t*> states[] = {
+            {"waiting", row->waitingState},     {"connected", row->connectedState},
+            {"just", row->justConnectedState},  {"offer", row->offerState},
+            {"flag", row->offerWithFlagState},  {"third", row->thirdOfferState}};
+        std::string shown;
+        for (const auto& [name, go] : states)
+            if (Active(go))
+                shown = shown.empty() ? name : "several";
+        return shown;
+    }
+    static bool ButtonLive(Skarrow_GameButton_t* button)
+    {
+        auto* collider = SkarrowUI::ComponentOf<VexelEngine_Collider_t>(
+            button, Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Collider"));
+        return VexelEngine_Collider_get_enabled_Wrapper(qorv::codegen::NullCheck(collider), nullptr);
+    }
+
+    std::unique_ptr<TextTableScope> m_Texts;
+    GameObject* m_RowObject = nullptr;
+};
+
+TEST_F(GameCenterConnectRowTest, SetUpShowsTheStateAndTheTextsTheFlagsChoose)
+{
+    struct Case
+    {
+        bool connected, flag, b, c;
+        const char* state;
+        int32_t scheme;
+        const char* offer1;
+        const char* flag1;
+        const char* third1;
+    };
+    const Case cases[] = {
+        {true, false, false, false, "connected", 13, "Offer A", "", ""},
+        {false, false, false, false, "offer", 2, "Offer A", "", ""},
+        {false, true, false, false, "flag", 2, "Flag A", "Flag A", ""},
+        {false, true, true, false, "third", 2, "", "", "Third A"},
+        {false, true, true, true, "flag", 2, "Flag A", "Flag A", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.state) + (c.b ? " b" : "") + (c.c ? " c" : ""));
+        Skarrow_GameCenterConnectRow_t* row = NewRow();
+        Skarrow_GameCenterConnectRow_Setup(row, c.connected, c.flag, c.b, c.c, nullptr);
+        EXPECT_EQ(ShownState(row), c.state);
+        EXPECT_EQ(row->button->scheme, c.scheme);
+        EXPECT_TRUE(row->shown);
+        EXPECT_TRUE(ButtonLive(row->button));
+        EXPECT_EQ(Text(row->titleLabel), "Title");
+        EXPECT_EQ(Text(row->listLabel4), "L4");
+        EXPECT_EQ(Text(row->offerLabel1), c.offer1);
+        EXPECT_EQ(Text(row->flagLabel1), c.flag1);
+        EXPECT_EQ(Text(row->thirdLabel1), c.third1);
+        EXPECT_EQ(Text(row->rewardLabel), "Get 250 coins");
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(Managed<VexelEngine_GameObject_t>(m_RowObject)), nullptr);
+    }
+}
+
+TEST_F(GameCenterConnectRowTest, TheRowFollowsTheGameCenterServiceAndIgnoresClicksWhileHidden)
+{
+    Skarrow_GameCenterFriendsService_EnsureHost(nullptr);
+    Skarrow_GameCenterConnectRow_t* row = NewRow();
+    Skarrow_GameCenterConnectRow_Setup(row, false, false, false, false, nullptr);
+    m_RowObject->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(ShownState(row), "offer") << "idle at OnEnable";
+    Skarrow_SocialManager_set_GameCenterSignInState(m_Social, 1, nullptr);
+    EXPECT_EQ(ShownState(row), "waiting");
+    EXPECT_FALSE(row->shown);
+    EXPECT_FALSE(ButtonLive(row->button));
+    {
+        LogCapture log;
+        Skarrow_GameCenterConnectRow_OnClick(row, nullptr);
+        EXPECT_EQ(ShownState(row), "waiting") << "a click while hidden does nothing";
+        EXPECT_FALSE(log.Contains("No Game Center"));
+    }
+    Skarrow_SocialManager_set_GameCenterSignInState(m_Social, 3, nullptr);
+    EXPECT_EQ(ShownState(row), "waiting") << "state 3 changes nothing";
+    Skarrow_SocialManager_set_GameCenterSignInState(m_Social, 0, nullptr);
+    EXPECT_EQ(ShownState(row), "offer");
+    EXPECT_TRUE(row->shown);
+    EXPECT_TRUE(ButtonLive(row->button));
+
+    // Not signed in: the social manager's state change leaves the row as it is.
+    Skarrow_GameCenterConnectRow_OnSocialStateChanged(row, true, nullptr);
+    EXPECT_EQ(ShownState(row), "offer");
+
+    // Without the row's events after it is disabled.
+    m_RowObject->SetActive(false);
+    Skarrow_SocialManager_set_GameCenterSignInState(m_Social, 2, nullptr);
+    EXPECT_EQ(ShownState(row), "offer");
+}
+
+TEST_F(GameCenterConnectRowTest, WithoutAllWatchedObjectsTheButtonIsLeftAlone)
+{
+    Skarrow_GameCenterConnectRow_t* row = NewRow();
+    Skarrow_GameCenterConnectRow_Setup(row, false, false, false, false, nullptr);
+    ASSERT_TRUE(ButtonLive(row->button));
+    row->thirdOfferState = nullptr;
+    Skarrow_GameCenterConnectRow_SetShown(row, false, nullptr);
+    EXPECT_FALSE(row->shown);
+    EXPECT_TRUE(ButtonLive(row->button)) << "one offer object missing: the button stays as it was";
+    Skarrow_GameCenterConnectRow_ShowState(row, nullptr, nullptr);
+    EXPECT_EQ(ShownState(row), "") << "no object given: everything hidden";
+    EXPECT_EQ(row->button->scheme, 2) << "and the scheme unchanged";
 }
 } // namespace SocialFriendsScreenTesting
