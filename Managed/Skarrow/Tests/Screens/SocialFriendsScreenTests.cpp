@@ -33,7 +33,9 @@
 #include "Skarrow/Friend.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
 #include "Skarrow/GameButton.h"
+#include "Skarrow/GameCenterConnectPopup.h"
 #include "Skarrow/GameCenterConnectRow.h"
+#include "Skarrow/UIScreen.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -470,7 +472,7 @@ protected:
             GameClass("Strings"), "GameCenterRow",
             "The connect row's texts.\n[916] Title\n[918] L1\n[919] L2\n[920] L3\n[921] L4\n[922] Offer A\n"
             "[923] Offer B\n[924] Get {0} coins\n[927] Flag A\n[928] Flag B\n[1008] Third A\n[1009] Third B\n"
-            "[707] No Game Center\n[708] Sign in from the settings\n[709] OK\n");
+            "[707] No Game Center\n[708] Sign in from the settings\n[709] OK\n[Yes] Game Center\n[No] Connect for {0} coins\n");
     }
     void TearDown() override
     {
@@ -633,5 +635,20 @@ TEST_F(GameCenterConnectRowTest, WithoutAllWatchedObjectsTheButtonIsLeftAlone)
     Skarrow_GameCenterConnectRow_ShowState(row, nullptr, nullptr);
     EXPECT_EQ(ShownState(row), "") << "no object given: everything hidden";
     EXPECT_EQ(row->button->scheme, 2) << "and the scheme unchanged";
+}
+
+TEST_F(GameCenterConnectRowTest, ThePopupOffersTheSameReward)
+{
+    GameObject* root = MakeWithPanel("GameCenterConnectPopup");
+    auto* popup = AddScript<Skarrow_GameCenterConnectPopup_t>(root, GameClass("GameCenterConnectPopup"));
+    popup->titleLabel = AddScript<Skarrow_UILabel_t>(Make("Title", root), GameClass("UILabel"));
+    popup->rewardLabel = AddScript<Skarrow_UILabel_t>(Make("Reward", root), GameClass("UILabel"));
+    reinterpret_cast<Skarrow_UIScreen_t*>(popup)->ScreenName = qorv::codegen::NewString("GameCenterConnectPopup");
+    Skarrow_GameCenterConnectPopup_Setup(popup, nullptr);
+    EXPECT_EQ(Text(popup->titleLabel), "Game Center");
+    EXPECT_EQ(Text(popup->rewardLabel), "Connect for 250 coins");
+    Skarrow_GameCenterConnectPopup_OnCloseClicked(popup, nullptr);
+    EXPECT_TRUE(VexelEngine_GameObject_get_activeSelf_Wrapper(Managed<VexelEngine_GameObject_t>(root), nullptr))
+        << "not the current popup: nothing closes";
 }
 } // namespace SocialFriendsScreenTesting
