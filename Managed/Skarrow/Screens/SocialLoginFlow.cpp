@@ -112,7 +112,7 @@ extern "C" void Skarrow_SocialLoginNotifier_Watch(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLoginNotifier_Watch);
     auto* statics = Skarrow_SocialLoginNotifier_Statics(QORV_CLASS("Skarrow.SocialLoginNotifier"));
-    // The manager is made here when none lives yet: the log-in that follows needs it anyway.
+    // The manager is made here when none lives: the log-in that follows needs it anyway.
     Skarrow_SocialManager_t* manager = Skarrow_SocialManager_get_Instance(nullptr);
     if (!Alive(manager) || manager == statics->watched)
         return;
