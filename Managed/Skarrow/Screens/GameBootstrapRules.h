@@ -83,6 +83,57 @@ inline RefreshInterval ParseRefreshInterval(const std::optional<std::string_view
     return result;
 }
 
+// Whether the start-up takes the first-launch branch: no first-launch key, or on the store app
+// (platform 20) a profile that was not restored.
+inline bool IsFirstLaunch(bool hasFirstLaunchKey, int32_t platform, bool profileRestored)
+{
+    return !hasFirstLaunchKey || (platform == 20 && !profileRestored);
+}
+
+// The board the legacy grant unlocks, and the part of the legacy record that names the grant.
+inline constexpr int32_t kLegacyBoard = 19;
+
+// Whether the legacy board grant unlocks board 19: it runs once per installation (`alreadyRan`:
+// its key is present), and only for a legacy record of at least five ','-separated parts whose
+// fifth is the integer 60, while the board is still locked.
+inline bool GrantsLegacyBoard(bool alreadyRan, std::string_view record, bool boardUnlocked)
+{
+    if (alreadyRan || boardUnlocked)
+        return false;
+    std::string_view fifth;
+    int parts = 0;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = record.find(',', start);
+        const std::string_view part =
+            record.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (++parts == 5)
+            fifth = part;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    if (parts < 5)
+        return false;
+    while (!fifth.empty() && (fifth.front() == ' ' || fifth.front() == '\t'))
+        fifth.remove_prefix(1);
+    while (!fifth.empty() && (fifth.back() == ' ' || fifth.back() == '\t'))
+        fifth.remove_suffix(1);
+    if (!fifth.empty() && fifth.front() == '+')
+        fifth.remove_prefix(1);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(fifth.data(), fifth.data() + fifth.size(), value);
+    return !fifth.empty() && error == std::errc() && end == fifth.data() + fifth.size() && value == 60;
+}
+
+// The coins the Game Center sign-in grants: 250 the first time it is seen logged in, then none.
+inline constexpr int32_t kGameCenterReward = 250;
+inline int32_t GameCenterReward(bool loggedIn, bool alreadyGranted)
+{
+    return loggedIn && !alreadyGranted ? kGameCenterReward : 0;
+}
+
 // Whether the settings refresh is due at real time `now` after the last refresh at `last`
 // (negative infinity before the first, so the first check always refreshes).
 inline bool SettingsRefreshDue(double now, double interval, double last)

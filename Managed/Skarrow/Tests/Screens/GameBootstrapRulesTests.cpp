@@ -82,6 +82,39 @@ TEST(GameBootstrapRules, AntiAliasingGenerationsAndHitchSeconds)
     EXPECT_FALSE(IsHitchSecond(4.99));
 }
 
+// The first-launch branch, the legacy board grant (once per installation, also when the record
+// is missing or short) and the Game Center reward (once over repeated state changes).
+TEST(GameBootstrapRules, FirstLaunchLegacyBoardAndTheGameCenterReward)
+{
+    EXPECT_TRUE(IsFirstLaunch(false, 8, true));
+    EXPECT_FALSE(IsFirstLaunch(true, 8, false));
+    EXPECT_TRUE(IsFirstLaunch(true, 20, false));
+    EXPECT_FALSE(IsFirstLaunch(true, 20, true));
+    const struct
+    {
+        bool ran;
+        const char* record;
+        bool unlocked;
+        bool grants;
+    } cases[] = {{false, "a,b,c,d,60", false, true},   {false, "a,b,c,d,60,x,y", false, true},
+                 {false, "a,b,c,d, 60 ", false, true}, {true, "a,b,c,d,60", false, false},
+                 {false, "a,b,c,d,60", true, false},   {false, "a,b,c,60", false, false},
+                 {false, "", false, false},            {false, "60", false, false},
+                 {false, "a,b,c,d,61", false, false},  {false, "a,b,c,d,", false, false},
+                 {false, "a,b,c,d,60x", false, false}, {false, "a,b,c,d,99999999999", false, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GrantsLegacyBoard(c.ran, c.record, c.unlocked), c.grants) << c.record << " ran " << c.ran;
+    bool granted = false;
+    int32_t coins = 0;
+    for (const bool loggedIn : {false, true, true, false, true})
+    {
+        const int32_t reward = GameCenterReward(loggedIn, granted);
+        coins += reward;
+        granted = granted || reward > 0;
+    }
+    EXPECT_EQ(coins, 250);
+}
+
 // A missing date never counts as today, so the first report goes out; a date of today stops a
 // second one; the days since the last report count calendar days, not 24-hour spans.
 TEST(GameBootstrapRules, TheOnceADayTestAndTheDaysSinceTheLastReport)
