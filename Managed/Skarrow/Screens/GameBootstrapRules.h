@@ -25,8 +25,10 @@ inline constexpr int64_t kMinute = 60;
 inline constexpr float kDefaultRefreshInterval = 3600.0f;
 inline constexpr float kSmallestRefreshInterval = 10.0f;
 // What a refused interval setting logs: the literal and what follows it.
-inline constexpr const char* kIntervalTooSmallText = "GameBootstrap: the settings refresh interval is too small, using ";
-inline constexpr const char* kIntervalUnreadableText = "GameBootstrap: the settings refresh interval is not a number: ";
+inline constexpr const char* kIntervalTooSmallText =
+    "GameBootstrap: the settings refresh interval is too small, using ";
+inline constexpr const char* kIntervalUnreadableText =
+    "GameBootstrap: the settings refresh interval is not a number: ";
 
 // The range texts of the daily reports.
 inline constexpr const char* kRangeSeparator = "-";
@@ -210,7 +212,8 @@ inline std::optional<std::string> FormatTableBucket(int64_t value, std::span<con
         return std::to_string(value);
     for (size_t i = 1; i < bounds.size(); ++i)
         if (bounds[i] >= value)
-            return std::to_string(int64_t(bounds[i - 1]) + 1) + kTableRangeSeparator + std::to_string(bounds[i]);
+            return std::to_string(int64_t(bounds[i - 1]) + 1) + kTableRangeSeparator +
+                   std::to_string(bounds[i]);
     return std::to_string(bounds.back()) + kOverRangeSuffix;
 }
 
@@ -288,7 +291,8 @@ inline std::optional<bool> ParseSwitch(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    auto same = [&](std::string_view word) {
+    auto same = [&](std::string_view word)
+    {
         if (text.size() != word.size())
             return false;
         for (size_t i = 0; i < word.size(); ++i)
@@ -303,7 +307,8 @@ inline std::optional<bool> ParseSwitch(std::string_view text)
     return std::nullopt;
 }
 
-inline constexpr const char* kSwitchUnreadableText = "GameBootstrap: the notification switch is not true or false: ";
+inline constexpr const char* kSwitchUnreadableText =
+    "GameBootstrap: the notification switch is not true or false: ";
 
 // What the pause planning reads.
 struct ReminderFacts
@@ -353,11 +358,13 @@ inline std::vector<PlannedReminder> PlanReminders(const ReminderFacts& facts, st
     }
     if (!facts.notificationsEnabled || disabled)
         return planned;
-    auto add = [&](ReminderKind kind, const std::optional<int64_t>& fire) {
+    auto add = [&](ReminderKind kind, const std::optional<int64_t>& fire)
+    {
         if (fire && IsSchedulable(*fire, facts.now))
             planned.push_back({kind, *fire});
     };
-    add(ReminderKind::Streak, StreakReminder(facts.now, facts.huntTimeLeft, facts.streak, facts.claimedToday));
+    add(ReminderKind::Streak,
+        StreakReminder(facts.now, facts.huntTimeLeft, facts.streak, facts.claimedToday));
     if (facts.hasVideoManager)
         add(ReminderKind::Video, VideoReminder(facts.now, facts.lastVideo, facts.secondStartup));
     if (facts.competitionEntry)

@@ -10,7 +10,7 @@
 #include "Skarrow/StoreAppDeviceUtility.usages.h"
 
 using qorv::codegen::CallMethod;
-using Self = Skarrow_StoreAppDeviceUtility_t;
+using StoreAppSelf = Skarrow_StoreAppDeviceUtility_t;
 
 namespace
 {
@@ -25,15 +25,15 @@ std::string StoreAppUtf8(QorvString* text)
 }
 } // namespace
 
-extern "C" void Skarrow_StoreAppDeviceUtility_ctor(Self* self, const QorvMethod*)
+extern "C" void Skarrow_StoreAppDeviceUtility_ctor(StoreAppSelf* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
 }
 
-extern "C" Self* Skarrow_StoreAppDeviceUtility_Create(const QorvMethod* method)
+extern "C" StoreAppSelf* Skarrow_StoreAppDeviceUtility_Create(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_Create);
-    auto* made = qorv::codegen::New<Self>(QORV_CLASS("Skarrow.StoreAppDeviceUtility"));
+    auto* made = qorv::codegen::New<StoreAppSelf>(QORV_CLASS("Skarrow.StoreAppDeviceUtility"));
     Skarrow_StoreAppDeviceUtility_ctor(made, nullptr);
     return made;
 }
@@ -45,85 +45,90 @@ extern "C" void Skarrow_StoreAppDeviceUtility_LogError(QorvString* text, const Q
     CallMethod<void>(QORV_METHOD("Skarrow.GameLog::Error"), &line->object, nullptr);
 }
 
-extern "C" void Skarrow_StoreAppDeviceUtility_SetDebugEnabled(Self*, bool, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_StoreAppDeviceUtility_SetDebugEnabled(StoreAppSelf*, bool, const QorvMethod*) {}
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetUserDataPath(Self*, const QorvMethod* method)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetUserDataPath(StoreAppSelf*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_GetUserDataPath);
     return CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_persistentDataPath"));
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetCachePath(Self*, const QorvMethod* method)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetCachePath(StoreAppSelf*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_GetCachePath);
     return CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_temporaryCachePath"));
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceIdentifier(Self*, const QorvMethod* method)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceIdentifier(StoreAppSelf*,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_GetDeviceIdentifier);
     return CallMethod<QorvString*>(QORV_METHOD("VexelEngine.SystemInfo::get_deviceUniqueIdentifier"));
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetBundleVersion(Self*, const QorvMethod*)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetBundleVersion(StoreAppSelf*, const QorvMethod*)
 {
     return StoreAppText("");
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetBundleIdentifier(Self*, const QorvMethod* method)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetBundleIdentifier(StoreAppSelf*,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_GetBundleIdentifier);
     return CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Application::get_bundleIdentifier"));
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetLocale(Self*, const QorvMethod* method)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetLocale(StoreAppSelf*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StoreAppDeviceUtility_GetLocale);
-    QorvObject* current = CallMethod<QorvObject*>(QORV_METHOD("System.Globalization.CultureInfo::get_CurrentCulture"));
+    QorvObject* current =
+        CallMethod<QorvObject*>(QORV_METHOD("System.Globalization.CultureInfo::get_CurrentCulture"));
     QorvObject* invariant =
         CallMethod<QorvObject*>(QORV_METHOD("System.Globalization.CultureInfo::get_InvariantCulture"));
     if (current == nullptr || current == invariant)
         return StoreAppText(storeapprules::kDefaultLocale);
-    QorvString* name = CallMethod<QorvString*>(QORV_METHOD("System.Globalization.CultureInfo::get_Name"), current);
+    QorvString* name =
+        CallMethod<QorvString*>(QORV_METHOD("System.Globalization.CultureInfo::get_Name"), current);
     return StoreAppText(storeapprules::LocaleFor(false, StoreAppUtf8(name)));
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetOSVersion(Self*, const QorvMethod*)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetOSVersion(StoreAppSelf*, const QorvMethod*)
 {
     return StoreAppText("");
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceMaker(Self*, const QorvMethod*)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceMaker(StoreAppSelf*, const QorvMethod*)
 {
     return StoreAppText("Windows");
 }
 
-extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceBrand(Self*, const QorvMethod*)
+extern "C" QorvString* Skarrow_StoreAppDeviceUtility_GetDeviceBrand(StoreAppSelf*, const QorvMethod*)
 {
     return StoreAppText("Windows");
 }
 
-extern "C" void Skarrow_StoreAppDeviceUtility_SetKeyboardReturnKeyType(Self*, int32_t, const QorvMethod*)
+extern "C" void Skarrow_StoreAppDeviceUtility_SetKeyboardReturnKeyType(StoreAppSelf*, int32_t,
+                                                                       const QorvMethod*)
 {
 }
 
-extern "C" void Skarrow_StoreAppDeviceUtility_ShowNativePopup(Self*, QorvString*, QorvString*, QorvString*,
-                                                              QorvString*, QorvString*,
-                                                              System_Action_1_String_t* callback, const QorvMethod*)
+extern "C" void Skarrow_StoreAppDeviceUtility_ShowNativePopup(StoreAppSelf*, QorvString*, QorvString*,
+                                                              QorvString*, QorvString*, QorvString*,
+                                                              System_Action_1_String_t* callback,
+                                                              const QorvMethod*)
 {
     if (callback != nullptr)
         Skarrow_StoreAppDeviceUtility_LogError(
-            StoreAppText("there are no native popups in the store app; the callback is never called"), nullptr);
+            StoreAppText("there are no native popups in the store app; the callback is never called"),
+            nullptr);
 }
 
-extern "C" void Skarrow_StoreAppDeviceUtility_CopyToClipboard(Self*, QorvString*, const QorvMethod*)
+extern "C" void Skarrow_StoreAppDeviceUtility_CopyToClipboard(StoreAppSelf*, QorvString*, const QorvMethod*)
 {
 }
 
 #define SK_STORE_APP_CONSTANT(R, name, value)                                                                \
-    extern "C" R Skarrow_StoreAppDeviceUtility_##name(Self*, const QorvMethod*)                              \
+    extern "C" R Skarrow_StoreAppDeviceUtility_##name(StoreAppSelf*, const QorvMethod*)                      \
     {                                                                                                        \
         return value;                                                                                        \
     }

@@ -96,12 +96,18 @@ TEST(GameBootstrapRules, FirstLaunchLegacyBoardAndTheGameCenterReward)
         const char* record;
         bool unlocked;
         bool grants;
-    } cases[] = {{false, "a,b,c,d,60", false, true},   {false, "a,b,c,d,60,x,y", false, true},
-                 {false, "a,b,c,d, 60 ", false, true}, {true, "a,b,c,d,60", false, false},
-                 {false, "a,b,c,d,60", true, false},   {false, "a,b,c,60", false, false},
-                 {false, "", false, false},            {false, "60", false, false},
-                 {false, "a,b,c,d,61", false, false},  {false, "a,b,c,d,", false, false},
-                 {false, "a,b,c,d,60x", false, false}, {false, "a,b,c,d,99999999999", false, false}};
+    } cases[] = {{false, "a,b,c,d,60", false, true},
+                 {false, "a,b,c,d,60,x,y", false, true},
+                 {false, "a,b,c,d, 60 ", false, true},
+                 {true, "a,b,c,d,60", false, false},
+                 {false, "a,b,c,d,60", true, false},
+                 {false, "a,b,c,60", false, false},
+                 {false, "", false, false},
+                 {false, "60", false, false},
+                 {false, "a,b,c,d,61", false, false},
+                 {false, "a,b,c,d,", false, false},
+                 {false, "a,b,c,d,60x", false, false},
+                 {false, "a,b,c,d,99999999999", false, false}};
     for (const auto& c : cases)
         EXPECT_EQ(GrantsLegacyBoard(c.ran, c.record, c.unlocked), c.grants) << c.record << " ran " << c.ran;
     bool granted = false;
@@ -140,12 +146,18 @@ TEST(GameBootstrapRules, CoinRanges)
     {
         int64_t coins;
         const char* range;
-    } cases[] = {{0, "0-1000"},          {1, "0-1000"},
-                 {1000, "0-1000"},       {1001, "1000-2000"},
-                 {10000, "9000-10000"},  {10001, "10000-20000"},
-                 {100001, "100000-200000"}, {1000001, "1000000-1500000"},
-                 {2999999, "2500000-3000000"}, {3000000, "2500000-3000000"},
-                 {3000001, "3000000+"},  {2000000000, "3000000+"}};
+    } cases[] = {{0, "0-1000"},
+                 {1, "0-1000"},
+                 {1000, "0-1000"},
+                 {1001, "1000-2000"},
+                 {10000, "9000-10000"},
+                 {10001, "10000-20000"},
+                 {100001, "100000-200000"},
+                 {1000001, "1000000-1500000"},
+                 {2999999, "2500000-3000000"},
+                 {3000000, "2500000-3000000"},
+                 {3000001, "3000000+"},
+                 {2000000000, "3000000+"}};
     for (const auto& c : cases)
         EXPECT_EQ(CoinRange(c.coins), c.range) << c.coins;
     EXPECT_EQ(FormatBucket(11, 1), "");
@@ -159,8 +171,8 @@ TEST(GameBootstrapRules, TableBuckets)
     {
         int64_t value;
         const char* range;
-    } cases[] = {{-3, "-3"}, {0, "0"}, {1, "1 to 5"}, {3, "1 to 5"}, {5, "1 to 5"},
-                 {6, "6 to 10"}, {15, "11 to 15"}, {16, "15+"}, {1000, "15+"}};
+    } cases[] = {{-3, "-3"},     {0, "0"},         {1, "1 to 5"}, {3, "1 to 5"}, {5, "1 to 5"},
+                 {6, "6 to 10"}, {15, "11 to 15"}, {16, "15+"},   {1000, "15+"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatTableBucket(c.value, fives), c.range) << c.value;
     const int32_t one[] = {4};
@@ -210,9 +222,9 @@ TEST(GameBootstrapRules, TheVideoAndCompetitionReminders)
     EXPECT_EQ(Text(VideoReminder(now, At(-1, 8), At(0, 8))), "+0 19:00");
     EXPECT_EQ(Text(VideoReminder(now, At(-2, 8), At(-30, 8))), "none");
     EXPECT_EQ(Text(CompetitionReminder(now, At(0, 5))), "+0 13:00");
-    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 1))), "none");        // 09:00 itself
-    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 13))), "none");       // 21:00 itself
-    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 20))), "none");       // 04:00 tomorrow
+    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 1))), "none");  // 09:00 itself
+    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 13))), "none"); // 21:00 itself
+    EXPECT_EQ(Text(CompetitionReminder(now, At(0, 20))), "none"); // 04:00 tomorrow
     EXPECT_EQ(Text(CompetitionReminder(now, At(1, 2))), "+1 10:00");
     EXPECT_EQ(Text(CompetitionReminder(now, At(2, 2))), "none");
     EXPECT_EQ(Text(CompetitionReminder(now, At(-1, 5))), "none");
@@ -233,13 +245,14 @@ TEST(GameBootstrapRules, ThePausePlanning)
     facts.competitionEntry = At(0, 6);
     using K = ReminderKind;
     // The competition's 14:00 and the video's tomorrow 19:00: 14:00 has passed at 20:00.
-    EXPECT_EQ(PlanReminders(facts), (std::vector<PlannedReminder>{{K::Streak, At(1, 17)}, {K::Video, At(1, 19)}}));
+    EXPECT_EQ(PlanReminders(facts),
+              (std::vector<PlannedReminder>{{K::Streak, At(1, 17)}, {K::Video, At(1, 19)}}));
     ReminderFacts later = facts;
     later.now = At(0, 4);
     later.huntTimeLeft = 46 * kHour;
-    EXPECT_EQ(PlanReminders(later), (std::vector<PlannedReminder>{{K::Streak, At(1, 17)},
-                                                                   {K::Video, At(1, 19)},
-                                                                   {K::Competition, At(0, 14)}}));
+    EXPECT_EQ(PlanReminders(later),
+              (std::vector<PlannedReminder>{
+                  {K::Streak, At(1, 17)}, {K::Video, At(1, 19)}, {K::Competition, At(0, 14)}}));
     ReminderFacts noStreak = later;
     noStreak.streak = 0;
     EXPECT_EQ(PlanReminders(noStreak),

@@ -188,17 +188,18 @@ TEST_F(DeviceUtilityTest, TheStoreAppAnswersFromTheEngineAndNeutralConstants)
     EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceMaker(nullptr)), "Windows");
     EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceBrand(nullptr)), "Windows");
     for (int32_t figure :
-         {Skarrow_DeviceUtility_GetDeviceFreeMemory(nullptr), Skarrow_DeviceUtility_GetDeviceMemoryUsage(nullptr),
-          Skarrow_DeviceUtility_GetBatteryLevel(nullptr), Skarrow_DeviceUtility_GetFreeDiskSpace(nullptr),
-          Skarrow_DeviceUtility_GetTotalDiskSpace(nullptr), Skarrow_DeviceUtility_GetAndroidApiLevel(nullptr)})
+         {Skarrow_DeviceUtility_GetDeviceFreeMemory(nullptr),
+          Skarrow_DeviceUtility_GetDeviceMemoryUsage(nullptr), Skarrow_DeviceUtility_GetBatteryLevel(nullptr),
+          Skarrow_DeviceUtility_GetFreeDiskSpace(nullptr), Skarrow_DeviceUtility_GetTotalDiskSpace(nullptr),
+          Skarrow_DeviceUtility_GetAndroidApiLevel(nullptr)})
         EXPECT_EQ(figure, -1);
     EXPECT_TRUE(Skarrow_DeviceUtility_HasBackKey(nullptr));
     EXPECT_FALSE(Skarrow_DeviceUtility_IsOtherAudioPlaying(nullptr));
     EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetAndroidTextA(nullptr)), "");
     EXPECT_EQ(CountGameObjectsNamed(kReceiver), 0);
     m_Log.Clear();
-    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(Text("t"), Text("m"),
-                                                                                       Text("OK"), nullptr, nullptr);
+    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+        Text("t"), Text("m"), Text("OK"), nullptr, nullptr);
     EXPECT_FALSE(m_Log.Contains("no native popups"));
     Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
         Text("t"), Text("m"), Text("OK"), SkarrowTests_Handlers_TitleHandler(nullptr), nullptr);
@@ -214,9 +215,9 @@ TEST(StoreAppDeviceRules, TheLocaleOfACultureName)
         bool invariant;
         const char* name;
         const char* locale;
-    } cases[] = {{true, "de-DE", "en-US"}, {false, "de-DE", "de-DE"}, {false, "de", "de"},
+    } cases[] = {{true, "de-DE", "en-US"},    {false, "de-DE", "de-DE"}, {false, "de", "de"},
                  {false, "zh-Hant-TW", "zh"}, {false, "sr_RS", "en-US"}, {false, "", "en-US"},
-                 {false, "haw-US", "en-US"}, {false, "pt-BR", "pt-BR"}};
+                 {false, "haw-US", "en-US"},  {false, "pt-BR", "pt-BR"}};
     for (const auto& c : cases)
         EXPECT_EQ(storeapprules::LocaleFor(c.invariant, c.name), c.locale) << c.name;
 }
