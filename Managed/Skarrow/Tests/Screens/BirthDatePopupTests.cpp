@@ -19,7 +19,6 @@
 #include "Platform/Shell/ShellEvents.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Objects/GameObject.h"
