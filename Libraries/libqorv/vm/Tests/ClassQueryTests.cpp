@@ -143,7 +143,7 @@ TEST_F(ClassQueryTest, AHierarchyDeeperThanItsDepthByteIsRefused)
 
 // A hierarchy set up once is read without the metadata lock: while another thread holds the lock
 // (a set-up in progress), a subclass test on a set-up class answers at once, and one on a class
-// not yet set up waits for the lock and then answers from the hierarchy built under it.
+// still being set up waits for the lock and then answers from the hierarchy built under it.
 TEST_F(ClassQueryTest, APublishedHierarchyIsReadWithoutTheMetadataLock)
 {
     std::vector<QorvClass> chain(4);
