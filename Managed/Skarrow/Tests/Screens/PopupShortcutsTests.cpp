@@ -12,7 +12,11 @@
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Analytics/AnalyticsBridge.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Transform/Transform.h"
@@ -170,7 +174,8 @@ protected:
         GameObject* go = Make("ModelPreviewPopup");
         m_Popup = AddScript<Skarrow_ModelPreviewPopup_t>(go, GameClass("ModelPreviewPopup"));
         GameObject* anchor = Make("Anchor", go);
-        SetLocalPosition(*anchor->GetTransform(), Vector3f(1.5f, -0.75f, 0.0f));
+        // Well off the UI camera's middle in the UI's pixel units.
+        SetLocalPosition(*anchor->GetTransform(), Vector3f(300.0f, -150.0f, 0.0f));
         m_Popup->anchor = AddScript<Skarrow_UIWidget_t>(anchor, GameClass("UIWidget"));
         GameObject* prefab = Make("PreviewModel");
         Make("Part", prefab);
@@ -189,6 +194,25 @@ protected:
     VexelEngine_Camera_t* m_ModelCamera = nullptr;
     Skarrow_ModelPreviewPopup_t* m_Popup = nullptr;
 };
+
+// Where the model camera sees, 3 units along its view, the point the UI camera draws the world point
+// at: from the two cameras' matrices and pixel rects alone.
+Vector3f ThroughTheMatrices(const Camera& ui, const Camera& model, const Vector3f& world)
+{
+    const Vector4f clip = ui.GetWorldToClipMatrix().MultiplyVector4(Vector4f(world.x, world.y, world.z, 1.0f));
+    const Rectf uiRect = ui.GetPixelRect();
+    const float sx = uiRect.x + (clip.x / clip.w + 1.0f) * 0.5f * uiRect.width;
+    const float sy = uiRect.y + (clip.y / clip.w + 1.0f) * 0.5f * uiRect.height;
+    const Rectf modelRect = model.GetPixelRect();
+    const float nx = (sx - modelRect.x) / modelRect.width * 2.0f - 1.0f;
+    const float ny = (sy - modelRect.y) / modelRect.height * 2.0f - 1.0f;
+    Matrix4x4f inverse;
+    EXPECT_TRUE(InvertMatrix4x4Full(model.GetProjectionMatrix(), inverse));
+    Vector4f ray = inverse.MultiplyVector4(Vector4f(nx, ny, 1.0f, 1.0f));
+    const Vector3f onRay(ray.x / ray.w, ray.y / ray.w, ray.z / ray.w);
+    const float scale = 3.0f / std::fabs(onRay.z);
+    return model.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(onRay.x * scale, onRay.y * scale, onRay.z * scale));
+}
 
 TEST_F(ModelPreview, TwoShowsMakeOneModelOnTheContainersLayerAndAHideKeepsIt)
 {
@@ -225,7 +249,15 @@ TEST_F(ModelPreview, AtTheEndOfTheFrameTheModelStandsOverTheAnchorThroughBothCam
     EXPECT_NEAR(at.x, expected.x, 1e-3f);
     EXPECT_NEAR(at.y, expected.y, 1e-3f);
     EXPECT_NEAR(at.z, expected.z, 1e-3f);
-    EXPECT_GT(std::fabs(at.x - 1.5f), 1.0f) << "the model camera's world, not the anchor's";
+    EXPECT_GT(std::fabs(at.x - 50.0f), 0.2f) << "off the model camera's middle";
+    EXPECT_GT(std::fabs(at.x), 40.0f) << "the model camera's world, not the anchor's";
+    Vector3f fromMatrices = ThroughTheMatrices(*static_cast<Camera*>(Native(reinterpret_cast<QorvObject*>(m_UICamera))),
+                                               *static_cast<Camera*>(Native(reinterpret_cast<QorvObject*>(m_ModelCamera))),
+                                               VexelEngine_Transform_get_position(SkarrowUI::TransformOf(m_Popup->anchor), nullptr));
+    fromMatrices.y += 20.0f;
+    EXPECT_NEAR(at.x, fromMatrices.x, 1e-3f);
+    EXPECT_NEAR(at.y, fromMatrices.y, 1e-3f);
+    EXPECT_NEAR(at.z, fromMatrices.z, 1e-3f);
     EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localScale(model, nullptr).x, 2000.0f);
     const Vector3f euler = VexelEngine_Transform_get_localEulerAngles(model, nullptr);
     EXPECT_NEAR(euler.x, 360.0f - 16.0f, 1e-2f);
