@@ -18,6 +18,7 @@
 #include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellEvents.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/UIButtonMessage.h"
 #include "Skarrow/UICamera.h"
