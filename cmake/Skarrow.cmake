@@ -21,7 +21,10 @@ set(SKARROW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-init
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # The generated script bodies are C++ functions with C linkage (plain symbol names) that return
     # C++ value types; only C++ calls them, so clang's warning about C callers does not apply.
+    # -Wall turns it on again, so the targets' warning list repeats it after -Wall (SHELL: keeps
+    # CMake from dropping the repeat as a duplicate).
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-return-type-c-linkage>)
+    list(APPEND SKARROW_WARNINGS "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Wno-return-type-c-linkage>")
 endif()
 
 if(SKARROW_SANITIZE)
