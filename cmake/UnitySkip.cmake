@@ -64,6 +64,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
     Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
+    Managed/Skarrow/Tests/Screens/SocialRewardPopupTests.cpp
     Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
     Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
@@ -163,6 +164,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
+    Managed/Skarrow/Screens/CharacterStore.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
@@ -175,6 +177,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/RewardRevealScreen.cpp
     Managed/Skarrow/Screens/RewardRevealSequence.cpp
     Managed/Skarrow/Screens/RunHudScreen.cpp
+    Managed/Skarrow/Screens/SocialRewardPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

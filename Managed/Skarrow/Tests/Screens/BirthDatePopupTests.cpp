@@ -17,6 +17,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellEvents.h"
+#include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/UIButtonMessage.h"
