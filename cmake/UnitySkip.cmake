@@ -63,6 +63,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UIPanelTests.cpp
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
+    Managed/Skarrow/Tests/Screens/FixedTextScreenTests.cpp
     Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
     Managed/Skarrow/Tests/Screens/SocialRewardPopupTests.cpp
     Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
@@ -165,6 +166,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
     Managed/Skarrow/Screens/CharacterStore.cpp
+    Managed/Skarrow/Screens/FixedTextScreen.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
