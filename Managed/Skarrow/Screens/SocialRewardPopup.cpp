@@ -1,6 +1,7 @@
 // Skarrow.RewardSlot and Skarrow.SocialRewardPopup (SocialRewardPopup.decl).
 #include <cstdint>
 #include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
@@ -8,9 +9,11 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterStore.h"
 #include "Skarrow/GameObjectExtensions.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/ModelArrived.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
@@ -67,6 +70,8 @@ constexpr int32_t kRewardType = 8;
 constexpr int32_t kConsumableA = 1;
 constexpr int32_t kConsumableB = 3;
 constexpr int32_t kRewardCharacter = 36;
+// The layer of the reward character's model.
+constexpr int32_t kCharacterLayer = 31;
 
 // Model offsets of the slots by place: position, Euler angles, scale.
 const Vector3f kSlotModels[kSlotCount][3] = {
@@ -285,8 +290,18 @@ void SetUpSlot(const Classes& classes, Popup* self, int32_t i, int32_t width, in
     SetOffset(slot->root, at.x, at.y);
 }
 
-void SetUpCharacter(const Classes& classes, Popup* self, int32_t width, int32_t height, float x, float y, float textX, float textY)
+struct CharacterPlace
 {
+    Vector3f offset, rotation;
+    float scale;
+};
+
+void SetUpCharacter(const Classes& classes, Popup* self, int32_t width, int32_t height, float x, float y, float textX,
+                    float textY, const CharacterPlace& place)
+{
+    self->characterOffset = place.offset;
+    self->characterRotation = place.rotation;
+    self->characterScale = Vector3f(place.scale, place.scale, place.scale);
     if (Alive(self->characterRoot))
         SetActive(SkarrowUI::GameObjectOf(self->characterRoot), true);
     if (!Alive(self))
@@ -302,7 +317,24 @@ void SetUpCharacter(const Classes& classes, Popup* self, int32_t width, int32_t 
     SetSize(self->characterFrame, width, height);
     SetSize(self->characterInnerFrame, width, height);
     SizeGlows(self->characterGlowWidgets, width, height);
-    SetActive(self->characterModel, true);
+    if (!Alive(self))
+        return;
+    if (Alive(self->characterModel))
+    {
+        SetActive(self->characterModel, true);
+        StartPlacement(classes, self, self->characterModel, self->characterRoot, self->characterOffset,
+                       self->characterRotation, self->characterScale);
+    }
+    else if (!self->characterLoading && self->characterHandler != nullptr)
+    {
+        // The loader may answer within the call.
+        self->characterLoading = true;
+        const std::string name = std::to_string(classes.config->RewardItemId);
+        Skarrow_CharacterModelData_LoadModelAsync(qorv::codegen::NewString(name.c_str()), self->characterHandler, false,
+                                                  nullptr);
+        if (!Alive(self))
+            return;
+    }
     SetOffset(self->characterRoot, x, y);
 }
 
@@ -362,7 +394,7 @@ void ApplyLayout(const Classes& classes, Popup* self, int32_t layout)
         for (int32_t i = 0; i < kSlotCount && Alive(self); ++i)
             SetUpSlot(classes, self, i, 75, 88, places[i], 0.0f, 20);
         if (Alive(self))
-            SetUpCharacter(classes, self, 117, 181, -83, 94, 0, 5);
+            SetUpCharacter(classes, self, 117, 181, -83, 94, 0, 5, {Vector3f(0, -88, 0), Vector3f(0, 170, 0), 26});
         ShowIndicator(self, 1);
         break;
     }
@@ -377,7 +409,7 @@ void ApplyLayout(const Classes& classes, Popup* self, int32_t layout)
         if (Alive(self))
             HideSlot(self, 3);
         if (Alive(self))
-            SetUpCharacter(classes, self, 158, 220, -61, 111, 0, 5);
+            SetUpCharacter(classes, self, 158, 220, -61, 111, 0, 5, {Vector3f(0, -115, 0), Vector3f(0, 180, 0), 31});
         ShowIndicator(self, 2);
         break;
     }
@@ -387,7 +419,7 @@ void ApplyLayout(const Classes& classes, Popup* self, int32_t layout)
         for (int32_t i = 0; i < kSlotCount && Alive(self); ++i)
             HideSlot(self, i);
         if (Alive(self))
-            SetUpCharacter(classes, self, 235, 182, 0, 95, 46, 27);
+            SetUpCharacter(classes, self, 235, 182, 0, 95, 46, 27, {Vector3f(-43, -150, 0), Vector3f(0, 180, 0), 32});
         ShowIndicator(self, 3);
         SetActive(self->extraObject, false);
         break;
@@ -429,6 +461,13 @@ extern "C" void Skarrow_SocialRewardPopup_Show(Popup* self, const QorvMethod* me
     self->layout = Skarrow_SocialRewardPopup_ChooseLayout(classes.config->ItemRewardEnabled, claims->SignInCoinsGranted,
                                                          claims->SignInBundleGranted, claims->SignInItemGranted,
                                                          nullptr);
+    if (self->characterHandler == nullptr)
+    {
+        self->characterHandler = qorv::codegen::New<Skarrow_ModelArrived_t>(QORV_CLASS("Skarrow.ModelArrived"));
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(self->characterHandler),
+                                         reinterpret_cast<QorvObject*>(self),
+                                         QORV_METHOD("Skarrow.SocialRewardPopup::OnCharacterModelArrived"));
+    }
     if (self->layout == kLayoutNone)
     {
         CloseSelf(self);
@@ -482,6 +521,42 @@ extern "C" void Skarrow_SocialRewardPopup_OnLoginResult(Popup*, bool success, co
 {
     if (!success)
         Skarrow_SocialLoginFlow_QueueSocialResultPopup(false, nullptr, nullptr);
+}
+
+extern "C" void Skarrow_SocialRewardPopup_OnCharacterModelArrived(Popup* self, Skarrow_CharacterModelData_t* model,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialRewardPopup_OnCharacterModelArrived);
+    NullCheck(self)->characterLoading = false;
+    if (!Alive(model))
+        return;
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(model);
+    if (!Alive(self))
+    {
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(go), nullptr);
+        return;
+    }
+    self->characterModel = go;
+    Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
+    VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(go, nullptr);
+    if (Alive(manager) && Alive(manager->modelContainer))
+        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+            transform, VexelEngine_GameObject_get_transform_Wrapper(manager->modelContainer, nullptr), false, nullptr);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(go, kCharacterLayer, nullptr);
+    if (!Alive(self) || !Alive(go))
+        return;
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0, 0, 0), nullptr);
+    VexelEngine_Transform_set_localEulerAngles(transform, Vector3f(0, 0, 0), nullptr);
+    VexelEngine_Transform_set_localScale(transform, Vector3f(1, 1, 1), nullptr);
+    // A popup hidden while the model loaded keeps it hidden until its next show.
+    SetActive(go, self->isVisible && self->layout >= kLayoutC);
+    if (!self->isVisible)
+        return;
+    const Classes classes{Skarrow_SocialSignInPrompt_Statics(QORV_CLASS("Skarrow.SocialSignInPrompt")),
+                          QORV_CLASS("Skarrow.TierEventPlacement"), QORV_CLASS("Skarrow.PreviewPlacementRoutine"),
+                          QORV_CLASS("Skarrow.UIAnchor")};
+    StartPlacement(classes, self, go, self->characterRoot, self->characterOffset, self->characterRotation,
+                   self->characterScale);
 }
 
 extern "C" void Skarrow_SocialRewardPopup_OnClaim(Popup* self, const QorvMethod*)

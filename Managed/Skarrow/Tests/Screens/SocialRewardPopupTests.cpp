@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Skarrow/CharacterModelData.h"
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/NavigationBar.h"
 #include "Skarrow/NoticeManager.h"
@@ -350,6 +351,39 @@ TEST_F(SocialRewardPopupTest, SlotModelsAreMadeOnceAndFollowThePopup)
     ASSERT_EQ(Open(), popup);
     EXPECT_EQ(ModelCount(), 4);
     EXPECT_TRUE(VexelEngine_GameObject_get_activeSelf_Wrapper(SlotAt(popup, 0)->model, nullptr));
+}
+
+TEST_F(SocialRewardPopupTest, TheCharacterLayoutsLoadTheRewardCharacterOnceOrLeaveTheSlotEmpty)
+{
+    SetCharacterReward(true);
+    SetClaims(true, true, false);
+    // Without a model of the reward character the slot stays empty.
+    RewardPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->layout, 5);
+    EXPECT_TRUE(Active(popup->characterRoot));
+    EXPECT_EQ(popup->characterModel, nullptr);
+    EXPECT_FALSE(Shown(popup->extraObject));
+    EXPECT_TRUE(Shown(popup->stepIndicator3));
+    EXPECT_EQ(LabelText(popup->characterTextLabel), "A new outfit");
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text(kPopupName), nullptr);
+    // With one it comes under the model container on layer 31, once, and follows the popup.
+    GameObject* model = Make("RewardCharacter");
+    AddScript<Skarrow_CharacterModelData_t>(model, GameClass("CharacterModelData"));
+    model->SetActive(false);
+    GetResourceManager().AddResource("charactermodels/36", PPtr<Object>(model));
+    ASSERT_EQ(Open(), popup);
+    VexelEngine_GameObject_t* loaded = popup->characterModel;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Shown(loaded));
+    EXPECT_EQ(VexelEngine_GameObject_get_layer_Wrapper(loaded, nullptr), 31);
+    EXPECT_EQ(ModelCount(), 1);
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text(kPopupName), nullptr);
+    EXPECT_FALSE(Shown(loaded));
+    ASSERT_EQ(Open(), popup);
+    EXPECT_EQ(popup->characterModel, loaded);
+    EXPECT_TRUE(Shown(loaded));
+    EXPECT_EQ(ModelCount(), 1);
 }
 
 // --- The reward panel ----------------------------------------------------------------------------------
