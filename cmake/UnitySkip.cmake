@@ -165,7 +165,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
-    Managed/Skarrow/Screens/CharacterStore.cpp
     Managed/Skarrow/Screens/FixedTextScreen.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp

@@ -64,7 +64,7 @@ extern "C" void Skarrow_CharacterModel_Load(Skarrow_CharacterModel_t* self, Qorv
             "CharacterModel: the model has no rig; " + SkarrowRoute::Utf8(modelKey) + " does not show", self);
         return;
     }
-    // A model made this frame has not started yet: its rig builds the body now, as its Start would.
+    // A model made this frame has not had its Start: its rig builds the body now, as its Start would.
     if (!Alive(rig->body) && Alive(rig->bodyPrefab))
     {
         Skarrow_CharacterRig_BuildBody(rig, nullptr);

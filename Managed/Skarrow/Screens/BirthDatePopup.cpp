@@ -15,6 +15,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/BirthDatePopup.h"
+#include "Skarrow/CharacterModelData.h"
+#include "Skarrow/CharacterModelLoaded.h"
+#include "Skarrow/CharacterModelLoader.h"
 #include "Skarrow/CountdownTimer.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
@@ -394,16 +397,47 @@ extern "C" void Skarrow_BirthDatePopup_Show(Skarrow_BirthDatePopup_t* self, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_BirthDatePopup_Show);
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
-    if (!Alive(self) || self->wheelsPlaced)
+    if (!Alive(self))
         return;
-    self->wheelsPlaced = true;
-    Skarrow_BirthDatePopup_PlaceWheels(self, nullptr);
+    if (!self->wheelsPlaced)
+    {
+        self->wheelsPlaced = true;
+        Skarrow_BirthDatePopup_PlaceWheels(self, nullptr);
+        if (!Alive(self))
+            return;
+    }
+    self->shown = true;
+    auto* loaded = qorv::codegen::New<Skarrow_CharacterModelLoaded_t>(QORV_CLASS("Skarrow.CharacterModelLoaded"));
+    Skarrow_CharacterModelLoaded_ctor(loaded, reinterpret_cast<QorvObject*>(self),
+                                      reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.BirthDatePopup::OnModelLoaded")),
+                                      nullptr);
+    Skarrow_CharacterModelLoader_Load(QORV_STRING("0"), 0, loaded, nullptr);
+}
+
+extern "C" void Skarrow_BirthDatePopup_OnModelLoaded(Skarrow_BirthDatePopup_t* self, Skarrow_CharacterModelData_t* loaded,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BirthDatePopup_OnModelLoaded);
+    if (!Alive(loaded))
+        return;
+    VexelEngine_GameObject_t* object =
+        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(loaded), nullptr);
+    if (!Alive(self) || !self->shown)
+    {
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
+        return;
+    }
+    // A second show before the first answer: the newer model replaces the one before.
+    if (Alive(self->model) && self->model != object)
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->model), nullptr);
+    Skarrow_BirthDatePopup_SetModel(self, object, nullptr);
 }
 
 extern "C" void Skarrow_BirthDatePopup_Hide(Skarrow_BirthDatePopup_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BirthDatePopup_Hide);
-    Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    NullCheck(self)->shown = false;
+    Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
     if (Alive(self) && Alive(self->model))
     {
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->model), nullptr);

@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Screens/LiveScreenController.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Store/StoreText.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -69,13 +70,6 @@ Store* CurrentStore(QorvClass* storeClass)
     return Skarrow_CharacterStore_Statics(storeClass)->instance;
 }
 
-Skarrow_ScreenController_t* LiveController()
-{
-    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
-        return nullptr;
-    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
-    return SkarrowUI::Alive(controller) ? controller : nullptr;
-}
 } // namespace
 
 extern "C" void Skarrow_CharacterStore_ctor(Store* self, const QorvMethod* method)
@@ -335,7 +329,7 @@ extern "C" void Skarrow_CharacterStore_OnPurchaseSucceeded(Store* self, int32_t 
     record->character = character;
     record->outfit = outfit;
     Skarrow_PendingRewards_TryAdd(record, true, nullptr);
-    if (Skarrow_ScreenController_t* controller = LiveController())
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
         Skarrow_ScreenController_ShowRewardPopup(controller, nullptr);
     if (Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr))
         Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);

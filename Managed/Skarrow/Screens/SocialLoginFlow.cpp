@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Screens/LiveScreenController.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/GenericInstances.h"
@@ -50,14 +51,6 @@ constexpr char kConnectedMessage[] = "ShowConnected";
 // The button's backgrounds: connected (the game palette's 86) and not connected (70).
 constexpr float kConnectedColor[] = {119.0f / 255.0f, 118.0f / 255.0f, 118.0f / 255.0f, 1.0f};
 constexpr float kNotConnectedColor[] = {54.0f / 255.0f, 137.0f / 255.0f, 190.0f / 255.0f, 1.0f};
-
-Skarrow_ScreenController_t* LiveController()
-{
-    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
-        return nullptr;
-    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
-    return Alive(controller) ? controller : nullptr;
-}
 
 VexelEngine_GameObject_t* ObjectOf(void* component)
 {
@@ -119,7 +112,7 @@ extern "C" void Skarrow_SocialLoginNotifier_Watch(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLoginNotifier_Watch);
     auto* statics = Skarrow_SocialLoginNotifier_Statics(QORV_CLASS("Skarrow.SocialLoginNotifier"));
-    // The manager is made here when none lives yet: the log-in that follows needs it anyway.
+    // The manager is made here when none lives: the log-in that follows needs it anyway.
     Skarrow_SocialManager_t* manager = Skarrow_SocialManager_get_Instance(nullptr);
     if (!Alive(manager) || manager == statics->watched)
         return;
@@ -249,7 +242,7 @@ extern "C" void Skarrow_SocialLoginFlow_QueueSocialResultPopup(bool success, Sys
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialLoginFlow_QueueSocialResultPopup);
-    Skarrow_ScreenController_t* controller = LiveController();
+    Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController();
     if (controller == nullptr)
         return;
     auto* request = qorv::codegen::New<Skarrow_PopupRequest_t>(QORV_CLASS("Skarrow.PopupRequest"));
@@ -268,7 +261,7 @@ extern "C" void Skarrow_SocialLoginFlow_OnSocialLoginStarted(bool started, const
 
 extern "C" void Skarrow_SocialLoginFlow_PushSocialRewardPopup(const QorvMethod*)
 {
-    if (Skarrow_ScreenController_t* controller = LiveController())
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
         Skarrow_ScreenController_PushPopup(controller, qorv::codegen::NewString(kSocialRewardPopupName), nullptr);
 }
 

@@ -51,7 +51,7 @@ protected:
             return;
         m_ProfileFiles = std::make_unique<ProfileFilesScope>();
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "BirthDatePicture",
-                                                   "The birth-date picture's texts.\n[OptionsChosen] Birthday\n"
+                                                   "The birth-date picture's texts.\n[1502] Birthday\n"
                                                    "[1503] {0} and {1}\n[11] OK\n");
         Skarrow_AgeRestriction_Reset(nullptr);
         m_Font = MakeDynamicFont();

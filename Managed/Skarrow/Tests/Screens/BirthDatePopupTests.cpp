@@ -20,6 +20,8 @@
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Skarrow/UIButtonMessage.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIDragScrollView.h"
@@ -66,7 +68,7 @@ protected:
         m_ProfileFiles = std::make_unique<ProfileFilesScope>();
         m_Texts = std::make_unique<TextTableScope>(
             GameClass("Strings"), "BirthDatePopup",
-            "The birth-date popup's tests.\n[OptionsChosen] Your birthday\n[1503] See our {0} and {1}\n[11] OK\n");
+            "The birth-date popup's tests.\n[1502] Your birthday\n[1503] See our {0} and {1}\n[11] OK\n");
         Skarrow_AgeRestriction_Reset(nullptr);
         GameObject* prefab = Make("BirthDatePopup");
         auto* popup = AddScript<Skarrow_BirthDatePopup_t>(prefab, GameClass("BirthDatePopup"));
@@ -309,6 +311,47 @@ TEST_F(BirthDatePopupTest, ConfirmOnMarch1990SendsTheFirstOfMarch1990ToTheAgeGat
 }
 
 // A tap on a cell centres its wheel on it.
+// Each show asks the scene's character-model loader for character 0: the answer (the next frame)
+// stands under the UI manager's model container on layer 31 while the popup is shown and goes with
+// the hide; an answer that arrives after the hide is destroyed, so no model is left behind.
+TEST_F(BirthDatePopupTest, EachShowLoadsTheCharacterModelAndAHideOrALateAnswerDestroysIt)
+{
+    ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+    const GameDataFile* file = FindGameDataFile(kCharacterModelPrefabsFile);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *file));
+    ASSERT_NE(NewObjectWith("Loader", GameClass("CharacterModelLoader")), nullptr);
+    auto liveModels = []
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(*GameObject::GetTypeStatic(), found);
+        int count = 0;
+        for (Object* object : found)
+            count += std::string(object->GetName()) == "RunnerModel(Clone)";
+        return count;
+    };
+
+    Skarrow_BirthDatePopup_Show(m_Popup, nullptr);
+    EXPECT_EQ(m_Popup->model, nullptr) << "the loader answers in its next update";
+    RunFrames(2);
+    ASSERT_NE(m_Popup->model, nullptr);
+    auto* model = dynamic_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Popup->model)));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetLayer(), 31);
+    EXPECT_EQ(liveModels(), 1);
+
+    Skarrow_BirthDatePopup_Hide(m_Popup, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(m_Popup->model, nullptr);
+    EXPECT_EQ(liveModels(), 0) << "the hide destroys the model";
+
+    Skarrow_BirthDatePopup_Show(m_Popup, nullptr);
+    Skarrow_BirthDatePopup_Hide(m_Popup, nullptr);
+    RunFrames(2);
+    EXPECT_EQ(m_Popup->model, nullptr);
+    EXPECT_EQ(liveModels(), 0) << "an answer after the hide is destroyed";
+}
+
 TEST_F(BirthDatePopupTest, TappingACellCentresTheWheelOnIt)
 {
     Skarrow_PickerCell_t* cell = EntryOps::Get(m_Popup->years, 98)->Cell;

@@ -190,7 +190,7 @@ TEST_F(TournamentTest, ASecondEnumeratorIsAFreshWalk)
     Add(tournament, "b", 700);
     auto* walk = reinterpret_cast<Walk*>(Skarrow_Tournament_GetParticipants(tournament, 0, nullptr));
     EXPECT_EQ(Skarrow_TournamentParticipantWalk_GetEnumerator(walk, nullptr), &walk->object);
-    EXPECT_EQ(Ids(&walk->object), "a,b") << "a fresh copy, the walk itself is not yet used";
+    EXPECT_EQ(Ids(&walk->object), "a,b") << "a fresh copy, the walk itself is unused";
     while (Skarrow_TournamentParticipantWalk_MoveNext(walk, nullptr))
     {
     }
@@ -226,7 +226,7 @@ TEST_F(TournamentTest, TheServiceMakesItsTournamentFromTheEventRecord)
     EXPECT_EQ(Skarrow_Tournament_get_TierCount(made, nullptr), 2);
     EXPECT_EQ(Ids(Skarrow_Tournament_GetParticipants(made, 0, nullptr)), "P2");
     EXPECT_EQ(Ids(Skarrow_Tournament_GetParticipants(made, 1, nullptr)), "P1");
-    EXPECT_EQ(Skarrow_TournamentService_get_PlayerScore(service, nullptr), 0) << "no tournament yet";
+    EXPECT_EQ(Skarrow_TournamentService_get_PlayerScore(service, nullptr), 0) << "no tournament before the first fetch";
     Skarrow_TournamentService_set_CurrentTournament(service, made, nullptr);
     EXPECT_EQ(Skarrow_TournamentService_get_PlayerScore(service, nullptr), 300);
     EXPECT_EQ(Skarrow_TournamentService_MakeTournament(service, nullptr, nullptr), nullptr);
