@@ -4,6 +4,7 @@
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Screens/LiveScreenController.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector3f.h"
@@ -36,18 +37,10 @@ constexpr char kExemptPopup[] = "FixedTextInfoPopup";
 constexpr float kHeaderX = 2.0f;
 constexpr int32_t kHeaderDrop = 180;
 
-Skarrow_ScreenController_t* LiveFixedTextController()
-{
-    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
-        return nullptr;
-    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
-    return Alive(controller) ? controller : nullptr;
-}
-
 // The height of the UI root above the screen controller; 0 without one.
 int32_t RootHeight(QorvClass* rootClass)
 {
-    Skarrow_ScreenController_t* controller = LiveFixedTextController();
+    Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController();
     if (controller == nullptr)
         return 0;
     auto* root = SkarrowUI::InParents<Skarrow_UIRoot_t>(SkarrowUI::TransformOf(controller), rootClass);
@@ -127,7 +120,7 @@ extern "C" void Skarrow_FixedTextScreen_Show(Screen* self, const QorvMethod* met
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     SkarrowEvents::Remove(statics->PopupShown, self->shownHandler);
     SkarrowEvents::Add(statics->PopupShown, self->shownHandler);
-    if (Skarrow_ScreenController_t* controller = LiveFixedTextController())
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
     {
         Skarrow_ScreenController_remove_PopupClosed(controller, self->closedHandler, nullptr);
         Skarrow_ScreenController_add_PopupClosed(controller, self->closedHandler, nullptr);
@@ -142,7 +135,7 @@ extern "C" void Skarrow_FixedTextScreen_Hide(Screen* self, const QorvMethod* met
         return;
     SkarrowEvents::Remove(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
                           self->shownHandler);
-    if (Skarrow_ScreenController_t* controller = LiveFixedTextController())
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
         Skarrow_ScreenController_remove_PopupClosed(controller, self->closedHandler, nullptr);
 }
 
@@ -162,6 +155,6 @@ extern "C" void Skarrow_FixedTextScreen_OnPopupClosed(Screen* self, QorvString*,
 extern "C" void Skarrow_FixedTextScreen_Close(Screen* self, const QorvMethod*)
 {
     QorvString* name = NullCheck(self)->ScreenName;
-    if (Skarrow_ScreenController_t* controller = LiveFixedTextController(); controller != nullptr && name != nullptr)
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController(); controller != nullptr && name != nullptr)
         Skarrow_ScreenController_ClosePopupsUntil(controller, name, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/LiveScreenController.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Screens/ScreenTexts.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -34,6 +35,7 @@
 #include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
@@ -100,14 +102,6 @@ int32_t Amount(const Skarrow_SocialSignInPrompt_StaticFields* config, int32_t in
     return value;
 }
 
-Skarrow_ScreenController_t* LiveController()
-{
-    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
-        return nullptr;
-    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
-    return Alive(controller) ? controller : nullptr;
-}
-
 void SetActive(VexelEngine_GameObject_t* object, bool active)
 {
     if (Alive(object))
@@ -136,10 +130,14 @@ void SizeGlows(QorvArray* glows, int32_t width, int32_t height)
         SetSize(ArrayElement<Skarrow_UIWidget_t*>(glows, i), height / 2, width / 2);
 }
 
+// The anchor's offset, and the anchor switched on again: one that places only once has switched
+// itself off after its first placement and would keep the place of an earlier layout.
 void SetOffset(Skarrow_UIAnchor_t* anchor, float x, float y)
 {
-    if (Alive(anchor))
-        anchor->pixelOffset = Vector2f(x, y);
+    if (!Alive(anchor))
+        return;
+    anchor->pixelOffset = Vector2f(x, y);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(anchor), true, nullptr);
 }
 
 Slot* SlotAt(Popup* self, int32_t i)
@@ -168,7 +166,7 @@ void StartPlacement(const Classes& classes, Popup* self, VexelEngine_GameObject_
 void CloseSelf(Popup* self)
 {
     QorvString* name = self->ScreenName;
-    if (Skarrow_ScreenController_t* controller = LiveController(); controller != nullptr && name != nullptr)
+    if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController(); controller != nullptr && name != nullptr)
         Skarrow_ScreenController_ClosePopupsUntil(controller, name, nullptr);
 }
 } // namespace SkarrowSocialRewardPopup
@@ -279,6 +277,8 @@ void SetUpSlot(const Classes& classes, Popup* self, int32_t i, int32_t width, in
                 if (Alive(container))
                     Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(
                         model, VexelEngine_GameObject_get_layer_Wrapper(container, nullptr), nullptr);
+                // A copy of a prefab kept switched off shows with the popup as well.
+                SetActive(model, true);
             }
         }
     }
@@ -603,7 +603,7 @@ extern "C" void Skarrow_SocialRewardPopup_GrantOpenRewards(const QorvMethod* met
         Skarrow_CharacterStore_t* store = Skarrow_CharacterStore_get_Instance(nullptr);
         if (Alive(store))
             Skarrow_CharacterStore_NotifyPurchased(store, kRewardCharacter, 0, nullptr);
-        if (Skarrow_ScreenController_t* controller = LiveController())
+        if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
             Skarrow_ScreenController_QueuePopupAfterFront(controller, QORV_STRING("RewardPopup"), nullptr);
         claims->SignInItemGranted = true;
     }

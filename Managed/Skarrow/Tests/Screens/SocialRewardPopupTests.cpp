@@ -330,6 +330,29 @@ TEST_F(SocialRewardPopupTest, GrantWithStepOneClaimedAddsKeysAndBothConsumablesO
     EXPECT_EQ(Gained(before), "0,10,25,5");
 }
 
+// The player stops right after a claim, with no further save: the next start's profile, read from
+// the file, has every grant the claim made.
+TEST_F(SocialRewardPopupTest, AfterAClaimTheNextStartFindsTheGrantsWithoutAFurtherSave)
+{
+    SetCharacterReward(false);
+    SetClaims(false, false, false);
+    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_Save(profile, nullptr);
+    const int32_t saves = Skarrow_PlayerProfile_get_Saves(profile, nullptr);
+    const Balances before = Read();
+    Skarrow_SocialRewardPopup_GrantOpenRewards(nullptr);
+    EXPECT_EQ(Claims(), "110");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(profile, nullptr), saves + 1);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    auto* next = qorv::codegen::New<Skarrow_PlayerProfile_t>(GameClass("PlayerProfile"));
+    Skarrow_PlayerProfile_ctor(next, nullptr);
+    ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(next, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(next, nullptr) - before.coins, 5000);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(next, nullptr) - before.keys, 10);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(next, 1, nullptr) - before.itemA, 25);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(next, 3, nullptr) - before.itemB, 5);
+}
+
 TEST_F(SocialRewardPopupTest, SlotModelsAreMadeOnceAndFollowThePopup)
 {
     SetCharacterReward(false);
