@@ -63,9 +63,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UIPanelTests.cpp
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
-    Managed/Skarrow/Tests/Screens/FixedTextScreenTests.cpp
     Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
-    Managed/Skarrow/Tests/Screens/SocialRewardPopupTests.cpp
     Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
     Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
@@ -165,7 +163,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
-    Managed/Skarrow/Screens/FixedTextScreen.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
@@ -178,7 +175,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Screens/RewardRevealScreen.cpp
     Managed/Skarrow/Screens/RewardRevealSequence.cpp
     Managed/Skarrow/Screens/RunHudScreen.cpp
-    Managed/Skarrow/Screens/SocialRewardPopup.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

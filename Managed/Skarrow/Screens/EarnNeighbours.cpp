@@ -17,15 +17,15 @@ using SkarrowUI::Alive;
 
 namespace SkarrowEarnNeighbours
 {
-constexpr int32_t kSocialLoginKind = 9;
+constexpr int32_t kEarnSocialLoginKind = 9;
 // The largest amount a setting may name; longer digit runs are refused.
-constexpr int32_t kMaxDigits = 9;
+constexpr int32_t kEarnMaxDigits = 9;
 
 // The positive integer the text holds, or 0 for anything else.
-int32_t PositiveAmount(QorvString* text)
+int32_t EarnPositiveAmount(QorvString* text)
 {
     const std::u16string_view digits = qorv::codegen::StringView(text);
-    if (digits.empty() || digits.size() > size_t(kMaxDigits))
+    if (digits.empty() || digits.size() > size_t(kEarnMaxDigits))
         return 0;
     int32_t value = 0;
     for (char16_t c : digits)
@@ -84,7 +84,7 @@ extern "C" int32_t Skarrow_EarnEntries_GetAmount(Skarrow_EarnEntry_t* entry, con
         QorvString* value = nullptr;
         Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
         if (settings != nullptr && Skarrow_OnlineSettings_TryGetValue(settings, entry->amountSetting, &value, nullptr))
-            if (const int32_t amount = PositiveAmount(value); amount > 0)
+            if (const int32_t amount = EarnPositiveAmount(value); amount > 0)
                 return amount;
     }
     return entry->amount;
@@ -139,6 +139,6 @@ extern "C" void Skarrow_EarnEntryRow_Init(Skarrow_EarnEntryRow_t* self, int32_t 
 extern "C" void Skarrow_EarnEntryRow_OnClick(Skarrow_EarnEntryRow_t* self, const QorvMethod*)
 {
     Skarrow_EarnEntry_t* entry = Skarrow_EarnEntries_Get(NullCheck(self)->index, nullptr);
-    if (entry != nullptr && entry->kind == kSocialLoginKind)
+    if (entry != nullptr && entry->kind == kEarnSocialLoginKind)
         Skarrow_EarnScreen_ConnectSocial(nullptr);
 }

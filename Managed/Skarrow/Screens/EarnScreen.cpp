@@ -58,80 +58,80 @@ using SkarrowUI::Alive;
 
 namespace SkarrowEarnScreen
 {
-using Screen = Skarrow_EarnScreen_t;
-using Wait = Skarrow_EarnScreenWait_t;
-using OfferList = System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t;
-using OfferListOps = qorv::corlib::ListOps<OfferList, Skarrow_TapjoyOffer_t*>;
+using EarnScreenT = Skarrow_EarnScreen_t;
+using EarnWaitT = Skarrow_EarnScreenWait_t;
+using EarnOfferList = System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t;
+using EarnOfferOps = qorv::corlib::ListOps<EarnOfferList, Skarrow_TapjoyOffer_t*>;
 
-constexpr int32_t kRowStep = 67;
-constexpr int32_t kTopY = 15;
-constexpr int32_t kTitleTextId = 236;
-constexpr float kTitleShift = -142.5f;
-constexpr char kRowNamePrefix[] = "EarnRow";
-constexpr int32_t kWindowsStorePlatform = 20;
-constexpr int32_t kIPhonePlatform = 8;
-constexpr int32_t kAndroidPlatform = 11;
-constexpr int32_t kWaitingMode = 0;
-constexpr int32_t kEmptyMode = 1;
-constexpr int32_t kOfferMode = 2;
-constexpr float kOffersWaitSeconds = 1.0f;
-constexpr int32_t kFillerHeight = 1000;
+constexpr int32_t kEarnRowStep = 67;
+constexpr int32_t kEarnTopY = 15;
+constexpr int32_t kEarnTitleTextId = 236;
+constexpr float kEarnTitleShift = -142.5f;
+constexpr char kEarnRowNamePrefix[] = "EarnRow";
+constexpr int32_t kEarnWindowsStorePlatform = 20;
+constexpr int32_t kEarnIPhonePlatform = 8;
+constexpr int32_t kEarnAndroidPlatform = 11;
+constexpr int32_t kEarnWaitingMode = 0;
+constexpr int32_t kEarnEmptyMode = 1;
+constexpr int32_t kEarnOfferMode = 2;
+constexpr float kEarnOffersWaitSeconds = 1.0f;
+constexpr int32_t kEarnFillerHeight = 1000;
 // Rows fit while the clip height is at least this per row less the last row's gap.
-constexpr int32_t kRowExtent = 66;
-constexpr int32_t kLastGap = 34;
+constexpr int32_t kEarnRowExtent = 66;
+constexpr int32_t kEarnLastGap = 34;
 // The title's colour.
-const ColorRGBAf kTitleColour(0.0f, 0.2902f, 0.502f, 1.0f);
+const ColorRGBAf kEarnTitleColour(0.0f, 0.2902f, 0.502f, 1.0f);
 // The video-ad states that want a new load.
-constexpr int32_t kIdleState = 0;
-constexpr int32_t kFailedState = 3;
+constexpr int32_t kEarnIdleState = 0;
+constexpr int32_t kEarnFailedState = 3;
 // EarnScreenWait steps.
-constexpr int32_t kOffersWaitStep = 0;
-constexpr int32_t kLayoutStep = 1;
+constexpr int32_t kEarnOffersWaitStep = 0;
+constexpr int32_t kEarnLayoutStep = 1;
 
-int32_t Platform()
+int32_t EarnPlatform()
 {
     return int32_t(VexelEngine_Application_get_platform_Wrapper(nullptr));
 }
 
-QorvString* RowName(int32_t n)
+QorvString* EarnRowName(int32_t n)
 {
-    return qorv::codegen::NewString((std::string(kRowNamePrefix) + std::to_string(n)).c_str());
+    return qorv::codegen::NewString((std::string(kEarnRowNamePrefix) + std::to_string(n)).c_str());
 }
 
-VexelEngine_GameObject_t* ContainerObject(Screen* self)
+VexelEngine_GameObject_t* EarnContainer(EarnScreenT* self)
 {
     return Alive(self->container) ? SkarrowUI::GameObjectOf(self->container) : nullptr;
 }
 
 // The wall's manager once it was set up; null before (no wall).
-Skarrow_OfferWallManager_t* WallManager()
+Skarrow_OfferWallManager_t* EarnWall()
 {
     Skarrow_OfferWallManager_t* manager = Skarrow_OfferWallManager_get_Instance(nullptr);
     return manager != nullptr && Skarrow_OfferWallManager_IsAvailable(manager, nullptr) ? manager : nullptr;
 }
 
-Skarrow_OfferManager_t* Framework()
+Skarrow_OfferManager_t* EarnFramework()
 {
-    if (WallManager() == nullptr)
+    if (EarnWall() == nullptr)
         return nullptr;
     Skarrow_OfferWallService_t* service = Skarrow_OfferWallManager_get_Service(nullptr);
     return service != nullptr ? Skarrow_OfferWallService_get_Manager(service, nullptr) : nullptr;
 }
 
-void RequestOffers(bool flag)
+void EarnRequestOffers(bool flag)
 {
-    if (Skarrow_OfferManager_t* framework = Framework())
+    if (Skarrow_OfferManager_t* framework = EarnFramework())
         Skarrow_OfferManager_RequestOffers(framework, flag, nullptr);
 }
 
-void ClaimCurrency(bool flag)
+void EarnClaimCurrency(bool flag)
 {
-    if (Skarrow_OfferManager_t* framework = Framework())
+    if (Skarrow_OfferManager_t* framework = EarnFramework())
         Skarrow_OfferManager_ClaimCurrency(framework, flag, nullptr);
 }
 
 // The first index of an entry of the kind; -1 without one.
-int32_t FirstOfKind(int32_t kind)
+int32_t EarnFirstOfKind(int32_t kind)
 {
     const int32_t count = Skarrow_EarnEntries_get_Count(nullptr);
     for (int32_t i = 0; i < count; ++i)
@@ -141,7 +141,7 @@ int32_t FirstOfKind(int32_t kind)
 }
 
 // The text with its first "{0}" replaced by the amount.
-QorvString* WithAmount(QorvString* text, int32_t amount)
+QorvString* EarnWithAmount(QorvString* text, int32_t amount)
 {
     if (text == nullptr)
         return nullptr;
@@ -157,9 +157,9 @@ QorvString* WithAmount(QorvString* text, int32_t amount)
 
 // The row made from the prefab under the container, moved under the list root, named with n and
 // placed at the row's step; null when it could not be made or the screen went.
-VexelEngine_GameObject_t* PlaceRow(Screen* self, VexelEngine_GameObject_t* prefab, int32_t n, int32_t step)
+VexelEngine_GameObject_t* EarnPlaceRow(EarnScreenT* self, VexelEngine_GameObject_t* prefab, int32_t n, int32_t step)
 {
-    VexelEngine_GameObject_t* parent = ContainerObject(self);
+    VexelEngine_GameObject_t* parent = EarnContainer(self);
     if (parent == nullptr || !Alive(prefab) || !Alive(self->listRoot))
         return nullptr;
     VexelEngine_GameObject_t* row = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(parent, prefab, nullptr);
@@ -167,12 +167,12 @@ VexelEngine_GameObject_t* PlaceRow(Screen* self, VexelEngine_GameObject_t* prefa
         return nullptr;
     VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(row, nullptr);
     VexelEngine_Transform_set_parent(transform, VexelEngine_GameObject_get_transform_Wrapper(self->listRoot, nullptr), nullptr);
-    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(row), RowName(n), nullptr);
-    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, float(kTopY - kRowStep * step), 0.0f), nullptr);
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(row), EarnRowName(n), nullptr);
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, float(kEarnTopY - kEarnRowStep * step), 0.0f), nullptr);
     return row;
 }
 
-template <class T> T* ComponentOn(VexelEngine_GameObject_t* object, QorvClass* klass)
+template <class T> T* EarnComponentOn(VexelEngine_GameObject_t* object, QorvClass* klass)
 {
     if (!Alive(object))
         return nullptr;
@@ -181,15 +181,15 @@ template <class T> T* ComponentOn(VexelEngine_GameObject_t* object, QorvClass* k
     return Alive(found) ? found : nullptr;
 }
 
-void SetActive(VexelEngine_GameObject_t* object, bool active)
+void EarnSetActive(VexelEngine_GameObject_t* object, bool active)
 {
     if (Alive(object))
         VexelEngine_GameObject_SetActive_Wrapper(object, active, nullptr);
 }
 
-void StartWait(Screen* self, int32_t step, int32_t rows, QorvClass* waitClass)
+void EarnStartWait(EarnScreenT* self, int32_t step, int32_t rows, QorvClass* waitClass)
 {
-    auto* wait = qorv::codegen::New<Wait>(waitClass);
+    auto* wait = qorv::codegen::New<EarnWaitT>(waitClass);
     wait->owner = self;
     wait->step = step;
     wait->rows = rows;
@@ -200,14 +200,14 @@ void StartWait(Screen* self, int32_t step, int32_t rows, QorvClass* waitClass)
 
 using namespace SkarrowEarnScreen;
 
-extern "C" void Skarrow_EarnScreen_ctor(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_ctor(EarnScreenT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_ctor);
     Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
-    self->offers = OfferListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
+    self->offers = EarnOfferOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TapjoyOffer>"));
 }
 
-extern "C" void Skarrow_EarnScreen_Setup(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_Setup(EarnScreenT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_Setup);
     Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
@@ -226,7 +226,7 @@ extern "C" void Skarrow_EarnScreen_Setup(Screen* self, const QorvMethod* method)
         self->listPanel = SkarrowUI::InParents<Skarrow_UIPanel_t>(transform, panelClass);
 }
 
-extern "C" void Skarrow_EarnScreen_Show(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_Show(EarnScreenT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_Show);
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
@@ -250,12 +250,12 @@ extern "C" void Skarrow_EarnScreen_Show(Screen* self, const QorvMethod* method)
     Skarrow_OfferWallManager_t* manager = Skarrow_OfferWallManager_get_Instance(nullptr);
     Skarrow_OfferWallManager_remove_OffersUpdated(manager, self->offersHandler, nullptr);
     Skarrow_OfferWallManager_add_OffersUpdated(manager, self->offersHandler, nullptr);
-    if (WallManager() != nullptr)
+    if (EarnWall() != nullptr)
     {
-        RequestOffers(false);
+        EarnRequestOffers(false);
         if (!Alive(self))
             return;
-        ClaimCurrency(false);
+        EarnClaimCurrency(false);
         if (!Alive(self))
             return;
     }
@@ -266,11 +266,11 @@ extern "C" void Skarrow_EarnScreen_Show(Screen* self, const QorvMethod* method)
     if (videos == nullptr || Skarrow_VideoAdsManager_get_IsShowing(videos, nullptr))
         return;
     const int32_t state = int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr));
-    if (Skarrow_VideoAdsManager_get_IsEnabled(videos, nullptr) && (state == kIdleState || state == kFailedState))
+    if (Skarrow_VideoAdsManager_get_IsEnabled(videos, nullptr) && (state == kEarnIdleState || state == kEarnFailedState))
         Skarrow_VideoAdsManager_Reload(videos, nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_Hide(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_Hide(EarnScreenT* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!Alive(self))
@@ -282,24 +282,24 @@ extern "C" void Skarrow_EarnScreen_Hide(Screen* self, const QorvMethod*)
         Skarrow_EarnScreen_CancelPendingSocialLogin(nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_Update(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_Update(EarnScreenT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_Update);
     if (Skarrow_EarnScreen_Statics(QORV_CLASS("Skarrow.EarnScreen"))->rebuildOnShow)
         Skarrow_EarnScreen_Rebuild(NullCheck(self), nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_OnApplicationPause(Screen* self, bool paused, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_OnApplicationPause(EarnScreenT* self, bool paused, const QorvMethod*)
 {
     if (paused)
         return;
-    if (WallManager() == nullptr)
+    if (EarnWall() == nullptr)
     {
         Skarrow_EarnScreen_Rebuild(NullCheck(self), nullptr);
         return;
     }
     const bool skip = NullCheck(self)->skipNextResumeRebuild;
-    RequestOffers(skip);
+    EarnRequestOffers(skip);
     if (!Alive(self))
         return;
     if (skip)
@@ -308,19 +308,19 @@ extern "C" void Skarrow_EarnScreen_OnApplicationPause(Screen* self, bool paused,
         Skarrow_EarnScreen_Rebuild(self, nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_OnOffersUpdated(Screen* self, OfferList* offers, int32_t, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_OnOffersUpdated(EarnScreenT* self, EarnOfferList* offers, int32_t, const QorvMethod*)
 {
     Skarrow_EarnScreen_OnOffersReceived(self, offers, true, nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_OnOffersReceived(Screen* self, OfferList* offers, bool final, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_OnOffersReceived(EarnScreenT* self, EarnOfferList* offers, bool final, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_OnOffersReceived);
     NullCheck(self);
-    if (offers == nullptr || OfferListOps::Count(offers) == 0)
+    if (offers == nullptr || EarnOfferOps::Count(offers) == 0)
     {
-        if (WallManager() != nullptr && Alive(self->offerRow))
-            Skarrow_OfferRowView_SetState(self->offerRow, kEmptyMode, nullptr);
+        if (EarnWall() != nullptr && Alive(self->offerRow))
+            Skarrow_OfferRowView_SetState(self->offerRow, kEarnEmptyMode, nullptr);
         if (!Alive(self))
             return;
         self->offersPending = false;
@@ -331,43 +331,43 @@ extern "C" void Skarrow_EarnScreen_OnOffersReceived(Screen* self, OfferList* off
     self->offersPending = !final;
     if (final)
         return;
-    if (WallManager() != nullptr && Alive(self->offerRow) && self->offerRow->flag)
+    if (EarnWall() != nullptr && Alive(self->offerRow) && self->offerRow->flag)
     {
         Skarrow_EarnScreen_Rebuild(self, nullptr);
         if (!Alive(self))
             return;
     }
-    StartWait(self, kOffersWaitStep, 0, QORV_CLASS("Skarrow.EarnScreenWait"));
+    EarnStartWait(self, kEarnOffersWaitStep, 0, QORV_CLASS("Skarrow.EarnScreenWait"));
 }
 
-extern "C" void Skarrow_EarnScreen_OnOffersChanged(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_OnOffersChanged(EarnScreenT* self, const QorvMethod*)
 {
     Skarrow_EarnScreen_Rebuild(self, nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_OnOfferRowDone(Screen* self, const QorvMethod*)
-{
-    NullCheck(self)->offersPending = false;
-    Skarrow_EarnScreen_Rebuild(self, nullptr);
-}
-
-extern "C" void Skarrow_EarnScreen_OnOffersWaitOver(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_OnOfferRowDone(EarnScreenT* self, const QorvMethod*)
 {
     NullCheck(self)->offersPending = false;
     Skarrow_EarnScreen_Rebuild(self, nullptr);
 }
 
-extern "C" void Skarrow_EarnScreen_MarkWallOpened(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_EarnScreen_OnOffersWaitOver(EarnScreenT* self, const QorvMethod*)
+{
+    NullCheck(self)->offersPending = false;
+    Skarrow_EarnScreen_Rebuild(self, nullptr);
+}
+
+extern "C" void Skarrow_EarnScreen_MarkWallOpened(EarnScreenT* self, const QorvMethod*)
 {
     NullCheck(self)->skipNextResumeRebuild = true;
 }
 
-extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_Rebuild(EarnScreenT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_Rebuild);
     NullCheck(self);
     ++self->rebuilds;
-    VexelEngine_GameObject_t* parent = ContainerObject(self);
+    VexelEngine_GameObject_t* parent = EarnContainer(self);
     if (parent != nullptr)
     {
         // The old rows go, last first, so that a script a row's disabling runs cannot shift the rest;
@@ -394,7 +394,7 @@ extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* metho
     self->offerRowCount = 0;
     self->offerRow = nullptr;
     self->listRoot = nullptr;
-    parent = ContainerObject(self);
+    parent = EarnContainer(self);
     if (parent != nullptr)
     {
         VexelEngine_GameObject_t* root = Skarrow_PLIXTools_AddEmptyChild_VexelEngine_GameObject(parent, nullptr);
@@ -402,55 +402,55 @@ extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* metho
             return;
         if (Alive(root))
         {
-            VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(root), RowName(0), nullptr);
+            VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(root), EarnRowName(0), nullptr);
             self->listRoot = root;
         }
     }
-    SetActive(self->emptyNotice, false);
-    VexelEngine_GameObject_t* title = PlaceRow(self, self->titleRowPrefab, 0, 0);
+    EarnSetActive(self->emptyNotice, false);
+    VexelEngine_GameObject_t* title = EarnPlaceRow(self, self->titleRowPrefab, 0, 0);
     if (!Alive(self))
         return;
-    if (auto* header = ComponentOn<Skarrow_OfferHeaderView_t>(title, QORV_CLASS("Skarrow.OfferHeaderView")))
+    if (auto* header = EarnComponentOn<Skarrow_OfferHeaderView_t>(title, QORV_CLASS("Skarrow.OfferHeaderView")))
     {
         if (Alive(header->label))
         {
-            Skarrow_UILabel_set_text(header->label, Skarrow_Strings_Get(kTitleTextId, nullptr), nullptr);
-            Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), kTitleColour, nullptr);
+            Skarrow_UILabel_set_text(header->label, Skarrow_Strings_Get(kEarnTitleTextId, nullptr), nullptr);
+            Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), kEarnTitleColour, nullptr);
         }
         if (Alive(header->secondElement))
         {
             Vector3f at = VexelEngine_Transform_get_localPosition(header->secondElement, nullptr);
-            at.x += kTitleShift;
+            at.x += kEarnTitleShift;
             VexelEngine_Transform_set_localPosition(header->secondElement, at, nullptr);
         }
     }
     if (!Alive(self))
         return;
     int32_t n = 1;
-    n = Skarrow_EarnScreen_AddEntryRow(self, FirstOfKind(8), n, nullptr);
+    n = Skarrow_EarnScreen_AddEntryRow(self, EarnFirstOfKind(8), n, nullptr);
     if (!Alive(self))
         return;
     if (!Skarrow_AgeRestriction_get_IsRestricted(nullptr))
     {
-        n = Skarrow_EarnScreen_AddEntryRow(self, FirstOfKind(10), n, nullptr);
+        n = Skarrow_EarnScreen_AddEntryRow(self, EarnFirstOfKind(10), n, nullptr);
         if (!Alive(self))
             return;
         Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
         const bool connected = Alive(social) && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
         if (!connected && !Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->SignInCoinsGranted)
         {
-            n = Skarrow_EarnScreen_AddEntryRow(self, FirstOfKind(9), n, nullptr);
+            n = Skarrow_EarnScreen_AddEntryRow(self, EarnFirstOfKind(9), n, nullptr);
             if (!Alive(self))
                 return;
         }
-        const int32_t offerCount = self->offers != nullptr ? OfferListOps::Count(self->offers) : 0;
-        const bool wall = WallManager() != nullptr;
+        const int32_t offerCount = self->offers != nullptr ? EarnOfferOps::Count(self->offers) : 0;
+        const bool wall = EarnWall() != nullptr;
         if (wall)
         {
             if (offerCount >= 1 && !self->offersPending)
-                n = Skarrow_EarnScreen_AddOfferRow(self, n, kOfferMode, OfferListOps::Get(self->offers, 0), nullptr);
+                n = Skarrow_EarnScreen_AddOfferRow(self, n, kEarnOfferMode, EarnOfferOps::Get(self->offers, 0), nullptr);
             else
-                n = Skarrow_EarnScreen_AddOfferRow(self, n, kWaitingMode, nullptr, nullptr);
+                n = Skarrow_EarnScreen_AddOfferRow(self, n, kEarnWaitingMode, nullptr, nullptr);
             if (!Alive(self))
                 return;
         }
@@ -467,10 +467,10 @@ extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* metho
         }
         if (wall && self->offers != nullptr && !self->offersPending)
         {
-            OfferList* offers = self->offers;
-            for (int32_t i = 1; i < OfferListOps::Count(offers); ++i)
+            EarnOfferList* offers = self->offers;
+            for (int32_t i = 1; i < EarnOfferOps::Count(offers); ++i)
             {
-                n = Skarrow_EarnScreen_AddOfferRow(self, n, kOfferMode, OfferListOps::Get(offers, i), nullptr);
+                n = Skarrow_EarnScreen_AddOfferRow(self, n, kEarnOfferMode, EarnOfferOps::Get(offers, i), nullptr);
                 if (!Alive(self))
                     return;
             }
@@ -485,16 +485,16 @@ extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* metho
                 return;
         }
     }
-    if (Platform() == kWindowsStorePlatform && n == 1)
+    if (EarnPlatform() == kEarnWindowsStorePlatform && n == 1)
     {
-        SetActive(title, false);
-        SetActive(self->emptyNotice, true);
+        EarnSetActive(title, false);
+        EarnSetActive(self->emptyNotice, true);
     }
     if (Alive(self->listPanel))
     {
         const Vector4f clip = Skarrow_UIPanel_get_baseClipRegion(self->listPanel, nullptr);
         if (std::fabs(clip.w) < 1.0f)
-            StartWait(self, kLayoutStep, n, QORV_CLASS("Skarrow.EarnScreenWait"));
+            EarnStartWait(self, kEarnLayoutStep, n, QORV_CLASS("Skarrow.EarnScreenWait"));
         else
             Skarrow_EarnScreen_FinishLayout(self, n, nullptr);
     }
@@ -502,7 +502,7 @@ extern "C" void Skarrow_EarnScreen_Rebuild(Screen* self, const QorvMethod* metho
         Skarrow_EarnScreen_Statics(QORV_CLASS("Skarrow.EarnScreen"))->rebuildOnShow = false;
 }
 
-extern "C" int32_t Skarrow_EarnScreen_AddEntryRow(Screen* self, int32_t index, int32_t n, const QorvMethod* method)
+extern "C" int32_t Skarrow_EarnScreen_AddEntryRow(EarnScreenT* self, int32_t index, int32_t n, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_AddEntryRow);
     NullCheck(self);
@@ -525,20 +525,20 @@ extern "C" int32_t Skarrow_EarnScreen_AddEntryRow(Screen* self, int32_t index, i
         if (!Skarrow_EarnScreen_IsRewardedVideoSupported(nullptr))
             return n;
         prefab = self->videoRowPrefab;
-        description = WithAmount(Skarrow_Strings_Get(entry->descriptionId, nullptr), amount);
+        description = EarnWithAmount(Skarrow_Strings_Get(entry->descriptionId, nullptr), amount);
     }
     else
     {
         prefab = self->entryRowPrefab;
-        const int32_t id = Platform() == kIPhonePlatform ? entry->iosDescriptionId : entry->descriptionId;
-        description = WithAmount(Skarrow_Strings_Get(id, nullptr), amount);
+        const int32_t id = EarnPlatform() == kEarnIPhonePlatform ? entry->iosDescriptionId : entry->descriptionId;
+        description = EarnWithAmount(Skarrow_Strings_Get(id, nullptr), amount);
     }
     QorvString* title = Skarrow_Strings_Get(entry->titleId, nullptr);
     self->rowCount += 1;
-    VexelEngine_GameObject_t* row = PlaceRow(self, prefab, n, self->rowCount);
+    VexelEngine_GameObject_t* row = EarnPlaceRow(self, prefab, n, self->rowCount);
     if (!Alive(self) || row == nullptr)
         return n;
-    if (auto* view = ComponentOn<Skarrow_EarnEntryRow_t>(row, QORV_CLASS("Skarrow.EarnEntryRow")))
+    if (auto* view = EarnComponentOn<Skarrow_EarnEntryRow_t>(row, QORV_CLASS("Skarrow.EarnEntryRow")))
     {
         if (kind == 10)
             Skarrow_EarnEntryRow_Init(view, index, title, description, nullptr, 0, 0, self->scrollView, nullptr);
@@ -551,24 +551,24 @@ extern "C" int32_t Skarrow_EarnScreen_AddEntryRow(Screen* self, int32_t index, i
         if ((kind == 8 || kind == 10) && Alive(view) && Alive(view->extraBehaviour))
             VexelEngine_Behaviour_set_enabled_Wrapper(view->extraBehaviour, false, nullptr);
     }
-    if (auto* drag = ComponentOn<Skarrow_UIDragScrollView_t>(row, QORV_CLASS("Skarrow.UIDragScrollView")))
+    if (auto* drag = EarnComponentOn<Skarrow_UIDragScrollView_t>(row, QORV_CLASS("Skarrow.UIDragScrollView")))
         drag->scrollView = self->scrollView;
     if (Alive(row))
         Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(row, nullptr);
     return n + 1;
 }
 
-extern "C" int32_t Skarrow_EarnScreen_AddOfferRow(Screen* self, int32_t n, int32_t mode, Skarrow_TapjoyOffer_t* offer,
+extern "C" int32_t Skarrow_EarnScreen_AddOfferRow(EarnScreenT* self, int32_t n, int32_t mode, Skarrow_TapjoyOffer_t* offer,
                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_AddOfferRow);
     NullCheck(self);
     self->offerRowCount += 1;
     self->rowCount += 1;
-    VexelEngine_GameObject_t* row = PlaceRow(self, self->offerRowPrefab, n, self->rowCount);
+    VexelEngine_GameObject_t* row = EarnPlaceRow(self, self->offerRowPrefab, n, self->rowCount);
     if (!Alive(self) || row == nullptr)
         return n;
-    self->offerRow = ComponentOn<Skarrow_OfferRowView_t>(row, QORV_CLASS("Skarrow.OfferRowView"));
+    self->offerRow = EarnComponentOn<Skarrow_OfferRowView_t>(row, QORV_CLASS("Skarrow.OfferRowView"));
     Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(row, nullptr);
     if (!Alive(self))
         return n + 1;
@@ -580,17 +580,17 @@ extern "C" int32_t Skarrow_EarnScreen_AddOfferRow(Screen* self, int32_t n, int32
     return n + 1;
 }
 
-extern "C" void Skarrow_EarnScreen_FinishLayout(Screen* self, int32_t n, const QorvMethod* method)
+extern "C" void Skarrow_EarnScreen_FinishLayout(EarnScreenT* self, int32_t n, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_FinishLayout);
     NullCheck(self);
     bool scrolling = Alive(self->listPanel) &&
-                     Skarrow_UIPanel_get_baseClipRegion(self->listPanel, nullptr).w < float(kRowExtent * n - kLastGap);
+                     Skarrow_UIPanel_get_baseClipRegion(self->listPanel, nullptr).w < float(kEarnRowExtent * n - kEarnLastGap);
     if (!scrolling)
     {
-        if (VexelEngine_GameObject_t* parent = ContainerObject(self))
+        if (VexelEngine_GameObject_t* parent = EarnContainer(self))
             if (Skarrow_UIWidget_t* filler = Skarrow_PLIXTools_AddWidget__Skarrow_UIWidget(parent, nullptr); Alive(filler))
-                Skarrow_UIWidget_set_height(filler, kFillerHeight, nullptr);
+                Skarrow_UIWidget_set_height(filler, kEarnFillerHeight, nullptr);
         if (Alive(self) && Alive(self->scrollView))
             Skarrow_UIScrollView_ResetClippingPosition(self->scrollView, nullptr);
         if (!Alive(self))
@@ -600,21 +600,21 @@ extern "C" void Skarrow_EarnScreen_FinishLayout(Screen* self, int32_t n, const Q
     if (Alive(self->scrollView))
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->scrollView), scrolling,
                                                   nullptr);
-    SetActive(self->scrollIndicator, scrolling);
+    EarnSetActive(self->scrollIndicator, scrolling);
     if (Alive(self) && Alive(self->container))
         qorv::codegen::CallVirtual<void>(self->container, Skarrow_UITable_Reposition_Slot);
 }
 
 extern "C" bool Skarrow_EarnScreen_IsWallAvailable(const QorvMethod*)
 {
-    return WallManager() != nullptr;
+    return EarnWall() != nullptr;
 }
 
 extern "C" bool Skarrow_EarnScreen_IsRewardedVideoSupported(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreen_IsRewardedVideoSupported);
-    const int32_t platform = Platform();
-    return platform == kAndroidPlatform || platform == kIPhonePlatform ||
+    const int32_t platform = EarnPlatform();
+    return platform == kEarnAndroidPlatform || platform == kEarnIPhonePlatform ||
            Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->simulateVideoAds;
 }
 
@@ -679,22 +679,22 @@ extern "C" Skarrow_UIWidget_t* Skarrow_PLIXTools_AddWidget__Skarrow_UIWidget(Vex
 
 // --- EarnScreenWait --------------------------------------------------------------------------------
 
-extern "C" QorvObject* Skarrow_EarnScreenWait_get_Current(Wait* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_EarnScreenWait_get_Current(EarnWaitT* self, const QorvMethod*)
 {
     return NullCheck(self)->current;
 }
 
-extern "C" bool Skarrow_EarnScreenWait_MoveNext(Wait* self, const QorvMethod* method)
+extern "C" bool Skarrow_EarnScreenWait_MoveNext(EarnWaitT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EarnScreenWait_MoveNext);
     NullCheck(self);
     if (self->state == 0)
     {
         self->state = 1;
-        if (self->step == kOffersWaitStep)
+        if (self->step == kEarnOffersWaitStep)
         {
             auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
-            VexelEngine_WaitForSeconds_ctor(wait, kOffersWaitSeconds, nullptr);
+            VexelEngine_WaitForSeconds_ctor(wait, kEarnOffersWaitSeconds, nullptr);
             self->current = reinterpret_cast<QorvObject*>(wait);
         }
         else
@@ -710,19 +710,19 @@ extern "C" bool Skarrow_EarnScreenWait_MoveNext(Wait* self, const QorvMethod* me
     self->current = nullptr;
     if (!Alive(self->owner))
         return false;
-    if (self->step == kOffersWaitStep)
+    if (self->step == kEarnOffersWaitStep)
         Skarrow_EarnScreen_OnOffersWaitOver(self->owner, nullptr);
     else
         Skarrow_EarnScreen_FinishLayout(self->owner, self->rows, nullptr);
     return false;
 }
 
-extern "C" void Skarrow_EarnScreenWait_Reset(Wait*, const QorvMethod*)
+extern "C" void Skarrow_EarnScreenWait_Reset(EarnWaitT*, const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" void Skarrow_EarnScreenWait_Dispose(Wait* self, const QorvMethod*)
+extern "C" void Skarrow_EarnScreenWait_Dispose(EarnWaitT* self, const QorvMethod*)
 {
     NullCheck(self)->state = 2;
 }
