@@ -971,6 +971,10 @@ extern "C" void Skarrow_ScreenController_ClosePopup(Controller* self, QorvString
     }
     if (Screen* screen = Registered(self, name))
     {
+        if (SkarrowUI::Alive(screen))
+            qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_OnClosedByController_Slot);
+        if (!SkarrowUI::Alive(self))
+            return;
         Hide(screen);
         if (!SkarrowUI::Alive(self))
             return;

@@ -92,6 +92,7 @@ extern "C" void Skarrow_UIScreen_Hide(Skarrow_UIScreen_t* self, const QorvMethod
 }
 
 extern "C" void Skarrow_UIScreen_OnCoveredByPopup(Skarrow_UIScreen_t*, const QorvMethod*) {}
+extern "C" void Skarrow_UIScreen_OnClosedByController(Skarrow_UIScreen_t*, const QorvMethod*) {}
 extern "C" void Skarrow_UIScreen_OnShownAgain(Skarrow_UIScreen_t*, const QorvMethod*) {}
 extern "C" void Skarrow_UIScreen_ApplyLayout(Skarrow_UIScreen_t*, const QorvMethod*) {}
 

@@ -9,6 +9,7 @@
 #include "Managed/Skarrow/Tests/Screens/CodeBuiltModels.h"
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/ScriptingObjects.h"
