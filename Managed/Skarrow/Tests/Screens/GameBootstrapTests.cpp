@@ -256,8 +256,11 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     Skarrow_BootstrapNeighbours_set_LegacyRecordText(Text("1,2,3"), nullptr);
     Skarrow_PlayerProfile_set_FirstStartupTime(m_Profile, System_DateTime_get_MinValue(nullptr), nullptr);
     VexelEngine_Application_set_targetFrameRate_Wrapper(30, nullptr);
+    Skarrow_PlayerProfile_set_Coins(m_Profile, 0, nullptr);
 
     StartOnNewObject("Bootstrap");
+    // The Game Center script signs the player in while the frames run: the reward comes once.
+    RunFrames(10);
 
     EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr), 60);
     EXPECT_EQ(Utf8(Skarrow_Strings_get_CurrentLanguage(nullptr)), "English");
@@ -290,6 +293,7 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr));
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 1);
     EXPECT_EQ(CountGameObjectsNamed("Bootstrap"), 1);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250);
 
     // The second launch, an hour later on the same day.
     SetNow(Epoch(2027, 6, 15, 13));
@@ -301,6 +305,7 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_EQ(Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr).ticks, second.ticks);
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr)) << "the grant ran once";
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250) << "no second Game Center reward";
 }
 
 // A record whose fifth part is 60 unlocks board 19 at the first launch only.
@@ -353,24 +358,26 @@ TEST_F(GameBootstrapTest, AntiAliasingFollowsTheDeviceGeneration)
     EXPECT_EQ(quality.GetCurrent().antiAliasing, 2);
 }
 
-// The Game Center sign-in is worth 250 coins once, however often the social state changes; the
-// log-in callback of a screen hears each change.
+// The Game Center sign-in is worth 250 coins once, however often the social state changes
+// afterwards; before the sign-in a state change grants nothing. A screen's log-in callback hears
+// each change until it is taken away.
 TEST_F(GameBootstrapTest, TheGameCenterRewardIsGrantedOnce)
 {
+    Skarrow_GameBootstrap_t* bootstrap = Plain();
+    Skarrow_PlayerProfile_set_Coins(m_Profile, 100, nullptr);
     Skarrow_SocialManager_EnsureHost(nullptr);
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
     ASSERT_NE(social, nullptr);
-    Skarrow_GameBootstrap_t* bootstrap = Plain();
-    Skarrow_PlayerProfile_set_Coins(m_Profile, 100, nullptr);
+    ASSERT_FALSE(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr));
     Skarrow_GameBootstrap_OnSocialStateChanged(bootstrap, false, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 100) << "not signed in";
-    Skarrow_BootstrapNeighbours_set_GameCenterConnectFlag(false, nullptr);
-    EXPECT_EQ(bootstraprules::GameCenterReward(true, false), 250);
-    // Signed in: the reward rule grants once, the flag keeps it from a second grant.
-    Skarrow_BootstrapNeighbours_set_GameCenterConnectFlag(true, nullptr);
+    for (int frame = 0; frame < 120 && !Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr); ++frame)
+        RunFrames(1);
+    ASSERT_TRUE(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr)) << "the Game Center script signs in";
     for (int i = 0; i < 3; ++i)
         Skarrow_GameBootstrap_OnSocialStateChanged(bootstrap, true, nullptr);
-    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 100);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 350);
+    EXPECT_TRUE(Skarrow_BootstrapNeighbours_get_GameCenterConnectFlag(nullptr));
     EXPECT_EQ(Count("GameBootstrap: no competition service to notify"), 4);
 }
 
