@@ -358,11 +358,12 @@ extern "C" void Skarrow_GameBootstrap_SimulateHitch(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_SimulateHitch);
     if (!Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->simulateHitches)
         return;
-    const float start = VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
-    if (!bootstraprules::IsHitchSecond(start))
+    if (!bootstraprules::IsHitchSecond(VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr)))
         return;
-    // The frame stalls for half a second of real time.
-    while (VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr) - start < 0.5f)
+    // The frame stalls for half a second of real time, measured on the steady clock, so that a
+    // time manager whose clock stands still cannot hold the frame for ever.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
     {
     }
 }

@@ -14,6 +14,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/Screens/GameBootstrapRules.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Analytics/AnalyticsBridge.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -33,6 +34,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/UserSettings.h"
+#include "SkarrowTests/Handlers.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Application.h"
@@ -379,6 +381,29 @@ TEST_F(GameBootstrapTest, TheGameCenterRewardIsGrantedOnce)
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 350);
     EXPECT_TRUE(Skarrow_BootstrapNeighbours_get_GameCenterConnectFlag(nullptr));
     EXPECT_EQ(Count("GameBootstrap: no competition service to notify"), 4);
+}
+
+// Each frame raises the frame tick for its handlers until they are taken away; a screen's log-in
+// callback hears whether the social session is open until the default is put back.
+TEST_F(GameBootstrapTest, TheFrameTickAndTheLogInCallback)
+{
+    Skarrow_GameBootstrap_t* bootstrap = Plain();
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* tick = SkarrowTests_Handlers_PlainHandler(nullptr);
+    Skarrow_GameBootstrap_add_FrameTick(tick, nullptr);
+    Skarrow_GameBootstrap_Update(bootstrap, nullptr);
+    Skarrow_GameBootstrap_Update(bootstrap, nullptr);
+    Skarrow_GameBootstrap_remove_FrameTick(tick, nullptr);
+    Skarrow_GameBootstrap_Update(bootstrap, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;plain;");
+
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_SocialManager_EnsureHost(nullptr);
+    Skarrow_GameBootstrap_SetLoginCallback(SkarrowTests_Handlers_FlagHandler(nullptr), nullptr);
+    Skarrow_GameBootstrap_OnSocialStateChanged(bootstrap, false, nullptr);
+    Skarrow_GameBootstrap_ResetLoginCallback(nullptr);
+    Skarrow_GameBootstrap_OnSocialStateChanged(bootstrap, false, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "flagfalse;");
 }
 
 // The coin ranges, the table buckets (an empty table raises the index error), and the days
