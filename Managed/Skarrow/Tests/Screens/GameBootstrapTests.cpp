@@ -25,6 +25,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/DeviceUtility.h"
+#include "Skarrow/EventLogger.h"
 #include "Skarrow/GameBootstrap.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/OnlineSettings.h"
@@ -444,6 +445,37 @@ TEST_F(GameBootstrapTest, TheReportRanges)
     AnalyticsBridgeRecord::Clear();
     Skarrow_GameBootstrap_SendDailyReports(bootstrap, nullptr);
     EXPECT_NE(EventCall("DailyDaysSinceReport").find("\"3\""), std::string::npos) << EventCall("DailyDaysSinceReport");
+}
+
+// The region, logger and flag reports go out once a day each, on their own saved dates; the flag
+// report does nothing in the editors, its date included.
+TEST_F(GameBootstrapTest, TheOtherDailyReportsKeepTheirOwnDates)
+{
+    const struct
+    {
+        const char* event;
+        void (*send)();
+    } families[] = {
+        {"DailyRegion", [] { Skarrow_GameBootstrap_SendRegionReport(false, nullptr); }},
+        {"DailyLoggingAllowed", [] { Skarrow_GameBootstrap_SendDailyLoggerReports(nullptr); }},
+        {"DailyFlag", [] { Skarrow_GameBootstrap_SendFlagReport(nullptr); }},
+    };
+    // The logger report goes to analytics only while the event logger is on.
+    Skarrow_EventLogger_set_IsEnabled(true, nullptr);
+    for (const auto& family : families)
+    {
+        AnalyticsBridgeRecord::Clear();
+        family.send();
+        family.send();
+        EXPECT_EQ(EventNames(family.event).size(), 1u) << family.event;
+        EXPECT_TRUE(StateReports().empty()) << family.event;
+    }
+    SetNow(Epoch(2027, 6, 16, 9));
+    SetRuntimePlatformForTests(7);
+    AnalyticsBridgeRecord::Clear();
+    Skarrow_GameBootstrap_SendFlagReport(nullptr);
+    EXPECT_TRUE(EventNames("DailyFlag").empty());
+    EXPECT_EQ(Utf8(Skarrow_BootstrapNeighbours_get_LastFlagReportDate(nullptr)), "06/15/2027 12:00:00");
 }
 
 // A kind-7 character counts (and adds to the total) only while the social session is open.
