@@ -1,10 +1,13 @@
 // The game's start-up in the headless player on the data builder's start-up scene, whose first
-// scene holds the game's start-up behaviour alone: the shell's event script sends the application
-// to the background and back and then ends it, and the player's output shows the services started
-// once, the lifecycle messages handled without an exception, and the run ending cleanly.
+// scene holds the game's start-up behaviour and the analytics trace: the shell's event script sends
+// the application to the background and back and then ends it. The player's output shows the
+// services started once, the analytics session started before the day's state reports, which go
+// out once (the pause the same day sends none), the flag report at the pause only, and the run
+// ending cleanly.
 #include <gtest/gtest.h>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "Player/Tests/PlayerDataFolders.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
@@ -47,5 +50,31 @@ TEST(PlayerBootstrap, TheStartUpSceneStartsTheServicesOnceAndLivesThroughPauseRe
     EXPECT_EQ(Count(run.output, "GameBootstrap: the game's services are started"), 1u) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("NullReference"), std::string::npos) << run.output;
+
+    std::vector<std::string> calls;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "Analytics: frame "))
+    {
+        const size_t space = line.find(' ', std::string("Analytics: frame ").size());
+        calls.push_back(line.substr(space + 1, line.find(" (Filename:") - space - 1));
+    }
+    const auto first = [&calls](const std::string& prefix)
+    {
+        size_t i = 0;
+        while (i < calls.size() && calls[i].rfind(prefix, 0) != 0)
+            ++i;
+        return i;
+    };
+    const auto count = [&calls](const std::string& prefix)
+    {
+        size_t n = 0;
+        for (const std::string& call : calls)
+            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    ASSERT_LT(first("LogEvent(DailyCoins"), calls.size()) << run.output;
+    EXPECT_LT(first("StartSession"), first("LogEvent(DailyNotificationTypes"));
+    EXPECT_LT(first("LogEvent(DailyNotificationTypes"), first("LogEvent(DailyBundleId"));
+    EXPECT_EQ(count("LogEvent(DailyCoins"), 1u);
+    EXPECT_EQ(count("LogEvent(DailyFlag"), 1u);
 }
 } // namespace PlayerBootstrapTests
