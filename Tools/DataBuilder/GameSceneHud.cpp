@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilManager.h"

@@ -255,6 +255,12 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1197] Reach a score to win a prize.\n[1198] Higher scores win more.\n[1199] Prizes wait in your inbox.\n"
      "[1200] Open them from the menu.\n[1201] Events raise the goals.\n[1202] Event prizes are bigger.\n"
      "[1203] A prize is given once.\n[1204] Prizes do not expire.\n[1205] Good luck!\n[1206] Have fun!\n"
+     "[29] Skarrow\n[23] Your competition is waiting\n[24] {0}, your competition is waiting\n"
+     "[25] Keep your streak: {0} coins are waiting\n[26] {0}, keep your streak: {1} coins are waiting\n"
+     "[27] Keep your streak: a super mystery box is waiting\n"
+     "[28] {0}, keep your streak: a super mystery box is waiting\n"
+     "[1354] Keep your streak: a mystery box is waiting\n[1355] {0}, keep your streak: a mystery box is waiting\n"
+     "[981] Your free video reward is ready\n[982] {0}, your free video reward is ready\n"
      },
     {"localization/strings_german", "Strings_German",
      "Die deutschen Texte des Spiels.\n"
@@ -585,6 +591,13 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[1011] Schaufenster\n[1012] Triff die Crew\n[1013] Drei L\xc3\xa4ufer\n[1014] Eine Stadt\n"
      "[1015] Jeden Tag\n[1016] Neue Looks\n[1017] Bis bald\n[1024] {0}Belohnungen{1}\n[9001] Sammle M\xc3\xbcnzen\n"
      "[9002] {0}Geschafft!{1} Hol dir {2}{3}{4} M\xc3\xbcnzen{5}{6}\n[9003] {0}Geschafft!{1} Hol dir deine M\xc3\xbcnze{4}\n"
+     "[29] Skarrow\n[23] Dein Wettbewerb wartet\n[24] {0}, dein Wettbewerb wartet\n"
+     "[25] Halte deine Serie: {0} M\xc3\xbcnzen warten\n[26] {0}, halte deine Serie: {1} M\xc3\xbcnzen warten\n"
+     "[27] Halte deine Serie: eine Super-\xc3\x9c" "berraschungsbox wartet\n"
+     "[28] {0}, halte deine Serie: eine Super-\xc3\x9c" "berraschungsbox wartet\n"
+     "[1354] Halte deine Serie: eine \xc3\x9c" "berraschungsbox wartet\n"
+     "[1355] {0}, halte deine Serie: eine \xc3\x9c" "berraschungsbox wartet\n"
+     "[981] Deine Gratis-Videobelohnung ist bereit\n[982] {0}, deine Gratis-Videobelohnung ist bereit\n"
      },
     {"localization", "Localization",
      "KEY,English,German\n"

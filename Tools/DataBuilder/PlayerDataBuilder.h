@@ -445,6 +445,14 @@ void DestroyParticleFountain(ParticleFountain& fountain);
 // (logged) on failure.
 bool WriteParticleSceneLevel(const char* folder, const char* name);
 
+// The start-up test scene's root object, which carries the game's Skarrow.AnalyticsTrace and
+// Skarrow.GameBootstrap.
+constexpr const char* kBootstrapSceneRoot = "Game Bootstrap";
+// Writes (and checks) the level `name` in `folder` as the start-up test scene: kBootstrapSceneRoot
+// alone, whose Skarrow.GameBootstrap starts the game's services when the scene starts and whose
+// Skarrow.AnalyticsTrace logs what reached analytics. False (logged) on failure.
+bool WriteBootstrapSceneLevel(const char* folder, const char* name);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;

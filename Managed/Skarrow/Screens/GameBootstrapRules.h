@@ -217,6 +217,37 @@ inline std::optional<std::string> FormatTableBucket(int64_t value, std::span<con
     return std::to_string(bounds.back()) + kOverRangeSuffix;
 }
 
+// The daily report's counts of unlocked characters: each counted once, as flagged (its exclusive
+// flag), starter (kind 1), social (kind 7, only while the social network's session is open; not
+// counted at all otherwise) or other.
+struct CharacterCounts
+{
+    int32_t flagged = 0;
+    int32_t starter = 0;
+    int32_t social = 0;
+    int32_t other = 0;
+    void Count(int32_t kind, bool exclusive, bool sessionOpen)
+    {
+        if (exclusive)
+            ++flagged;
+        else if (kind == 1)
+            ++starter;
+        else if (kind == 7)
+            social += sessionOpen ? 1 : 0;
+        else
+            ++other;
+    }
+    int32_t Total() const { return flagged + starter + social + other; }
+    // total, other, flagged, starter, social, joined by the separator.
+    std::string Text(std::string_view separator) const
+    {
+        std::string text = std::to_string(Total());
+        for (const int32_t value : {other, flagged, starter, social})
+            text += std::string(separator) + std::to_string(value);
+        return text;
+    }
+};
+
 // The 15 ascending bounds of the reports' four bucket tables.
 inline constexpr int32_t kBucketBounds[15] = {0, 1, 2, 3, 5, 10, 15, 20, 30, 50, 75, 100, 150, 250, 500};
 

@@ -1,6 +1,6 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
 // [--game-scene] [--character-model] [--automated-run] [--ui-events] [--screens] [--gi-scene]
-// [--particle-scene]. With
+// [--particle-scene] [--bootstrap-scene]. With
 // --game-scene the build settings list the game's scenes (kGameDataScenes): the first scene "level0" is the
 // loading scene (WriteLoadingSceneLevel), which loads the game's run scene "level1" (WriteGameSceneLevel), in
 // place of the default ones;
@@ -8,7 +8,8 @@
 // --automated-run with the automated run manager, which plays the current scenario; --ui-events makes
 // "level0" the UI event scene (WriteUIEventSceneLevel) instead, --screens the screens scene
 // (WriteScreensSceneLevel), --gi-scene the GI test scene with its GI data (WriteGISceneLevel),
-// --particle-scene the lit cube with a particle fountain (WriteParticleSceneLevel).
+// --particle-scene the lit cube with a particle fountain (WriteParticleSceneLevel), --bootstrap-scene
+// the start-up test scene (WriteBootstrapSceneLevel).
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
 // cannot be written or does not read back as written. The builder runs on a device root of its own (a
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     bool screens = false;
     bool giScene = false;
     bool particleScene = false;
+    bool bootstrapScene = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--pack") == 0)
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
             giScene = true;
         else if (std::strcmp(argv[i], "--particle-scene") == 0)
             particleScene = true;
+        else if (std::strcmp(argv[i], "--bootstrap-scene") == 0)
+            bootstrapScene = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
         {
             apisGiven = true;
@@ -119,13 +123,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--particle-scene cannot be combined with another scene option\n");
         return 2;
     }
+    if (bootstrapScene && (gameScene || uiEvents || screens || giScene || particleScene))
+    {
+        std::fprintf(stderr, "--bootstrap-scene cannot be combined with another scene option\n");
+        return 2;
+    }
     if (usage || folder == nullptr)
     {
         std::fprintf(
             stderr,
             "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n"
             "       [--character-model] [--automated-run] [--ui-events] [--screens] [--gi-scene]\n"
-            "       [--particle-scene]\n");
+            "       [--particle-scene] [--bootstrap-scene]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -156,7 +165,8 @@ int main(int argc, char** argv)
          (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) &&
          (!screens || WriteScreensSceneLevel(folder, "level0")) &&
          (!giScene || WriteGISceneLevel(folder, "level0")) &&
-         (!particleScene || WriteParticleSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
+         (!particleScene || WriteParticleSceneLevel(folder, "level0")) &&
+         (!bootstrapScene || WriteBootstrapSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     ShutdownScriptingRuntime();
     std::error_code ignored;
