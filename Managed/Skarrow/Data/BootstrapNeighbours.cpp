@@ -1,4 +1,4 @@
-// Skarrow.BootstrapNeighbours (GameBootstrapNeighbours.decl): the start-up values in the player
+// Skarrow.BootstrapNeighbours (BootstrapNeighbours.decl): the start-up values in the player
 // preferences. Texts are stored as they are (null deletes the key), flags as 0 or 1, dates as
 // their tick count with the kind of the stored date.
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "Skarrow/BootstrapNeighbours.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "mscorlib/DateTime.h"
-#include "Skarrow/GameBootstrapNeighbours.usages.h"
+#include "Skarrow/BootstrapNeighbours.usages.h"
 
 namespace GameBootstrapPrefs
 {
