@@ -51,6 +51,7 @@
 #include "Skarrow/FriendsLeaderboardRow.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GameButton.h"
+#include "Skarrow/GameCenterConnectRow.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -63,8 +64,10 @@
 #include "Skarrow/RewardOffer.h"
 #include "Skarrow/RewardOfferButton.h"
 #include "Skarrow/RewardOffers.h"
+#include "Skarrow/SocialConnectButton.h"
 #include "Skarrow/SocialConnectPanel.h"
 #include "Skarrow/SocialFriendsScreen.h"
+#include "Skarrow/SocialInviteButton.h"
 #include "Skarrow/SocialLogoutButton.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialUser.h"
@@ -182,6 +185,8 @@ protected:
     void TearDown() override
     {
         ResetStandIns();
+        SetRuntimePlatformForTests(-1);
+        Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
         Skarrow_SocialManager_set_StatusFlags(m_Social, 0, nullptr);
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->forceSocialLogin = false;
         Skarrow_PlayerProfile_set_Highscore(m_Profile, m_SavedHighscore, nullptr);
@@ -460,6 +465,20 @@ TEST_F(SocialConnectPanelTest, TheLoginStateAndTheConnectionMoveThePanel)
     Skarrow_SocialConnectPanel_RefreshFromLoginState(panel, nullptr);
     EXPECT_EQ(ShownState(panel), "offer") << "other log-in states change nothing";
 
+    // A click while shown: connecting, hidden, the log-in runs.
+    Skarrow_SocialManager_set_FacebookLoginState(m_Social, 0, nullptr);
+    Skarrow_SocialConnectPanel_OnConnectClicked(panel, nullptr);
+    EXPECT_EQ(ShownState(panel), "connecting");
+    EXPECT_FALSE(panel->shown);
+    EXPECT_TRUE(Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr));
+    for (int32_t i = 0; i < 400 && Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr); ++i)
+    {
+        Step(0.05);
+        bridge::WaitForAnswers();
+    }
+    Skarrow_SocialConnectPanel_ShowState(panel, panel->offerState, nullptr);
+    Skarrow_SocialConnectPanel_SetShown(panel, true, nullptr);
+
     // A failed connection shows the offer again 2 seconds later.
     Skarrow_SocialConnectPanel_ShowState(panel, panel->connectingState, nullptr);
     Skarrow_SocialConnectPanel_SetShown(panel, false, nullptr);
@@ -596,6 +615,28 @@ TEST_F(SocialConnectPanelTest, TheLogoutButtonsLooksAndTheOfferButtonsCallback)
     EXPECT_TRUE(log.Contains("the offer is not available"));
     EXPECT_EQ(SkarrowTestRecord::Calls(), "static;");
     Skarrow_PlayerProfile_set_FacebookConnectFlag(m_Profile, connectFlag, nullptr);
+}
+
+TEST_F(SocialConnectPanelTest, TheInviteAndConnectButtonsStartTheLogInUnlessRefused)
+{
+    GameObject* go = Make("Buttons");
+    auto* invite = AddScript<Skarrow_SocialInviteButton_t>(go, GameClass("SocialInviteButton"));
+    auto* connect = AddScript<Skarrow_SocialConnectButton_t>(go, GameClass("SocialConnectButton"));
+    // The age gate refuses the connection: nothing starts.
+    Skarrow_SocialManager_SetAgeRestricted(true, nullptr);
+    Skarrow_SocialConnectButton_OnClick(connect, nullptr);
+    Skarrow_SocialInviteButton_OnClick(invite, nullptr);
+    EXPECT_FALSE(Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr));
+    Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
+    // Without an open session the invite button connects.
+    Skarrow_SocialInviteButton_OnClick(invite, nullptr);
+    EXPECT_TRUE(Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr));
+    for (int32_t i = 0; i < 400 && Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr); ++i)
+    {
+        Step(0.05);
+        bridge::WaitForAnswers();
+    }
+    EXPECT_FALSE(Skarrow_SocialManager_get_IsLoginRunning(m_Social, nullptr));
 }
 
 // --- the leaderboard's refresh --------------------------------------------------------------------
@@ -747,6 +788,45 @@ TEST_F(LeaderboardRefreshTest, TheLoginAndStatusFlagsChooseTheListsAndTheConnect
     EXPECT_FALSE(Active(screen->gameCenterBadge));
     EXPECT_EQ(Active(screen->facebookBadge),
               !Skarrow_PlayerProfile_get_FacebookConnectFlag(m_Profile, nullptr));
+}
+
+TEST_F(LeaderboardRefreshTest, OnTheIPhoneTheTestListShowsBothConnectRows)
+{
+    SetRuntimePlatformForTests(8);
+    Scores(300, 300);
+    Screen* screen = NewScreen();
+    GameObject* prefabs = Make("MorePrefabs", m_Root);
+    prefabs->SetActive(false);
+    GameObject* gcPrefab = Make("GameCenterPrefab", prefabs);
+    auto* gcRow = AddScript<Skarrow_GameCenterConnectRow_t>(gcPrefab, GameClass("GameCenterConnectRow"));
+    for (VexelEngine_GameObject_t** state :
+         {&gcRow->waitingState, &gcRow->connectedState, &gcRow->justConnectedState, &gcRow->offerState,
+          &gcRow->offerWithFlagState, &gcRow->thirdOfferState})
+        *state = Managed<VexelEngine_GameObject_t>(Make("State", gcPrefab));
+    gcRow->button = MakeButton("Button", gcPrefab);
+    screen->gameCenterConnectRowPrefab = Managed<VexelEngine_GameObject_t>(gcPrefab);
+    prefabs->SetActive(true);
+    Skarrow_FriendsTestData_Statics(GameClass("FriendsTestData"))->friends = FriendsWithScores({900});
+    RunFrames(1);
+    Skarrow_SocialFriendsScreen_Refresh(screen, nullptr);
+    EXPECT_TRUE(screen->testMode);
+    EXPECT_EQ(RowScores(Rows(screen->combinedList)), (std::vector<std::string>{"900", "own"}));
+    ASSERT_EQ(Children(screen->firstConnectParent), 1);
+    ASSERT_EQ(Children(screen->secondConnectParent), 1);
+    auto child = [](VexelEngine_GameObject_t* parent) {
+        return SkarrowUI::GameObjectOf(VexelEngine_Transform_GetChild_Wrapper(
+            VexelEngine_GameObject_get_transform_Wrapper(parent, nullptr), 0, nullptr));
+    };
+    VexelEngine_GameObject_t* gameCenter = child(screen->secondConnectParent);
+    EXPECT_EQ(Utf8(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(gameCenter), nullptr)),
+              "GameCenterConnectRow");
+    EXPECT_EQ(LocalPosition(gameCenter).y, -58.0f) << "below the social network's row";
+    EXPECT_EQ(LocalPosition(child(screen->firstConnectParent)).y, -18.0f);
+    auto* made = reinterpret_cast<Skarrow_GameCenterConnectRow_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        gameCenter, SkarrowUI::TypeOf(GameClass("GameCenterConnectRow")), nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->shown) << "set up as not connected";
+    SetRuntimePlatformForTests(-1);
 }
 
 TEST_F(LeaderboardRefreshTest, WithoutFriendsTheTestDataOrAnErrorDecides)
