@@ -294,10 +294,12 @@ extern "C" void Skarrow_SocialConnectPanel_OnConnectClicked(Panel* self, const Q
             QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
             QORV_METHOD("Skarrow.SocialConnectPanel::OnConnectResult"));
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
-    // A refused connection (age gate, one under way) reports nothing: the panel waits for the
-    // log-in state that the running connection ends with.
-    if (social != nullptr)
-        Skarrow_SocialManager_StartFacebookLogin(social, self->resultHandler, nullptr);
+    // A refused connection (the age gate, or one already under way) reports no result: the offer
+    // comes back at once instead of leaving the panel hidden for good.
+    if (social != nullptr && Skarrow_SocialManager_StartFacebookLogin(social, self->resultHandler, nullptr))
+        return;
+    if (Alive(self))
+        SkarrowSocialConnect::ShowAndSetShown(self, self->offerState, true);
 }
 
 extern "C" void Skarrow_SocialConnectPanel_OnConnectResult(Panel* self, bool success, const QorvMethod* method)

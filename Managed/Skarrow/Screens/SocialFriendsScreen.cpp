@@ -389,8 +389,9 @@ void ResetListScroll(FriendsBoard* self, QorvClass* viewClass)
     if (!SkarrowUI::Alive(self->currentList))
         return;
     auto* view = SkarrowUI::InParents<Skarrow_UIScrollView_t>(SkarrowUI::TransformOf(self->currentList), viewClass);
-    if (SkarrowUI::Alive(view))
-        Skarrow_UIScrollView_ResetClippingPosition(view, nullptr);
+    if (!SkarrowUI::Alive(view))
+        return;
+    Skarrow_UIScrollView_ResetClippingPosition(view, nullptr);
     if (SkarrowUI::Alive(self))
         self->appliedScroll = 0.0f;
 }

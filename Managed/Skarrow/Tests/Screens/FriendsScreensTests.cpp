@@ -506,6 +506,17 @@ TEST_F(SocialConnectPanelTest, TheLoginStateAndTheConnectionMoveThePanel)
     EXPECT_EQ(ShownState(panel), "connected");
     EXPECT_FALSE(panel->shown);
 
+    // A connection the age gate refuses brings the offer back at once.
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(m_Social, false, nullptr);
+    Skarrow_SocialConnectPanel_ShowState(panel, panel->offerState, nullptr);
+    Skarrow_SocialConnectPanel_SetShown(panel, true, nullptr);
+    Skarrow_SocialManager_SetAgeRestricted(true, nullptr);
+    Skarrow_SocialConnectPanel_OnConnectClicked(panel, nullptr);
+    EXPECT_EQ(ShownState(panel), "offer");
+    EXPECT_TRUE(panel->shown);
+    EXPECT_TRUE(ButtonLive(panel->connectButton));
+    Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
+
     // A destroyed panel hears no more.
     Skarrow_SocialManager_set_IsFacebookSessionOpen(m_Social, false, nullptr);
     DestroyPanel();
