@@ -53,6 +53,7 @@
 #include "Skarrow/GameButton.h"
 #include "Skarrow/GameCenterConnectRow.h"
 #include "Skarrow/GameCenterFriendsService.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
@@ -799,6 +800,66 @@ TEST_F(LeaderboardRefreshTest, TheLoginAndStatusFlagsChooseTheListsAndTheConnect
     EXPECT_FALSE(Active(screen->gameCenterBadge));
     EXPECT_EQ(Active(screen->facebookBadge),
               !Skarrow_PlayerProfile_get_FacebookConnectFlag(m_Profile, nullptr));
+}
+
+TEST_F(LeaderboardRefreshTest, EachLoginAndStatusCombinationChoosesItsList)
+{
+    enum List
+    {
+        Combined,
+        Facebook,
+        GameCenter
+    };
+    struct Case
+    {
+        const char* what;
+        bool facebook, gameCenter;
+        int32_t status;
+        List current;
+        bool rows;
+    };
+    const Case cases[] = {
+        {"Game Center only, bit clear", false, true, 0, GameCenter, false},
+        {"Game Center only, bit set", false, true, 2, Facebook, true},
+        {"both, no bit", true, true, 0, GameCenter, false},
+        {"both, social network bit", true, true, 1, GameCenter, true},
+        {"both, Game Center bit", true, true, 2, Facebook, true},
+        {"both, both bits", true, true, 3, Combined, true},
+        {"social network only, bit clear", true, false, 0, Facebook, false},
+        {"social network only, bit set", true, false, 1, GameCenter, true},
+    };
+    Scores(500, 500);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Skarrow_SocialManager_set_IsFacebookSessionOpen(m_Social, c.facebook, nullptr);
+        if (c.gameCenter)
+        {
+            auto* player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
+            Skarrow_GameCenterPlayerInfo_ctor(player, qorv::codegen::NewString("G:1"), qorv::codegen::NewString("Me"),
+                                              qorv::codegen::NewString("Me"), System_DateTime_t{}, nullptr);
+            m_Social->gameCenterPlayer = player;
+        }
+        else
+            m_Social->gameCenterPlayer = nullptr;
+        Skarrow_SocialManager_set_StatusFlags(m_Social, c.status, nullptr);
+        Skarrow_SocialManager_set_Friends(m_Social, FriendsWithScores({100, 900, 500}), nullptr);
+        Screen* screen = NewScreen();
+        RunFrames(1);
+        Skarrow_SocialFriendsScreen_Refresh(screen, nullptr);
+        Skarrow_UIGrid_t* lists[] = {screen->combinedList, screen->facebookList, screen->gameCenterList};
+        EXPECT_EQ(screen->currentList, lists[c.current]);
+        const std::vector<std::string> expected =
+            c.rows ? std::vector<std::string>{"900", "own", "500", "100"} : std::vector<std::string>{};
+        EXPECT_EQ(RowScores(Rows(lists[c.current])), expected);
+        if (c.current == Combined)
+        {
+            EXPECT_EQ(LocalPosition(screen->header).y, 100.0f + 37.0f) << "the combined layout raises the header";
+        }
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(Managed<VexelEngine_GameObject_t>(m_Root)), nullptr);
+    }
+    m_Social->gameCenterPlayer = nullptr;
 }
 
 TEST_F(LeaderboardRefreshTest, OnTheIPhoneTheTestListShowsBothConnectRows)
