@@ -1212,6 +1212,11 @@ protected:
         RunFrames(1);
     }
     static std::string Distance(Notifier* n) { return Text(n->banner->distanceLabel); }
+    static bool BadgeOn(Notifier* n)
+    {
+        return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(n->banner->badge),
+                                                         nullptr);
+    }
     static std::string Caption(Notifier* n) { return Text(n->banner->captionLabel); }
     // Runs until the banner has slid in.
     void SlideIn(Notifier* n)
@@ -1303,6 +1308,8 @@ TEST_F(FriendRaceTest, TheCompetitionTargetComesFirstAndTheOptionRebuildsTheEntr
         auto* participant = qorv::codegen::New<Skarrow_RaceParticipant_t>(GameClass("RaceParticipant"));
         Skarrow_RaceParticipant_ctor(participant, nullptr);
         participant->score = score;
+        participant->hasPlayer = true;
+        participant->picture = Texture(5);
         ParticipantOps::Add(competition->participants, participant);
     }
     Skarrow_RaceCompetition_Statics(GameClass("RaceCompetition"))->current = competition;
@@ -1316,9 +1323,13 @@ TEST_F(FriendRaceTest, TheCompetitionTargetComesFirstAndTheOptionRebuildsTheEntr
     EXPECT_EQ(Distance(n), "500");
     EXPECT_EQ(Caption(n), "Competition");
     SlideIn(n);
+    EXPECT_FALSE(BadgeOn(n)) << "the competition's own target has no badge";
     Pass(n, 501);
     EXPECT_EQ(n->shownScore, 600);
     EXPECT_EQ(Caption(n), "Competition");
+    EXPECT_TRUE(BadgeOn(n)) << "a participant with a picture and marker 0";
+    EXPECT_EQ(Skarrow_UITexture_get_mainTexture(n->banner->picture, nullptr),
+              ParticipantOps::Get(competition->participants, 1)->picture);
     SlideIn(n);
     Pass(n, 601);
     EXPECT_EQ(n->shownScore, 700);
