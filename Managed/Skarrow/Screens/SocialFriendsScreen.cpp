@@ -1,4 +1,5 @@
 // Skarrow.SocialFriendsScreen (SocialFriendsScreen.decl).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,19 +11,29 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
+#include "Skarrow/FriendsTestData.h"
+#include "Skarrow/GameCenterConnectRow.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScrollAreaLayout.h"
+#include "Skarrow/SocialConnectPanel.h"
 #include "Skarrow/SocialFriendsScreen.h"
 #include "Skarrow/SocialManager.h"
+#include "Skarrow/SocialStatus.h"
 #include "Skarrow/UIGrid.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/String.h"
 #include "Skarrow/SocialFriendsScreen.usages.h"
@@ -121,6 +132,7 @@ extern "C" void Skarrow_SocialFriendsScreen_ctor(FriendsBoard* self, const QorvM
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ctor);
     SkarrowSocialFriends::Beaten(NullCheck(self),
                                  QORV_CLASS("System.Collections.Generic.List<Skarrow.Friend>"));
+    self->scrollFramesLeft = -1;
 }
 
 extern "C" FriendsBoard* Skarrow_SocialFriendsScreen_get_Instance(const QorvMethod* method)
@@ -141,6 +153,17 @@ extern "C" void Skarrow_SocialFriendsScreen_Awake(FriendsBoard* self, const Qorv
     QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_Awake);
     Skarrow_SocialFriendsScreen_Statics(QORV_CLASS("Skarrow.SocialFriendsScreen"))->instance =
         NullCheck(self);
+    if (SkarrowUI::Alive(self->header))
+        self->fitter = reinterpret_cast<Skarrow_ScrollAreaLayout_t*>(VexelEngine_GameObject_GetComponentInChildren_System_Type(
+            self->header, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ScrollAreaLayout")), nullptr));
+    if (self->initialised)
+        return;
+    if (SkarrowUI::Alive(self->header))
+        self->headerBasePosition =
+            VexelEngine_Transform_get_localPosition(VexelEngine_GameObject_get_transform_Wrapper(self->header, nullptr), nullptr);
+    if (SkarrowUI::Alive(self->fitter))
+        self->baseTopOffset = self->fitter->contentTopOffset;
+    self->initialised = true;
 }
 
 extern "C" void Skarrow_SocialFriendsScreen_OnDestroy(FriendsBoard* self, const QorvMethod* method)
@@ -242,12 +265,15 @@ extern "C" void Skarrow_SocialFriendsScreen_ScrollToOwnRow(FriendsBoard* self, S
     const float view = Skarrow_UIPanel_get_baseClipRegion(panel, nullptr).w;
     const float distance =
         Skarrow_SocialFriendsScreen_GetScrollOffset(self, self->ownRowIndex, view, nullptr);
+    // The delayed scroll after a refresh moves the panel again only by what changed.
+    const float step = distance - self->appliedScroll;
+    self->appliedScroll = distance;
     VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(panel);
     Vector3f position = VexelEngine_Transform_get_localPosition(transform, nullptr);
-    position.y += distance;
+    position.y += step;
     VexelEngine_Transform_set_localPosition(transform, position, nullptr);
     Vector2f offset = Skarrow_UIPanel_get_clipOffset(panel, nullptr);
-    offset.y -= distance;
+    offset.y -= step;
     Skarrow_UIPanel_set_clipOffset(panel, offset, nullptr);
 }
 
@@ -325,4 +351,450 @@ extern "C" void Skarrow_SocialFriendsScreen_ClearLists(FriendsBoard* self, const
     Skarrow_UIGrid_t* lists[] = {self->combinedList, self->gameCenterList, self->facebookList};
     for (Skarrow_UIGrid_t* list : lists)
         SkarrowSocialFriends::ClearList(list);
+}
+
+// --- lists, connect rows and pages -------------------------------------------------------------------
+
+namespace SkarrowSocialFriends
+{
+constexpr char kFacebookRowName[] = "FacebookConnectRow";
+constexpr char kGameCenterRowName[] = "GameCenterConnectRow";
+constexpr char kReloadMessage[] = "OnFriendsReload";
+constexpr int32_t kIPhonePlatform = 8;
+constexpr int32_t kScrollFrames = 2;
+
+void Show(VexelEngine_GameObject_t* go, bool shown)
+{
+    if (SkarrowUI::Alive(go))
+        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, shown, nullptr);
+}
+
+VexelEngine_Transform_t* ParentOf(VexelEngine_Transform_t* transform)
+{
+    return transform != nullptr ? VexelEngine_Transform_get_parent(transform, nullptr) : nullptr;
+}
+
+// The panel on the current list's parent; null without one.
+Skarrow_UIPanel_t* ListPanel(FriendsBoard* self, QorvClass* panelClass)
+{
+    if (!SkarrowUI::Alive(self->currentList))
+        return nullptr;
+    VexelEngine_Transform_t* parent = ParentOf(SkarrowUI::TransformOf(self->currentList));
+    return parent != nullptr ? SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(parent, panelClass) : nullptr;
+}
+
+// The scroll view found upward from the current list puts its content back at its start.
+void ResetListScroll(FriendsBoard* self, QorvClass* viewClass)
+{
+    if (!SkarrowUI::Alive(self->currentList))
+        return;
+    auto* view = SkarrowUI::InParents<Skarrow_UIScrollView_t>(SkarrowUI::TransformOf(self->currentList), viewClass);
+    if (!SkarrowUI::Alive(view))
+        return;
+    Skarrow_UIScrollView_ResetClippingPosition(view, nullptr);
+    if (SkarrowUI::Alive(self))
+        self->appliedScroll = 0.0f;
+}
+
+void Reposition(Skarrow_UIGrid_t* list)
+{
+    if (SkarrowUI::Alive(list))
+        Skarrow_UIGrid_Reposition(list, nullptr);
+}
+
+void Fit(Skarrow_ScrollAreaLayout_t* fitter)
+{
+    if (SkarrowUI::Alive(fitter))
+        Skarrow_ScrollAreaLayout_Layout(fitter, nullptr);
+}
+
+void SetLocalPosition(VexelEngine_GameObject_t* go, const Vector3f& position)
+{
+    if (SkarrowUI::Alive(go))
+        VexelEngine_Transform_set_localPosition(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), position,
+                                                nullptr);
+}
+
+int32_t ChildCount(VexelEngine_GameObject_t* go)
+{
+    return SkarrowUI::Alive(go) ? VexelEngine_Transform_get_childCount_Wrapper(
+                                      VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr)
+                                : 0;
+}
+
+void DestroyChildren(VexelEngine_GameObject_t* go)
+{
+    if (SkarrowUI::Alive(go))
+        Skarrow_PLIXTools_DestroyChildren(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr);
+}
+
+Skarrow_SocialManager_t* LiveSocial()
+{
+    if (!Skarrow_SocialManager_get_HostExists(nullptr))
+        return nullptr;
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    return SkarrowUI::Alive(social) ? social : nullptr;
+}
+
+bool StatusBit(int32_t bit)
+{
+    Skarrow_SocialManager_t* social = LiveSocial();
+    return social != nullptr && (Skarrow_SocialManager_get_StatusFlags(social, nullptr) & bit) != 0;
+}
+} // namespace SkarrowSocialFriends
+
+extern "C" bool Skarrow_SocialFriendsScreen_IsFacebookStatusSet(const QorvMethod*)
+{
+    return SkarrowSocialFriends::StatusBit(1);
+}
+
+extern "C" bool Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(const QorvMethod*)
+{
+    return SkarrowSocialFriends::StatusBit(2);
+}
+
+extern "C" QorvArray* Skarrow_SocialFriendsScreen_SortedFriends(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_SortedFriends);
+    Skarrow_SocialManager_t* social = SkarrowSocialFriends::LiveSocial();
+    QorvArray* source = social != nullptr ? Skarrow_SocialManager_get_Friends(social, nullptr) : nullptr;
+    std::vector<Skarrow_Friend_t*> sorted;
+    for (int32_t i = 0; source != nullptr && i < qorv::codegen::ArrayLength(source); ++i)
+        if (Skarrow_Friend_t* entry = qorv::codegen::ArrayElement<Skarrow_Friend_t*>(source, i); entry != nullptr)
+            sorted.push_back(entry);
+    // Equal scores keep the social manager's order.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](Skarrow_Friend_t* a, Skarrow_Friend_t* b) { return a->score > b->score; });
+    QorvArray* result = qorv::codegen::NewArray(QORV_CLASS("Skarrow.Friend"), static_cast<int32_t>(sorted.size()));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        qorv::codegen::ArrayElement<Skarrow_Friend_t*>(result, static_cast<int32_t>(i)) = sorted[i];
+    return result;
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_AddConnectRow(FriendsBoard* self, bool gameCenter, bool connected,
+                                                          bool connectFlag, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_AddConnectRow);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self);
+    VexelEngine_GameObject_t* prefab = gameCenter ? self->gameCenterConnectRowPrefab : self->facebookConnectRowPrefab;
+    VexelEngine_GameObject_t* parent = gameCenter ? self->secondConnectParent : self->firstConnectParent;
+    VexelEngine_GameObject_t* other = gameCenter ? self->firstConnectParent : self->secondConnectParent;
+    if (!SkarrowUI::Alive(prefab) || !SkarrowUI::Alive(parent))
+        return;
+    VexelEngine_GameObject_t* row =
+        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(parent, prefab, nullptr);
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(row))
+        return;
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(row),
+                                        qorv::codegen::NewString(gameCenter ? kGameCenterRowName : kFacebookRowName),
+                                        nullptr);
+    if (gameCenter)
+    {
+        auto* component = reinterpret_cast<Skarrow_GameCenterConnectRow_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            row, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.GameCenterConnectRow")), nullptr));
+        if (SkarrowUI::Alive(component))
+            Skarrow_GameCenterConnectRow_Setup(component, connected, connectFlag, false, false, nullptr);
+    }
+    else
+    {
+        auto* component = reinterpret_cast<Skarrow_SocialConnectPanel_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            row, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SocialConnectPanel")), nullptr));
+        if (SkarrowUI::Alive(component))
+            Skarrow_SocialConnectPanel_Setup(component, connected, connectFlag, false, false, false, false, false,
+                                             nullptr);
+    }
+    if (!SkarrowUI::Alive(self))
+        return;
+    SetLocalPosition(row, ChildCount(other) > 0 ? Vector3f(0.0f, -58.0f, 0.0f) : Vector3f(0.0f, -18.0f, 0.0f));
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowCombinedList(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ShowCombinedList);
+    NullCheck(self)->currentList = self->combinedList;
+    SkarrowSocialFriends::Show(self->header, true);
+    if (SkarrowUI::Alive(self))
+        SkarrowSocialFriends::ResetListScroll(self, QORV_CLASS("Skarrow.UIScrollView"));
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowFacebookList(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ShowFacebookList);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self)->currentList = self->facebookList;
+    Show(self->facebookTabRoot, true);
+    if (!SkarrowUI::Alive(self))
+        return;
+    Skarrow_SocialManager_t* social = LiveSocial();
+    const bool open = social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
+    if (!open || !Skarrow_SocialFriendsScreen_IsFacebookStatusSet(nullptr))
+        Skarrow_SocialFriendsScreen_AddConnectRow(
+            self, false, open,
+            Skarrow_PlayerProfile_get_FacebookConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), nullptr);
+    if (SkarrowUI::Alive(self))
+        ResetListScroll(self, QORV_CLASS("Skarrow.UIScrollView"));
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowGameCenterList(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ShowGameCenterList);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self)->currentList = self->gameCenterList;
+    Show(self->gameCenterTabRoot, true);
+    if (!SkarrowUI::Alive(self) || VexelEngine_Application_get_platform_Wrapper(nullptr) != kIPhonePlatform)
+        return;
+    Skarrow_SocialManager_t* social = LiveSocial();
+    const bool loggedIn = social != nullptr && Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr);
+    const bool forced = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceSocialLogin;
+    if (forced || !loggedIn || !Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(nullptr))
+        Skarrow_SocialFriendsScreen_AddConnectRow(
+            self, true, loggedIn,
+            Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag,
+            nullptr);
+    if (SkarrowUI::Alive(self))
+        Reposition(self->currentList);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowAllLists(FriendsBoard* self, const QorvMethod*)
+{
+    Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+    if (SkarrowUI::Alive(self))
+        Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+    if (SkarrowUI::Alive(self))
+        Skarrow_SocialFriendsScreen_ShowCombinedList(self, nullptr);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_LayoutCombinedList(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_LayoutCombinedList);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self);
+    if (SkarrowUI::Alive(self->currentList))
+    {
+        self->currentList->mReposition = false;
+        Reposition(self->currentList);
+    }
+    if (!SkarrowUI::Alive(self))
+        return;
+    ResetListScroll(self, QORV_CLASS("Skarrow.UIScrollView"));
+    if (SkarrowUI::Alive(self->fitter))
+        self->fitter->contentTopOffset = self->baseTopOffset - 40.0f;
+    SetLocalPosition(self->header, self->headerBasePosition + Vector3f(0.0f, 37.0f, 0.0f));
+    Fit(self->fitter);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_LayoutTestList(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_LayoutTestList);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self)->newBeat = false;
+    if (SkarrowUI::Alive(self->fitter))
+        self->fitter->contentTopOffset = self->baseTopOffset + 40.0f;
+    SetLocalPosition(self->header, self->headerBasePosition - Vector3f(0.0f, 46.0f, 0.0f));
+    Reposition(self->currentList);
+    if (SkarrowUI::Alive(self))
+        Fit(self->fitter);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_Refresh(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_Refresh);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self);
+    QorvArray* friends = Skarrow_SocialFriendsScreen_SortedFriends(nullptr);
+    const int32_t g = Skarrow_SocialStatus_GetLoginFlags(nullptr);
+    const bool facebookSet = Skarrow_SocialFriendsScreen_IsFacebookStatusSet(nullptr);
+    const bool gameCenterSet = Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(nullptr);
+    self->testMode = false;
+    // Every Show step may run script code: the screen is looked at again after each.
+    bool useTestData = false;
+    if (g == 2)
+    {
+        Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+        if (!gameCenterSet)
+        {
+            if (SkarrowUI::Alive(self))
+                Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+            return;
+        }
+    }
+    else if (g == 3)
+    {
+        if (!facebookSet && !gameCenterSet)
+        {
+            Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+            if (SkarrowUI::Alive(self))
+                Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+            return;
+        }
+        if (facebookSet && !gameCenterSet)
+            Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+        else if (!facebookSet && gameCenterSet)
+            Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+        else
+            Skarrow_SocialFriendsScreen_ShowCombinedList(self, nullptr);
+    }
+    else
+    {
+        if (Skarrow_GameCenterConnectRow_get_GameCenterState(nullptr) != 0)
+        {
+            Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+            if (SkarrowUI::Alive(self))
+                Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+            return;
+        }
+        Skarrow_SocialManager_t* social = LiveSocial();
+        const int32_t loginState = social != nullptr ? Skarrow_SocialManager_get_FacebookLoginState(social, nullptr) : 0;
+        if ((g == 0 && loginState == 0) || qorv::codegen::ArrayLength(friends) == 0)
+            useTestData = true;
+        else
+        {
+            Skarrow_SocialFriendsScreen_ShowGameCenterList(self, nullptr);
+            if (!SkarrowUI::Alive(self))
+                return;
+            const bool forced = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceSocialLogin;
+            if (g == 0 || (g == 1 && !facebookSet && !forced))
+            {
+                Skarrow_SocialFriendsScreen_ShowFacebookList(self, nullptr);
+                return;
+            }
+        }
+    }
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (useTestData)
+    {
+        if (!Skarrow_FriendsTestData_get_IsAvailable(nullptr))
+        {
+            LogError(self, "no friends and no test friends to list");
+            return;
+        }
+        friends = Skarrow_FriendsTestData_Load(nullptr);
+        Skarrow_SocialFriendsScreen_ShowAllLists(self, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
+        self->testMode = true;
+    }
+    Skarrow_SocialFriendsScreen_BuildRows(self, friends, nullptr);
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (!self->testMode && self->currentList == self->combinedList)
+        Skarrow_SocialFriendsScreen_LayoutCombinedList(self, nullptr);
+    else if (self->testMode)
+        Skarrow_SocialFriendsScreen_LayoutTestList(self, nullptr);
+    else
+    {
+        VexelEngine_GameObject_t* tabRoot = nullptr;
+        if (self->currentList == self->gameCenterList)
+            tabRoot = self->gameCenterTabRoot;
+        else if (self->currentList == self->facebookList)
+            tabRoot = self->facebookTabRoot;
+        else
+            LogError(self, "the current list is neither the Game Center nor the social network list");
+        SetLocalPosition(tabRoot, self->headerBasePosition);
+        Skarrow_UIPanel_t* panel = ListPanel(self, QORV_CLASS("Skarrow.UIPanel"));
+        ResetListScroll(self, QORV_CLASS("Skarrow.UIScrollView"));
+        if (SkarrowUI::Alive(panel))
+        {
+            auto* view = SkarrowUI::ComponentOf<Skarrow_UIScrollView_t>(panel, QORV_CLASS("Skarrow.UIScrollView"));
+            if (SkarrowUI::Alive(view))
+                Skarrow_UIScrollView_ConstrainToPanel_Boolean(view, true, nullptr);
+        }
+        if (!SkarrowUI::Alive(self))
+            return;
+        Reposition(self->currentList);
+        if (SkarrowUI::Alive(self) && SkarrowUI::Alive(panel))
+            Skarrow_SocialFriendsScreen_ScrollToOwnRow(self, panel, nullptr);
+    }
+    if (!SkarrowUI::Alive(self))
+        return;
+    if (self->newBeat)
+        Skarrow_SocialFriendsScreen_BragIfNewHighscore(self, nullptr);
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(self->currentList))
+        return;
+    VexelEngine_Transform_t* grandparent = ParentOf(ParentOf(SkarrowUI::TransformOf(self->currentList)));
+    if (grandparent != nullptr)
+        Fit(SkarrowUI::ComponentOf<Skarrow_ScrollAreaLayout_t>(grandparent, QORV_CLASS("Skarrow.ScrollAreaLayout")));
+    if (SkarrowUI::Alive(self))
+        self->scrollFramesLeft = kScrollFrames;
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_Update(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_Update);
+    if (NullCheck(self)->scrollFramesLeft < 0)
+        return;
+    if (self->scrollFramesLeft-- > 0)
+        return;
+    self->scrollFramesLeft = -1;
+    Skarrow_UIPanel_t* panel = SkarrowSocialFriends::ListPanel(self, QORV_CLASS("Skarrow.UIPanel"));
+    if (!SkarrowUI::Alive(panel))
+        return;
+    Skarrow_UIPanel_Refresh(panel, nullptr);
+    if (SkarrowUI::Alive(self) && SkarrowUI::Alive(panel))
+        Skarrow_SocialFriendsScreen_ScrollToOwnRow(self, panel, nullptr);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_Reload(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_Reload);
+    using namespace SkarrowSocialFriends;
+    NullCheck(self);
+    if (SkarrowUI::Alive(self->currentList))
+        VexelEngine_GameObject_BroadcastMessage_String_VexelEngine_SendMessageOptions(
+            SkarrowUI::GameObjectOf(self->currentList), qorv::codegen::NewString(kReloadMessage),
+            VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    if (!SkarrowUI::Alive(self))
+        return;
+    FriendListOps::Clear(Beaten(self, QORV_CLASS("System.Collections.Generic.List<Skarrow.Friend>")));
+    Skarrow_PlayerProfile_ResetPreviousHighscore(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    Skarrow_SocialFriendsScreen_ClearAll(self, nullptr);
+    if (SkarrowUI::Alive(self))
+        Skarrow_SocialFriendsScreen_Refresh(self, nullptr);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ClearAll(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ClearAll);
+    using namespace SkarrowSocialFriends;
+    Skarrow_SocialFriendsScreen_ClearLists(NullCheck(self), nullptr);
+    // Hiding may run script code: each object is read through the screen again.
+    if (SkarrowUI::Alive(self))
+        Show(self->header, false);
+    if (SkarrowUI::Alive(self))
+        Show(self->gameCenterTabRoot, false);
+    if (SkarrowUI::Alive(self))
+        Show(self->facebookTabRoot, false);
+    if (SkarrowUI::Alive(self))
+        Show(self->connectPage, false);
+    if (SkarrowUI::Alive(self) && SkarrowUI::Alive(self->secondaryPage))
+        Show(SkarrowUI::GameObjectOf(self->secondaryPage), false);
+    if (SkarrowUI::Alive(self))
+        DestroyChildren(self->firstConnectParent);
+    if (SkarrowUI::Alive(self))
+        DestroyChildren(self->secondConnectParent);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowSecondaryPage(FriendsBoard* self, const QorvMethod*)
+{
+    Skarrow_SocialFriendsScreen_ClearAll(NullCheck(self), nullptr);
+    if (SkarrowUI::Alive(self) && SkarrowUI::Alive(self->secondaryPage))
+        SkarrowSocialFriends::Show(SkarrowUI::GameObjectOf(self->secondaryPage), true);
+}
+
+extern "C" void Skarrow_SocialFriendsScreen_ShowConnectPage(FriendsBoard* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialFriendsScreen_ShowConnectPage);
+    using namespace SkarrowSocialFriends;
+    Skarrow_SocialFriendsScreen_ClearAll(NullCheck(self), nullptr);
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(self->connectPage))
+        return;
+    Show(self->connectPage, true);
+    if (SkarrowUI::Alive(self) &&
+        Skarrow_PlayerProfile_get_FacebookConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
+        Show(self->facebookBadge, false);
+    if (SkarrowUI::Alive(self) &&
+        Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag)
+        Show(self->gameCenterBadge, false);
 }
