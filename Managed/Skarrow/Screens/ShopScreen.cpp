@@ -505,11 +505,11 @@ extern "C" bool Skarrow_ShopScreen_IsPromoAllowedForLocale(Shop* self, const Qor
         exclude = kWildcardText;
     if (wildcard)
     {
-        // Allowed as soon as one exclude entry is not part of the locale.
+        // Every exclude entry part of the locale excludes it on its own.
         for (const std::string& entry : LocaleEntries(exclude))
-            if (locale.find(entry) == std::string::npos)
-                return true;
-        return false;
+            if (!entry.empty() && locale.find(entry) != std::string::npos)
+                return false;
+        return true;
     }
     for (const std::string& entry : included)
         if (!entry.empty() && locale.find(entry) != std::string::npos)
