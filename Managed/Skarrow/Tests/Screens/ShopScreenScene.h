@@ -29,6 +29,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/HeaderBar.h"
 #include "Skarrow/MissionManager.h"

@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Tests/Screens/ShopScreenScene.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Skarrow/ItemCatalog.h"
+#include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/ItemCatalogEntry.h"
 #include "Skarrow/OnlineSettings.h"
 #include "VexelEngine/Object.h"
