@@ -321,6 +321,37 @@ TEST_F(ShopScreenTest, TheRewardPopupClosedWhileTheShopShowsIsRememberedUntilAno
     EXPECT_FALSE(m_Shop->rewardPopupClosed);
 }
 
+TEST_F(ShopScreenTest, ADestroyedShopAndADisabledRowHearNoMore)
+{
+    auto* const completedBefore = m_Missions->missionCompleted;
+    auto* const setChangedBefore = m_Profile->MissionSetChanged;
+    BuildShop();
+    ASSERT_NE(m_Missions->missionCompleted, completedBefore);
+    Row* magnet = RowOf(1);
+    ASSERT_NE(magnet, nullptr);
+    const std::string before = Label(magnet->countLabel);
+    // A disabled row leaves both item-changed notifications; enabled again it catches up.
+    GameObject* rowObject = GameObjectOf(reinterpret_cast<QorvObject*>(magnet));
+    rowObject->SetActive(false);
+    Skarrow_PlayerProfile_AddConsumables(m_Profile, 1, 4, nullptr);
+    EXPECT_EQ(Label(magnet->countLabel), before);
+    rowObject->SetActive(true);
+    EXPECT_EQ(Label(magnet->countLabel),
+              "Owned: " + std::to_string(Skarrow_PlayerProfile_GetConsumableCount(m_Profile, 1, nullptr)));
+    // The destroyed shop (gone at the end of the frame) leaves the mission notifications and the
+    // screen changes.
+    Skarrow_PLIXTools_DestroyImmediate(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)),
+                                       nullptr);
+    m_Shop = nullptr;
+    RunFrames(1);
+    EXPECT_EQ(m_Missions->missionCompleted, completedBefore);
+    EXPECT_EQ(m_Profile->MissionSetChanged, setChangedBefore);
+    Skarrow_MissionManager_SkipMission(m_Missions, 1, nullptr);
+    Skarrow_PlayerProfile_SetMissionSet(m_Profile, SkarrowShopScene::kMissionSet + 1, 3, true, nullptr);
+    Skarrow_ScreenController_ShowScreenFrom(m_Controller, nullptr, Text(SkarrowScreenTexts::kMainScreenName), nullptr);
+    RunFrames(1);
+}
+
 // --- the rows ----------------------------------------------------------------------------------------
 
 TEST_F(ShopScreenTest, AnUpgradeAtItsLastLevelShowsTheMaximumLookOnce)
