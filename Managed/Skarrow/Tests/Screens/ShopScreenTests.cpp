@@ -17,6 +17,9 @@
 #include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/ItemCatalogEntry.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/SocialLoginNotifier.h"
+#include "Skarrow/SocialManager.h"
+#include "Platform/Plugins/SocialNetworkBridge.h"
 #include "VexelEngine/Object.h"
 
 namespace ShopScreenTesting
@@ -30,6 +33,9 @@ protected:
     {
         if (Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr))
             Skarrow_OnlineSettings_Clear(settings, nullptr);
+        Skarrow_SocialLoginNotifier_Discard(nullptr);
+        Skarrow_SocialManager_Discard(nullptr);
+        SocialNetworkStandIn::Reset();
         ShopScene::TearDown();
     }
     static int32_t Price(int32_t type, int32_t level)
@@ -350,6 +356,38 @@ TEST_F(ShopScreenTest, ADestroyedShopAndADisabledRowHearNoMore)
     Skarrow_PlayerProfile_SetMissionSet(m_Profile, SkarrowShopScene::kMissionSet + 1, 3, true, nullptr);
     Skarrow_ScreenController_ShowScreenFrom(m_Controller, nullptr, Text(SkarrowScreenTexts::kMainScreenName), nullptr);
     RunFrames(1);
+}
+
+// The social row's tap starts the log-in with its button off; a failure brings the button back, a
+// success shows the social reward popup and removes the row.
+TEST_F(ShopScreenTest, TheSocialRowStartsTheLoginAndGoesOnSuccess)
+{
+    AddPrefab(SkarrowScreenTexts::kPopupPrefix, "SocialRewardPopup");
+    SocialNetworkStandIn::Reset();
+    Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
+    m_Controller->requestPopupShowing = true;
+    BuildShop();
+    auto* panel = Component<Skarrow_SocialRewardPanel_t>(m_Shop->socialRow, "SocialRewardPanel");
+    ASSERT_NE(panel, nullptr);
+    auto active = [](VexelEngine_GameObject_t* go) { return VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr); };
+    Skarrow_SocialRewardPanel_OnClick(panel, nullptr);
+    EXPECT_FALSE(active(panel->buttonOn));
+    EXPECT_TRUE(active(panel->buttonOff));
+    EXPECT_TRUE(m_Shop->socialLoginPending);
+    Skarrow_ShopScreen_OnSocialLoginResult(m_Shop, false, nullptr);
+    EXPECT_FALSE(m_Shop->socialLoginPending);
+    EXPECT_TRUE(active(panel->buttonOn));
+    EXPECT_FALSE(active(panel->buttonOff));
+    EXPECT_TRUE(SkarrowUI::Alive(m_Shop->socialRow));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_SocialRewardPanel_OnClick(panel, nullptr);
+    Skarrow_ShopScreen_OnSocialLoginResult(m_Shop, true, nullptr);
+    EXPECT_NE(SkarrowTestRecord::Calls().find("Show:SocialRewardPopup;"), std::string::npos)
+        << SkarrowTestRecord::Calls();
+    EXPECT_EQ(m_Shop->socialRow, nullptr);
+    EXPECT_FALSE(m_Shop->socialLoginPending);
+    RunFrames(1);
+    EXPECT_EQ(Rows().find(":social"), std::string::npos);
 }
 
 // --- the rows ----------------------------------------------------------------------------------------
