@@ -72,8 +72,10 @@ struct ShopPrefabMaker
         auto found = scripts.find(className);
         if (found != scripts.end())
             return found->second;
-        QorvClass* klass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
-        CilScript* script = klass != nullptr ? AddResolvedGameScript(klass, objects, scriptPathID++) : nullptr;
+        QorvClass* klass =
+            Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
+        CilScript* script =
+            klass != nullptr ? AddResolvedGameScript(klass, objects, scriptPathID++) : nullptr;
         if (script == nullptr)
         {
             Fail(std::string("the shop prefab needs the game's class ") + className);
@@ -85,7 +87,8 @@ struct ShopPrefabMaker
     QorvObject* Script(GameObject* gameObject, const char* className)
     {
         CilScript* script = gameObject != nullptr ? ScriptOf(className) : nullptr;
-        QorvObject* added = script != nullptr ? AddUnwokenScriptComponent(*gameObject, *script, objects, pathID++) : nullptr;
+        QorvObject* added =
+            script != nullptr ? AddUnwokenScriptComponent(*gameObject, *script, objects, pathID++) : nullptr;
         if (added == nullptr)
             ok = false;
         return added;
@@ -97,14 +100,27 @@ struct ShopPrefabMaker
             ok = false;
         return made;
     }
-    static QorvObject* Managed(Object* object) { return object != nullptr ? Scripting::GetOrCreateManagedObject(object) : nullptr; }
-    void Set(QorvObject* instance, const char* field, QorvObject* value) { ok = ok && SetObjectField(instance, field, value); }
-    void SetObject(QorvObject* instance, const char* field, GameObject* value) { Set(instance, field, Managed(value)); }
-    void SetInt(QorvObject* instance, const char* field, int32_t value) { ok = ok && SetIntField(instance, field, value); }
+    static QorvObject* Managed(Object* object)
+    {
+        return object != nullptr ? Scripting::GetOrCreateManagedObject(object) : nullptr;
+    }
+    void Set(QorvObject* instance, const char* field, QorvObject* value)
+    {
+        ok = ok && SetObjectField(instance, field, value);
+    }
+    void SetObject(QorvObject* instance, const char* field, GameObject* value)
+    {
+        Set(instance, field, Managed(value));
+    }
+    void SetInt(QorvObject* instance, const char* field, int32_t value)
+    {
+        ok = ok && SetIntField(instance, field, value);
+    }
     BoxCollider* Box(GameObject* gameObject, float width, float height)
     {
-        auto* box = gameObject != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*gameObject, "BoxCollider"))
-                                          : nullptr;
+        auto* box = gameObject != nullptr
+                        ? static_cast<BoxCollider*>(AddComponentByName(*gameObject, "BoxCollider"))
+                        : nullptr;
         if (box == nullptr)
         {
             Fail("the shop prefab's colliders cannot be made");
@@ -130,11 +146,13 @@ struct ShopPrefabMaker
             return false;
         }
         for (size_t i = 0; i < atlasObject->GetComponentCount() && atlas == nullptr; ++i)
-            if (QorvObject* managed = Scripting::GetOrCreateManagedObject(&atlasObject->GetComponentAtIndex(i));
+            if (QorvObject* managed =
+                    Scripting::GetOrCreateManagedObject(&atlasObject->GetComponentAtIndex(i));
                 managed != nullptr && std::string(managed->klass->name) == "UIAtlas")
                 atlas = managed;
         ScriptMapper* mapper = GetScriptMapper();
-        Shader* textShader = mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kTextShaderName) : nullptr;
+        Shader* textShader =
+            mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kTextShaderName) : nullptr;
         if (atlas == nullptr || textShader == nullptr)
         {
             Fail("the shop prefab needs its atlas and the toolkit's text shader");
@@ -175,16 +193,20 @@ struct ShopPrefabMaker
     }
     void Widget(QorvObject* widget, int32_t width, int32_t height, int32_t depth, const ColorRGBAf& colour)
     {
-        ok = ok && widget != nullptr && SetIntField(widget, "mWidth", width) && SetIntField(widget, "mHeight", height) &&
-             SetIntField(widget, "mDepth", depth) && SetValueField(widget, "mColor", &colour);
+        ok = ok && widget != nullptr && SetIntField(widget, "mWidth", width) &&
+             SetIntField(widget, "mHeight", height) && SetIntField(widget, "mDepth", depth) &&
+             SetValueField(widget, "mColor", &colour);
     }
-    QorvObject* Label(const char* name, GameObject* parent, const Vector3f& position, int32_t width, int32_t depth,
-                      const char* text = nullptr, const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1))
+    QorvObject* Label(const char* name, GameObject* parent, const Vector3f& position, int32_t width,
+                      int32_t depth, const char* text = nullptr,
+                      const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1))
     {
         QorvObject* label = Script(Node(name, parent, position), "UILabel");
         Widget(label, width, kShopLabelFontSize + 4, depth, colour);
-        ok = ok && SetObjectField(label, "mTrueTypeFont", font) && SetObjectField(label, "mMaterial", textMaterial) &&
-             SetIntField(label, "mFontSize", kShopLabelFontSize) && SetIntField(label, "mPivot", kShopPivotLeft);
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial", textMaterial) &&
+             SetIntField(label, "mFontSize", kShopLabelFontSize) &&
+             SetIntField(label, "mPivot", kShopPivotLeft);
         if (text != nullptr)
             Set(label, "mText", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
         return label;
@@ -200,9 +222,9 @@ struct ShopPrefabMaker
             SetInt(made, "mType", kShopSliced);
         return made;
     }
-    QorvObject* Sprite(const char* name, GameObject* parent, const Vector3f& position, const char* sprite, int32_t width,
-                       int32_t height, int32_t depth, const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1),
-                       bool sliced = false)
+    QorvObject* Sprite(const char* name, GameObject* parent, const Vector3f& position, const char* sprite,
+                       int32_t width, int32_t height, int32_t depth,
+                       const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1), bool sliced = false)
     {
         return Sprite(Node(name, parent, position), sprite, width, height, depth, colour, sliced);
     }
@@ -257,7 +279,8 @@ struct ShopPrefabMaker
     }
     GameObject* ItemRow(const char* name, bool upgrade)
     {
-        GameObject* root = RowRoot(name, upgrade ? ColorRGBAf(0.3f, 0.45f, 0.35f, 1) : ColorRGBAf(0.35f, 0.35f, 0.45f, 1));
+        GameObject* root =
+            RowRoot(name, upgrade ? ColorRGBAf(0.3f, 0.45f, 0.35f, 1) : ColorRGBAf(0.35f, 0.35f, 0.45f, 1));
         QorvObject* row = Script(root, "ShopItemRow");
         // The frame's top-left corner and size place the icon: a faint square behind it.
         QorvObject* frame = Sprite("Icon Frame", root, Vector3f(-146, 18, 0), "Padded", 36, 36, 2,
@@ -267,9 +290,11 @@ struct ShopPrefabMaker
         Set(row, "iconFrame", frame);
         Set(row, "icon", icon);
         Set(row, "titleLabel", Label("Title", root, Vector3f(-106, 9, 0), 150, 4));
-        Set(row, "descriptionLabel", Label("Description", root, Vector3f(-106, -9, 0), 150, 4,
-                                           nullptr, ColorRGBAf(0.8f, 0.8f, 0.8f, 1)));
-        Set(row, "countLabel", Label("Count", root, Vector3f(10, 9, 0), 70, 4, nullptr, ColorRGBAf(1, 0.9f, 0.5f, 1)));
+        Set(row, "descriptionLabel",
+            Label("Description", root, Vector3f(-106, -9, 0), 150, 4, nullptr,
+                  ColorRGBAf(0.8f, 0.8f, 0.8f, 1)));
+        Set(row, "countLabel",
+            Label("Count", root, Vector3f(10, 9, 0), 70, 4, nullptr, ColorRGBAf(1, 0.9f, 0.5f, 1)));
         GameObject* priceHost = Node("Price", root, Vector3f(10, -9, 0));
         Set(row, "priceLabel", Label("Price Label", priceHost, Vector3f(0, 0, 0), 60, 4));
         Set(row, "priceIcon", Sprite("Price Icon", priceHost, Vector3f(-8, 0, 0), "LevelSlot", 12, 10, 4));
@@ -339,7 +364,8 @@ bool MakeShopPrefabs(FileObjects& objects)
 }
 
 const GameDataResource kShopResources[] = {{kShopScreenPathID, kShopScreenResource}};
-const GameDataFile kShopFile = {kShopPrefabsFile, &WriteShopPrefabs, kShopResources, std::size(kShopResources)};
+const GameDataFile kShopFile = {kShopPrefabsFile, &WriteShopPrefabs, kShopResources,
+                                std::size(kShopResources)};
 } // namespace ShopPrefabData
 
 bool WriteShopPrefabs(const char* folder)

@@ -126,7 +126,8 @@ QorvString* CountText(int32_t count)
 // reports the last level owned, else the next level's price.
 void ShowUpgradeState(Row* self)
 {
-    if (Alive(self->levelIndicator) && Skarrow_UpgradeLevelIndicator_IsAtMaximum(self->levelIndicator, nullptr))
+    if (Alive(self->levelIndicator) &&
+        Skarrow_UpgradeLevelIndicator_IsAtMaximum(self->levelIndicator, nullptr))
     {
         if (Alive(self) && !Alive(self->maximumBadge))
             Skarrow_ShopItemRow_ApplyMaximumLook(self, nullptr);
@@ -161,7 +162,8 @@ void SetupCommon(Row* self, int32_t type, Skarrow_UIPanel_t* panel, Skarrow_Item
                                          Skarrow_UIWidget_MakePixelPerfect_Slot);
         if (Alive(self->icon) && Alive(self->iconFrame))
         {
-            const Vector3f frame = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(self->iconFrame), nullptr);
+            const Vector3f frame =
+                VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(self->iconFrame), nullptr);
             VexelEngine_Transform_t* iconTransform = SkarrowUI::TransformOf(self->icon);
             const Vector3f own = VexelEngine_Transform_get_localPosition(iconTransform, nullptr);
             const float width = float(Skarrow_UIWidget_get_width(self->iconFrame, nullptr));
@@ -170,9 +172,11 @@ void SetupCommon(Row* self, int32_t type, Skarrow_UIPanel_t* panel, Skarrow_Item
                 iconTransform, Vector3f(frame.x + width * 0.5f, frame.y - height * 0.5f, own.z), nullptr);
         }
     }
-    SetLabel(self->titleLabel, Skarrow_Strings_Get(Skarrow_ItemCatalogEntry_GetTitleTextId(entry, nullptr), nullptr));
-    SetLabel(self->descriptionLabel,
-             entry->DescriptionTextId != 0 ? Skarrow_Strings_Get(entry->DescriptionTextId, nullptr) : Text(""));
+    SetLabel(self->titleLabel,
+             Skarrow_Strings_Get(Skarrow_ItemCatalogEntry_GetTitleTextId(entry, nullptr), nullptr));
+    SetLabel(self->descriptionLabel, entry->DescriptionTextId != 0
+                                         ? Skarrow_Strings_Get(entry->DescriptionTextId, nullptr)
+                                         : Text(""));
 }
 
 // The end of both set-ups: initialised, the first refresh, set up.
@@ -195,8 +199,8 @@ QorvString* MissionText(int32_t slot)
     QorvString* text = Skarrow_Strings_Get(id, nullptr);
     if (text == nullptr)
         return Text("");
-    return System_String_Format_String_Object(text, qorv::codegen::Box(qorv_defaults.int32Class, status.Target),
-                                              nullptr);
+    return System_String_Format_String_Object(
+        text, qorv::codegen::Box(qorv_defaults.int32Class, status.Target), nullptr);
 }
 } // namespace SkarrowShopItemRow
 
@@ -216,7 +220,7 @@ extern "C" void Skarrow_ShopItemRow_set_KeepColliderDepth(Row* self, int32_t val
 }
 
 extern "C" void Skarrow_ShopItemRow_SetupUpgrade(Row* self, int32_t type, Skarrow_UIPanel_t* listPanel,
-                                                const QorvMethod* method)
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopItemRow_SetupUpgrade);
     using namespace SkarrowShopItemRow;
@@ -245,7 +249,7 @@ extern "C" void Skarrow_ShopItemRow_SetupUpgrade(Row* self, int32_t type, Skarro
 }
 
 extern "C" void Skarrow_ShopItemRow_SetupConsumable(Row* self, int32_t type, Skarrow_UIPanel_t* listPanel,
-                                                   const QorvMethod* method)
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopItemRow_SetupConsumable);
     using namespace SkarrowShopItemRow;
@@ -263,12 +267,14 @@ extern "C" void Skarrow_ShopItemRow_SetupConsumable(Row* self, int32_t type, Ska
             self->priceBadge->kind = 4;
     }
     else
-        SetLabel(self->countLabel, CountText(Skarrow_PlayerProfile_GetConsumableCount(Profile(), type, nullptr)));
+        SetLabel(self->countLabel,
+                 CountText(Skarrow_PlayerProfile_GetConsumableCount(Profile(), type, nullptr)));
     if (Alive(self->buyButton))
         Skarrow_ShopPurchaseButton_set_PurchaseType(self->buyButton, type, nullptr);
     if (type != 4 && Alive(self->priceBadge) && Alive(self->priceBadge->extraObject))
     {
-        Skarrow_PLIXTools_Destroy(reinterpret_cast<VexelEngine_Object_t*>(self->priceBadge->extraObject), nullptr);
+        Skarrow_PLIXTools_Destroy(reinterpret_cast<VexelEngine_Object_t*>(self->priceBadge->extraObject),
+                                  nullptr);
         self->priceBadge->extraObject = nullptr;
     }
     FinishSetup(self);
@@ -279,7 +285,8 @@ extern "C" void Skarrow_ShopItemRow_RefreshFromProfile(Row* self, const QorvMeth
     Skarrow_PlayerProfile_t* profile = SkarrowShopItemRow::Profile();
     const int32_t type = NullCheck(self)->itemType;
     if (Skarrow_PlayerProfile_HasItemKind(profile, type, nullptr))
-        Skarrow_ShopItemRow_Refresh(self, type, Skarrow_PlayerProfile_GetItemCount(profile, type, nullptr), nullptr);
+        Skarrow_ShopItemRow_Refresh(self, type, Skarrow_PlayerProfile_GetItemCount(profile, type, nullptr),
+                                    nullptr);
     else if (Skarrow_PlayerProfile_HasUpgradeKind(profile, type, nullptr))
         Skarrow_ShopItemRow_Refresh(self, type, 0, nullptr);
 }
@@ -301,8 +308,8 @@ extern "C" void Skarrow_ShopItemRow_Refresh(Row* self, int32_t type, int32_t cou
     if (self->keepColliderDepth != 0)
         return;
     if (Alive(self->buyButton))
-        SetColliderDepth(SkarrowUI::ComponentOf<VexelEngine_BoxCollider_t>(self->buyButton,
-                                                                           QORV_CLASS("VexelEngine.BoxCollider")));
+        SetColliderDepth(SkarrowUI::ComponentOf<VexelEngine_BoxCollider_t>(
+            self->buyButton, QORV_CLASS("VexelEngine.BoxCollider")));
     SetColliderDepth(self->rowCollider);
 }
 
@@ -340,13 +347,15 @@ extern "C" void Skarrow_ShopItemRow_OnPurchased(Row* self, int32_t type, const Q
     NullCheck(self);
     if (type >= 1 && type <= 3)
     {
-        SetLabel(self->countLabel, CountText(Skarrow_PlayerProfile_GetConsumableCount(Profile(), type, nullptr)));
+        SetLabel(self->countLabel,
+                 CountText(Skarrow_PlayerProfile_GetConsumableCount(Profile(), type, nullptr)));
         Skarrow_AnalyticsTracker_LogEventName(Skarrow_ShopItemRow_PurchaseEventName(type, nullptr), nullptr);
     }
     else if (type == 4)
     {
         Skarrow_PendingRewards_AddOfKind(1, true, nullptr);
-        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
+        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+            Alive(controller))
             Skarrow_ScreenController_ShowRewardPopup(controller, nullptr);
         Skarrow_AnalyticsTracker_LogEventName(Text(kPendingItemEvent), nullptr);
     }
@@ -354,8 +363,8 @@ extern "C" void Skarrow_ShopItemRow_OnPurchased(Row* self, int32_t type, const Q
     {
         ShowUpgradeState(self);
         const int32_t level = Skarrow_PlayerProfile_GetUpgradeLevel(Profile(), type, nullptr);
-        Skarrow_AnalyticsTracker_LogEvent(Skarrow_ShopItemRow_PurchaseEventName(type, nullptr), Text(kUpgradeLevelKey),
-                                          Text(std::to_string(level)), nullptr);
+        Skarrow_AnalyticsTracker_LogEvent(Skarrow_ShopItemRow_PurchaseEventName(type, nullptr),
+                                          Text(kUpgradeLevelKey), Text(std::to_string(level)), nullptr);
     }
     else if (IsMissionSkip(type))
     {
@@ -391,26 +400,29 @@ extern "C" void Skarrow_ShopItemRow_ApplyMaximumLook(Row* self, const QorvMethod
         VexelEngine_Transform_set_localPosition(t, at, nullptr);
         VexelEngine_Transform_t* parent = VexelEngine_Transform_get_parent(t, nullptr);
         Skarrow_UISprite_t* badge =
-            Alive(parent) ? Skarrow_PLIXTools_AddWidget__Skarrow_UISprite(SkarrowUI::GameObjectOf(parent), nullptr)
-                          : nullptr;
+            Alive(parent)
+                ? Skarrow_PLIXTools_AddWidget__Skarrow_UISprite(SkarrowUI::GameObjectOf(parent), nullptr)
+                : nullptr;
         if (!Alive(self))
             return;
         if (Alive(badge))
         {
             auto* badgeWidget = reinterpret_cast<Skarrow_UIWidget_t*>(badge);
             if (Alive(self->priceIcon))
-                Skarrow_UISprite_set_atlas(badge, Skarrow_UISprite_get_atlas(self->priceIcon, nullptr), nullptr);
+                Skarrow_UISprite_set_atlas(badge, Skarrow_UISprite_get_atlas(self->priceIcon, nullptr),
+                                           nullptr);
             Skarrow_UISprite_set_spriteName(badge, Text(kMaximumBadgeSprite), nullptr);
             Skarrow_UIWidget_set_depth(badgeWidget, 5, nullptr);
             // The pivot setter moves the transform: the explicit position comes after it.
             Skarrow_UIWidget_set_pivot(badgeWidget, 4, nullptr);
-            VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(badge), Vector3f(101.0f, 28.0f, 0.0f),
-                                                    nullptr);
+            VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(badge),
+                                                    Vector3f(101.0f, 28.0f, 0.0f), nullptr);
             Skarrow_UIWidget_set_width(badgeWidget, 52, nullptr);
             Skarrow_UIWidget_set_height(badgeWidget, 20, nullptr);
             Skarrow_UIWidget_set_color(badgeWidget, ColorRGBAf(0.6118f, 0.6118f, 0.6118f, 1.0f), nullptr);
-            VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(badge)),
-                                                Text(kMaximumBadgeName), nullptr);
+            VexelEngine_Object_set_name_Wrapper(
+                reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(badge)),
+                Text(kMaximumBadgeName), nullptr);
             // A plain write: the widget is not marked changed by it.
             reinterpret_cast<Skarrow_UIBasicSprite_t*>(badge)->centerType = 1;
             qorv::codegen::CallVirtual<void>(badgeWidget, Skarrow_UIWidget_MakePixelPerfect_Slot);
@@ -423,11 +435,12 @@ extern "C" void Skarrow_ShopItemRow_ApplyMaximumLook(Row* self, const QorvMethod
         Skarrow_PLIXTools_Destroy(reinterpret_cast<VexelEngine_Object_t*>(self->priceIcon), nullptr);
     self->priceIcon = nullptr;
     if (Alive(self->buyButton))
-        Skarrow_PLIXTools_Destroy(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(self->buyButton)),
-                                  nullptr);
+        Skarrow_PLIXTools_Destroy(
+            reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(self->buyButton)), nullptr);
 }
 
-extern "C" void Skarrow_ShopItemRow_OnProfileItemChanged(Row* self, int32_t kind, int32_t count, const QorvMethod*)
+extern "C" void Skarrow_ShopItemRow_OnProfileItemChanged(Row* self, int32_t kind, int32_t count,
+                                                         const QorvMethod*)
 {
     Skarrow_ShopItemRow_Refresh(self, kind, count, nullptr);
 }
@@ -448,13 +461,15 @@ extern "C" void Skarrow_ShopItemRow_OnEnable(Row* self, const QorvMethod* method
         self->profileHandler = handler;
         SkarrowEvents::Add(profile->ItemCountChanged, handler);
     }
-    if (Skarrow_PurchaseHandler_t* purchases = Skarrow_PurchaseHandler_get_Instance(nullptr); purchases != nullptr)
+    if (Skarrow_PurchaseHandler_t* purchases = Skarrow_PurchaseHandler_get_Instance(nullptr);
+        purchases != nullptr)
     {
-        auto* handler =
-            qorv::codegen::New<System_Action_2_Int32_Int32_t>(QORV_CLASS("System.Action<System.Int32,System.Int32>"));
-        System_Action_2_ctor_Int32_Int32(handler, reinterpret_cast<QorvObject*>(self),
-                                         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ShopItemRow::Refresh")),
-                                         QORV_METHOD("System.Action<System.Int32,System.Int32>::.ctor"));
+        auto* handler = qorv::codegen::New<System_Action_2_Int32_Int32_t>(
+            QORV_CLASS("System.Action<System.Int32,System.Int32>"));
+        System_Action_2_ctor_Int32_Int32(
+            handler, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ShopItemRow::Refresh")),
+            QORV_METHOD("System.Action<System.Int32,System.Int32>::.ctor"));
         self->purchaseHandler = handler;
         Skarrow_PurchaseHandler_add_ItemPurchased(purchases, handler, nullptr);
     }
@@ -468,7 +483,8 @@ extern "C" void Skarrow_ShopItemRow_OnDisable(Row* self, const QorvMethod*)
         if (Skarrow_PlayerProfile_t* profile = SkarrowShopItemRow::Profile(); profile != nullptr)
             SkarrowEvents::Remove(profile->ItemCountChanged, self->profileHandler);
     if (self->purchaseHandler != nullptr)
-        if (Skarrow_PurchaseHandler_t* purchases = Skarrow_PurchaseHandler_get_Instance(nullptr); purchases != nullptr)
+        if (Skarrow_PurchaseHandler_t* purchases = Skarrow_PurchaseHandler_get_Instance(nullptr);
+            purchases != nullptr)
             Skarrow_PurchaseHandler_remove_ItemPurchased(purchases, self->purchaseHandler, nullptr);
     self->profileHandler = nullptr;
     self->purchaseHandler = nullptr;

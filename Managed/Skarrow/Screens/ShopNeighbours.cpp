@@ -91,13 +91,15 @@ void ShowButton(Skarrow_SocialRewardPanel_t* self, bool on, QorvClass* colliderC
 }
 } // namespace
 
-extern "C" void Skarrow_SocialRewardPanel_ShowButtonOn(Skarrow_SocialRewardPanel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialRewardPanel_ShowButtonOn(Skarrow_SocialRewardPanel_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialRewardPanel_ShowButtonOn);
     ShowButton(NullCheck(self), true, QORV_CLASS("VexelEngine.Collider"));
 }
 
-extern "C" void Skarrow_SocialRewardPanel_ShowButtonOff(Skarrow_SocialRewardPanel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_SocialRewardPanel_ShowButtonOff(Skarrow_SocialRewardPanel_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialRewardPanel_ShowButtonOff);
     ShowButton(NullCheck(self), false, QORV_CLASS("VexelEngine.Collider"));
@@ -117,14 +119,17 @@ extern "C" QorvObject* Skarrow_ShopNeighbours_GetActiveEvent(const QorvMethod* m
     if (statics->activeEvent != nullptr)
         return statics->activeEvent;
     Skarrow_TimedEventManager_t* manager = Skarrow_TimedEventManager_get_Instance(nullptr);
-    return manager != nullptr ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(manager, 0, nullptr) : nullptr;
+    return manager != nullptr
+               ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(manager, 0, nullptr)
+               : nullptr;
 }
 
 extern "C" int32_t Skarrow_ShopNeighbours_GetEventState(QorvObject* timedEvent, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopNeighbours_GetEventState);
-    return timedEvent != nullptr ? Skarrow_ShopNeighbours_Statics(QORV_CLASS("Skarrow.ShopNeighbours"))->EventState
-                                 : 0;
+    return timedEvent != nullptr
+               ? Skarrow_ShopNeighbours_Statics(QORV_CLASS("Skarrow.ShopNeighbours"))->EventState
+               : 0;
 }
 
 extern "C" void Skarrow_ShopNeighbours_Reset(const QorvMethod* method)

@@ -105,8 +105,9 @@ QorvArray* IntArray(const int32_t* values, int32_t count, QorvClass* intClass)
 
 int32_t IntAt(QorvArray* array, int32_t index)
 {
-    return array != nullptr && index < qorv::codegen::ArrayLength(array) ? qorv::codegen::ArrayElement<int32_t>(array, index)
-                                                                          : 0;
+    return array != nullptr && index < qorv::codegen::ArrayLength(array)
+               ? qorv::codegen::ArrayElement<int32_t>(array, index)
+               : 0;
 }
 
 VexelEngine_GameObject_t*& RowSlot(Shop* self, int32_t slot)
@@ -179,7 +180,8 @@ template <class C> C* ComponentOn(VexelEngine_GameObject_t* go, QorvClass* klass
     return Alive(found) ? found : nullptr;
 }
 
-void ShowHeader(Shop* self, VexelEngine_GameObject_t* row, int32_t textId, float shift, QorvClass* headerClass)
+void ShowHeader(Shop* self, VexelEngine_GameObject_t* row, int32_t textId, float shift,
+                QorvClass* headerClass)
 {
     auto* header = ComponentOn<Skarrow_SectionHeader_t>(row, headerClass);
     if (header == nullptr)
@@ -302,7 +304,8 @@ extern "C" void Skarrow_ShopScreen_Setup(Shop* self, const QorvMethod* method)
     Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!Alive(self))
         return;
-    if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr); missions != nullptr)
+    if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+        missions != nullptr)
     {
         auto* handler = qorv::codegen::New<Skarrow_MissionManager_MessageHandler_t>(
             QORV_CLASS("Skarrow.MissionManager.MessageHandler"));
@@ -326,8 +329,8 @@ extern "C" void Skarrow_ShopScreen_Setup(Shop* self, const QorvMethod* method)
         return;
     self->controller = Skarrow_ScreenController_get_Instance(nullptr);
     Skarrow_UIScreen_AddCurrencyBar(reinterpret_cast<Skarrow_UIScreen_t*>(self),
-                                    reinterpret_cast<VexelEngine_Component_t*>(self->currencyBarTarget), true, true,
-                                    true, 0.0f, 0.0f, 0.0f, nullptr);
+                                    reinterpret_cast<VexelEngine_Component_t*>(self->currencyBarTarget), true,
+                                    true, true, 0.0f, 0.0f, 0.0f, nullptr);
 }
 
 extern "C" void Skarrow_ShopScreen_BuildList(Shop* self, const QorvMethod* method)
@@ -360,12 +363,13 @@ extern "C" void Skarrow_ShopScreen_BuildList(Shop* self, const QorvMethod* metho
         self->socialRow = AddRow(self, self->socialRowPrefab, dragClass);
         if (!Alive(self))
             return;
-        if (auto* panel = ComponentOn<Skarrow_SocialRewardPanel_t>(self->socialRow, QORV_CLASS("Skarrow.SocialRewardPanel")))
+        if (auto* panel = ComponentOn<Skarrow_SocialRewardPanel_t>(self->socialRow,
+                                                                   QORV_CLASS("Skarrow.SocialRewardPanel")))
             panel->owner = self;
     }
     // 4. and 5. The first header and section.
-    ShowHeader(self, AddRow(self, self->sectionHeaderPrefab, dragClass), kFirstHeaderTextId, kFirstMarkerShift,
-               headerClass);
+    ShowHeader(self, AddRow(self, self->sectionHeaderPrefab, dragClass), kFirstHeaderTextId,
+               kFirstMarkerShift, headerClass);
     for (int32_t i = 0; i < 4 && Alive(self); ++i)
         Skarrow_ShopScreen_AddItemRow(self, IntAt(self->firstSectionItems, i), false, nullptr);
     // 6. The mission skips: every slot reserves its name, an open mission gets its row.
@@ -373,21 +377,22 @@ extern "C" void Skarrow_ShopScreen_BuildList(Shop* self, const QorvMethod* metho
     {
         NameSlot(self, slot) = Skarrow_ShopScreen_RowName(self->rowCounter, nullptr);
         if (!MissionCompleted(slot))
-            RowSlot(self, slot) = Skarrow_ShopScreen_AddItemRow(self, IntAt(self->missionSkipItems, slot), false, nullptr);
+            RowSlot(self, slot) =
+                Skarrow_ShopScreen_AddItemRow(self, IntAt(self->missionSkipItems, slot), false, nullptr);
         else
             ++self->rowCounter;
     }
     if (!Alive(self))
         return;
     // 7. and 8. The second header and the upgrades.
-    ShowHeader(self, AddRow(self, self->sectionHeaderPrefab, dragClass), kSecondHeaderTextId, kSecondMarkerShift,
-               headerClass);
+    ShowHeader(self, AddRow(self, self->sectionHeaderPrefab, dragClass), kSecondHeaderTextId,
+               kSecondMarkerShift, headerClass);
     for (int32_t i = 0; i < 4 && Alive(self); ++i)
         Skarrow_ShopScreen_AddItemRow(self, IntAt(self->secondSectionItems, i), true, nullptr);
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_ShopScreen_AddItemRow(Shop* self, int32_t type, bool upgrade,
-                                                                  const QorvMethod* method)
+                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopScreen_AddItemRow);
     using namespace SkarrowShopScreen;
@@ -415,7 +420,8 @@ extern "C" VexelEngine_GameObject_t* Skarrow_ShopScreen_AddItemRow(Shop* self, i
         if (Alive(row))
             RowListOps::Add(NullCheck(self->rows), row);
     }
-    PrepareRow(self, made, Skarrow_ShopScreen_RowName(index, nullptr), QORV_CLASS("Skarrow.UIDragScrollView"));
+    PrepareRow(self, made, Skarrow_ShopScreen_RowName(index, nullptr),
+               QORV_CLASS("Skarrow.UIDragScrollView"));
     if (auto* sticky = ComponentOn<Skarrow_SectionHeader_t>(made, QORV_CLASS("Skarrow.SectionHeader")))
     {
         sticky->owner = self;
@@ -520,7 +526,8 @@ extern "C" bool Skarrow_ShopScreen_IsPromoAllowedForLocale(Shop* self, const Qor
 extern "C" QorvObject* Skarrow_ShopScreen_EntryScroll(Shop* self, bool skip, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopScreen_EntryScroll);
-    auto* routine = qorv::codegen::New<Skarrow_ShopEntryScrollRoutine_t>(QORV_CLASS("Skarrow.ShopEntryScrollRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_ShopEntryScrollRoutine_t>(QORV_CLASS("Skarrow.ShopEntryScrollRoutine"));
     routine->owner = NullCheck(self);
     routine->skip = skip;
     return reinterpret_cast<QorvObject*>(routine);
@@ -529,7 +536,8 @@ extern "C" QorvObject* Skarrow_ShopScreen_EntryScroll(Shop* self, bool skip, con
 extern "C" QorvObject* Skarrow_ShopScreen_MeasureListTop(Shop* self, int32_t frames, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopScreen_MeasureListTop);
-    auto* routine = qorv::codegen::New<Skarrow_ShopListTopRoutine_t>(QORV_CLASS("Skarrow.ShopListTopRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_ShopListTopRoutine_t>(QORV_CLASS("Skarrow.ShopListTopRoutine"));
     routine->owner = NullCheck(self);
     routine->frames = frames;
     return reinterpret_cast<QorvObject*>(routine);
@@ -541,8 +549,8 @@ extern "C" void Skarrow_ShopScreen_ApplyHeaderOffsets(Shop* self, const QorvMeth
     if (!Alive(NullCheck(self)->table))
         return;
     QorvArray* headers = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
-        reinterpret_cast<VexelEngine_Component_t*>(self->table), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SectionHeader")),
-        true, nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(self->table),
+        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SectionHeader")), true, nullptr);
     const float offset = self->scrollShift + self->listTop;
     for (int32_t i = 0; headers != nullptr && i < qorv::codegen::ArrayLength(headers); ++i)
         if (auto* header = qorv::codegen::ArrayElement<Skarrow_SectionHeader_t*>(headers, i); Alive(header))
@@ -555,12 +563,13 @@ extern "C" bool Skarrow_ShopScreen_get_IsStickyHeaderPinned(Shop* self, const Qo
     if (!Alive(NullCheck(self)->table))
         return false;
     QorvArray* headers = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
-        reinterpret_cast<VexelEngine_Component_t*>(self->table), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SectionHeader")),
-        true, nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(self->table),
+        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.SectionHeader")), true, nullptr);
     for (int32_t i = 0; headers != nullptr && i < qorv::codegen::ArrayLength(headers); ++i)
     {
         auto* header = qorv::codegen::ArrayElement<Skarrow_SectionHeader_t*>(headers, i);
-        if (Alive(header) && header->index == self->stickyIndex && Skarrow_SectionHeader_IsPinned(header, nullptr))
+        if (Alive(header) && header->index == self->stickyIndex &&
+            Skarrow_SectionHeader_IsPinned(header, nullptr))
             return true;
     }
     return false;
@@ -584,15 +593,15 @@ extern "C" void Skarrow_ShopScreen_Start(Shop* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopScreen_Start);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-        reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), Skarrow_ShopScreen_MeasureListTop(self, 1, nullptr),
-        nullptr);
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)),
+        Skarrow_ShopScreen_MeasureListTop(self, 1, nullptr), nullptr);
     if (!Alive(self))
         return;
     if (self->screenHandler == nullptr)
     {
-        self->screenHandler = SkarrowScreenHandlers::NewTextAction(QORV_CLASS("System.Action<System.String>"),
-                                                                   QORV_METHOD("System.Action<System.String>::.ctor"),
-                                                                   self, QORV_METHOD("Skarrow.ShopScreen::OnScreenChanged"));
+        self->screenHandler = SkarrowScreenHandlers::NewTextAction(
+            QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
+            self, QORV_METHOD("Skarrow.ShopScreen::OnScreenChanged"));
         Skarrow_ScreenController_add_ScreenChanged(self->screenHandler, nullptr);
     }
     Skarrow_ShopScreen_OnScreenChanged(self, SkarrowShopScreen::Text(SkarrowShopScreen::kShopName), nullptr);
@@ -611,9 +620,10 @@ extern "C" void Skarrow_ShopScreen_OnScreenChanged(Shop* self, QorvString* name,
         if (!Alive(controller))
             return;
         if (self->popupHandler == nullptr)
-            self->popupHandler = SkarrowScreenHandlers::NewTextAction(
-                QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"), self,
-                QORV_METHOD("Skarrow.ShopScreen::OnPopupClosed"));
+            self->popupHandler =
+                SkarrowScreenHandlers::NewTextAction(QORV_CLASS("System.Action<System.String>"),
+                                                     QORV_METHOD("System.Action<System.String>::.ctor"), self,
+                                                     QORV_METHOD("Skarrow.ShopScreen::OnPopupClosed"));
         Skarrow_ScreenController_add_PopupClosed(controller, self->popupHandler, nullptr);
         self->watchingPopups = true;
     }
@@ -671,11 +681,13 @@ extern "C" void Skarrow_ShopScreen_OnMissionSetChanged(Shop* self, const QorvMet
         if (Alive(RowSlot(self, slot)) || MissionCompleted(slot) || !Alive(self->table) ||
             !Alive(self->consumableRowPrefab))
             continue;
-        VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
-            SkarrowUI::GameObjectOf(self->table), self->consumableRowPrefab, nullptr);
+        VexelEngine_GameObject_t* made =
+            Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+                SkarrowUI::GameObjectOf(self->table), self->consumableRowPrefab, nullptr);
         if (!Alive(self) || !Alive(made))
             return;
-        VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made), NameSlot(self, slot), nullptr);
+        VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
+                                            NameSlot(self, slot), nullptr);
         if (auto* row = ComponentOn<Skarrow_ShopItemRow_t>(made, QORV_CLASS("Skarrow.ShopItemRow")))
         {
             Skarrow_ShopItemRow_SetupConsumable(row, IntAt(self->missionSkipItems, slot),
@@ -777,10 +789,11 @@ extern "C" void Skarrow_ShopScreen_OnEnable(Shop* self, const QorvMethod* method
     NullCheck(self);
     if (!Alive(self->listPanel) || self->clipHandler != nullptr)
         return;
-    auto* handler = qorv::codegen::New<Skarrow_UIPanel_OnClippingMoved_t>(QORV_CLASS("Skarrow.UIPanel.OnClippingMoved"));
-    Skarrow_UIPanel_OnClippingMoved_ctor(handler, reinterpret_cast<QorvObject*>(self),
-                                         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ShopScreen::OnListMoved")),
-                                         nullptr);
+    auto* handler =
+        qorv::codegen::New<Skarrow_UIPanel_OnClippingMoved_t>(QORV_CLASS("Skarrow.UIPanel.OnClippingMoved"));
+    Skarrow_UIPanel_OnClippingMoved_ctor(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ShopScreen::OnListMoved")), nullptr);
     self->clipHandler = handler;
     self->lastClipY = Skarrow_UIPanel_get_clipOffset(self->listPanel, nullptr).y;
     SkarrowEvents::Add(self->listPanel->onClipMove, handler);
@@ -815,12 +828,14 @@ extern "C" void Skarrow_ShopScreen_OnDestroy(Shop* self, const QorvMethod*)
 
 // --- routines ----------------------------------------------------------------------------------------
 
-extern "C" QorvObject* Skarrow_ShopEntryScrollRoutine_get_Current(Skarrow_ShopEntryScrollRoutine_t*, const QorvMethod*)
+extern "C" QorvObject* Skarrow_ShopEntryScrollRoutine_get_Current(Skarrow_ShopEntryScrollRoutine_t*,
+                                                                  const QorvMethod*)
 {
     return nullptr;
 }
 
-extern "C" bool Skarrow_ShopEntryScrollRoutine_MoveNext(Skarrow_ShopEntryScrollRoutine_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_ShopEntryScrollRoutine_MoveNext(Skarrow_ShopEntryScrollRoutine_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ShopEntryScrollRoutine_MoveNext);
     using namespace SkarrowShopScreen;
@@ -838,9 +853,10 @@ extern "C" bool Skarrow_ShopEntryScrollRoutine_MoveNext(Skarrow_ShopEntryScrollR
         return false;
     if (Skarrow_ShopScreen_IsEventRowActive(owner, nullptr) && !self->skip)
     {
-        float shift = Skarrow_ShopNeighbours_Statics(QORV_CLASS("Skarrow.ShopNeighbours"))->ShopVariant == kPromoVariant
-                          ? kVariantScroll
-                          : kPlainScroll;
+        float shift =
+            Skarrow_ShopNeighbours_Statics(QORV_CLASS("Skarrow.ShopNeighbours"))->ShopVariant == kPromoVariant
+                ? kVariantScroll
+                : kPlainScroll;
         if (!Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->SignInCoinsGranted)
             shift += kSocialScroll;
         if (Alive(owner->scrollView))
@@ -876,12 +892,14 @@ extern "C" void Skarrow_ShopEntryScrollRoutine_Reset(Skarrow_ShopEntryScrollRout
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" void Skarrow_ShopEntryScrollRoutine_Dispose(Skarrow_ShopEntryScrollRoutine_t* self, const QorvMethod*)
+extern "C" void Skarrow_ShopEntryScrollRoutine_Dispose(Skarrow_ShopEntryScrollRoutine_t* self,
+                                                       const QorvMethod*)
 {
     NullCheck(self)->state = -1;
 }
 
-extern "C" QorvObject* Skarrow_ShopListTopRoutine_get_Current(Skarrow_ShopListTopRoutine_t*, const QorvMethod*)
+extern "C" QorvObject* Skarrow_ShopListTopRoutine_get_Current(Skarrow_ShopListTopRoutine_t*,
+                                                              const QorvMethod*)
 {
     return nullptr;
 }
@@ -901,7 +919,8 @@ extern "C" bool Skarrow_ShopListTopRoutine_MoveNext(Skarrow_ShopListTopRoutine_t
     if (!Alive(owner))
         return false;
     if (Alive(owner->scrollView))
-        owner->listTop = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(owner->scrollView), nullptr).y;
+        owner->listTop =
+            VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(owner->scrollView), nullptr).y;
     Skarrow_ShopScreen_ApplyHeaderOffsets(owner, nullptr);
     return false;
 }

@@ -61,7 +61,8 @@ constexpr int32_t kFrameWidth = 320;
 constexpr int32_t kFrameHeight = 240;
 constexpr int32_t kMissionSet = 3;
 constexpr int32_t kBoughtType = 7;
-using RowOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ShopItemRow_t, Skarrow_ShopItemRow_t*>;
+using RowOps =
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ShopItemRow_t, Skarrow_ShopItemRow_t*>;
 
 class ShopScreenGLES : public SkarrowScreenGLESTest
 {
@@ -73,7 +74,8 @@ protected:
         if (SetUpStopped())
             return;
         m_Files = std::make_unique<ProfileFilesScope>();
-        Skarrow_PlayerProfile_set_ChecksumKey(qorv::codegen::NewString("checksum key of the shop pictures"), nullptr);
+        Skarrow_PlayerProfile_set_ChecksumKey(qorv::codegen::NewString("checksum key of the shop pictures"),
+                                              nullptr);
         ForgetProcessState();
         QorvString* path = nullptr;
         ASSERT_TRUE(Skarrow_PlayerProfile_TryGetSavePath(&path, nullptr));
@@ -92,25 +94,28 @@ protected:
         facts.languageCode = "en";
         facts.countryCode = "US";
         DeviceUtilityStandIn::SetFacts(facts);
-        Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), kMissionSet, nullptr);
+        Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), kMissionSet,
+                                             nullptr);
         // The shop's texts: headers, the rows' fixed texts, the items' titles and descriptions and
         // the missions' texts.
         std::string table = "The shop pictures.\n[102] CONSUMABLES\n[281] UPGRADES\n[278] Opens at once\n"
                             "[279] Owned\n[280] MAX\n";
-        const char* titles[] = {"Magnet", "Headstart", "Doubler", "Mystery box", "Magnet+", "Shield+", "Sneakers+",
-                                "Multiplier+", "Skip 1", "Skip 2", "Skip 3"};
+        const char* titles[] = {"Magnet",    "Headstart",   "Doubler", "Mystery box", "Magnet+", "Shield+",
+                                "Sneakers+", "Multiplier+", "Skip 1",  "Skip 2",      "Skip 3"};
         const int32_t types[] = {1, 3, 15, 4, 6, 7, 8, 10, 11, 12, 13};
         for (size_t i = 0; i < std::size(types); ++i)
         {
             Skarrow_ItemCatalogEntry_t* entry = Skarrow_ItemCatalog_Get(types[i], nullptr);
-            table += "[" + std::to_string(Skarrow_ItemCatalogEntry_GetTitleTextId(entry, nullptr)) + "] " + titles[i] + "\n";
+            table += "[" + std::to_string(Skarrow_ItemCatalogEntry_GetTitleTextId(entry, nullptr)) + "] " +
+                     titles[i] + "\n";
             if (entry->DescriptionTextId != 0)
                 table += "[" + std::to_string(entry->DescriptionTextId) + "] Lasts longer\n";
         }
         Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
         for (int32_t slot = 0; slot < 3; ++slot)
         {
-            const Skarrow_MissionStatus_t status = Skarrow_MissionManager_GetMissionStatus(missions, slot, nullptr);
+            const Skarrow_MissionStatus_t status =
+                Skarrow_MissionManager_GetMissionStatus(missions, slot, nullptr);
             table += "[" + std::to_string(status.Info.AlternateText) + "] Skip: once\n";
             table += "[" + std::to_string(status.Info.DescriptionText) + "] Skip: {0} times\n";
         }
@@ -168,7 +173,8 @@ protected:
     static Skarrow_ShopItemRow_t* RowOf(Skarrow_ShopScreen_t* shop, int32_t type)
     {
         for (int32_t i = 0; i < RowOps::Count(shop->rows); ++i)
-            if (Skarrow_ShopItemRow_t* row = RowOps::Get(shop->rows, i); SkarrowUI::Alive(row) && row->itemType == type)
+            if (Skarrow_ShopItemRow_t* row = RowOps::Get(shop->rows, i);
+                SkarrowUI::Alive(row) && row->itemType == type)
                 return row;
         return nullptr;
     }
@@ -198,8 +204,10 @@ protected:
         VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
         VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
         VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
+                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
+                                                  nullptr);
     }
 
     // Plays the script: each tick delivers its events (touches in screen pixels), then runs one frame.
@@ -258,7 +266,8 @@ TEST_F(ShopScreenGLES, ATouchScriptBuysACoinUpgrade)
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     for (int32_t slot = 0; slot < 3; ++slot)
         Skarrow_PlayerProfile_SetMissionProgress(
-            m_Profile, slot, Skarrow_MissionManager_GetMissionStatus(missions, slot, nullptr).Target, nullptr);
+            m_Profile, slot, Skarrow_MissionManager_GetMissionStatus(missions, slot, nullptr).Target,
+            nullptr);
     Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInBundleGranted = true;
     Skarrow_PlayerProfile_set_Coins(m_Profile, 5000, nullptr);
     Skarrow_PlayerProfile_IncreaseUpgradeLevel(m_Profile, kBoughtType, nullptr);
@@ -273,8 +282,8 @@ TEST_F(ShopScreenGLES, ATouchScriptBuysACoinUpgrade)
     // touches count rows from the top.
     const Vector3f at = VexelEngine_Transform_get_position(SkarrowUI::TransformOf(row->buyButton), nullptr);
     const int x = int(512.0f + at.x), y = int(384.0f - at.y);
-    const std::string script = "# a tap on the upgrade's buy button\n2 touch began 1 " + std::to_string(x) + " " +
-                               std::to_string(y) + "\n3 touch ended 1 " + std::to_string(x) + " " +
+    const std::string script = "# a tap on the upgrade's buy button\n2 touch began 1 " + std::to_string(x) +
+                               " " + std::to_string(y) + "\n3 touch ended 1 " + std::to_string(x) + " " +
                                std::to_string(y) + "\n";
     std::vector<ShellEvent> events;
     ASSERT_TRUE(ParseShellEvents(script.c_str(), events));

@@ -106,9 +106,11 @@ protected:
         {
             const Skarrow_MissionStatus_t status = Status(slot);
             if (status.Info.AlternateText != 0)
-                table += "[" + std::to_string(status.Info.AlternateText) + "] one {0} " + std::to_string(slot) + "\n";
+                table += "[" + std::to_string(status.Info.AlternateText) + "] one {0} " +
+                         std::to_string(slot) + "\n";
             if (status.Info.DescriptionText != 0)
-                table += "[" + std::to_string(status.Info.DescriptionText) + "] many {0} " + std::to_string(slot) + "\n";
+                table += "[" + std::to_string(status.Info.DescriptionText) + "] many {0} " +
+                         std::to_string(slot) + "\n";
         }
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "ShopTests", table);
         SkarrowAnalyticsRecording::Start();
@@ -158,8 +160,9 @@ protected:
     }
 
     static VexelEngine_GameObject_t* M(GameObject* go) { return Managed<VexelEngine_GameObject_t>(go); }
-    template <class T> static T* Widget(GameObject* parent, const char* name, const char* klass, float x, float y,
-                                        int32_t w, int32_t h)
+    template <class T>
+    static T* Widget(GameObject* parent, const char* name, const char* klass, float x, float y, int32_t w,
+                     int32_t h)
     {
         GameObject* go = Make(name, parent);
         SetLocalPosition(*go->GetTransform(), Vector3f(x, y, 0));
@@ -198,8 +201,8 @@ protected:
         row->priceBadge = AddScript<Skarrow_PriceBadge_t>(badge, GameClass("PriceBadge"));
         row->priceBadge->extraObject = M(Make("Extra", badge));
         if (upgrade)
-            row->levelIndicator = AddScript<Skarrow_UpgradeLevelIndicator_t>(Make("Levels", go),
-                                                                              GameClass("UpgradeLevelIndicator"));
+            row->levelIndicator = AddScript<Skarrow_UpgradeLevelIndicator_t>(
+                Make("Levels", go), GameClass("UpgradeLevelIndicator"));
         return go;
     }
     GameObject* HeaderPrefab()
@@ -215,7 +218,8 @@ protected:
     // The shop under the controller's screen parent, set up (not shown).
     Shop* BuildShop()
     {
-        GameObject* screen = Make("ShopScreen", GameObjectOf(reinterpret_cast<QorvObject*>(m_Controller->screenParent)));
+        GameObject* screen =
+            Make("ShopScreen", GameObjectOf(reinterpret_cast<QorvObject*>(m_Controller->screenParent)));
         // Wired while inactive, as a loaded prefab is: its OnEnable and Start see the fields.
         screen->SetActive(false);
         GameObject* view = Make("ScrollView", screen);
@@ -226,7 +230,8 @@ protected:
         GameObject* top = Make("Top", m_Templates);
         AddScript<Skarrow_HeaderBar_t>(top, GameClass("HeaderBar"));
         GameObject* social = Make("Social", m_Templates);
-        auto* panel = AddScript<Skarrow_SocialRewardPanel_t>(WithCollider(social), GameClass("SocialRewardPanel"));
+        auto* panel =
+            AddScript<Skarrow_SocialRewardPanel_t>(WithCollider(social), GameClass("SocialRewardPanel"));
         panel->buttonOn = M(Make("On", social));
         panel->buttonOff = M(Make("Off", social));
         m_Shop = AddScript<Shop>(screen, GameClass("ShopScreen"));
@@ -277,8 +282,8 @@ protected:
     }
     template <class T> static T* Component(VexelEngine_GameObject_t* go, const char* klass)
     {
-        auto* found = reinterpret_cast<T*>(
-            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(GameClass(klass)), nullptr));
+        auto* found = reinterpret_cast<T*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            go, SkarrowUI::TypeOf(GameClass(klass)), nullptr));
         return SkarrowUI::Alive(found) ? found : nullptr;
     }
     Row* RowOf(int32_t type) const

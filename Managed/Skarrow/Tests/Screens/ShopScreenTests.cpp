@@ -80,13 +80,15 @@ TEST_F(ShopScreenTest, AllMissionsCompletedAtSetUpLeaveTheirNamesReservedAndNoRo
     const char* reserved[] = {"Row008", "Row009", "Row010"};
     for (int32_t slot = 0; slot < 3; ++slot)
     {
-        EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(m_Shop->missionSkipRowNames, slot)), reserved[slot]);
-        EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Shop->missionSkipRows, slot), nullptr);
+        EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(m_Shop->missionSkipRowNames, slot)),
+                  reserved[slot]);
+        EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(m_Shop->missionSkipRows, slot),
+                  nullptr);
     }
     EXPECT_EQ(RowOps::Count(m_Shop->rows), 8);
     // The top row's header bar is flagged and refreshed once; the headers show their texts.
-    auto* top = Component<Skarrow_HeaderBar_t>(
-        SkarrowUI::GameObjectOf(SkarrowUI::TransformOf(m_Table)), "HeaderBar");
+    auto* top =
+        Component<Skarrow_HeaderBar_t>(SkarrowUI::GameObjectOf(SkarrowUI::TransformOf(m_Table)), "HeaderBar");
     EXPECT_EQ(top, nullptr);
     std::vector<std::string> headers;
     Transform* table = GameObjectOf(reinterpret_cast<QorvObject*>(m_Table))->GetTransform();
@@ -104,7 +106,8 @@ TEST_F(ShopScreenTest, AllMissionsCompletedAtSetUpLeaveTheirNamesReservedAndNoRo
             EXPECT_EQ(header->owner, m_Shop);
             const Vector3f marker = VexelEngine_Transform_get_localPosition(header->marker, nullptr);
             EXPECT_FLOAT_EQ(marker.x, headers.size() == 1 ? 10.0f - 145.0f : 10.0f - 142.0f);
-            const ColorRGBAf colour = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), nullptr);
+            const ColorRGBAf colour =
+                Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(header->label), nullptr);
             EXPECT_FLOAT_EQ(colour.g, 0.2902f);
             EXPECT_FLOAT_EQ(colour.b, 0.502f);
         }
@@ -115,8 +118,9 @@ TEST_F(ShopScreenTest, AllMissionsCompletedAtSetUpLeaveTheirNamesReservedAndNoRo
 TEST_F(ShopScreenTest, CompletingAMissionRemovesExactlyItsRowAndRepositionsOnce)
 {
     BuildShop();
-    EXPECT_EQ(Rows(), "Row000:top,Row001:promo,Row002:social,Row003:header,Row004:1,Row005:3,Row006:15,"
-                      "Row007:4,Row008:11,Row009:12,Row010:13,Row011:header,Row012:6,Row013:7,Row014:8,Row015:10");
+    EXPECT_EQ(Rows(),
+              "Row000:top,Row001:promo,Row002:social,Row003:header,Row004:1,Row005:3,Row006:15,"
+              "Row007:4,Row008:11,Row009:12,Row010:13,Row011:header,Row012:6,Row013:7,Row014:8,Row015:10");
     EXPECT_EQ(RowOps::Count(m_Shop->rows), 11);
     EXPECT_EQ(m_Shop->repositions, 0);
     Skarrow_MissionManager_SkipMission(m_Missions, 1, nullptr);
@@ -169,17 +173,19 @@ TEST_F(ShopScreenTest, TheSocialRowNeedsAnUnrestrictedPlayerWithoutTheSecondRewa
     for (const Case& c : cases)
     {
         SkarrowTestAgeGate::SetRestricted(c.restricted);
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInBundleGranted = c.secondReward;
+        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInBundleGranted =
+            c.secondReward;
         BuildShop();
         EXPECT_EQ(Rows().find(":social") != std::string::npos, c.socialRow) << c.name;
         EXPECT_EQ(SkarrowUI::Alive(m_Shop->socialRow), c.socialRow) << c.name;
         EXPECT_EQ(m_Shop->rowCounter, c.socialRow ? 16 : 15) << c.name;
         if (c.socialRow)
         {
-            EXPECT_EQ(Component<Skarrow_SocialRewardPanel_t>(m_Shop->socialRow, "SocialRewardPanel")->owner, m_Shop);
+            EXPECT_EQ(Component<Skarrow_SocialRewardPanel_t>(m_Shop->socialRow, "SocialRewardPanel")->owner,
+                      m_Shop);
         }
-        Skarrow_PLIXTools_DestroyImmediate(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)),
-                                           nullptr);
+        Skarrow_PLIXTools_DestroyImmediate(
+            reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)), nullptr);
         m_Shop = nullptr;
         SkarrowTestAgeGate::Lift();
     }
@@ -196,14 +202,10 @@ TEST_F(ShopScreenTest, ThePromotionFollowsTheLocaleSettings)
         bool allowed;
     };
     const Case cases[] = {
-        {"en", "US", nullptr, nullptr, true},
-        {"zh", "CN", nullptr, nullptr, false},
-        {"ko", "KR", nullptr, nullptr, false},
-        {"en", "US", "*", "EN-us", false},
-        {"de", "DE", "*", " fr ; de_de ", false},
-        {"fr", "FR", "*", " fr_be ; de_de ", true},
-        {"en", "GB", "en;de", nullptr, true},
-        {"fr", "FR", "en ; de", nullptr, false},
+        {"en", "US", nullptr, nullptr, true},     {"zh", "CN", nullptr, nullptr, false},
+        {"ko", "KR", nullptr, nullptr, false},    {"en", "US", "*", "EN-us", false},
+        {"de", "DE", "*", " fr ; de_de ", false}, {"fr", "FR", "*", " fr_be ; de_de ", true},
+        {"en", "GB", "en;de", nullptr, true},     {"fr", "FR", "en ; de", nullptr, false},
         {"", "", nullptr, nullptr, false},
     };
     BuildShop();
@@ -219,7 +221,8 @@ TEST_F(ShopScreenTest, ThePromotionFollowsTheLocaleSettings)
         if (c.include != nullptr)
             Skarrow_OnlineSettings_SetValue(settings, Text("shop_promo_locales"), Text(c.include), nullptr);
         if (c.exclude != nullptr)
-            Skarrow_OnlineSettings_SetValue(settings, Text("shop_promo_excluded_locales"), Text(c.exclude), nullptr);
+            Skarrow_OnlineSettings_SetValue(settings, Text("shop_promo_excluded_locales"), Text(c.exclude),
+                                            nullptr);
         EXPECT_EQ(Skarrow_ShopScreen_IsPromoAllowedForLocale(m_Shop, nullptr), c.allowed)
             << c.language << "-" << c.country << " " << (c.include ? c.include : "-") << " "
             << (c.exclude ? c.exclude : "-");
@@ -243,11 +246,8 @@ TEST_F(ShopScreenTest, TheEntryScrollWhileATimedEventRuns)
         bool promoKept;
     };
     const Case cases[] = {
-        {5, false, 4, 150.0f, false},
-        {5, true, 4, 70.0f, false},
-        {0, false, 4, 230.0f, true},
-        {0, true, 4, 150.0f, true},
-        {0, false, 3, 0.0f, true},
+        {5, false, 4, 150.0f, false}, {5, true, 4, 70.0f, false}, {0, false, 4, 230.0f, true},
+        {0, true, 4, 150.0f, true},   {0, false, 3, 0.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -258,11 +258,13 @@ TEST_F(ShopScreenTest, TheEntryScrollWhileATimedEventRuns)
         Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInCoinsGranted = c.firstReward;
         BuildShop();
         RunFrames(2);
-        const float y0 = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(m_ScrollView), nullptr).y;
+        const float y0 =
+            VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(m_ScrollView), nullptr).y;
         const float clip0 = Skarrow_UIPanel_get_clipOffset(m_Panel, nullptr).y;
         Skarrow_ShopScreen_Show(m_Shop, nullptr);
         RunFrames(4);
-        const float y1 = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(m_ScrollView), nullptr).y;
+        const float y1 =
+            VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(m_ScrollView), nullptr).y;
         EXPECT_FLOAT_EQ(y1 - y0, c.shift) << c.variant << " " << c.firstReward;
         EXPECT_FLOAT_EQ(clip0 - Skarrow_UIPanel_get_clipOffset(m_Panel, nullptr).y, c.shift) << c.variant;
         EXPECT_EQ(m_Shop->layoutReady, c.state == 4);
@@ -270,8 +272,8 @@ TEST_F(ShopScreenTest, TheEntryScrollWhileATimedEventRuns)
         // Every Show of variant 5 finds the promotion gone.
         Skarrow_ShopScreen_Show(m_Shop, nullptr);
         EXPECT_EQ(SkarrowUI::Alive(m_Shop->promoRow), c.promoKept) << c.variant;
-        Skarrow_PLIXTools_DestroyImmediate(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)),
-                                           nullptr);
+        Skarrow_PLIXTools_DestroyImmediate(
+            reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)), nullptr);
         m_Shop = nullptr;
         Skarrow_ShopScreen_Statics(GameClass("ShopScreen"))->scrollOnNextShow = false;
     }
@@ -285,7 +287,8 @@ TEST_F(ShopScreenTest, StickyHeadersFollowTheListOnceItsLayoutIsReady)
     std::vector<Skarrow_SectionHeader_t*> headers;
     Transform* table = GameObjectOf(reinterpret_cast<QorvObject*>(m_Table))->GetTransform();
     for (size_t i = 0; i < table->GetChildrenCount(); ++i)
-        if (auto* header = Component<Skarrow_SectionHeader_t>(M(table->GetChild(i).GetGameObjectPtr()), "SectionHeader"))
+        if (auto* header =
+                Component<Skarrow_SectionHeader_t>(M(table->GetChild(i).GetGameObjectPtr()), "SectionHeader"))
             headers.push_back(header);
     ASSERT_EQ(headers.size(), 2u);
     for (auto* header : headers)
@@ -346,15 +349,16 @@ TEST_F(ShopScreenTest, ADestroyedShopAndADisabledRowHearNoMore)
               "Owned: " + std::to_string(Skarrow_PlayerProfile_GetConsumableCount(m_Profile, 1, nullptr)));
     // The destroyed shop (gone at the end of the frame) leaves the mission notifications and the
     // screen changes.
-    Skarrow_PLIXTools_DestroyImmediate(reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)),
-                                       nullptr);
+    Skarrow_PLIXTools_DestroyImmediate(
+        reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)), nullptr);
     m_Shop = nullptr;
     RunFrames(1);
     EXPECT_EQ(m_Missions->missionCompleted, completedBefore);
     EXPECT_EQ(m_Profile->MissionSetChanged, setChangedBefore);
     Skarrow_MissionManager_SkipMission(m_Missions, 1, nullptr);
     Skarrow_PlayerProfile_SetMissionSet(m_Profile, SkarrowShopScene::kMissionSet + 1, 3, true, nullptr);
-    Skarrow_ScreenController_ShowScreenFrom(m_Controller, nullptr, Text(SkarrowScreenTexts::kMainScreenName), nullptr);
+    Skarrow_ScreenController_ShowScreenFrom(m_Controller, nullptr, Text(SkarrowScreenTexts::kMainScreenName),
+                                            nullptr);
     RunFrames(1);
 }
 
@@ -369,7 +373,8 @@ TEST_F(ShopScreenTest, TheSocialRowStartsTheLoginAndGoesOnSuccess)
     BuildShop();
     auto* panel = Component<Skarrow_SocialRewardPanel_t>(m_Shop->socialRow, "SocialRewardPanel");
     ASSERT_NE(panel, nullptr);
-    auto active = [](VexelEngine_GameObject_t* go) { return VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr); };
+    auto active = [](VexelEngine_GameObject_t* go)
+    { return VexelEngine_GameObject_get_activeSelf_Wrapper(go, nullptr); };
     Skarrow_SocialRewardPanel_OnClick(panel, nullptr);
     EXPECT_FALSE(active(panel->buttonOn));
     EXPECT_TRUE(active(panel->buttonOff));
@@ -405,7 +410,8 @@ TEST_F(ShopScreenTest, AnUpgradeAtItsLastLevelShowsTheMaximumLookOnce)
     EXPECT_TRUE(SkarrowUI::Alive(last->maximumBadge));
     EXPECT_FALSE(SkarrowUI::Alive(last->priceIcon));
     EXPECT_FALSE(SkarrowUI::Alive(last->buyButton));
-    const Vector3f at = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(last->maximumBadge), nullptr);
+    const Vector3f at =
+        VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(last->maximumBadge), nullptr);
     EXPECT_FLOAT_EQ(at.x, 101.0f);
     EXPECT_FLOAT_EQ(at.y, 28.0f);
     EXPECT_EQ(reinterpret_cast<Skarrow_UIBasicSprite_t*>(last->maximumBadge)->centerType, 1);
