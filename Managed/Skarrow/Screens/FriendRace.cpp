@@ -48,9 +48,9 @@
 
 using qorv::codegen::NullCheck;
 using SkarrowUI::Alive;
-using Notifier = Skarrow_FriendRaceNotifier_t;
-using Banner = Skarrow_FriendRaceBanner_t;
-using Entry = Skarrow_RaceEntry_t;
+using RaceNotifier = Skarrow_FriendRaceNotifier_t;
+using RaceBanner = Skarrow_FriendRaceBanner_t;
+using RaceEntry = Skarrow_RaceEntry_t;
 
 namespace SkarrowFriendRace
 {
@@ -76,7 +76,7 @@ Skarrow_UIWidget_t* AsWidget(void* widget)
 }
 
 // The five faded widgets of the banner in the order of their base alphas.
-void FadedWidgets(Banner* banner, Skarrow_UIWidget_t* (&out)[kFadedWidgets])
+void FadedWidgets(RaceBanner* banner, Skarrow_UIWidget_t* (&out)[kFadedWidgets])
 {
     out[0] = banner->background;
     out[1] = banner->secondWidget;
@@ -85,7 +85,7 @@ void FadedWidgets(Banner* banner, Skarrow_UIWidget_t* (&out)[kFadedWidgets])
     out[4] = AsWidget(banner->picture);
 }
 
-float BaseAlpha(Banner* banner, int32_t i)
+float BaseAlpha(RaceBanner* banner, int32_t i)
 {
     QorvArray* alphas = banner->baseAlphas;
     return alphas != nullptr && i < qorv::codegen::ArrayLength(alphas) ? qorv::codegen::ArrayElement<float>(alphas, i)
@@ -127,9 +127,9 @@ bool TutorialCompleted()
     return Skarrow_PlayerProfile_get_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
 
-Entry* NewEntry(QorvClass* entryClass, int32_t score, VexelEngine_Texture_t* picture, int32_t marker, int32_t source)
+RaceEntry* NewEntry(QorvClass* entryClass, int32_t score, VexelEngine_Texture_t* picture, int32_t marker, int32_t source)
 {
-    auto* made = qorv::codegen::New<Entry>(entryClass);
+    auto* made = qorv::codegen::New<RaceEntry>(entryClass);
     Skarrow_RaceEntry_ctor(made, nullptr);
     made->score = score;
     made->picture = picture;
@@ -138,29 +138,29 @@ Entry* NewEntry(QorvClass* entryClass, int32_t score, VexelEngine_Texture_t* pic
     return made;
 }
 
-QorvArray* ToArray(QorvClass* entryClass, const std::vector<Entry*>& entries)
+QorvArray* ToArray(QorvClass* entryClass, const std::vector<RaceEntry*>& entries)
 {
     QorvArray* array = qorv::codegen::NewArray(entryClass, static_cast<int32_t>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i)
-        qorv::codegen::ArrayElement<Entry*>(array, static_cast<int32_t>(i)) = entries[i];
+        qorv::codegen::ArrayElement<RaceEntry*>(array, static_cast<int32_t>(i)) = entries[i];
     return array;
 }
 
-std::vector<Entry*> FromArray(QorvArray* array)
+std::vector<RaceEntry*> FromArray(QorvArray* array)
 {
-    std::vector<Entry*> entries;
+    std::vector<RaceEntry*> entries;
     for (int32_t i = 0; array != nullptr && i < qorv::codegen::ArrayLength(array); ++i)
-        if (Entry* entry = qorv::codegen::ArrayElement<Entry*>(array, i); entry != nullptr)
+        if (RaceEntry* entry = qorv::codegen::ArrayElement<RaceEntry*>(array, i); entry != nullptr)
             entries.push_back(entry);
     return entries;
 }
 
 // Fills the banner for a notice: picture, the distance label's text and colour, the caption's
 // text and colour, the badge.
-void Fill(Notifier* self, VexelEngine_Texture_t* picture, const ColorRGBAf& distanceColour, int32_t shown,
+void Fill(RaceNotifier* self, VexelEngine_Texture_t* picture, const ColorRGBAf& distanceColour, int32_t shown,
           const ColorRGBAf& captionColour, int32_t caption, bool badge)
 {
-    Banner* banner = NullCheck(self->banner);
+    RaceBanner* banner = NullCheck(self->banner);
     Skarrow_UITexture_set_mainTexture(NullCheck(banner->picture), Alive(picture) ? picture : self->defaultPicture,
                                       nullptr);
     Skarrow_UIWidget_set_color(AsWidget(NullCheck(banner->distanceLabel)), distanceColour, nullptr);
@@ -180,7 +180,7 @@ VexelEngine_Texture_t* OwnPicture()
                              : nullptr;
 }
 
-void SlideInUnlessBlocked(Notifier* self)
+void SlideInUnlessBlocked(RaceNotifier* self)
 {
     if (Alive(self) && Alive(self->banner))
         Skarrow_FriendRaceBanner_SlideIn(self->banner, nullptr);
@@ -189,7 +189,7 @@ void SlideInUnlessBlocked(Notifier* self)
 
 // --- RaceEntry ---------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_RaceEntry_ctor(Entry* self, const QorvMethod* method)
+extern "C" void Skarrow_RaceEntry_ctor(RaceEntry* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RaceEntry_ctor);
     qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), NullCheck(self));
@@ -197,7 +197,7 @@ extern "C" void Skarrow_RaceEntry_ctor(Entry* self, const QorvMethod* method)
 
 // --- FriendRaceNotifier ------------------------------------------------------------------------------
 
-extern "C" void Skarrow_FriendRaceNotifier_ctor(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_ctor(RaceNotifier* self, const QorvMethod*)
 {
     NullCheck(self)->targetIndex = -1;
     self->scoreColor = ColorRGBAf(1.0f, 219.0f / 255.0f, 0.0f, 1.0f);
@@ -206,14 +206,14 @@ extern "C" void Skarrow_FriendRaceNotifier_ctor(Notifier* self, const QorvMethod
     self->ownCaptionColor = ColorRGBAf(1.0f, 219.0f / 255.0f, 0.0f, 1.0f);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_Start(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_Start(RaceNotifier* self, const QorvMethod*)
 {
     Skarrow_FriendRaceNotifier_Subscribe(NullCheck(self), nullptr);
     if (Alive(self))
         Skarrow_FriendRaceNotifier_OnRunStarted(self, nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_Subscribe(Notifier* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceNotifier_Subscribe(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_Subscribe);
     NullCheck(self);
@@ -228,7 +228,7 @@ extern "C" void Skarrow_FriendRaceNotifier_Subscribe(Notifier* self, const QorvM
     Skarrow_RaceOptions_add_CompetitionOptionChanged(self->optionHandler, nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_OnDestroy(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_OnDestroy(RaceNotifier* self, const QorvMethod*)
 {
     NullCheck(self);
     if (self->runStartedHandler == nullptr)
@@ -239,19 +239,19 @@ extern "C" void Skarrow_FriendRaceNotifier_OnDestroy(Notifier* self, const QorvM
     self->optionHandler = nullptr;
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_Recheck(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_Recheck(RaceNotifier* self, const QorvMethod*)
 {
     if (NullCheck(self)->active)
         Skarrow_FriendRaceNotifier_CheckTarget(self, nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_HideBanner(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_HideBanner(RaceNotifier* self, const QorvMethod*)
 {
     if (Alive(NullCheck(self)->banner))
         Skarrow_FriendRaceBanner_SlideOut(self->banner, nullptr);
 }
 
-extern "C" bool Skarrow_FriendRaceNotifier_IsCompetitionAvailable(Notifier* self, const QorvMethod*)
+extern "C" bool Skarrow_FriendRaceNotifier_IsCompetitionAvailable(RaceNotifier* self, const QorvMethod*)
 {
     Skarrow_RaceCompetition_t* competition = Skarrow_RaceCompetition_get_Current(nullptr);
     NullCheck(self)->competition = competition;
@@ -263,7 +263,7 @@ extern "C" int32_t Skarrow_FriendRaceNotifier_FindTargetIndex(QorvArray* entries
     if (entries == nullptr)
         return -1;
     for (int32_t i = qorv::codegen::ArrayLength(entries) - 1; i >= 0; --i)
-        if (Entry* entry = qorv::codegen::ArrayElement<Entry*>(entries, i); entry != nullptr && entry->score > score)
+        if (RaceEntry* entry = qorv::codegen::ArrayElement<RaceEntry*>(entries, i); entry != nullptr && entry->score > score)
             return i;
     return -1;
 }
@@ -271,18 +271,18 @@ extern "C" int32_t Skarrow_FriendRaceNotifier_FindTargetIndex(QorvArray* entries
 extern "C" QorvArray* Skarrow_FriendRaceNotifier_SortByScoreDescending(QorvArray* entries, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_SortByScoreDescending);
-    std::vector<Entry*> sorted = SkarrowFriendRace::FromArray(entries);
-    std::stable_sort(sorted.begin(), sorted.end(), [](Entry* a, Entry* b) { return a->score > b->score; });
+    std::vector<RaceEntry*> sorted = SkarrowFriendRace::FromArray(entries);
+    std::stable_sort(sorted.begin(), sorted.end(), [](RaceEntry* a, RaceEntry* b) { return a->score > b->score; });
     return SkarrowFriendRace::ToArray(QORV_CLASS("Skarrow.RaceEntry"), sorted);
 }
 
-extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildFriendEntries(Notifier* self, const QorvMethod* method)
+extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildFriendEntries(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_BuildFriendEntries);
     using namespace SkarrowFriendRace;
     NullCheck(self);
     QorvClass* entryClass = QORV_CLASS("Skarrow.RaceEntry");
-    std::vector<Entry*> made;
+    std::vector<RaceEntry*> made;
     if (VexelEngine_Application_get_isEditor_Wrapper(nullptr))
     {
         // The editor's two test users stand in for the friends.
@@ -311,12 +311,12 @@ extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildFriendEntries(Notifier* se
     return ToArray(entryClass, made);
 }
 
-extern "C" bool Skarrow_FriendRaceNotifier_IsAboveCompetitionTarget(Notifier* self, Entry* entry, const QorvMethod*)
+extern "C" bool Skarrow_FriendRaceNotifier_IsAboveCompetitionTarget(RaceNotifier* self, RaceEntry* entry, const QorvMethod*)
 {
     return entry != nullptr && entry->score > NullCheck(self)->competitionTarget;
 }
 
-extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildCompetitionEntries(Notifier* self, const QorvMethod* method)
+extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildCompetitionEntries(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_BuildCompetitionEntries);
     using namespace SkarrowFriendRace;
@@ -324,7 +324,7 @@ extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildCompetitionEntries(Notifie
                                                Skarrow_RaceParticipant_t*>;
     NullCheck(self);
     QorvClass* entryClass = QORV_CLASS("Skarrow.RaceEntry");
-    std::vector<Entry*> made;
+    std::vector<RaceEntry*> made;
     Skarrow_RaceCompetition_t* competition = self->competition;
     if (competition != nullptr && competition->hasBoard && competition->participants != nullptr)
         for (int32_t i = 0; i < Participants::Count(competition->participants); ++i)
@@ -332,7 +332,7 @@ extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildCompetitionEntries(Notifie
             Skarrow_RaceParticipant_t* participant = Participants::Get(competition->participants, i);
             if (participant == nullptr)
                 continue;
-            Entry* entry = NewEntry(entryClass, participant->score,
+            RaceEntry* entry = NewEntry(entryClass, participant->score,
                                     participant->hasPlayer ? participant->picture : nullptr, participant->marker,
                                     kSourceCompetition);
             if (Skarrow_FriendRaceNotifier_IsAboveCompetitionTarget(self, entry, nullptr))
@@ -341,7 +341,7 @@ extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildCompetitionEntries(Notifie
     return ToArray(entryClass, made);
 }
 
-extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildEntries(Notifier* self, bool competitionOption,
+extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildEntries(RaceNotifier* self, bool competitionOption,
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_BuildEntries);
@@ -349,13 +349,13 @@ extern "C" QorvArray* Skarrow_FriendRaceNotifier_BuildEntries(Notifier* self, bo
     QorvArray* friends = Skarrow_FriendRaceNotifier_BuildFriendEntries(NullCheck(self), nullptr);
     if (!competitionOption || !Skarrow_FriendRaceNotifier_IsCompetitionAvailable(self, nullptr))
         return Skarrow_FriendRaceNotifier_SortByScoreDescending(friends, nullptr);
-    std::vector<Entry*> merged = FromArray(friends);
-    for (Entry* entry : FromArray(Skarrow_FriendRaceNotifier_BuildCompetitionEntries(self, nullptr)))
+    std::vector<RaceEntry*> merged = FromArray(friends);
+    for (RaceEntry* entry : FromArray(Skarrow_FriendRaceNotifier_BuildCompetitionEntries(self, nullptr)))
         merged.push_back(entry);
     return Skarrow_FriendRaceNotifier_SortByScoreDescending(ToArray(QORV_CLASS("Skarrow.RaceEntry"), merged), nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_OnRunStarted(Notifier* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceNotifier_OnRunStarted(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_OnRunStarted);
     using namespace SkarrowFriendRace;
@@ -386,7 +386,7 @@ extern "C" void Skarrow_FriendRaceNotifier_OnRunStarted(Notifier* self, const Qo
     SlideInUnlessBlocked(self);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_OnOptionChanged(Notifier* self, bool on, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_OnOptionChanged(RaceNotifier* self, bool on, const QorvMethod*)
 {
     using namespace SkarrowFriendRace;
     if (!Alive(self))
@@ -401,7 +401,7 @@ extern "C" void Skarrow_FriendRaceNotifier_OnOptionChanged(Notifier* self, bool 
     SlideInUnlessBlocked(self);
 }
 
-extern "C" bool Skarrow_FriendRaceNotifier_ShowCompetitionTarget(Notifier* self, const QorvMethod* method)
+extern "C" bool Skarrow_FriendRaceNotifier_ShowCompetitionTarget(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_ShowCompetitionTarget);
     using namespace SkarrowFriendRace;
@@ -417,7 +417,7 @@ extern "C" bool Skarrow_FriendRaceNotifier_ShowCompetitionTarget(Notifier* self,
     return true;
 }
 
-extern "C" bool Skarrow_FriendRaceNotifier_ShowHighscoreTarget(Notifier* self, const QorvMethod* method)
+extern "C" bool Skarrow_FriendRaceNotifier_ShowHighscoreTarget(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_ShowHighscoreTarget);
     using namespace SkarrowFriendRace;
@@ -429,7 +429,7 @@ extern "C" bool Skarrow_FriendRaceNotifier_ShowHighscoreTarget(Notifier* self, c
     return true;
 }
 
-extern "C" bool Skarrow_FriendRaceNotifier_ShowEntryTarget(Notifier* self, const QorvMethod* method)
+extern "C" bool Skarrow_FriendRaceNotifier_ShowEntryTarget(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_ShowEntryTarget);
     using namespace SkarrowFriendRace;
@@ -437,7 +437,7 @@ extern "C" bool Skarrow_FriendRaceNotifier_ShowEntryTarget(Notifier* self, const
     QorvArray* entries = self->entries;
     if (entries == nullptr || self->targetIndex < 0 || self->targetIndex >= qorv::codegen::ArrayLength(entries))
         return false;
-    Entry* entry = qorv::codegen::ArrayElement<Entry*>(entries, self->targetIndex);
+    RaceEntry* entry = qorv::codegen::ArrayElement<RaceEntry*>(entries, self->targetIndex);
     if (entry == nullptr || CurrentScore() >= entry->score)
         return false;
     self->currentEntry = entry;
@@ -455,7 +455,7 @@ extern "C" bool Skarrow_FriendRaceNotifier_ShowEntryTarget(Notifier* self, const
     return true;
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_CheckTarget(Notifier* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceNotifier_CheckTarget(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_CheckTarget);
     using namespace SkarrowFriendRace;
@@ -476,7 +476,7 @@ extern "C" void Skarrow_FriendRaceNotifier_CheckTarget(Notifier* self, const Qor
         }
         else
         {
-            Entry* entry = qorv::codegen::ArrayElement<Entry*>(self->entries, self->targetIndex);
+            RaceEntry* entry = qorv::codegen::ArrayElement<RaceEntry*>(self->entries, self->targetIndex);
             self->currentEntry = entry;
             const int32_t e = entry != nullptr ? entry->score : 0;
             // The competition's target first, then the start highscore, when they lie below the
@@ -508,10 +508,10 @@ extern "C" void Skarrow_FriendRaceNotifier_CheckTarget(Notifier* self, const Qor
         Skarrow_FriendRaceBanner_Block(self->banner, nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_ResizeBanner(Notifier* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceNotifier_ResizeBanner(RaceNotifier* self, const QorvMethod*)
 {
     using namespace SkarrowFriendRace;
-    Banner* banner = NullCheck(NullCheck(self)->banner);
+    RaceBanner* banner = NullCheck(NullCheck(self)->banner);
     Skarrow_UIWidget_t* label = AsWidget(NullCheck(banner->distanceLabel));
     const float x = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(label), nullptr).x;
     const int32_t width =
@@ -519,12 +519,12 @@ extern "C" void Skarrow_FriendRaceNotifier_ResizeBanner(Notifier* self, const Qo
     Skarrow_UIWidget_set_width(NullCheck(banner->background), std::max(width, banner->baseWidth), nullptr);
 }
 
-extern "C" void Skarrow_FriendRaceNotifier_Update(Notifier* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceNotifier_Update(RaceNotifier* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceNotifier_Update);
     using namespace SkarrowFriendRace;
     NullCheck(self);
-    Banner* banner = self->banner;
+    RaceBanner* banner = self->banner;
     if (!Alive(banner))
         return;
     const int32_t state = banner->state;
@@ -580,14 +580,14 @@ extern "C" void Skarrow_FriendRaceNotifier_Update(Notifier* self, const QorvMeth
 
 // --- FriendRaceBanner --------------------------------------------------------------------------------
 
-extern "C" void Skarrow_FriendRaceBanner_ctor(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_ctor(RaceBanner* self, const QorvMethod*)
 {
     NullCheck(self)->startPosition = Vector3f(80.0f, -76.0f, 0.0f);
     self->shownPosition = Vector3f(0.0f, -76.0f, 0.0f);
     self->exitPosition = Vector3f(0.0f, -215.0f, 0.0f);
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Init(Banner* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceBanner_Init(RaceBanner* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceBanner_Init);
     using namespace SkarrowFriendRace;
@@ -599,12 +599,12 @@ extern "C" void Skarrow_FriendRaceBanner_Init(Banner* self, const QorvMethod* me
         qorv::codegen::ArrayElement<float>(alphas, i) =
             Alive(widgets[i]) ? Skarrow_UIWidget_get_alpha(widgets[i], nullptr) : 1.0f;
     self->baseAlphas = alphas;
-    self->notifier = SkarrowUI::ComponentOf<Notifier>(self, QORV_CLASS("Skarrow.FriendRaceNotifier"));
+    self->notifier = SkarrowUI::ComponentOf<RaceNotifier>(self, QORV_CLASS("Skarrow.FriendRaceNotifier"));
     self->baseWidth = Alive(self->background) ? Skarrow_UIWidget_get_width(self->background, nullptr) : 0;
     self->initialised = true;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Restore(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_Restore(RaceBanner* self, const QorvMethod*)
 {
     using namespace SkarrowFriendRace;
     NullCheck(self);
@@ -618,7 +618,7 @@ extern "C" void Skarrow_FriendRaceBanner_Restore(Banner* self, const QorvMethod*
     SetAlpha(self->badge, BaseAlpha(self, 4));
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Disable(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_Disable(RaceBanner* self, const QorvMethod*)
 {
     NullCheck(self)->live = false;
     Skarrow_FriendRaceBanner_Restore(self, nullptr);
@@ -626,14 +626,14 @@ extern "C" void Skarrow_FriendRaceBanner_Disable(Banner* self, const QorvMethod*
     self->elapsed = 0.0f;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Enable(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_Enable(RaceBanner* self, const QorvMethod*)
 {
     NullCheck(self)->live = true;
     Skarrow_FriendRaceBanner_Restore(self, nullptr);
     self->blocked = false;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_ResetBanner(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_ResetBanner(RaceBanner* self, const QorvMethod*)
 {
     NullCheck(self)->blocked = false;
     Skarrow_FriendRaceBanner_Restore(self, nullptr);
@@ -641,7 +641,7 @@ extern "C" void Skarrow_FriendRaceBanner_ResetBanner(Banner* self, const QorvMet
     self->elapsed = 0.0f;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Block(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_Block(RaceBanner* self, const QorvMethod*)
 {
     Skarrow_FriendRaceBanner_Restore(NullCheck(self), nullptr);
     self->blocked = true;
@@ -649,7 +649,7 @@ extern "C" void Skarrow_FriendRaceBanner_Block(Banner* self, const QorvMethod*)
     self->elapsed = 0.0f;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_SlideIn(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_SlideIn(RaceBanner* self, const QorvMethod*)
 {
     // A banner already in or coming in stays where it is.
     if (NullCheck(self)->blocked || self->state == SkarrowFriendRace::kStateShown ||
@@ -659,7 +659,7 @@ extern "C" void Skarrow_FriendRaceBanner_SlideIn(Banner* self, const QorvMethod*
     self->elapsed = 0.0f;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_SlideOut(Banner* self, const QorvMethod*)
+extern "C" void Skarrow_FriendRaceBanner_SlideOut(RaceBanner* self, const QorvMethod*)
 {
     if (!NullCheck(self)->live)
         return;
@@ -667,7 +667,7 @@ extern "C" void Skarrow_FriendRaceBanner_SlideOut(Banner* self, const QorvMethod
     self->elapsed = 0.0f;
 }
 
-extern "C" void Skarrow_FriendRaceBanner_Update(Banner* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendRaceBanner_Update(RaceBanner* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendRaceBanner_Update);
     using namespace SkarrowFriendRace;
@@ -700,7 +700,7 @@ extern "C" void Skarrow_FriendRaceBanner_Update(Banner* self, const QorvMethod* 
         self->elapsed = 0.0f;
         Skarrow_FriendRaceBanner_Restore(self, nullptr);
         self->state = kStateHidden;
-        Notifier* notifier = self->notifier;
+        RaceNotifier* notifier = self->notifier;
         if (Alive(notifier) && notifier->active)
             Skarrow_FriendRaceNotifier_CheckTarget(notifier, nullptr);
         return;

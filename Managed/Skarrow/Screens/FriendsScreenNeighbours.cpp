@@ -11,6 +11,7 @@
 #include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/RaceCompetition.h"
 #include "Skarrow/RaceOptions.h"
 #include "Skarrow/RaceParticipant.h"
