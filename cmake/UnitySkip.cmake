@@ -163,6 +163,7 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
+    Managed/Skarrow/Screens/CharacterStore.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp
