@@ -19,6 +19,7 @@
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Tournament.h"
 #include "Skarrow/TournamentEntry.h"
@@ -53,6 +54,14 @@ using EntryOps = qorv::corlib::ListOps<Entries, Skarrow_TournamentEntry_t*>;
 
 // The static is not scanned by the collector: a pinned handle keeps the list alive.
 Entries* s_List = nullptr;
+
+QorvClass* GameClass(const char* name)
+{
+    QorvClass* klass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", name);
+    if (klass == nullptr)
+        FailGameBenchmark(name);
+    return klass;
+}
 
 QorvString* Text(const std::string& text)
 {
@@ -306,13 +315,13 @@ void StartGame()
         first.push_back(kPerTier);
         second.push_back((kTiers - t) * kSpan);
     }
-    auto* tournament = qorv::codegen::New<Skarrow_Tournament_t>(QORV_CLASS("Skarrow.Tournament"));
+    auto* tournament = qorv::codegen::New<Skarrow_Tournament_t>(GameClass("Tournament"));
     Skarrow_Tournament_ctor(tournament, Text("bench"), 7, nullptr);
     Skarrow_Tournament_SetTierBounds(tournament, Ints(first), Ints(second), nullptr);
     s_Plain = new PlainBuilder;
     s_Plain->tournament.upper = second;
     auto add = [&](const std::string& key, int score) {
-        auto* user = qorv::codegen::New<Skarrow_TournamentUser_t>(QORV_CLASS("Skarrow.TournamentUser"));
+        auto* user = qorv::codegen::New<Skarrow_TournamentUser_t>(GameClass("TournamentUser"));
         Skarrow_TournamentUser_ctor(user, Text(key), Text(key), nullptr);
         Skarrow_Tournament_AddParticipant(tournament, user, score, nullptr);
         PlainTournament& plain = s_Plain->tournament;
@@ -333,11 +342,12 @@ void StartGame()
             }
             add(KeyOf(t, i), ScoreOf(t, i));
         }
-    auto* service = qorv::codegen::New<Skarrow_TournamentService_t>(QORV_CLASS("Skarrow.TournamentService"));
+    auto* service = qorv::codegen::New<Skarrow_TournamentService_t>(GameClass("TournamentService"));
     Skarrow_TournamentService_ctor(service, Text("me"), nullptr, nullptr);
     Skarrow_TournamentService_set_CurrentTournament(service, tournament, nullptr);
     Skarrow_TournamentServiceHolder_Initialize(service, nullptr);
-    s_List = EntryOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TournamentEntry>"));
+    s_List = EntryOps::New(qorv::codegen::ClassFromName(
+        "System.Collections.Generic.List`1[[Skarrow.TournamentEntry, Skarrow]], mscorlib"));
     qorv::gc::GCHandle::New(&s_List->object, true);
 
     Skarrow_TournamentEntryBuilder_BuildScreenEntries(s_List, 0, kTierLimit, nullptr);

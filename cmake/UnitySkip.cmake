@@ -64,6 +64,8 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
     Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
+    Managed/Skarrow/Tests/Screens/TournamentEntriesTests.cpp
+    Managed/Skarrow/Tests/Screens/TournamentStatusBannerTests.cpp
     Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
     Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
@@ -163,7 +165,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
     Managed/Skarrow/Screens/BoardPurchasePanel.cpp
-    Managed/Skarrow/Screens/CharacterStore.cpp
     Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
     Managed/Skarrow/Screens/InRunItemButtons.cpp
     Managed/Skarrow/Screens/LevelLoader.cpp

@@ -150,7 +150,8 @@ protected:
 
     static Entries* NewList()
     {
-        return EntryOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.TournamentEntry>"));
+        return EntryOps::New(qorv::codegen::ClassFromName(
+            "System.Collections.Generic.List`1[[Skarrow.TournamentEntry, Skarrow]], mscorlib"));
     }
 
     // The rows as words: S separator, H<tier>:<threshold> header (H<tier> without a threshold),

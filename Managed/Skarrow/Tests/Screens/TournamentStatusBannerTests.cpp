@@ -26,6 +26,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
+#include "mscorlib/TimeSpan.h"
 
 namespace TournamentStatusBannerTests
 {
