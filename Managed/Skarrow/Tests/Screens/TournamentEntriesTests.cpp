@@ -211,8 +211,9 @@ protected:
 // The screen's list for a table of fetched standings: a player without a score after all tiers
 // numbered 5 (N + 1) with the social row and a final separator; a score equal to the tier's first
 // participant listed first; fillers for the empty tiers below the fifth; an empty fifth tier filled
-// only with a score; empty later tiers skipped above the player's tier; the rows after the fifth
-// tier without headers, shading on from the fifth tier's rows.
+// only with a score below it (the fifth and later empty tiers are skipped when the player's tier is
+// above them); the rows after the fifth tier without headers, shading on from the fifth tier's
+// rows.
 TEST_F(TournamentEntriesTest, TheScreenListFollowsTheStandings)
 {
     struct Case
@@ -230,14 +231,14 @@ TEST_F(TournamentEntriesTest, TheScreenListFollowsTheStandings)
         {"a score equal to the tier's first participant goes first", "me",
          "[{\"id\":\"a\",\"score\":4500},{\"id\":\"b\",\"score\":3500},{\"id\":\"x\",\"score\":3200},"
          "{\"id\":\"me\",\"score\":3500}]",
-         "H1:4001 a/1* S H2:3001 ME/2* C+ b/2 x/2* S H3:2001 F3 S H4:1001 F4 S H5:501 F5 S"},
+         "H1:4001 a/1* S H2:3001 ME/2* C+ b/2 x/2* S H3:2001 F3 S H4:1001 F4 S"},
         {"the player last in its tier", "me",
          "[{\"id\":\"a\",\"score\":3900},{\"id\":\"b\",\"score\":3600},{\"id\":\"me\",\"score\":3100}]",
-         "H1:4001 F1 S H2:3001 a/2* b/2 ME/2* C+ S H3:2001 F3 S H4:1001 F4 S H5:501 F5 S"},
+         "H1:4001 F1 S H2:3001 a/2* b/2 ME/2* C+ S H3:2001 F3 S H4:1001 F4 S"},
         {"no score and empty tiers: fillers below the fifth, none in the fifth", "me",
          "[{\"id\":\"a\",\"score\":2500}]", "H1:4001 F1 S H2:3001 F2 S H3:2001 a/3* S H4:1001 F4 S H5:501 ME/5* C+ S"},
         {"the player alone in an empty tier", "me", "[{\"id\":\"a\",\"score\":4500},{\"id\":\"me\",\"score\":1200}]",
-         "H1:4001 a/1* S H2:3001 F2 S H3:2001 F3 S H4:1001 ME/4* C+ S H5:501 F5 S"},
+         "H1:4001 a/1* S H2:3001 F2 S H3:2001 F3 S H4:1001 ME/4* C+ S"},
         {"rows after the fifth tier continue it without headers", "me",
          "[{\"id\":\"a\",\"score\":800},{\"id\":\"b\",\"score\":600},{\"id\":\"c\",\"score\":400},"
          "{\"id\":\"d\",\"score\":50},{\"id\":\"me\",\"score\":4500}]",
@@ -281,7 +282,7 @@ TEST_F(TournamentEntriesTest, ALoggedInPlayerGetsNoSocialRow)
     Skarrow_SocialManager_EnsureHost(nullptr);
     Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true, nullptr);
     Entries* list = NewList();
-    EXPECT_EQ(Screen(list), "H1:4001 a/1* ME/1 S H2:3001 F2 S H3:2001 F3 S H4:1001 F4 S H5:501 F5 S");
+    EXPECT_EQ(Screen(list), "H1:4001 a/1* ME/1 S H2:3001 F2 S H3:2001 F3 S H4:1001 F4 S");
 
     // The player row's stand-in carries the player's score and is valid.
     const int32_t at = Skarrow_TournamentEntryBuilder_FindPlayerIndex(list, nullptr);
