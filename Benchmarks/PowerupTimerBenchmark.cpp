@@ -2,8 +2,9 @@
 // (Skarrow.PowerupTimerPanel.Update, Managed/Skarrow/Screens/PowerupTimerPanel.decl: the run
 // statistics' records last first into the pooled rows, each row's sprites, bar, blink and count
 // label, then the two-column layout and the parked rest) against the same loop written as a plain
-// C++ class over plain row records, which moves the same kind of engine transforms, in the same
-// run. Both sides drain their records by 1 ms of value per frame, so every bar changes every frame.
+// C++ class that does the same work per row on plain toolkit records and on engine objects of its
+// own through the engine's C++ API, in the same run. Both sides drain their records by 1 ms of
+// value per frame, so every bar changes every frame.
 // The engine runs as the game tests run it: the data builder's folder in a temporary folder, the
 // script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
 // repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
@@ -22,6 +23,7 @@
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -90,8 +92,13 @@ void BM_PowerupTimerPanelUpdate(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kItems);
 }
 
-// The same panel as a C++ game would write it: plain row records, the catalogue and durations in
-// hash maps, the rows' engine transforms moved when their place changes.
+// The same panel as a C++ game on a C++ UI toolkit would write it, doing the same work per row and
+// frame as the managed panel: the toolkit's widgets are plain records whose setters compare first
+// and mark the widget changed (sprite name, colour, draw region, the foreground's enabled flag), the
+// engine objects are the same kind of game objects and transforms as the managed rows', written
+// through the engine's C++ API (the row's activity in the hierarchy, the bar's and the count
+// label's own flags, the icon's pixel-perfect position and scale, the row's place); the catalogue
+// icons and durations are looked up in hash maps once per kind and record.
 class PlainTimerPanel
 {
 public:
@@ -100,17 +107,78 @@ public:
         int kind;
         float remaining;
     };
+    struct Widget
+    {
+        GameObject* object = nullptr;
+        Transform* transform = nullptr;
+        std::string sprite;
+        ColorRGBAf colour{1, 1, 1, 1};
+        Vector4f region{0, 0, 1, 1};
+        int width = 0, height = 0, pivot = 0;
+        bool enabled = true, changed = false;
+        // Whether the sprite has an atlas entry; the benchmark's sprites, like the managed ones, have
+        // no atlas.
+        bool valid = false;
+
+        void SetSprite(const std::string& name)
+        {
+            if (sprite != name)
+            {
+                sprite = name;
+                changed = true;
+            }
+        }
+        void SetColour(const ColorRGBAf& c)
+        {
+            if (!(colour == c))
+            {
+                colour = c;
+                changed = true;
+            }
+        }
+        // As the toolkit's: a new region marks the widget changed only while it is enabled and
+        // active.
+        void SetRegion(const Vector4f& r)
+        {
+            if (!(region == r))
+            {
+                region = r;
+                if (enabled && object->IsActive())
+                    changed = true;
+            }
+        }
+        void SetEnabled(bool on)
+        {
+            if (enabled != on)
+            {
+                enabled = on;
+                changed = true;
+            }
+        }
+        // The toolkit's pixel-perfect step of a valid sprite: its local position rounded, its scale
+        // ±1.
+        void MakePixelPerfect()
+        {
+            if (!valid)
+                return;
+            const Vector3f p = transform->GetLocalPosition();
+            SetLocalPosition(*transform, Vector3f(std::round(p.x), std::round(p.y), std::round(p.z)));
+            const Vector3f s = transform->GetLocalScale();
+            SetLocalScale(*transform, Vector3f(s.x < 0.0f ? -1.0f : 1.0f, s.y < 0.0f ? -1.0f : 1.0f, 1.0f));
+        }
+    };
     struct Row
     {
         const Record* record = nullptr;
-        std::string background;
-        std::string icon;
-        int iconWidth = 0, iconHeight = 0;
+        GameObject* object = nullptr;
+        Widget background, icon, frame, fill, count;
+        GameObject* bar = nullptr;
         float barValue = 1.0f, barWidth = 0.0f;
-        bool barActive = true, countActive = false, active = false;
-        ColorRGBAf iconColour{1, 1, 1, 1}, backColour{1, 1, 1, 1};
-        int side = 0, frameWidth = 30, backWidth = 60, height = 20;
-        Transform* root = nullptr;
+        int catalogueKind = 0;
+        const std::string* catalogueIcon = nullptr;
+        const Record* durationRecord = nullptr;
+        float fullDuration = 0.0f;
+        float phase = 1.0f;
     };
 
     std::unordered_map<int, std::string> icons;
@@ -118,6 +186,7 @@ public:
     std::vector<Row> rows;
     std::vector<Record> records;
     int spacing = 26, gap = 5;
+    float deltaTime = 1.0f / 60.0f;
 
     void Update()
     {
@@ -128,52 +197,86 @@ public:
         for (int n = int(records.size()) - 1; n >= 0; --n)
         {
             const Record& r = records[size_t(n)];
-            auto icon = icons.find(r.kind);
-            if (icon == icons.end())
+            Row& next = rows[size_t(filled)];
+            if (!(next.catalogueIcon != nullptr && next.catalogueKind == r.kind) && icons.count(r.kind) == 0)
                 continue;
             Row& row = rows[size_t(filled++)];
             if (!(r.kind == 1 && keepHoverboard))
-                SetRecord(row, r, icon->second);
-            row.active = true;
+                SetRecord(row, r);
+            if (!row.object->IsActive())
+                row.object->SetActive(true);
         }
         const int step = spacing / 4;
         for (int i = 0; i < filled; ++i)
         {
             Row& row = rows[size_t(i)];
             const int n = filled - 1 - i;
-            const int x = row.side == 6 ? spacing / 2 - (row.frameWidth + row.backWidth - 5) : spacing;
-            const int y = (n / 2) * row.height + (n / 2 + 1) * step + gap;
+            const int x = row.frame.pivot == 6 ? spacing / 2 - (row.frame.width + row.background.width - 5) : spacing;
+            const int y = (n / 2) * row.background.height + (n / 2 + 1) * step + gap;
             const Vector3f at(float(x), float(y), 0.0f);
-            if (!(row.root->GetLocalPosition() == at))
-                SetLocalPosition(*row.root, at);
+            Transform& root = *row.object->GetTransform();
+            if (!(root.GetLocalPosition() == at))
+                SetLocalPosition(root, at);
         }
         for (size_t i = size_t(filled); i < rows.size(); ++i)
-            rows[i].active = false;
+            if (rows[i].object->IsActive())
+            {
+                SetLocalPosition(*rows[i].object->GetTransform(), Vector3f(0.0f, -1000.0f, 0.0f));
+                rows[i].object->SetActive(false);
+            }
     }
 
 private:
-    void SetRecord(Row& row, const Record& r, const std::string& icon)
+    void SetRecord(Row& row, const Record& r)
     {
         row.record = &r;
-        const char* back = r.kind == 26 || r.kind == 27 || r.kind == 28 ? "PowerupRowGlow" : "PowerupRowBack";
-        if (row.background != back)
-            row.background = back;
-        if (row.icon != icon)
-            row.icon = icon;
-        row.iconWidth = 16;
-        row.iconHeight = 16;
-        auto full = durations.find(r.kind);
-        const float f = full != durations.end() && full->second > 0.0f ? r.remaining / full->second : 0.0f;
+        const bool highlight = r.kind == 26 || r.kind == 27 || r.kind == 28;
+        static const std::string back = "PowerupRowBack", glow = "PowerupRowGlow";
+        row.background.SetSprite(highlight ? glow : back);
+        if (row.catalogueIcon == nullptr || row.catalogueKind != r.kind)
+        {
+            row.catalogueIcon = &icons.find(r.kind)->second;
+            row.catalogueKind = r.kind;
+        }
+        row.icon.SetSprite(*row.catalogueIcon);
+        row.icon.MakePixelPerfect();
+        if (row.durationRecord != &r)
+        {
+            auto full = durations.find(r.kind);
+            row.fullDuration = full != durations.end() ? full->second : 0.0f;
+            row.durationRecord = &r;
+        }
+        const float f = row.fullDuration > 0.0f ? r.remaining / row.fullDuration : 0.0f;
         if (row.barWidth == 0.0f)
-            row.barWidth = 40.0f;
+            row.barWidth = float(row.fill.width);
         else
-            row.barValue = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-        row.countActive = false;
-        row.barActive = r.remaining >= 0.0f;
-        const float t = r.remaining < 0.0f ? std::cos(r.remaining * 3.14159265f * 4.0f) * 0.5f + 0.5f : 1.0f;
+            SetBarValue(row, f);
+        // The benchmark's rows, like the managed prefab, have no count label.
+        if (row.count.object != nullptr && row.count.object->IsSelfActive())
+            row.count.object->SetActive(false);
+        if (r.kind == 10)
+            row.phase = row.phase > 2.0f ? 0.0f : row.phase + deltaTime * 8.2343f;
+        const bool expired = r.remaining < 0.0f;
+        if (row.bar->IsSelfActive() != !expired)
+            row.bar->SetActive(!expired);
+        const float t = expired ? std::cos(r.remaining * 3.14159265f * 4.0f) * 0.5f + 0.5f : 1.0f;
         const ColorRGBAf tint(0.5f + 0.5f * t, 0.5f + 0.5f * t, 0.5f + 0.5f * t, 1.0f);
-        row.iconColour = tint;
-        row.backColour = tint;
+        row.icon.SetColour(tint);
+        row.background.SetColour(tint);
+    }
+
+    // The toolkit's bar: the value clamped, the foreground's draw region left to right, the
+    // foreground enabled (off below 0.001).
+    static void SetBarValue(Row& row, float value)
+    {
+        const float v = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+        if (row.barValue == v)
+            return;
+        row.barValue = v;
+        row.fill.SetRegion(Vector4f(0.0f, 0.0f, v, 1.0f));
+        row.fill.SetEnabled(true);
+        if (v < 0.001f)
+            row.fill.SetEnabled(false);
     }
 };
 
@@ -280,9 +383,26 @@ void StartGame()
     plain.rows.resize(9);
     for (size_t i = 0; i < plain.rows.size(); ++i)
     {
-        plain.rows[i].side = i % 2 == 1 ? 6 : 0;
-        plain.rows[i].root = Child("PlainRow", *root)->GetTransform();
+        PlainTimerPanel::Row& r = plain.rows[i];
+        r.object = Child("PlainRow", *root);
+        auto widget = [&](PlainTimerPanel::Widget& w, GameObject& parent, const char* name, int width, int height) {
+            w.object = Child(name, parent);
+            w.transform = w.object->GetTransform();
+            w.width = width;
+            w.height = height;
+        };
+        widget(r.background, *r.object, "Back", 60, 20);
+        widget(r.icon, *r.object, "Icon", 16, 16);
+        widget(r.frame, *r.object, "Frame", 30, 20);
+        r.frame.pivot = i % 2 == 1 ? 6 : 0;
+        r.bar = Child("Bar", *r.object);
+        widget(r.fill, *r.bar, "Fill", 40, 8);
+        SetLocalPosition(*r.object->GetTransform(), Vector3f(0.0f, -1000.0f, 0.0f));
+        r.object->SetActive(false);
     }
+    plain.Update();
+    for (size_t i = 0; i < plain.records.size(); ++i)
+        plain.records[i].remaining = Drained(plain.records[i].remaining, s_Full[i]);
     plain.Update();
 }
 } // namespace

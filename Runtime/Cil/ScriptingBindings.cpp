@@ -228,14 +228,6 @@ void RunParameterlessConstructor(QorvObject* object)
 }
 } // namespace Scripting
 
-Object* ScriptingWrapperToNativeObject(const QorvObject* wrapper)
-{
-    Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
-    if (object == nullptr)
-        RaiseNullReferenceException();
-    return object;
-}
-
 void RaiseNullReferenceException()
 {
     RaiseWithMessage(CoreClass("System", "NullReferenceException"), "");

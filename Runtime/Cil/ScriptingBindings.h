@@ -148,9 +148,16 @@ inline void SetCachedPointer(QorvObject* wrapper, Object* object)
 }
 } // namespace ScriptingWrapper
 
-// The engine object of a wrapper; a null wrapper or one without an object raises
-// System.NullReferenceException with an empty message.
-Object* ScriptingWrapperToNativeObject(const QorvObject* wrapper);
-
 // System.NullReferenceException with an empty message.
 [[noreturn]] void RaiseNullReferenceException();
+
+// The engine object of a wrapper; a null wrapper or one without an object raises
+// System.NullReferenceException with an empty message. Inline: every binding of an engine object
+// starts with it.
+inline Object* ScriptingWrapperToNativeObject(const QorvObject* wrapper)
+{
+    Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
+    if (object == nullptr)
+        RaiseNullReferenceException();
+    return object;
+}

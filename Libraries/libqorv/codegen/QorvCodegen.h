@@ -172,6 +172,9 @@ template <class T> inline T Unbox(QorvObject* object, QorvClass* klass)
 
 template <class T> inline T* IsInst(void* object, QorvClass* klass)
 {
+    // An object of exactly the class needs no call.
+    if (object != nullptr && static_cast<QorvObject*>(object)->klass == klass)
+        return static_cast<T*>(object);
     return reinterpret_cast<T*>(vm::Object::IsInst(static_cast<QorvObject*>(object), klass));
 }
 

@@ -18,6 +18,22 @@ namespace qorv::vm
 namespace
 {
 
+// Whether the class is set up (its hierarchy published before the flag, with a release store).
+bool IsSetUp(const QorvClass* klass)
+{
+    return (__atomic_load_n(&klass->flagBits, __ATOMIC_ACQUIRE) & kClassInitialized) != 0;
+}
+
+// A set-up class that casts by its hierarchy alone: no array, interface (Class::IsInterface, here
+// without the call), generic parameter or generic instance (a nullable is one).
+bool CastsByHierarchy(const QorvClass* klass)
+{
+    if (klass->rank != 0 || klass->genericClass != nullptr || (klass->typeAttributes & kTypeAttributeInterface))
+        return false;
+    const QorvType* type = klass->byValueType;
+    return (type == nullptr || (type->type != kQorvTypeVar && type->type != kQorvTypeMVar)) && IsSetUp(klass);
+}
+
 // Whether the class itself declares the interface; sets up the class's interface list.
 bool DeclaresInterface(QorvClass* klass, const QorvClass* interfaceClass)
 {
@@ -322,6 +338,13 @@ bool Class::HasParent(QorvClass* klass, QorvClass* ancestor)
 
 bool Class::IsAssignableFrom(QorvClass* target, QorvClass* source)
 {
+    // The common cast, to a plain class from a set-up class: one look at the published hierarchies,
+    // without the set-up steps the general walk below takes.
+    if (source != target && CastsByHierarchy(target) && IsSetUp(source) && target != qorv_defaults.objectClass)
+    {
+        const uint8_t depth = target->hierarchyDepth;
+        return depth != 0 && source->hierarchyDepth >= depth && source->typeHierarchy[depth - 1] == target;
+    }
     for (;;)
     {
         if (source == target)

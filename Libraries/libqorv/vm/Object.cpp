@@ -192,7 +192,7 @@ QorvObject* Object::IsInst(QorvObject* object, QorvClass* klass)
         return nullptr;
     if (Class::IsAssignableFrom(klass, object->klass))
         return object;
-    if (Class::IsInterface(klass) && klass->comImport && object->klass->comImport &&
+    if (klass->comImport && object->klass->comImport && Class::IsInterface(klass) &&
         WrappedObjectAnswers(object, klass))
         return object;
     return nullptr;

@@ -752,3 +752,15 @@ extern "C" void Skarrow_TournamentUpdateRelay_Discard(const QorvMethod* method)
     if (relay != nullptr && relay->subscribed != nullptr)
         Skarrow_TournamentService_remove_RequestCompleted(relay->subscribed, relay->serviceHandler, nullptr);
 }
+
+extern "C" QorvString* Skarrow_TournamentService_get_SelectedParticipantId(Skarrow_TournamentService_t* self,
+                                                                          const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->selectedParticipantId;
+}
+
+extern "C" void Skarrow_TournamentService_set_SelectedParticipantId(Skarrow_TournamentService_t* self, QorvString* id,
+                                                                   const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->selectedParticipantId = id;
+}

@@ -11,6 +11,7 @@
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/DeviceUtilityIOS.h"
 #include "Skarrow/IDeviceUtility.h"
+#include "Skarrow/StoreAppDeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/DeviceUtility.usages.h"
 
@@ -96,8 +97,9 @@ extern "C" void Skarrow_DeviceUtility_Init(const QorvMethod* method)
         }
         Statics(facade)->implementation = &made->object;
     }
-    else if (platform != 0 && platform != 1 && platform != 2 && platform != 7 && platform != 11 &&
-             platform != 20)
+    else if (platform == 20)
+        Statics(facade)->implementation = &Skarrow_StoreAppDeviceUtility_Create(nullptr)->object;
+    else if (platform != 0 && platform != 1 && platform != 2 && platform != 7 && platform != 11)
     {
         Skarrow_DeviceUtility_LogError(
             Text("no device utility for this platform: " + std::to_string(platform)), nullptr);

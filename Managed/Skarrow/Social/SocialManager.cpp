@@ -309,6 +309,16 @@ extern "C" bool Skarrow_SocialManager_get_IsGameCenterLoggedIn(SocialSelf* self,
     return Skarrow_SocialManager_get_IsGameCenterSignedIn(self, nullptr);
 }
 
+extern "C" int32_t Skarrow_SocialManager_get_StatusFlags(SocialSelf* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->statusFlags;
+}
+
+extern "C" void Skarrow_SocialManager_set_StatusFlags(SocialSelf* self, int32_t value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->statusFlags = value;
+}
+
 extern "C" bool Skarrow_SocialManager_get_IsConnected(SocialSelf* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->facebookSessionOpen ||

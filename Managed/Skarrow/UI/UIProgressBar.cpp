@@ -162,9 +162,11 @@ extern "C" void Skarrow_UIProgressBar_set_value(Bar* self, float value, const Qo
     const float v = Clamp01(value);
     if (qorv::codegen::NullCheck(self)->mValue == v)
         return;
-    const float before = Stepped(self);
+    // Without steps the shown value is the value, which differs.
+    const bool stepped = self->numberOfSteps > 1;
+    const float before = stepped ? Stepped(self) : 0.0f;
     self->mValue = v;
-    if (before == Stepped(self))
+    if (stepped && before == Stepped(self))
         return;
     qorv::codegen::CallVirtual<void>(self, Skarrow_UIProgressBar_ForceUpdate_Slot);
     if (!Alive(self))

@@ -891,7 +891,8 @@ extern "C" void Skarrow_UIWidget_MarkAsChanged(Widget* self, const QorvMethod*)
     if (!ActiveAndEnabled(qorv::codegen::NullCheck(self)))
         return;
     self->mChanged = true;
-    if (!self->mPlayMode && SkarrowUI::Alive(self->panel) && ActiveAndEnabled(self))
+    // Nothing between the two steps can disable the widget: its activity is asked once.
+    if (!self->mPlayMode && SkarrowUI::Alive(self->panel))
     {
         Skarrow_UIWidget_SetDirty(self, nullptr);
         Skarrow_UIWidget_CheckLayer(self, nullptr);

@@ -112,6 +112,37 @@ TEST_F(ClassQueryTest, SubclassQueriesFindABaseClassInterfaceWhateverSetUpHasRun
     EXPECT_TRUE(Class::IsAssignableFrom(iRunner, sprinter));
 }
 
+// Casts give the same answers whether the classes are set up or not: set-up plain classes take the
+// hierarchy look, the rest (and classes before set-up) the general walk.
+TEST_F(ClassQueryTest, CastsAnswerTheSameBeforeAndAfterSetUp)
+{
+    QorvClass* object = qorv_defaults.objectClass;
+    QorvClass* animal = ClassOf(m_Program->animal);
+    QorvClass* dog = ClassOf(m_Program->dog);
+    QorvClass* runner = ClassOf(m_Program->runner);
+    QorvClass* sprinter = ClassOf(m_Program->sprinter);
+    QorvClass* iRunner = ClassOf(m_Program->iRunner);
+    struct Case
+    {
+        QorvClass* target;
+        QorvClass* source;
+        bool assignable;
+    };
+    const Case cases[] = {
+        {runner, sprinter, true}, {sprinter, runner, false}, {animal, dog, true},   {dog, animal, false},
+        {runner, dog, false},     {dog, sprinter, false},    {object, dog, true},   {object, iRunner, true},
+        {iRunner, sprinter, true}, {iRunner, dog, false},    {sprinter, sprinter, true}, {dog, object, false},
+    };
+    for (const char* stage : {"before set-up", "after set-up"})
+    {
+        for (const Case& c : cases)
+            EXPECT_EQ(Class::IsAssignableFrom(c.target, c.source), c.assignable)
+                << stage << ": " << c.target->name << " from " << c.source->name;
+        for (QorvClass* klass : {animal, dog, runner, sprinter, iRunner})
+            ASSERT_TRUE(Class::Init(klass));
+    }
+}
+
 // Hostile metadata: a chain of bases deeper than the one-byte depth holds. The class at depth 255
 // is the deepest set up; the one below it is refused with a logged error instead of wrapping to a
 // hierarchy of no classes, and subclass queries on it answer false.

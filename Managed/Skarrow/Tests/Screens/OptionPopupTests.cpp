@@ -29,6 +29,7 @@
 #include "Skarrow/OptionListPopup.h"
 #include "Skarrow/OptionRowView.h"
 #include "Skarrow/Strings.h"
+#include "Skarrow/TextId.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UILabel.h"
@@ -312,7 +313,7 @@ protected:
     }
     static std::string CountText(int32_t count)
     {
-        std::string format = Utf8(Skarrow_Strings_Get(1502, nullptr));
+        std::string format = Utf8(Skarrow_Strings_Get(Skarrow_TextId_OptionsChosen, nullptr));
         format.replace(format.find("{0}"), 3, std::to_string(count));
         return format;
     }

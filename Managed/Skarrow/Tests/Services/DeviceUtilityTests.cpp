@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Services/BridgeText.h"
+#include "Managed/Skarrow/Services/StoreAppDeviceRules.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -163,6 +164,62 @@ TEST_F(DeviceUtilityTest, WithoutAnImplementationTheFoldersRaiseAndTheRestAnswer
         EXPECT_EQ(Skarrow_DeviceUtility_IsSupported(nullptr), c.platform != 3);
     }
     EXPECT_EQ(CountGameObjectsNamed(kReceiver), 0);
+}
+
+// The store app (platform 20) has an implementation without a native layer: the folders and
+// identifiers are the engine's, the locale comes from the culture (the runtime's current culture
+// is the invariant one), the figures it cannot measure are -1, the back key is there, the Android
+// facts are neutral, and a popup with a callback is logged because its answer never comes.
+TEST_F(DeviceUtilityTest, TheStoreAppAnswersFromTheEngineAndNeutralConstants)
+{
+    SetRuntimePlatformForTests(20);
+    const std::string folder = Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr));
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetUserDataPath(nullptr)), folder + "/");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetCachePath(nullptr)),
+              Utf8(VexelEngine_Application_get_temporaryCachePath_Wrapper(nullptr)));
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr)),
+              Utf8(VexelEngine_SystemInfo_get_deviceUniqueIdentifier_Wrapper(nullptr)));
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleIdentifier(nullptr)),
+              Utf8(VexelEngine_Application_get_bundleIdentifier_Wrapper(nullptr)));
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetLocale(nullptr)), "en-US");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr)), "");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetOSVersion(nullptr)), "");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceMaker(nullptr)), "Windows");
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetDeviceBrand(nullptr)), "Windows");
+    for (int32_t figure :
+         {Skarrow_DeviceUtility_GetDeviceFreeMemory(nullptr),
+          Skarrow_DeviceUtility_GetDeviceMemoryUsage(nullptr), Skarrow_DeviceUtility_GetBatteryLevel(nullptr),
+          Skarrow_DeviceUtility_GetFreeDiskSpace(nullptr), Skarrow_DeviceUtility_GetTotalDiskSpace(nullptr),
+          Skarrow_DeviceUtility_GetAndroidApiLevel(nullptr)})
+        EXPECT_EQ(figure, -1);
+    EXPECT_TRUE(Skarrow_DeviceUtility_HasBackKey(nullptr));
+    EXPECT_FALSE(Skarrow_DeviceUtility_IsOtherAudioPlaying(nullptr));
+    EXPECT_EQ(Utf8(Skarrow_DeviceUtility_GetAndroidTextA(nullptr)), "");
+    EXPECT_EQ(CountGameObjectsNamed(kReceiver), 0);
+    m_Log.Clear();
+    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+        Text("t"), Text("m"), Text("OK"), nullptr, nullptr);
+    EXPECT_FALSE(m_Log.Contains("no native popups"));
+    Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
+        Text("t"), Text("m"), Text("OK"), SkarrowTests_Handlers_TitleHandler(nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("StoreAppDeviceUtility: there are no native popups in the store app"));
+    EXPECT_TRUE(DeviceUtilityStandIn::OpenAlerts().empty());
+    EXPECT_TRUE(SkarrowTestRecord::Calls().empty());
+}
+
+TEST(StoreAppDeviceRules, TheLocaleOfACultureName)
+{
+    const struct
+    {
+        bool invariant;
+        const char* name;
+        const char* locale;
+    } cases[] = {{true, "de-DE", "en-US"},    {false, "de-DE", "de-DE"}, {false, "de", "de"},
+                 {false, "zh-Hant-TW", "zh"}, {false, "sr_RS", "en-US"}, {false, "", "en-US"},
+                 {false, "haw-US", "en-US"},  {false, "pt-BR", "pt-BR"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(storeapprules::LocaleFor(c.invariant, c.name), c.locale) << c.name;
 }
 
 // The press posts "tag;index"; the callback runs in the next delivery phase, never during the
