@@ -29,8 +29,13 @@ void SetText(Skarrow_UILabel_t* label, const std::string& text)
 // the next level (asking for it would raise).
 bool AtLastLevel(Skarrow_ShopRowPresenter_t* self, int32_t type, Skarrow_ItemCatalogEntry_t* entry, int32_t level)
 {
-    if (SkarrowUI::Alive(self->levelIndicator) && Skarrow_UpgradeLevelIndicator_Refresh(self->levelIndicator, type, nullptr))
-        return true;
+    if (SkarrowUI::Alive(self->levelIndicator))
+    {
+        // The indicator draws the row's type: its bar is built again from the profile's level.
+        self->levelIndicator->itemType = type;
+        if (Skarrow_UpgradeLevelIndicator_IsAtMaximum(self->levelIndicator, nullptr))
+            return true;
+    }
     QorvArray* prices = entry->Prices;
     return prices == nullptr || level + 1 < 0 || level + 1 >= qorv::codegen::ArrayLength(prices);
 }

@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -42,6 +43,7 @@
 #include "VexelEngine/AudioSource.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 
 namespace SmallPresentersTesting
 {
@@ -236,7 +238,11 @@ TEST_F(SmallPresenters, AShopRowShowsCountsPricesAndTheMaximumLook)
         EXPECT_EQ(buy->QueryComponent<BoxCollider>() != nullptr, c.colliderLeft);
         if (indicator != nullptr)
         {
-            EXPECT_EQ(indicator->refreshes, c.type >= 6 && c.type <= 10 ? 1 : 0);
+            // The indicator draws the upgradable types that have levels; the others leave it empty.
+            EXPECT_EQ(indicator->itemType, c.type >= 6 && c.type <= 10 ? c.type : 0);
+            const bool drawn = SkarrowUI::TransformOf(indicator) != nullptr &&
+                               VexelEngine_Transform_get_childCount_Wrapper(SkarrowUI::TransformOf(indicator), nullptr) > 0;
+            EXPECT_EQ(drawn, c.type >= 6 && c.type <= 10 && c.type != 9);
         }
         DestroyObjectImmediate(root);
         DestroyObjectImmediate(buy);
