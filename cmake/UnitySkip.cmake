@@ -64,8 +64,6 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Tests/UI/UISpriteGLESTests.cpp
     Managed/Skarrow/Tests/UI/UIToolsFilesTests.cpp
     Managed/Skarrow/Tests/Screens/OptionPopupTests.cpp
-    Managed/Skarrow/Tests/Screens/TournamentEntriesTests.cpp
-    Managed/Skarrow/Tests/Screens/TournamentStatusBannerTests.cpp
     Managed/Skarrow/Tests/Widgets/TableViewTests.cpp
     Managed/Skarrow/Tests/Widgets/WidgetBehaviourTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
