@@ -1,18 +1,23 @@
 // The tournament screen (Managed/Skarrow/Screens/TournamentViews.decl) in a run over the loopback
-// server, drawn through the OpenGL ES device: after the start-up's first fetch the screen appears
-// and asks the online client for fresh standings, the server answers, the list (a clipping panel of 220 x 150 over rows of the data
+// server, drawn through the OpenGL ES device: after the start-up's first fetch the player taps the
+// main screen's button (a touch script of the shell's event source), the screen controller shows
+// the tournament screen, which asks the online client for fresh standings, the server answers, the list (a clipping panel of 220 x 150 over rows of the data
 // builder's synthetic atlas and a dynamic font) scrolls to the player's row, and the delayed step
 // plays the player's reward effect once; a second update plays nothing. The first screenful is
 // compared with a golden image within 1 per channel (SKARROW_WRITE_GOLDEN_IMAGES=1 writes it).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Http/HostBackoffTable.h"
+#include "Managed/Skarrow/Screens/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
@@ -20,19 +25,27 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/SecretStore.h"
+#include "Platform/Input/TouchTable.h"
+#include "Platform/Shell/ShellEvents.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/ChangeScreenButton.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Json.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/OnlineServiceClient.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/SizedWidgetHolder.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/TableView.h"
@@ -46,6 +59,7 @@
 #include "Skarrow/TournamentTierFiller.h"
 #include "Skarrow/TournamentTierHeader.h"
 #include "Skarrow/TournamentUpdateRelay.h"
+#include "Skarrow/UICamera.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIScrollView.h"
@@ -55,8 +69,10 @@
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/Object.h"
 
 namespace SkarrowTournamentScreenGLESTests
 {
@@ -106,9 +122,12 @@ protected:
         Skarrow_OnlineSettings_SetValue(m_Settings, TsText("onlineBaseUrl"), TsText(m_Server.Url("")), nullptr);
         Skarrow_OnlineServiceClient_set_Social(nullptr, nullptr);
         m_Font = MakeDynamicFont();
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
     }
     void TearDown() override
     {
+        ResetTouchInputState();
         Skarrow_TournamentScreen_Statics(GameClass("TournamentScreen"))->SkipTournamentRefresh = false;
         Skarrow_TournamentUpdateRelay_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
@@ -144,6 +163,58 @@ protected:
         Skarrow_TournamentService_ctor(service, TsText("me"), client, nullptr);
         Skarrow_TournamentServiceHolder_Initialize(service, nullptr);
         return service;
+    }
+    static void Register(const std::string& path, GameObject* go)
+    {
+        std::string lower = path;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(lower.c_str(), PPtr<Object>(go));
+    }
+    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
+    void EventCamera()
+    {
+        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+    }
+    // Plays the touch script: each tick delivers its touches (screen pixels), then runs one frame
+    // 0.05 seconds later.
+    static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
+    {
+        size_t next = 0;
+        std::vector<uint64_t> down;
+        for (uint64_t tick = 0; tick < ticks; ++tick)
+        {
+            std::vector<TouchEvent> touches;
+            for (; next < events.size() && events[next].frame <= tick; ++next)
+            {
+                const ShellEvent& event = events[next];
+                if (event.kind != ShellEventKind::kTouch)
+                    continue;
+                TouchEvent touch;
+                touch.touch = event.touch.id;
+                touch.phase = event.touch.phase;
+                touch.location[0] = touch.previousLocation[0] = event.touch.x;
+                touch.location[1] = touch.previousLocation[1] = event.touch.y;
+                touch.tapCount = event.touch.taps;
+                touches.push_back(touch);
+                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
+                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+                    down.push_back(touch.touch);
+            }
+            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
+            RunPlatformInputStep();
+            Step(0.05);
+        }
     }
     // Runs frames (the clock held) until the service's request ended.
     static void WaitForAnswer(Skarrow_TournamentService_t* service)
@@ -227,9 +298,11 @@ TEST_F(TournamentScreenGLES, TheScreenOpensOnThePlayersRowAndPlaysTheEffectOnce)
     AddScript<Skarrow_SizedWidgetHolder_t>(socialPrefab, GameClass("SizedWidgetHolder"));
     socialPrefab->SetActive(false);
 
-    GameObject* go = Make("TournamentScreen", root);
+    // The screen's prefab, inactive under the screens' resource path.
+    GameObject* go = Make("TournamentScreen");
     go->SetActive(false);
-    auto* screen = AddScript<Skarrow_TournamentScreen_t>(go, GameClass("TournamentScreen"));
+    auto* prefab = AddScript<Skarrow_TournamentScreen_t>(go, GameClass("TournamentScreen"));
+    Skarrow_TournamentScreen_t* screen = prefab;
     GameObject* list = Make("List", go);
     auto* panel = AddScript<Skarrow_UIPanel_t>(list, GameClass("UIPanel"));
     Skarrow_UIPanel_set_depth(panel, 2, nullptr);
@@ -247,9 +320,48 @@ TEST_F(TournamentScreenGLES, TheScreenOpensOnThePlayersRowAndPlaysTheEffectOnce)
     screen->socialPrefab = M(socialPrefab);
     screen->loadingIndicator = M(Make("Loading", go));
 
-    // The screen appears: its request goes to the server, which answers while the frames run.
-    qorv::codegen::CallVirtual<void>(reinterpret_cast<Skarrow_UIScreen_t*>(screen), Skarrow_UIScreen_Setup_Slot);
-    qorv::codegen::CallVirtual<void>(reinterpret_cast<Skarrow_UIScreen_t*>(screen), Skarrow_UIScreen_Show_Slot);
+    Register(std::string(SkarrowScreenTexts::kScreenPrefix) + "TournamentScreen", go);
+    // The main screen with its button to the tournament screen (a 100 x 40 box at (-300, 300), the
+    // screen pixel (212, 84) from the top), the top bar, the controller under the UI root.
+    for (const char* name : {SkarrowScreenTexts::kMainScreenName, SkarrowScreenTexts::kTopBarScreenName})
+    {
+        GameObject* other = Make(name);
+        AddScript<Skarrow_UIScreen_t>(other, TestClass("ProbeScreen"));
+        other->SetActive(false);
+        Register(std::string(SkarrowScreenTexts::kScreenPrefix) + name, other);
+        if (std::string(name) != SkarrowScreenTexts::kMainScreenName)
+            continue;
+        GameObject* box = CreateGameObject("Tournament Button", "Transform", "BoxCollider", nullptr);
+        SetParent(*box->GetTransform(), other->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*box->GetTransform(), Vector3f(-300.0f, 300.0f, 0.0f));
+        SetLocalScale(*box->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        auto* button = AddScript<Skarrow_ChangeScreenButton_t>(box, GameClass("ChangeScreenButton"));
+        button->Kind = 0;
+        button->ScreenName = TsText("TournamentScreen");
+    }
+    GameObject* controllerRoot = Make("ScreenController", root);
+    auto* controller = AddScript<Skarrow_ScreenController_t>(controllerRoot, GameClass("ScreenController"));
+    AddScript<QorvObject>(controllerRoot, GameClass("MessageCenter"));
+    controller->screenParent = M(Make("Screens", controllerRoot));
+    controller->popupParent = M(Make("Popups", controllerRoot));
+    controller->topBarParent = M(Make("Top", controllerRoot));
+    EventCamera();
+    Skarrow_ScreenController_SwitchTo(controller, TsText(SkarrowScreenTexts::kMainScreenName), nullptr);
+    RunFrames(1);
+
+    // The player taps the button: the controller shows the tournament screen, whose request goes
+    // to the server, which answers while the frames run.
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents("# opening the tournament screen\n"
+                                 "1 touch began 1 212 84\n"
+                                 "2 touch ended 1 212 84\n",
+                                 events));
+    Play(events, 4);
+    EXPECT_EQ(qorv::codegen::StringView(Skarrow_ScreenController_get_TopScreen(controller, nullptr)), u"TournamentScreen");
+    screen = reinterpret_cast<Skarrow_TournamentScreen_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+        SkarrowUI::TypeOf(GameClass("TournamentScreen")), nullptr));
+    ASSERT_NE(screen, nullptr) << "the shown screen";
+    ASSERT_NE(screen, prefab);
     WaitForAnswer(service);
     EXPECT_NE(SkarrowTestRecord::Calls().find("views(completed=true"), std::string::npos)
         << "the screen's request ended";
