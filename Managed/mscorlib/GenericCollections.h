@@ -150,9 +150,11 @@ public:
 
 private:
     static V Value(Dictionary* self, int32_t entry) { return codegen::ArrayElement<V>(self->_values, entry); }
+    // The comparer's interface class, looked up by field name only when there is a comparer to
+    // call through it (a look-up by name costs more than the hash and compare of a short key).
     static QorvClass* ComparerInterface(Dictionary* self)
     {
-        return FieldClass(self->object.klass, "_comparer");
+        return self->_comparer != nullptr ? FieldClass(self->object.klass, "_comparer") : nullptr;
     }
 
     static void Allocate(Dictionary* self, int32_t capacity)
