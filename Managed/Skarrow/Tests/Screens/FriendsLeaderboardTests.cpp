@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/FriendsHighscorePanel.h"
 #include "Skarrow/FriendsLeaderboardScreen.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
@@ -176,14 +177,16 @@ protected:
     }
     // The rows as text: "F<score>#<rank>" friends, "P#<rank>" a ranked player ("P-" unranked), "H" a
     // header ("H*" with its flag), "C<n>#<rank>" candidates, "end" the footer; "!" marks locked rows.
-    static std::string Describe(Board* board)
+    static std::string Describe(Board* board) { return Describe(board->rows, 4); }
+    // The panel's rows end with a footer of kind 3.
+    static std::string Describe(System_Collections_Generic_List_1_Skarrow_LeaderboardRow_t* rows, int32_t footerKind)
     {
         std::string out;
-        for (int32_t i = 0; i < RowOps::Count(board->rows); ++i)
+        for (int32_t i = 0; i < RowOps::Count(rows); ++i)
         {
-            Row* row = RowOps::Get(board->rows, i);
+            Row* row = RowOps::Get(rows, i);
             std::string item;
-            switch (row->kind)
+            switch (row->kind == footerKind ? 4 : row->kind)
             {
             case 0:
                 item = "F" + std::to_string(row->subject->score) + "#" + std::to_string(row->rank);
@@ -347,6 +350,47 @@ TEST_F(FriendsLeaderboard, TheListScrollsToTwoRowsAboveThePlayer)
         VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(board->noticeLabel),
                                                      nullptr),
         nullptr));
+}
+
+// The highscore panel ranks as the screen does; the Game Center state locks fewer than four playing
+// friends and heads the list after the player for more; without passing friends only the locked
+// own row stays; not logged in, the unranked player and the flagged header; the own row at index 1
+// does not scroll, at 2 the list scrolls to row 0.
+TEST_F(FriendsLeaderboard, TheHighscorePanelRanksAndLocksByState)
+{
+    GameObject* go = MakeWithPanel("HighscorePanel");
+    auto* panel = AddScript<Skarrow_FriendsHighscorePanel_t>(go, GameClass("FriendsHighscorePanel"));
+    const struct
+    {
+        const char* what;
+        int32_t state;
+        std::vector<int32_t> friends;
+        bool gameCenterOnly;
+        int32_t best;
+        const char* rows;
+        int32_t scrolledTo;
+    } cases[] = {
+        {"ranking", 1, {900, 500, 100}, false, 500, "F900#1 P#2 F500#3 F100#4 end", -1},
+        {"own row at index 2", 1, {900, 800}, false, 500, "F900#1 F800#2 P#3 end", 0},
+        {"best above all", 3, {900, 500, 100}, false, 1000, "P#1 F900#2 F500#3 F100#4 end", -1},
+        {"own row at index 1", 1, {900}, false, 500, "F900#1 P#2 end", -1},
+        {"no passing friend", 1, {0, 0}, false, 500, "P#1!", -1},
+        {"no passing friend, Game Center", 2, {0}, true, 500, "P#1! H*!", -1},
+        {"few", 2, {900, 500, 100}, true, 500, "F900#1! P#2! F500#3! F100#4! H! end", -1},
+        {"many", 2, {900, 800, 700, 600}, true, 500, "F900#1 F800#2 F700#3 F600#4 P#5 H end", 2},
+        {"not logged in", 0, {900}, false, 500, "P-! H*!", -1},
+    };
+    for (const auto& each : cases)
+    {
+        LogIn(each.state);
+        SetFriends(each.friends, each.gameCenterOnly);
+        Skarrow_PlayerProfile_set_Highscore(m_Profile, each.best, nullptr);
+        Skarrow_FriendsHighscorePanel_Refresh(panel, nullptr);
+        EXPECT_EQ(Describe(panel->rows, 3), each.rows) << each.what;
+        EXPECT_EQ(panel->scrolledTo, each.scrolledTo) << each.what;
+        for (int32_t i = 0; i < RowOps::Count(panel->rows); ++i)
+            EXPECT_EQ(RowOps::Get(panel->rows, i)->oddRow, i % 2 == 0) << each.what << " row " << i;
+    }
 }
 
 class LeaderboardCells : public FriendsLeaderboard
