@@ -29,6 +29,11 @@
 #include "Skarrow/InviteCandidate.h"
 #include "Skarrow/ItemDisplayRecord.h"
 #include "Skarrow/ItemDisplayTable.h"
+#include "Skarrow/LeaderboardHeaderCell.h"
+#include "Skarrow/ListCell.h"
+#include "Skarrow/TableView.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/LeaderboardEntryCell.h"
 #include "Skarrow/LeaderboardRow.h"
 #include "Skarrow/PlayerProfile.h"
@@ -391,6 +396,88 @@ TEST_F(FriendsLeaderboard, TheHighscorePanelRanksAndLocksByState)
         for (int32_t i = 0; i < RowOps::Count(panel->rows); ++i)
             EXPECT_EQ(RowOps::Get(panel->rows, i)->oddRow, i % 2 == 0) << each.what << " row " << i;
     }
+}
+
+// The screen on a real table view: set up and shown, its source makes one cell per row from the
+// row's prefab and fills it (the friend, the player, the header with the screen's log-in action);
+// the footer has no cell behaviour; a refresh after the state changes rebuilds the list.
+TEST_F(FriendsLeaderboard, TheSourceFillsTheTableViewsCellsFromTheRows)
+{
+    auto prefab = [this](const char* name, const char* cellClass)
+    {
+        GameObject* go = Make(name);
+        auto* widget = AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_SetDimensions(widget, 200, 30, nullptr);
+        if (cellClass != nullptr)
+        {
+            QorvObject* cell = reinterpret_cast<QorvObject*>(AddScript<VexelEngine_CilBehaviour_t>(go, GameClass(cellClass)));
+            if (std::string(cellClass) == "LeaderboardEntryCell")
+                reinterpret_cast<Skarrow_LeaderboardEntryCell_t*>(cell)->background = widget;
+        }
+        go->SetActive(false);
+        return Managed<VexelEngine_GameObject_t>(go);
+    };
+    GameObject* root = MakeWithPanel("UI");
+    Board* board = NewBoard();
+    board->rowPrefab = prefab("Row", "LeaderboardEntryCell");
+    board->headerPrefab = prefab("Header", "LeaderboardHeaderCell");
+    board->footerPrefab = prefab("Footer", nullptr);
+    GameObject* tableObject = Make("Table", root);
+    auto* panel = AddScript<Skarrow_UIPanel_t>(tableObject, GameClass("UIPanel"));
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 200, 400), nullptr);
+    auto* view = AddScript<Skarrow_UIScrollView_t>(tableObject, GameClass("TableScrollView"));
+    view->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Vertical;
+    board->tableView = AddScript<Skarrow_TableView_t>(tableObject, GameClass("TableView"));
+
+    LogIn(1);
+    SetFriends({900, 500, 100});
+    Skarrow_PlayerProfile_set_Highscore(m_Profile, 500, nullptr);
+    Skarrow_FriendsLeaderboardScreen_Setup(board, nullptr);
+    ASSERT_NE(board->source, nullptr);
+    Skarrow_FriendsLeaderboardScreen_Show(board, nullptr);
+    RunFrames(1);
+    auto visible = [&]
+    {
+        std::vector<Skarrow_ListCell_t*> cells;
+        auto* list = Skarrow_TableView_GetVisibleCells(board->tableView, nullptr);
+        for (int32_t i = 0; list != nullptr && i < list->_size; ++i)
+            cells.push_back(qorv::codegen::ArrayElement<Skarrow_ListCell_t*>(list->_items, i));
+        return cells;
+    };
+    std::vector<Skarrow_ListCell_t*> cells = visible();
+    ASSERT_EQ(cells.size(), 5u) << Describe(board);
+    std::string seen;
+    for (Skarrow_ListCell_t* cell : cells)
+    {
+        auto* entry = qorv::codegen::IsInst<Skarrow_LeaderboardEntryCell_t>(cell->content, GameClass("LeaderboardEntryCell"));
+        Row* row = RowOps::Get(board->rows, cell->index);
+        if (entry == nullptr)
+            seen += " -";
+        else if (entry->isOwn)
+            seen += " own";
+        else
+            seen += " " + std::to_string(entry->subject->score);
+        EXPECT_EQ(row->onSelect != nullptr, entry != nullptr) << cell->index;
+    }
+    EXPECT_EQ(seen, " 900 own 500 100 -");
+
+    AddCandidates(1);
+    LogIn(0);
+    Skarrow_FriendsLeaderboardScreen_RefreshAll(board, nullptr);
+    RunFrames(1);
+    cells = visible();
+    ASSERT_EQ(cells.size(), 3u) << Describe(board);
+    auto* header = qorv::codegen::IsInst<Skarrow_LeaderboardHeaderCell_t>(cells[1]->content, GameClass("LeaderboardHeaderCell"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header->action, nullptr) << "the screen's log-in";
+    EXPECT_TRUE(header->isInvite);
+    EXPECT_TRUE(header->isAltStyle) << "the flagged header";
+    auto* candidate = qorv::codegen::IsInst<Skarrow_LeaderboardEntryCell_t>(cells[2]->content, GameClass("LeaderboardEntryCell"));
+    ASSERT_NE(candidate, nullptr);
+    EXPECT_TRUE(candidate->isCandidate);
+    Skarrow_FriendsLeaderboardScreen_Hide(board, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeException), 0u);
 }
 
 class LeaderboardCells : public FriendsLeaderboard
