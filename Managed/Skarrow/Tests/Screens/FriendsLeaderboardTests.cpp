@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -20,7 +21,12 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/ContactRecord.h"
+#include "Skarrow/ContactsState.h"
+#include "Skarrow/FriendsExtraRow.h"
 #include "Skarrow/FriendsHighscorePanel.h"
+#include "Skarrow/FriendsRow.h"
+#include "Skarrow/FriendsScreen.h"
 #include "Skarrow/FriendsLeaderboardScreen.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
@@ -87,6 +93,7 @@ protected:
         Skarrow_SocialFriendTests_Discard(nullptr);
         Skarrow_ItemDisplayTable_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
+        Skarrow_ContactsState_Discard(nullptr);
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
         ASSERT_NE(m_Social, nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -104,6 +111,7 @@ protected:
         Skarrow_SocialFriendTests_Discard(nullptr);
         Skarrow_ItemDisplayTable_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
+        Skarrow_ContactsState_Discard(nullptr);
         GameCenterPluginStandIn::Reset();
         SocialNetworkStandIn::Reset();
         GetGameCenter().Reset(GameCenterScript{});
@@ -478,6 +486,101 @@ TEST_F(FriendsLeaderboard, TheSourceFillsTheTableViewsCellsFromTheRows)
     EXPECT_TRUE(candidate->isCandidate);
     Skarrow_FriendsLeaderboardScreen_Hide(board, nullptr);
     EXPECT_EQ(m_Log.Count(kLogTypeException), 0u);
+}
+
+// Shows the friends screen's extra row for its lifetime.
+struct FriendsExtraRowScope
+{
+    FriendsExtraRowScope() { Skarrow_FriendsExtraRow_set_IsShown(true, nullptr); }
+    ~FriendsExtraRowScope() { Skarrow_FriendsExtraRow_set_IsShown(false, nullptr); }
+};
+
+using FriendsRowOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_FriendsRow_t, Skarrow_FriendsRow_t*>;
+
+// The friends screen's rows: "F<score>" friends ("!" locked), "c:<name>" contacts, "H" headers,
+// "X" the extra row, "end" the footer.
+std::string DescribeFriends(Skarrow_FriendsScreen_t* screen)
+{
+    std::string out;
+    for (int32_t i = 0; i < FriendsRowOps::Count(screen->rows); ++i)
+    {
+        Skarrow_FriendsRow_t* row = FriendsRowOps::Get(screen->rows, i);
+        std::string item;
+        switch (row->kind)
+        {
+        case 0:
+            item = "F" + std::to_string(row->subject->score) + (row->locked ? "!" : "");
+            break;
+        case 1:
+            item = "c:" + qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(row->contact->name));
+            break;
+        case 2:
+            item = "H";
+            break;
+        case 3:
+            item = "X";
+            break;
+        default:
+            item = "end";
+        }
+        EXPECT_EQ(row->oddRow, i % 2 == 0) << i;
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
+}
+
+// Contacts state 0 with an unloaded table: only the header, and the table logs its error. Game
+// Center with three playing friends: no contacts, unlocked rows, the contacts object hidden; with
+// two: locked rows, a header and every contact (the invited ones invited at least once). The
+// social network lists the contacts not yet invited before the friends.
+TEST_F(FriendsLeaderboard, TheFriendsScreenListsFriendsAndContactsByTheContactsState)
+{
+    GameObject* go = MakeWithPanel("FriendsScreen");
+    auto* screen = AddScript<Skarrow_FriendsScreen_t>(go, GameClass("FriendsScreen"));
+    screen->contactsObject = Managed<VexelEngine_GameObject_t>(Make("Contacts", go));
+    auto contactsShown = [&] { return VexelEngine_GameObject_get_activeSelf_Wrapper(screen->contactsObject, nullptr); };
+
+    LogIn(0);
+    Skarrow_FriendsScreen_Refresh(screen, nullptr);
+    EXPECT_EQ(DescribeFriends(screen), "H");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 1u) << "the contacts table is not loaded";
+    EXPECT_TRUE(contactsShown());
+
+    auto contact = [&](const char* name, bool invited, int32_t count)
+    {
+        auto* record = qorv::codegen::New<Skarrow_ContactRecord_t>(GameClass("ContactRecord"));
+        Skarrow_ContactRecord_ctor(record, qorv::codegen::NewString(name), invited, count, nullptr);
+        Skarrow_ContactsState_AddContact(qorv::codegen::NewString(name), record, nullptr);
+    };
+    contact("Ann", false, 0);
+    contact("Bob", true, 2);
+    contact("Cy", true, 0);
+    const struct
+    {
+        int32_t state;
+        std::vector<int32_t> friends;
+        const char* rows;
+        bool contacts;
+    } cases[] = {
+        {0, {900}, "H c:Ann c:Bob", true},
+        {2, {900, 500, 100}, "H F900 F500 F100 end", false},
+        {2, {900, 500, 0}, "F900! F500! F0! H c:Ann c:Bob end", true},
+        {1, {900, 500}, "c:Ann F900 F500 end", false},
+    };
+    for (const auto& each : cases)
+    {
+        LogIn(each.state);
+        SetFriends(each.friends, each.state == 2);
+        Skarrow_FriendsScreen_Refresh(screen, nullptr);
+        EXPECT_EQ(DescribeFriends(screen), each.rows) << each.state;
+        EXPECT_EQ(contactsShown(), each.contacts) << each.state;
+    }
+    FriendsExtraRowScope extra;
+    LogIn(3);
+    SetFriends({900});
+    Skarrow_FriendsScreen_Refresh(screen, nullptr);
+    EXPECT_EQ(DescribeFriends(screen), "c:Ann F900 X end") << "the extra row when connected";
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 1u);
 }
 
 class LeaderboardCells : public FriendsLeaderboard
