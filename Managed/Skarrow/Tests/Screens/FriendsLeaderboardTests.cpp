@@ -532,7 +532,7 @@ std::string DescribeFriends(Skarrow_FriendsScreen_t* screen)
 // Contacts state 0 with an unloaded table: only the header, and the table logs its error. Game
 // Center with three playing friends: no contacts, unlocked rows, the contacts object hidden; with
 // two: locked rows, a header and every contact (the invited ones invited at least once). The
-// social network lists the contacts not yet invited before the friends.
+// social network lists the contacts never invited before the friends.
 TEST_F(FriendsLeaderboard, TheFriendsScreenListsFriendsAndContactsByTheContactsState)
 {
     GameObject* go = MakeWithPanel("FriendsScreen");
