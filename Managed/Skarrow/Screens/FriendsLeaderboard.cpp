@@ -13,6 +13,7 @@
 #include "Skarrow/FriendsLeaderboardSource.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/InviteLink.h"
 #include "Skarrow/InviteCandidate.h"
 #include "Skarrow/LeaderboardEntryCell.h"
 #include "Skarrow/LeaderboardHeaderCell.h"
@@ -318,6 +319,9 @@ extern "C" Skarrow_ListCell_t* Skarrow_FriendsLeaderboardSource_GetCell(FLSource
                                                    : QORV_CLASS("Skarrow.LeaderboardEntryCell");
             cell->content = reinterpret_cast<QorvObject*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
                 cell->instance, SkarrowUI::TypeOf(cellClass), nullptr));
+            if (kind == kHeader)
+                Skarrow_InviteLink_RegisterHeader(VexelEngine_GameObject_get_transform_Wrapper(cell->instance, nullptr),
+                                                  nullptr);
         }
     }
     if (measuring || row == nullptr)

@@ -10,11 +10,16 @@
 #include "Skarrow/BeatenFriendsPanel.h"
 #include "Skarrow/Friend.h"
 #include "Skarrow/GenericInstances.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/InviteCandidate.h"
+#include "Skarrow/InviteLink.h"
 #include "Skarrow/ItemDisplayRecord.h"
 #include "Skarrow/ItemDisplayTable.h"
 #include "Skarrow/SocialFriendTests.h"
 #include "Skarrow/SocialManager.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 #include "Skarrow/FriendsLeaderboardNeighbours.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -130,4 +135,26 @@ extern "C" void Skarrow_ItemDisplayTable_Discard(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ItemDisplayTable_Discard);
     Skarrow_ItemDisplayTable_Statics(QORV_CLASS("Skarrow.ItemDisplayTable"))->instance = nullptr;
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_InviteLink_get_Target(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InviteLink_get_Target);
+    return Skarrow_InviteLink_Statics(QORV_CLASS("Skarrow.InviteLink"))->target;
+}
+
+extern "C" void Skarrow_InviteLink_RegisterHeader(VexelEngine_Transform_t* header, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InviteLink_RegisterHeader);
+    if (!SkarrowUI::Alive(header))
+        return;
+    VexelEngine_Transform_t* child = VexelEngine_Transform_Find_Wrapper(header, QORV_STRING("InviteButton"), nullptr);
+    if (SkarrowUI::Alive(child))
+        Skarrow_InviteLink_Statics(QORV_CLASS("Skarrow.InviteLink"))->target = SkarrowUI::GameObjectOf(child);
+}
+
+extern "C" void Skarrow_InviteLink_Discard(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InviteLink_Discard);
+    Skarrow_InviteLink_Statics(QORV_CLASS("Skarrow.InviteLink"))->target = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "Skarrow/FriendsSource.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/InviteLink.h"
 #include "Skarrow/LeaderboardHeaderCell.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/ScreenController.h"
@@ -33,6 +34,7 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/String.h"
 #include "Skarrow/FriendsScreen.usages.h"
@@ -177,6 +179,9 @@ extern "C" Skarrow_ListCell_t* Skarrow_FriendsSource_GetCell(FSSource* self, Ska
             QorvClass* cellClass = kind == kHeader ? QORV_CLASS("Skarrow.LeaderboardHeaderCell") : QORV_CLASS("Skarrow.FriendCell");
             cell->content = reinterpret_cast<QorvObject*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
                 cell->instance, SkarrowUI::TypeOf(cellClass), nullptr));
+            if (kind == kHeader)
+                Skarrow_InviteLink_RegisterHeader(VexelEngine_GameObject_get_transform_Wrapper(cell->instance, nullptr),
+                                                  nullptr);
         }
     }
     if (measuring || row == nullptr || kind == kExtra || kind == kFooter)

@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/GameCenter/GameCenter.h"
 #include "Platform/Plugins/BridgeProtocol.h"
@@ -33,6 +34,7 @@
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InviteCandidate.h"
+#include "Skarrow/InviteLink.h"
 #include "Skarrow/ItemDisplayRecord.h"
 #include "Skarrow/ItemDisplayTable.h"
 #include "Skarrow/LeaderboardHeaderCell.h"
@@ -55,7 +57,9 @@
 #include "Skarrow/UIWidget.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
 
 namespace FriendsLeaderboardTesting
@@ -94,6 +98,7 @@ protected:
         Skarrow_ItemDisplayTable_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
         Skarrow_ContactsState_Discard(nullptr);
+        Skarrow_InviteLink_Discard(nullptr);
         m_Social = Skarrow_SocialManager_get_Instance(nullptr);
         ASSERT_NE(m_Social, nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -112,6 +117,7 @@ protected:
         Skarrow_ItemDisplayTable_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
         Skarrow_ContactsState_Discard(nullptr);
+        Skarrow_InviteLink_Discard(nullptr);
         GameCenterPluginStandIn::Reset();
         SocialNetworkStandIn::Reset();
         GetGameCenter().Reset(GameCenterScript{});
@@ -408,7 +414,8 @@ TEST_F(FriendsLeaderboard, TheHighscorePanelRanksAndLocksByState)
 
 // The screen on a real table view: set up and shown, its source makes one cell per row from the
 // row's prefab and fills it (the friend, the player, the header with the screen's log-in action);
-// the footer has no cell behaviour; a refresh after the state changes rebuilds the list.
+// the footer has no cell behaviour; a refresh after the state changes rebuilds the list, and a new
+// header cell registers its invite child with the invite link.
 TEST_F(FriendsLeaderboard, TheSourceFillsTheTableViewsCellsFromTheRows)
 {
     auto prefab = [this](const char* name, const char* cellClass)
@@ -429,6 +436,7 @@ TEST_F(FriendsLeaderboard, TheSourceFillsTheTableViewsCellsFromTheRows)
     Board* board = NewBoard();
     board->rowPrefab = prefab("Row", "LeaderboardEntryCell");
     board->headerPrefab = prefab("Header", "LeaderboardHeaderCell");
+    Make("InviteButton", static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(board->headerPrefab))));
     board->footerPrefab = prefab("Footer", nullptr);
     GameObject* tableObject = Make("Table", root);
     auto* panel = AddScript<Skarrow_UIPanel_t>(tableObject, GameClass("UIPanel"));
@@ -481,6 +489,15 @@ TEST_F(FriendsLeaderboard, TheSourceFillsTheTableViewsCellsFromTheRows)
     EXPECT_NE(header->action, nullptr) << "the screen's log-in";
     EXPECT_TRUE(header->isInvite);
     EXPECT_TRUE(header->isAltStyle) << "the flagged header";
+    VexelEngine_GameObject_t* link = Skarrow_InviteLink_get_Target(nullptr);
+    ASSERT_NE(link, nullptr) << "the header's invite child is the invite link's target";
+    VexelEngine_Transform_t* parent =
+        VexelEngine_Transform_get_parent(VexelEngine_GameObject_get_transform_Wrapper(link, nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_NE(VexelEngine_Component_GetComponent_System_Type(reinterpret_cast<VexelEngine_Component_t*>(parent),
+                                                             SkarrowUI::TypeOf(GameClass("LeaderboardHeaderCell")), nullptr),
+              nullptr)
+        << "a header cell's child";
     auto* candidate = qorv::codegen::IsInst<Skarrow_LeaderboardEntryCell_t>(cells[2]->content, GameClass("LeaderboardEntryCell"));
     ASSERT_NE(candidate, nullptr);
     EXPECT_TRUE(candidate->isCandidate);
