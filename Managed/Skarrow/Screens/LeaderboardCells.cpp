@@ -79,6 +79,12 @@ bool IsEnabled(void* behaviour)
            VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour), nullptr);
 }
 
+void SetColliderEnabled(VexelEngine_Collider_t* collider, bool on)
+{
+    if (Alive(collider))
+        VexelEngine_Collider_set_enabled_Wrapper(collider, on, nullptr);
+}
+
 void ShowObject(VexelEngine_GameObject_t* go, bool on)
 {
     if (Alive(go))
@@ -458,8 +464,8 @@ extern "C" void Skarrow_LeaderboardHeaderCell_ShowIdle(LBHeaderCell* self, bool 
     SetText(self->actionLabel, Skarrow_Strings_Get(isAltStyle ? kAltStyleText : kPlainStyleText, nullptr), nullptr);
     if (Alive(self->labelAnchor) && self->labelAnchor->leftAnchor != nullptr)
         self->labelAnchor->leftAnchor->absolute = isAltStyle ? 30 : 12;
-    SetEnabled(self->firstCollider, true);
-    SetEnabled(self->secondCollider, true);
+    SetColliderEnabled(self->firstCollider, true);
+    SetColliderEnabled(self->secondCollider, true);
 }
 
 extern "C" void Skarrow_LeaderboardHeaderCell_ShowBusy(LBHeaderCell* self, const QorvMethod*)
@@ -470,8 +476,8 @@ extern "C" void Skarrow_LeaderboardHeaderCell_ShowBusy(LBHeaderCell* self, const
     ShowObject(self->inviteLook, false);
     ShowObject(self->busyLook, false);
     ShowObject(self->idleLook, true);
-    SetEnabled(self->firstCollider, false);
-    SetEnabled(self->secondCollider, false);
+    SetColliderEnabled(self->firstCollider, false);
+    SetColliderEnabled(self->secondCollider, false);
 }
 
 extern "C" void Skarrow_LeaderboardHeaderCell_OnClick(LBHeaderCell* self, const QorvMethod*)

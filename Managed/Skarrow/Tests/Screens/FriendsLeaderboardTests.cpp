@@ -38,6 +38,10 @@
 #include "Skarrow/ItemDisplayRecord.h"
 #include "Skarrow/ItemDisplayTable.h"
 #include "Skarrow/LeaderboardHeaderCell.h"
+#include "Skarrow/UILabel.h"
+#include "VexelEngine/Collider.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Transform/Transform.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/UIPanel.h"
@@ -725,5 +729,52 @@ TEST_F(LeaderboardCells, TheRewardTierShowsItsMedalAndItsItemUnlessItIsThePrize)
     Skarrow_TournamentServiceHolder_Discard(nullptr);
     Skarrow_LeaderboardEntryCell_InitFriend(cell, friendRecord, 1, false, nullptr);
     EXPECT_FALSE(On(cell->medal)) << "no tournament";
+}
+// The header cell: idle shows the log-in look with the invite or busy look by the invite flag and
+// the label by the style, a click (without an action too) shows busy and turns its colliders off,
+// and a failed log-in (state 1) brings the idle look back.
+TEST_F(LeaderboardCells, TheHeaderCellGoesBusyOnAClickAndBackWhenTheLogInFails)
+{
+    GameObject* go = MakeWithPanel("Header");
+    auto* header = AddScript<Skarrow_LeaderboardHeaderCell_t>(go, GameClass("LeaderboardHeaderCell"));
+    auto look = [&](const char* name) { return Managed<VexelEngine_GameObject_t>(Make(name, go)); };
+    header->idleLook = look("Idle");
+    header->loginLook = look("Login");
+    header->inviteLook = look("Invite");
+    header->busyLook = look("Busy");
+    header->actionLabel = AddScript<Skarrow_UILabel_t>(Make("Label", go), GameClass("UILabel"));
+    auto collider = [&](const char* name)
+    {
+        GameObject* made = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        for (size_t i = 0; i < made->GetComponentCount(); ++i)
+            if (!made->GetComponentAtIndex(i).Is<Transform>())
+                return reinterpret_cast<VexelEngine_Collider_t*>(Scripting::GetOrCreateManagedObject(&made->GetComponentAtIndex(i)));
+        return static_cast<VexelEngine_Collider_t*>(nullptr);
+    };
+    header->firstCollider = collider("First");
+    header->secondCollider = collider("Second");
+    auto active = [](VexelEngine_GameObject_t* object) { return VexelEngine_GameObject_get_activeSelf_Wrapper(object, nullptr); };
+    auto looks = [&]
+    {
+        return std::string(active(header->idleLook) ? "I" : "-") + (active(header->loginLook) ? "L" : "-") +
+               (active(header->inviteLook) ? "V" : "-") + (active(header->busyLook) ? "B" : "-") +
+               (VexelEngine_Collider_get_enabled_Wrapper(header->firstCollider, nullptr) &&
+                        VexelEngine_Collider_get_enabled_Wrapper(header->secondCollider, nullptr)
+                    ? "+"
+                    : "0");
+    };
+    Skarrow_LeaderboardHeaderCell_Init(header, nullptr, false, true, nullptr);
+    EXPECT_EQ(looks(), "-LV-+");
+    EXPECT_TRUE(header->isAltStyle);
+    Skarrow_LeaderboardHeaderCell_ShowIdle(header, true, false, nullptr);
+    EXPECT_EQ(looks(), "-L-B+");
+    Skarrow_LeaderboardHeaderCell_OnClick(header, nullptr);
+    EXPECT_EQ(looks(), "I---0") << "busy";
+    Skarrow_SocialManager_set_FacebookLoginState(m_Social, 2, nullptr);
+    Skarrow_LeaderboardHeaderCell_OnSocialStateChanged(header, nullptr);
+    EXPECT_EQ(looks(), "I---0") << "still logging in";
+    Skarrow_SocialManager_set_FacebookLoginState(m_Social, 1, nullptr);
+    Skarrow_LeaderboardHeaderCell_OnSocialStateChanged(header, nullptr);
+    EXPECT_EQ(looks(), "-LV-+") << "the kept flags: no invite";
 }
 } // namespace FriendsLeaderboardTesting
