@@ -412,12 +412,9 @@ extern "C" void Skarrow_FriendsHighscorePanel_StartSocialLogin(FHPanel* self, co
                                                  QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
                                                  QORV_METHOD("Skarrow.FriendsHighscorePanel::OnSocialLoginResult")),
             nullptr);
+    // As in the screens' flow, a refused log-in (age gate, a log-in already running) stays pending
+    // until the notifier reports a logged-out player or the panel is disabled.
     Skarrow_SocialLoginFlow_OnSocialLoginStarted(started, nullptr);
-    if (!started && SkarrowUI::Alive(self) && self->socialLoginPending)
-    {
-        self->socialLoginPending = false;
-        Skarrow_SocialLoginNotifier_ClearPendingHandler(nullptr);
-    }
 }
 
 extern "C" void Skarrow_FriendsHighscorePanel_OnSocialLoginResult(FHPanel* self, bool success, const QorvMethod*)
