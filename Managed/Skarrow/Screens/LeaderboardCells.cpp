@@ -383,6 +383,10 @@ extern "C" void Skarrow_LeaderboardEntryCell_FitName(LBEntryCell* self, const Qo
     NullCheck(self);
     if (!Alive(self->nameLabel) || !Alive(self->scoreLabel))
         return;
+    if (self->nameWidth <= 0)
+        self->nameWidth = Skarrow_UIWidget_get_width(AsWidget(self->nameLabel), nullptr);
+    else
+        Skarrow_UIWidget_set_width(AsWidget(self->nameLabel), self->nameWidth, nullptr);
     float right = RightEdge(self->nameLabel);
     if (IsEnabled(self->medal))
         right += float(Skarrow_UIWidget_get_width(AsWidget(self->medal), nullptr));
@@ -391,8 +395,7 @@ extern "C" void Skarrow_LeaderboardEntryCell_FitName(LBEntryCell* self, const Qo
     const float overlap = right - (LeftEdge(self->scoreLabel) - kNameGap);
     if (overlap <= 0.0f)
         return;
-    const int32_t width = Skarrow_UIWidget_get_width(AsWidget(self->nameLabel), nullptr);
-    Skarrow_UIWidget_set_width(AsWidget(self->nameLabel), width - int32_t(std::ceil(overlap)), nullptr);
+    Skarrow_UIWidget_set_width(AsWidget(self->nameLabel), self->nameWidth - int32_t(std::ceil(overlap)), nullptr);
 }
 
 extern "C" void Skarrow_LeaderboardEntryCell_RequestPicture(LBEntryCell* self, const QorvMethod* method)

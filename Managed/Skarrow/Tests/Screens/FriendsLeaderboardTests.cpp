@@ -19,6 +19,7 @@
 #include "Platform/Plugins/GameCenterPluginBridge.h"
 #include "Platform/Plugins/SocialNetworkBridge.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/Friend.h"
@@ -674,6 +675,38 @@ TEST_F(LeaderboardCells, FriendRowsAlternateTheirBackgrounds)
     EXPECT_NEAR(Background(cell).b, 83 / 255.0f, 1e-6f);
     EXPECT_NEAR(Background(cell).a, 204 / 255.0f, 1e-6f);
     EXPECT_TRUE(cell->isOwn);
+}
+
+// The name ends ten units before the score: a medal beside it narrows it, and the same cell reused
+// for a row without a medal takes its first width again.
+TEST_F(LeaderboardCells, TheNameFitsBeforeTheScoreFromItsFirstWidth)
+{
+    Skarrow_LeaderboardEntryCell_t* cell = NewCell();
+    GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(cell));
+    auto label = [&](const char* name, float x, int32_t width)
+    {
+        GameObject* made = Make(name, go);
+        SetLocalPosition(*made->GetTransform(), Vector3f(x, 0, 0));
+        auto* madeLabel = AddScript<Skarrow_UILabel_t>(made, GameClass("UILabel"));
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(madeLabel), width, 20, nullptr);
+        return madeLabel;
+    };
+    cell->nameLabel = label("Name", -10, 100);
+    cell->scoreLabel = label("Score", 80, 50);
+    Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(cell->medal), 24, 24, nullptr);
+    auto width = [&] { return Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(cell->nameLabel), nullptr); };
+    Skarrow_LeaderboardEntryCell_HideTier(cell, nullptr);
+    Skarrow_LeaderboardEntryCell_FitName(cell, nullptr);
+    EXPECT_EQ(width(), 100) << "room enough";
+    Skarrow_LeaderboardEntryCell_ShowMedal(cell, 0, nullptr);
+    Skarrow_LeaderboardEntryCell_FitName(cell, nullptr);
+    const int32_t narrowed = width();
+    EXPECT_LT(narrowed, 100);
+    Skarrow_LeaderboardEntryCell_FitName(cell, nullptr);
+    EXPECT_EQ(width(), narrowed) << "a second fit keeps it";
+    Skarrow_LeaderboardEntryCell_HideTier(cell, nullptr);
+    Skarrow_LeaderboardEntryCell_FitName(cell, nullptr);
+    EXPECT_EQ(width(), 100) << "the reused cell's first width";
 }
 
 // Kinds 0 to 3 show their medal and the item's icon; kind 4 shows nothing; the current prize
