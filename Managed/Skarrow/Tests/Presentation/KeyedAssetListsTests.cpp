@@ -1,12 +1,17 @@
 // The keyed asset lists in the running engine (Managed/Skarrow/Presentation/KeyedAssetLists.decl):
 // the manager on a scene object whose serialized entries are set before it wakes, its lookup by
-// key and the error of a missing key.
+// key and the error of a missing key, and the five registries it makes when it wakes.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Skarrow/AssetRegistry.h"
+#include "Skarrow/AssetRegistrySettings.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/KeyedAssetList.h"
 #include "Skarrow/KeyedAssetLists.h"
@@ -100,6 +105,80 @@ TEST_F(KeyedAssetLists, AnEntryAddedAfterWakeUpIsFoundInTheList)
     lists->lists = grown;
     EXPECT_EQ(Get(lists, 7), later->items);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Waking makes five registries, each of its own closed type and with settings of its own (name and
+// starting room); no two share a settings object.
+TEST_F(KeyedAssetLists, WakingMakesFiveRegistriesEachWithItsOwnSettings)
+{
+    Skarrow_KeyedAssetLists_t* lists = Wake({});
+    struct Case
+    {
+        void* registry;
+        const char* name;
+    } cases[] = {
+        {Skarrow_KeyedAssetLists_get_Prefabs(lists, nullptr), "Prefabs"},
+        {Skarrow_KeyedAssetLists_get_Materials(lists, nullptr), "Materials"},
+        {Skarrow_KeyedAssetLists_get_Textures(lists, nullptr), "Textures"},
+        {Skarrow_KeyedAssetLists_get_Meshes(lists, nullptr), "Meshes"},
+        {Skarrow_KeyedAssetLists_get_Sounds(lists, nullptr), "Sounds"},
+    };
+    std::vector<Skarrow_AssetRegistrySettings_t*> seen;
+    std::vector<QorvClass*> classes;
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        auto* registry = static_cast<Skarrow_AssetRegistry_t*>(each.registry);
+        ASSERT_NE(registry, nullptr);
+        QorvClass* closed = reinterpret_cast<QorvObject*>(registry)->klass;
+        EXPECT_NE(closed, GameClass("AssetRegistry"));
+        for (QorvClass* other : classes)
+            EXPECT_NE(other, closed) << "a closed type of its own";
+        classes.push_back(closed);
+        Skarrow_AssetRegistrySettings_t* settings = Skarrow_AssetRegistry_get_Settings(registry, nullptr);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(settings->name, nullptr);
+        EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(settings->name->chars, settings->name->length), each.name);
+        EXPECT_EQ(settings->capacity, 16);
+        EXPECT_EQ(Skarrow_AssetRegistry_get_Count(registry, nullptr), 0);
+        for (Skarrow_AssetRegistrySettings_t* other : seen)
+            EXPECT_NE(other, settings);
+        seen.push_back(settings);
+    }
+}
+
+// A registry keeps its items in order and finds the first live one of a name: null items are not
+// added, a destroyed item is passed over, a name without items finds null; the property set
+// replaces the registry.
+TEST_F(KeyedAssetLists, ARegistryFindsTheFirstLiveItemOfAName)
+{
+    Skarrow_KeyedAssetLists_t* lists = Wake({});
+    Skarrow_AssetRegistry_1_VexelEngine_GameObject_t* prefabs = Skarrow_KeyedAssetLists_get_Prefabs(lists, nullptr);
+    auto* base = reinterpret_cast<Skarrow_AssetRegistry_t*>(prefabs);
+    GameObject* first = Make("Coin");
+    GameObject* second = Make("Coin");
+    Skarrow_AssetRegistry_Add(base, reinterpret_cast<VexelEngine_Object_t*>(Managed<VexelEngine_GameObject_t>(first)), nullptr);
+    Skarrow_AssetRegistry_Add(base, nullptr, nullptr);
+    Skarrow_AssetRegistry_Add(base, reinterpret_cast<VexelEngine_Object_t*>(Managed<VexelEngine_GameObject_t>(second)), nullptr);
+    EXPECT_EQ(Skarrow_AssetRegistry_get_Count(base, nullptr), 2);
+    QorvString* coin = qorv::codegen::NewString("Coin");
+    EXPECT_EQ(Skarrow_AssetRegistry_1_Find_VexelEngine_GameObject(prefabs, coin, nullptr),
+              Managed<VexelEngine_GameObject_t>(first));
+    EXPECT_EQ(Skarrow_AssetRegistry_1_Find_VexelEngine_GameObject(prefabs, qorv::codegen::NewString("Gem"), nullptr),
+              nullptr);
+    VexelEngine_GameObject_t* secondManaged = Managed<VexelEngine_GameObject_t>(second);
+    DestroyObjectImmediate(first);
+    EXPECT_EQ(Skarrow_AssetRegistry_1_Find_VexelEngine_GameObject(prefabs, coin, nullptr), secondManaged);
+
+    auto* settings = qorv::codegen::New<Skarrow_AssetRegistrySettings_t>(GameClass("AssetRegistrySettings"));
+    Skarrow_AssetRegistrySettings_ctor(settings, qorv::codegen::NewString("Other"), -3, nullptr);
+    auto* other = qorv::codegen::New<Skarrow_AssetRegistry_1_VexelEngine_GameObject_t>(
+        reinterpret_cast<QorvObject*>(prefabs)->klass);
+    Skarrow_AssetRegistry_1_ctor_VexelEngine_GameObject(other, settings, nullptr);
+    EXPECT_EQ(Skarrow_AssetRegistry_get_Count(reinterpret_cast<Skarrow_AssetRegistry_t*>(other), nullptr), 0)
+        << "a negative room is none";
+    Skarrow_KeyedAssetLists_set_Prefabs(lists, other, nullptr);
+    EXPECT_EQ(Skarrow_KeyedAssetLists_get_Prefabs(lists, nullptr), other);
 }
 
 // A new entry starts with an empty items array.

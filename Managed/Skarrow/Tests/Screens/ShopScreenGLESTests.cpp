@@ -32,6 +32,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalog.h"
 #include "Skarrow/ItemCatalogEntry.h"
