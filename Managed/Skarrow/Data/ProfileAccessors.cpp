@@ -335,6 +335,12 @@ SK_PROFILE_GET(BoardProgress, key145)
 SK_PROFILE_SET(BoardProgress, key145, SetIfChanged)
 SK_PROFILE_GET(FacebookConnectFlag, key146)
 SK_PROFILE_SET(FacebookConnectFlag, key146, SetAlways)
+SK_PROFILE_GET(SignInCoinsGranted, key147)
+SK_PROFILE_SET(SignInCoinsGranted, key147, SetIfChanged)
+SK_PROFILE_GET(SignInBundleGranted, key148)
+SK_PROFILE_SET(SignInBundleGranted, key148, SetIfChanged)
+SK_PROFILE_GET(SignInItemGranted, key149)
+SK_PROFILE_SET(SignInItemGranted, key149, SetIfChanged)
 } // namespace SkarrowProfileAccessors
 
 extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,

@@ -11,7 +11,7 @@
 #include "Skarrow/ItemKindEntry.h"
 #include "Skarrow/ItemKindInfo.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialSignInPrompt.h"
 #include "Skarrow/Strings.h"
 #include "mscorlib/DateTime.h"
@@ -73,11 +73,12 @@ extern "C" void Skarrow_SocialSignInPrompt_cctor(const QorvMethod* method)
 extern "C" bool Skarrow_SocialSignInPrompt_get_AllRewardsGranted(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialSignInPrompt_get_AllRewardsGranted);
-    auto* granted = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    const bool bundle = granted->SignInCoinsGranted && granted->SignInBundleGranted;
+    Skarrow_PlayerProfile_t* granted = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const bool bundle = Skarrow_PlayerProfile_get_SignInCoinsGranted(granted, nullptr) &&
+                        Skarrow_PlayerProfile_get_SignInBundleGranted(granted, nullptr);
     if (!Prompt(QORV_CLASS("Skarrow.SocialSignInPrompt"))->ItemRewardEnabled)
         return bundle;
-    return bundle && granted->SignInItemGranted;
+    return bundle && Skarrow_PlayerProfile_get_SignInItemGranted(granted, nullptr);
 }
 
 extern "C" bool Skarrow_SocialSignInPrompt_ShouldPromptAfterRun(int32_t runsSinceLastPrompt,

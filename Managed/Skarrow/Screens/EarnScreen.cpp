@@ -29,7 +29,7 @@
 #include "Skarrow/OfferWallManager.h"
 #include "Skarrow/OfferWallService.h"
 #include "Skarrow/PLIXTools.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialLoginFlow.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/Strings.h"
@@ -437,7 +437,8 @@ extern "C" void Skarrow_EarnScreen_Rebuild(EarnScreenT* self, const QorvMethod* 
             return;
         Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
         const bool connected = Alive(social) && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
-        if (!connected && !Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->SignInCoinsGranted)
+        if (!connected && !Skarrow_PlayerProfile_get_SignInCoinsGranted(
+                              Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
         {
             n = Skarrow_EarnScreen_AddEntryRow(self, EarnFirstOfKind(9), n, nullptr);
             if (!Alive(self))

@@ -19,7 +19,6 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PreviewPlacementRoutine.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RewardSlot.h"
 #include "Skarrow/ScreenController.h"
@@ -457,10 +456,11 @@ extern "C" void Skarrow_SocialRewardPopup_Show(Popup* self, const QorvMethod* me
     const Classes classes{Skarrow_SocialSignInPrompt_Statics(QORV_CLASS("Skarrow.SocialSignInPrompt")),
                           QORV_CLASS("Skarrow.TierEventPlacement"), QORV_CLASS("Skarrow.PreviewPlacementRoutine"),
                           QORV_CLASS("Skarrow.UIAnchor")};
-    Skarrow_ProfileNeighbours_StaticFields* claims = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    self->layout = Skarrow_SocialRewardPopup_ChooseLayout(classes.config->ItemRewardEnabled, claims->SignInCoinsGranted,
-                                                         claims->SignInBundleGranted, claims->SignInItemGranted,
-                                                         nullptr);
+    Skarrow_PlayerProfile_t* claims = Skarrow_PlayerProfile_get_Instance(nullptr);
+    self->layout = Skarrow_SocialRewardPopup_ChooseLayout(
+        classes.config->ItemRewardEnabled, Skarrow_PlayerProfile_get_SignInCoinsGranted(claims, nullptr),
+        Skarrow_PlayerProfile_get_SignInBundleGranted(claims, nullptr),
+        Skarrow_PlayerProfile_get_SignInItemGranted(claims, nullptr), nullptr);
     if (self->characterHandler == nullptr)
     {
         self->characterHandler = qorv::codegen::New<Skarrow_ModelArrived_t>(QORV_CLASS("Skarrow.ModelArrived"));
@@ -573,22 +573,21 @@ extern "C" void Skarrow_SocialRewardPopup_GrantOpenRewards(const QorvMethod* met
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
         return;
-    Skarrow_ProfileNeighbours_StaticFields* claims = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
     const Skarrow_SocialSignInPrompt_StaticFields* config =
         Skarrow_SocialSignInPrompt_Statics(QORV_CLASS("Skarrow.SocialSignInPrompt"));
-    if (!claims->SignInCoinsGranted)
+    if (!Skarrow_PlayerProfile_get_SignInCoinsGranted(profile, nullptr))
     {
         Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + Amount(config, 0), nullptr);
-        claims->SignInCoinsGranted = true;
+        Skarrow_PlayerProfile_set_SignInCoinsGranted(profile, true, nullptr);
     }
-    if (!claims->SignInBundleGranted)
+    if (!Skarrow_PlayerProfile_get_SignInBundleGranted(profile, nullptr))
     {
         Skarrow_PlayerProfile_AddKeys(profile, Amount(config, 1), nullptr);
         Skarrow_PlayerProfile_AddConsumables(profile, kConsumableA, Amount(config, 2), nullptr);
         Skarrow_PlayerProfile_AddConsumables(profile, kConsumableB, Amount(config, 3), nullptr);
-        claims->SignInBundleGranted = true;
+        Skarrow_PlayerProfile_set_SignInBundleGranted(profile, true, nullptr);
     }
-    if (config->ItemRewardEnabled && !claims->SignInItemGranted)
+    if (config->ItemRewardEnabled && !Skarrow_PlayerProfile_get_SignInItemGranted(profile, nullptr))
     {
         const int32_t character = config->RewardItemId;
         const int32_t outfit = config->RewardItemVariant;
@@ -605,7 +604,7 @@ extern "C" void Skarrow_SocialRewardPopup_GrantOpenRewards(const QorvMethod* met
             Skarrow_CharacterStore_NotifyPurchased(store, kRewardCharacter, 0, nullptr);
         if (Skarrow_ScreenController_t* controller = SkarrowScreens::LiveScreenController())
             Skarrow_ScreenController_QueuePopupAfterFront(controller, QORV_STRING("RewardPopup"), nullptr);
-        claims->SignInItemGranted = true;
+        Skarrow_PlayerProfile_set_SignInItemGranted(profile, true, nullptr);
     }
     if (Skarrow_PlayerProfile_t* live = Skarrow_PlayerProfile_get_Instance(nullptr))
         Skarrow_PlayerProfile_SaveIfChanged(live, nullptr);

@@ -21,6 +21,7 @@
 #include "Managed/Skarrow/Data/ProfileFields.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
@@ -435,6 +436,88 @@ TEST_F(PlayerProfileTest, StoredArraysAndItemMapsAreFittedAndBadEntriesSkipped)
     EXPECT_EQ(IntsOf(Restart()->key9), shorterStored);
 }
 
+// Each flag is saved under its own key and read back on the next start; a setter marks the profile
+// changed only for a different value; a reset clears them.
+TEST_F(PlayerProfileTest, TheSignInGrantFlagsAreSavedAndReadOnTheNextStart)
+{
+    const struct
+    {
+        bool coins, bundle, item;
+        const char* text;
+    } cases[] = {{true, false, false, "100"},
+                 {true, true, false, "110"},
+                 {false, true, true, "011"},
+                 {true, true, true, "111"},
+                 {false, false, false, "000"}};
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_EQ(SkarrowSignInGrants::Text(profile), "000") << "a new profile";
+    Skarrow_PlayerProfile_set_SignInCoinsGranted(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SignInItemGranted(profile, true, nullptr);
+    Save(profile);
+    const ProfileBlock block = ReadBlock(0);
+    const std::pair<std::u16string_view, std::u16string_view> stored[] = {{u"SignInCoinsGranted", u"True"},
+                                                                          {u"SignInBundleGranted", u"False"},
+                                                                          {u"SignInItemGranted", u"True"}};
+    for (const auto& [key, value] : stored)
+    {
+        ASSERT_NE(block.Find(key), nullptr) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+        EXPECT_EQ(*block.Find(key), value) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Save(profile);
+        Skarrow_PlayerProfile_set_SignInCoinsGranted(profile, c.coins, nullptr);
+        Skarrow_PlayerProfile_set_SignInBundleGranted(profile, c.bundle, nullptr);
+        Skarrow_PlayerProfile_set_SignInItemGranted(profile, c.item, nullptr);
+        EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+        Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+        profile = Restart();
+        ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+        EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+        EXPECT_EQ(SkarrowSignInGrants::Text(profile), c.text);
+        Skarrow_PlayerProfile_set_SignInCoinsGranted(profile, c.coins, nullptr);
+        Skarrow_PlayerProfile_set_SignInBundleGranted(profile, c.bundle, nullptr);
+        Skarrow_PlayerProfile_set_SignInItemGranted(profile, c.item, nullptr);
+        EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "the same values";
+    }
+    Skarrow_PlayerProfile_set_SignInCoinsGranted(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SignInItemGranted(profile, true, nullptr);
+    Skarrow_PlayerProfile_ResetToDefaults(profile, nullptr);
+    EXPECT_EQ(SkarrowSignInGrants::Text(profile), "000") << "a reset profile";
+}
+
+// A file written before the flags had keys, and one whose flags cannot be read, load all three as
+// not granted; the rest of the file loads.
+TEST_F(PlayerProfileTest, AFileWithoutTheSignInGrantKeysReadsThemNotGranted)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::u16string>> record;
+    } cases[] = {
+        {"no keys", {{u"Coins", u"9"}}},
+        {"unreadable values",
+         {{u"Coins", u"9"},
+          {u"SignInCoinsGranted", u"yes"},
+          {u"SignInBundleGranted", u""},
+          {u"SignInItemGranted", u"2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t slot = 0; slot < 5; ++slot)
+            std::filesystem::remove(SlotPath(slot));
+        ProfileBlock block;
+        block.record = c.record;
+        WriteCopy(0, block.Bytes());
+        Skarrow_PlayerProfile_t* profile = Restart();
+        ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+        EXPECT_EQ(SkarrowSignInGrants::Text(profile), "000");
+    }
+}
+
 // A fixed profile written with the tests' key is the checked-in file, and reads back field for field.
 TEST_F(PlayerProfileTest, TheGoldenProfileFile)
 {
@@ -458,6 +541,7 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     Skarrow_PlayerProfile_AddConsumables(profile, 3, 4, nullptr);
     Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 7, nullptr);
     Skarrow_PlayerProfile_AddPendingReward(profile, Reward(5, 99), nullptr);
+    Skarrow_PlayerProfile_set_SignInBundleGranted(profile, true, nullptr);
     // A fixed device score: the save measures one that was not taken yet.
     Skarrow_PlayerProfile_set_Key119(profile, 2.5f, nullptr);
     Save(profile);
@@ -492,6 +576,7 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     ASSERT_EQ(ProfileRewardOps::Count(profile->key82), 1);
     EXPECT_EQ(ProfileRewardOps::Get(profile->key82, 0)->id, 99);
     EXPECT_EQ(Utf8(ProfileRewardOps::Get(profile->key82, 0)->textB), "");
+    EXPECT_EQ(SkarrowSignInGrants::Text(profile), "010");
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);

@@ -12,7 +12,7 @@
 #include "Skarrow/ItemKindEntry.h"
 #include "Skarrow/ItemKindInfo.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/SocialSignInPrompt.h"
 #include "mscorlib/DateTime.h"
 #include "mscorlib/TimeSpan.h"
@@ -47,10 +47,6 @@ protected:
     static Skarrow_SocialSignInPrompt_StaticFields* Prompt()
     {
         return Skarrow_SocialSignInPrompt_Statics(GameClass("SocialSignInPrompt"));
-    }
-    static Skarrow_ProfileNeighbours_StaticFields* Granted()
-    {
-        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     }
     // The last invitation that many seconds before now (negative: in the future).
     static void PromptedSecondsAgo(int64_t seconds)
@@ -153,9 +149,7 @@ TEST_F(SocialSignInPromptTest, OnceEveryRewardIsGrantedThereIsNoInvitation)
     {
         SCOPED_TRACE(std::to_string(c.coins) + std::to_string(c.bundle) + std::to_string(c.item) +
                      std::to_string(c.itemRewardEnabled));
-        Granted()->SignInCoinsGranted = c.coins;
-        Granted()->SignInBundleGranted = c.bundle;
-        Granted()->SignInItemGranted = c.item;
+        SkarrowSignInGrants::Set(c.coins, c.bundle, c.item);
         Prompt()->ItemRewardEnabled = c.itemRewardEnabled;
         EXPECT_EQ(Skarrow_SocialSignInPrompt_get_AllRewardsGranted(nullptr), c.all);
         EXPECT_EQ(Skarrow_SocialSignInPrompt_ShouldPromptAfterRun(3, nullptr), !c.all);

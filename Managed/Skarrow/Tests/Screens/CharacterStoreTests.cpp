@@ -26,7 +26,7 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PopupRequest.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
@@ -76,10 +76,7 @@ protected:
         ASSERT_NE(m_Profile, nullptr);
         SocialNetworkStandIn::Reset();
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Granted[0] = granted->SignInCoinsGranted;
-        m_Granted[1] = granted->SignInBundleGranted;
-        m_Granted[2] = granted->SignInItemGranted;
+        m_Granted = SkarrowSignInGrants::Read();
         SetRewardsClaimed(false);
         SkarrowAnalyticsRecording::Start();
         m_Store = Skarrow_CharacterStore_get_Instance(nullptr);
@@ -92,10 +89,7 @@ protected:
         Skarrow_SocialLoginNotifier_Discard(nullptr);
         Skarrow_SocialManager_Discard(nullptr);
         SocialNetworkStandIn::Reset();
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = m_Granted[0];
-        granted->SignInBundleGranted = m_Granted[1];
-        granted->SignInItemGranted = m_Granted[2];
+        SkarrowSignInGrants::Restore(m_Granted);
         ForgetProcessState();
         m_Files.reset();
         ControllerScene::TearDown();
@@ -108,13 +102,7 @@ protected:
         Skarrow_MissionManager_Replace(nullptr);
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
     }
-    static void SetRewardsClaimed(bool claimed)
-    {
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = claimed;
-        granted->SignInBundleGranted = claimed;
-        granted->SignInItemGranted = claimed;
-    }
+    static void SetRewardsClaimed(bool claimed) { SkarrowSignInGrants::Set(claimed, claimed, claimed); }
     void Balances(int32_t coins, int32_t keys)
     {
         Skarrow_PlayerProfile_set_Coins(m_Profile, coins, nullptr);
@@ -208,7 +196,7 @@ protected:
     std::unique_ptr<ProfileFilesScope> m_Files;
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
     Skarrow_CharacterStore_t* m_Store = nullptr;
-    bool m_Granted[3] = {};
+    SkarrowSignInGrants::Flags m_Granted;
 };
 
 // A second purchase while one runs is ignored, also for another character: nothing is paid and the

@@ -31,7 +31,7 @@
 #include "Skarrow/OfferWallManager.h"
 #include "Skarrow/OfferWallService.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/SocialLoginFlow.h"
 #include "Skarrow/SocialLoginNotifier.h"
 #include "Skarrow/SocialManager.h"
@@ -72,9 +72,8 @@ protected:
         Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
         SetAgeGate(false);
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
-        auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_CoinsClaimed = claims->SignInCoinsGranted;
-        claims->SignInCoinsGranted = false;
+        m_Claims = SkarrowSignInGrants::Read();
+        SetCoinsClaimed(false);
         // The shared currency bar the screen's set-up adds.
         GameObject* bar = Make("CurrencyBar");
         AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
@@ -85,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInCoinsGranted = m_CoinsClaimed;
+        SkarrowSignInGrants::Restore(m_Claims);
         Skarrow_EarnEntries_Reset(nullptr);
         Skarrow_EarnScreen_ResetSocialLogin(nullptr);
         Skarrow_OfferWallManager_Discard(nullptr);
@@ -98,6 +97,11 @@ protected:
         m_Texts.reset();
         ControllerScene::TearDown();
         m_ProfileFiles.reset();
+    }
+    // The grant flag of the sign-in coins, the one the earn screen reads.
+    static void SetCoinsClaimed(bool claimed)
+    {
+        Skarrow_PlayerProfile_set_SignInCoinsGranted(SkarrowSignInGrants::Profile(), claimed, nullptr);
     }
     // The age gate off, or on for a player born in 2016.
     static void SetAgeGate(bool restricted)
@@ -240,7 +244,7 @@ protected:
     Skarrow_UIPanel_t* m_Panel = nullptr;
     GameObject* m_Indicator = nullptr;
     GameObject* m_Empty = nullptr;
-    bool m_CoinsClaimed = false;
+    SkarrowSignInGrants::Flags m_Claims;
 };
 
 TEST_F(EarnScreenTest, WithoutEntriesAndWallTheIPhoneListsOnlyTheTitleAndScrollingIsOff)
@@ -331,7 +335,7 @@ TEST_F(EarnScreenTest, TheSocialStateTheSecondServiceAndTheAgeGateLeaveRowsOut)
     {
         SCOPED_TRACE(c.what);
         SetRuntimePlatformForTests(c.platform);
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInCoinsGranted = c.coinsClaimed;
+        SetCoinsClaimed(c.coinsClaimed);
         Skarrow_EarnEntries_Statics(GameClass("EarnEntries"))->SecondSocialAvailable = c.secondService;
         SetAgeGate(c.restricted);
         ASSERT_EQ(Skarrow_AgeRestriction_get_IsRestricted(nullptr), c.restricted);
@@ -341,7 +345,7 @@ TEST_F(EarnScreenTest, TheSocialStateTheSecondServiceAndTheAgeGateLeaveRowsOut)
     }
     // Connected to the social network: no log-in row.
     SetRuntimePlatformForTests(11);
-    Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInCoinsGranted = false;
+    SetCoinsClaimed(false);
     Skarrow_EarnEntries_Statics(GameClass("EarnEntries"))->SecondSocialAvailable = true;
     Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true, nullptr);
     Skarrow_EarnScreen_Rebuild(screen, nullptr);

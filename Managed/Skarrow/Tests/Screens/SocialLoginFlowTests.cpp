@@ -14,7 +14,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PopupRequest.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialLoginButton.h"
 #include "Skarrow/SocialLoginFlow.h"
@@ -47,10 +47,7 @@ protected:
         m_Controller->requestPopupShowing = true;
         SocialNetworkStandIn::Reset();
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Granted[0] = granted->SignInCoinsGranted;
-        m_Granted[1] = granted->SignInBundleGranted;
-        m_Granted[2] = granted->SignInItemGranted;
+        m_Granted = SkarrowSignInGrants::Read();
         SetRewardsClaimed(false);
         m_Missions = Skarrow_MissionManager_get_Instance(nullptr);
         ASSERT_NE(m_Missions, nullptr);
@@ -63,10 +60,7 @@ protected:
         Skarrow_SocialLoginNotifier_Discard(nullptr);
         Skarrow_SocialManager_Discard(nullptr);
         SocialNetworkStandIn::Reset();
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = m_Granted[0];
-        granted->SignInBundleGranted = m_Granted[1];
-        granted->SignInItemGranted = m_Granted[2];
+        SkarrowSignInGrants::Restore(m_Granted);
         if (m_Missions != nullptr)
         {
             m_Missions->recording = false;
@@ -74,13 +68,7 @@ protected:
         }
         ControllerScene::TearDown();
     }
-    static void SetRewardsClaimed(bool claimed)
-    {
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = claimed;
-        granted->SignInBundleGranted = claimed;
-        granted->SignInItemGranted = claimed;
-    }
+    static void SetRewardsClaimed(bool claimed) { SkarrowSignInGrants::Set(claimed, claimed, claimed); }
     // A flow whose success and failure steps record "success;" and "failure;".
     static Skarrow_SocialLoginFlow_t* NewFlow()
     {
@@ -143,7 +131,7 @@ protected:
     }
 
     Skarrow_MissionManager_t* m_Missions = nullptr;
-    bool m_Granted[3] = {};
+    SkarrowSignInGrants::Flags m_Granted;
 };
 
 // ClearPendingLogin makes the flow idle without a popup: the log-in's later false result runs the

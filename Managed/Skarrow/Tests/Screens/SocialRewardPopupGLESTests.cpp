@@ -27,7 +27,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/RewardSlot.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
@@ -61,13 +61,8 @@ protected:
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "SocialRewardPicture",
                                                    "The reward popup picture's texts.\n[1149] Connect\n"
                                                    "[1151] Rewards\n[1158] Log in\n");
-        auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Claims[0] = claims->SignInCoinsGranted;
-        m_Claims[1] = claims->SignInBundleGranted;
-        m_Claims[2] = claims->SignInItemGranted;
-        claims->SignInCoinsGranted = true;
-        claims->SignInBundleGranted = false;
-        claims->SignInItemGranted = false;
+        m_Claims = SkarrowSignInGrants::Read();
+        SkarrowSignInGrants::Set(true, false, false);
         auto* config = Skarrow_SocialSignInPrompt_Statics(GameClass("SocialSignInPrompt"));
         m_CharacterReward = config->ItemRewardEnabled;
         config->ItemRewardEnabled = false;
@@ -78,10 +73,7 @@ protected:
     {
         if (!SetUpStopped())
         {
-            auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-            claims->SignInCoinsGranted = m_Claims[0];
-            claims->SignInBundleGranted = m_Claims[1];
-            claims->SignInItemGranted = m_Claims[2];
+            SkarrowSignInGrants::Restore(m_Claims);
             Skarrow_SocialSignInPrompt_Statics(GameClass("SocialSignInPrompt"))->ItemRewardEnabled = m_CharacterReward;
             Skarrow_SocialManager_Discard(nullptr);
         }
@@ -111,7 +103,7 @@ protected:
     std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
     std::unique_ptr<TextTableScope> m_Texts;
     TextRendering::Font* m_Font = nullptr;
-    bool m_Claims[3] = {};
+    SkarrowSignInGrants::Flags m_Claims;
     bool m_CharacterReward = false;
 };
 

@@ -22,7 +22,7 @@
 #include "Skarrow/NoticeManager.h"
 #include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/RewardSlot.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
@@ -79,27 +79,13 @@ protected:
         ControllerScene::TearDown();
         m_ProfileFiles.reset();
     }
-    void SaveClaims()
-    {
-        auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Claims[0] = claims->SignInCoinsGranted;
-        m_Claims[1] = claims->SignInBundleGranted;
-        m_Claims[2] = claims->SignInItemGranted;
-    }
-    void RestoreClaims() const { SetClaims(m_Claims[0], m_Claims[1], m_Claims[2]); }
+    void SaveClaims() { m_Claims = SkarrowSignInGrants::Read(); }
+    void RestoreClaims() const { SkarrowSignInGrants::Restore(m_Claims); }
     static void SetClaims(bool step1, bool step2, bool step3)
     {
-        auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        claims->SignInCoinsGranted = step1;
-        claims->SignInBundleGranted = step2;
-        claims->SignInItemGranted = step3;
+        SkarrowSignInGrants::Set(step1, step2, step3);
     }
-    static std::string Claims()
-    {
-        auto* claims = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        return std::string(claims->SignInCoinsGranted ? "1" : "0") + (claims->SignInBundleGranted ? "1" : "0") +
-               (claims->SignInItemGranted ? "1" : "0");
-    }
+    static std::string Claims() { return SkarrowSignInGrants::Text(SkarrowSignInGrants::Profile()); }
     static void SetCharacterReward(bool on)
     {
         Skarrow_SocialSignInPrompt_Statics(GameClass("SocialSignInPrompt"))->ItemRewardEnabled = on;
@@ -204,7 +190,7 @@ protected:
     std::unique_ptr<TextTableScope> m_Texts;
     Skarrow_UIManager_t* m_Manager = nullptr;
     GameObject* m_Container = nullptr;
-    bool m_Claims[3] = {};
+    SkarrowSignInGrants::Flags m_Claims;
     bool m_CharacterReward = false;
 };
 
@@ -331,7 +317,8 @@ TEST_F(SocialRewardPopupTest, GrantWithStepOneClaimedAddsKeysAndBothConsumablesO
 }
 
 // The player stops right after a claim, with no further save: the next start's profile, read from
-// the file, has every grant the claim made.
+// the file, has every grant the claim made and the claim flags, so that a further grant on that
+// start gives nothing again.
 TEST_F(SocialRewardPopupTest, AfterAClaimTheNextStartFindsTheGrantsWithoutAFurtherSave)
 {
     SetCharacterReward(false);
@@ -351,6 +338,16 @@ TEST_F(SocialRewardPopupTest, AfterAClaimTheNextStartFindsTheGrantsWithoutAFurth
     EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(next, nullptr) - before.keys, 10);
     EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(next, 1, nullptr) - before.itemA, 25);
     EXPECT_EQ(Skarrow_PlayerProfile_GetItemCount(next, 3, nullptr) - before.itemB, 5);
+    EXPECT_EQ(SkarrowSignInGrants::Text(next), "110") << "the claim flags are saved with the grants";
+    auto* statics = Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"));
+    statics->instance = next;
+    const int32_t nextCoins = Skarrow_PlayerProfile_get_Coins(next, nullptr);
+    const int32_t nextKeys = Skarrow_PlayerProfile_get_Keys(next, nullptr);
+    Skarrow_SocialRewardPopup_GrantOpenRewards(nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(next, nullptr), nextCoins);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(next, nullptr), nextKeys);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(next, nullptr), 0) << "nothing changed";
+    statics->instance = profile;
 }
 
 TEST_F(SocialRewardPopupTest, SlotModelsAreMadeOnceAndFollowThePopup)
