@@ -889,7 +889,10 @@ extern "C" void Skarrow_UIWidget_SetDirty(Widget* self, const QorvMethod*)
 
 extern "C" void Skarrow_UIWidget_MarkAsChanged(Widget* self, const QorvMethod*)
 {
-    if (!ActiveAndEnabled(qorv::codegen::NullCheck(self)))
+    // In play mode a widget already marked has nothing left to do: its activity is not asked.
+    if (qorv::codegen::NullCheck(self)->mPlayMode && self->mChanged)
+        return;
+    if (!ActiveAndEnabled(self))
         return;
     self->mChanged = true;
     // Nothing between the two steps can disable the widget: its activity is asked once.
