@@ -137,13 +137,13 @@ public:
             }
         }
         // As the toolkit's: a new region marks the widget changed only while it is enabled and
-        // active.
+        // active; a widget already marked asks nothing.
         void SetRegion(const Vector4f& r)
         {
             if (!(region == r))
             {
                 region = r;
-                if (enabled && object->IsActive())
+                if (!changed && enabled && object->IsActive())
                     changed = true;
             }
         }

@@ -31,6 +31,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -170,11 +171,42 @@ template <class T> inline T Unbox(QorvObject* object, QorvClass* klass)
     return *static_cast<T*>(vm::Object::Unbox(object));
 }
 
+// Whether the class is set up: its hierarchy is published before the flag, with a release store.
+inline bool IsSetUpClass(const QorvClass* klass)
+{
+    return (__atomic_load_n(&klass->flagBits, __ATOMIC_ACQUIRE) & kClassInitialized) != 0;
+}
+
+// A set-up plain class other than System.Object (no array, interface, generic parameter or
+// generic instance): casts to it are answered by the source's published hierarchy alone, as the
+// runtime's own test answers them.
+inline bool CastsByHierarchyAlone(const QorvClass* klass)
+{
+    if (klass->rank != 0 || klass->genericClass != nullptr || (klass->typeAttributes & kTypeAttributeInterface) ||
+        klass == qorv_defaults.objectClass)
+        return false;
+    const QorvType* type = klass->byValueType;
+    return (type == nullptr || (type->type != kQorvTypeVar && type->type != kQorvTypeMVar)) && IsSetUpClass(klass);
+}
+
 template <class T> inline T* IsInst(void* object, QorvClass* klass)
 {
-    // An object of exactly the class needs no call.
-    if (object != nullptr && static_cast<QorvObject*>(object)->klass == klass)
+    if (object == nullptr)
+        return nullptr;
+    // An object of exactly the class, and a cast between set-up plain classes, need no call.
+    const QorvClass* source = static_cast<QorvObject*>(object)->klass;
+    if (source == klass)
         return static_cast<T*>(object);
+    if (IsSetUpClass(source))
+    {
+        // Relaxed: a class in the published hierarchy of a set-up class is set up before it, and
+        // any other class is not found there whatever depth is read.
+        const uint8_t depth = __atomic_load_n(&klass->hierarchyDepth, __ATOMIC_RELAXED);
+        if (depth != 0 && source->hierarchyDepth >= depth && source->typeHierarchy[depth - 1] == klass)
+            return static_cast<T*>(object);
+        if (CastsByHierarchyAlone(klass))
+            return nullptr;
+    }
     return reinterpret_cast<T*>(vm::Object::IsInst(static_cast<QorvObject*>(object), klass));
 }
 
@@ -298,16 +330,10 @@ template <class F> void ClearResolvedInternalCall(void* cache)
     std::atomic_ref<F>(*static_cast<F*>(cache)).store(nullptr, std::memory_order_release);
 }
 
-// The engine function of an internal call: looked up by the method's full name with its parameter
-// list ("VexelEngine.Transform::INTERNAL_get_position(VexelEngine.Vector3&)") on the first call
-// and kept in `cache` until the next registration of any name (InternalCalls.h). Raises
-// System.MissingMethodException with the name as its message when the engine registered no
-// function for it.
-template <class F> inline F ResolveInternalCall(F& cache, const char* name)
+// The first call's look-up, out of line so that the resolved call stays a load and a jump.
+template <class F> [[gnu::noinline, gnu::cold]] F ResolveInternalCallFirst(F& cache, const char* name)
 {
     std::atomic_ref<F> slot(cache);
-    if (F function = slot.load(std::memory_order_acquire))
-        return function;
     const uint64_t generation = vm::InternalCalls::GetGeneration();
     const void* found = vm::InternalCalls::Resolve(name);
     if (found == nullptr)
@@ -316,6 +342,18 @@ template <class F> inline F ResolveInternalCall(F& cache, const char* name)
     slot.store(function, std::memory_order_release);
     vm::InternalCalls::RememberResolved(&cache, &ClearResolvedInternalCall<F>, generation);
     return function;
+}
+
+// The engine function of an internal call: looked up by the method's full name with its parameter
+// list ("VexelEngine.Transform::INTERNAL_get_position(VexelEngine.Vector3&)") on the first call
+// and kept in `cache` until the next registration of any name (InternalCalls.h). Raises
+// System.MissingMethodException with the name as its message when the engine registered no
+// function for it.
+template <class F> [[gnu::always_inline]] inline F ResolveInternalCall(F& cache, const char* name)
+{
+    if (F function = std::atomic_ref<F>(cache).load(std::memory_order_acquire))
+        return function;
+    return ResolveInternalCallFirst(cache, name);
 }
 
 // --- Types by name --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/Skarrow/UI/UIWidgetFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -109,7 +110,7 @@ bool SameText(QorvString* text, std::string_view wanted)
 // Sprite names change only when they differ, so that a steady row allocates nothing per frame.
 void SetSpriteName(Skarrow_UISprite_t* sprite, const char* name)
 {
-    if (Alive(sprite) && !SameText(Skarrow_UISprite_get_spriteName(sprite, nullptr), name))
+    if (Alive(sprite) && !SameText(SkarrowUIFields::SpriteName(sprite), name))
         Skarrow_UISprite_set_spriteName(sprite, qorv::codegen::NewString(name), nullptr);
 }
 
@@ -117,7 +118,7 @@ void SetSpriteName(Skarrow_UISprite_t* sprite, QorvString* name)
 {
     if (!Alive(sprite))
         return;
-    QorvString* current = Skarrow_UISprite_get_spriteName(sprite, nullptr);
+    QorvString* current = SkarrowUIFields::SpriteName(sprite);
     if (current == name)
         return;
     if (current != nullptr && name != nullptr &&
@@ -128,8 +129,8 @@ void SetSpriteName(Skarrow_UISprite_t* sprite, QorvString* name)
 
 void SetColour(void* widget, const ColorRGBAf& colour)
 {
-    if (Alive(AsWidget(widget)) && !(Skarrow_UIWidget_get_color(AsWidget(widget), nullptr) == colour))
-        Skarrow_UIWidget_set_color(AsWidget(widget), colour, nullptr);
+    if (Alive(AsWidget(widget)))
+        SkarrowUIFields::SetColor(AsWidget(widget), colour);
 }
 
 // The component's object, kept in `cached` (looked up again once it is gone); null without one.
@@ -263,12 +264,12 @@ extern "C" void Skarrow_PowerupTimerRow_SetRecord(Row* self, Record* record, con
     // The name set last is compared by reference: a steady row compares no characters.
     if (Alive(self->background) &&
         (self->shownBackground == nullptr || self->shownHighlight != highlight ||
-         Skarrow_UISprite_get_spriteName(self->background, nullptr) != self->shownBackground))
+         SkarrowUIFields::SpriteName(self->background) != self->shownBackground))
     {
         SetSpriteName(self->background, highlight ? kHighlightBackgroundName : kBackgroundName);
         if (Alive(self) && Alive(self->background))
         {
-            self->shownBackground = Skarrow_UISprite_get_spriteName(self->background, nullptr);
+            self->shownBackground = SkarrowUIFields::SpriteName(self->background);
             self->shownHighlight = highlight;
         }
     }
@@ -428,14 +429,14 @@ extern "C" void Skarrow_PowerupTimerRow_ResetColour(Row* self, const QorvMethod*
 extern "C" int32_t Skarrow_PowerupTimerRow_get_ContentWidth(Row* self, const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t frame = Alive(self->frameWidget) ? Skarrow_UIWidget_get_width(self->frameWidget, nullptr) : 0;
-    const int32_t back = Alive(self->background) ? Skarrow_UIWidget_get_width(AsWidget(self->background), nullptr) : 0;
+    const int32_t frame = Alive(self->frameWidget) ? SkarrowUIFields::Width(self->frameWidget) : 0;
+    const int32_t back = Alive(self->background) ? SkarrowUIFields::Width(AsWidget(self->background)) : 0;
     return frame + back - kContentInset;
 }
 
 extern "C" int32_t Skarrow_PowerupTimerRow_get_RowHeight(Row* self, const QorvMethod*)
 {
-    return Alive(NullCheck(self)->background) ? Skarrow_UIWidget_get_height(AsWidget(self->background), nullptr) : 0;
+    return Alive(NullCheck(self)->background) ? SkarrowUIFields::Height(AsWidget(self->background)) : 0;
 }
 
 extern "C" void Skarrow_PowerupTimerRow_MoveTo(Row* self, float x, float y, float z, const QorvMethod*)
@@ -533,7 +534,7 @@ extern "C" void Skarrow_PowerupTimerPanel_LayOut(Panel* self, int32_t count, con
         if (!Alive(row))
             continue;
         const int32_t n = count - 1 - i;
-        const bool left = Alive(row->frameWidget) && Skarrow_UIWidget_get_pivot(row->frameWidget, nullptr) == kLeftSide;
+        const bool left = Alive(row->frameWidget) && SkarrowUIFields::Pivot(row->frameWidget) == kLeftSide;
         const int32_t x = left ? self->spacing / 2 - Skarrow_PowerupTimerRow_get_ContentWidth(row, nullptr)
                                : self->spacing;
         const int32_t y = (n / 2) * Skarrow_PowerupTimerRow_get_RowHeight(row, nullptr) + (n / 2 + 1) * step + self->gap;

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
+#include "Managed/Skarrow/UI/UIWidgetFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -28,6 +29,7 @@ namespace UIProgressBarBodies
 {
 using SkarrowUI::Alive;
 using Bar = Skarrow_UIProgressBar_t;
+using ChangeListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_EventDelegate_t, Skarrow_EventDelegate_t*>;
 
 bool Horizontal(const Bar* bar)
 {
@@ -43,12 +45,7 @@ bool Inverted(const Bar* bar)
 
 float Stepped(const Bar* bar)
 {
-    if (bar->numberOfSteps > 1)
-    {
-        const float steps = float(bar->numberOfSteps - 1);
-        return float(SkarrowUIRound::HalfEven(bar->mValue * steps)) / steps;
-    }
-    return bar->mValue;
+    return SkarrowUIFields::ProgressValue(bar);
 }
 
 float WidgetAlpha(Skarrow_UIWidget_t* w)
@@ -171,8 +168,10 @@ extern "C" void Skarrow_UIProgressBar_set_value(Bar* self, float value, const Qo
     qorv::codegen::CallVirtual<void>(self, Skarrow_UIProgressBar_ForceUpdate_Slot);
     if (!Alive(self))
         return;
-    // The listeners first: a bar without any (most of them) asks nothing of its object.
-    if (Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr) &&
+    // The listeners first: a bar without any (most of them) asks nothing of its object, and one with
+    // an empty list makes no call.
+    if (self->onChange != nullptr && ChangeListOps::Count(self->onChange) > 0 &&
+        Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr) &&
         Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
         RunChange(self, Skarrow_UIProgressBar_Statics(QORV_CLASS("Skarrow.UIProgressBar")));
 }

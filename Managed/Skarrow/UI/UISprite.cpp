@@ -7,6 +7,7 @@
 #include "Managed/Skarrow/UI/UIBasicSpriteSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
+#include "Managed/Skarrow/UI/UIWidgetFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -135,7 +136,7 @@ extern "C" void Skarrow_UISprite_set_atlas(Sprite* self, Atlas* value, const Qor
 
 extern "C" QorvString* Skarrow_UISprite_get_spriteName(Sprite* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->mSpriteName;
+    return SkarrowUIFields::SpriteName(self);
 }
 
 extern "C" void Skarrow_UISprite_set_spriteName(Sprite* self, QorvString* value, const QorvMethod*)

@@ -8,6 +8,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Managed/Skarrow/UI/UIWidgetChecks.h"
+#include "Managed/Skarrow/UI/UIWidgetFields.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -231,7 +232,7 @@ extern "C" void Skarrow_UIWidget_ctor(Widget* self, const QorvMethod*)
 
 extern "C" ColorRGBAf Skarrow_UIWidget_get_color(Widget* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->mColor;
+    return SkarrowUIFields::Color(self);
 }
 
 extern "C" void Skarrow_UIWidget_set_color(Widget* self, ColorRGBAf value, const QorvMethod*)
@@ -287,7 +288,7 @@ extern "C" void Skarrow_UIWidget_set_rawPivot(Widget* self, int32_t value, const
 
 extern "C" int32_t Skarrow_UIWidget_get_pivot(Widget* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->mPivot;
+    return SkarrowUIFields::Pivot(self);
 }
 
 extern "C" void Skarrow_UIWidget_set_pivot(Widget* self, int32_t value, const QorvMethod*)
@@ -353,12 +354,12 @@ extern "C" Vector2f Skarrow_UIWidget_get_pivotOffset(Widget* self, const QorvMet
 
 extern "C" int32_t Skarrow_UIWidget_get_width(Widget* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->mWidth;
+    return SkarrowUIFields::Width(self);
 }
 
 extern "C" int32_t Skarrow_UIWidget_get_height(Widget* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->mHeight;
+    return SkarrowUIFields::Height(self);
 }
 
 extern "C" void Skarrow_UIWidget_set_width(Widget* self, int32_t value, const QorvMethod*)
@@ -888,7 +889,10 @@ extern "C" void Skarrow_UIWidget_SetDirty(Widget* self, const QorvMethod*)
 
 extern "C" void Skarrow_UIWidget_MarkAsChanged(Widget* self, const QorvMethod*)
 {
-    if (!ActiveAndEnabled(qorv::codegen::NullCheck(self)))
+    // In play mode a widget already marked has nothing left to do: its activity is not asked.
+    if (qorv::codegen::NullCheck(self)->mPlayMode && self->mChanged)
+        return;
+    if (!ActiveAndEnabled(self))
         return;
     self->mChanged = true;
     // Nothing between the two steps can disable the widget: its activity is asked once.

@@ -6,15 +6,23 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Objects/GameObject.h"
 
-class GameObject;
 struct QorvObject;
 struct QorvString;
 
 namespace ComponentBindingSteps
 {
 GameObject& GameObjectOfComponent(QorvObject* component);
-GameObject& GameObjectOfWrapper(QorvObject* gameObject);
+// Inline: the game object's getters (activity, transform, layer) take no further call.
+inline GameObject& GameObjectOfWrapper(QorvObject* gameObject)
+{
+    Object* object = ScriptingWrapperToNativeObject(gameObject);
+    if (!object->Is<GameObject>())
+        RaiseNullReferenceException();
+    return static_cast<GameObject&>(*object);
+}
 // The tag id of a script's tag text: null raises System.NullReferenceException "Tag: tag name is
 // null.", a text the tag manager does not know VexelEngine.VexelException "Tag: %s is not defined.".
 int32_t TagFromScriptText(QorvString* tag);

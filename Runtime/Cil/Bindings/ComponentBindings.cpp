@@ -21,14 +21,6 @@ GameObject& GameObjectOfComponent(QorvObject* component)
     return *gameObject;
 }
 
-GameObject& GameObjectOfWrapper(QorvObject* gameObject)
-{
-    Object* object = ScriptingWrapperToNativeObject(gameObject);
-    if (!object->Is<GameObject>())
-        RaiseNullReferenceException();
-    return static_cast<GameObject&>(*object);
-}
-
 int32_t TagFromScriptText(QorvString* tag)
 {
     if (tag == nullptr)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/ArrayClasses.h"
@@ -303,6 +304,34 @@ TEST_F(ObjectTest, InstanceTests)
     EXPECT_EQ(Object::IsInst(wrapper, remote), wrapper);
     EXPECT_EQ(identity.releases, 1) << "the answered interface is released again";
     EXPECT_EQ(Object::IsInst(rex, remote), nullptr) << "a plain object never answers a COM interface";
+}
+
+// The generated code's inline instance test answers as the runtime's, on set-up classes (its
+// hierarchy path) and on the rest (interfaces, arrays, System.Object, a class not set up).
+TEST_F(ObjectTest, GeneratedInstanceTestsAnswerAsTheRuntime)
+{
+    QorvClass* animal = ClassOf(m_Program->animal);
+    QorvClass* dog = ClassOf(m_Program->dog);
+    QorvObject* beast = Object::New(animal);
+    QorvObject* rex = Object::New(dog);
+    QorvObject* numbers = &Array::NewFromElementClass(qorv_defaults.int32Class, 1)->object;
+    QorvObject* failure = Object::New(ClassOf(m_Program->argumentException));
+    QorvClass* classes[] = {animal,
+                            dog,
+                            qorv_defaults.objectClass,
+                            qorv_defaults.stringClass,
+                            qorv_defaults.arrayClass,
+                            ClassOf(m_Program->cloneable),
+                            ClassOf(m_Program->remote),
+                            ClassOf(m_Program->exception),
+                            ClassOf(m_Program->argumentException)};
+    for (QorvObject* object : {beast, rex, numbers, failure})
+        for (QorvClass* klass : classes)
+            EXPECT_EQ(codegen::IsInst<QorvObject>(object, klass), Object::IsInst(object, klass))
+                << object->klass->name << " as " << klass->name;
+    EXPECT_EQ(codegen::IsInst<QorvObject>(nullptr, animal), nullptr);
+    EXPECT_EQ(codegen::IsInst<QorvObject>(rex, animal), rex) << "a parent class";
+    EXPECT_EQ(codegen::IsInst<QorvObject>(beast, dog), nullptr) << "a derived class";
 }
 
 TEST_F(ObjectTest, VirtualMethodLookup)
