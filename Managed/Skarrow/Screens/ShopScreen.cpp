@@ -24,7 +24,6 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SectionHeader.h"
 #include "Skarrow/ShopEntryScrollRoutine.h"
@@ -357,7 +356,7 @@ extern "C" void Skarrow_ShopScreen_BuildList(Shop* self, const QorvMethod* metho
         return;
     // 3. The social connect row.
     if (!Skarrow_AgeRestriction_get_IsRestricted(nullptr) &&
-        !Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->SignInBundleGranted &&
+        !Skarrow_PlayerProfile_get_SignInBundleGranted(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr) &&
         Alive(self->socialRowPrefab))
     {
         self->socialRow = AddRow(self, self->socialRowPrefab, dragClass);
@@ -857,7 +856,7 @@ extern "C" bool Skarrow_ShopEntryScrollRoutine_MoveNext(Skarrow_ShopEntryScrollR
             Skarrow_ShopNeighbours_Statics(QORV_CLASS("Skarrow.ShopNeighbours"))->ShopVariant == kPromoVariant
                 ? kVariantScroll
                 : kPlainScroll;
-        if (!Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->SignInCoinsGranted)
+        if (!Skarrow_PlayerProfile_get_SignInCoinsGranted(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
             shift += kSocialScroll;
         if (Alive(owner->scrollView))
         {

@@ -13,7 +13,7 @@
 #include "Skarrow/FriendsHighscorePanel.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PopupRequest.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialLoginNotifier.h"
 #include "Skarrow/SocialLoginState.h"
@@ -38,10 +38,7 @@ protected:
         SocialNetworkStandIn::Reset();
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
         Skarrow_SocialLoginState_Discard(nullptr);
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Granted[0] = granted->SignInCoinsGranted;
-        m_Granted[1] = granted->SignInBundleGranted;
-        m_Granted[2] = granted->SignInItemGranted;
+        m_Granted = SkarrowSignInGrants::Read();
         SetRewardsClaimed(false);
         SkarrowTestRecord::Calls().clear();
         m_Panel = AddScript<Skarrow_FriendsHighscorePanel_t>(Make("HighscorePanel"), GameClass("FriendsHighscorePanel"));
@@ -52,18 +49,12 @@ protected:
         Skarrow_SocialManager_Discard(nullptr);
         Skarrow_SocialLoginState_Discard(nullptr);
         SocialNetworkStandIn::Reset();
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = m_Granted[0];
-        granted->SignInBundleGranted = m_Granted[1];
-        granted->SignInItemGranted = m_Granted[2];
+        SkarrowSignInGrants::Restore(m_Granted);
         ControllerScene::TearDown();
     }
     static void SetRewardsClaimed(bool claimed)
     {
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = claimed;
-        granted->SignInBundleGranted = claimed;
-        granted->SignInItemGranted = claimed;
+        SkarrowSignInGrants::Restore({claimed, claimed, claimed});
     }
     // The queued requests as "kind:variant" joined with ",".
     std::string Requests() const
@@ -88,7 +79,7 @@ protected:
     static bool RewardPopupShown() { return SkarrowTestRecord::Calls().find("Show:SocialRewardPopup;") != std::string::npos; }
 
     Skarrow_FriendsHighscorePanel_t* m_Panel = nullptr;
-    bool m_Granted[3] = {};
+    SkarrowSignInGrants::Flags m_Granted;
 };
 
 TEST_F(FriendsHighscoreLogin, ASuccessShowsTheNoticeOrTheRewardPopup)

@@ -40,7 +40,7 @@
 #include "Skarrow/MissionStatus.h"
 #include "Skarrow/MissionTypeInfo.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ShopItemRow.h"
@@ -84,11 +84,8 @@ protected:
             std::remove((Utf8Of(path) + "." + std::to_string(slot)).c_str());
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         ASSERT_NE(m_Profile, nullptr);
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Granted[0] = granted->SignInCoinsGranted;
-        m_Granted[1] = granted->SignInBundleGranted;
-        granted->SignInCoinsGranted = false;
-        granted->SignInBundleGranted = false;
+        m_Granted = SkarrowSignInGrants::Read();
+        SkarrowSignInGrants::Restore({});
         Skarrow_ShopNeighbours_Reset(nullptr);
         // A device locale that keeps the promotion.
         DeviceUtilityFacts facts = DeviceUtilityStandIn::DefaultFacts();
@@ -137,9 +134,7 @@ protected:
     {
         if (m_Profile != nullptr)
         {
-            auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-            granted->SignInCoinsGranted = m_Granted[0];
-            granted->SignInBundleGranted = m_Granted[1];
+            SkarrowSignInGrants::Restore(m_Granted);
         }
         Skarrow_ShopNeighbours_Reset(nullptr);
         DeviceUtilityStandIn::Reset();
@@ -245,7 +240,7 @@ protected:
     std::unique_ptr<ProfileFilesScope> m_Files;
     std::unique_ptr<TextTableScope> m_Texts;
     Skarrow_PlayerProfile_t* m_Profile = nullptr;
-    bool m_Granted[2] = {};
+    SkarrowSignInGrants::Flags m_Granted;
 };
 
 TEST_F(ShopScreenGLES, TheFirstScreenfulOfTheList)
@@ -269,7 +264,7 @@ TEST_F(ShopScreenGLES, ATouchScriptBuysACoinUpgrade)
         Skarrow_PlayerProfile_SetMissionProgress(
             m_Profile, slot, Skarrow_MissionManager_GetMissionStatus(missions, slot, nullptr).Target,
             nullptr);
-    Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInBundleGranted = true;
+    Skarrow_PlayerProfile_set_SignInBundleGranted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
     Skarrow_PlayerProfile_set_Coins(m_Profile, 5000, nullptr);
     Skarrow_PlayerProfile_IncreaseUpgradeLevel(m_Profile, kBoughtType, nullptr);
     Skarrow_ShopScreen_t* shop = ShowShop();

@@ -38,7 +38,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PriceBadge.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/SignInGrants.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/SectionHeader.h"
 #include "Skarrow/ShopItemRow.h"
@@ -83,11 +83,8 @@ protected:
             std::remove((path + "." + std::to_string(slot)).c_str());
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         ASSERT_NE(m_Profile, nullptr);
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        m_Granted[0] = granted->SignInCoinsGranted;
-        m_Granted[1] = granted->SignInBundleGranted;
-        granted->SignInCoinsGranted = false;
-        granted->SignInBundleGranted = false;
+        m_Granted = SkarrowSignInGrants::Read();
+        SkarrowSignInGrants::Restore({});
         Skarrow_ShopNeighbours_Reset(nullptr);
         Skarrow_ShopScreen_Statics(GameClass("ShopScreen"))->scrollOnNextShow = false;
         SkarrowTestAgeGate::Lift();
@@ -130,9 +127,7 @@ protected:
             Skarrow_PLIXTools_DestroyImmediate(
                 reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(m_Shop)), nullptr);
         m_Shop = nullptr;
-        auto* granted = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        granted->SignInCoinsGranted = m_Granted[0];
-        granted->SignInBundleGranted = m_Granted[1];
+        SkarrowSignInGrants::Restore(m_Granted);
         Skarrow_ShopNeighbours_Reset(nullptr);
         Skarrow_ShopScreen_Statics(GameClass("ShopScreen"))->scrollOnNextShow = false;
         SkarrowTestAgeGate::Lift();
@@ -315,6 +310,6 @@ protected:
     Skarrow_UIPanel_t* m_Panel = nullptr;
     Skarrow_UIScrollView_t* m_ScrollView = nullptr;
     Skarrow_UITable_t* m_Table = nullptr;
-    bool m_Granted[2] = {};
+    SkarrowSignInGrants::Flags m_Granted;
 };
 } // namespace SkarrowShopScene

@@ -173,8 +173,7 @@ TEST_F(ShopScreenTest, TheSocialRowNeedsAnUnrestrictedPlayerWithoutTheSecondRewa
     for (const Case& c : cases)
     {
         SkarrowTestAgeGate::SetRestricted(c.restricted);
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInBundleGranted =
-            c.secondReward;
+        Skarrow_PlayerProfile_set_SignInBundleGranted(Skarrow_PlayerProfile_get_Instance(nullptr), c.secondReward, nullptr);
         BuildShop();
         EXPECT_EQ(Rows().find(":social") != std::string::npos, c.socialRow) << c.name;
         EXPECT_EQ(SkarrowUI::Alive(m_Shop->socialRow), c.socialRow) << c.name;
@@ -255,7 +254,7 @@ TEST_F(ShopScreenTest, TheEntryScrollWhileATimedEventRuns)
         neighbours->ShopVariant = c.variant;
         neighbours->EventState = c.state;
         neighbours->activeEvent = qorv::codegen::New<QorvObject>(GameClass("PlainTimedEvent"));
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->SignInCoinsGranted = c.firstReward;
+        Skarrow_PlayerProfile_set_SignInCoinsGranted(Skarrow_PlayerProfile_get_Instance(nullptr), c.firstReward, nullptr);
         BuildShop();
         RunFrames(2);
         const float y0 =
