@@ -56,8 +56,8 @@ namespace SkarrowShopScreen
 {
 using RowList = System_Collections_Generic_List_1_Skarrow_ShopItemRow_t;
 using RowListOps = qorv::corlib::ListOps<RowList, Skarrow_ShopItemRow_t*>;
-using EntryMap = System_Collections_Generic_Dictionary_2_Int32_Skarrow_ItemCatalogEntry_t;
-using EntryOps = qorv::corlib::DictionaryOps<EntryMap, int32_t, Skarrow_ItemCatalogEntry_t*>;
+using CatalogEntryMap = System_Collections_Generic_Dictionary_2_Int32_Skarrow_ItemCatalogEntry_t;
+using CatalogEntryOps = qorv::corlib::DictionaryOps<CatalogEntryMap, int32_t, Skarrow_ItemCatalogEntry_t*>;
 
 // The item types of the two sections and of the three mission slots' skips, in list order.
 constexpr int32_t kFirstSectionItems[] = {1, 3, 15, 4};
@@ -269,9 +269,9 @@ extern "C" void Skarrow_ShopScreen_ctor(Shop* self, const QorvMethod* method)
     NullCheck(self);
     self->missionSkipRows = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GameObject"), 3);
     self->missionSkipRowNames = qorv::codegen::NewArray(QORV_CLASS("System.String"), 3);
-    EntryMap* entries = Skarrow_ItemCatalog_Statics(QORV_CLASS("Skarrow.ItemCatalog"))->Entries;
+    CatalogEntryMap* entries = Skarrow_ItemCatalog_Statics(QORV_CLASS("Skarrow.ItemCatalog"))->Entries;
     self->rows = RowListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.ShopItemRow>"),
-                                 entries != nullptr ? EntryOps::Count(entries) : 0);
+                                 entries != nullptr ? CatalogEntryOps::Count(entries) : 0);
     self->firstSectionItems = IntArray(kFirstSectionItems, 4, QORV_CLASS("System.Int32"));
     self->missionSkipItems = IntArray(kMissionSkipItems, 3, QORV_CLASS("System.Int32"));
     self->secondSectionItems = IntArray(kSecondSectionItems, 4, QORV_CLASS("System.Int32"));
