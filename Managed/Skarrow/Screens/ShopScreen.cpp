@@ -23,6 +23,7 @@
 #include "Skarrow/MissionStatus.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/NavigationBar.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SectionHeader.h"
@@ -445,6 +446,10 @@ extern "C" void Skarrow_ShopScreen_Show(Shop* self, const QorvMethod* method)
             Skarrow_PLIXTools_Destroy(reinterpret_cast<VexelEngine_Object_t*>(self->promoRow), nullptr);
         self->promoRow = nullptr;
     }
+    if (Alive(self->navBar))
+        Skarrow_NavigationBar_RefreshForTopScreen(self->navBar, nullptr);
+    if (!Alive(self))
+        return;
     self->activeEvent = Skarrow_ShopNeighbours_GetActiveEvent(nullptr);
     auto* statics = Skarrow_ShopScreen_Statics(QORV_CLASS("Skarrow.ShopScreen"));
     if (Skarrow_ShopScreen_IsEventRowActive(self, nullptr))

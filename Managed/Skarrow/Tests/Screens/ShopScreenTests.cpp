@@ -16,6 +16,7 @@
 #include "Skarrow/ItemCatalog.h"
 #include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/ItemCatalogEntry.h"
+#include "Skarrow/NavigationBar.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/SocialLoginNotifier.h"
 #include "Skarrow/SocialManager.h"
@@ -531,5 +532,23 @@ TEST_F(ShopScreenTest, TheBuyButtonBuysTheNextUpgradeLevelIntoTheSavedProfile)
     ASSERT_NE(m_Profile, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_GetUpgradeLevel(m_Profile, 8, nullptr), 1);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 10000);
+}
+
+// Show lets the screen's navigation bar colour itself for the top screen: with no highlighted pack
+// and no offers both badges go out, whatever they showed before.
+TEST_F(ShopScreenTest, ShowRefreshesTheNavigationBarsBadges)
+{
+    BuildShop();
+    GameObject* bar = Make("NavigationBar");
+    auto* navigation = AddScript<Skarrow_NavigationBar_t>(bar, GameClass("NavigationBar"));
+    GameObject* offer = Make("OfferBadge", bar);
+    GameObject* pack = Make("PackBadge", bar);
+    navigation->offerBadge = M(offer);
+    navigation->packBadge = M(pack);
+    m_Shop->navBar = navigation;
+    ASSERT_TRUE(offer->IsActive() && pack->IsActive());
+    Skarrow_ShopScreen_Show(m_Shop, nullptr);
+    EXPECT_FALSE(offer->IsActive());
+    EXPECT_FALSE(pack->IsActive());
 }
 } // namespace ShopScreenTesting
