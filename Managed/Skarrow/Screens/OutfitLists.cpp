@@ -167,6 +167,8 @@ B* SlotButton(Self* self, BList* buttons, int32_t slot, QorvClass* buttonClass, 
     VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
                                         SkarrowScreenText::Text(std::to_string(slot + 1) + suffix), nullptr);
+    // A copy of an inactive prefab is switched on like a kept button.
+    SetActive(made, true);
     BOps::Add(buttons, button);
     button->clickHandler = SkarrowScreenHandlers::NewIntAction(actionClass, actionCtor, self, clicked);
     return button;
