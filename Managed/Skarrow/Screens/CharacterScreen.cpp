@@ -376,6 +376,13 @@ extern "C" void Skarrow_CarouselModelLoad_OnLoaded(Skarrow_CarouselModelLoad_t* 
             Destroy(SkarrowUI::GameObjectOf(model));
         return;
     }
+    if (self->build != screen->buildNumber)
+    {
+        // An answer of the carousel's earlier build: the carousel it was for is gone.
+        if (Alive(model))
+            Destroy(SkarrowUI::GameObjectOf(model));
+        return;
+    }
     if (self->reload)
         Skarrow_CharacterScreen_OnModelReloaded(screen, self, model, nullptr);
     else
@@ -466,12 +473,15 @@ extern "C" void Skarrow_CharacterScreen_BuildCells(Screen* self, const QorvMetho
         self->store = Skarrow_CharacterStore_get_Instance(nullptr);
     self->characters = Skarrow_CharacterStore_GetCharacterList(self->store, nullptr);
     self->nextPosition = 0;
+    ++self->buildNumber;
+    self->loadsPending = self->characters != nullptr ? EntryOps::Count(self->characters) : 0;
     for (int32_t i = 0; self->characters != nullptr && i < EntryOps::Count(self->characters); ++i)
     {
         const int32_t character = EntryOps::Get(self->characters, i).Character;
         auto* load = qorv::codegen::New<Skarrow_CarouselModelLoad_t>(QORV_CLASS("Skarrow.CarouselModelLoad"));
         load->screen = self;
         load->character = character;
+        load->build = self->buildNumber;
         LoadModel(load, Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr),
                   QORV_CLASS("Skarrow.CharacterModelLoaded"), QORV_METHOD("Skarrow.CarouselModelLoad::OnLoaded"));
     }
@@ -496,7 +506,8 @@ extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t char
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterScreen_OnModelLoaded);
-    NullCheck(self);
+    if (NullCheck(self)->loadsPending > 0)
+        --self->loadsPending;
     if (!Alive(model))
     {
         LogError("CharacterScreen: no model for character " + std::to_string(character) + " in the carousel");
@@ -767,8 +778,8 @@ extern "C" void Skarrow_CharacterScreen_LateUpdate(Screen* self, const QorvMetho
         Skarrow_CharacterScreen_ScrollToFeaturedCharacter(self, nullptr);
         return;
     }
-    // The scroll to the browsed character waits until the carousel holds the slots of its list.
-    if (self->scrollToBrowsedPending && self->characters != nullptr && Count(self) >= EntryOps::Count(self->characters))
+    // The scroll to the browsed character waits until every model of the carousel was answered.
+    if (self->scrollToBrowsedPending && self->loadsPending == 0)
     {
         self->scrollToBrowsedPending = false;
         Skarrow_CharacterScreen_ScrollToCharacter(self, Browsed(self), nullptr);
@@ -1067,6 +1078,7 @@ extern "C" void Skarrow_CharacterScreen_ReloadCellModel(Screen* self, int32_t ch
         load->screen = self;
         load->character = character;
         load->reload = true;
+        load->build = self->buildNumber;
         load->position = i;
         load->name = Text(name);
         load->parent = VexelEngine_Transform_get_parent(transform, nullptr);

@@ -117,10 +117,15 @@ extern "C" void Skarrow_CharacterStepEvent_GetExtraTexts(Event* self, QorvString
 extern "C" void Skarrow_CharacterStepEvent_GetThreeTexts(Event* self, QorvString** first, QorvString** second,
                                                          QorvString** third, const QorvMethod*)
 {
-    NullCheck(self);
-    *first = Text("");
-    *second = Text("");
-    *third = Text("");
+    QorvString** out[] = {first, second, third};
+    QorvArray* texts = NullCheck(self)->screenTexts;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        QorvString* text = texts != nullptr && i < qorv::codegen::ArrayLength(texts)
+                               ? qorv::codegen::ArrayElement<QorvString*>(texts, i)
+                               : nullptr;
+        *out[i] = text != nullptr ? text : Text("");
+    }
 }
 
 extern "C" void Skarrow_CharacterStepEvent_OnRefresh(Event* self, const QorvMethod*)

@@ -20,7 +20,18 @@
 #include "Skarrow/CharacterBuyButton.h"
 #include "Skarrow/CharacterBuyNeighbours.h"
 #include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterCell.h"
+#include "Skarrow/CharacterListEntry.h"
+#include "Skarrow/CharacterModelLoader.h"
 #include "Skarrow/CharacterScreen.h"
+#include "Skarrow/CharacterSlot.h"
+#include "Skarrow/ScrollCenterOnChild.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/UIGrid.h"
+#include "Skarrow/UIScrollView.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Skarrow/CharacterShopFacts.h"
 #include "Skarrow/CharacterEventPopup.h"
 #include "Skarrow/CharacterStepEvent.h"
@@ -731,5 +742,219 @@ TEST_F(CharacterEventPopupTest, ASeparatorIsNeverColouredAndDoesNotCount)
     EXPECT_NE(shown.find("]b[-] ["), std::string::npos) << shown;
     EXPECT_EQ(shown.find('.'), std::string::npos) << shown;
     EXPECT_NE(shown.substr(0, 8), shown.substr(shown.find("b[-]") - 8, 8)) << shown;
+}
+
+// --- Character screen ------------------------------------------------------------------------------
+
+class CharacterScreenTest : public CharacterScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterScreensTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+        const GameDataFile* file = FindGameDataFile(kCharacterModelPrefabsFile);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *file));
+        ASSERT_NE(NewObjectWith("Loader", GameClass("CharacterModelLoader")), nullptr);
+        GameObject* bar = Make("CurrencyBar");
+        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
+        bar->SetActive(false);
+        GetResourceManager().AddResource("ui/shared/currencybar", PPtr<Object>(bar));
+        AddRunnerOutfits();
+        SkarrowAnalyticsRecording::Start();
+        // The carousel of the three characters with models: runner, sprinter and skater.
+        using EntryOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterListEntry_t,
+                                               Skarrow_CharacterListEntry_t>;
+        auto* list = Skarrow_CharacterStore_GetCharacterList(m_Store, nullptr);
+        EntryOps::Clear(list);
+        for (int32_t character : {0, 1, 2})
+        {
+            Skarrow_CharacterListEntry_t entry{};
+            entry.Character = character;
+            entry.Entry = Skarrow_CharacterCatalog_Get(character, nullptr);
+            EntryOps::Add(list, entry);
+        }
+        GameObject* root = MakeWithPanel("CharacterScreen");
+        m_Screen = AddScript<Skarrow_CharacterScreen_t>(root, GameClass("CharacterScreen"));
+        m_Screen->modelStrip = Managed<VexelEngine_GameObject_t>(Make("ModelStrip", root));
+        GameObject* scroll = MakeWithPanel("Scroll", root);
+        m_Screen->scrollPanel = Managed<Skarrow_UIPanel_t>(Native(reinterpret_cast<QorvObject*>(
+            SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(Managed<VexelEngine_Transform_t>(scroll->GetTransform()),
+                                                      GameClass("UIPanel")))));
+        AddScript<Skarrow_UIScrollView_t>(scroll, GameClass("UIScrollView"));
+        GameObject* grid = Make("Grid", scroll);
+        m_Screen->cellGrid = AddScript<Skarrow_UIGrid_t>(grid, GameClass("UIGrid"));
+        m_Screen->cellGrid->cellWidth = 100.0f;
+        AddScript<Skarrow_ScrollCenterOnChild_t>(grid, GameClass("ScrollCenterOnChild"));
+        m_Screen->cellRow = Managed<VexelEngine_GameObject_t>(Make("CellRow", root));
+        GameObject* cell = Make("CellPrefab");
+        auto* cellScript = AddScript<Skarrow_CharacterCell_t>(cell, GameClass("CharacterCell"));
+        cellScript->badge = Managed<VexelEngine_GameObject_t>(Make("Badge", cell));
+        cell->SetActive(false);
+        m_Screen->cellPrefab = Managed<VexelEngine_GameObject_t>(cell);
+        GameObject* slot = Make("SlotPrefab");
+        slot->SetActive(false);
+        m_Screen->slotPrefab = Managed<VexelEngine_GameObject_t>(slot);
+        m_Screen->characterNameLabel = Label("Name", root);
+        m_Screen->descriptionLabel = Label("Description", root);
+        m_Screen->eventInfoRoot = Managed<VexelEngine_GameObject_t>(Make("EventInfo", root));
+        m_Screen->eventTextLabels = qorv::codegen::NewArray(GameClass("UILabel"), 3);
+        for (int32_t i = 0; i < 3; ++i)
+            qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(m_Screen->eventTextLabels, i) =
+                Label(("EventText" + std::to_string(i)).c_str(), root);
+        Skarrow_PlayerProfile_set_SelectedCharacter(m_Profile, kRunner, nullptr);
+        Skarrow_CharacterScreen_Setup(m_Screen, nullptr);
+        Step(0.02, 3);
+        Skarrow_CharacterScreen_Show(reinterpret_cast<Skarrow_CharacterScreen_t*>(m_Screen), nullptr);
+        Step(0.02, 3);
+    }
+    void TearDown() override
+    {
+        Skarrow_SocialManager_Discard(nullptr);
+        Skarrow_TimedEventManager_Discard(nullptr);
+        CharacterScreensTest::TearDown();
+    }
+    static bool Shown(VexelEngine_GameObject_t* object)
+    {
+        return static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(object)))->IsActive();
+    }
+    void Centre(int32_t position)
+    {
+        using SlotOps =
+            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterSlot_t, Skarrow_CharacterSlot_t*>;
+        ASSERT_GT(SlotOps::Count(m_Screen->slots), position);
+        Skarrow_ScrollCenterOnChild_CenterOn(m_Screen->centring, SkarrowUI::TransformOf(SlotOps::Get(m_Screen->slots, position)),
+                                             true, nullptr);
+        Step(0.02, 2);
+    }
+    // The carousel position of the character's cell.
+    int32_t PositionOf(int32_t character) const
+    {
+        using CellOps =
+            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t, Skarrow_CharacterCell_t*>;
+        for (int32_t i = 0; i < CellOps::Count(m_Screen->cells); ++i)
+            if (CellOps::Get(m_Screen->cells, i)->character == character)
+                return CellOps::Get(m_Screen->cells, i)->position;
+        return -1;
+    }
+    std::string Browsed() const
+    {
+        return std::to_string(Skarrow_CharacterStore_get_BrowsedCharacter(m_Store, nullptr)) + "|" +
+               std::to_string(Skarrow_CharacterStore_get_BrowsedOutfit(m_Store, nullptr));
+    }
+    std::string Selection() const
+    {
+        const int32_t character = Skarrow_PlayerProfile_get_SelectedCharacter(m_Profile, nullptr);
+        return std::to_string(character) + "|" +
+               std::to_string(Skarrow_PlayerProfile_GetSelectedOutfit(m_Profile, character, nullptr));
+    }
+    Skarrow_CharacterScreen_t* m_Screen = nullptr;
+};
+
+// The carousel holds a model, a cell and a slot for each character, and the first centred cell
+// is browsed.
+TEST_F(CharacterScreenTest, TheCarouselHoldsOneCellPerCharacter)
+{
+    using CellOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t, Skarrow_CharacterCell_t*>;
+    EXPECT_EQ(CellOps::Count(m_Screen->cells), 3);
+    EXPECT_EQ(m_Screen->models->_size, 3);
+    EXPECT_TRUE(m_Screen->firstCentreDone);
+    EXPECT_EQ(Browsed(), "0|0");
+}
+
+// A popup hides the strip and the cells; closing the last popup shows them again and refreshes the
+// details.
+TEST_F(CharacterScreenTest, APopupHidesTheStripAndClosingTheLastShowsIt)
+{
+    Skarrow_ScreenController_PushPopup(m_Controller, Text("PopupA"), nullptr);
+    Step(0.02, 2);
+    EXPECT_FALSE(Shown(m_Screen->modelStrip));
+    EXPECT_FALSE(Shown(m_Screen->cellRow));
+    Skarrow_UILabel_set_text(m_Screen->characterNameLabel, Text("marker"), nullptr);
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text("PopupA"), nullptr);
+    Step(0.02, 2);
+    EXPECT_TRUE(Shown(m_Screen->modelStrip));
+    EXPECT_TRUE(Shown(m_Screen->cellRow));
+    EXPECT_NE(LabelText(m_Screen->characterNameLabel), "marker") << "refreshed";
+}
+
+// Centring a new cell browses its character with the remembered outfit, or with the selected outfit
+// for the selected character.
+TEST_F(CharacterScreenTest, CentringACellBrowsesItsRememberedOrSelectedOutfit)
+{
+    Own(kSprinter);
+    Skarrow_PlayerProfile_UnlockOutfit(m_Profile, kRunner, 2, nullptr);
+    Skarrow_PlayerProfile_SetSelectedOutfit(m_Profile, kRunner, 2, nullptr);
+    Centre(PositionOf(kSprinter));
+    EXPECT_EQ(Browsed(), "1|0");
+    Centre(PositionOf(kRunner));
+    EXPECT_EQ(Browsed(), "0|2");
+}
+
+// The social character ignores taps while the player is logged out or a log-in is pending.
+TEST_F(CharacterScreenTest, TheSocialCharacterIgnoresTapsWhileLoggedOutOrPending)
+{
+    Own(kSocial);
+    const std::string before = Selection();
+    Skarrow_CharacterStore_set_BrowsedCharacter(m_Store, kSocial, nullptr);
+    Skarrow_CharacterStore_set_BrowsedOutfit(m_Store, 0, nullptr);
+    Skarrow_CharacterScreen_OnTap(m_Screen, 512.0f, 384.0f, nullptr);
+    EXPECT_EQ(Selection(), before) << "logged out";
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true, nullptr);
+    Skarrow_CharacterStore_set_IsSocialLoginPending(m_Store, true, nullptr);
+    Skarrow_CharacterScreen_OnTap(m_Screen, 512.0f, 384.0f, nullptr);
+    EXPECT_EQ(Selection(), before) << "pending";
+}
+
+// After a purchase the pair is browsed at once and applied as the selection at the next update;
+// an outfit purchase sends the outfit's name to analytics.
+TEST_F(CharacterScreenTest, APurchaseIsBrowsedAndAppliedAtTheNextUpdate)
+{
+    Skarrow_PlayerProfile_UnlockOutfit(m_Profile, kRunner, 1, nullptr);
+    ASSERT_EQ(Selection(), "0|0");
+    SkarrowAnalyticsRecording::Events();
+    AnalyticsBridgeRecord::Clear();
+    Skarrow_CharacterScreen_OnCharacterPurchased(m_Screen, kRunner, 1, nullptr);
+    EXPECT_EQ(Browsed(), "0|1");
+    EXPECT_TRUE(Skarrow_CharacterScreen_Statics(GameClass("CharacterScreen"))->applySelectionPending);
+    EXPECT_EQ(Selection(), "0|0");
+    Step(0.02);
+    EXPECT_EQ(Selection(), "0|1");
+    EXPECT_FALSE(Skarrow_CharacterScreen_Statics(GameClass("CharacterScreen"))->applySelectionPending);
+    bool sent = false;
+    for (const std::string& event : SkarrowAnalyticsRecording::Events())
+        sent = sent || event.find("CharacterOutfitPurchased") != std::string::npos;
+    EXPECT_TRUE(sent);
+}
+
+// The event notes take the running character event's three texts only when none is empty.
+TEST_F(CharacterScreenTest, ThreeEventTextsWithOneEmptyLeaveTheLabelsUnchanged)
+{
+    SetUtcNow(2026, 1, 1, 0.0);
+    QorvArray* characters = qorv::codegen::NewArray(qorv::codegen::ClassFromName("Skarrow.CharacterId, Skarrow"), 1);
+    Skarrow_CharacterStepEvent_t* event =
+        Skarrow_CharacterStepEvent_Create(7, 5, characters, g_UtcNanoseconds / 1000000000 + 3600, nullptr);
+    Skarrow_TimedEventManager_set_CurrentEvent(Skarrow_TimedEventManager_get_Instance(nullptr),
+                                               reinterpret_cast<QorvObject*>(event), nullptr);
+    auto label = [&](int32_t i) { return qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(m_Screen->eventTextLabels, i); };
+    auto texts = [&](const char* a, const char* b, const char* c) {
+        event->screenTexts = qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.String, mscorlib"), 3);
+        qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 0) = Text(a);
+        qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 1) = Text(b);
+        qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 2) = Text(c);
+    };
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_UILabel_set_text(label(i), Text("old"), nullptr);
+    texts("A", "", "C");
+    Skarrow_CharacterScreen_RefreshEventTexts(m_Screen, nullptr);
+    EXPECT_TRUE(Shown(m_Screen->eventInfoRoot));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(LabelText(label(i)), "old") << i;
+    texts("A", "B", "C");
+    Skarrow_CharacterScreen_RefreshEventTexts(m_Screen, nullptr);
+    EXPECT_EQ(LabelText(label(0)) + LabelText(label(1)) + LabelText(label(2)), "ABC");
 }
 } // namespace CharacterScreensTests
