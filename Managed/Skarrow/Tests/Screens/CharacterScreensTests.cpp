@@ -36,6 +36,8 @@
 #include "Skarrow/CharacterEventPopup.h"
 #include "Skarrow/CharacterStepEvent.h"
 #include "Skarrow/CharacterStore.h"
+#include "Skarrow/CharacterTimedEventB.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/CurrencyBar.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/OnlineSettings.h"
@@ -266,6 +268,39 @@ TEST_F(CharacterScreensTest, TheBuyButtonShowsThePairsOfferByOwnershipAndSelecti
             EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(buy->coinIcon))->IsActive());
         }
     }
+}
+
+// A running character event (kind 3, a character the player does not own) that features the
+// menu's current character turns the price into the timed offer: the event's time left shows in
+// place of the price, with the offer's title; a click buys through the store product.
+TEST_F(CharacterScreensTest, ARunningCharacterEventShowsTheTimedOffer)
+{
+    SetUtcNow(2026, 1, 1, 0.0);
+    auto* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    const int64_t now = g_UtcNanoseconds / 1000000000;
+    Skarrow_OnlineSettings_SetValue(settings, Text("feature_variant"), Text("Character8"), nullptr);
+    Skarrow_OnlineSettings_SetValue(settings, Text("timed_event_end"), Text(std::to_string(now + 7200).c_str()), nullptr);
+    QorvObject* presenter = NewObjectWith("UIManager", GameClass("UIManager"));
+    ASSERT_NE(presenter, nullptr);
+    reinterpret_cast<Skarrow_UIManager_t*>(presenter)->currentCharacter = kDancer;
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        Skarrow_TimedEventManager_get_Instance(nullptr),
+        reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(3, now + 7200, nullptr)), nullptr);
+    ASSERT_TRUE(Skarrow_CharacterBuyButton_IsCharacterEventRunning(nullptr));
+    Skarrow_CharacterBuyButton_t* buy = MakeBuyButton(1);
+    buy->titleLabel = Label("Title", GameObjectOf(reinterpret_cast<QorvObject*>(buy)));
+    Skarrow_CharacterBuyButton_Refresh(buy, true, kDancer, nullptr);
+    EXPECT_TRUE(buy->hasTimedOffer);
+    EXPECT_EQ(buy->state, 3);
+    EXPECT_EQ(ActiveState(), 3);
+    EXPECT_EQ(LabelText(buy->titleLabel), "Offer");
+    EXPECT_EQ(LabelText(buy->timerLabel), "02:00:00");
+    EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(buy->priceLabel))->IsActive());
+    EXPECT_TRUE(GameObjectOf(reinterpret_cast<QorvObject*>(buy->timerLabel))->IsActive());
+    Skarrow_CharacterBuyButton_OnClick(buy, nullptr);
+    EXPECT_TRUE(Skarrow_CharacterStore_get_IsPurchasing(m_Store, nullptr)) << "the store product waits for the store";
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
+    Skarrow_TimedEventManager_Discard(nullptr);
 }
 
 // A click buys what the state offers for the origin of the mode, or selects an owned pair; the
