@@ -36,6 +36,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/VideoAdsManager.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
@@ -140,6 +141,22 @@ VexelEngine_Camera_t* ControllerCamera(int32_t index)
     if (!Alive(controller) || controller->cameras == nullptr || index >= qorv::codegen::ArrayLength(controller->cameras))
         return nullptr;
     return qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(controller->cameras, index);
+}
+
+// The controller's character-view camera (its 3D model camera) with its UI event component on or
+// off: on, it draws in perspective with the field of view for 640 x 450; off, orthographic again.
+void PrepareCharacterCamera(bool on, QorvClass* eventsClass)
+{
+    Skarrow_ScreenController_t* controller = Controller();
+    VexelEngine_Camera_t* camera = ControllerCamera(kMenuCamera);
+    if (!Alive(controller) || !Alive(camera))
+        return;
+    auto* events = SkarrowUI::ComponentOf<VexelEngine_Behaviour_t>(camera, eventsClass);
+    if (Alive(events))
+        VexelEngine_Behaviour_set_enabled_Wrapper(events, on, nullptr);
+    Skarrow_ScreenController_SetOrthographic(controller, camera, !on, nullptr);
+    if (on && Alive(controller) && Alive(camera))
+        Skarrow_ScreenController_SetFieldOfViewFor(controller, camera, 640.0f, 450.0f, nullptr);
 }
 
 // The step model's character at a row index; -1 outside.
@@ -283,6 +300,7 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
                                                      nullptr);
         Skarrow_CharacterStore_add_SelectionChanged(self->refreshHandler, nullptr);
     }
+    PrepareCharacterCamera(true, QORV_CLASS("Skarrow.UICamera"));
     Skarrow_CharacterEventPopup_ClearModels(self, nullptr);
     Skarrow_CharacterEventPopup_PlaceModels(self, nullptr);
     Skarrow_CharacterEventPopup_RefreshButtons(self, nullptr);
@@ -307,8 +325,9 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
         Skarrow_CharacterBuyButton_Refresh(self->buyPanel, true, StepCharacter(self), nullptr);
 }
 
-extern "C" void Skarrow_CharacterEventPopup_Hide(Popup* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterEventPopup_Hide(Popup* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterEventPopup_Hide);
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!Alive(self))
         return;
@@ -328,6 +347,7 @@ extern "C" void Skarrow_CharacterEventPopup_Hide(Popup* self, const QorvMethod*)
     self->sliding = false;
     self->animateT = 1.0f;
     self->placeRewardPending = false;
+    PrepareCharacterCamera(false, QORV_CLASS("Skarrow.UICamera"));
 }
 
 extern "C" void Skarrow_CharacterEventPopup_OnCoveredByPopup(Popup* self, const QorvMethod*)

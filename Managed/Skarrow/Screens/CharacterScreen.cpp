@@ -564,9 +564,25 @@ extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t char
     ++self->nextPosition;
 }
 
+// The screen controller's world camera and its 3D model camera on or off.
+void SetMenuCamerasEnabled(bool on)
+{
+    Skarrow_ScreenController_t* controller = Controller();
+    if (!Alive(controller))
+        return;
+    SetEnabled(controller->mainCamera, on);
+    if (controller->cameras != nullptr && qorv::codegen::ArrayLength(controller->cameras) > 5)
+        SetEnabled(qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(controller->cameras, 5), on);
+}
+
 extern "C" void Skarrow_CharacterScreen_Show(Screen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterScreen_Show);
+    if (NullCheck(self)->firstShow)
+    {
+        SetMenuCamerasEnabled(false);
+        self->camerasPaused = true;
+    }
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!Alive(self))
         return;
@@ -683,6 +699,12 @@ extern "C" void Skarrow_CharacterScreen_Hide(Screen* self, const QorvMethod* met
         Skarrow_CharacterStore_remove_SelectionChanged(self->selectionHandler, nullptr);
         self->refreshHandler = nullptr;
     }
+    if (self->camerasPaused)
+    {
+        // Hidden within the frame of its first show: the end of that frame is not its own.
+        self->camerasPaused = false;
+        SetMenuCamerasEnabled(true);
+    }
     if (self->store != nullptr)
         Skarrow_CharacterStore_ClearPendingLogin(self->store, nullptr);
     Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
@@ -771,7 +793,11 @@ extern "C" void Skarrow_CharacterScreen_Update(Screen* self, const QorvMethod* m
 
 extern "C" void Skarrow_CharacterScreen_LateUpdate(Screen* self, const QorvMethod*)
 {
-    NullCheck(self);
+    if (NullCheck(self)->camerasPaused)
+    {
+        self->camerasPaused = false;
+        SetMenuCamerasEnabled(true);
+    }
     if (self->scrollToFeaturedLater)
     {
         self->scrollToFeaturedLater = false;
