@@ -274,7 +274,7 @@ extern "C" void Skarrow_CharacterBuyButton_Refresh(Button* self, bool useGiven, 
         }
         SetActive(self->modeOneHidden, false);
     }
-    else if (Alive(self->store) || self->store != nullptr)
+    else if (self->store != nullptr)
     {
         self->character = Skarrow_CharacterStore_get_BrowsedCharacter(self->store, nullptr);
         self->outfit = Skarrow_CharacterStore_get_BrowsedOutfit(self->store, nullptr);
