@@ -265,6 +265,9 @@ Skarrow_CharacterCell_t* MakeCell(Screen* self, int32_t position, int32_t charac
         return nullptr;
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
                                         Text(CarouselName(position, character)), nullptr);
+    // The cells stand in a row at the carousel's spacing, in front of their slots and models.
+    VexelEngine_Transform_set_localPosition(TransformOfObject(made),
+                                            Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
     auto* cell = reinterpret_cast<Skarrow_CharacterCell_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(cellClass), nullptr));
     if (!Alive(cell))
