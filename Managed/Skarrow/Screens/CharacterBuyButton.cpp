@@ -94,8 +94,8 @@ template <class C> void SetComponentActive(C* component, bool active)
 template <class B> void SetEnabled(B* behaviour, bool enabled)
 {
     if (Alive(behaviour))
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour), enabled,
-                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour),
+                                                  enabled, nullptr);
 }
 
 void SetColour(Skarrow_UIWidget_t* widget, ColorRGBAf colour)
@@ -111,7 +111,8 @@ std::string Format(std::string text, std::initializer_list<std::string> argument
     for (const std::string& argument : arguments)
     {
         const std::string token = "{" + std::to_string(index++) + "}";
-        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + argument.size()))
+        for (size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + argument.size()))
             text.replace(at, token.size(), argument);
     }
     return text;
@@ -136,9 +137,10 @@ void TweenLook(Button* self, int32_t paletteColour)
     Skarrow_GameButton_t* button = self->button;
     if (!Alive(button))
         return;
-    VexelEngine_GameObject_t* target =
-        Alive(button->mainWidget) ? SkarrowUI::GameObjectOf(button->mainWidget) : SkarrowUI::GameObjectOf(button);
-    Skarrow_TweenColor_Begin(target, 0.0f, ToColour(Skarrow_ColorPalette_Get(paletteColour, nullptr)), nullptr);
+    VexelEngine_GameObject_t* target = Alive(button->mainWidget) ? SkarrowUI::GameObjectOf(button->mainWidget)
+                                                                 : SkarrowUI::GameObjectOf(button);
+    Skarrow_TweenColor_Begin(target, 0.0f, ToColour(Skarrow_ColorPalette_Get(paletteColour, nullptr)),
+                             nullptr);
 }
 
 void HidePriceGroups(Button* self)
@@ -163,8 +165,9 @@ Skarrow_TimedEventManager_t* Events(QorvClass* managerClass)
 // The remaining time of the running event, in ticks (none: 0).
 int64_t EventTicksLeft(Skarrow_TimedEventManager_t* events)
 {
-    return events != nullptr ? int64_t(Skarrow_TimedEventManager_GetSecondsRemaining(events, nullptr)) * kTicksPerSecond
-                             : 0;
+    return events != nullptr
+               ? int64_t(Skarrow_TimedEventManager_GetSecondsRemaining(events, nullptr)) * kTicksPerSecond
+               : 0;
 }
 
 System_TimeSpan_t Span(int64_t ticks)
@@ -198,11 +201,12 @@ extern "C" int32_t Skarrow_CharacterBuyButton_GetEventCharacter(bool* found, con
     QorvObject* active = Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
     if (active == nullptr)
         return 0;
-    const int32_t kind =
-        qorv::codegen::CallInterface<int32_t>(active, QORV_CLASS("Skarrow.ITimedEvent"), Skarrow_ITimedEvent_get_Kind_Slot);
+    const int32_t kind = qorv::codegen::CallInterface<int32_t>(active, QORV_CLASS("Skarrow.ITimedEvent"),
+                                                               Skarrow_ITimedEvent_get_Kind_Slot);
     if (kind != kCharacterEventKind && kind != kFeaturedEventKind)
         return 0;
-    if (auto* featured = qorv::codegen::IsInst<Skarrow_CharacterTimedEvent_t>(active, QORV_CLASS("Skarrow.CharacterTimedEvent")))
+    if (auto* featured = qorv::codegen::IsInst<Skarrow_CharacterTimedEvent_t>(
+            active, QORV_CLASS("Skarrow.CharacterTimedEvent")))
         return Skarrow_CharacterTimedEvent_TryGetCharacter(featured, found, nullptr);
     if (auto* target = qorv::codegen::IsInst<Skarrow_TimedEvent_t>(active, QORV_CLASS("Skarrow.TimedEvent")))
     {
@@ -219,7 +223,8 @@ extern "C" bool Skarrow_CharacterBuyButton_IsCharacterEventRunning(const QorvMet
     bool found = false;
     const int32_t character = Skarrow_CharacterBuyButton_GetEventCharacter(&found, nullptr);
     Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
-    return found && Alive(manager) && character == Skarrow_UIManager_get_CurrentCharacterIndex(manager, nullptr);
+    return found && Alive(manager) &&
+           character == Skarrow_UIManager_get_CurrentCharacterIndex(manager, nullptr);
 }
 
 extern "C" QorvString* Skarrow_CharacterBuyButton_FormatRemaining(bool wholeHours, System_TimeSpan_t span,
@@ -233,8 +238,8 @@ extern "C" QorvString* Skarrow_CharacterBuyButton_FormatRemaining(bool wholeHour
     if (wholeHours)
         return Text(TwoDigits(seconds / 3600) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs));
     if (days >= 1)
-        return Text(std::to_string(days) + " day" + (days == 1 ? "" : kPluralSuffix) + " " + TwoDigits(hours) + ":" +
-                    TwoDigits(minutes) + ":" + TwoDigits(secs));
+        return Text(std::to_string(days) + " day" + (days == 1 ? "" : kPluralSuffix) + " " +
+                    TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs));
     return Text(TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs));
 }
 
@@ -268,9 +273,11 @@ extern "C" void Skarrow_CharacterBuyButton_Refresh(Button* self, bool useGiven, 
         {
             self->character = characterId;
             const int32_t remembered =
-                profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, characterId, nullptr) : 0;
-            self->outfit =
-                Skarrow_CharacterShopFacts_GetOutfit(characterId, remembered, nullptr) != nullptr ? remembered : 0;
+                profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, characterId, nullptr)
+                                   : 0;
+            self->outfit = Skarrow_CharacterShopFacts_GetOutfit(characterId, remembered, nullptr) != nullptr
+                               ? remembered
+                               : 0;
         }
         SetActive(self->modeOneHidden, false);
     }
@@ -280,24 +287,26 @@ extern "C" void Skarrow_CharacterBuyButton_Refresh(Button* self, bool useGiven, 
         self->outfit = Skarrow_CharacterStore_get_BrowsedOutfit(self->store, nullptr);
     }
     self->characterRecord = Skarrow_CharacterCatalog_Get(self->character, nullptr);
-    self->outfitRecord =
-        self->mode == 1 ? nullptr : Skarrow_CharacterShopFacts_GetOutfit(self->character, self->outfit, nullptr);
+    self->outfitRecord = self->mode == 1
+                             ? nullptr
+                             : Skarrow_CharacterShopFacts_GetOutfit(self->character, self->outfit, nullptr);
     self->priceKind = Skarrow_CharacterBuyButton_GetPriceKind(self->character, nullptr);
     self->price = Skarrow_CharacterCatalog_RequiredTokens(self->character, nullptr);
-    self->owned = profile != nullptr && Skarrow_PlayerProfile_IsCharacterUnlocked(profile, self->character, nullptr);
+    self->owned =
+        profile != nullptr && Skarrow_PlayerProfile_IsCharacterUnlocked(profile, self->character, nullptr);
     self->outfitOwned = false;
     if (Skarrow_OutfitEntry_t* outfit = self->outfitRecord)
     {
         self->priceKind = outfit->currency;
         self->price = outfit->price;
-        self->outfitOwned =
-            profile != nullptr && Skarrow_PlayerProfile_IsOutfitUnlocked(profile, self->character, self->outfit, nullptr);
+        self->outfitOwned = profile != nullptr && Skarrow_PlayerProfile_IsOutfitUnlocked(
+                                                      profile, self->character, self->outfit, nullptr);
     }
     Skarrow_TimedEventManager_t* events = Events(QORV_CLASS("Skarrow.TimedEventManager"));
     self->hasTimedOffer = Skarrow_CharacterBuyButton_IsCharacterEventRunning(nullptr) &&
                           (self->owned || self->outfitRecord == nullptr) && events != nullptr &&
-                          Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, kCharacterEventKind,
-                                                                                          nullptr) != nullptr;
+                          Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(
+                              events, kCharacterEventKind, nullptr) != nullptr;
     const bool socialOverride =
         Skarrow_CharacterBuyNeighbours_Statics(QORV_CLASS("Skarrow.CharacterBuyNeighbours"))->socialOverride;
     if (self->priceKind == kSocialKind && !socialOverride)
@@ -346,7 +355,8 @@ extern "C" void Skarrow_CharacterBuyButton_SetState(Button* self, int32_t state,
         SetActive(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, i), i == state);
 }
 
-extern "C" void Skarrow_CharacterBuyButton_SetButtonBehaviourEnabled(Button* self, bool enabled, const QorvMethod*)
+extern "C" void Skarrow_CharacterBuyButton_SetButtonBehaviourEnabled(Button* self, bool enabled,
+                                                                     const QorvMethod*)
 {
     SetEnabled(NullCheck(self)->buttonBehaviour, enabled);
 }
@@ -375,10 +385,10 @@ extern "C" void Skarrow_CharacterBuyButton_ShowOwned(Button* self, const QorvMet
     NullCheck(self);
     ShowPriceLabel(self);
     Skarrow_PlayerProfile_t* profile = Profile();
-    const bool selectedCharacter =
-        profile != nullptr && Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) == self->character;
-    const bool selectedOutfit =
-        selectedCharacter && Skarrow_PlayerProfile_GetSelectedOutfit(profile, self->character, nullptr) == self->outfit;
+    const bool selectedCharacter = profile != nullptr && Skarrow_PlayerProfile_get_SelectedCharacter(
+                                                             profile, nullptr) == self->character;
+    const bool selectedOutfit = selectedCharacter && Skarrow_PlayerProfile_GetSelectedOutfit(
+                                                         profile, self->character, nullptr) == self->outfit;
     const bool hasOutfit = self->outfitRecord != nullptr;
     if (selectedCharacter && (self->mode == 1 || selectedOutfit))
     {
@@ -407,7 +417,8 @@ extern "C" void Skarrow_CharacterBuyButton_ShowOwned(Button* self, const QorvMet
     SetEnabled(self->keyPriceIcon, self->priceKind == kKeysKind);
     if (self->characterRecord != nullptr)
     {
-        std::string name = SkarrowScreenText::Utf8(Skarrow_Strings_Get(self->characterRecord->nameTextId, nullptr));
+        std::string name =
+            SkarrowScreenText::Utf8(Skarrow_Strings_Get(self->characterRecord->nameTextId, nullptr));
         if (!name.empty())
         {
             for (char& c : name)
@@ -445,7 +456,8 @@ extern "C" void Skarrow_CharacterBuyButton_ShowSocialLogin(Button* self, const Q
 {
     NullCheck(self);
     ShowPriceLabel(self);
-    const bool pending = self->store != nullptr && Skarrow_CharacterStore_get_IsSocialLoginPending(self->store, nullptr);
+    const bool pending =
+        self->store != nullptr && Skarrow_CharacterStore_get_IsSocialLoginPending(self->store, nullptr);
     SetActive(self->loginPendingGroup, pending);
     SetActive(self->loginIdleGroup, !pending);
     if (pending)
@@ -471,7 +483,9 @@ extern "C" void Skarrow_CharacterBuyButton_ShowTimedOffer(Button* self, const Qo
                                    ToColour(Skarrow_ColorPalette_Get(kTimerColour, nullptr)), nullptr);
     SetComponentActive(self->coinIcon, false);
     SetComponentActive(self->keyIcon, false);
-    SetText(self->timerLabel, Skarrow_CharacterBuyButton_FormatRemaining(false, Span(EventTicksLeft(Events(QORV_CLASS("Skarrow.TimedEventManager")))), nullptr));
+    SetText(self->timerLabel,
+            Skarrow_CharacterBuyButton_FormatRemaining(
+                false, Span(EventTicksLeft(Events(QORV_CLASS("Skarrow.TimedEventManager")))), nullptr));
     SetComponentActive(self->priceLabel, false);
     SetComponentActive(self->timerLabel, true);
     QorvString* title = Skarrow_CharacterBuyNeighbours_GetEventTitle(self->character, nullptr);
@@ -482,11 +496,13 @@ extern "C" void Skarrow_CharacterBuyButton_ShowTimedOffer(Button* self, const Qo
     QorvArray* objects = self->stateObjects;
     if (objects == nullptr || qorv::codegen::ArrayLength(objects) <= 3)
         return;
-    VexelEngine_GameObject_t* badgeObject = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, 3);
+    VexelEngine_GameObject_t* badgeObject =
+        qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, 3);
     if (!Alive(badgeObject))
         return;
-    auto* badge = reinterpret_cast<Skarrow_RefreshModeBehaviour_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        badgeObject, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.RefreshModeBehaviour")), nullptr));
+    auto* badge = reinterpret_cast<Skarrow_RefreshModeBehaviour_t*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            badgeObject, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.RefreshModeBehaviour")), nullptr));
     if (Alive(badge))
         Skarrow_RefreshModeBehaviour_Refresh(badge, false, nullptr);
 }
@@ -615,8 +631,10 @@ extern "C" void Skarrow_CharacterBuyButton_Update(Button* self, const QorvMethod
     QORV_METHOD_PROLOGUE(Skarrow_CharacterBuyButton_Update);
     NullCheck(self);
     if (!Alive(self->timerLabel) ||
-        !VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self->timerLabel), nullptr) ||
-        !VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->timerLabel), nullptr))
+        !VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self->timerLabel),
+                                                              nullptr) ||
+        !VexelEngine_Behaviour_get_enabled_Wrapper(
+            reinterpret_cast<VexelEngine_Behaviour_t*>(self->timerLabel), nullptr))
         return;
     int64_t ticks = 0;
     if (self->hasTimedOffer)
@@ -631,7 +649,8 @@ extern "C" void Skarrow_CharacterBuyButton_Update(Button* self, const QorvMethod
     const int32_t seconds = int32_t(ticks / kTicksPerSecond);
     if (seconds == self->lastShownSeconds)
         return;
-    SetText(self->timerLabel, Skarrow_CharacterBuyButton_FormatRemaining(self->hasTimedOffer, Span(ticks), nullptr));
+    SetText(self->timerLabel,
+            Skarrow_CharacterBuyButton_FormatRemaining(self->hasTimedOffer, Span(ticks), nullptr));
     self->lastShownSeconds = seconds;
 }
 

@@ -132,13 +132,16 @@ std::string ColourTag(int32_t paletteIndex)
 
 Skarrow_ScreenController_t* Controller()
 {
-    return Skarrow_ScreenController_get_InstanceExists(nullptr) ? Skarrow_ScreenController_get_Instance(nullptr) : nullptr;
+    return Skarrow_ScreenController_get_InstanceExists(nullptr)
+               ? Skarrow_ScreenController_get_Instance(nullptr)
+               : nullptr;
 }
 
 VexelEngine_Camera_t* ControllerCamera(int32_t index)
 {
     Skarrow_ScreenController_t* controller = Controller();
-    if (!Alive(controller) || controller->cameras == nullptr || index >= qorv::codegen::ArrayLength(controller->cameras))
+    if (!Alive(controller) || controller->cameras == nullptr ||
+        index >= qorv::codegen::ArrayLength(controller->cameras))
         return nullptr;
     return qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(controller->cameras, index);
 }
@@ -180,7 +183,9 @@ int32_t StepCharacter(Popup* self)
     const int32_t character = ModelCharacter(self, self->currentStep);
     if (character >= 0)
         return character;
-    return self->activeEvent != nullptr ? Skarrow_CharacterStepEvent_get_CurrentCharacter(self->activeEvent, nullptr) : 0;
+    return self->activeEvent != nullptr
+               ? Skarrow_CharacterStepEvent_get_CurrentCharacter(self->activeEvent, nullptr)
+               : 0;
 }
 
 bool Subscribed(Popup* self)
@@ -192,8 +197,8 @@ bool Subscribed(Popup* self)
 
 extern "C" void Skarrow_StepModelLoad_ctor(Skarrow_StepModelLoad_t*, const QorvMethod*) {}
 
-extern "C" void Skarrow_StepModelLoad_OnLoaded(Skarrow_StepModelLoad_t* self, Skarrow_CharacterModelData_t* model,
-                                               const QorvMethod*)
+extern "C" void Skarrow_StepModelLoad_OnLoaded(Skarrow_StepModelLoad_t* self,
+                                               Skarrow_CharacterModelData_t* model, const QorvMethod*)
 {
     Popup* popup = NullCheck(self)->popup;
     if (!Alive(popup))
@@ -211,7 +216,8 @@ extern "C" void Skarrow_StepModelLoad_OnLoaded(Skarrow_StepModelLoad_t* self, Sk
 extern "C" void Skarrow_CharacterEventPopup_ctor(Popup* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterEventPopup_ctor);
-    NullCheck(self)->stepModels = ModelOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.StepModel>"));
+    NullCheck(self)->stepModels =
+        ModelOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.StepModel>"));
     self->defaultRewardOffset = Vector3f(0.0f, 4.0f, 0.0f);
     self->defaultRewardRotation = Vector3f(0.0f, 210.0f, 17.0f);
     self->defaultRewardScale = Vector3f(4.8f, 4.8f, 4.8f);
@@ -225,22 +231,22 @@ extern "C" void Skarrow_CharacterEventPopup_Setup(Popup* self, const QorvMethod*
     if (!Alive(self))
         return;
     Skarrow_UIScreen_AddCurrencyBar(reinterpret_cast<Skarrow_UIScreen_t*>(self),
-                                    reinterpret_cast<VexelEngine_Component_t*>(self->currencyBarTarget), false, true, true, 17.0f,
-                                    0.0f, 0.0f, nullptr);
+                                    reinterpret_cast<VexelEngine_Component_t*>(self->currencyBarTarget),
+                                    false, true, true, 17.0f, 0.0f, 0.0f, nullptr);
     if (!Alive(self))
         return;
     Skarrow_CharacterEventPopup_CreateBuyPanel(self, nullptr);
     QorvClass* colliderClass = QORV_CLASS("VexelEngine.Collider");
-    self->keySkipCollider =
-        Alive(self->keySkipButton)
-            ? reinterpret_cast<VexelEngine_Collider_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-                  self->keySkipButton, SkarrowUI::TypeOf(colliderClass), nullptr))
-            : nullptr;
-    self->videoSkipCollider =
-        Alive(self->videoSkipButton)
-            ? reinterpret_cast<VexelEngine_Collider_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-                  self->videoSkipButton, SkarrowUI::TypeOf(colliderClass), nullptr))
-            : nullptr;
+    self->keySkipCollider = Alive(self->keySkipButton)
+                                ? reinterpret_cast<VexelEngine_Collider_t*>(
+                                      VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                                          self->keySkipButton, SkarrowUI::TypeOf(colliderClass), nullptr))
+                                : nullptr;
+    self->videoSkipCollider = Alive(self->videoSkipButton)
+                                  ? reinterpret_cast<VexelEngine_Collider_t*>(
+                                        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                                            self->videoSkipButton, SkarrowUI::TypeOf(colliderClass), nullptr))
+                                  : nullptr;
     if (!Alive(self->keySkipCollider) || !Alive(self->videoSkipCollider))
         LogError(kColliderError);
 }
@@ -253,20 +259,21 @@ extern "C" void Skarrow_CharacterEventPopup_CreateBuyPanel(Popup* self, const Qo
         LogError(kBuyPanelError);
         return;
     }
-    VexelEngine_GameObject_t* made =
-        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(self->buyPanelParent, self->buyPanelPrefab,
-                                                                                 nullptr);
+    VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+        self->buyPanelParent, self->buyPanelPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return;
-    auto* button = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));
+    auto* button = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));
     if (!Alive(button))
     {
         LogError(kBuyPanelError);
         return;
     }
     self->buyPanel = button;
-    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(made, kBuyPanelLayer, nullptr);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(made, kBuyPanelLayer,
+                                                                                  nullptr);
     VexelEngine_Transform_set_localPosition(TransformOfObject(made), Vector3f(0.0f, -173.0f, 0.0f), nullptr);
     Skarrow_CharacterBuyButton_Init(button, 1, nullptr);
 }
@@ -280,7 +287,9 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
     Skarrow_TimedEventManager_t* events =
         Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
     QorvObject* active =
-        events != nullptr ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr) : nullptr;
+        events != nullptr
+            ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr)
+            : nullptr;
     self->activeEvent =
         qorv::codegen::IsInst<Skarrow_CharacterStepEvent_t>(active, QORV_CLASS("Skarrow.CharacterStepEvent"));
     if (!Subscribed(self))
@@ -291,13 +300,14 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
             QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.CharacterEventPopup::RefreshTexts"));
         auto* purchased = qorv::codegen::New<System_Action_2_Skarrow_CharacterId_Int32_t>(
             QORV_CLASS("System.Action<Skarrow.CharacterId,System.Int32>"));
-        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(purchased), reinterpret_cast<QorvObject*>(self),
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(purchased),
+                                         reinterpret_cast<QorvObject*>(self),
                                          QORV_METHOD("Skarrow.CharacterEventPopup::OnPurchased"));
         self->purchasedHandler = purchased;
         Skarrow_TimedEventManager_add_EventEnded(self->eventChangedHandler, nullptr);
         Skarrow_ScreenController_add_ApplicationResumed(self->eventChangedHandler, nullptr);
-        Skarrow_CharacterStore_add_PurchaseCompleted(Skarrow_CharacterStore_get_Instance(nullptr), self->purchasedHandler,
-                                                     nullptr);
+        Skarrow_CharacterStore_add_PurchaseCompleted(Skarrow_CharacterStore_get_Instance(nullptr),
+                                                     self->purchasedHandler, nullptr);
         Skarrow_CharacterStore_add_SelectionChanged(self->refreshHandler, nullptr);
     }
     PrepareCharacterCamera(true, QORV_CLASS("Skarrow.UICamera"));
@@ -310,7 +320,9 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
     QorvString* first = Text("");
     QorvString* second = Text("");
     QorvObject* tiers =
-        events != nullptr ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 8, nullptr) : nullptr;
+        events != nullptr
+            ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 8, nullptr)
+            : nullptr;
     if (tiers != nullptr)
         qorv::codegen::CallInterface<void>(tiers, QORV_CLASS("Skarrow.ITimedEvent"),
                                            Skarrow_ITimedEvent_GetExtraTexts_Slot, &first, &second);
@@ -374,7 +386,8 @@ extern "C" void Skarrow_CharacterEventPopup_ClearModels(Popup* self, const QorvM
     Models* models = NullCheck(self)->stepModels;
     for (int32_t i = 0; models != nullptr && i < ModelOps::Count(models); ++i)
         if (VexelEngine_GameObject_t* model = ModelOps::Get(models, i).Model; Alive(model))
-            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(model), nullptr);
+            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(model),
+                                                          nullptr);
     if (models != nullptr)
         ModelOps::Clear(models);
 }
@@ -386,7 +399,8 @@ extern "C" void Skarrow_CharacterEventPopup_PlaceModels(Popup* self, const QorvM
         return;
     bool isFirst = false;
     bool isLast = false;
-    Characters* list = Skarrow_CharacterStepEvent_GetStepCharacters(self->activeEvent, &isFirst, &isLast, nullptr);
+    Characters* list =
+        Skarrow_CharacterStepEvent_GetStepCharacters(self->activeEvent, &isFirst, &isLast, nullptr);
     self->isFirstStep = isFirst;
     self->isLastStep = isLast;
     self->nextModelPosition = isFirst ? 1 : 0;
@@ -395,9 +409,11 @@ extern "C" void Skarrow_CharacterEventPopup_PlaceModels(Popup* self, const QorvM
         VexelEngine_CilBehaviour_Invoke_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
                                                 Text("RefreshButtons"), 0.3f, nullptr);
     for (int32_t i = 0; list != nullptr && i < CharacterOps::Count(list); ++i)
-        Skarrow_CharacterEventPopup_LoadStepModel(self, CharacterOps::Get(list, i), self->currentStep, nullptr);
+        Skarrow_CharacterEventPopup_LoadStepModel(self, CharacterOps::Get(list, i), self->currentStep,
+                                                  nullptr);
     if (Alive(self->modelRow))
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->modelRow, kModelLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->modelRow,
+                                                                                      kModelLayer, nullptr);
 }
 
 extern "C" void Skarrow_CharacterEventPopup_LoadStepModel(Popup* self, int32_t character, int32_t step,
@@ -408,16 +424,20 @@ extern "C" void Skarrow_CharacterEventPopup_LoadStepModel(Popup* self, int32_t c
     load->popup = NullCheck(self);
     load->character = character;
     load->step = step;
-    auto* callback = qorv::codegen::New<Skarrow_CharacterModelLoaded_t>(QORV_CLASS("Skarrow.CharacterModelLoaded"));
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), reinterpret_cast<QorvObject*>(load),
+    auto* callback =
+        qorv::codegen::New<Skarrow_CharacterModelLoaded_t>(QORV_CLASS("Skarrow.CharacterModelLoaded"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback),
+                                     reinterpret_cast<QorvObject*>(load),
                                      QORV_METHOD("Skarrow.StepModelLoad::OnLoaded"));
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    const int32_t outfit = profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr) : 0;
+    const int32_t outfit =
+        profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr) : 0;
     Skarrow_CharacterModelLoader_Load(Text(std::to_string(character)), outfit, callback, nullptr);
 }
 
 extern "C" void Skarrow_CharacterEventPopup_OnStepModelLoaded(Popup* self, int32_t character, int32_t step,
-                                                              Skarrow_CharacterModelData_t* model, const QorvMethod*)
+                                                              Skarrow_CharacterModelData_t* model,
+                                                              const QorvMethod*)
 {
     NullCheck(self);
     if (!Alive(model))
@@ -429,7 +449,8 @@ extern "C" void Skarrow_CharacterEventPopup_OnStepModelLoaded(Popup* self, int32
     if (!Alive(self->modelRow) || !Subscribed(self))
     {
         // The popup was hidden while the model loaded: nobody shows it.
-        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object),
+                                                      nullptr);
         return;
     }
     Skarrow_StepModel_t entry{};
@@ -441,30 +462,35 @@ extern "C" void Skarrow_CharacterEventPopup_OnStepModelLoaded(Popup* self, int32
         reinterpret_cast<VexelEngine_Object_t*>(object),
         Text("StepModel_" + std::to_string(count) + "_" + std::to_string(character)), nullptr);
     VexelEngine_Transform_t* transform = TransformOfObject(object);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, TransformOfObject(self->modelRow),
-                                                                        false, nullptr);
-    VexelEngine_Transform_set_localPosition(transform, Vector3f(float(self->nextModelPosition) * kSpacing, 0.0f, 0.0f),
-                                            nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, TransformOfObject(self->modelRow), false, nullptr);
+    VexelEngine_Transform_set_localPosition(
+        transform, Vector3f(float(self->nextModelPosition) * kSpacing, 0.0f, 0.0f), nullptr);
     VexelEngine_Transform_set_localRotation(
-        transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(Vector3f(0.0f, 180.0f, 0.0f), nullptr), nullptr);
+        transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(Vector3f(0.0f, 180.0f, 0.0f), nullptr),
+        nullptr);
     if (count == step + 1)
         PoseModel(object, kCurrentScale, kCurrentY);
     else
         PoseModel(object, kOtherScale, 0.0f);
     ++self->nextModelPosition;
-    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kModelLayer, nullptr);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kModelLayer,
+                                                                                  nullptr);
 }
 
 extern "C" void Skarrow_CharacterEventPopup_RefreshButtons(Popup* self, const QorvMethod*)
 {
     NullCheck(self);
     Skarrow_CharacterStepEvent_t* event = self->activeEvent;
-    SetActive(self->firstStepMark, event != nullptr && Skarrow_CharacterStepEvent_IsFirstStep(event, nullptr));
+    SetActive(self->firstStepMark,
+              event != nullptr && Skarrow_CharacterStepEvent_IsFirstStep(event, nullptr));
     SetActive(self->lastStepMark, self->isLastStep);
-    SetActive(self->completedMark, event != nullptr && Skarrow_CharacterStepEvent_get_LastAdvanceComplete(event, nullptr));
+    SetActive(self->completedMark,
+              event != nullptr && Skarrow_CharacterStepEvent_get_LastAdvanceComplete(event, nullptr));
     Skarrow_CharacterEventPopup_RefreshSkipButtons(self, false, nullptr);
     if (event != nullptr)
-        SetText(self->keyPriceLabel, Text(std::to_string(Skarrow_CharacterStepEvent_get_KeyPrice(event, nullptr))));
+        SetText(self->keyPriceLabel,
+                Text(std::to_string(Skarrow_CharacterStepEvent_get_KeyPrice(event, nullptr))));
     if (Alive(self->buyPanel))
         Skarrow_CharacterBuyButton_Refresh(self->buyPanel, true, StepCharacter(self), nullptr);
 }
@@ -477,16 +503,18 @@ extern "C" void Skarrow_CharacterEventPopup_RefreshSkipButtons(Popup* self, bool
     bool video = false;
     if (!videoUnavailable)
     {
-        const bool allowed = !Skarrow_OnlineSettings_get_Exists(nullptr) ||
-                             Skarrow_OnlineSettings_GetBool(Skarrow_OnlineSettings_get_Instance(nullptr),
-                                                            QORV_STRING("character_event_video"), true, nullptr);
+        const bool allowed =
+            !Skarrow_OnlineSettings_get_Exists(nullptr) ||
+            Skarrow_OnlineSettings_GetBool(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                           QORV_STRING("character_event_video"), true, nullptr);
         if (allowed)
         {
             Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
             video = videos != nullptr && Skarrow_VideoAdsManager_get_IsAdReady(videos, nullptr);
         }
     }
-    const bool allowed = self->activeEvent != nullptr && Skarrow_CharacterStepEvent_CanFinishStep(self->activeEvent, nullptr);
+    const bool allowed =
+        self->activeEvent != nullptr && Skarrow_CharacterStepEvent_CanFinishStep(self->activeEvent, nullptr);
     SetActive(self->keySkipButton, allowed && !video);
     SetActive(self->videoSkipButton, allowed && video);
 }
@@ -502,7 +530,9 @@ extern "C" void Skarrow_CharacterEventPopup_SetSkipButtonsEnabled(Popup* self, b
 extern "C" void Skarrow_CharacterEventPopup_RefreshReward(Popup* self, const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t kind = self->activeEvent != nullptr ? Skarrow_CharacterStepEvent_get_RewardKind(self->activeEvent, nullptr) : 0;
+    const int32_t kind = self->activeEvent != nullptr
+                             ? Skarrow_CharacterStepEvent_get_RewardKind(self->activeEvent, nullptr)
+                             : 0;
     int32_t state = kind >= 1 && kind <= 3 ? kind : 0;
     if (kind == 1)
         Skarrow_CharacterEventPopup_ShowRewardObject(self, nullptr);
@@ -514,7 +544,8 @@ extern "C" void Skarrow_CharacterEventPopup_RefreshReward(Popup* self, const Qor
     SetActive(self->rewardStateNone, state == 0);
 }
 
-extern "C" Vector3f Skarrow_CharacterEventPopup_ParseVector(QorvString* text, Vector3f fallback, const QorvMethod*)
+extern "C" Vector3f Skarrow_CharacterEventPopup_ParseVector(QorvString* text, Vector3f fallback,
+                                                            const QorvMethod*)
 {
     const std::string value = Utf8(text);
     if (value.empty())
@@ -548,12 +579,14 @@ extern "C" void Skarrow_CharacterEventPopup_ShowRewardObject(Popup* self, const 
     {
         if (!Alive(self->rewardPrefab) || !Alive(self->rewardParent))
             return;
-        VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
-            self->rewardParent, self->rewardPrefab, nullptr);
+        VexelEngine_GameObject_t* made =
+            Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+                self->rewardParent, self->rewardPrefab, nullptr);
         if (!Alive(self) || !Alive(made))
             return;
         self->rewardObject = made;
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(made, kRewardLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(made, kRewardLayer,
+                                                                                      nullptr);
     }
     QorvString* offset = nullptr;
     QorvString* rotation = nullptr;
@@ -561,12 +594,16 @@ extern "C" void Skarrow_CharacterEventPopup_ShowRewardObject(Popup* self, const 
     if (Skarrow_OnlineSettings_get_Exists(nullptr))
     {
         Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
-        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_offset"), &offset, nullptr);
-        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_rotation"), &rotation, nullptr);
-        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_scale"), &scale, nullptr);
+        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_offset"), &offset,
+                                           nullptr);
+        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_rotation"),
+                                           &rotation, nullptr);
+        Skarrow_OnlineSettings_TryGetValue(settings, QORV_STRING("character_event_reward_scale"), &scale,
+                                           nullptr);
     }
     self->rewardOffset = Skarrow_CharacterEventPopup_ParseVector(offset, self->defaultRewardOffset, nullptr);
-    self->rewardRotation = Skarrow_CharacterEventPopup_ParseVector(rotation, self->defaultRewardRotation, nullptr);
+    self->rewardRotation =
+        Skarrow_CharacterEventPopup_ParseVector(rotation, self->defaultRewardRotation, nullptr);
     self->rewardScale = Skarrow_CharacterEventPopup_ParseVector(scale, self->defaultRewardScale, nullptr);
     self->placeRewardPending = true;
 }
@@ -581,24 +618,26 @@ extern "C" void Skarrow_CharacterEventPopup_LateUpdate(Popup* self, const QorvMe
     if (!Alive(self->rewardObject) || !Alive(self->rewardAnchor) || !Alive(uiCamera) || !Alive(menuCamera))
         return;
     Vector3f point = VexelEngine_Camera_WorldToScreenPoint(
-        uiCamera, VexelEngine_Transform_get_position(SkarrowUI::TransformOf(self->rewardAnchor), nullptr), nullptr);
+        uiCamera, VexelEngine_Transform_get_position(SkarrowUI::TransformOf(self->rewardAnchor), nullptr),
+        nullptr);
     point.z = 1.0f;
     VexelEngine_Transform_t* transform = TransformOfObject(self->rewardObject);
-    VexelEngine_Transform_set_position(transform, VexelEngine_Camera_ScreenToWorldPoint(menuCamera, point, nullptr),
-                                       nullptr);
+    VexelEngine_Transform_set_position(
+        transform, VexelEngine_Camera_ScreenToWorldPoint(menuCamera, point, nullptr), nullptr);
     VexelEngine_Transform_set_localPosition(
         transform, VexelEngine_Transform_get_localPosition(transform, nullptr) + self->rewardOffset, nullptr);
-    VexelEngine_Transform_set_localRotation(transform,
-                                            VexelEngine_Quaternion_Euler_VexelEngine_Vector3(self->rewardRotation, nullptr),
-                                            nullptr);
+    VexelEngine_Transform_set_localRotation(
+        transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(self->rewardRotation, nullptr), nullptr);
     VexelEngine_Transform_set_localScale(transform, self->rewardScale, nullptr);
 }
 
-extern "C" QorvString* Skarrow_CharacterEventPopup_RenderProgress(QorvString* text, int32_t n, QorvString* highlighted,
-                                                                  QorvString* normal, const QorvMethod*)
+extern "C" QorvString* Skarrow_CharacterEventPopup_RenderProgress(QorvString* text, int32_t n,
+                                                                  QorvString* highlighted, QorvString* normal,
+                                                                  const QorvMethod*)
 {
     const std::u16string separators(u" ,.!?-\n");
-    const std::u16string on = highlighted != nullptr ? std::u16string(highlighted->chars, highlighted->length) : u"";
+    const std::u16string on =
+        highlighted != nullptr ? std::u16string(highlighted->chars, highlighted->length) : u"";
     const std::u16string off = normal != nullptr ? std::u16string(normal->chars, normal->length) : u"";
     std::u16string out;
     int32_t letter = 0;
@@ -627,7 +666,9 @@ extern "C" void Skarrow_CharacterEventPopup_ShowProgressText(Popup* self, QorvSt
 {
     SetActive(NullCheck(self)->plainTextRoot, false);
     SetActive(self->progressTextRoot, true);
-    const int32_t n = self->activeEvent != nullptr ? Skarrow_CharacterStepEvent_get_ProgressCount(self->activeEvent, nullptr) : 0;
+    const int32_t n = self->activeEvent != nullptr
+                          ? Skarrow_CharacterStepEvent_get_ProgressCount(self->activeEvent, nullptr)
+                          : 0;
     if (text != nullptr && text->length > 0)
     {
         SetText(self->progressTextLabel, Skarrow_CharacterEventPopup_RenderProgress(
@@ -680,8 +721,9 @@ extern "C" void Skarrow_CharacterEventPopup_OnPurchased(Popup* self, int32_t, in
 extern "C" void Skarrow_CharacterEventPopup_UpdateCountdown(Popup* self, const QorvMethod*)
 {
     NullCheck(self);
-    const int64_t seconds =
-        self->activeEvent != nullptr ? Skarrow_CharacterStepEvent_GetSecondsLeft(self->activeEvent, nullptr) : 0;
+    const int64_t seconds = self->activeEvent != nullptr
+                                ? Skarrow_CharacterStepEvent_GetSecondsLeft(self->activeEvent, nullptr)
+                                : 0;
     if (seconds <= 0)
     {
         SetTextOf(self->countdownLabel, 863);
@@ -710,8 +752,9 @@ extern "C" void Skarrow_CharacterEventPopup_SkipWithKeys(Popup* self, const Qorv
             Skarrow_CharacterEventPopup_Advance(self, nullptr);
         return;
     }
-    Skarrow_PurchaseHandler_ShowNotEnoughKeys(Skarrow_PurchaseHandler_get_Instance(nullptr),
-                                              Skarrow_CharacterStepEvent_get_KeyPrice(self->activeEvent, nullptr), nullptr);
+    Skarrow_PurchaseHandler_ShowNotEnoughKeys(
+        Skarrow_PurchaseHandler_get_Instance(nullptr),
+        Skarrow_CharacterStepEvent_get_KeyPrice(self->activeEvent, nullptr), nullptr);
 }
 
 extern "C" void Skarrow_CharacterEventPopup_SkipWithVideo(Popup* self, const QorvMethod* method)
@@ -731,8 +774,8 @@ extern "C" void Skarrow_CharacterEventPopup_SkipWithVideo(Popup* self, const Qor
         return;
     }
     if (Skarrow_ScreenController_t* controller = Controller())
-        Skarrow_ScreenController_EnqueuePopupOfKind7(controller, reinterpret_cast<QorvObject*>(Skarrow_Strings_Get(1285, nullptr)),
-                                                     nullptr);
+        Skarrow_ScreenController_EnqueuePopupOfKind7(
+            controller, reinterpret_cast<QorvObject*>(Skarrow_Strings_Get(1285, nullptr)), nullptr);
     if (Alive(self))
         Skarrow_CharacterEventPopup_RefreshSkipButtons(self, true, nullptr);
 }
@@ -811,9 +854,12 @@ extern "C" void Skarrow_CharacterEventPopup_OnEventChanged(Popup* self, const Qo
     Skarrow_TimedEventManager_t* events =
         Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
     QorvObject* running =
-        events != nullptr ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr) : nullptr;
+        events != nullptr
+            ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr)
+            : nullptr;
     if (running != nullptr && self->activeEvent != nullptr &&
-        qorv::codegen::CallInterface<int64_t>(running, QORV_CLASS("Skarrow.ITimedEvent"), Skarrow_ITimedEvent_get_Id_Slot) ==
+        qorv::codegen::CallInterface<int64_t>(running, QORV_CLASS("Skarrow.ITimedEvent"),
+                                              Skarrow_ITimedEvent_get_Id_Slot) ==
             Skarrow_CharacterStepEvent_get_Id(self->activeEvent, nullptr))
         return;
     Skarrow_ScreenController_t* controller = Controller();

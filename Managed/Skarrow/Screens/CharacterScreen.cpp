@@ -103,8 +103,8 @@ void SetActive(VexelEngine_GameObject_t* object, bool active)
 template <class B> void SetEnabled(B* behaviour, bool enabled)
 {
     if (Alive(behaviour))
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour), enabled,
-                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(behaviour),
+                                                  enabled, nullptr);
 }
 
 bool ActiveInHierarchy(VexelEngine_GameObject_t* object)
@@ -120,7 +120,8 @@ VexelEngine_Transform_t* TransformOfObject(VexelEngine_GameObject_t* object)
 void Destroy(VexelEngine_GameObject_t* object)
 {
     if (Alive(object))
-        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(object),
+                                                      nullptr);
 }
 
 void LogError(const std::string& text)
@@ -153,22 +154,25 @@ std::string TimerText(int64_t seconds)
 
 Skarrow_ScreenController_t* Controller()
 {
-    return Skarrow_ScreenController_get_InstanceExists(nullptr) ? Skarrow_ScreenController_get_Instance(nullptr) : nullptr;
+    return Skarrow_ScreenController_get_InstanceExists(nullptr)
+               ? Skarrow_ScreenController_get_Instance(nullptr)
+               : nullptr;
 }
 
 // The running event when one was made and runs; null otherwise.
 QorvObject* RunningEvent(QorvClass* managerClass, int32_t kind)
 {
     Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_Statics(managerClass)->instance;
-    return events != nullptr ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, kind, nullptr)
-                             : nullptr;
+    return events != nullptr
+               ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, kind, nullptr)
+               : nullptr;
 }
 
 int32_t KindOf(QorvObject* event, QorvClass* eventInterface)
 {
-    return event != nullptr
-               ? qorv::codegen::CallInterface<int32_t>(event, eventInterface, Skarrow_ITimedEvent_get_Kind_Slot)
-               : 0;
+    return event != nullptr ? qorv::codegen::CallInterface<int32_t>(event, eventInterface,
+                                                                    Skarrow_ITimedEvent_get_Kind_Slot)
+                            : 0;
 }
 
 bool IsCharacterKind(int32_t kind)
@@ -184,7 +188,8 @@ int32_t Count(Screen* self)
 Skarrow_CharacterCell_t* CellAt(Screen* self, int32_t position)
 {
     for (int32_t i = 0; self->cells != nullptr && i < CellOps::Count(self->cells); ++i)
-        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i); Alive(cell) && cell->position == position)
+        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i);
+            Alive(cell) && cell->position == position)
             return cell;
     return nullptr;
 }
@@ -192,7 +197,8 @@ Skarrow_CharacterCell_t* CellAt(Screen* self, int32_t position)
 Skarrow_CharacterCell_t* CellOf(Screen* self, int32_t character)
 {
     for (int32_t i = 0; self->cells != nullptr && i < CellOps::Count(self->cells); ++i)
-        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i); Alive(cell) && cell->character == character)
+        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i);
+            Alive(cell) && cell->character == character)
             return cell;
     return nullptr;
 }
@@ -200,7 +206,8 @@ Skarrow_CharacterCell_t* CellOf(Screen* self, int32_t character)
 Skarrow_CharacterSlot_t* SlotAt(Screen* self, int32_t position)
 {
     for (int32_t i = 0; self->slots != nullptr && i < SlotOps::Count(self->slots); ++i)
-        if (Skarrow_CharacterSlot_t* slot = SlotOps::Get(self->slots, i); Alive(slot) && slot->position == position)
+        if (Skarrow_CharacterSlot_t* slot = SlotOps::Get(self->slots, i);
+            Alive(slot) && slot->position == position)
             return slot;
     return nullptr;
 }
@@ -217,11 +224,13 @@ int32_t CentredPosition(Screen* self, QorvClass* slotClass)
 {
     if (!Alive(self->centring))
         return -1;
-    VexelEngine_GameObject_t* centred = Skarrow_ScrollCenterOnChild_get_CenteredObject(self->centring, nullptr);
+    VexelEngine_GameObject_t* centred =
+        Skarrow_ScrollCenterOnChild_get_CenteredObject(self->centring, nullptr);
     if (!Alive(centred))
         return -1;
-    auto* slot = reinterpret_cast<Skarrow_CharacterSlot_t*>(
-        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(centred, SkarrowUI::TypeOf(slotClass), nullptr));
+    auto* slot =
+        reinterpret_cast<Skarrow_CharacterSlot_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            centred, SkarrowUI::TypeOf(slotClass), nullptr));
     return Alive(slot) ? slot->position : -1;
 }
 
@@ -242,40 +251,43 @@ int32_t OutfitToBrowse(Screen* self, int32_t character)
     Skarrow_PlayerProfile_t* profile = Profile();
     if (profile != nullptr && Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) == character)
         return Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr);
-    return self->store != nullptr ? Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr) : 0;
+    return self->store != nullptr ? Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr)
+                                  : 0;
 }
 
-void LoadModel(Skarrow_CarouselModelLoad_t* load, int32_t outfit, QorvClass* callbackClass, const QorvMethod* onLoaded)
+void LoadModel(Skarrow_CarouselModelLoad_t* load, int32_t outfit, QorvClass* callbackClass,
+               const QorvMethod* onLoaded)
 {
     auto* callback = qorv::codegen::New<Skarrow_CharacterModelLoaded_t>(callbackClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), reinterpret_cast<QorvObject*>(load),
-                                     onLoaded);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback),
+                                     reinterpret_cast<QorvObject*>(load), onLoaded);
     Skarrow_CharacterModelLoader_Load(Text(std::to_string(load->character)), outfit, callback, nullptr);
 }
 
 // A new cell of the character under the cell row, in the model's name, initialised.
-Skarrow_CharacterCell_t* MakeCell(Screen* self, int32_t position, int32_t character, VexelEngine_GameObject_t* model,
-                                  bool notBrowsed, QorvClass* cellClass)
+Skarrow_CharacterCell_t* MakeCell(Screen* self, int32_t position, int32_t character,
+                                  VexelEngine_GameObject_t* model, bool notBrowsed, QorvClass* cellClass)
 {
     if (!Alive(self->cellRow) || !Alive(self->cellPrefab))
         return nullptr;
-    VexelEngine_GameObject_t* made =
-        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(self->cellRow, self->cellPrefab, nullptr);
+    VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+        self->cellRow, self->cellPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return nullptr;
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
                                         Text(CarouselName(position, character)), nullptr);
     // The cells stand in a row at the carousel's spacing, in front of their slots and models.
-    VexelEngine_Transform_set_localPosition(TransformOfObject(made),
-                                            Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localPosition(
+        TransformOfObject(made), Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
     auto* cell = reinterpret_cast<Skarrow_CharacterCell_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(cellClass), nullptr));
     if (!Alive(cell))
         return nullptr;
     Skarrow_PlayerProfile_t* profile = Profile();
-    Skarrow_CharacterCell_Init(cell, position, character, TransformOfObject(model), notBrowsed,
-                               profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr) : 0,
-                               nullptr);
+    Skarrow_CharacterCell_Init(
+        cell, position, character, TransformOfObject(model), notBrowsed,
+        profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, character, nullptr) : 0,
+        nullptr);
     return cell;
 }
 
@@ -344,7 +356,8 @@ extern "C" void Skarrow_CharacterCell_Init(Skarrow_CharacterCell_t* self, int32_
 extern "C" void Skarrow_CharacterCell_ShowBadges(Skarrow_CharacterCell_t* self, bool show, const QorvMethod*)
 {
     Skarrow_PlayerProfile_t* profile = Profile();
-    const bool seen = profile == nullptr || Skarrow_PlayerProfile_IsCharacterSeen(profile, NullCheck(self)->character, nullptr);
+    const bool seen = profile == nullptr ||
+                      Skarrow_PlayerProfile_IsCharacterSeen(profile, NullCheck(self)->character, nullptr);
     SetActive(self->badge, show && !seen);
 }
 
@@ -369,8 +382,8 @@ extern "C" int32_t Skarrow_CharacterCell_get_Character(Skarrow_CharacterCell_t* 
 
 extern "C" void Skarrow_CarouselModelLoad_ctor(Skarrow_CarouselModelLoad_t*, const QorvMethod*) {}
 
-extern "C" void Skarrow_CarouselModelLoad_OnLoaded(Skarrow_CarouselModelLoad_t* self, Skarrow_CharacterModelData_t* model,
-                                                   const QorvMethod*)
+extern "C" void Skarrow_CarouselModelLoad_OnLoaded(Skarrow_CarouselModelLoad_t* self,
+                                                   Skarrow_CharacterModelData_t* model, const QorvMethod*)
 {
     Screen* screen = NullCheck(self)->screen;
     if (!Alive(screen))
@@ -433,18 +446,19 @@ extern "C" void Skarrow_CharacterScreen_Setup(Screen* self, const QorvMethod* me
     if (Alive(self->cellGrid))
     {
         self->cellSpacing = self->cellGrid->cellWidth;
-        self->centring = SkarrowUI::ComponentOf<Skarrow_ScrollCenterOnChild_t>(self->cellGrid,
-                                                                              QORV_CLASS("Skarrow.ScrollCenterOnChild"));
+        self->centring = SkarrowUI::ComponentOf<Skarrow_ScrollCenterOnChild_t>(
+            self->cellGrid, QORV_CLASS("Skarrow.ScrollCenterOnChild"));
     }
-    self->activeEventKind = KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
+    self->activeEventKind =
+        KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
     Skarrow_CharacterScreen_BuildCells(self, nullptr);
     if (!Alive(self))
         return;
     Skarrow_CharacterScreen_CreateBuyPanel(self, nullptr);
     if (!Alive(self))
         return;
-    Skarrow_UIScreen_AddCurrencyBar(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr, true, true, true, 0.0f, 0.0f,
-                                    0.0f, nullptr);
+    Skarrow_UIScreen_AddCurrencyBar(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr, true, true, true,
+                                    0.0f, 0.0f, 0.0f, nullptr);
     if (Alive(self))
         self->isSetUp = true;
 }
@@ -458,8 +472,9 @@ extern "C" void Skarrow_CharacterScreen_CreateBuyPanel(Screen* self, const QorvM
         self->buyPanelParent, self->buyPanelPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return;
-    self->buyPanel = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));
+    self->buyPanel = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));
     VexelEngine_Transform_set_localPosition(TransformOfObject(made), Vector3f(62.0f, 14.0f, 0.0f), nullptr);
     Skarrow_CharacterScreen_UpdateOutfitSelector(self, Browsed(self), BrowsedOutfit(self), nullptr);
     if (!Alive(self) || !Alive(self->buyPanel))
@@ -486,12 +501,15 @@ extern "C" void Skarrow_CharacterScreen_BuildCells(Screen* self, const QorvMetho
         load->character = character;
         load->build = self->buildNumber;
         LoadModel(load, Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr),
-                  QORV_CLASS("Skarrow.CharacterModelLoaded"), QORV_METHOD("Skarrow.CarouselModelLoad::OnLoaded"));
+                  QORV_CLASS("Skarrow.CharacterModelLoaded"),
+                  QORV_METHOD("Skarrow.CarouselModelLoad::OnLoaded"));
     }
     if (Alive(self->modelStrip))
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->modelStrip, kStripLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->modelStrip,
+                                                                                      kStripLayer, nullptr);
     if (Alive(self->cellRow))
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->cellRow, kCellLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(self->cellRow,
+                                                                                      kCellLayer, nullptr);
     if (Alive(self->cellGrid))
     {
         VexelEngine_Component_SendMessage_String(reinterpret_cast<VexelEngine_Component_t*>(self->cellGrid),
@@ -499,13 +517,15 @@ extern "C" void Skarrow_CharacterScreen_BuildCells(Screen* self, const QorvMetho
         if (!Alive(self))
             return;
         if (Alive(self->cellGrid))
-            qorv::codegen::CallVirtual<void>(reinterpret_cast<QorvObject*>(self->cellGrid), Skarrow_UIGrid_Reposition_Slot);
+            qorv::codegen::CallVirtual<void>(reinterpret_cast<QorvObject*>(self->cellGrid),
+                                             Skarrow_UIGrid_Reposition_Slot);
     }
     if (Alive(self))
         self->scrollToBrowsedPending = true;
 }
 
-extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t character, Skarrow_CharacterModelData_t* model,
+extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t character,
+                                                      Skarrow_CharacterModelData_t* model,
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterScreen_OnModelLoaded);
@@ -527,32 +547,38 @@ extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t char
                                         Text(CarouselName(position, character)), nullptr);
     ObjectOps::Add(self->models, object);
     VexelEngine_Transform_t* transform = TransformOfObject(object);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, TransformOfObject(self->modelStrip),
-                                                                        false, nullptr);
-    VexelEngine_Transform_set_localPosition(transform, Vector3f(float(position) * self->cellSpacing, 0.0f, 50.0f), nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, TransformOfObject(self->modelStrip), false, nullptr);
+    VexelEngine_Transform_set_localPosition(
+        transform, Vector3f(float(position) * self->cellSpacing, 0.0f, 50.0f), nullptr);
     VexelEngine_Transform_set_localScale(transform, Vector3f(7.0f, 7.0f, 7.0f), nullptr);
     VexelEngine_Transform_set_localRotation(
-        transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(Vector3f(53.0f, 183.0f, 360.0f), nullptr), nullptr);
-    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kStripLayer, nullptr);
+        transform, VexelEngine_Quaternion_Euler_VexelEngine_Vector3(Vector3f(53.0f, 183.0f, 360.0f), nullptr),
+        nullptr);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kStripLayer,
+                                                                                  nullptr);
     if (Skarrow_CharacterCell_t* cell =
-            MakeCell(self, position, character, object, character != Browsed(self), QORV_CLASS("Skarrow.CharacterCell")))
+            MakeCell(self, position, character, object, character != Browsed(self),
+                     QORV_CLASS("Skarrow.CharacterCell")))
     {
         CellOps::Add(self->cells, cell);
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(SkarrowUI::GameObjectOf(cell),
-                                                                                      kCellLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(
+            SkarrowUI::GameObjectOf(cell), kCellLayer, nullptr);
     }
     if (!Alive(self))
         return;
     if (Alive(self->cellGrid) && Alive(self->slotPrefab))
     {
-        VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
-            SkarrowUI::GameObjectOf(self->cellGrid), self->slotPrefab, nullptr);
+        VexelEngine_GameObject_t* made =
+            Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+                SkarrowUI::GameObjectOf(self->cellGrid), self->slotPrefab, nullptr);
         if (!Alive(self))
             return;
         if (Alive(made))
         {
-            auto* slot = reinterpret_cast<Skarrow_CharacterSlot_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-                made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterSlot")), nullptr));
+            auto* slot =
+                reinterpret_cast<Skarrow_CharacterSlot_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+                    made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterSlot")), nullptr));
             if (Alive(slot))
             {
                 slot->position = position;
@@ -560,8 +586,8 @@ extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t char
             }
             VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
                                                 Text(CarouselName(position, character)), nullptr);
-            VexelEngine_Transform_set_localPosition(TransformOfObject(made),
-                                                    Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
+            VexelEngine_Transform_set_localPosition(
+                TransformOfObject(made), Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
         }
     }
     ++self->nextPosition;
@@ -593,23 +619,24 @@ extern "C" void Skarrow_CharacterScreen_Show(Screen* self, const QorvMethod* met
     if (self->refreshHandler == nullptr)
     {
         QorvClass* actionClass = QORV_CLASS("System.Action");
-        self->refreshHandler =
-            SkarrowScreenHandlers::NewAction(actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::Refresh"));
-        self->eventChangedHandler =
-            SkarrowScreenHandlers::NewAction(actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::OnEventChanged"));
+        self->refreshHandler = SkarrowScreenHandlers::NewAction(
+            actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::Refresh"));
+        self->eventChangedHandler = SkarrowScreenHandlers::NewAction(
+            actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::OnEventChanged"));
         self->selectionHandler = SkarrowScreenHandlers::NewAction(
             actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::BrowseSelectedCharacter"));
         self->popupClosedHandler = SkarrowScreenHandlers::NewAction(
             actionClass, self, QORV_METHOD("Skarrow.CharacterScreen::OnPopupClosedRefresh"));
         self->popupShownHandler = SkarrowScreenHandlers::NewTextAction(
-            QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"), self,
-            QORV_METHOD("Skarrow.CharacterScreen::OnPopupShown"));
+            QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
+            self, QORV_METHOD("Skarrow.CharacterScreen::OnPopupShown"));
         self->outfitHandler = SkarrowScreenHandlers::NewIntAction(
-            QORV_CLASS("System.Action<System.Int32>"), QORV_METHOD("System.Action<System.Int32>::.ctor"), self,
-            QORV_METHOD("Skarrow.CharacterScreen::OnOutfitChosen"));
+            QORV_CLASS("System.Action<System.Int32>"), QORV_METHOD("System.Action<System.Int32>::.ctor"),
+            self, QORV_METHOD("Skarrow.CharacterScreen::OnOutfitChosen"));
         auto* purchased = qorv::codegen::New<System_Action_2_Skarrow_CharacterId_Int32_t>(
             QORV_CLASS("System.Action<Skarrow.CharacterId,System.Int32>"));
-        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(purchased), reinterpret_cast<QorvObject*>(self),
+        qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(purchased),
+                                         reinterpret_cast<QorvObject*>(self),
                                          QORV_METHOD("Skarrow.CharacterScreen::OnCharacterPurchased"));
         self->purchasedHandler = purchased;
         if (Alive(self->outfitSelector))
@@ -619,8 +646,9 @@ extern "C" void Skarrow_CharacterScreen_Show(Screen* self, const QorvMethod* met
             Skarrow_CharacterStore_add_PurchaseCompleted(self->store, self->purchasedHandler, nullptr);
             Skarrow_CharacterStore_add_SocialLoginPopupClosed(self->store, self->refreshHandler, nullptr);
         }
-        SkarrowEvents::Add(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
-                           self->popupShownHandler);
+        SkarrowEvents::Add(
+            Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
+            self->popupShownHandler);
         if (Skarrow_ScreenController_t* controller = Controller())
             Skarrow_ScreenController_add_AllPopupsClosed(controller, self->popupClosedHandler, nullptr);
         Skarrow_TimedEventManager_add_EventStarted(self->eventChangedHandler, nullptr);
@@ -656,11 +684,13 @@ extern "C" void Skarrow_CharacterScreen_Show(Screen* self, const QorvMethod* met
     else if (flags->selectionPending)
     {
         flags->selectionPending = false;
-        const int32_t selected = profile != nullptr ? Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) : 0;
+        const int32_t selected =
+            profile != nullptr ? Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) : 0;
         Skarrow_CharacterScreen_ScrollToCharacter(self, selected, nullptr);
         if (Alive(self))
             Skarrow_CharacterScreen_Browse(
-                self, selected, profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, selected, nullptr) : 0,
+                self, selected,
+                profile != nullptr ? Skarrow_PlayerProfile_GetSelectedOutfit(profile, selected, nullptr) : 0,
                 nullptr);
     }
     else if (self->firstCentreDone)
@@ -672,7 +702,8 @@ extern "C" void Skarrow_CharacterScreen_Show(Screen* self, const QorvMethod* met
         Skarrow_CharacterScreen_Update(self, nullptr);
     if (!Alive(self))
         return;
-    SetActive(SkarrowUI::Alive(self->outfitSelector) ? SkarrowUI::GameObjectOf(self->outfitSelector) : nullptr,
+    SetActive(SkarrowUI::Alive(self->outfitSelector) ? SkarrowUI::GameObjectOf(self->outfitSelector)
+                                                     : nullptr,
               Skarrow_CharacterShopFacts_GetOutfitCount(Browsed(self), nullptr) > 0);
     self->firstShow = false;
 }
@@ -692,8 +723,9 @@ extern "C" void Skarrow_CharacterScreen_Hide(Screen* self, const QorvMethod* met
             Skarrow_CharacterStore_remove_PurchaseCompleted(self->store, self->purchasedHandler, nullptr);
             Skarrow_CharacterStore_remove_SocialLoginPopupClosed(self->store, self->refreshHandler, nullptr);
         }
-        SkarrowEvents::Remove(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
-                              self->popupShownHandler);
+        SkarrowEvents::Remove(
+            Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
+            self->popupShownHandler);
         if (Skarrow_ScreenController_t* controller = Controller())
             Skarrow_ScreenController_remove_AllPopupsClosed(controller, self->popupClosedHandler, nullptr);
         Skarrow_TimedEventManager_remove_EventStarted(self->eventChangedHandler, nullptr);
@@ -729,9 +761,9 @@ extern "C" void Skarrow_CharacterScreen_Update(Screen* self, const QorvMethod* m
         {
             self->firstCentreDone = true;
             Skarrow_CharacterScreen_Browse(self, character,
-                                           self->store != nullptr
-                                               ? Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr)
-                                               : 0,
+                                           self->store != nullptr ? Skarrow_CharacterStore_GetShownOutfit(
+                                                                        self->store, character, nullptr)
+                                                                  : 0,
                                            nullptr);
             if (!Alive(self))
                 return;
@@ -743,7 +775,8 @@ extern "C" void Skarrow_CharacterScreen_Update(Screen* self, const QorvMethod* m
             if (Skarrow_CharacterCell_t* previous = CellOf(self, Browsed(self)))
                 Skarrow_CharacterCell_ShowBadges(previous, false, nullptr);
             for (int32_t i = 0; i < CellOps::Count(self->cells); ++i)
-                if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i); Alive(cell) && cell->position != position)
+                if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i);
+                    Alive(cell) && cell->position != position)
                     Skarrow_CharacterCell_ShowBadges(cell, true, nullptr);
             Skarrow_CharacterScreen_Browse(self, character, OutfitToBrowse(self, character), nullptr);
             if (!Alive(self))
@@ -756,7 +789,8 @@ extern "C" void Skarrow_CharacterScreen_Update(Screen* self, const QorvMethod* m
     {
         Skarrow_TimedEventManager_t* events =
             Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
-        const int64_t seconds = events != nullptr ? Skarrow_TimedEventManager_GetSecondsRemaining(events, nullptr) : 0;
+        const int64_t seconds =
+            events != nullptr ? Skarrow_TimedEventManager_GetSecondsRemaining(events, nullptr) : 0;
         SetText(self->eventTimerLabel, Text(TimerText(seconds)));
     }
     Skarrow_CharacterScreen_UpdateCarouselScale(self, nullptr);
@@ -834,7 +868,8 @@ extern "C" void Skarrow_CharacterScreen_UpdateCarouselScale(Screen* self, const 
 {
     if (!Alive(NullCheck(self)->scrollPanel) || self->cellSpacing <= 0.0f)
         return;
-    const float x = std::fabs(VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(self->scrollPanel), nullptr).x);
+    const float x = std::fabs(
+        VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(self->scrollPanel), nullptr).x);
     if (std::fabs(x - self->lastScrollX) <= 1.0f)
         return;
     const int32_t centre = VexelEngine_Mathf_RoundToInt(x / self->cellSpacing, nullptr);
@@ -853,7 +888,8 @@ extern "C" void Skarrow_CharacterScreen_UpdateCarouselScale(Screen* self, const 
     self->lastScrollX = x;
 }
 
-extern "C" void Skarrow_CharacterScreen_Browse(Screen* self, int32_t character, int32_t outfit, const QorvMethod*)
+extern "C" void Skarrow_CharacterScreen_Browse(Screen* self, int32_t character, int32_t outfit,
+                                               const QorvMethod*)
 {
     if (NullCheck(self)->store != nullptr)
     {
@@ -879,7 +915,8 @@ extern "C" void Skarrow_CharacterScreen_UpdateOutfitSelector(Screen* self, int32
     SetActive(SkarrowUI::GameObjectOf(self->outfitSelector), shown);
     if (!shown)
         return;
-    Skarrow_OutfitList_Fill(self->outfitSelector, Skarrow_OutfitListEntry_ForCharacter(character, nullptr), nullptr);
+    Skarrow_OutfitList_Fill(self->outfitSelector, Skarrow_OutfitListEntry_ForCharacter(character, nullptr),
+                            nullptr);
     // The browsed outfit becomes the character's remembered one only when the player owns it: a
     // remembered outfit of the selected character is the one it plays with.
     Skarrow_PlayerProfile_t* profile = Profile();
@@ -898,7 +935,8 @@ extern "C" bool Skarrow_CharacterScreen_NeedsRebuild(Screen* self, const QorvMet
         flags->rebuildPending = false;
         return true;
     }
-    const int32_t kind = KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
+    const int32_t kind =
+        KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
     if (kind != NullCheck(self)->activeEventKind)
     {
         self->activeEventKind = kind;
@@ -955,14 +993,16 @@ extern "C" void Skarrow_CharacterScreen_ClearCarousel(Screen* self, const QorvMe
     }
     if (Alive(self->scrollPanel))
     {
-        VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(self->scrollPanel), Vector3f(0.0f, 0.0f, 0.0f),
-                                                nullptr);
+        VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(self->scrollPanel),
+                                                Vector3f(0.0f, 0.0f, 0.0f), nullptr);
         Skarrow_UIPanel_set_clipOffset(self->scrollPanel, Vector2f(0.0f, 0.0f), nullptr);
-        auto* spring = SkarrowUI::ComponentOf<Skarrow_SpringPanel_t>(self->scrollPanel, QORV_CLASS("Skarrow.SpringPanel"));
+        auto* spring = SkarrowUI::ComponentOf<Skarrow_SpringPanel_t>(self->scrollPanel,
+                                                                     QORV_CLASS("Skarrow.SpringPanel"));
         if (Alive(spring))
         {
             SetEnabled(spring, false);
-            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(spring), nullptr);
+            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(spring),
+                                                          nullptr);
         }
     }
     if (Alive(self->centring))
@@ -970,7 +1010,8 @@ extern "C" void Skarrow_CharacterScreen_ClearCarousel(Screen* self, const QorvMe
     self->lastScrollX = 0.0f;
 }
 
-extern "C" void Skarrow_CharacterScreen_ScrollToCharacter(Screen* self, int32_t character, const QorvMethod* method)
+extern "C" void Skarrow_CharacterScreen_ScrollToCharacter(Screen* self, int32_t character,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterScreen_ScrollToCharacter);
     NullCheck(self);
@@ -1071,8 +1112,10 @@ extern "C" void Skarrow_CharacterScreen_ApplyBrowsedSelection(Screen* self, cons
     NullCheck(self);
     Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
     // Without a menu presenter the browsed pair is what the menu would show.
-    const int32_t character = Alive(manager) ? Skarrow_UIManager_get_ShownCharacter(manager, nullptr) : Browsed(self);
-    const int32_t outfit = Alive(manager) ? Skarrow_UIManager_get_ShownOutfit(manager, nullptr) : BrowsedOutfit(self);
+    const int32_t character =
+        Alive(manager) ? Skarrow_UIManager_get_ShownCharacter(manager, nullptr) : Browsed(self);
+    const int32_t outfit =
+        Alive(manager) ? Skarrow_UIManager_get_ShownOutfit(manager, nullptr) : BrowsedOutfit(self);
     Skarrow_PlayerProfile_t* profile = Profile();
     if (profile == nullptr || !Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr) ||
         !Skarrow_PlayerProfile_IsOutfitUnlocked(profile, character, outfit, nullptr))
@@ -1099,7 +1142,8 @@ extern "C" void Skarrow_CharacterScreen_ReloadCellModel(Screen* self, int32_t ch
         VexelEngine_GameObject_t* model = ObjectOps::Get(self->models, i);
         if (!Alive(model))
             continue;
-        const std::string name = Utf8(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(model), nullptr));
+        const std::string name = Utf8(
+            VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(model), nullptr));
         if (name.size() < 4 || name.substr(3) != id)
             continue;
         VexelEngine_Transform_t* transform = TransformOfObject(model);
@@ -1126,20 +1170,23 @@ extern "C" void Skarrow_CharacterScreen_ReloadCellModel(Screen* self, int32_t ch
                 }
             Destroy(SkarrowUI::GameObjectOf(cell));
         }
-        LoadModel(load, outfit, QORV_CLASS("Skarrow.CharacterModelLoaded"), QORV_METHOD("Skarrow.CarouselModelLoad::OnLoaded"));
+        LoadModel(load, outfit, QORV_CLASS("Skarrow.CharacterModelLoaded"),
+                  QORV_METHOD("Skarrow.CarouselModelLoad::OnLoaded"));
         return;
     }
 }
 
 extern "C" void Skarrow_CharacterScreen_OnModelReloaded(Screen* self, Skarrow_CarouselModelLoad_t* load,
-                                                        Skarrow_CharacterModelData_t* model, const QorvMethod* method)
+                                                        Skarrow_CharacterModelData_t* model,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterScreen_OnModelReloaded);
     NullCheck(self);
     NullCheck(load);
     if (!Alive(model))
     {
-        LogError("CharacterScreen: no model for character " + std::to_string(load->character) + " in the carousel");
+        LogError("CharacterScreen: no model for character " + std::to_string(load->character) +
+                 " in the carousel");
         return;
     }
     VexelEngine_GameObject_t* object = SkarrowUI::GameObjectOf(model);
@@ -1150,20 +1197,23 @@ extern "C" void Skarrow_CharacterScreen_OnModelReloaded(Screen* self, Skarrow_Ca
     }
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(object), load->name, nullptr);
     VexelEngine_Transform_t* transform = TransformOfObject(object);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, load->parent, false, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, load->parent, false,
+                                                                          nullptr);
     VexelEngine_Transform_set_localPosition(transform, load->localPosition, nullptr);
     VexelEngine_Transform_set_localScale(transform, load->localScale, nullptr);
     VexelEngine_Transform_set_localRotation(transform, load->localRotation, nullptr);
-    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kStripLayer, nullptr);
-    const int32_t at = load->position <= ObjectOps::Count(self->models) ? load->position : ObjectOps::Count(self->models);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(object, kStripLayer,
+                                                                                  nullptr);
+    const int32_t at =
+        load->position <= ObjectOps::Count(self->models) ? load->position : ObjectOps::Count(self->models);
     self->models = WithInserted<ObjectOps>(self->models, at, object);
-    if (Skarrow_CharacterCell_t* cell =
-            MakeCell(self, load->position, load->character, object, false, QORV_CLASS("Skarrow.CharacterCell")))
+    if (Skarrow_CharacterCell_t* cell = MakeCell(self, load->position, load->character, object, false,
+                                                 QORV_CLASS("Skarrow.CharacterCell")))
     {
         const int32_t cellAt = at <= CellOps::Count(self->cells) ? at : CellOps::Count(self->cells);
         self->cells = WithInserted<CellOps>(self->cells, cellAt, cell);
-        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(SkarrowUI::GameObjectOf(cell),
-                                                                                      kCellLayer, nullptr);
+        Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(
+            SkarrowUI::GameObjectOf(cell), kCellLayer, nullptr);
     }
 }
 
@@ -1174,8 +1224,10 @@ extern "C" void Skarrow_CharacterScreen_OnTap(Screen* self, float x, float y, co
     if (Skarrow_CharacterBuyButton_GetPriceKind(character, nullptr) == kSocialPriceKind)
     {
         Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
-        const bool loggedIn = social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
-        const bool pending = self->store != nullptr && Skarrow_CharacterStore_get_IsSocialLoginPending(self->store, nullptr);
+        const bool loggedIn =
+            social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
+        const bool pending =
+            self->store != nullptr && Skarrow_CharacterStore_get_IsSocialLoginPending(self->store, nullptr);
         if (!loggedIn || pending)
             return;
     }
@@ -1185,7 +1237,8 @@ extern "C" void Skarrow_CharacterScreen_OnTap(Screen* self, float x, float y, co
         Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr) != outfit ||
         !Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr))
         return;
-    if (!Alive(self->centring) || !Skarrow_ScrollCenterOnChild_CenterOnPosition(self->centring, x, y, nullptr))
+    if (!Alive(self->centring) ||
+        !Skarrow_ScrollCenterOnChild_CenterOnPosition(self->centring, x, y, nullptr))
         return;
     if (!Alive(self))
         return;
@@ -1205,14 +1258,18 @@ extern "C" void Skarrow_CharacterScreen_RefreshDetails(Screen* self, const QorvM
     NullCheck(self);
     const int32_t character = Browsed(self);
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
-    Skarrow_OutfitEntry_t* outfit = Skarrow_CharacterShopFacts_GetOutfit(character, BrowsedOutfit(self), nullptr);
+    Skarrow_OutfitEntry_t* outfit =
+        Skarrow_CharacterShopFacts_GetOutfit(character, BrowsedOutfit(self), nullptr);
     Skarrow_PlayerProfile_t* profile = Profile();
-    const bool unlocked = profile != nullptr && Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr);
+    const bool unlocked =
+        profile != nullptr && Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr);
     const bool eventOffer = Skarrow_CharacterBuyButton_IsCharacterEventRunning(nullptr);
-    const int32_t kind = KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
+    const int32_t kind =
+        KindOf(RunningEvent(QORV_CLASS("Skarrow.TimedEventManager"), 0), QORV_CLASS("Skarrow.ITimedEvent"));
     Skarrow_CharacterBuyButton_t* buy = Alive(self->buyPanel) ? self->buyPanel : nullptr;
     if (buy != nullptr)
-        Skarrow_CharacterBuyButton_SetButtonBehaviourEnabled(buy, eventOffer && IsCharacterKind(kind), nullptr);
+        Skarrow_CharacterBuyButton_SetButtonBehaviourEnabled(buy, eventOffer && IsCharacterKind(kind),
+                                                             nullptr);
     Skarrow_CharacterScreen_RefreshEventTexts(self, nullptr);
     if (!Alive(self))
         return;
@@ -1237,8 +1294,8 @@ extern "C" void Skarrow_CharacterScreen_RefreshDetails(Screen* self, const QorvM
             }
             else
             {
-                SetText(buy->accentB, Text(ReplaceArguments(Utf8(Skarrow_Strings_Get(715, nullptr)), std::to_string(days),
-                                                            days == 1 ? "" : "s")));
+                SetText(buy->accentB, Text(ReplaceArguments(Utf8(Skarrow_Strings_Get(715, nullptr)),
+                                                            std::to_string(days), days == 1 ? "" : "s")));
                 SetTextOf(buy->accentC, 714);
             }
             if (Alive(buy->accentB))
@@ -1258,7 +1315,8 @@ extern "C" void Skarrow_CharacterScreen_RefreshDetails(Screen* self, const QorvM
     if (entry != nullptr)
     {
         SetText(self->characterNameLabel, Skarrow_Strings_Get(entry->nameTextId, nullptr));
-        QorvString* description = entry->secondTextId != 0 ? Skarrow_Strings_Get(entry->secondTextId, nullptr) : nullptr;
+        QorvString* description =
+            entry->secondTextId != 0 ? Skarrow_Strings_Get(entry->secondTextId, nullptr) : nullptr;
         SetText(self->descriptionLabel, description);
     }
     Skarrow_CharacterScreen_UpdateOutfitSelector(self, character, BrowsedOutfit(self), nullptr);
@@ -1321,8 +1379,9 @@ extern "C" void Skarrow_CharacterScreen_RefreshEventTexts(Screen* self, const Qo
     if (!shown)
         return;
     QorvString* texts[3] = {};
-    qorv::codegen::CallInterface<void>(event, QORV_CLASS("Skarrow.ITimedEvent"), Skarrow_ITimedEvent_GetThreeTexts_Slot,
-                                       &texts[0], &texts[1], &texts[2]);
+    qorv::codegen::CallInterface<void>(event, QORV_CLASS("Skarrow.ITimedEvent"),
+                                       Skarrow_ITimedEvent_GetThreeTexts_Slot, &texts[0], &texts[1],
+                                       &texts[2]);
     for (QorvString* text : texts)
         if (text == nullptr || text->length == 0)
             return;

@@ -51,13 +51,14 @@ Characters* NewCharacters(QorvClass* listClass)
 extern "C" void Skarrow_CharacterStepEvent_ctor(Event* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterStepEvent_ctor);
-    NullCheck(self)->characters = NewCharacters(QORV_CLASS("System.Collections.Generic.List<Skarrow.CharacterId>"));
+    NullCheck(self)->characters =
+        NewCharacters(QORV_CLASS("System.Collections.Generic.List<Skarrow.CharacterId>"));
     self->title = Text("");
     self->text = Text("");
 }
 
-extern "C" Event* Skarrow_CharacterStepEvent_Create(int32_t kind, int64_t id, QorvArray* characters, int64_t endTime,
-                                                    const QorvMethod* method)
+extern "C" Event* Skarrow_CharacterStepEvent_Create(int32_t kind, int64_t id, QorvArray* characters,
+                                                    int64_t endTime, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterStepEvent_Create);
     auto* made = qorv::codegen::New<Event>(QORV_CLASS("Skarrow.CharacterStepEvent"));
@@ -90,17 +91,19 @@ extern "C" int64_t Skarrow_CharacterStepEvent_GetSecondsLeft(Event* self, const 
 
 extern "C" bool Skarrow_CharacterStepEvent_IsActive(Event* self, const QorvMethod*)
 {
-    return NullCheck(self)->id > 0 && Count(self) > 0 && Skarrow_CharacterStepEvent_GetSecondsLeft(self, nullptr) > 0;
+    return NullCheck(self)->id > 0 && Count(self) > 0 &&
+           Skarrow_CharacterStepEvent_GetSecondsLeft(self, nullptr) > 0;
 }
 
-extern "C" void Skarrow_CharacterStepEvent_Initialize(Event* self, int32_t kind, int64_t id, const QorvMethod*)
+extern "C" void Skarrow_CharacterStepEvent_Initialize(Event* self, int32_t kind, int64_t id,
+                                                      const QorvMethod*)
 {
     NullCheck(self)->kind = kind;
     self->id = id;
 }
 
-extern "C" void Skarrow_CharacterStepEvent_GetTitleTexts(Event* self, QorvString** title, QorvString** description,
-                                                         const QorvMethod*)
+extern "C" void Skarrow_CharacterStepEvent_GetTitleTexts(Event* self, QorvString** title,
+                                                         QorvString** description, const QorvMethod*)
 {
     *title = NullCheck(self)->title != nullptr ? self->title : Text("");
     *description = self->text != nullptr ? self->text : Text("");
@@ -190,8 +193,8 @@ extern "C" int32_t Skarrow_CharacterStepEvent_get_KeyPrice(Event* self, const Qo
 extern "C" bool Skarrow_CharacterStepEvent_HasEnoughKeys(Event* self, const QorvMethod*)
 {
     Skarrow_PlayerProfile_t* profile = Profile();
-    return profile != nullptr &&
-           Skarrow_PlayerProfile_get_Keys(profile, nullptr) >= Skarrow_CharacterStepEvent_get_KeyPrice(self, nullptr);
+    return profile != nullptr && Skarrow_PlayerProfile_get_Keys(profile, nullptr) >=
+                                     Skarrow_CharacterStepEvent_get_KeyPrice(self, nullptr);
 }
 
 extern "C" bool Skarrow_CharacterStepEvent_PayKeys(Event* self, const QorvMethod*)
@@ -200,7 +203,8 @@ extern "C" bool Skarrow_CharacterStepEvent_PayKeys(Event* self, const QorvMethod
         return false;
     const int32_t price = Skarrow_CharacterStepEvent_get_KeyPrice(self, nullptr);
     Skarrow_PlayerProfile_t* profile = Profile();
-    Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) - price, nullptr);
+    Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) - price,
+                                   nullptr);
     if (Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr))
         Skarrow_MissionManager_ReportProgress(missions, kKeySkipGoal, price, -1, nullptr);
     Skarrow_AnalyticsTracker_LogEvent(Text("CharacterEventKeySkip"), Text("step"),
@@ -239,14 +243,16 @@ extern "C" bool Skarrow_CharacterStepEvent_IsCurrentSelected(Event* self, const 
 {
     Skarrow_PlayerProfile_t* profile = Profile();
     return Count(NullCheck(self)) > 0 && profile != nullptr &&
-           Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) == CharacterAt(self, self->currentStep);
+           Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr) ==
+               CharacterAt(self, self->currentStep);
 }
 
 extern "C" bool Skarrow_CharacterStepEvent_CanFinishStep(Event* self, const QorvMethod*)
 {
     if (Count(NullCheck(self)) == 0)
         return false;
-    if (Skarrow_CharacterBuyButton_GetPriceKind(CharacterAt(self, self->currentStep), nullptr) != kSocialPriceKind)
+    if (Skarrow_CharacterBuyButton_GetPriceKind(CharacterAt(self, self->currentStep), nullptr) !=
+        kSocialPriceKind)
         return true;
     Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
     return social != nullptr && Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);

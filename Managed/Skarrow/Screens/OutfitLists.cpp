@@ -153,14 +153,15 @@ B* SlotButton(Self* self, BList* buttons, int32_t slot, QorvClass* buttonClass, 
             SetActive(SkarrowUI::GameObjectOf(kept), true);
         return kept;
     }
-    auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
-        reinterpret_cast<VexelEngine_Object_t*>(NullCheck(self->buttonPrefab)), nullptr));
+    auto* made =
+        reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(NullCheck(self->buttonPrefab)), nullptr));
     B* button = ButtonOn<B>(made, buttonClass);
     if (!Alive(button))
         return nullptr;
     VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, SkarrowUI::TransformOf(self),
-                                                                        false, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, SkarrowUI::TransformOf(self), false, nullptr);
     const Vector3f start = VexelEngine_Transform_get_localPosition(
         VexelEngine_GameObject_get_transform_Wrapper(self->buttonPrefab, nullptr), nullptr);
     VexelEngine_Transform_set_localPosition(transform, start + self->spacing * float(slot), nullptr);
@@ -175,14 +176,18 @@ B* SlotButton(Self* self, BList* buttons, int32_t slot, QorvClass* buttonClass, 
 }
 
 // The highlight onto the base button (0) or the button of the sorted entry number - 1's place.
-template <class Entry, class Ops, class B, class BOps, class Self> void MoveHighlightOf(Self* self, int32_t number)
+template <class Entry, class Ops, class B, class BOps, class Self>
+void MoveHighlightOf(Self* self, int32_t number)
 {
     if (!Alive(self->highlight))
         return;
     VexelEngine_Transform_t* target = nullptr;
     if (number == 0)
-        target = Alive(self->baseButton) ? VexelEngine_GameObject_get_transform_Wrapper(self->baseButton, nullptr) : nullptr;
-    else if (self->sortedEntries != nullptr && number - 1 >= 0 && number - 1 < qorv::codegen::ArrayLength(self->sortedEntries))
+        target = Alive(self->baseButton)
+                     ? VexelEngine_GameObject_get_transform_Wrapper(self->baseButton, nullptr)
+                     : nullptr;
+    else if (self->sortedEntries != nullptr && number - 1 >= 0 &&
+             number - 1 < qorv::codegen::ArrayLength(self->sortedEntries))
     {
         Entry* entry = qorv::codegen::ArrayElement<Entry*>(self->sortedEntries, number - 1);
         const int32_t index = IndexIn<Entry, Ops>(self->entries, entry);
@@ -207,7 +212,8 @@ extern "C" OutfitEntries* Skarrow_OutfitListEntry_ForCharacter(int32_t character
     const int32_t count = Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr);
     if (count <= 0)
         return nullptr;
-    OutfitEntries* list = OutfitEntryOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitListEntry>"));
+    OutfitEntries* list =
+        OutfitEntryOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitListEntry>"));
     for (int32_t outfit = 1; outfit <= count; ++outfit)
     {
         Skarrow_OutfitEntry_t* shop = Skarrow_CharacterShopFacts_GetOutfit(character, outfit, nullptr);
@@ -224,8 +230,8 @@ extern "C" OutfitEntries* Skarrow_OutfitListEntry_ForCharacter(int32_t character
 
 // --- Buttons -------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_OutfitButton_Setup(Skarrow_OutfitButton_t* self, ColorRGBA32 colorA, ColorRGBA32 colorB,
-                                           int32_t number, const QorvMethod*)
+extern "C" void Skarrow_OutfitButton_Setup(Skarrow_OutfitButton_t* self, ColorRGBA32 colorA,
+                                           ColorRGBA32 colorB, int32_t number, const QorvMethod*)
 {
     Tint(NullCheck(self)->widgetA, colorA);
     Tint(self->widgetB, colorB);
@@ -239,7 +245,8 @@ extern "C" void Skarrow_OutfitButton_SetMarkers(Skarrow_OutfitButton_t* self, bo
     SetActive(self->badge, badgeShown);
 }
 
-extern "C" void Skarrow_OutfitButton_SetCharacterLocked(Skarrow_OutfitButton_t* self, bool locked, const QorvMethod*)
+extern "C" void Skarrow_OutfitButton_SetCharacterLocked(Skarrow_OutfitButton_t* self, bool locked,
+                                                        const QorvMethod*)
 {
     SetActive(NullCheck(self)->characterLock, locked);
 }
@@ -249,8 +256,8 @@ extern "C" int32_t Skarrow_OutfitButton_get_Number(Skarrow_OutfitButton_t* self,
     return NullCheck(self)->number;
 }
 
-extern "C" void Skarrow_OutfitButton_SetClickHandler(Skarrow_OutfitButton_t* self, System_Action_1_Int32_t* handler,
-                                                     const QorvMethod*)
+extern "C" void Skarrow_OutfitButton_SetClickHandler(Skarrow_OutfitButton_t* self,
+                                                     System_Action_1_Int32_t* handler, const QorvMethod*)
 {
     NullCheck(self)->clickHandler = handler;
 }
@@ -283,17 +290,20 @@ extern "C" void Skarrow_BoardAbilityButton_SetState(Skarrow_BoardAbilityButton_t
                                                     const QorvMethod*)
 {
     NullCheck(self)->state = state;
-    for (int32_t i = 0; self->stateObjects != nullptr && i < qorv::codegen::ArrayLength(self->stateObjects); ++i)
+    for (int32_t i = 0; self->stateObjects != nullptr && i < qorv::codegen::ArrayLength(self->stateObjects);
+         ++i)
         SetActive(qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->stateObjects, i), i == state);
 }
 
-extern "C" int32_t Skarrow_BoardAbilityButton_get_Number(Skarrow_BoardAbilityButton_t* self, const QorvMethod*)
+extern "C" int32_t Skarrow_BoardAbilityButton_get_Number(Skarrow_BoardAbilityButton_t* self,
+                                                         const QorvMethod*)
 {
     return NullCheck(self)->number;
 }
 
 extern "C" void Skarrow_BoardAbilityButton_SetClickHandler(Skarrow_BoardAbilityButton_t* self,
-                                                           System_Action_1_Int32_t* handler, const QorvMethod*)
+                                                           System_Action_1_Int32_t* handler,
+                                                           const QorvMethod*)
 {
     NullCheck(self)->clickHandler = handler;
 }
@@ -308,31 +318,34 @@ extern "C" void Skarrow_BoardAbilityButton_OnClick(Skarrow_BoardAbilityButton_t*
 extern "C" void Skarrow_OutfitList_ctor(Skarrow_OutfitList_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitList_ctor);
-    NullCheck(self)->buttons = OutfitButtonOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitButton>"));
+    NullCheck(self)->buttons =
+        OutfitButtonOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitButton>"));
     self->chosenCharacter = -1;
     self->chosenOutfit = -1;
 }
 
-extern "C" void Skarrow_OutfitList_add_OutfitChosen(Skarrow_OutfitList_t* self, System_Action_1_Int32_t* handler,
-                                                    const QorvMethod*)
+extern "C" void Skarrow_OutfitList_add_OutfitChosen(Skarrow_OutfitList_t* self,
+                                                    System_Action_1_Int32_t* handler, const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->onChosen, handler);
 }
 
-extern "C" void Skarrow_OutfitList_remove_OutfitChosen(Skarrow_OutfitList_t* self, System_Action_1_Int32_t* handler,
-                                                       const QorvMethod*)
+extern "C" void Skarrow_OutfitList_remove_OutfitChosen(Skarrow_OutfitList_t* self,
+                                                       System_Action_1_Int32_t* handler, const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->onChosen, handler);
 }
 
-extern "C" QorvArray* Skarrow_OutfitList_SortEntries(int32_t count, OutfitEntries* list, const QorvMethod* method)
+extern "C" QorvArray* Skarrow_OutfitList_SortEntries(int32_t count, OutfitEntries* list,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitList_SortEntries);
-    return SortByOrder<Skarrow_OutfitListEntry_t, OutfitEntryOps>(
-        count, list, QORV_CLASS("Skarrow.OutfitListEntry"));
+    return SortByOrder<Skarrow_OutfitListEntry_t, OutfitEntryOps>(count, list,
+                                                                  QORV_CLASS("Skarrow.OutfitListEntry"));
 }
 
-extern "C" void Skarrow_OutfitList_Fill(Skarrow_OutfitList_t* self, OutfitEntries* entries, const QorvMethod* method)
+extern "C" void Skarrow_OutfitList_Fill(Skarrow_OutfitList_t* self, OutfitEntries* entries,
+                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitList_Fill);
     NullCheck(self)->entries = entries;
@@ -341,7 +354,8 @@ extern "C" void Skarrow_OutfitList_Fill(Skarrow_OutfitList_t* self, OutfitEntrie
         self->sortedEntries = Skarrow_OutfitList_SortEntries(total, entries, nullptr);
     Skarrow_OutfitList_HideButtons(self, nullptr);
     const int32_t count = total < kMaxButtons ? total : kMaxButtons;
-    Skarrow_OutfitButton_t* base = ButtonOn<Skarrow_OutfitButton_t>(NullCheck(self->baseButton), QORV_CLASS("Skarrow.OutfitButton"));
+    Skarrow_OutfitButton_t* base =
+        ButtonOn<Skarrow_OutfitButton_t>(NullCheck(self->baseButton), QORV_CLASS("Skarrow.OutfitButton"));
     Skarrow_OutfitButton_Setup(NullCheck(base), Skarrow_ColorPalette_Get(kBaseColourA, nullptr),
                                Skarrow_ColorPalette_Get(kBaseColourB, nullptr), 0, nullptr);
     Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
@@ -351,38 +365,44 @@ extern "C" void Skarrow_OutfitList_Fill(Skarrow_OutfitList_t* self, OutfitEntrie
     {
         Skarrow_OutfitButton_t* button = SlotButton<Skarrow_OutfitButton_t, OutfitButtonOps>(
             self, NullCheck(self->buttons), slot, QORV_CLASS("Skarrow.OutfitButton"), "_OutfitButton",
-            QORV_METHOD("Skarrow.OutfitList::OnButtonClicked"),
-            QORV_CLASS("System.Action<System.Int32>"), QORV_METHOD("System.Action<System.Int32>::.ctor"));
+            QORV_METHOD("Skarrow.OutfitList::OnButtonClicked"), QORV_CLASS("System.Action<System.Int32>"),
+            QORV_METHOD("System.Action<System.Int32>::.ctor"));
         if (button == nullptr)
             continue;
         if (self->sortedEntries == nullptr || slot >= qorv::codegen::ArrayLength(self->sortedEntries))
             continue;
-        Skarrow_OutfitListEntry_t* entry = qorv::codegen::ArrayElement<Skarrow_OutfitListEntry_t*>(self->sortedEntries, slot);
+        Skarrow_OutfitListEntry_t* entry =
+            qorv::codegen::ArrayElement<Skarrow_OutfitListEntry_t*>(self->sortedEntries, slot);
         const int32_t number = IndexIn<Skarrow_OutfitListEntry_t, OutfitEntryOps>(entries, entry) + 1;
         Skarrow_OutfitButton_SetCharacterLocked(
-            button, profile != nullptr && !Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr), nullptr);
+            button,
+            profile != nullptr && !Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr),
+            nullptr);
         Skarrow_OutfitList_RefreshButton(self, button, entry, character, number, nullptr);
         Skarrow_OutfitButton_Setup(button, NullCheck(entry)->ColorA, entry->ColorB, number, nullptr);
     }
 }
 
 extern "C" void Skarrow_OutfitList_RefreshButton(Skarrow_OutfitList_t* self, Skarrow_OutfitButton_t* button,
-                                                 Skarrow_OutfitListEntry_t* entry, int32_t character, int32_t number,
-                                                 const QorvMethod* method)
+                                                 Skarrow_OutfitListEntry_t* entry, int32_t character,
+                                                 int32_t number, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitList_RefreshButton);
     NullCheck(self);
     NullCheck(entry);
     Skarrow_PlayerProfile_t* profile = Profile();
-    const bool seen = profile != nullptr && Skarrow_PlayerProfile_IsOutfitSeen(profile, character, number, nullptr);
-    const bool unlocked = profile != nullptr && Skarrow_PlayerProfile_IsOutfitUnlocked(profile, character, number, nullptr);
-    if (!seen && !HideNewBadges(QORV_CLASS("Skarrow.OutfitListNeighbours")) && entry->NewFlag && entry->Purchasable != 0)
+    const bool seen =
+        profile != nullptr && Skarrow_PlayerProfile_IsOutfitSeen(profile, character, number, nullptr);
+    const bool unlocked =
+        profile != nullptr && Skarrow_PlayerProfile_IsOutfitUnlocked(profile, character, number, nullptr);
+    if (!seen && !HideNewBadges(QORV_CLASS("Skarrow.OutfitListNeighbours")) && entry->NewFlag &&
+        entry->Purchasable != 0)
         Skarrow_OutfitButton_SetMarkers(button, false, true, nullptr);
     else if (unlocked || entry->Purchasable != 0)
         Skarrow_OutfitButton_SetMarkers(button, false, false, nullptr);
     else
-        Skarrow_OutfitButton_SetMarkers(button, Skarrow_OutfitButton_get_Number(button, nullptr) != self->chosenOutfit,
-                                        false, nullptr);
+        Skarrow_OutfitButton_SetMarkers(
+            button, Skarrow_OutfitButton_get_Number(button, nullptr) != self->chosenOutfit, false, nullptr);
 }
 
 extern "C" void Skarrow_OutfitList_HideButtons(Skarrow_OutfitList_t* self, const QorvMethod*)
@@ -393,10 +413,11 @@ extern "C" void Skarrow_OutfitList_HideButtons(Skarrow_OutfitList_t* self, const
             SetActive(SkarrowUI::GameObjectOf(button), false);
 }
 
-extern "C" void Skarrow_OutfitList_MoveHighlight(Skarrow_OutfitList_t* self, int32_t number, const QorvMethod*)
+extern "C" void Skarrow_OutfitList_MoveHighlight(Skarrow_OutfitList_t* self, int32_t number,
+                                                 const QorvMethod*)
 {
-    MoveHighlightOf<Skarrow_OutfitListEntry_t, OutfitEntryOps, Skarrow_OutfitButton_t, OutfitButtonOps>(NullCheck(self),
-                                                                                                       number);
+    MoveHighlightOf<Skarrow_OutfitListEntry_t, OutfitEntryOps, Skarrow_OutfitButton_t, OutfitButtonOps>(
+        NullCheck(self), number);
 }
 
 extern "C" void Skarrow_OutfitList_Hide(Skarrow_OutfitList_t* self, const QorvMethod*)
@@ -404,7 +425,8 @@ extern "C" void Skarrow_OutfitList_Hide(Skarrow_OutfitList_t* self, const QorvMe
     SetActive(SkarrowUI::GameObjectOf(NullCheck(self)), false);
 }
 
-extern "C" void Skarrow_OutfitList_OnButtonClicked(Skarrow_OutfitList_t* self, int32_t number, const QorvMethod*)
+extern "C" void Skarrow_OutfitList_OnButtonClicked(Skarrow_OutfitList_t* self, int32_t number,
+                                                   const QorvMethod*)
 {
     Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
     const int32_t character = Alive(manager) ? Skarrow_UIManager_get_CurrentCharacter(manager, nullptr) : 0;
@@ -448,8 +470,8 @@ extern "C" QorvArray* Skarrow_BoardAbilityList_SortEntries(int32_t count, Abilit
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardAbilityList_SortEntries);
-    return SortByOrder<Skarrow_BoardAbilityEntry_t, AbilityEntryOps>(
-        count, list, QORV_CLASS("Skarrow.BoardAbilityEntry"));
+    return SortByOrder<Skarrow_BoardAbilityEntry_t, AbilityEntryOps>(count, list,
+                                                                     QORV_CLASS("Skarrow.BoardAbilityEntry"));
 }
 
 extern "C" void Skarrow_BoardAbilityList_Fill(Skarrow_BoardAbilityList_t* self, AbilityEntries* entries,
@@ -463,8 +485,8 @@ extern "C" void Skarrow_BoardAbilityList_Fill(Skarrow_BoardAbilityList_t* self, 
         self->sortedEntries = Skarrow_BoardAbilityList_SortEntries(total, entries, nullptr);
     Skarrow_BoardAbilityList_HideButtons(self, nullptr);
     const int32_t count = total < kMaxButtons ? total : kMaxButtons;
-    Skarrow_BoardAbilityButton_t* base =
-        ButtonOn<Skarrow_BoardAbilityButton_t>(NullCheck(self->baseButton), QORV_CLASS("Skarrow.BoardAbilityButton"));
+    Skarrow_BoardAbilityButton_t* base = ButtonOn<Skarrow_BoardAbilityButton_t>(
+        NullCheck(self->baseButton), QORV_CLASS("Skarrow.BoardAbilityButton"));
     Skarrow_BoardAbilityButton_Setup(NullCheck(base), SkarrowScreenText::Text(""),
                                      Skarrow_ColorPalette_Get(kBaseColourA, nullptr),
                                      Skarrow_ColorPalette_Get(kBaseColourB, nullptr), 0, nullptr);
@@ -483,7 +505,8 @@ extern "C" void Skarrow_BoardAbilityList_Fill(Skarrow_BoardAbilityList_t* self, 
             qorv::codegen::ArrayElement<Skarrow_BoardAbilityEntry_t*>(self->sortedEntries, slot);
         const int32_t number = IndexIn<Skarrow_BoardAbilityEntry_t, AbilityEntryOps>(entries, entry) + 1;
         Skarrow_BoardAbilityList_RefreshButton(self, button, entry, board, number, nullptr);
-        Skarrow_BoardAbilityButton_Setup(button, NullCheck(entry)->Icon, entry->ColorA, entry->ColorB, number, nullptr);
+        Skarrow_BoardAbilityButton_Setup(button, NullCheck(entry)->Icon, entry->ColorA, entry->ColorB, number,
+                                         nullptr);
     }
     Skarrow_BoardAbilityList_RefreshStates(self, nullptr);
 }
@@ -499,8 +522,7 @@ extern "C" void Skarrow_BoardAbilityList_RefreshButton(Skarrow_BoardAbilityList_
     const bool lockShown = (entry->Type == 2 || entry->Type == 5) && entry->Value == 0 &&
                            !Skarrow_OutfitListNeighbours_Owns(board, entry->Key, nullptr) &&
                            (self->chosenAbility == 0 || self->chosenAbility != number);
-    const bool badgeShown =
-        !Skarrow_OutfitListNeighbours_IsSeen(board, entry->Key, nullptr) &&
+    const bool badgeShown = !Skarrow_OutfitListNeighbours_IsSeen(board, entry->Key, nullptr) &&
                             !HideNewBadges(QORV_CLASS("Skarrow.OutfitListNeighbours")) && entry->NewFlag;
     Skarrow_BoardAbilityButton_SetMarkers(button, lockShown, badgeShown, nullptr);
 }
@@ -519,8 +541,10 @@ extern "C" void Skarrow_BoardAbilityList_RefreshStates(Skarrow_BoardAbilityList_
         if (Skarrow_OutfitListNeighbours_Owns(self->chosenBoard, key, nullptr))
             state = Skarrow_OutfitListNeighbours_IsActiveAbility(self->chosenBoard, key, nullptr) ? 2 : 1;
         else
-            state = profile != nullptr && Skarrow_PlayerProfile_IsBoardUnlocked(profile, self->chosenBoard, nullptr) ? 0
-                                                                                                                   : 3;
+            state = profile != nullptr &&
+                            Skarrow_PlayerProfile_IsBoardUnlocked(profile, self->chosenBoard, nullptr)
+                        ? 0
+                        : 3;
         Skarrow_BoardAbilityButton_SetState(button, state, nullptr);
     }
 }
@@ -536,8 +560,8 @@ extern "C" void Skarrow_BoardAbilityList_HideButtons(Skarrow_BoardAbilityList_t*
 extern "C" void Skarrow_BoardAbilityList_MoveHighlight(Skarrow_BoardAbilityList_t* self, int32_t number,
                                                        const QorvMethod*)
 {
-    MoveHighlightOf<Skarrow_BoardAbilityEntry_t, AbilityEntryOps, Skarrow_BoardAbilityButton_t, AbilityButtonOps>(
-        NullCheck(self), number);
+    MoveHighlightOf<Skarrow_BoardAbilityEntry_t, AbilityEntryOps, Skarrow_BoardAbilityButton_t,
+                    AbilityButtonOps>(NullCheck(self), number);
 }
 
 extern "C" void Skarrow_BoardAbilityList_Hide(Skarrow_BoardAbilityList_t* self, const QorvMethod*)
@@ -553,8 +577,8 @@ extern "C" void Skarrow_BoardAbilityList_OnButtonClicked(Skarrow_BoardAbilityLis
     Skarrow_BoardAbilityList_MoveHighlight(self, number, nullptr);
     if (number != 0)
         Skarrow_OutfitListNeighbours_SetActiveAbility(
-            self->chosenBoard, Skarrow_OutfitListNeighbours_GetAbilityKey(self->chosenBoard, number - 1, nullptr),
-            nullptr);
+            self->chosenBoard,
+            Skarrow_OutfitListNeighbours_GetAbilityKey(self->chosenBoard, number - 1, nullptr), nullptr);
     SkarrowCallbacks::SafeInvoke<void>(self->onChosen, number);
 }
 
@@ -603,7 +627,8 @@ extern "C" bool Skarrow_OutfitListNeighbours_IsActiveAbility(int32_t board, int3
     return key != 0 && states != nullptr && Skarrow_ItemStateStore_IsActive(states, board, key, nullptr);
 }
 
-extern "C" void Skarrow_OutfitListNeighbours_SetActiveAbility(int32_t board, int32_t key, const QorvMethod* method)
+extern "C" void Skarrow_OutfitListNeighbours_SetActiveAbility(int32_t board, int32_t key,
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OutfitListNeighbours_SetActiveAbility);
     Skarrow_ItemStateStore_t* states = ItemStates();

@@ -55,16 +55,18 @@ protected:
         if (SetUpStopped())
             return;
         m_Files = std::make_unique<ProfileFilesScope>();
-        m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "CharacterPicture",
-                                                   "The character picture's texts.\n[339] Runner\n[340] Sprinter\n"
-                                                   "[341] Skater\n[690] Select\n[691] Selected\n");
-        Skarrow_PlayerProfile_set_ChecksumKey(qorv::codegen::NewString("checksum key of the character picture"),
-                                              nullptr);
+        m_Texts =
+            std::make_unique<TextTableScope>(GameClass("Strings"), "CharacterPicture",
+                                             "The character picture's texts.\n[339] Runner\n[340] Sprinter\n"
+                                             "[341] Skater\n[690] Select\n[691] Selected\n");
+        Skarrow_PlayerProfile_set_ChecksumKey(
+            qorv::codegen::NewString("checksum key of the character picture"), nullptr);
         Forget();
         m_Font = MakeDynamicFont();
         // The sprinter and the skater are new characters: their cells show the new badge.
         m_New = Skarrow_ProfileCatalogue_get_CharacterNew(nullptr);
-        QorvArray* isNew = qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.Boolean, mscorlib"), 8);
+        QorvArray* isNew =
+            qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.Boolean, mscorlib"), 8);
         qorv::codegen::ArrayElement<bool>(isNew, 1) = true;
         qorv::codegen::ArrayElement<bool>(isNew, 2) = true;
         Skarrow_ProfileCatalogue_set_CharacterNew(isNew, nullptr);
@@ -112,7 +114,8 @@ TEST_F(CharacterScreenGLES, TheCellRowAndDetails)
 
     using EntryOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterListEntry_t,
                                            Skarrow_CharacterListEntry_t>;
-    auto* list = Skarrow_CharacterStore_GetCharacterList(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
+    auto* list =
+        Skarrow_CharacterStore_GetCharacterList(Skarrow_CharacterStore_get_Instance(nullptr), nullptr);
     EntryOps::Clear(list);
     for (int32_t character : {0, 1, 2})
     {
@@ -128,8 +131,8 @@ TEST_F(CharacterScreenGLES, TheCellRowAndDetails)
     GameObject* strip = Make("ModelStrip", screenObject);
     screen->modelStrip = M_<VexelEngine_GameObject_t>(strip);
     GameObject* scroll = MakeWithPanel("Scroll", screenObject);
-    screen->scrollPanel = SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(Managed<VexelEngine_Transform_t>(scroll->GetTransform()),
-                                                                   GameClass("UIPanel"));
+    screen->scrollPanel = SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(
+        Managed<VexelEngine_Transform_t>(scroll->GetTransform()), GameClass("UIPanel"));
     AddScript<Skarrow_UIScrollView_t>(scroll, GameClass("UIScrollView"));
     GameObject* grid = Make("Grid", scroll);
     screen->cellGrid = AddScript<Skarrow_UIGrid_t>(grid, GameClass("UIGrid"));

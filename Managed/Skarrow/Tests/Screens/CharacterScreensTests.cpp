@@ -132,10 +132,13 @@ protected:
     }
     void Own(int32_t character)
     {
-        Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, character,
-                                                 Skarrow_CharacterCatalog_RequiredTokens(character, nullptr), nullptr);
+        Skarrow_PlayerProfile_AddCollectedTokens(
+            m_Profile, character, Skarrow_CharacterCatalog_RequiredTokens(character, nullptr), nullptr);
     }
-    static std::string LabelText(Skarrow_UILabel_t* label) { return Utf8(Skarrow_UILabel_get_text(label, nullptr)); }
+    static std::string LabelText(Skarrow_UILabel_t* label)
+    {
+        return Utf8(Skarrow_UILabel_get_text(label, nullptr));
+    }
     static Skarrow_UILabel_t* Label(const char* name, GameObject* parent)
     {
         return AddScript<Skarrow_UILabel_t>(Make(name, parent), GameClass("UILabel"));
@@ -249,7 +252,9 @@ TEST_F(CharacterScreensTest, TheBuyButtonShowsThePairsOfferByOwnershipAndSelecti
         Skarrow_CharacterBuyButton_Refresh(buy, false, 0, nullptr);
         EXPECT_EQ(buy->state, c.state);
         EXPECT_EQ(ActiveState(), c.state);
-        EXPECT_EQ(LabelText(buy->actionLabel), c.action == 690 ? "Select" : c.action == 691 ? "Selected" : "");
+        EXPECT_EQ(LabelText(buy->actionLabel), c.action == 690   ? "Select"
+                                               : c.action == 691 ? "Selected"
+                                                                 : "");
         if (c.price != nullptr)
         {
             EXPECT_EQ(LabelText(buy->priceLabel), c.price);
@@ -279,7 +284,8 @@ TEST_F(CharacterScreensTest, ARunningCharacterEventShowsTheTimedOffer)
     auto* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
     const int64_t now = g_UtcNanoseconds / 1000000000;
     Skarrow_OnlineSettings_SetValue(settings, Text("feature_variant"), Text("Character8"), nullptr);
-    Skarrow_OnlineSettings_SetValue(settings, Text("timed_event_end"), Text(std::to_string(now + 7200).c_str()), nullptr);
+    Skarrow_OnlineSettings_SetValue(settings, Text("timed_event_end"),
+                                    Text(std::to_string(now + 7200).c_str()), nullptr);
     QorvObject* presenter = NewObjectWith("UIManager", GameClass("UIManager"));
     ASSERT_NE(presenter, nullptr);
     reinterpret_cast<Skarrow_UIManager_t*>(presenter)->currentCharacter = kDancer;
@@ -298,7 +304,8 @@ TEST_F(CharacterScreensTest, ARunningCharacterEventShowsTheTimedOffer)
     EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(buy->priceLabel))->IsActive());
     EXPECT_TRUE(GameObjectOf(reinterpret_cast<QorvObject*>(buy->timerLabel))->IsActive());
     Skarrow_CharacterBuyButton_OnClick(buy, nullptr);
-    EXPECT_TRUE(Skarrow_CharacterStore_get_IsPurchasing(m_Store, nullptr)) << "the store product waits for the store";
+    EXPECT_TRUE(Skarrow_CharacterStore_get_IsPurchasing(m_Store, nullptr))
+        << "the store product waits for the store";
     Skarrow_OnlineSettings_Clear(settings, nullptr);
     Skarrow_TimedEventManager_Discard(nullptr);
 }
@@ -397,7 +404,8 @@ protected:
     {
         GameObject* go = Make(className);
         auto* list = AddScript<L>(go, GameClass(className));
-        list->baseButton = Managed<VexelEngine_GameObject_t>(MakeButton("Base", go, GameClass(buttonClassName)));
+        list->baseButton =
+            Managed<VexelEngine_GameObject_t>(MakeButton("Base", go, GameClass(buttonClassName)));
         GameObject* prefab = MakeButton("Prefab", nullptr, GameClass(buttonClassName));
         prefab->SetActive(false);
         list->buttonPrefab = Managed<VexelEngine_GameObject_t>(prefab);
@@ -414,8 +422,8 @@ protected:
         entry->NewFlag = isNew;
         return entry;
     }
-    static System_Collections_Generic_List_1_Skarrow_OutfitListEntry_t* Outfits(
-        std::initializer_list<Skarrow_OutfitListEntry_t*> entries)
+    static System_Collections_Generic_List_1_Skarrow_OutfitListEntry_t*
+    Outfits(std::initializer_list<Skarrow_OutfitListEntry_t*> entries)
     {
         using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitListEntry_t,
                                           Skarrow_OutfitListEntry_t*>;
@@ -432,7 +440,8 @@ protected:
     // The buttons' numbers in place order, "-" for an inactive one.
     static std::string Numbers(Skarrow_OutfitList_t* list)
     {
-        using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitButton_t, Skarrow_OutfitButton_t*>;
+        using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitButton_t,
+                                          Skarrow_OutfitButton_t*>;
         std::string out;
         for (int32_t i = 0; i < Ops::Count(list->buttons); ++i)
         {
@@ -445,7 +454,8 @@ protected:
     }
     static Skarrow_OutfitButton_t* ButtonAt(Skarrow_OutfitList_t* list, int32_t index)
     {
-        using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitButton_t, Skarrow_OutfitButton_t*>;
+        using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitButton_t,
+                                          Skarrow_OutfitButton_t*>;
         return Ops::Get(list->buttons, index);
     }
     GameObject* m_Highlight = nullptr;
@@ -457,14 +467,17 @@ TEST_F(OutfitListsTest, TheListShowsThreeButtonsByOrderNumberedByListPlace)
 {
     AddRunnerOutfits();
     auto* list = MakeList<Skarrow_OutfitList_t>("OutfitList", "OutfitButton");
-    Skarrow_OutfitList_Fill(list, Outfits({Outfit(5, 1, false), Outfit(1, 1, false), Outfit(3, 1, false),
-                                           Outfit(1, 1, false), Outfit(0, 1, false)}),
+    Skarrow_OutfitList_Fill(list,
+                            Outfits({Outfit(5, 1, false), Outfit(1, 1, false), Outfit(3, 1, false),
+                                     Outfit(1, 1, false), Outfit(0, 1, false)}),
                             nullptr);
     EXPECT_EQ(Numbers(list), "5,2,4");
-    EXPECT_EQ(Utf8(VexelEngine_Object_get_name_Wrapper(
-                  reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(ButtonAt(list, 1))), nullptr)),
-              "2_OutfitButton");
-    const Vector3f second = VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(ButtonAt(list, 1)), nullptr);
+    EXPECT_EQ(
+        Utf8(VexelEngine_Object_get_name_Wrapper(
+            reinterpret_cast<VexelEngine_Object_t*>(SkarrowUI::GameObjectOf(ButtonAt(list, 1))), nullptr)),
+        "2_OutfitButton");
+    const Vector3f second =
+        VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(ButtonAt(list, 1)), nullptr);
     EXPECT_FLOAT_EQ(second.x, 40.0f);
 
     Skarrow_OutfitList_Fill(list, Outfits({Outfit(2, 1, false), Outfit(2, 1, false)}), nullptr);
@@ -483,9 +496,10 @@ TEST_F(OutfitListsTest, ChoosingTheSameOutfitTwiceActsOnce)
     Skarrow_OutfitList_Choose(list, kRunner, 1, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitSeen(m_Profile, kRunner, 1, nullptr));
     const Vector3f on = m_Highlight->GetTransform()->GetPosition();
-    EXPECT_FLOAT_EQ(on.x, SkarrowUI::TransformOf(ButtonAt(list, 1)) != nullptr
-                              ? VexelEngine_Transform_get_position(SkarrowUI::TransformOf(ButtonAt(list, 1)), nullptr).x
-                              : -1.0f);
+    EXPECT_FLOAT_EQ(
+        on.x, SkarrowUI::TransformOf(ButtonAt(list, 1)) != nullptr
+                  ? VexelEngine_Transform_get_position(SkarrowUI::TransformOf(ButtonAt(list, 1)), nullptr).x
+                  : -1.0f);
     SetPosition(*m_Highlight->GetTransform(), Vector3f(-500.0f, 0.0f, 0.0f));
     Skarrow_OutfitList_Choose(list, kRunner, 1, nullptr);
     EXPECT_FLOAT_EQ(m_Highlight->GetTransform()->GetPosition().x, -500.0f) << "not moved again";
@@ -502,7 +516,9 @@ TEST_F(OutfitListsTest, TheMarkersFollowLockPurchaseAndSeenMarks)
 {
     AddRunnerOutfits();
     auto* list = MakeList<Skarrow_OutfitList_t>("OutfitList", "OutfitButton");
-    auto fill = [&] { Skarrow_OutfitList_Fill(list, Outfits({Outfit(0, 0, false), Outfit(1, 1, true)}), nullptr); };
+    auto fill = [&] {
+        Skarrow_OutfitList_Fill(list, Outfits({Outfit(0, 0, false), Outfit(1, 1, true)}), nullptr);
+    };
     fill();
     Skarrow_OutfitButton_t* locked = ButtonAt(list, 0);
     Skarrow_OutfitButton_t* fresh = ButtonAt(list, 1);
@@ -532,8 +548,8 @@ TEST_F(OutfitListsTest, TheBoardAbilityListMarksLocksAndStates)
     auto* list = MakeList<Skarrow_BoardAbilityList_t>("BoardAbilityList", "BoardAbilityButton");
     using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardAbilityEntry_t,
                                       Skarrow_BoardAbilityEntry_t*>;
-    using ButtonOps =
-        qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardAbilityButton_t, Skarrow_BoardAbilityButton_t*>;
+    using ButtonOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardAbilityButton_t,
+                                            Skarrow_BoardAbilityButton_t*>;
     auto* entries = Ops::New(qorv::codegen::ClassFromName(
         "System.Collections.Generic.List`1[[Skarrow.BoardAbilityEntry, Skarrow]], mscorlib"));
     for (int32_t order : {3, 2, 1, 0})
@@ -558,7 +574,9 @@ TEST_F(OutfitListsTest, TheBoardAbilityListMarksLocksAndStates)
     Skarrow_BoardAbilityList_Fill(list, entries, nullptr);
     EXPECT_FALSE(Shown(first->lockMarker)) << "the chosen one";
     EXPECT_FLOAT_EQ(m_Highlight->GetTransform()->GetPosition().x,
-                    VexelEngine_Transform_get_position(SkarrowUI::TransformOf(ButtonOps::Get(list->buttons, 3 - 3)), nullptr).x);
+                    VexelEngine_Transform_get_position(
+                        SkarrowUI::TransformOf(ButtonOps::Get(list->buttons, 3 - 3)), nullptr)
+                        .x);
 }
 
 // --- Character event popup -------------------------------------------------------------------------
@@ -588,7 +606,8 @@ protected:
         m_Prefab->progressTextRoot = Managed<VexelEngine_GameObject_t>(Make("ProgressRoot", go));
         m_Prefab->progressTextLabel = Label("ProgressText", go);
         go->SetActive(false);
-        GetResourceManager().AddResource((std::string("ui/popups/") + "charactereventpopup").c_str(), PPtr<Object>(go));
+        GetResourceManager().AddResource((std::string("ui/popups/") + "charactereventpopup").c_str(),
+                                         PPtr<Object>(go));
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->simulateVideoAds = false;
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
         SetUtcNow(2026, 1, 1, 0.0);
@@ -597,8 +616,8 @@ protected:
     {
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->simulateVideoAds = false;
         if (Skarrow_OnlineSettings_get_Exists(nullptr))
-            Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("character_event_video"),
-                                            Text("true"), nullptr);
+            Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                            Text("character_event_video"), Text("true"), nullptr);
         Skarrow_TimedEventManager_Discard(nullptr);
         CharacterScreensTest::TearDown();
     }
@@ -611,7 +630,8 @@ protected:
     // A running step event of four characters with its text, as the manager's current event.
     Skarrow_CharacterStepEvent_t* RunEvent(int64_t id)
     {
-        QorvArray* characters = qorv::codegen::NewArray(qorv::codegen::ClassFromName("Skarrow.CharacterId, Skarrow"), 4);
+        QorvArray* characters =
+            qorv::codegen::NewArray(qorv::codegen::ClassFromName("Skarrow.CharacterId, Skarrow"), 4);
         const int32_t ids[] = {kDancer, 9, 10, 11};
         for (int32_t i = 0; i < 4; ++i)
             qorv::codegen::ArrayElement<int32_t>(characters, i) = ids[i];
@@ -639,8 +659,8 @@ protected:
     }
     std::string Requests() const
     {
-        using RequestOps =
-            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_PopupRequest_t, Skarrow_PopupRequest_t*>;
+        using RequestOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_PopupRequest_t,
+                                                 Skarrow_PopupRequest_t*>;
         std::string out;
         auto* queue = Skarrow_ScreenController_get_Requests(m_Controller, nullptr);
         for (int32_t i = 0; queue != nullptr && i < RequestOps::Count(queue); ++i)
@@ -690,8 +710,8 @@ TEST_F(CharacterEventPopupTest, TheVideoSwitchOffOffersOnlyTheKeyButton)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text("character_event_video"),
-                                        Text(c.videoSwitch), nullptr);
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                        Text("character_event_video"), Text(c.videoSwitch), nullptr);
         Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->simulateVideoAds = c.ready;
         Skarrow_CharacterEventPopup_RefreshSkipButtons(popup, false, nullptr);
         EXPECT_EQ(Shown(popup->keySkipButton), c.key);
@@ -761,7 +781,8 @@ TEST_F(CharacterEventPopupTest, ASeparatorIsNeverColouredAndDoesNotCount)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Utf8(Skarrow_CharacterEventPopup_RenderProgress(Text(c.text), c.n, Text("[A]"), Text("[B]"), nullptr)),
+        EXPECT_EQ(Utf8(Skarrow_CharacterEventPopup_RenderProgress(Text(c.text), c.n, Text("[A]"), Text("[B]"),
+                                                                  nullptr)),
                   c.rendered);
     }
     // The selected character's step shows the highlighted text.
@@ -816,9 +837,9 @@ protected:
         m_Screen = AddScript<Skarrow_CharacterScreen_t>(root, GameClass("CharacterScreen"));
         m_Screen->modelStrip = Managed<VexelEngine_GameObject_t>(Make("ModelStrip", root));
         GameObject* scroll = MakeWithPanel("Scroll", root);
-        m_Screen->scrollPanel = Managed<Skarrow_UIPanel_t>(Native(reinterpret_cast<QorvObject*>(
-            SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(Managed<VexelEngine_Transform_t>(scroll->GetTransform()),
-                                                      GameClass("UIPanel")))));
+        m_Screen->scrollPanel = Managed<Skarrow_UIPanel_t>(
+            Native(reinterpret_cast<QorvObject*>(SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(
+                Managed<VexelEngine_Transform_t>(scroll->GetTransform()), GameClass("UIPanel")))));
         AddScript<Skarrow_UIScrollView_t>(scroll, GameClass("UIScrollView"));
         GameObject* grid = Make("Grid", scroll);
         m_Screen->cellGrid = AddScript<Skarrow_UIGrid_t>(grid, GameClass("UIGrid"));
@@ -858,18 +879,19 @@ protected:
     }
     void Centre(int32_t position)
     {
-        using SlotOps =
-            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterSlot_t, Skarrow_CharacterSlot_t*>;
+        using SlotOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterSlot_t,
+                                              Skarrow_CharacterSlot_t*>;
         ASSERT_GT(SlotOps::Count(m_Screen->slots), position);
-        Skarrow_ScrollCenterOnChild_CenterOn(m_Screen->centring, SkarrowUI::TransformOf(SlotOps::Get(m_Screen->slots, position)),
+        Skarrow_ScrollCenterOnChild_CenterOn(m_Screen->centring,
+                                             SkarrowUI::TransformOf(SlotOps::Get(m_Screen->slots, position)),
                                              true, nullptr);
         Step(0.02, 2);
     }
     // The carousel position of the character's cell.
     int32_t PositionOf(int32_t character) const
     {
-        using CellOps =
-            qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t, Skarrow_CharacterCell_t*>;
+        using CellOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t,
+                                              Skarrow_CharacterCell_t*>;
         for (int32_t i = 0; i < CellOps::Count(m_Screen->cells); ++i)
             if (CellOps::Get(m_Screen->cells, i)->character == character)
                 return CellOps::Get(m_Screen->cells, i)->position;
@@ -893,7 +915,8 @@ protected:
 // is browsed.
 TEST_F(CharacterScreenTest, TheCarouselHoldsOneCellPerCharacter)
 {
-    using CellOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t, Skarrow_CharacterCell_t*>;
+    using CellOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterCell_t,
+                                          Skarrow_CharacterCell_t*>;
     EXPECT_EQ(CellOps::Count(m_Screen->cells), 3);
     EXPECT_EQ(m_Screen->models->_size, 3);
     EXPECT_TRUE(m_Screen->firstCentreDone);
@@ -938,7 +961,8 @@ TEST_F(CharacterScreenTest, TheSocialCharacterIgnoresTapsWhileLoggedOutOrPending
     Skarrow_CharacterStore_set_BrowsedOutfit(m_Store, 0, nullptr);
     Skarrow_CharacterScreen_OnTap(m_Screen, 512.0f, 384.0f, nullptr);
     EXPECT_EQ(Selection(), before) << "logged out";
-    Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true, nullptr);
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true,
+                                                    nullptr);
     Skarrow_CharacterStore_set_IsSocialLoginPending(m_Store, true, nullptr);
     Skarrow_CharacterScreen_OnTap(m_Screen, 512.0f, 384.0f, nullptr);
     EXPECT_EQ(Selection(), before) << "pending";
@@ -969,14 +993,18 @@ TEST_F(CharacterScreenTest, APurchaseIsBrowsedAndAppliedAtTheNextUpdate)
 TEST_F(CharacterScreenTest, ThreeEventTextsWithOneEmptyLeaveTheLabelsUnchanged)
 {
     SetUtcNow(2026, 1, 1, 0.0);
-    QorvArray* characters = qorv::codegen::NewArray(qorv::codegen::ClassFromName("Skarrow.CharacterId, Skarrow"), 1);
+    QorvArray* characters =
+        qorv::codegen::NewArray(qorv::codegen::ClassFromName("Skarrow.CharacterId, Skarrow"), 1);
     Skarrow_CharacterStepEvent_t* event =
         Skarrow_CharacterStepEvent_Create(7, 5, characters, g_UtcNanoseconds / 1000000000 + 3600, nullptr);
     Skarrow_TimedEventManager_set_CurrentEvent(Skarrow_TimedEventManager_get_Instance(nullptr),
                                                reinterpret_cast<QorvObject*>(event), nullptr);
-    auto label = [&](int32_t i) { return qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(m_Screen->eventTextLabels, i); };
-    auto texts = [&](const char* a, const char* b, const char* c) {
-        event->screenTexts = qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.String, mscorlib"), 3);
+    auto label = [&](int32_t i)
+    { return qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(m_Screen->eventTextLabels, i); };
+    auto texts = [&](const char* a, const char* b, const char* c)
+    {
+        event->screenTexts =
+            qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.String, mscorlib"), 3);
         qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 0) = Text(a);
         qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 1) = Text(b);
         qorv::codegen::ArrayElement<QorvString*>(event->screenTexts, 2) = Text(c);
