@@ -263,6 +263,8 @@ extern "C" void Skarrow_CharacterEventPopup_CreateBuyPanel(Popup* self, const Qo
         self->buyPanelParent, self->buyPanelPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return;
+    // A copy of an inactive prefab is switched on like a kept panel.
+    SetActive(made, true);
     auto* button = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
             made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));

@@ -472,6 +472,8 @@ extern "C" void Skarrow_CharacterScreen_CreateBuyPanel(Screen* self, const QorvM
         self->buyPanelParent, self->buyPanelPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return;
+    // A copy of an inactive prefab is switched on like a kept panel.
+    SetActive(made, true);
     self->buyPanel = reinterpret_cast<Skarrow_CharacterBuyButton_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
             made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterBuyButton")), nullptr));
