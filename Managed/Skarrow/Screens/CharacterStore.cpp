@@ -20,6 +20,7 @@
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterListEntry.h"
 #include "Skarrow/CharacterPurchaseListener.h"
+#include "Skarrow/CharacterScreen.h"
 #include "Skarrow/CharacterShopFacts.h"
 #include "Skarrow/CharacterStore.h"
 #include "Skarrow/CharacterTimedEvent.h"
@@ -377,6 +378,8 @@ extern "C" void Skarrow_CharacterStore_Select(int32_t character, int32_t outfit,
         !Skarrow_PlayerProfile_IsOutfitUnlocked(profile, character, outfit, nullptr))
         return;
     Skarrow_CharacterStore_ApplySelection(character, outfit, nullptr);
+    // The character screen shows the new selection at its next show.
+    Skarrow_CharacterScreen_Statics(QORV_CLASS("Skarrow.CharacterScreen"))->selectionPending = true;
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_CharacterStore_Statics(QORV_CLASS("Skarrow.CharacterStore"))->selectionChanged));
 }

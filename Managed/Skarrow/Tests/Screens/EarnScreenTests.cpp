@@ -41,6 +41,7 @@
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIScrollView.h"
 #include "Skarrow/UITable.h"
+#include "Skarrow/UIWidget.h"
 #include "SkarrowTests/ProbeOfferProvider.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"

@@ -11,7 +11,6 @@
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
-#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Image/Image.h"
