@@ -1,4 +1,5 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Platform/Device/DeviceFolders.h"
 #include <filesystem>
 #include <memory>
 #include "Runtime/Objects/Object.h"
@@ -89,6 +90,10 @@ void SkarrowEngineTest::SetUp()
     m_WasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
     ASSERT_TRUE(CopyBuiltDataFolder(m_Temp.Path(), m_WithGameData));
+    // Every test has a device of its own: what one test saves (the player profile, the player
+    // preferences, caches) is never read by the next, whatever their order.
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    m_DeviceRootSet = true;
     ASSERT_TRUE(StartServicesAndRuntime(m_ExtraClasses));
     m_RuntimeStarted = true;
     m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
@@ -120,6 +125,8 @@ void SkarrowEngineTest::TearDown()
         GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
     if (m_RuntimeStarted)
         ShutdownScriptingRuntime();
+    if (m_DeviceRootSet)
+        SetDeviceRootFolder(nullptr);
     for (int type = 0; type < kStackTraceLogTypeCount; ++type)
         SetStackTraceLogType(type, m_StackTraces[type]);
     SetIsWorldPlaying(m_WasPlaying);

@@ -53,6 +53,7 @@ protected:
     static std::string RaisedBy(const std::function<void()>& body);
 
     TempFolder m_Temp;
+    bool m_DeviceRootSet = false;
     EngineString m_PreviousFolder;
     LogCapture m_Log;
     bool m_Started = false;
