@@ -1,9 +1,11 @@
 // The untemplated steps of the generic collections' bodies (GenericCollections.h).
 #include "Managed/mscorlib/GenericCollections.h"
+#include <cstring>
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/Object.h"
 
@@ -56,8 +58,12 @@ void RaiseNullKey()
     vm::Exception::Raise(vm::Exception::GetArgumentNullException("key"));
 }
 
+// String is sealed: a string key's own GetHashCode and Equals are the string's, answered here
+// without the virtual calls (the same hash, the same ordinal comparison of the units).
 int32_t HashKey(QorvObject* comparer, QorvClass* comparerInterface, QorvObject* key)
 {
+    if (comparer == nullptr && key != nullptr && key->klass == qorv_defaults.stringClass)
+        return vm::String::GetHash(reinterpret_cast<QorvString*>(key)) & 0x7FFFFFFF;
     const int32_t hash =
         comparer != nullptr
             ? codegen::CallInterface<int32_t>(comparer, comparerInterface, kComparerGetHashCodeSlot, key)
@@ -69,6 +75,17 @@ bool KeysEqual(QorvObject* comparer, QorvClass* comparerInterface, QorvObject* a
 {
     if (comparer != nullptr)
         return codegen::CallInterface<bool>(comparer, comparerInterface, kComparerEqualsSlot, a, b);
+    if (a != nullptr && a->klass == qorv_defaults.stringClass)
+    {
+        if (a == b)
+            return true;
+        if (b == nullptr || b->klass != qorv_defaults.stringClass)
+            return false;
+        const auto* x = reinterpret_cast<const QorvString*>(a);
+        const auto* y = reinterpret_cast<const QorvString*>(b);
+        return x->length == y->length &&
+               std::memcmp(x->chars, y->chars, sizeof(char16_t) * size_t(x->length)) == 0;
+    }
     return codegen::CallVirtual<bool>(a, System_Object_Equals_Object_Slot, b);
 }
 } // namespace qorv::corlib

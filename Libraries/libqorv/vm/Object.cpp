@@ -106,8 +106,10 @@ AllocationKind Object::GetAllocationKind(const QorvClass* klass)
 
 QorvObject* Object::New(QorvClass* klass)
 {
-    Class::Init(klass);
-    if (Class::IsNullable(klass))
+    // A set-up class is asked without the call (the flag Class::Init tests first).
+    if ((__atomic_load_n(&klass->flagBits, __ATOMIC_ACQUIRE) & kClassInitialized) == 0)
+        Class::Init(klass);
+    if (klass->genericClass != nullptr && Class::IsNullable(klass))
     {
         klass = klass->elementClass;
         Class::Init(klass);
@@ -130,7 +132,8 @@ QorvObject* Object::New(QorvClass* klass)
     }
     if (klass->hasFinalizer)
         gc::GarbageCollector::RegisterFinalizerForNewObject(object);
-    Runtime::ClassInit(klass);
+    if (klass->hasClassConstructor)
+        Runtime::ClassInit(klass);
     return object;
 }
 

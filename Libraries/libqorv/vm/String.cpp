@@ -72,11 +72,19 @@ QorvString* String::Empty()
     return g_EmptyString;
 }
 
+// hash = hash * 31 + unit over the units, four units a step (31^2 = 961, 31^3 = 29791,
+// 31^4 = 923521; the same value modulo 2^32 as one unit a step).
 int32_t String::GetHash(const QorvString* string)
 {
     uint32_t hash = 0;
-    for (int32_t i = 0; i < string->length; ++i)
-        hash = hash * 31u + string->chars[i];
+    const char16_t* units = string->chars;
+    const int32_t length = string->length;
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        hash = hash * 923521u + uint32_t(units[i]) * 29791u + uint32_t(units[i + 1]) * 961u +
+               uint32_t(units[i + 2]) * 31u + uint32_t(units[i + 3]);
+    for (; i < length; ++i)
+        hash = hash * 31u + units[i];
     return static_cast<int32_t>(hash);
 }
 
