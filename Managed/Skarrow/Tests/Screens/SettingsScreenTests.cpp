@@ -1,6 +1,6 @@
 // The settings page (Managed/Skarrow/Screens/SettingsScreen.decl) and the preview information screen
 // (PreviewInfoScreen.decl) under a screen controller: the page's texts and version, its full and
-// short forms by the tutorial flag, the social area by the log-in flags, the
+// short forms by the tutorial flag, the social area by the log-in flags and the age gate, the
 // Windows store's hidden group, the log-in button's report; the information screen's texts,
 // preview and colours, and its close with the popup's analytics label.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Plugins/SocialNetworkBridge.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/AgeRestriction.h"
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceUtility.h"
@@ -38,6 +40,7 @@
 #include "Skarrow/UITable.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/GameObject.h"
+#include "mscorlib/DateTime.h"
 #include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Transform.h"
 
@@ -286,6 +289,32 @@ TEST_F(SettingsScreenTest, ShowPicksTheFormAndTheGroups)
     }
 }
 
+// An age-restricted player (the gate on, born in 2016) sees neither form of the social area.
+TEST_F(SettingsScreenTest, AnAgeRestrictedPlayerSeesNoSocialArea)
+{
+    ProfileFilesScope files;
+    const int32_t month = Skarrow_PlayerProfile_get_BirthMonth(m_Profile, nullptr);
+    const int32_t year = Skarrow_PlayerProfile_get_BirthYear(m_Profile, nullptr);
+    const int32_t version = Skarrow_PlayerProfile_get_AgeGateVersion(m_Profile, nullptr);
+    Skarrow_AgeRestriction_Reset(nullptr);
+    auto* gate = Skarrow_AgeRestriction_Statics(GameClass("AgeRestriction"));
+    gate->enabled = true;
+    gate->region = Text("us");
+    System_DateTime_t birth{};
+    System_DateTime_ctor_Int32_Int32_Int32(&birth, 2016, 5, 1, nullptr);
+    Skarrow_AgeRestriction_SetBirthDate(birth, nullptr);
+    ASSERT_TRUE(Skarrow_AgeRestriction_get_IsRestricted(nullptr));
+    Settings* s = Open(true, kIPhone, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ShownGroups(s), "Tutorial,Extra,Late");
+
+    Skarrow_PlayerProfile_set_BirthMonth(m_Profile, month, nullptr);
+    Skarrow_PlayerProfile_set_BirthYear(m_Profile, year, nullptr);
+    Skarrow_PlayerProfile_set_AgeGateVersion(m_Profile, version, nullptr);
+    Skarrow_AgeRestriction_Reset(nullptr);
+    gate->enabled = false;
+}
+
 // Hiding moves the footer to the other form's place; the next show puts it back.
 TEST_F(SettingsScreenTest, HideMovesTheFooterAndTheLoginReportsSwitchTheSocialArea)
 {
@@ -383,5 +412,11 @@ TEST_F(SettingsScreenTest, ThePreviewInfoScreenShowsItsTextsPreviewAndColoursAnd
     // The popups down to it and it close.
     EXPECT_FALSE(Active(info));
     EXPECT_FALSE(Skarrow_ScreenController_get_HasPopups(m_Controller, nullptr));
+
+    // An object whose name holds no known fragment sends nothing; unregistered, it closes nothing.
+    auto* loose = AddScript<Skarrow_PreviewInfoScreen_t>(Make("Loose"), GameClass("PreviewInfoScreen"));
+    AnalyticsBridgeRecord::Clear();
+    Skarrow_PreviewInfoScreen_Close(loose, nullptr);
+    EXPECT_TRUE(SkarrowAnalyticsRecording::Events().empty());
 }
 } // namespace SettingsScreenTesting
