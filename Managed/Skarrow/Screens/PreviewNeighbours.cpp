@@ -1,6 +1,7 @@
 // Skarrow.PreviewScreen, the stand-in of PreviewNeighbours.decl.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Skarrow/PreviewScreen.h"
 #include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
@@ -41,4 +42,11 @@ extern "C" void Skarrow_PreviewScreen_RestoreBackdrop(Skarrow_PreviewScreen_t* s
     self->backdropHidden = false;
     if (SkarrowUI::Alive(self->backdrop))
         VexelEngine_GameObject_SetActive_Wrapper(self->backdrop, true, nullptr);
+}
+
+extern "C" void Skarrow_PreviewScreen_ShowPreviewAt(Skarrow_PreviewScreen_t* self, int32_t number,
+                                                    Vector2f offset, int32_t size, const QorvMethod*)
+{
+    Skarrow_PreviewScreen_ShowPreview(self, number, size, nullptr);
+    self->previewOffset = offset;
 }
