@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -43,11 +44,16 @@ void Line(MinMaxCurve& curve, float from, float to)
     curve.BuildOptimizedCurves();
 }
 
-// The lengths of the sub-steps run, with whether the system was emitting in each.
+// The lengths of the sub-steps run, with whether the system was emitting in each. The hook runs
+// in the update jobs, where several systems step at once on the worker threads: each record is
+// added under the lock.
 std::vector<std::pair<float, bool>> s_Steps;
+std::mutex s_StepsLock;
 void RecordStep(const ParticleSystem& system, float h)
 {
-    s_Steps.emplace_back(h, !const_cast<ParticleSystem&>(system).GetState().stopEmitting);
+    const bool emitting = !const_cast<ParticleSystem&>(system).GetState().stopEmitting;
+    std::lock_guard<std::mutex> lock(s_StepsLock);
+    s_Steps.emplace_back(h, emitting);
 }
 
 class ParticlePlayback : public ParticleEngineTest
