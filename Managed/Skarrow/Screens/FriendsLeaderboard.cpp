@@ -480,13 +480,7 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_ScrollToPlayer(FLBoard* self, c
     if (row < 0)
         return;
     self->scrolledTo = row;
-    if (!Alive(self->tableView))
-        return;
-    Skarrow_UIPanel_t* panel = Skarrow_TableView_GetPanel(self->tableView, nullptr);
-    const float clip = Alive(panel) ? Skarrow_UIPanel_get_height(panel, nullptr) : 0.0f;
-    Skarrow_ListCell_t* first = Skarrow_TableView_GetFirstCell(self->tableView, nullptr);
-    const float cell = first != nullptr ? first->height : 0.0f;
-    Skarrow_TableView_ScrollToIndex(self->tableView, row, 3, clip * 0.5f - cell * 0.5f, nullptr);
+    SkarrowFriendsCommon::CentreRow(self->tableView, row);
 }
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_Refresh(FLBoard* self, const QorvMethod* method)

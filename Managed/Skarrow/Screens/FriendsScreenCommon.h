@@ -1,14 +1,18 @@
 #pragma once
 // What the friends leaderboard screen and the friends screen do alike: showing objects, re-anchoring
-// rects, their resume and friends-updated subscriptions and their social log-in. The screens come as
-// templates over their generated types (each has resumeHandler, friendsHandler, flow and
-// socialLoginPending); classes and methods come as the calling body's usage tokens. Main thread only.
+// rects, their resume and friends-updated subscriptions and their social log-in; and the scroll that
+// centres the player's row, which the friends highscore panel does too. The screens come as templates
+// over their generated types (each has resumeHandler, friendsHandler, flow and socialLoginPending);
+// classes and methods come as the calling body's usage tokens. Main thread only.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/ListCell.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialLoginFlow.h"
 #include "Skarrow/SocialManager.h"
+#include "Skarrow/TableView.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIRect.h"
 #include "VexelEngine/GameObject.h"
 
@@ -24,6 +28,18 @@ inline void ReAnchor(Skarrow_UIRect_t* rect)
 {
     if (SkarrowUI::Alive(rect))
         Skarrow_UIRect_ResetAndUpdateAnchors(rect, nullptr);
+}
+
+// Scrolls the table view so that the row stands in the middle of its panel.
+inline void CentreRow(Skarrow_TableView_t* tableView, int32_t row)
+{
+    if (!SkarrowUI::Alive(tableView))
+        return;
+    Skarrow_UIPanel_t* panel = Skarrow_TableView_GetPanel(tableView, nullptr);
+    const float clip = SkarrowUI::Alive(panel) ? Skarrow_UIPanel_get_height(panel, nullptr) : 0.0f;
+    Skarrow_ListCell_t* first = Skarrow_TableView_GetFirstCell(tableView, nullptr);
+    const float cell = first != nullptr ? first->height : 0.0f;
+    Skarrow_TableView_ScrollToIndex(tableView, row, 3, clip * 0.5f - cell * 0.5f, nullptr);
 }
 
 template <class S> void Unsubscribe(S* self)
