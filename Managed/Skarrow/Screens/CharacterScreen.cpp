@@ -185,31 +185,39 @@ int32_t Count(Screen* self)
     return self->slots != nullptr ? SlotOps::Count(self->slots) : 0;
 }
 
+// The first live item of the list (none when the list is null) that matches.
+template <class Ops, class L, class Match> auto FirstAliveWhere(L* list, Match matches) -> decltype(Ops::Get(list, 0))
+{
+    for (int32_t i = 0; list != nullptr && i < Ops::Count(list); ++i)
+        if (auto* item = Ops::Get(list, i); Alive(item) && matches(item))
+            return item;
+    return nullptr;
+}
+
 Skarrow_CharacterCell_t* CellAt(Screen* self, int32_t position)
 {
-    for (int32_t i = 0; self->cells != nullptr && i < CellOps::Count(self->cells); ++i)
-        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i);
-            Alive(cell) && cell->position == position)
-            return cell;
-    return nullptr;
+    return FirstAliveWhere<CellOps>(self->cells, [&](Skarrow_CharacterCell_t* cell) { return cell->position == position; });
 }
 
 Skarrow_CharacterCell_t* CellOf(Screen* self, int32_t character)
 {
-    for (int32_t i = 0; self->cells != nullptr && i < CellOps::Count(self->cells); ++i)
-        if (Skarrow_CharacterCell_t* cell = CellOps::Get(self->cells, i);
-            Alive(cell) && cell->character == character)
-            return cell;
-    return nullptr;
+    return FirstAliveWhere<CellOps>(self->cells,
+                                    [&](Skarrow_CharacterCell_t* cell) { return cell->character == character; });
 }
 
 Skarrow_CharacterSlot_t* SlotAt(Screen* self, int32_t position)
 {
-    for (int32_t i = 0; self->slots != nullptr && i < SlotOps::Count(self->slots); ++i)
-        if (Skarrow_CharacterSlot_t* slot = SlotOps::Get(self->slots, i);
-            Alive(slot) && slot->position == position)
-            return slot;
-    return nullptr;
+    return FirstAliveWhere<SlotOps>(self->slots, [&](Skarrow_CharacterSlot_t* slot) { return slot->position == position; });
+}
+
+// Names a cell or slot object after its carousel place and stands it there, in the row at the
+// carousel's spacing.
+void PlaceInCarousel(Screen* self, VexelEngine_GameObject_t* made, int32_t position, int32_t character)
+{
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
+                                        Text(CarouselName(position, character)), nullptr);
+    VexelEngine_Transform_set_localPosition(
+        TransformOfObject(made), Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
 }
 
 VexelEngine_GameObject_t* ModelAt(Screen* self, int32_t position)
@@ -274,11 +282,8 @@ Skarrow_CharacterCell_t* MakeCell(Screen* self, int32_t position, int32_t charac
         self->cellRow, self->cellPrefab, nullptr);
     if (!Alive(self) || !Alive(made))
         return nullptr;
-    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
-                                        Text(CarouselName(position, character)), nullptr);
-    // The cells stand in a row at the carousel's spacing, in front of their slots and models.
-    VexelEngine_Transform_set_localPosition(
-        TransformOfObject(made), Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
+    // The cells stand in front of their slots and models.
+    PlaceInCarousel(self, made, position, character);
     auto* cell = reinterpret_cast<Skarrow_CharacterCell_t*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(cellClass), nullptr));
     if (!Alive(cell))
@@ -586,10 +591,7 @@ extern "C" void Skarrow_CharacterScreen_OnModelLoaded(Screen* self, int32_t char
                 slot->position = position;
                 SlotOps::Add(self->slots, slot);
             }
-            VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made),
-                                                Text(CarouselName(position, character)), nullptr);
-            VexelEngine_Transform_set_localPosition(
-                TransformOfObject(made), Vector3f(float(position) * self->cellSpacing, 0.0f, 0.0f), nullptr);
+            PlaceInCarousel(self, made, position, character);
         }
     }
     ++self->nextPosition;
@@ -1050,12 +1052,9 @@ extern "C" void Skarrow_CharacterScreen_ScrollToFeaturedCharacter(Screen* self, 
         Skarrow_CharacterScreen_ScrollToCharacter(NullCheck(self), character, nullptr);
 }
 
-extern "C" void Skarrow_CharacterScreen_OnEventChanged(Screen* self, const QorvMethod*)
+// Browses the character in the outfit it shows, rebuilding the carousel first when it needs it.
+void BrowseShownOutfit(Screen* self, int32_t character)
 {
-    bool found = false;
-    const int32_t character = Skarrow_CharacterBuyButton_GetEventCharacter(&found, nullptr);
-    if (!found || NullCheck(self)->store == nullptr)
-        return;
     const int32_t outfit = Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr);
     Skarrow_CharacterStore_set_BrowsedCharacter(self->store, character, nullptr);
     Skarrow_CharacterStore_set_BrowsedOutfit(self->store, outfit, nullptr);
@@ -1064,18 +1063,22 @@ extern "C" void Skarrow_CharacterScreen_OnEventChanged(Screen* self, const QorvM
         Skarrow_CharacterScreen_Browse(self, character, outfit, nullptr);
 }
 
+extern "C" void Skarrow_CharacterScreen_OnEventChanged(Screen* self, const QorvMethod*)
+{
+    bool found = false;
+    const int32_t character = Skarrow_CharacterBuyButton_GetEventCharacter(&found, nullptr);
+    if (!found || NullCheck(self)->store == nullptr)
+        return;
+    BrowseShownOutfit(self, character);
+}
+
 extern "C" void Skarrow_CharacterScreen_BrowseSelectedCharacter(Screen* self, const QorvMethod*)
 {
     Skarrow_PlayerProfile_t* profile = Profile();
     if (profile == nullptr || NullCheck(self)->store == nullptr)
         return;
     const int32_t character = Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
-    const int32_t outfit = Skarrow_CharacterStore_GetShownOutfit(self->store, character, nullptr);
-    Skarrow_CharacterStore_set_BrowsedCharacter(self->store, character, nullptr);
-    Skarrow_CharacterStore_set_BrowsedOutfit(self->store, outfit, nullptr);
-    Skarrow_CharacterScreen_RebuildIfNeeded(self, nullptr);
-    if (Alive(self))
-        Skarrow_CharacterScreen_Browse(self, character, outfit, nullptr);
+    BrowseShownOutfit(self, character);
 }
 
 extern "C" void Skarrow_CharacterScreen_Refresh(Screen* self, const QorvMethod*)

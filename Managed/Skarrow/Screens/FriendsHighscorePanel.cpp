@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/FriendsScreenCommon.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -324,13 +325,7 @@ extern "C" void Skarrow_FriendsHighscorePanel_Refresh(FHPanel* self, const QorvM
     if (row < 0)
         return;
     self->scrolledTo = row;
-    if (!Alive(self->listView))
-        return;
-    Skarrow_UIPanel_t* panel = Skarrow_TableView_GetPanel(self->listView, nullptr);
-    const float clip = Alive(panel) ? Skarrow_UIPanel_get_height(panel, nullptr) : 0.0f;
-    Skarrow_ListCell_t* first = Skarrow_TableView_GetFirstCell(self->listView, nullptr);
-    const float cell = first != nullptr ? first->height : 0.0f;
-    Skarrow_TableView_ScrollToIndex(self->listView, row, 3, clip * 0.5f - cell * 0.5f, nullptr);
+    SkarrowFriendsCommon::CentreRow(self->listView, row);
 }
 
 extern "C" void Skarrow_FriendsHighscorePanel_Rebuild(FHPanel* self, const QorvMethod* method)

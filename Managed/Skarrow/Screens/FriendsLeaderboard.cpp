@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/FriendsScreenCommon.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -62,6 +63,9 @@ constexpr int32_t kIphonePlatform = 8;
 constexpr char kUnknownKindText[] = "FriendsLeaderboardSource: a row of an unknown kind: ";
 
 using SkarrowUI::Alive;
+using SkarrowFriendsCommon::ReAnchor;
+using SkarrowFriendsCommon::ShowObject;
+using SkarrowFriendsCommon::Unsubscribe;
 using RowList = System_Collections_Generic_List_1_Skarrow_LeaderboardRow_t;
 using RowOps = qorv::corlib::ListOps<RowList, FLRow*>;
 using CandidateList = System_Collections_Generic_List_1_Skarrow_InviteCandidate_t;
@@ -121,12 +125,6 @@ struct RowBuilder
     }
 };
 
-void ShowObject(VexelEngine_GameObject_t* go, bool on)
-{
-    if (Alive(go))
-        VexelEngine_GameObject_SetActive_Wrapper(go, on, nullptr);
-}
-
 void ShowNotice(FLBoard* self, bool on)
 {
     if (!Alive(self->noticeLabel))
@@ -148,12 +146,6 @@ int32_t CountPlaying(QorvArray* friends)
         if (Skarrow_SocialFriendTests_PlaysTheGame(qorv::codegen::ArrayElement<Skarrow_Friend_t*>(friends, i), nullptr))
             ++count;
     return count;
-}
-
-void ReAnchor(Skarrow_UIRect_t* rect)
-{
-    if (Alive(rect))
-        Skarrow_UIRect_ResetAndUpdateAnchors(rect, nullptr);
 }
 } // namespace SkarrowFriendsLeaderboard
 
@@ -387,20 +379,6 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_Setup(FLBoard* self, const Qorv
     self->source = made;
 }
 
-namespace SkarrowFriendsLeaderboard
-{
-void Unsubscribe(FLBoard* self)
-{
-    if (self->resumeHandler != nullptr)
-        Skarrow_ScreenController_remove_ApplicationResumed(self->resumeHandler, nullptr);
-    if (self->friendsHandler != nullptr && Skarrow_SocialManager_get_HostExists(nullptr))
-        if (Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr))
-            Skarrow_SocialManager_remove_FriendsUpdated(social, self->friendsHandler, nullptr);
-    self->resumeHandler = nullptr;
-    self->friendsHandler = nullptr;
-}
-} // namespace SkarrowFriendsLeaderboard
-
 extern "C" void Skarrow_FriendsLeaderboardScreen_Show(FLBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsLeaderboardScreen_Show);
@@ -412,21 +390,11 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_Show(FLBoard* self, const QorvM
     self->resumeHandler = SkarrowScreenHandlers::NewAction(QORV_CLASS("System.Action"), self,
                                                            QORV_METHOD("Skarrow.FriendsLeaderboardScreen::RefreshAll"));
     Skarrow_ScreenController_add_ApplicationResumed(self->resumeHandler, nullptr);
-    if (social != nullptr)
-    {
-        self->friendsHandler = SkarrowScreenHandlers::NewFlagAction(
-            QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
-            QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnFriendsUpdated"));
-        Skarrow_SocialManager_add_FriendsUpdated(social, self->friendsHandler, nullptr);
-        Skarrow_SocialManager_RefreshFriendScores(
-            social,
-            SkarrowScreenHandlers::NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"),
-                                                 QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
-                                                 QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnScoresRefreshed")),
-            nullptr);
-        if (!SkarrowUI::Alive(self))
-            return;
-    }
+    if (!SkarrowFriendsCommon::ListenToFriends(self, social, QORV_CLASS("System.Action<System.Boolean>"),
+                                               QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                               QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnFriendsUpdated"),
+                                               QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnScoresRefreshed")))
+        return;
     Skarrow_FriendsLeaderboardScreen_RefreshAll(self, nullptr);
 }
 
@@ -439,9 +407,7 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_Hide(FLBoard* self, const QorvM
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_OnDisable(FLBoard* self, const QorvMethod*)
 {
-    if (NullCheck(self)->flow != nullptr)
-        Skarrow_SocialLoginFlow_ClearPendingLogin(self->flow, nullptr);
-    self->socialLoginPending = false;
+    SkarrowFriendsCommon::DropPendingLogin(self);
 }
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_OnDestroy(FLBoard* self, const QorvMethod*)
@@ -514,13 +480,7 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_ScrollToPlayer(FLBoard* self, c
     if (row < 0)
         return;
     self->scrolledTo = row;
-    if (!Alive(self->tableView))
-        return;
-    Skarrow_UIPanel_t* panel = Skarrow_TableView_GetPanel(self->tableView, nullptr);
-    const float clip = Alive(panel) ? Skarrow_UIPanel_get_height(panel, nullptr) : 0.0f;
-    Skarrow_ListCell_t* first = Skarrow_TableView_GetFirstCell(self->tableView, nullptr);
-    const float cell = first != nullptr ? first->height : 0.0f;
-    Skarrow_TableView_ScrollToIndex(self->tableView, row, 3, clip * 0.5f - cell * 0.5f, nullptr);
+    SkarrowFriendsCommon::CentreRow(self->tableView, row);
 }
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_Refresh(FLBoard* self, const QorvMethod* method)
@@ -628,33 +588,16 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_FillFriends(FLBoard* self, bool
 extern "C" Skarrow_SocialLoginFlow_t* Skarrow_FriendsLeaderboardScreen_get_Flow(FLBoard* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsLeaderboardScreen_get_Flow);
-    if (NullCheck(self)->flow == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_SocialLoginFlow_t>(QORV_CLASS("Skarrow.SocialLoginFlow"));
-        Skarrow_SocialLoginFlow_ctor(made,
-                                     SkarrowScreenHandlers::NewAction(
-                                         QORV_CLASS("System.Action"), self,
-                                         QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnLoginSucceeded")),
-                                     nullptr, nullptr, nullptr);
-        self->flow = made;
-    }
-    return self->flow;
+    return SkarrowFriendsCommon::FlowOf(self, QORV_CLASS("Skarrow.SocialLoginFlow"), QORV_CLASS("System.Action"),
+                                        QORV_METHOD("Skarrow.FriendsLeaderboardScreen::OnLoginSucceeded"));
 }
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_ConnectSocial(FLBoard* self, const QorvMethod*)
 {
-    if (!SkarrowUI::Alive(self))
-        return;
-    Skarrow_SocialLoginFlow_t* flow = Skarrow_FriendsLeaderboardScreen_get_Flow(self, nullptr);
-    Skarrow_SocialLoginFlow_ConnectSocial(flow, nullptr);
-    if (SkarrowUI::Alive(self))
-        self->socialLoginPending = Skarrow_SocialLoginFlow_get_IsPending(flow, nullptr);
+    SkarrowFriendsCommon::ConnectSocial(self, &Skarrow_FriendsLeaderboardScreen_get_Flow);
 }
 
 extern "C" void Skarrow_FriendsLeaderboardScreen_OnLoginSucceeded(FLBoard* self, const QorvMethod*)
 {
-    if (!SkarrowUI::Alive(self))
-        return;
-    self->socialLoginPending = false;
-    Skarrow_FriendsLeaderboardScreen_RefreshAll(self, nullptr);
+    SkarrowFriendsCommon::OnLoginSucceeded(self, &Skarrow_FriendsLeaderboardScreen_RefreshAll);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Screens/FriendsScreenCommon.h"
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -60,6 +61,9 @@ constexpr int32_t kIphonePlatform = 8;
 constexpr char kUnknownKindText[] = "FriendsSource: a row of an unknown kind: ";
 
 using SkarrowUI::Alive;
+using SkarrowFriendsCommon::ReAnchor;
+using SkarrowFriendsCommon::ShowObject;
+using SkarrowFriendsCommon::Unsubscribe;
 using RowList = System_Collections_Generic_List_1_Skarrow_FriendsRow_t;
 using RowOps = qorv::corlib::ListOps<RowList, FSRow*>;
 using Contacts = System_Collections_Generic_Dictionary_2_String_Skarrow_ContactRecord_t;
@@ -76,28 +80,6 @@ FSRow* AddRow(FSScreen* self, int32_t kind, QorvClass* rowClass)
     return row;
 }
 
-void ShowObject(VexelEngine_GameObject_t* go, bool on)
-{
-    if (Alive(go))
-        VexelEngine_GameObject_SetActive_Wrapper(go, on, nullptr);
-}
-
-void ReAnchor(Skarrow_UIRect_t* rect)
-{
-    if (Alive(rect))
-        Skarrow_UIRect_ResetAndUpdateAnchors(rect, nullptr);
-}
-
-void Unsubscribe(FSScreen* self)
-{
-    if (self->resumeHandler != nullptr)
-        Skarrow_ScreenController_remove_ApplicationResumed(self->resumeHandler, nullptr);
-    if (self->friendsHandler != nullptr && Skarrow_SocialManager_get_HostExists(nullptr))
-        if (Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr))
-            Skarrow_SocialManager_remove_FriendsUpdated(social, self->friendsHandler, nullptr);
-    self->resumeHandler = nullptr;
-    self->friendsHandler = nullptr;
-}
 } // namespace SkarrowFriendsScreen
 
 // --- FriendsRow ------------------------------------------------------------------------------------
@@ -253,21 +235,12 @@ extern "C" void Skarrow_FriendsScreen_Show(FSScreen* self, const QorvMethod* met
     self->resumeHandler = SkarrowScreenHandlers::NewAction(QORV_CLASS("System.Action"), self,
                                                            QORV_METHOD("Skarrow.FriendsScreen::RefreshAll"));
     Skarrow_ScreenController_add_ApplicationResumed(self->resumeHandler, nullptr);
-    if (Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr))
-    {
-        self->friendsHandler = SkarrowScreenHandlers::NewFlagAction(
-            QORV_CLASS("System.Action<System.Boolean>"), QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
-            QORV_METHOD("Skarrow.FriendsScreen::OnFriendsUpdated"));
-        Skarrow_SocialManager_add_FriendsUpdated(social, self->friendsHandler, nullptr);
-        Skarrow_SocialManager_RefreshFriendScores(
-            social,
-            SkarrowScreenHandlers::NewFlagAction(QORV_CLASS("System.Action<System.Boolean>"),
-                                                 QORV_METHOD("System.Action<System.Boolean>::.ctor"), self,
-                                                 QORV_METHOD("Skarrow.FriendsScreen::OnScoresRefreshed")),
-            nullptr);
-        if (!SkarrowUI::Alive(self))
-            return;
-    }
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    if (!SkarrowFriendsCommon::ListenToFriends(self, social, QORV_CLASS("System.Action<System.Boolean>"),
+                                               QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                               QORV_METHOD("Skarrow.FriendsScreen::OnFriendsUpdated"),
+                                               QORV_METHOD("Skarrow.FriendsScreen::OnScoresRefreshed")))
+        return;
     Skarrow_FriendsScreen_RefreshAll(self, nullptr);
 }
 
@@ -280,9 +253,7 @@ extern "C" void Skarrow_FriendsScreen_Hide(FSScreen* self, const QorvMethod* met
 
 extern "C" void Skarrow_FriendsScreen_OnDisable(FSScreen* self, const QorvMethod*)
 {
-    if (NullCheck(self)->flow != nullptr)
-        Skarrow_SocialLoginFlow_ClearPendingLogin(self->flow, nullptr);
-    self->socialLoginPending = false;
+    SkarrowFriendsCommon::DropPendingLogin(self);
 }
 
 extern "C" void Skarrow_FriendsScreen_OnDestroy(FSScreen* self, const QorvMethod*)
@@ -416,32 +387,16 @@ extern "C" void Skarrow_FriendsScreen_Refresh(FSScreen* self, const QorvMethod* 
 extern "C" Skarrow_SocialLoginFlow_t* Skarrow_FriendsScreen_get_Flow(FSScreen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsScreen_get_Flow);
-    if (NullCheck(self)->flow == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_SocialLoginFlow_t>(QORV_CLASS("Skarrow.SocialLoginFlow"));
-        Skarrow_SocialLoginFlow_ctor(made,
-                                     SkarrowScreenHandlers::NewAction(QORV_CLASS("System.Action"), self,
-                                                                      QORV_METHOD("Skarrow.FriendsScreen::OnLoginSucceeded")),
-                                     nullptr, nullptr, nullptr);
-        self->flow = made;
-    }
-    return self->flow;
+    return SkarrowFriendsCommon::FlowOf(self, QORV_CLASS("Skarrow.SocialLoginFlow"), QORV_CLASS("System.Action"),
+                                        QORV_METHOD("Skarrow.FriendsScreen::OnLoginSucceeded"));
 }
 
 extern "C" void Skarrow_FriendsScreen_ConnectSocial(FSScreen* self, const QorvMethod*)
 {
-    if (!SkarrowUI::Alive(self))
-        return;
-    Skarrow_SocialLoginFlow_t* flow = Skarrow_FriendsScreen_get_Flow(self, nullptr);
-    Skarrow_SocialLoginFlow_ConnectSocial(flow, nullptr);
-    if (SkarrowUI::Alive(self))
-        self->socialLoginPending = Skarrow_SocialLoginFlow_get_IsPending(flow, nullptr);
+    SkarrowFriendsCommon::ConnectSocial(self, &Skarrow_FriendsScreen_get_Flow);
 }
 
 extern "C" void Skarrow_FriendsScreen_OnLoginSucceeded(FSScreen* self, const QorvMethod*)
 {
-    if (!SkarrowUI::Alive(self))
-        return;
-    self->socialLoginPending = false;
-    Skarrow_FriendsScreen_RefreshAll(self, nullptr);
+    SkarrowFriendsCommon::OnLoginSucceeded(self, &Skarrow_FriendsScreen_RefreshAll);
 }

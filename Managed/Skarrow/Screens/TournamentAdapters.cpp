@@ -183,6 +183,38 @@ Views* ViewsOf(Cell* cell)
 {
     return qorv::codegen::IsInst<Views>(cell->content, g_Classes.views);
 }
+
+void BindHeader(Views* views, Entry* entry)
+{
+    if (Alive(views->header))
+        Skarrow_TournamentTierHeader_Bind(views->header, entry->Tier, entry->Value, nullptr);
+}
+
+void BindFiller(Views* views, Entry* entry)
+{
+    if (Alive(views->filler))
+        Skarrow_TournamentTierFiller_SetTier(views->filler, entry->Tier, nullptr);
+}
+
+// The entries and prefabs both adapters have.
+template <class A>
+void SetListParts(A* self, Entries* entries, VexelEngine_GameObject_t* rowPrefab, VexelEngine_GameObject_t* headerPrefab,
+                  VexelEngine_GameObject_t* separatorPrefab, VexelEngine_GameObject_t* fillerPrefab,
+                  VexelEngine_GameObject_t* socialPrefab)
+{
+    qorv::codegen::NullCheck(self)->items = entries;
+    self->rowPrefab = rowPrefab;
+    self->headerPrefab = headerPrefab;
+    self->separatorPrefab = separatorPrefab;
+    self->fillerPrefab = fillerPrefab;
+    self->socialPrefab = socialPrefab;
+}
+
+template <class A> void ReplaceItems(A* self, Entries* list)
+{
+    qorv::codegen::NullCheck(self)->items = list;
+    Skarrow_TableViewDataSource_NotifyChanged(reinterpret_cast<Skarrow_TableViewDataSource_t*>(self), 0, nullptr);
+}
 } // namespace SkarrowTournamentAdapters
 
 namespace TA = SkarrowTournamentAdapters;
@@ -215,12 +247,7 @@ extern "C" void Skarrow_TournamentListAdapter_ctor(Skarrow_TournamentListAdapter
                                                    VexelEngine_GameObject_t* fillerPrefab,
                                                    VexelEngine_GameObject_t* socialPrefab, const QorvMethod*)
 {
-    NullCheck(self)->items = entries;
-    self->rowPrefab = rowPrefab;
-    self->headerPrefab = headerPrefab;
-    self->separatorPrefab = separatorPrefab;
-    self->fillerPrefab = fillerPrefab;
-    self->socialPrefab = socialPrefab;
+    TA::SetListParts(self, entries, rowPrefab, headerPrefab, separatorPrefab, fillerPrefab, socialPrefab);
 }
 
 extern "C" TA::Entry* Skarrow_TournamentListAdapter_GetItem(Skarrow_TournamentListAdapter_t* self, int32_t position,
@@ -232,8 +259,7 @@ extern "C" TA::Entry* Skarrow_TournamentListAdapter_GetItem(Skarrow_TournamentLi
 extern "C" void Skarrow_TournamentListAdapter_SetEntries(Skarrow_TournamentListAdapter_t* self, TA::Entries* list,
                                                          const QorvMethod*)
 {
-    NullCheck(self)->items = list;
-    Skarrow_TableViewDataSource_NotifyChanged(reinterpret_cast<Skarrow_TableViewDataSource_t*>(self), 0, nullptr);
+    TA::ReplaceItems(self, list);
 }
 
 extern "C" int32_t Skarrow_TournamentListAdapter_GetCount(Skarrow_TournamentListAdapter_t* self, const QorvMethod*)
@@ -301,14 +327,12 @@ extern "C" TA::Cell* Skarrow_TournamentListAdapter_GetCell(Skarrow_TournamentLis
     switch (kind)
     {
     case 0:
-        if (Alive(views->header))
-            Skarrow_TournamentTierHeader_Bind(views->header, entry->Tier, entry->Value, nullptr);
+        TA::BindHeader(views, entry);
         break;
     case 1:
         break;
     case 3:
-        if (Alive(views->filler))
-            Skarrow_TournamentTierFiller_SetTier(views->filler, entry->Tier, nullptr);
+        TA::BindFiller(views, entry);
         break;
     case 7:
         TA::BindSocial(cell, views, entry, false);
@@ -329,13 +353,8 @@ extern "C" void Skarrow_TournamentPanelAdapter_ctor(
     VexelEngine_GameObject_t* socialPrefab, VexelEngine_GameObject_t* bannerPrefab,
     VexelEngine_GameObject_t* pendingPrefab, VexelEngine_GameObject_t* infoPrefab, const QorvMethod*)
 {
-    NullCheck(self)->items = entries;
+    TA::SetListParts(self, entries, rowPrefab, headerPrefab, separatorPrefab, fillerPrefab, socialPrefab);
     self->owner = owner;
-    self->rowPrefab = rowPrefab;
-    self->headerPrefab = headerPrefab;
-    self->separatorPrefab = separatorPrefab;
-    self->fillerPrefab = fillerPrefab;
-    self->socialPrefab = socialPrefab;
     self->bannerPrefab = bannerPrefab;
     self->pendingPrefab = pendingPrefab;
     self->infoPrefab = infoPrefab;
@@ -350,8 +369,7 @@ extern "C" TA::Entry* Skarrow_TournamentPanelAdapter_GetItem(Skarrow_TournamentP
 extern "C" void Skarrow_TournamentPanelAdapter_SetEntries(Skarrow_TournamentPanelAdapter_t* self, TA::Entries* list,
                                                           const QorvMethod*)
 {
-    NullCheck(self)->items = list;
-    Skarrow_TableViewDataSource_NotifyChanged(reinterpret_cast<Skarrow_TableViewDataSource_t*>(self), 0, nullptr);
+    TA::ReplaceItems(self, list);
 }
 
 extern "C" int32_t Skarrow_TournamentPanelAdapter_GetCount(Skarrow_TournamentPanelAdapter_t* self, const QorvMethod*)
@@ -419,15 +437,13 @@ extern "C" TA::Cell* Skarrow_TournamentPanelAdapter_GetCell(Skarrow_TournamentPa
     switch (kind)
     {
     case 0:
-        if (Alive(views->header))
-            Skarrow_TournamentTierHeader_Bind(views->header, entry->Tier, entry->Value, nullptr);
+        TA::BindHeader(views, entry);
         break;
     case 2:
         TA::BindRow(views, entry, true, measuring);
         break;
     case 3:
-        if (Alive(views->filler))
-            Skarrow_TournamentTierFiller_SetTier(views->filler, entry->Tier, nullptr);
+        TA::BindFiller(views, entry);
         break;
     case 4:
         if (Alive(views->banner))

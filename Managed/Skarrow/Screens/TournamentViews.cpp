@@ -268,6 +268,63 @@ template <class V> bool Startable(V* self)
     Skarrow_TournamentService_t* service = Service();
     return service != nullptr && !Skarrow_TournamentService_get_IsBusy(service, nullptr);
 }
+
+// Start of a view: unfolds it, processes the results and shows the tournament's state.
+template <class V>
+void StartView(V* self, void (*applyMode)(V*, const QorvMethod*),
+               void (*updated)(V*, QorvObject*, Skarrow_TournamentRequestEventArgs_t*, const QorvMethod*))
+{
+    if (!Startable(self))
+        return;
+    self->Collapsed = false;
+    Skarrow_TournamentResults_ProcessResults(nullptr);
+    if (!Alive(self))
+        return;
+    applyMode(self, nullptr);
+    if (Alive(self))
+        updated(self, nullptr, nullptr, nullptr);
+}
+
+// OnDisable of a view.
+template <class V> void StopView(V* self)
+{
+    Unsubscribe(self);
+    ShowLoading(self->loadingIndicator, false);
+    SkipRefresh() = false;
+}
+
+// Tells the table view about the view's adapter and scrolls to the player.
+template <class V> void AttachAndScroll(V* self, void (*scrollToPlayer)(V*, const QorvMethod*))
+{
+    if (Alive(self->listView) && self->adapter != nullptr)
+        Skarrow_TableView_SetDataSource(self->listView, reinterpret_cast<Skarrow_TableViewDataSource_t*>(self->adapter),
+                                        nullptr);
+    if (Alive(self))
+        scrollToPlayer(self, nullptr);
+}
+
+// The end of a tournament update: scrolls to the player, hides the loading indicator and, unless the
+// refresh is skipped, starts the delay that plays the player's reward effect.
+template <class V>
+void FinishUpdate(V* self, void (*scrollToPlayer)(V*, const QorvMethod*),
+                  QorvObject* (*scrollDelay)(V*, float, const QorvMethod*))
+{
+    scrollToPlayer(self, nullptr);
+    if (!Alive(self))
+        return;
+    ShowLoading(self->loadingIndicator, false);
+    if (Alive(self) && !SkipRefresh())
+        StartDelay(self, scrollDelay(self, kDelaySeconds, nullptr));
+}
+
+// Hangs the list area's top under the given object, offset by the given pixels.
+void PinListTop(Skarrow_UIRect_t* area, VexelEngine_GameObject_t* above, int32_t offset)
+{
+    if (area == nullptr || area->topAnchor == nullptr)
+        return;
+    area->topAnchor->target = Alive(above) ? VexelEngine_GameObject_get_transform_Wrapper(above, nullptr) : nullptr;
+    area->topAnchor->absolute = offset;
+}
 } // namespace SkarrowTournamentViews
 
 namespace TV = SkarrowTournamentViews;
@@ -390,25 +447,27 @@ extern "C" void Skarrow_TournamentScreen_Show(TV::Screen* self, const QorvMethod
         return;
     Skarrow_TournamentScreen_SetupHeader(self, nullptr);
     Skarrow_TournamentScreen_RefreshListArea(self, nullptr);
-    if (Alive(self->listView) && self->adapter != nullptr)
-        Skarrow_TableView_SetDataSource(self->listView, reinterpret_cast<Skarrow_TableViewDataSource_t*>(self->adapter),
-                                        nullptr);
-    if (Alive(self))
-        Skarrow_TournamentScreen_ScrollToPlayer(self, nullptr);
+    TV::AttachAndScroll(self, &Skarrow_TournamentScreen_ScrollToPlayer);
 }
 
 extern "C" void Skarrow_TournamentScreen_Start(TV::Screen* self, const QorvMethod*)
 {
-    if (!TV::Startable(NullCheck(self)))
-        return;
-    self->Collapsed = false;
-    Skarrow_TournamentResults_ProcessResults(nullptr);
-    if (!Alive(self))
-        return;
-    Skarrow_TournamentScreen_ApplyMode(self, nullptr);
-    if (Alive(self))
-        Skarrow_TournamentScreen_OnTournamentUpdated(self, nullptr, nullptr, nullptr);
+    TV::StartView(NullCheck(self), &Skarrow_TournamentScreen_ApplyMode, &Skarrow_TournamentScreen_OnTournamentUpdated);
 }
+
+// The part of OnEnable that OnApplicationResumed repeats.
+namespace SkarrowTournamentViews
+{
+void RefreshScreen(Screen* self)
+{
+    self->Collapsed = true;
+    if (!SkipRefresh())
+        ShowLoading(self->loadingIndicator, true);
+    Skarrow_TournamentScreen_ApplyMode(self, nullptr);
+    if (Alive(self) && !SkipRefresh())
+        Skarrow_TournamentScreen_RequestUpdate(nullptr);
+}
+} // namespace SkarrowTournamentViews
 
 extern "C" void Skarrow_TournamentScreen_OnEnable(TV::Screen* self, const QorvMethod* method)
 {
@@ -430,14 +489,7 @@ extern "C" void Skarrow_TournamentScreen_OnEnable(TV::Screen* self, const QorvMe
                      QORV_METHOD("Skarrow.TournamentScreen::OnParticipantUpdated"),
                      QORV_METHOD("Skarrow.TournamentScreen::OnApplicationResumed"));
     TV::Subscribe(self);
-    self->Collapsed = true;
-    if (!TV::SkipRefresh())
-        TV::ShowLoading(self->loadingIndicator, true);
-    Skarrow_TournamentScreen_ApplyMode(self, nullptr);
-    if (!Alive(self))
-        return;
-    if (!TV::SkipRefresh())
-        Skarrow_TournamentScreen_RequestUpdate(nullptr);
+    TV::RefreshScreen(self);
     if (Alive(self))
         TV::StartDelay(self, Skarrow_TournamentScreen_ScrollDelay(self, TV::kDelaySeconds, nullptr));
 }
@@ -458,9 +510,7 @@ extern "C" void Skarrow_TournamentScreen_OnDisable(TV::Screen* self, const QorvM
         QORV_CLASS("Skarrow.TournamentParticipantHandler"),
         QORV_CLASS("System.Action"),
         QORV_CLASS("VexelEngine.WaitForSeconds")};
-    TV::Unsubscribe(NullCheck(self));
-    TV::ShowLoading(self->loadingIndicator, false);
-    TV::SkipRefresh() = false;
+    TV::StopView(NullCheck(self));
 }
 
 extern "C" void Skarrow_TournamentScreen_OnApplicationResumed(TV::Screen* self, const QorvMethod* method)
@@ -479,12 +529,7 @@ extern "C" void Skarrow_TournamentScreen_OnApplicationResumed(TV::Screen* self, 
         QORV_CLASS("Skarrow.TournamentParticipantHandler"),
         QORV_CLASS("System.Action"),
         QORV_CLASS("VexelEngine.WaitForSeconds")};
-    NullCheck(self)->Collapsed = true;
-    if (!TV::SkipRefresh())
-        TV::ShowLoading(self->loadingIndicator, true);
-    Skarrow_TournamentScreen_ApplyMode(self, nullptr);
-    if (Alive(self) && !TV::SkipRefresh())
-        Skarrow_TournamentScreen_RequestUpdate(nullptr);
+    TV::RefreshScreen(NullCheck(self));
 }
 
 extern "C" void Skarrow_TournamentScreen_OnTournamentUpdated(TV::Screen* self, QorvObject*,
@@ -514,12 +559,7 @@ extern "C" void Skarrow_TournamentScreen_OnTournamentUpdated(TV::Screen* self, Q
         Skarrow_TournamentScreen_SetupHeader(self, nullptr);
         Skarrow_TournamentScreen_RefreshListArea(self, nullptr);
     }
-    Skarrow_TournamentScreen_ScrollToPlayer(self, nullptr);
-    if (!Alive(self))
-        return;
-    TV::ShowLoading(self->loadingIndicator, false);
-    if (Alive(self) && !TV::SkipRefresh())
-        TV::StartDelay(self, Skarrow_TournamentScreen_ScrollDelay(self, TV::kDelaySeconds, nullptr));
+    TV::FinishUpdate(self, &Skarrow_TournamentScreen_ScrollToPlayer, &Skarrow_TournamentScreen_ScrollDelay);
 }
 
 extern "C" void Skarrow_TournamentScreen_OnParticipantUpdated(TV::Screen* self, QorvObject*,
@@ -576,13 +616,7 @@ extern "C" void Skarrow_TournamentScreen_ApplyMode(TV::Screen* self, const QorvM
         auto* widget = TV::Component<Skarrow_UIRect_t>(self->bannerObject, TV::g_Classes.widget);
         if (Alive(widget) && widget->topAnchor != nullptr)
             widget->topAnchor->absolute = bannerOffset;
-        if (area != nullptr && area->topAnchor != nullptr)
-        {
-            area->topAnchor->target = Alive(self->bannerObject)
-                                          ? VexelEngine_GameObject_get_transform_Wrapper(self->bannerObject, nullptr)
-                                          : nullptr;
-            area->topAnchor->absolute = listOffset;
-        }
+        TV::PinListTop(area, self->bannerObject, listOffset);
         TV::SetActive(self->unclaimedObject, self->Mode == 1);
         TV::SetActive(self->bannerObject, true);
         TV::SetActive(self->infoObject, false);
@@ -594,12 +628,7 @@ extern "C" void Skarrow_TournamentScreen_ApplyMode(TV::Screen* self, const QorvM
         return;
     }
     self->Mode = 2;
-    if (area != nullptr && area->topAnchor != nullptr)
-    {
-        area->topAnchor->target =
-            Alive(self->infoObject) ? VexelEngine_GameObject_get_transform_Wrapper(self->infoObject, nullptr) : nullptr;
-        area->topAnchor->absolute = -5;
-    }
+    TV::PinListTop(area, self->infoObject, -5);
     TV::SetActive(self->unclaimedObject, false);
     TV::SetActive(self->bannerObject, false);
     TV::SetActive(self->infoObject, true);
@@ -765,11 +794,7 @@ extern "C" void Skarrow_TournamentPanel_SetupListArea(TV::Panel* self, const Qor
 
 extern "C" void Skarrow_TournamentPanel_AttachAdapter(TV::Panel* self, const QorvMethod*)
 {
-    if (Alive(NullCheck(self)->listView) && self->adapter != nullptr)
-        Skarrow_TableView_SetDataSource(self->listView, reinterpret_cast<Skarrow_TableViewDataSource_t*>(self->adapter),
-                                        nullptr);
-    if (Alive(self))
-        Skarrow_TournamentPanel_ScrollToPlayer(self, nullptr);
+    TV::AttachAndScroll(NullCheck(self), &Skarrow_TournamentPanel_ScrollToPlayer);
 }
 
 extern "C" void Skarrow_TournamentPanel_SelectMode(TV::Panel* self, const QorvMethod*)
@@ -782,14 +807,7 @@ extern "C" void Skarrow_TournamentPanel_SelectMode(TV::Panel* self, const QorvMe
 
 extern "C" void Skarrow_TournamentPanel_Start(TV::Panel* self, const QorvMethod*)
 {
-    if (!TV::Startable(NullCheck(self)))
-        return;
-    self->Collapsed = false;
-    Skarrow_TournamentResults_ProcessResults(nullptr);
-    if (!Alive(self))
-        return;
-    Skarrow_TournamentPanel_SelectMode(self, nullptr);
-    Skarrow_TournamentPanel_OnTournamentUpdated(self, nullptr, nullptr, nullptr);
+    TV::StartView(NullCheck(self), &Skarrow_TournamentPanel_SelectMode, &Skarrow_TournamentPanel_OnTournamentUpdated);
 }
 
 // The part of OnEnable that OnApplicationResumed repeats.
@@ -872,9 +890,7 @@ extern "C" void Skarrow_TournamentPanel_OnDisable(TV::Panel* self, const QorvMet
         QORV_CLASS("Skarrow.TournamentParticipantHandler"),
         QORV_CLASS("System.Action"),
         QORV_CLASS("VexelEngine.WaitForSeconds")};
-    TV::Unsubscribe(NullCheck(self));
-    TV::ShowLoading(self->loadingIndicator, false);
-    TV::SkipRefresh() = false;
+    TV::StopView(NullCheck(self));
 }
 
 extern "C" void Skarrow_TournamentPanel_OnTournamentUpdated(TV::Panel* self, QorvObject*,
@@ -902,12 +918,7 @@ extern "C" void Skarrow_TournamentPanel_OnTournamentUpdated(TV::Panel* self, Qor
         if (!Alive(self))
             return;
     }
-    Skarrow_TournamentPanel_ScrollToPlayer(self, nullptr);
-    if (!Alive(self))
-        return;
-    TV::ShowLoading(self->loadingIndicator, false);
-    if (Alive(self) && !TV::SkipRefresh())
-        TV::StartDelay(self, Skarrow_TournamentPanel_ScrollDelay(self, TV::kDelaySeconds, nullptr));
+    TV::FinishUpdate(self, &Skarrow_TournamentPanel_ScrollToPlayer, &Skarrow_TournamentPanel_ScrollDelay);
 }
 
 extern "C" void Skarrow_TournamentPanel_OnParticipantUpdated(TV::Panel* self, QorvObject*,
