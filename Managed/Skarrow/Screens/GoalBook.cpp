@@ -18,19 +18,19 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowGoalBook
 {
-using GoalList = System_Collections_Generic_List_1_Skarrow_Goal_t;
-using GoalOps = qorv::corlib::ListOps<GoalList, Skarrow_Goal_t*>;
-using StageList = System_Collections_Generic_List_1_Skarrow_GoalStage_t;
-using StageOps = qorv::corlib::ListOps<StageList, Skarrow_GoalStage_t*>;
+using BookGoalList = System_Collections_Generic_List_1_Skarrow_Goal_t;
+using BookGoalOps = qorv::corlib::ListOps<BookGoalList, Skarrow_Goal_t*>;
+using BookStageList = System_Collections_Generic_List_1_Skarrow_GoalStage_t;
+using BookStageOps = qorv::corlib::ListOps<BookStageList, Skarrow_GoalStage_t*>;
 
-int32_t StageCount(Skarrow_Goal_t* goal)
+int32_t BookStageCount(Skarrow_Goal_t* goal)
 {
-    return goal->definition != nullptr && goal->definition->stages != nullptr ? StageOps::Count(goal->definition->stages)
+    return goal->definition != nullptr && goal->definition->stages != nullptr ? BookStageOps::Count(goal->definition->stages)
                                                                              : 0;
 }
 
 // The preference key: the prefix joined with the template's id name; null without a template.
-QorvString* SeenKey(Skarrow_Goal_t* goal)
+QorvString* BookSeenKey(Skarrow_Goal_t* goal)
 {
     if (goal->definition == nullptr)
         return nullptr;
@@ -53,7 +53,7 @@ extern "C" void Skarrow_GoalStage_ctor(Skarrow_GoalStage_t* self, int32_t target
 extern "C" void Skarrow_GoalTemplate_ctor(Skarrow_GoalTemplate_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalTemplate_ctor);
-    NullCheck(self)->stages = StageOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.GoalStage>"));
+    NullCheck(self)->stages = BookStageOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.GoalStage>"));
 }
 
 extern "C" void Skarrow_Goal_ctor(Skarrow_Goal_t* self, Skarrow_GoalTemplate_t* definition, const QorvMethod*)
@@ -66,9 +66,9 @@ extern "C" void Skarrow_Goal_ctor(Skarrow_Goal_t* self, Skarrow_GoalTemplate_t* 
 extern "C" Skarrow_GoalStage_t* Skarrow_Goal_get_CurrentStage(Skarrow_Goal_t* self, const QorvMethod*)
 {
     const int32_t index = NullCheck(self)->stageIndex - 1;
-    if (index < 0 || index >= StageCount(self))
+    if (index < 0 || index >= BookStageCount(self))
         return nullptr;
-    return StageOps::Get(self->definition->stages, index);
+    return BookStageOps::Get(self->definition->stages, index);
 }
 
 extern "C" int32_t Skarrow_Goal_get_RewardAmount(Skarrow_Goal_t* self, const QorvMethod*)
@@ -90,13 +90,13 @@ extern "C" int32_t Skarrow_Goal_get_ProgressPercent(Skarrow_Goal_t* self, const 
 
 extern "C" int32_t Skarrow_Goal_GetSeen(Skarrow_Goal_t* self, const QorvMethod*)
 {
-    QorvString* key = SeenKey(NullCheck(self));
+    QorvString* key = BookSeenKey(NullCheck(self));
     return key != nullptr ? VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(key, 0, nullptr) : 0;
 }
 
 extern "C" void Skarrow_Goal_SetSeen(Skarrow_Goal_t* self, int32_t value, const QorvMethod*)
 {
-    if (QorvString* key = SeenKey(NullCheck(self)))
+    if (QorvString* key = BookSeenKey(NullCheck(self)))
         VexelEngine_PlayerPrefs_SetInt(key, value, nullptr);
 }
 
@@ -110,7 +110,7 @@ extern "C" void Skarrow_Goal_Advance(Skarrow_Goal_t* self, const QorvMethod*)
 {
     if (NullCheck(self)->phase != 2)
         return;
-    if (self->stageIndex >= StageCount(self))
+    if (self->stageIndex >= BookStageCount(self))
     {
         self->phase = 3;
         return;
@@ -122,7 +122,7 @@ extern "C" void Skarrow_Goal_Advance(Skarrow_Goal_t* self, const QorvMethod*)
 
 extern "C" bool Skarrow_Goal_IsThirdStageComplete(Skarrow_Goal_t* self, const QorvMethod*)
 {
-    return NullCheck(self)->phase == 3 && StageCount(self) >= 3;
+    return NullCheck(self)->phase == 3 && BookStageCount(self) >= 3;
 }
 
 extern "C" int32_t Skarrow_Goal_Compare(Skarrow_Goal_t* a, Skarrow_Goal_t* b, const QorvMethod*)
@@ -132,29 +132,29 @@ extern "C" int32_t Skarrow_Goal_Compare(Skarrow_Goal_t* a, Skarrow_Goal_t* b, co
     return pa == pb ? 0 : pa > pb ? -1 : 1;
 }
 
-extern "C" GoalList* Skarrow_GoalBook_get_Goals(const QorvMethod* method)
+extern "C" BookGoalList* Skarrow_GoalBook_get_Goals(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalBook_get_Goals);
     auto* statics = Skarrow_GoalBook_Statics(QORV_CLASS("Skarrow.GoalBook"));
     if (statics->goals == nullptr)
-        statics->goals = GoalOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Goal>"));
+        statics->goals = BookGoalOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Goal>"));
     return statics->goals;
 }
 
 extern "C" void Skarrow_GoalBook_Add(Skarrow_Goal_t* goal, const QorvMethod*)
 {
     if (goal != nullptr)
-        GoalOps::Add(Skarrow_GoalBook_get_Goals(nullptr), goal);
+        BookGoalOps::Add(Skarrow_GoalBook_get_Goals(nullptr), goal);
 }
 
-extern "C" GoalList* Skarrow_GoalBook_GetListedGoals(bool* hasClaimable, const QorvMethod* method)
+extern "C" BookGoalList* Skarrow_GoalBook_GetListedGoals(bool* hasClaimable, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalBook_GetListedGoals);
-    GoalList* goals = Skarrow_GoalBook_get_Goals(nullptr);
+    BookGoalList* goals = Skarrow_GoalBook_get_Goals(nullptr);
     std::vector<Skarrow_Goal_t*> ready, working, done;
-    for (int32_t i = 0; i < GoalOps::Count(goals); ++i)
+    for (int32_t i = 0; i < BookGoalOps::Count(goals); ++i)
     {
-        Skarrow_Goal_t* goal = GoalOps::Get(goals, i);
+        Skarrow_Goal_t* goal = BookGoalOps::Get(goals, i);
         if (goal == nullptr)
             continue;
         if (goal->phase == 2)
@@ -166,11 +166,11 @@ extern "C" GoalList* Skarrow_GoalBook_GetListedGoals(bool* hasClaimable, const Q
     }
     std::stable_sort(working.begin(), working.end(), [](Skarrow_Goal_t* a, Skarrow_Goal_t* b)
                      { return Skarrow_Goal_Compare(a, b, nullptr) < 0; });
-    GoalList* listed = GoalOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Goal>"),
+    BookGoalList* listed = BookGoalOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Goal>"),
                                     int32_t(ready.size() + working.size() + done.size()));
     for (const auto* group : {&ready, &working, &done})
         for (Skarrow_Goal_t* goal : *group)
-            GoalOps::Add(listed, goal);
+            BookGoalOps::Add(listed, goal);
     *NullCheck(hasClaimable) = !ready.empty();
     return listed;
 }

@@ -41,9 +41,9 @@ using SkarrowUI::Alive;
 
 namespace SkarrowGoalCard
 {
-using Card = Skarrow_GoalCard_t;
-using StageList = System_Collections_Generic_List_1_Skarrow_GoalStage_t;
-using StageOps = qorv::corlib::ListOps<StageList, Skarrow_GoalStage_t*>;
+using GoalCardSelf = Skarrow_GoalCard_t;
+using CardStageList = System_Collections_Generic_List_1_Skarrow_GoalStage_t;
+using CardStageOps = qorv::corlib::ListOps<CardStageList, Skarrow_GoalStage_t*>;
 constexpr ColorRGBA32 kCardColors[11] = {
     ColorRGBA32(1, 90, 1, 255),      ColorRGBA32(0, 74, 125, 255),    ColorRGBA32(229, 234, 238, 255),
     ColorRGBA32(232, 248, 228, 255), ColorRGBA32(142, 206, 242, 180), ColorRGBA32(170, 190, 204, 180),
@@ -113,18 +113,18 @@ QorvString* CardFormatted(QorvString* format, const std::u16string* arguments, i
 int32_t CardStageCount(Skarrow_Goal_t* goal)
 {
     return goal != nullptr && goal->definition != nullptr && goal->definition->stages != nullptr
-               ? StageOps::Count(goal->definition->stages)
+               ? CardStageOps::Count(goal->definition->stages)
                : 0;
 }
 
-Skarrow_GoalStageMarker_t* CardMarker(Card* self, int32_t index)
+Skarrow_GoalStageMarker_t* CardMarker(GoalCardSelf* self, int32_t index)
 {
     if (self->stageMarkers == nullptr || index < 0 || index >= qorv::codegen::ArrayLength(self->stageMarkers))
         return nullptr;
     return qorv::codegen::ArrayElement<Skarrow_GoalStageMarker_t*>(self->stageMarkers, index);
 }
 
-bool CardSeen(Card* self)
+bool CardSeen(GoalCardSelf* self)
 {
     return self->goal != nullptr && Skarrow_Goal_GetSeen(self->goal, nullptr) != 0;
 }
@@ -137,13 +137,13 @@ extern "C" ColorRGBA32 Skarrow_GoalCard_CardColor(int32_t index, const QorvMetho
     return index >= 0 && index < 11 ? kCardColors[index] : ColorRGBA32(255, 255, 255, 255);
 }
 
-extern "C" void Skarrow_GoalCard_ctor(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ctor(GoalCardSelf* self, const QorvMethod*)
 {
     NullCheck(self)->soundVolume = 0.1f;
     self->soundPitch = 1.0f;
 }
 
-extern "C" int32_t Skarrow_GoalCard_ComputeState(Card* self, const QorvMethod*)
+extern "C" int32_t Skarrow_GoalCard_ComputeState(GoalCardSelf* self, const QorvMethod*)
 {
     Skarrow_Goal_t* goal = NullCheck(self)->goal;
     if (goal == nullptr)
@@ -163,7 +163,7 @@ extern "C" int32_t Skarrow_GoalCard_ComputeState(Card* self, const QorvMethod*)
     }
 }
 
-extern "C" void Skarrow_GoalCard_ShowButtonOn(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ShowButtonOn(GoalCardSelf* self, const QorvMethod*)
 {
     CardShow(NullCheck(self)->buttonOnLook, true);
     CardShow(self->buttonOffLook, false);
@@ -172,7 +172,7 @@ extern "C" void Skarrow_GoalCard_ShowButtonOn(Card* self, const QorvMethod*)
         VexelEngine_Behaviour_set_enabled_Wrapper(self->buttonCollider, true, nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_ShowButtonOff(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ShowButtonOff(GoalCardSelf* self, const QorvMethod*)
 {
     CardShow(NullCheck(self)->buttonOnLook, false);
     CardShow(self->buttonOffLook, true);
@@ -181,7 +181,7 @@ extern "C" void Skarrow_GoalCard_ShowButtonOff(Card* self, const QorvMethod*)
         VexelEngine_Behaviour_set_enabled_Wrapper(self->buttonCollider, false, nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_ApplyVisibility(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ApplyVisibility(GoalCardSelf* self, const QorvMethod*)
 {
     const int32_t state = NullCheck(self)->state;
     const bool simple = self->goal != nullptr && self->goal->definition != nullptr && self->goal->definition->simple;
@@ -207,7 +207,7 @@ extern "C" void Skarrow_GoalCard_ApplyVisibility(Card* self, const QorvMethod*)
         Skarrow_GoalCard_ShowButtonOn(self, nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_ApplyTexts(Card* self, const QorvMethod* method)
+extern "C" void Skarrow_GoalCard_ApplyTexts(GoalCardSelf* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalCard_ApplyTexts);
     Skarrow_Goal_t* goal = NullCheck(self)->goal;
@@ -222,7 +222,7 @@ extern "C" void Skarrow_GoalCard_ApplyTexts(Card* self, const QorvMethod* method
         definition->kind < qorv::codegen::ArrayLength(self->kindSprites))
         Skarrow_UISprite_set_spriteName(
             self->kindIcon, qorv::codegen::ArrayElement<QorvString*>(self->kindSprites, definition->kind), nullptr);
-    const Skarrow_GoalStage_t* first = CardStageCount(goal) > 0 ? StageOps::Get(definition->stages, 0) : nullptr;
+    const Skarrow_GoalStage_t* first = CardStageCount(goal) > 0 ? CardStageOps::Get(definition->stages, 0) : nullptr;
     const bool alternative = definition->useAlternative && first != nullptr && first->target == 1;
     Skarrow_GoalStage_t* stage = Skarrow_Goal_get_CurrentStage(goal, nullptr);
     const std::string target = std::to_string(stage != nullptr ? stage->target : 0);
@@ -263,7 +263,7 @@ extern "C" void Skarrow_GoalCard_ApplyTexts(Card* self, const QorvMethod* method
             Skarrow_GoalStageMarker_SetReached(marker, j < reached, nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_ApplyColors(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ApplyColors(GoalCardSelf* self, const QorvMethod*)
 {
     const int32_t state = NullCheck(self)->state;
     CardTint(self->customIcon, ColorRGBA32(255, 255, 255, 255));
@@ -290,7 +290,7 @@ extern "C" void Skarrow_GoalCard_ApplyColors(Card* self, const QorvMethod*)
     CardTint(self->accentWidgetA, accent);
 }
 
-extern "C" void Skarrow_GoalCard_Init(Card* self, Skarrow_Goal_t* goal, Skarrow_UIScreen_t* owner, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_Init(GoalCardSelf* self, Skarrow_Goal_t* goal, Skarrow_UIScreen_t* owner, const QorvMethod*)
 {
     NullCheck(self);
     if (goal != nullptr)
@@ -334,7 +334,7 @@ extern "C" void Skarrow_GoalCard_Init(Card* self, Skarrow_Goal_t* goal, Skarrow_
             nullptr);
 }
 
-extern "C" QorvObject* Skarrow_GoalCard_AnimateStageReached(Card* self, Skarrow_GoalStageMarker_t* marker,
+extern "C" QorvObject* Skarrow_GoalCard_AnimateStageReached(GoalCardSelf* self, Skarrow_GoalStageMarker_t* marker,
                                                            Skarrow_UIWidget_t* widget, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalCard_AnimateStageReached);
@@ -345,7 +345,7 @@ extern "C" QorvObject* Skarrow_GoalCard_AnimateStageReached(Card* self, Skarrow_
     return reinterpret_cast<QorvObject*>(steps);
 }
 
-extern "C" void Skarrow_GoalCard_Claim(Card* self, const QorvMethod* method)
+extern "C" void Skarrow_GoalCard_Claim(GoalCardSelf* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalCard_Claim);
     Skarrow_Goal_t* goal = NullCheck(self)->goal;
@@ -366,7 +366,7 @@ extern "C" void Skarrow_GoalCard_Claim(Card* self, const QorvMethod* method)
         Skarrow_ScreenController_QueuePopup(controller, QORV_STRING("RewardPopup"), nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_Login(Card* self, const QorvMethod* method)
+extern "C" void Skarrow_GoalCard_Login(GoalCardSelf* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GoalCard_Login);
     if (Alive(NullCheck(self)->owner))
@@ -376,7 +376,7 @@ extern "C" void Skarrow_GoalCard_Login(Card* self, const QorvMethod* method)
         Skarrow_GoalCard_ShowButtonOff(self, nullptr);
 }
 
-extern "C" void Skarrow_GoalCard_ClearSeenFlag(Card* self, const QorvMethod*)
+extern "C" void Skarrow_GoalCard_ClearSeenFlag(GoalCardSelf* self, const QorvMethod*)
 {
     if (NullCheck(self)->goal != nullptr)
         Skarrow_Goal_SetSeen(self->goal, 0, nullptr);
@@ -394,7 +394,7 @@ namespace SkarrowGoalCard
 // One frame of a fade from the kept colour to the target at the speed; true when it has ended.
 bool CardFade(Skarrow_GoalStageAnimation_t* self, const ColorRGBA32& to, float speed)
 {
-    Card* card = self->card;
+    GoalCardSelf* card = self->card;
     card->fadeProgress = std::fmin(card->fadeProgress + VexelEngine_Time_get_deltaTime_Wrapper(nullptr) * speed, 1.0f);
     const ColorRGBAf target = CardToColor(to);
     const float t = card->fadeProgress;

@@ -35,7 +35,7 @@ using SkarrowUI::Alive;
 
 namespace SkarrowNoticeBubbles
 {
-using Bubble = Skarrow_MessageBubble_t;
+using BubbleSelf = Skarrow_MessageBubble_t;
 constexpr int32_t kGrowth = 12;
 constexpr float kLift = 6.0f;
 constexpr float kStackStep = 75.0f;
@@ -63,7 +63,7 @@ ColorRGBA32 ToColor32(const ColorRGBAf& c)
     return ColorRGBA32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 
-ColorRGBA32 Slot(Bubble* self, int32_t slot)
+ColorRGBA32 Slot(BubbleSelf* self, int32_t slot)
 {
     if (self->colors == nullptr || slot >= qorv::codegen::ArrayLength(self->colors))
         return ColorRGBA32(255, 255, 255, 255);
@@ -169,19 +169,19 @@ void SetSprite(Skarrow_UISprite_t* sprite, QorvString* name)
         Skarrow_UISprite_set_spriteName(sprite, name, nullptr);
 }
 
-bool Compact(Bubble* self)
+bool Compact(BubbleSelf* self)
 {
     return Skarrow_MessageBubble_IsCompact(self, nullptr);
 }
 
-void EnsureCaptured(Bubble* self)
+void EnsureCaptured(BubbleSelf* self)
 {
     if (!self->captured)
         qorv::codegen::CallVirtual<void>(self, Skarrow_MessageBubble_CaptureLayout_Slot);
 }
 
 // The layout steps of a variant up to the colours.
-void Lay(Bubble* self, int32_t variant, QorvString* key)
+void Lay(BubbleSelf* self, int32_t variant, QorvString* key)
 {
     EnsureCaptured(self);
     Skarrow_MessageBubble_ResizeBackgrounds(self, variant, nullptr);
@@ -200,7 +200,7 @@ extern "C" ColorRGBA32 Skarrow_MessageBubble_NoticeColor(int32_t index, const Qo
     return index >= 0 && index < 8 ? kNoticePalette[index] : ColorRGBA32(255, 255, 255, 255);
 }
 
-extern "C" void Skarrow_MessageBubble_ctor(Bubble* self, const QorvMethod* method)
+extern "C" void Skarrow_MessageBubble_ctor(BubbleSelf* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MessageBubble_ctor);
     NullCheck(self)->colors = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Color32"), 12);
@@ -220,18 +220,18 @@ extern "C" void Skarrow_MessageBubble_ctor(Bubble* self, const QorvMethod* metho
         qorv::codegen::ArrayElement<ColorRGBA32>(self->colors, i) = slots[i];
 }
 
-extern "C" bool Skarrow_MessageBubble_WantsCompact(Bubble*, const QorvMethod*)
+extern "C" bool Skarrow_MessageBubble_WantsCompact(BubbleSelf*, const QorvMethod*)
 {
     return false;
 }
 
-extern "C" bool Skarrow_MessageBubble_IsCompact(Bubble* self, const QorvMethod*)
+extern "C" bool Skarrow_MessageBubble_IsCompact(BubbleSelf* self, const QorvMethod*)
 {
     return qorv::codegen::CallVirtual<bool>(NullCheck(self), Skarrow_MessageBubble_WantsCompact_Slot) &&
            Skarrow_FirstCountryGroup_IsFirstGroup(nullptr);
 }
 
-extern "C" void Skarrow_MessageBubble_CaptureLayout(Bubble* self, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_CaptureLayout(BubbleSelf* self, const QorvMethod*)
 {
     NullCheck(self)->captured = true;
     self->iconRootStart = PositionOf(self->iconRoot);
@@ -264,7 +264,7 @@ extern "C" void Skarrow_MessageBubble_CaptureLayout(Bubble* self, const QorvMeth
     self->iconSlotBSize = size2(self->iconSlotB);
 }
 
-extern "C" void Skarrow_MessageBubble_ResizeBackgrounds(Bubble* self, int32_t variant, const QorvMethod* method)
+extern "C" void Skarrow_MessageBubble_ResizeBackgrounds(BubbleSelf* self, int32_t variant, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MessageBubble_ResizeBackgrounds);
     const bool compact = Compact(NullCheck(self));
@@ -294,19 +294,19 @@ extern "C" void Skarrow_MessageBubble_ResizeBackgrounds(Bubble* self, int32_t va
     }
 }
 
-extern "C" void Skarrow_MessageBubble_PlaceArrow(Bubble* self, int32_t variant, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_PlaceArrow(BubbleSelf* self, int32_t variant, const QorvMethod*)
 {
     const bool lifted = variant != 0 || Compact(NullCheck(self));
     Place(self->arrow, self->arrowStart + Vector3f(0.0f, lifted ? kLift : 0.0f, 0.0f));
 }
 
-extern "C" void Skarrow_MessageBubble_ShowIcons(Bubble* self, int32_t variant, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_ShowIcons(BubbleSelf* self, int32_t variant, const QorvMethod*)
 {
     Switch(NullCheck(self)->slotA, variant != 0);
     Switch(self->slotB, variant != 0);
 }
 
-extern "C" void Skarrow_MessageBubble_SetCaption(Bubble* self, int32_t variant, QorvString* key, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_SetCaption(BubbleSelf* self, int32_t variant, QorvString* key, const QorvMethod*)
 {
     NullCheck(self);
     for (Skarrow_UILabel_t* anchor : {self->anchorA, self->anchorB, self->anchorC})
@@ -330,7 +330,7 @@ extern "C" void Skarrow_MessageBubble_SetCaption(Bubble* self, int32_t variant, 
         SetLabelText(self->anchorC, Skarrow_Strings_Get(705, nullptr));
 }
 
-extern "C" void Skarrow_MessageBubble_ApplyColors(Bubble* self, int32_t variant, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_ApplyColors(BubbleSelf* self, int32_t variant, const QorvMethod*)
 {
     NullCheck(self);
     SetColors(self->tagLabel, Slot(self, 0), Slot(self, 1));
@@ -348,14 +348,14 @@ extern "C" void Skarrow_MessageBubble_ApplyColors(Bubble* self, int32_t variant,
         SetColors(self->titleLabel, Slot(self, 4), Slot(self, 5));
 }
 
-extern "C" void Skarrow_MessageBubble_CopyTitleColorToBody(Bubble* self, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_CopyTitleColorToBody(BubbleSelf* self, const QorvMethod*)
 {
     if (Alive(NullCheck(self)->titleLabel) && Alive(self->bodyLabel))
         Skarrow_UIWidget_set_color(W(self->bodyLabel), Skarrow_UIWidget_get_color(W(self->titleLabel), nullptr),
                                    nullptr);
 }
 
-extern "C" void Skarrow_MessageBubble_FillTexts(Bubble* self, int32_t variant, QorvString* key, QorvString* title,
+extern "C" void Skarrow_MessageBubble_FillTexts(BubbleSelf* self, int32_t variant, QorvString* key, QorvString* title,
                                                 QorvString* body, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MessageBubble_FillTexts);
@@ -416,7 +416,7 @@ extern "C" void Skarrow_MessageBubble_FillTexts(Bubble* self, int32_t variant, Q
     }
 }
 
-extern "C" void Skarrow_MessageBubble_ShowTwoTexts(Bubble* self, QorvString* key, QorvString* title, QorvString* body,
+extern "C" void Skarrow_MessageBubble_ShowTwoTexts(BubbleSelf* self, QorvString* key, QorvString* title, QorvString* body,
                                                    const QorvMethod*)
 {
     Lay(NullCheck(self), 2, key);
@@ -424,14 +424,14 @@ extern "C" void Skarrow_MessageBubble_ShowTwoTexts(Bubble* self, QorvString* key
     Skarrow_MessageBubble_FillTexts(self, 2, key, title, body, nullptr);
 }
 
-extern "C" void Skarrow_MessageBubble_ShowOneText(Bubble* self, QorvString* key, QorvString* title, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_ShowOneText(BubbleSelf* self, QorvString* key, QorvString* title, const QorvMethod*)
 {
     Lay(NullCheck(self), 1, key);
     Skarrow_MessageBubble_ApplyColors(self, 1, nullptr);
     Skarrow_MessageBubble_FillTexts(self, 1, key, title, nullptr, nullptr);
 }
 
-extern "C" void Skarrow_MessageBubble_ShowPlain(Bubble* self, QorvString* key, QorvString* title, const QorvMethod*)
+extern "C" void Skarrow_MessageBubble_ShowPlain(BubbleSelf* self, QorvString* key, QorvString* title, const QorvMethod*)
 {
     Lay(NullCheck(self), 0, key);
     Skarrow_MessageBubble_CopyTitleColorToBody(self, nullptr);
@@ -466,7 +466,7 @@ void Stack(Skarrow_NoticeBubble_t* self)
 
 extern "C" void Skarrow_NoticeBubble_ctor(Skarrow_NoticeBubble_t* self, const QorvMethod*)
 {
-    Skarrow_MessageBubble_ctor(reinterpret_cast<Bubble*>(NullCheck(self)), nullptr);
+    Skarrow_MessageBubble_ctor(reinterpret_cast<BubbleSelf*>(NullCheck(self)), nullptr);
     self->refreshPending = true;
 }
 
@@ -507,7 +507,7 @@ extern "C" void Skarrow_NoticeBubble_Refresh(Skarrow_NoticeBubble_t* self, bool 
         return;
     }
     const int32_t captionText = type == 5 ? 284 : 283;
-    auto* bubble = reinterpret_cast<Bubble*>(self);
+    auto* bubble = reinterpret_cast<BubbleSelf*>(self);
     if (entry->stage == 1 && !force)
     {
         qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowOneText_Slot, entry->key,

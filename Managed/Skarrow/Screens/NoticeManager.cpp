@@ -18,21 +18,21 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowNoticeManager
 {
-using RecordList = System_Collections_Generic_List_1_Skarrow_NoticeEntry_t;
-using RecordOps = qorv::corlib::ListOps<RecordList, Skarrow_NoticeEntry_t*>;
+using NoticeRecordList = System_Collections_Generic_List_1_Skarrow_NoticeEntry_t;
+using NoticeRecordOps = qorv::corlib::ListOps<NoticeRecordList, Skarrow_NoticeEntry_t*>;
 
-bool SameText(QorvString* a, QorvString* b)
+bool NoticeSameText(QorvString* a, QorvString* b)
 {
     return a != nullptr && b != nullptr && qorv::codegen::StringView(a) == qorv::codegen::StringView(b);
 }
 
 // The index of the key's record, -1 when none.
-int32_t IndexOf(RecordList* records, QorvString* key)
+int32_t NoticeIndexOf(NoticeRecordList* records, QorvString* key)
 {
-    for (int32_t i = 0; i < RecordOps::Count(records); ++i)
+    for (int32_t i = 0; i < NoticeRecordOps::Count(records); ++i)
     {
-        Skarrow_NoticeEntry_t* record = RecordOps::Get(records, i);
-        if (record != nullptr && SameText(record->key, key))
+        Skarrow_NoticeEntry_t* record = NoticeRecordOps::Get(records, i);
+        if (record != nullptr && NoticeSameText(record->key, key))
             return i;
     }
     return -1;
@@ -57,12 +57,12 @@ extern "C" void Skarrow_NoticeEntry_ctor_String_Int32_Int32(Skarrow_NoticeEntry_
 
 // --- NoticeTable ---------------------------------------------------------------------------------
 
-extern "C" RecordList* Skarrow_NoticeTable_get_Records(const QorvMethod* method)
+extern "C" NoticeRecordList* Skarrow_NoticeTable_get_Records(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_NoticeTable_get_Records);
     auto* statics = Skarrow_NoticeTable_Statics(QORV_CLASS("Skarrow.NoticeTable"));
     if (statics->records == nullptr)
-        statics->records = RecordOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.NoticeEntry>"));
+        statics->records = NoticeRecordOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.NoticeEntry>"));
     return statics->records;
 }
 
@@ -74,19 +74,19 @@ extern "C" void Skarrow_NoticeTable_Add(Skarrow_NoticeEntry_t* record, const Qor
         GAME_LOG_ERROR(QORV_STRING("NoticeTable: a notice record needs a key"), nullptr);
         return;
     }
-    RecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
-    const int32_t index = IndexOf(records, record->key);
+    NoticeRecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
+    const int32_t index = NoticeIndexOf(records, record->key);
     if (index >= 0)
         qorv::codegen::ArrayElement<Skarrow_NoticeEntry_t*>(records->_items, index) = record;
     else
-        RecordOps::Add(records, record);
+        NoticeRecordOps::Add(records, record);
 }
 
 extern "C" Skarrow_NoticeEntry_t* Skarrow_NoticeTable_Find(QorvString* key, const QorvMethod*)
 {
-    RecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
-    const int32_t index = IndexOf(records, key);
-    return index >= 0 ? RecordOps::Get(records, index) : nullptr;
+    NoticeRecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
+    const int32_t index = NoticeIndexOf(records, key);
+    return index >= 0 ? NoticeRecordOps::Get(records, index) : nullptr;
 }
 
 extern "C" QorvString* Skarrow_NoticeTable_GetTitle(QorvString* key, const QorvMethod*)
@@ -202,10 +202,10 @@ extern "C" bool Skarrow_NoticeManager_HasHighlightedPack(const QorvMethod*)
 {
     if (Skarrow_NoticeManager_get_Instance(nullptr) == nullptr)
         return false;
-    RecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
-    for (int32_t i = 0; i < RecordOps::Count(records); ++i)
+    NoticeRecordList* records = Skarrow_NoticeTable_get_Records(nullptr);
+    for (int32_t i = 0; i < NoticeRecordOps::Count(records); ++i)
     {
-        Skarrow_NoticeEntry_t* record = RecordOps::Get(records, i);
+        Skarrow_NoticeEntry_t* record = NoticeRecordOps::Get(records, i);
         if (record != nullptr && record->kind == 1 && record->flagged)
             return true;
     }
