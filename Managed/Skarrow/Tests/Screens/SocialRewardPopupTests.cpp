@@ -19,7 +19,9 @@
 #include "Skarrow/CharacterModelData.h"
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/NavigationBar.h"
+#include "Skarrow/NoticeEntry.h"
 #include "Skarrow/NoticeManager.h"
+#include "Skarrow/NoticeTable.h"
 #include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Managed/Skarrow/Tests/SignInGrants.h"
@@ -510,9 +512,12 @@ protected:
     }
     static void SetNotices(bool offers, bool pack)
     {
-        auto* notices = Skarrow_NoticeManager_Statics(GameClass("NoticeManager"));
-        notices->offersEnabled = offers;
-        notices->highlightedPack = pack;
+        Skarrow_NoticeManager_Create(nullptr)->offersEnabled = offers;
+        auto* record = qorv::codegen::New<Skarrow_NoticeEntry_t>(GameClass("NoticeEntry"));
+        Skarrow_NoticeEntry_ctor_String_Int32_Int32(record, qorv::codegen::NewString("Pack"), 5, 1, nullptr);
+        record->kind = 1;
+        record->flagged = pack;
+        Skarrow_NoticeTable_Add(record, nullptr);
     }
     static void RunEvent(int32_t kind)
     {
