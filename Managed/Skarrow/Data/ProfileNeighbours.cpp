@@ -70,6 +70,7 @@ extern "C" void Skarrow_ProfileNeighbours_ResetAnswers(const QorvMethod* method)
     statics->RatingNeverAsk = false;
     statics->RatingAnswerVersion = nullptr;
     statics->RatePromptRuns = 0;
+    statics->LastEventIntroId = 0;
     statics->ClaimedPeriodId = nullptr;
     statics->PeriodId = nullptr;
     statics->PeriodValue = 0;
