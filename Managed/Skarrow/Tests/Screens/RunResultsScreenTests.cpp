@@ -74,6 +74,10 @@ protected:
         m_Screen->label76 = Label(go, "L76");
         m_Screen->label80 = Label(go, "L80");
         m_Screen->coinIcon = AddScript<Skarrow_UISprite_t>(Make("Icon", go), GameClass("UISprite"));
+        m_Screen->replayLabel = Label(go, "Replay");
+        GameObject* replay = Make("ReplayArea", go);
+        replay->SetActive(false);
+        m_Screen->replayArea = Managed<VexelEngine_GameObject_t>(replay);
         GameObject* callout = Make("Callout", go);
         m_Screen->callout = Managed<VexelEngine_GameObject_t>(callout);
         go->SetActive(true);
@@ -233,6 +237,22 @@ TEST_F(RunResults, OnlyAStrictlyHigherFinalScoreRaisesTheHighscore)
         EXPECT_EQ(rewards + (c.raised ? 1 : 0), PendingOfKind(9)) << c.highscore;
         EXPECT_EQ(c.raised ? "report 68 1 -1;" : "", MissionReports()) << c.highscore;
     }
+}
+
+TEST_F(RunResults, ShowingTheResultsShowsTheReplayAndRaisesAStrictlyHigherHighscore)
+{
+    Skarrow_GameStats_set_RunCoins(m_Stats, 30, nullptr);
+    const int32_t final = Skarrow_GameStats_get_Score(m_Stats, nullptr) + Skarrow_GameStats_ScaleByLevel(30, nullptr);
+    Skarrow_PlayerProfile_set_Highscore(m_Profile, final - 1, nullptr);
+    MissionReports();
+    Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
+    EXPECT_EQ("Play again", LabelText(m_Screen->replayLabel));
+    EXPECT_TRUE(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Screen->replayArea)))->IsActive());
+    EXPECT_EQ(final, Skarrow_PlayerProfile_get_Highscore(m_Profile, nullptr));
+    EXPECT_EQ("report 68 1 -1;", MissionReports());
+    Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
+    Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
+    EXPECT_EQ("", MissionReports()) << "the same final score again is no new highscore";
 }
 
 TEST_F(RunResults, TheRatingPromptAsksEveryFifteenthResultOnlyAfterAnUpdate)
