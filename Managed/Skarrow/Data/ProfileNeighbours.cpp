@@ -69,6 +69,8 @@ extern "C" void Skarrow_ProfileNeighbours_ResetAnswers(const QorvMethod* method)
     auto* statics = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
     statics->RatingNeverAsk = false;
     statics->RatingAnswerVersion = nullptr;
+    statics->RatePromptRuns = 0;
+    statics->LastEventIntroId = 0;
     statics->ClaimedPeriodId = nullptr;
     statics->PeriodId = nullptr;
     statics->PeriodValue = 0;

@@ -1,0 +1,156 @@
+// Skarrow.TimedEventScreen and EventMenuBanner (TimedEventScreen.decl). Main thread only.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/EventMenuBanner.h"
+#include "Skarrow/ITimedEvent.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/TimedEventManager.h"
+#include "Skarrow/TimedEventScreen.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIScreen.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/GameObject.h"
+#include "mscorlib/String.h"
+#include "Skarrow/TimedEventScreen.usages.h"
+
+using qorv::codegen::NullCheck;
+using SkarrowUI::Alive;
+
+namespace SkarrowTimedEventScreen
+{
+constexpr int32_t kCountdownText = 849;
+constexpr int32_t kEndedText = 863;
+constexpr int32_t kNoContentText = 965;
+constexpr int32_t kProgressEventKind = 8;
+
+void SetText(Skarrow_UILabel_t* label, QorvString* text)
+{
+    if (Alive(label))
+        Skarrow_UILabel_set_text(label, text, nullptr);
+}
+
+// The active event of any kind; null without a manager (asking makes none).
+QorvObject* ActiveEvent(QorvClass* managerClass)
+{
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_Statics(managerClass)->instance;
+    return events == nullptr ? nullptr : Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
+}
+} // namespace SkarrowTimedEventScreen
+
+namespace TES = SkarrowTimedEventScreen;
+using Screen = Skarrow_TimedEventScreen_t;
+
+extern "C" void Skarrow_TimedEventScreen_ctor(Screen* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+}
+
+extern "C" QorvString* Skarrow_TimedEventScreen_FormatRemaining(int32_t seconds, const QorvMethod*)
+{
+    seconds = seconds < 0 ? 0 : seconds;
+    const int32_t hours = seconds / 3600;
+    const int32_t minutes = seconds / 60 % 60;
+    const int32_t rest = seconds % 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", hours, minutes, rest);
+    return qorv::codegen::NewString(text);
+}
+
+extern "C" void Skarrow_TimedEventScreen_Show(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventScreen_Show);
+    Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    self->currentEvent = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    Skarrow_TimedEventScreen_ShowContent(self, nullptr);
+    if (Alive(self))
+        Skarrow_TimedEventScreen_UpdateCountdown(self, nullptr);
+}
+
+extern "C" bool Skarrow_TimedEventScreen_ShowContent(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventScreen_ShowContent);
+    NullCheck(self);
+    const int32_t kind = self->currentEvent == nullptr ? -1
+                                                       : qorv::codegen::CallInterface<int32_t>(
+                                                             self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"),
+                                                             Skarrow_ITimedEvent_get_Kind_Slot);
+    QorvArray* kinds = self->entryKinds;
+    QorvArray* objects = self->entryObjects;
+    const int32_t count = kinds == nullptr || objects == nullptr
+                              ? 0
+                              : std::min(qorv::codegen::ArrayLength(kinds), qorv::codegen::ArrayLength(objects));
+    VexelEngine_GameObject_t* found = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexelEngine_GameObject_t* object = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(objects, i);
+        if (Alive(object))
+            VexelEngine_GameObject_SetActive_Wrapper(object, false, nullptr);
+        if (found == nullptr && qorv::codegen::ArrayElement<int32_t>(kinds, i) == kind)
+            found = object;
+    }
+    if (found != nullptr && Alive(found))
+    {
+        VexelEngine_GameObject_SetActive_Wrapper(found, true, nullptr);
+        return true;
+    }
+    TES::SetText(self->missingLabel, Skarrow_Strings_Get(TES::kNoContentText, nullptr));
+    TES::SetText(self->missingCompanionLabel, QORV_STRING(""));
+    return false;
+}
+
+extern "C" void Skarrow_TimedEventScreen_UpdateCountdown(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventScreen_UpdateCountdown);
+    NullCheck(self);
+    const int32_t remaining =
+        Skarrow_TimedEventManager_GetSecondsRemaining(Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
+    if (remaining <= 0)
+    {
+        TES::SetText(self->countdownLabel, Skarrow_Strings_Get(TES::kEndedText, nullptr));
+        return;
+    }
+    QorvString* time = Skarrow_TimedEventScreen_FormatRemaining(remaining, nullptr);
+    TES::SetText(self->countdownLabel, System_String_Format_String_Object(Skarrow_Strings_Get(TES::kCountdownText, nullptr),
+                                                                     reinterpret_cast<QorvObject*>(time), nullptr));
+}
+
+extern "C" void Skarrow_EventMenuBanner_ctor(Skarrow_EventMenuBanner_t* self, const QorvMethod*)
+{
+    VexelEngine_CilBehaviour_ctor(reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), nullptr);
+}
+
+extern "C" bool Skarrow_EventMenuBanner_ShowIntroIfNew(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventMenuBanner_ShowIntroIfNew);
+    QorvObject* active = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    if (active == nullptr)
+        return false;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    if (profile == nullptr || !Skarrow_PlayerProfile_get_TutorialCompleted(profile, nullptr))
+        return false;
+    QorvClass* eventInterface = QORV_CLASS("Skarrow.ITimedEvent");
+    const int64_t id = qorv::codegen::CallInterface<int64_t>(active, eventInterface, Skarrow_ITimedEvent_get_Id_Slot);
+    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    if (id <= 0 || id == values->LastEventIntroId)
+        return false;
+    const int32_t kind = qorv::codegen::CallInterface<int32_t>(active, eventInterface, Skarrow_ITimedEvent_get_Kind_Slot);
+    // The id is stored first: the popup's scripts may ask again.
+    values->LastEventIntroId = id;
+    if (Skarrow_ScreenController_get_InstanceExists(nullptr))
+        if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
+            Skarrow_ScreenController_QueuePopup(
+                controller, kind == TES::kProgressEventKind ? QORV_STRING("ProgressEventIntroPopup") : QORV_STRING("EventIntroPopup"),
+                nullptr);
+    Skarrow_AnalyticsTracker_LogEventName(QORV_STRING("timed_event_intro_shown"), nullptr);
+    return true;
+}
