@@ -59,7 +59,7 @@ Skarrow_SlidePanel_t* Panel(void* self)
     return reinterpret_cast<Skarrow_SlidePanel_t*>(self);
 }
 
-void SetText(Skarrow_UILabel_t* label, QorvString* text)
+void SetBannerText(Skarrow_UILabel_t* label, QorvString* text)
 {
     if (Alive(label))
         Skarrow_UILabel_set_text(label, text, nullptr);
@@ -144,9 +144,9 @@ extern "C" void Skarrow_LetterProgressNotice_SetLetters(Skarrow_LetterProgressNo
     QorvString* main = Skarrow_LetterProgressNotice_ColouredLetters(count, word, self->firstCode, self->secondCode, nullptr);
     QorvString* shadow =
         Skarrow_LetterProgressNotice_ColouredLetters(count, word, self->firstShadowCode, self->secondShadowCode, nullptr);
-    SetText(self->label, main);
+    SetBannerText(self->label, main);
     if (Alive(self))
-        SetText(self->shadowLabel, shadow);
+        SetBannerText(self->shadowLabel, shadow);
 }
 
 extern "C" int32_t Skarrow_LetterProgressNotice_BackgroundWidth(int32_t labelWidth, int32_t padding, int32_t minimum,
@@ -186,7 +186,7 @@ extern "C" QorvString* Skarrow_SpelledTextNotice_Spelled(QorvString* text, const
 
 extern "C" void Skarrow_SpelledTextNotice_SetText(Skarrow_SpelledTextNotice_t* self, QorvString* text, const QorvMethod*)
 {
-    SetText(NullCheck(self)->label, Skarrow_SpelledTextNotice_Spelled(text, nullptr));
+    SetBannerText(NullCheck(self)->label, Skarrow_SpelledTextNotice_Spelled(text, nullptr));
 }
 
 extern "C" void Skarrow_SpelledTextNotice_FitWidth(Skarrow_SpelledTextNotice_t* self, const QorvMethod*)
@@ -248,7 +248,7 @@ extern "C" void Skarrow_SpinnerNotice_SetText(Skarrow_SpinnerNotice_t* self, Qor
     Activate(NullCheck(self));
     if (!Alive(self))
         return;
-    SetText(self->label, text);
+    SetBannerText(self->label, text);
     if (Alive(self))
         Skarrow_SlidePanel_Open(Panel(self), nullptr, nullptr);
 }

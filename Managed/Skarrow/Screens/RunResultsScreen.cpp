@@ -66,7 +66,7 @@ const ColorRGBAf kDarkColour(11.0f / 255.0f, 42.0f / 255.0f, 83.0f / 255.0f, 1.0
 const ColorRGBAf kGoldColour(1.0f, 223.0f / 255.0f, 12.0f / 255.0f, 1.0f);
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-void SetText(Skarrow_UILabel_t* label, QorvString* text)
+void SetResultsText(Skarrow_UILabel_t* label, QorvString* text)
 {
     if (Alive(label))
         Skarrow_UILabel_set_text(label, text, nullptr);
@@ -74,7 +74,7 @@ void SetText(Skarrow_UILabel_t* label, QorvString* text)
 
 void SetNumber(Skarrow_UILabel_t* label, int32_t value)
 {
-    SetText(label, qorv::codegen::NewString(std::to_string(value).c_str()));
+    SetResultsText(label, qorv::codegen::NewString(std::to_string(value).c_str()));
 }
 
 void SetColour(Skarrow_UIWidget_t* widget, const ColorRGBAf& colour)
@@ -166,7 +166,7 @@ extern "C" void Skarrow_RunResultsScreen_Awake(Results* self, const QorvMethod* 
     Skarrow_UILabel_t* labels[] = {self->label76, self->label77, self->label79, self->label80, self->label81};
     const int32_t ids[] = {76, 77, 79, 80, 81};
     for (int32_t i = 0; i < 5; ++i)
-        SetText(labels[i], Skarrow_Strings_Get(ids[i], nullptr));
+        SetResultsText(labels[i], Skarrow_Strings_Get(ids[i], nullptr));
     const ColorRGBA32 icon = Skarrow_ColorPalette_Statics(QORV_CLASS("Skarrow.ColorPalette"))->color32;
     SetColour(AsWidget(self->coinIcon), ColorRGBAf(icon.r / 255.0f, icon.g / 255.0f, icon.b / 255.0f, icon.a / 255.0f));
     SetShown(self->callout, false);
@@ -186,7 +186,7 @@ extern "C" void Skarrow_RunResultsScreen_Show(Results* self, const QorvMethod* m
             return;
     }
     SetShown(self->replayArea, true);
-    SetText(self->replayLabel, Skarrow_Strings_Get(80, nullptr));
+    SetResultsText(self->replayLabel, Skarrow_Strings_Get(80, nullptr));
     Skarrow_RunResultsScreen_RaiseHighscore(self, nullptr);
 }
 
