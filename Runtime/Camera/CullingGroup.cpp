@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -320,10 +321,28 @@ void CullingGroup::Dispose()
         last->m_ListIndex = m_ListIndex;
         groups.pop_back();
     }
+    SetSphereHandle(0);
     if (m_Release != nullptr && m_TargetHandle != 0)
         m_Release(m_TargetHandle);
     m_TargetHandle = 0;
     m_Release = nullptr;
+}
+
+void CullingGroup::SetSphereHandle(int32_t handle)
+{
+    if (m_Release != nullptr && m_SphereHandle != 0 && m_SphereHandle != handle)
+        m_Release(m_SphereHandle);
+    m_SphereHandle = handle;
+}
+
+void CullingGroup::SetTargetCamera(Camera* camera)
+{
+    m_TargetCamera = camera;
+}
+
+Camera* CullingGroup::GetTargetCamera() const
+{
+    return m_TargetCamera.Dereference();
 }
 
 void CullingGroup::Free(CullingGroup* group)

@@ -50,7 +50,8 @@ public:
 
     // Joins the list (main thread). Memory label kMemCulling.
     static CullingGroup* Create();
-    // Leaves the list and releases the handle; the caller frees the group with Free.
+    // Leaves the list and releases the sphere handle, then the target handle; the caller frees the
+    // group with Free.
     void Dispose();
     static void Free(CullingGroup* group);
 
@@ -76,11 +77,16 @@ public:
     static void SetEventSender(EventSender sender);
     static EventSender GetEventSender();
 
-    void SetTargetCamera(Camera* camera) { m_TargetCamera = camera; }
-    Camera* GetTargetCamera() const { return m_TargetCamera; }
+    // Kept by reference: a destroyed camera leaves the group without a target.
+    void SetTargetCamera(Camera* camera);
+    Camera* GetTargetCamera() const;
     // The spheres {center x, y, z, radius} stay owned by the caller; count of them in use. The
     // state arrays grow to the count (new states 0).
     void SetSpheres(const Vector4f* spheres, int count);
+    // A second handle of the managed side (the spheres' array the group reads), released with the
+    // target handle's function when it is replaced and by Dispose.
+    void SetSphereHandle(int32_t handle);
+    int32_t GetSphereHandle() const { return m_SphereHandle; }
     const Vector4f* GetSpheres() const { return m_Spheres; }
     int GetSphereCount() const { return m_SphereCount; }
     uint8_t* GetStates() { return m_States.data(); }
@@ -113,7 +119,8 @@ private:
     size_t m_ListIndex = 0;
     int32_t m_TargetHandle = 0;
     HandleRelease m_Release = nullptr;
-    Camera* m_TargetCamera = nullptr;
+    int32_t m_SphereHandle = 0;
+    PPtr<Camera> m_TargetCamera;
     const Vector4f* m_Spheres = nullptr;
     int m_SphereCount = 0;
     dynamic_array<uint8_t> m_States{kMemCulling};

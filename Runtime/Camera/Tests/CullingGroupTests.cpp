@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Objects/DestroyObject.h"
 
 namespace
 {
@@ -56,6 +57,8 @@ protected:
         m_SavedSender = CullingGroup::GetEventSender();
         CullingGroup::SetEventSender(&CullGroupRecordEvents);
         CullGroupBoxPlanes(m_Params, 10.0f);
+        m_Camera = AddedCamera();
+        m_OtherCamera = AddedCamera();
     }
     void TearDown() override
     {
@@ -84,9 +87,8 @@ protected:
     SceneCullingParameters m_Params;
     std::vector<CullingGroup*> m_Groups;
     CullingGroup::EventSender m_SavedSender = nullptr;
-    Camera* m_Camera = reinterpret_cast<Camera*>(&m_CameraTag[0]);
-    Camera* m_OtherCamera = reinterpret_cast<Camera*>(&m_CameraTag[1]);
-    int m_CameraTag[2] = {};
+    Camera* m_Camera = nullptr;
+    Camera* m_OtherCamera = nullptr;
 };
 
 TEST(CullingGroupStates, SphereVisibilityAgainstPlanes)
@@ -280,6 +282,40 @@ TEST_F(CullingGroupTest, AHandlerMayDisposeAnotherGroup)
     EXPECT_EQ(CullingGroup::GetCullingGroupCount(), 1u);
     for (const CullGroupSentEvents& sent : CullGroupSent())
         EXPECT_EQ(sent.group, first);
+}
+
+std::vector<int32_t>& CullGroupReleasedHandles()
+{
+    static std::vector<int32_t> s_Released;
+    return s_Released;
+}
+
+// The spheres' handle goes first, when it is replaced and at the end; then the target's handle.
+TEST_F(CullingGroupTest, DisposeReleasesTheSphereHandleThenTheTargetHandle)
+{
+    CullGroupReleasedHandles().clear();
+    CullingGroup* group = CullingGroup::Create();
+    group->SetTargetHandle(7, [](int32_t handle) { CullGroupReleasedHandles().push_back(handle); });
+    group->SetSphereHandle(8);
+    group->SetSphereHandle(9);
+    EXPECT_EQ(CullGroupReleasedHandles(), (std::vector<int32_t>{8}));
+    group->Dispose();
+    CullingGroup::Free(group);
+    EXPECT_EQ(CullGroupReleasedHandles(), (std::vector<int32_t>{8, 9, 7}));
+}
+
+// A group whose target camera is destroyed has none: no cull sends it events.
+TEST_F(CullingGroupTest, ADestroyedTargetCameraLeavesTheGroupWithoutOne)
+{
+    Vector4f sphere(0, 0, 0, 1);
+    CullingGroup* group = NewGroup(m_OtherCamera);
+    group->SetSpheres(&sphere, 1);
+    DestroyObjectImmediate(m_OtherCamera->GetGameObjectPtr());
+    m_OtherCamera = nullptr;
+    EXPECT_EQ(group->GetTargetCamera(), nullptr);
+    Cull(m_Camera);
+    EXPECT_TRUE(CullGroupSent().empty());
+    EXPECT_EQ(group->GetStates()[0], 0x00);
 }
 
 // The camera's cull runs the pass: a group targeting it is told of its sphere in view.
