@@ -1,10 +1,32 @@
-// VexelEngine.CullingGroup's handler property and finaliser, and VexelEngine.Gradient's life
-// (Rendering.decl): each owns one native object through m_Ptr.
+// VexelEngine.CullingGroup's construction, handler property, reference point and finaliser,
+// VexelEngine.BoundingSphere, and VexelEngine.Gradient's life (Rendering.decl): each class owns
+// one native object through m_Ptr.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/ManagedFinalizer.h"
+#include "VexelEngine/BoundingSphere.h"
 #include "VexelEngine/CullingGroup.h"
 #include "VexelEngine/CullingGroup.usages.h"
 #include "VexelEngine/Gradient.h"
+
+extern "C" void VexelEngine_BoundingSphere_ctor(VexelEngine_BoundingSphere_t* self, Vector3f pos, float rad,
+                                                const QorvMethod*)
+{
+    self->position = pos;
+    self->radius = rad;
+}
+
+extern "C" void VexelEngine_CullingGroup_ctor(VexelEngine_CullingGroup_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_CullingGroup_ctor);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
+    VexelEngine_CullingGroup_Init_Wrapper(self, &self->object, nullptr);
+}
+
+extern "C" void VexelEngine_CullingGroup_SetDistanceReferencePoint(VexelEngine_CullingGroup_t* self, Vector3f point,
+                                                                   const QorvMethod*)
+{
+    VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint_Wrapper(self, &point, nullptr);
+}
 
 extern "C" VexelEngine_CullingGroup_StateChanged_t*
 VexelEngine_CullingGroup_get_onStateChanged(VexelEngine_CullingGroup_t* self, const QorvMethod*)

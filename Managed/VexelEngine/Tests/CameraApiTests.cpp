@@ -20,6 +20,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "VexelEngine/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "VexelEngine/CullingGroup.h"
 #include "VexelEngine/GUILayer.h"
 #include "VexelEngine/Ray.h"
 
@@ -235,6 +237,23 @@ TEST_F(CameraApi, AGUILayerWithoutElementsHitsNothingAndADeadOneRaises)
     DestroyObjectImmediate(native);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_GUILayer_HitTest(layer, Vector3f(10.0f, 10.0f, 0.0f), nullptr); }),
               "System.NullReferenceException: ");
+}
+
+// A culling group's target camera is kept by reference: a destroyed camera reads back as null.
+TEST_F(CameraApi, ACullingGroupsTargetCameraReadsBackUntilItIsDestroyed)
+{
+    Camera& camera = NewCamera("Target");
+    auto* group = qorv::codegen::New<VexelEngine_CullingGroup_t>(EngineClass("CullingGroup"));
+    VexelEngine_CullingGroup_ctor(group, nullptr);
+    auto* wrapper = reinterpret_cast<VexelEngine_Camera_t*>(Wrap(&camera));
+    VexelEngine_CullingGroup_set_targetCamera_Wrapper(group, wrapper, nullptr);
+    EXPECT_EQ(VexelEngine_CullingGroup_get_targetCamera_Wrapper(group, nullptr), wrapper);
+    EXPECT_EQ(reinterpret_cast<CullingGroup*>(group->m_Ptr)->GetTargetCamera(), &camera);
+    DestroyObjectImmediate(camera.GetGameObjectPtr());
+    m_Made.clear();
+    EXPECT_EQ(VexelEngine_CullingGroup_get_targetCamera_Wrapper(group, nullptr), nullptr);
+    VexelEngine_CullingGroup_set_targetCamera_Wrapper(group, nullptr, nullptr);
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
 }
 
 using CameraRay2DApi = CameraApi;

@@ -3,6 +3,7 @@
 // thread without touching the list from the finaliser thread, events sent in record order, and a
 // gradient's native object through its life.
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 #include "EngineTests/RenderingRecorder.h"
 #include "Libraries/libqorv/vm/Thread.h"
@@ -23,8 +24,12 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/TempFolder.h"
+#include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "VexelEngine/BoundingSphere.h"
 #include "VexelEngine/CullingGroup.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Vector4f.h"
@@ -64,13 +69,34 @@ protected:
         SetDeviceRootFolder(nullptr);
         EngineScriptsTest::TearDown();
     }
-    // A managed culling group owning a new native group.
+    // A managed culling group made by its constructor: it owns a new native group.
     Group* NewGroup()
     {
         auto* group = qorv::codegen::New<Group>(EngineClass("CullingGroup"));
-        group->m_Ptr = reinterpret_cast<intptr_t>(CullingGroup::Create());
+        VexelEngine_CullingGroup_ctor(group, nullptr);
         return group;
     }
+    QorvArray* NewSpheres(std::initializer_list<Vector4f> spheres)
+    {
+        QorvArray* array = Scripting::NewArray(EngineClass("BoundingSphere"), int32_t(spheres.size()));
+        int32_t i = 0;
+        for (const Vector4f& sphere : spheres)
+        {
+            auto* element = static_cast<VexelEngine_BoundingSphere_t*>(
+                Scripting::GetArrayElementAddress(array, i++, sizeof(VexelEngine_BoundingSphere_t)));
+            VexelEngine_BoundingSphere_ctor(element, Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, nullptr);
+        }
+        return array;
+    }
+    QorvArray* NewFloats(std::initializer_list<float> values)
+    {
+        QorvArray* array = Scripting::NewArray(qorv_defaults.singleClass, int32_t(values.size()));
+        int32_t i = 0;
+        for (float value : values)
+            *static_cast<float*>(Scripting::GetArrayElementAddress(array, i++, sizeof(float))) = value;
+        return array;
+    }
+    static CullingGroup& Native(Group* group) { return *reinterpret_cast<CullingGroup*>(group->m_Ptr); }
     VexelEngine_CullingGroup_StateChanged_t* Handler(int32_t tag)
     {
         auto* recorder = qorv::codegen::New<EngineTests_RenderingRecorder_t>(TestClass("RenderingRecorder"));
@@ -190,15 +216,21 @@ TEST_F(SettingsApi, SendEventsCallsTheHandlerInRecordOrder)
     VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
 }
 
-// A camera's cull hands the changes of a group targeting it to the group's managed handler.
+// A camera's cull hands the changes of a group targeting it to the group's managed handler; the
+// group reads its spheres from the script's array and its bands from the script's distances.
 TEST_F(SettingsApi, CullingHandsTheChangedSpheresToTheHandler)
 {
     Group* group = NewGroup();
     VexelEngine_CullingGroup_set_onStateChanged(group, Handler(2), nullptr);
-    CullingGroup* native = reinterpret_cast<CullingGroup*>(group->m_Ptr);
-    native->SetTargetHandle(Scripting::NewGCHandle(&group->object), &Scripting::FreeGCHandle);
-    const Vector4f spheres[3] = {Vector4f(0, 0, 0, 1), Vector4f(50, 0, 0, 1), Vector4f(0, 1, 0, 1)};
-    native->SetSpheres(spheres, 3);
+    EXPECT_EQ(VexelEngine_CullingGroup_get_targetCamera_Wrapper(group, nullptr), nullptr);
+    QorvArray* spheres =
+        NewSpheres({Vector4f(0, 0, 0, 1), Vector4f(50, 0, 0, 1), Vector4f(0, 11, 0, 1), Vector4f(0, 1, 0, 1)});
+    VexelEngine_CullingGroup_SetBoundingSpheres_Wrapper(group, spheres, nullptr);
+    VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, 3, nullptr);
+    // Limits 5 and 10 (25 and 100 squared): 11 units away with radius 1 is 120, band 2.
+    VexelEngine_CullingGroup_SetBoundingDistances_Wrapper(group, NewFloats({5.0f, 10.0f}), nullptr);
+    Vector3f origin(0, 0, 0);
+    VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint_Wrapper(group, &origin, nullptr);
     SceneCullingParameters params;
     const Plane planes[1] = {Plane(-1, 0, 0, 10)}; // x <= 10
     params.SetCullingPlanes(planes, 1);
@@ -206,8 +238,67 @@ TEST_F(SettingsApi, CullingHandsTheChangedSpheresToTheHandler)
         CullResults results;
         CullCullingGroups(params, nullptr, results);
     }
-    EXPECT_EQ(RenderingCalls(), (std::vector<std::string>{"2 sphere 0", "2 sphere 2"}));
+    EXPECT_EQ(RenderingCalls(), (std::vector<std::string>{"2 sphere 0", "2 sphere 2", "2 sphere 1"}));
+    EXPECT_TRUE(VexelEngine_CullingGroup_IsVisible_Wrapper(group, 0, nullptr));
+    EXPECT_FALSE(VexelEngine_CullingGroup_IsVisible_Wrapper(group, 1, nullptr));
+    EXPECT_EQ(VexelEngine_CullingGroup_GetDistance_Wrapper(group, 0, nullptr), 0);
+    EXPECT_EQ(VexelEngine_CullingGroup_GetDistance_Wrapper(group, 1, nullptr), 2);
+    EXPECT_EQ(VexelEngine_CullingGroup_GetDistance_Wrapper(group, 2, nullptr), 2);
     VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+}
+
+// The constructor puts the group on the engine's list with a handle that does not keep the
+// object alive; the sphere array is held by a second handle, both released by Dispose.
+TEST_F(SettingsApi, TheConstructorRegistersTheGroupAndDisposeReleasesItsHandles)
+{
+    const size_t before = CullingGroup::GetCullingGroupCount();
+    Group* group = NewGroup();
+    ASSERT_NE(group->m_Ptr, 0);
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before + 1);
+    const int32_t target = Native(group).GetTargetHandle();
+    ASSERT_NE(target, 0);
+    EXPECT_EQ(Scripting::GetGCHandleTarget(target), &group->object);
+    EXPECT_EQ(qorv::gc::GCHandle::GetHandleType(uint32_t(target)), int32_t(qorv::gc::kHandleWeak));
+    QorvArray* spheres = NewSpheres({Vector4f(1, 2, 3, 4)});
+    VexelEngine_CullingGroup_SetBoundingSpheres_Wrapper(group, spheres, nullptr);
+    EXPECT_EQ(Native(group).GetSphereCount(), 1);
+    EXPECT_EQ(Native(group).GetSpheres()[0].z, 3.0f) << "read from the array in place";
+    EXPECT_EQ(Scripting::GetGCHandleTarget(Native(group).GetSphereHandle()), &spheres->object);
+    VexelEngine_CullingGroup_SetBoundingSpheres_Wrapper(group, nullptr, nullptr);
+    EXPECT_EQ(Native(group).GetSphereCount(), 0);
+    EXPECT_EQ(Native(group).GetSphereHandle(), 0);
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before);
+}
+
+TEST_F(SettingsApi, CountsAndIndicesOutsideTheSpheresRaise)
+{
+    Group* group = NewGroup();
+    VexelEngine_CullingGroup_SetBoundingSpheres_Wrapper(group, NewSpheres({Vector4f(0, 0, 0, 1)}), nullptr);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"count above the array",
+         [&] { VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, 2, nullptr); },
+         "System.ArgumentOutOfRangeException: Count 2 lies outside the 1 bounding spheres of the group."},
+        {"negative count", [&] { VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, -1, nullptr); },
+         "System.ArgumentOutOfRangeException: Count -1 lies outside the 1 bounding spheres of the group."},
+        {"visibility index", [&] { VexelEngine_CullingGroup_IsVisible_Wrapper(group, 1, nullptr); },
+         "System.ArgumentOutOfRangeException: Index 1 lies outside the 1 bounding spheres in use."},
+        {"distance index", [&] { VexelEngine_CullingGroup_GetDistance_Wrapper(group, -1, nullptr); },
+         "System.ArgumentOutOfRangeException: Index -1 lies outside the 1 bounding spheres in use."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RaisedBy(c.call), c.raised) << c.what;
+    VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, 0, nullptr);
+    EXPECT_EQ(Native(group).GetSphereCount(), 0);
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_CullingGroup_IsVisible_Wrapper(group, 0, nullptr); }),
+              "System.NullReferenceException: The culling group has been disposed.");
 }
 
 TEST_F(SettingsApi, AGradientOwnsItsNativeGradientUntilFinalised)

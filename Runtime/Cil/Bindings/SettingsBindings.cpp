@@ -11,6 +11,7 @@
 #include "Runtime/Cil/Bindings/CullingGroupEvents.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -23,7 +24,10 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -36,6 +40,22 @@ template <class T> T*& NativeField(QorvObject* managed)
     if (managed == nullptr)
         RaiseNullReferenceException();
     return *reinterpret_cast<T**>(reinterpret_cast<char*>(managed) + kNativePointerOffset);
+}
+// The receiver's native group; a disposed one raises NullReferenceException.
+CullingGroup& LiveGroup(QorvObject* self)
+{
+    CullingGroup* group = NativeField<CullingGroup>(self);
+    if (group == nullptr)
+        Scripting::RaiseNullReferenceException("The culling group has been disposed.");
+    return *group;
+}
+
+void CheckSphereIndex(const CullingGroup& group, int32_t index)
+{
+    if (index < 0 || index >= group.GetSphereCount())
+        Scripting::RaiseManagedException("System", "ArgumentOutOfRangeException",
+                                         "Index %d lies outside the %d bounding spheres in use.", index,
+                                         group.GetSphereCount());
 }
 } // namespace
 
@@ -142,6 +162,95 @@ extern "C"
     }
 
     // --- VexelEngine.CullingGroup ----------------------------------------------------------------
+    // The group holds its managed object by a weak handle, so that an undisposed group's object can
+    // still be finalised; its events then find no object and go nowhere.
+    void VexelEngine_CullingGroup_Init(QorvObject* self, QorvObject* scripting)
+    {
+        CullingGroup*& slot = NativeField<CullingGroup>(self);
+        if (slot != nullptr)
+            return;
+        CullingGroup* group = CullingGroup::Create();
+        const int32_t handle =
+            scripting != nullptr ? int32_t(qorv::gc::GCHandle::NewWeakRef(scripting, false)) : 0;
+        group->SetTargetHandle(handle, &Scripting::FreeGCHandle);
+        slot = group;
+    }
+
+    QorvObject* VexelEngine_CullingGroup_get_targetCamera(QorvObject* self)
+    {
+        return Scripting::GetOrCreateManagedObject(LiveGroup(self).GetTargetCamera());
+    }
+
+    void VexelEngine_CullingGroup_set_targetCamera(QorvObject* self, QorvObject* value)
+    {
+        LiveGroup(self).SetTargetCamera(EngineBindings::ArgumentAs<Camera>(value));
+    }
+
+    // The array's elements are the group's spheres in place; a pinned handle keeps the array.
+    void VexelEngine_CullingGroup_SetBoundingSpheres(QorvObject* self, QorvArray* array)
+    {
+        CullingGroup& group = LiveGroup(self);
+        const int32_t count = EngineBindings::SafeLength(array);
+        const Vector4f* spheres =
+            count > 0 ? static_cast<const Vector4f*>(Scripting::GetArrayElementAddress(array, 0, sizeof(Vector4f)))
+                      : nullptr;
+        group.SetSphereHandle(array != nullptr ? Scripting::NewGCHandle(&array->object) : 0);
+        group.SetSpheres(spheres, count);
+    }
+
+    void VexelEngine_CullingGroup_SetBoundingSphereCount(QorvObject* self, int32_t count)
+    {
+        CullingGroup& group = LiveGroup(self);
+        const int32_t handle = group.GetSphereHandle();
+        const QorvObject* array = handle != 0 ? Scripting::GetGCHandleTarget(handle) : nullptr;
+        const int32_t length =
+            array != nullptr ? EngineBindings::SafeLength(reinterpret_cast<const QorvArray*>(array)) : 0;
+        if (count < 0 || count > length)
+            Scripting::RaiseManagedException("System", "ArgumentOutOfRangeException",
+                                             "Count %d lies outside the %d bounding spheres of the group.", count,
+                                             length);
+        group.SetSpheres(group.GetSpheres(), count);
+    }
+
+    // The limits are compared with squared distances.
+    void VexelEngine_CullingGroup_SetBoundingDistances(QorvObject* self, QorvArray* distances)
+    {
+        CullingGroup& group = LiveGroup(self);
+        const int32_t count = EngineBindings::SafeLength(distances);
+        dynamic_array<float> squared(kMemTempAlloc);
+        squared.reserve(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float d = *static_cast<const float*>(Scripting::GetArrayElementAddress(distances, i, sizeof(float)));
+            squared.push_back(d * d);
+        }
+        group.SetBandThresholds(squared.data(), count);
+    }
+
+    void VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint(QorvObject* self, const Vector3f* point)
+    {
+        LiveGroup(self).SetReferencePoint(*point);
+    }
+
+    void VexelEngine_CullingGroup_SetDistanceReferenceTransform(QorvObject* self, QorvObject* transform)
+    {
+        LiveGroup(self).SetReferenceTransform(EngineBindings::ArgumentAs<Transform>(transform));
+    }
+
+    bool VexelEngine_CullingGroup_IsVisible(QorvObject* self, int32_t index)
+    {
+        const CullingGroup& group = LiveGroup(self);
+        CheckSphereIndex(group, index);
+        return (group.GetStates()[index] & kCullingGroupVisibleBit) != 0;
+    }
+
+    int32_t VexelEngine_CullingGroup_GetDistance(QorvObject* self, int32_t index)
+    {
+        const CullingGroup& group = LiveGroup(self);
+        CheckSphereIndex(group, index);
+        return group.GetStates()[index] & kCullingGroupBandMask;
+    }
+
     void VexelEngine_CullingGroup_Dispose(QorvObject* self)
     {
         CullingGroup*& group = NativeField<CullingGroup>(self);
