@@ -332,6 +332,9 @@ public:
     void Clear(bool colorOnly = false);
     // The skybox between the camera events 14 and 15 when the camera clears to the sky.
     void RenderSkybox();
+    // When the game object carries an enabled GUI layer: its elements for the pixel rectangle and
+    // the culling mask.
+    void RenderGUILayer(GlobalShaderState& context);
     Material* GetSkyboxMaterial() const;
     bool CalculateUsingHDR() const;
     bool IsUsingHDR() const { return m_UsingHDR; }

@@ -4,6 +4,7 @@
 // clear and skybox steps the loops call back into.
 #include <cmath>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/GrabPasses.h"
@@ -230,6 +231,15 @@ void Camera::RenderSkybox()
     DrawSkybox(material, *this);
 }
 
+void Camera::RenderGUILayer(GlobalShaderState& context)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    RenderGUIElements(*layer, GetPixelRect(), GetCullingMask(), context);
+}
+
 void Camera::FinishRendering(uint32_t renderFlags)
 {
     const LiveObject<Camera> self(*this);
@@ -359,6 +369,9 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         }
         m_CurrentTargetTexture = LiveObject<RenderTexture>(GetTargetTexture());
     }
+    if (((renderFlags & kRenderFlagEvenWhenDisabled) != 0 || GetEnabled()) &&
+        (renderFlags & kRenderFlagNoNotifications) == 0)
+        RenderGUILayer(context);
     RunCommandBuffers(kCameraEventAfterEverything);
     FinishRendering(renderFlags);
     if (!self.IsAlive())

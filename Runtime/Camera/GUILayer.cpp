@@ -1,9 +1,13 @@
 #include "Runtime/Camera/GUILayer.h"
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -130,6 +134,41 @@ void ApplyPendingGUIElementChanges()
             gRegistry->elements.erase(change.instanceID);
     }
     gRegistry->pending.clear();
+}
+
+void RenderGUIElements(const GUILayer&, const Rectf& cameraPixelRect, uint32_t cullingMask,
+                       GlobalShaderState& context)
+{
+    ApplyPendingGUIElementChanges();
+    if (gRegistry == nullptr || gRegistry->elements.empty())
+        return;
+    struct Entry
+    {
+        int32_t instanceID;
+        IGUIElement* element;
+        float depth;
+    };
+    dynamic_array<Entry> sorted(kMemTempAlloc);
+    sorted.reserve(gRegistry->elements.size());
+    for (const auto& [instanceID, element] : gRegistry->elements)
+        if (const auto* behaviour = static_cast<Behaviour*>(Object::IDToPointer(instanceID)))
+            sorted.push_back({instanceID, element, Depth(*behaviour)});
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+
+    GfxDevice* device = GetGfxDevice();
+    const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
+    if (device != nullptr)
+        device->SetSRGBWrite(false);
+    for (const Entry& entry : sorted)
+    {
+        const auto* behaviour = static_cast<Behaviour*>(Object::IDToPointer(entry.instanceID));
+        const GameObject* owner = behaviour != nullptr ? behaviour->GetGameObjectPtr() : nullptr;
+        if (owner == nullptr || (cullingMask & (1u << (owner->GetLayer() & 31))) == 0)
+            continue;
+        entry.element->RenderGUIElement(cameraPixelRect, context);
+    }
+    if (device != nullptr)
+        device->SetSRGBWrite(sRGBWrite);
 }
 
 void RegisterClass_GUILayer()

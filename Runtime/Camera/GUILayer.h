@@ -4,14 +4,16 @@
 // of element instance ids through pending adds and removes (RegisterGUIElement,
 // UnregisterGUIElement), applied in order before each draw (ApplyPendingGUIElementChanges); the
 // registry exists from the class's initialisation to its clean-up. Scripts ask which element lies
-// under a screen position (HitTest). No element kind exists in this build, so the registry stays
-// empty unless a test registers one.
+// under a screen position (HitTest); a camera carrying an enabled layer draws the elements its
+// culling mask sees in depth order (RenderGUIElements).
 //
 // Thread rules: main thread; the registry is not locked.
 #include <cstdint>
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Objects/Behaviour.h"
+
+class GlobalShaderState;
 
 // What an element kind provides to the layers: a Behaviour deriving from this as well, which
 // registers while it is enabled. Its game object's layer selects the cameras that see it, and the
@@ -22,6 +24,8 @@ public:
     virtual ~IGUIElement() = default;
     // The element's rectangle in screen pixels for a camera's pixel rectangle.
     virtual Rectf GetScreenRect(const Rectf& cameraPixelRect) = 0;
+    // Draws the element for a camera's pixel rectangle with the camera's render context.
+    virtual void RenderGUIElement(const Rectf& cameraPixelRect, GlobalShaderState& context) = 0;
 };
 
 class GUILayer : public Behaviour
@@ -52,5 +56,10 @@ void RegisterGUIElement(Behaviour& element, IGUIElement& kind);
 void UnregisterGUIElement(Behaviour& element);
 // Applies the pending changes in order and empties the list.
 void ApplyPendingGUIElementChanges();
+// Applies the pending changes, then draws every registered element whose game object's layer is in
+// cullingMask, by ascending depth (equal depths in no fixed order), with the device's sRGB writes
+// off (restored afterwards). An element destroyed by an earlier one's drawing is skipped.
+void RenderGUIElements(const GUILayer& layer, const Rectf& cameraPixelRect, uint32_t cullingMask,
+                       GlobalShaderState& context);
 
 void RegisterClass_GUILayer();

@@ -84,6 +84,12 @@ template <class TransferFunction> void TestGUIElement::Transfer(TransferFunction
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(TestGUIElement)
 
+std::function<void(TestGUIElement&, const Rectf&)>& TestGUIElement::RenderHook()
+{
+    static std::function<void(TestGUIElement&, const Rectf&)> hook;
+    return hook;
+}
+
 void RegisterCameraTestClasses()
 {
     RegisterObjectClass<PreCullListener>(ClassID::FirstTest + 200, {&PreCullListener::InitializeClass});

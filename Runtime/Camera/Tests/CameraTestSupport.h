@@ -35,15 +35,21 @@ public:
     static std::function<void()>& Hook();
 };
 // A GUI element kind for the GUI layer's tests: a fixed screen rectangle, entered in the GUI
-// element registry while enabled.
+// element registry while enabled; its drawing runs its hook (null: nothing).
 class TestGUIElement : public Behaviour, public IGUIElement
 {
     SK_DECLARE_OBJECT_CLASS(TestGUIElement, Behaviour)
 public:
     TestGUIElement(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     Rectf GetScreenRect(const Rectf&) override { return screenRect; }
+    void RenderGUIElement(const Rectf& cameraPixelRect, GlobalShaderState&) override
+    {
+        if (RenderHook())
+            RenderHook()(*this, cameraPixelRect);
+    }
     void AddToManager() override { RegisterGUIElement(*this, *this); }
     void RemoveFromManager() override { UnregisterGUIElement(*this); }
+    static std::function<void(TestGUIElement&, const Rectf&)>& RenderHook();
     Rectf screenRect;
 };
 

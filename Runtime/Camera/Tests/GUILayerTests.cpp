@@ -1,9 +1,15 @@
 // The GUI layer's hit test over test GUI elements: the viewport check before any element, the
 // position scaled to the whole screen, the camera's layers without layer 2, the deepest element
-// winning and the lower instance id on equal depth, and the pending registry changes.
+// winning and the lower instance id on equal depth, and the pending registry changes; the drawing
+// of the elements by depth on the layers a camera sees, from the camera's render.
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Transform/TransformOperations.h"
 
@@ -104,6 +110,112 @@ TEST_F(GUILayerTest, ChangesWaitUntilTheyAreAppliedAndDeadElementsAreSkipped)
     DestroyObjectImmediate(element.GetGameObjectPtr());
     EXPECT_EQ(layer.HitTest(Vector2f(10.0f, 10.0f)), nullptr);
     ApplyPendingGUIElementChanges();
+}
+
+// Drawn elements by name, with the camera rectangle each was given.
+std::vector<std::string>& DrawnElements()
+{
+    static std::vector<std::string> s_Drawn;
+    return s_Drawn;
+}
+
+class GUILayerDrawTest : public GUILayerTest
+{
+protected:
+    void SetUp() override
+    {
+        GUILayerTest::SetUp();
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
+        DrawnElements().clear();
+        TestGUIElement::RenderHook() = [](TestGUIElement& element, const Rectf& rect)
+        { DrawnElements().push_back(element.GetGameObjectPtr()->GetName() + std::string(" ") +
+                                    std::to_string(int(rect.width))); };
+    }
+    void TearDown() override
+    {
+        TestGUIElement::RenderHook() = nullptr;
+        DrawnElements().clear();
+        m_Service.reset();
+        GUILayerTest::TearDown();
+    }
+    TestGUIElement& Named(const char* name, float depth, uint32_t layer = 0)
+    {
+        TestGUIElement& element = Element(Rectf(0.0f, 0.0f, 10.0f, 10.0f), depth, layer);
+        element.GetGameObjectPtr()->SetName(name);
+        return element;
+    }
+    RecordingGfxDevice m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+};
+
+TEST_F(GUILayerDrawTest, ElementsDrawByDepthOnTheLayersOfTheMaskWithSRGBWritesOff)
+{
+    Camera* camera = AddedCamera();
+    GUILayer& layer = LayerOf(*camera);
+    Named("middle", 2.0f);
+    Named("front", 5.0f);
+    Named("back", -1.0f);
+    Named("hidden", 0.0f, 5);
+    m_Device.SetSRGBWrite(true);
+    bool writesDuringDraw = true;
+    TestGUIElement::RenderHook() = [&](TestGUIElement& element, const Rectf& rect)
+    {
+        writesDuringDraw = writesDuringDraw && m_Device.GetSRGBWrite();
+        DrawnElements().push_back(element.GetGameObjectPtr()->GetName() + std::string(" ") +
+                                  std::to_string(int(rect.width)));
+    };
+    RenderGUIElements(layer, Rectf(0.0f, 0.0f, 640.0f, 480.0f), ~(1u << 5), GetGlobalShaderState());
+    EXPECT_EQ(DrawnElements(), (std::vector<std::string>{"back 640", "middle 640", "front 640"}));
+    EXPECT_FALSE(writesDuringDraw);
+    EXPECT_TRUE(m_Device.GetSRGBWrite()) << "restored";
+}
+
+// Additions wait in the pending list until the next drawing applies them; an element that an
+// earlier one destroys while drawing is not drawn.
+TEST_F(GUILayerDrawTest, PendingChangesApplyAndDestroyedElementsAreSkipped)
+{
+    Camera* camera = AddedCamera();
+    GUILayer& layer = LayerOf(*camera);
+    Named("first", 0.0f);
+    const int32_t doomedID = Named("doomed", 1.0f).GetInstanceID();
+    TestGUIElement& late = Named("late", 2.0f);
+    late.SetEnabled(false);
+    ApplyPendingGUIElementChanges();
+    late.SetEnabled(true); // a pending addition
+    TestGUIElement::RenderHook() = [&](TestGUIElement& element, const Rectf&)
+    {
+        DrawnElements().push_back(element.GetGameObjectPtr()->GetName());
+        if (DrawnElements().back() == "first")
+            if (Object* doomed = Object::IDToPointer(doomedID))
+                DestroyObjectImmediate(static_cast<TestGUIElement*>(doomed)->GetGameObjectPtr());
+    };
+    RenderGUIElements(layer, camera->GetPixelRect(), ~0u, GetGlobalShaderState());
+    EXPECT_EQ(DrawnElements(), (std::vector<std::string>{"first", "late"}));
+}
+
+// The camera's render draws its layer's elements while the layer is enabled.
+TEST_F(GUILayerDrawTest, TheCameraDrawsItsEnabledLayer)
+{
+    Camera* camera = AddedCamera();
+    GUILayer& layer = LayerOf(*camera);
+    Named("overlay", 0.0f);
+    auto render = [&]
+    {
+        CullResults results;
+        camera->Cull(results);
+        camera->Render(results, 0);
+    };
+    render();
+    EXPECT_EQ(DrawnElements(), (std::vector<std::string>{"overlay 1000"}));
+    layer.SetEnabled(false);
+    render();
+    EXPECT_EQ(DrawnElements().size(), 1u) << "a disabled layer draws nothing";
+    layer.SetEnabled(true);
+    DrawnElements().clear();
+    CullResults results;
+    camera->Cull(results);
+    camera->Render(results, kRenderFlagNoNotifications);
+    EXPECT_TRUE(DrawnElements().empty()) << "not without notifications";
 }
 
 TEST_F(GUILayerTest, ALayerWithoutACameraFindsNothing)
