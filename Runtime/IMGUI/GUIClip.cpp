@@ -8,11 +8,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector3f.h"
@@ -287,4 +290,36 @@ void LoadGUIClipTextureMatrix(const Rectf& visible)
 {
     if (GfxDevice* device = GetGfxDevice())
         device->GetBuiltinParamValues().matrices[kBuiltinMatrixGUIClipTexture] = GetGUIClipTextureMatrix(visible);
+}
+
+namespace
+{
+constexpr uint32_t kGUIClipMaterialHideFlags = 61;
+int32_t s_GUIClipMaterial = 0; // instance id
+} // namespace
+
+Material* GetGUIClipMaterial()
+{
+    Object* existing = s_GUIClipMaterial != 0 ? Object::IDToPointer(s_GUIClipMaterial) : nullptr;
+    if (existing != nullptr && existing->Is<Material>())
+        return static_cast<Material*>(existing);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-GUITextureClip") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kGUIClipMaterialHideFlags);
+    s_GUIClipMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    GetGUIClipTexture();
+    return material;
+}
+
+void ReleaseGUIClipMaterial()
+{
+    Object* kept = s_GUIClipMaterial != 0 ? Object::IDToPointer(s_GUIClipMaterial) : nullptr;
+    s_GUIClipMaterial = 0;
+    if (kept == nullptr)
+        return;
+    // Its hide flags forbid destruction by anyone else.
+    kept->SetHideFlags(0);
+    DestroyObjectImmediate(kept);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 struct InputEvent;
+class Material;
 class Texture2D;
 
 struct GUIClipRecord
@@ -76,3 +77,9 @@ Texture2D* GetGUIClipTexture();
 // Destroys the clip texture (the GUI module's stop): its pixels live on the render device of the
 // run that made it, so a later run makes its own.
 void ReleaseGUIClipTexture();
+// The GUI texture-clip material ("Hidden/Internal-GUITextureClip", hide flags 61): textures drawn
+// with it are cut by the clip texture under the loaded clip-texture matrix. Made on first use,
+// which also makes the clip texture; null without its shader.
+Material* GetGUIClipMaterial();
+// Destroys the material (the GUI module's stop): it holds the shader of the run that made it.
+void ReleaseGUIClipMaterial();

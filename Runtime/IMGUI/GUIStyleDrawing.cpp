@@ -293,8 +293,12 @@ void DrawGUITextDrawing(const GUITextDrawing& drawing)
 
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing)
 {
+    // Cut by the clip texture; without the texture-clip shader the plain GUI material draws it.
+    Material* material = GetGUIClipMaterial();
+    if (material != nullptr)
+        GetGUIClipTexture();
     DrawGUITexture(drawing.rect, drawing.texture, drawing.left, drawing.right, drawing.top, drawing.bottom,
-                   drawing.tint.GetUInt32(), nullptr, -1);
+                   drawing.tint.GetUInt32(), material, -1);
 }
 
 Rectf GUICursorRect(const Vector2f& position, float lineHeight, bool atEndOfText, float rectRight)

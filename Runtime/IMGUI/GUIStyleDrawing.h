@@ -53,9 +53,10 @@ void DrawGUIStyle(const GUIDisplayState& state, const GUIStyle& style, const Rec
                   const GUIContentRecord& content, const GUIStyleDrawFlags& flags, GUITextureDrawer draw,
                   GUITextDrawer drawText = nullptr);
 
-// The drawers of the module: DrawGUITexture with the default GUI material and every pass; the
-// text's glyph quads with the GUI text material ("Hidden/Internal-GUITextureClipText", made on
-// first use) and the font's texture.
+// The drawers of the module: DrawGUITexture with the GUI texture-clip material (the default GUI
+// material without its shader) and every pass; the text's glyph quads with the GUI text material
+// ("Hidden/Internal-GUITextureClipText", made on first use) and the font's texture. Both are cut
+// by the GUI clip texture under the loaded clip-texture matrix.
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing);
 void DrawGUITextDrawing(const GUITextDrawing& drawing);
 // Destroys the text material (the GUI module's stop): it holds the shader of the run that made it,

@@ -260,6 +260,7 @@ void ShutdownIMGUIModule()
     DestroyGUIStates();
     ReleaseGUIClipTexture();
     ReleaseGUITextMaterial();
+    ReleaseGUIClipMaterial();
     SetDefaultGUIFont(nullptr);
     ResetDefaultGUISkin();
     DestroyGUIManager();

@@ -45,6 +45,7 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Internal-MotionVectors",
     "Hidden/Internal-PrePassLighting",
     "Hidden/Internal-GUITexture",
+    "Hidden/Internal-GUITextureClip",
     "Hidden/Internal-GUITextureClipText",
     // The UI toolkit's family (Managed/Skarrow/UI/UIShaderNames.h).
     "Skarrow/UI/Unlit Transparent Colored",

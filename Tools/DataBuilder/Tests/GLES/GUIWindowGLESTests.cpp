@@ -1,8 +1,8 @@
 // The immediate-mode GUI drawn on Mesa with the engine's GUI texture and text shaders, compared
 // with golden images within 1 per channel: a focused window with its title holding a label, a
 // pressed button, an "on" toggle and a text field with a selection and the cursor, all with
-// nine-slice skin textures and DejaVu text; and the same window declared with GUI disabled (every
-// alpha halved).
+// nine-slice skin textures and DejaVu text; the same window declared with GUI disabled (every
+// alpha halved); text, backgrounds and images cut at the edge of their clip rectangle.
 #include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
@@ -92,7 +92,8 @@ protected:
 
         m_Mapper = static_cast<ScriptMapper*>(
             Object::Produce(ScriptMapper::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        for (const char* file : {"Internal-GUITexture.json", "Internal-GUITextureClipText.json"})
+        for (const char* file :
+             {"Internal-GUITexture.json", "Internal-GUITextureClip.json", "Internal-GUITextureClipText.json"})
         {
             Shader* shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + file, nullptr);
             ASSERT_NE(shader, nullptr) << file;
@@ -355,5 +356,67 @@ TEST_F(GUIWindowGLESFixture, TextIsCutAtTheEdgeOfItsClipRectangle)
         }
     EXPECT_GT(inside, 20) << "the glyphs inside the clip are drawn";
     EXPECT_EQ(outside, 0) << "nothing of the text shows beyond the clip";
+}
+
+// A button's nine-slice background and a label's image half outside a group: both are cut at the
+// group's right edge by the texture-clip material, and nothing of them reaches the frame beyond.
+TEST_F(GUIWindowGLESFixture, BackgroundsAndImagesAreCutAtTheClipRectangle)
+{
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    InputEvent& event = *state.currentEvent;
+    event = InputEvent(0);
+    event.type = kInputEventRepaint;
+    event.mousePosition = Vector2f(-100.0f, -100.0f);
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(kFrameWidth);
+    target->SetHeight(kFrameHeight);
+    target->SetDepthFormat(0);
+    ASSERT_TRUE(target->Create());
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(target);
+    m_Device->SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
+    const float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(kGfxClearAll, background, 1.0f, 0);
+
+    constexpr int32_t kClipLeft = 20, kClipTop = 20, kClipRight = 120, kClipBottom = 140;
+    StartGUIClip(state.clip, event, state.pixelsPerPoint);
+    Vector2f scroll(0.0f, 0.0f);
+    PushGUIClip(state.clip, event,
+                Rectf(float(kClipLeft), float(kClipTop), float(kClipRight - kClipLeft), float(kClipBottom - kClipTop)),
+                scroll, Vector2f(0.0f, 0.0f), false, state.pixelsPerPoint);
+    GUIContentRecord button;
+    GetIIMGUI()->DoButton(state, Rectf(40, 10, 120, 30), button, m_Button, GetControlID(state, 0, 0, nullptr));
+    GUIStyle imageStyle;
+    imageStyle.imagePosition = kGUIImageOnly;
+    GUIContentRecord image;
+    image.image = SkinTexture({200, 40, 40, 255}, {240, 220, 60, 255});
+    GetIIMGUI()->DoLabel(state, Rectf(92, 60, 16, 16), image, imageStyle); // 8 of its 16 columns inside
+    PopGUIClip(state.clip, event, state.pixelsPerPoint);
+    EndGUIClip(state.clip, event);
+
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+
+    const auto* pixels = reinterpret_cast<const ColorRGBA32*>(frame.GetImageData());
+    int32_t inside = 0;
+    int32_t outside = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const ColorRGBA32& p = pixels[size_t(y * kFrameWidth + x)];
+            if (p.r + p.g + p.b == 0)
+                continue;
+            // The frame is read back bottom row first.
+            const int32_t top = kFrameHeight - 1 - y;
+            if (x >= kClipLeft && x < kClipRight && top >= kClipTop && top < kClipBottom)
+                ++inside;
+            else
+                ++outside;
+        }
+    EXPECT_GT(inside, 1800 + 100) << "the parts inside the clip are drawn";
+    EXPECT_EQ(outside, 0) << "nothing of them shows beyond the clip";
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("GUIClippedTexturesGLES.png")), 0);
 }
 } // namespace GUIWindowGLESTest
