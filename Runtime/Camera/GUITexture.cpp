@@ -167,11 +167,14 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
+    // The requested size: with its texel size it spans the image, which an unscaled copy on a device
+    // without non-power-of-two textures holds in the corner of a larger texture (the sampling scale
+    // below narrows the coordinates to it).
     GUITextureMetrics metrics;
     metrics.texelWidth = texture->GetTexelSizeX();
     metrics.texelHeight = texture->GetTexelSizeY();
-    metrics.imageWidth = texture->GetDataWidth();
-    metrics.imageHeight = texture->GetDataHeight();
+    metrics.imageWidth = texture->GetWidth();
+    metrics.imageHeight = texture->GetHeight();
     GUITextureQuad quad;
     BuildGUITextureQuad(screenRect, metrics, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
                         borderScale, color, quad);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -418,5 +419,62 @@ TEST_F(GUIWindowGLESFixture, BackgroundsAndImagesAreCutAtTheClipRectangle)
     EXPECT_GT(inside, 1800 + 100) << "the parts inside the clip are drawn";
     EXPECT_EQ(outside, 0) << "nothing of them shows beyond the clip";
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("GUIClippedTexturesGLES.png")), 0);
+}
+
+// On a device without non-power-of-two textures a 12 x 10 image is stored padded to 16 x 16; the
+// GUI texture drawing samples only the image's part, so its left (red) and right (blue) halves
+// fill the rectangle and nothing of the padding shows.
+TEST_F(GUIWindowGLESFixture, APaddedNonPowerOfTwoTextureDrawsOnlyItsImage)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(12, 10, kTexFormatRGBA32, 0));
+    ASSERT_EQ(texture->GetDataWidth(), 16) << "padded on this device";
+    std::vector<ColorRGBA32> pixels(120);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            pixels[size_t(y * 12 + x)] = x < 6 ? ColorRGBA32(220, 30, 30, 255) : ColorRGBA32(30, 30, 220, 255);
+    texture->SetPixels32(0, pixels.data(), 120);
+    texture->Apply(false, false);
+    texture->GetSettings().filterMode = kTexFilterNearest;
+    texture->ApplySettings();
+
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    InputEvent& event = *state.currentEvent;
+    event = InputEvent(0);
+    event.type = kInputEventRepaint;
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(kFrameWidth);
+    target->SetHeight(kFrameHeight);
+    target->SetDepthFormat(0);
+    ASSERT_TRUE(target->Create());
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(target);
+    m_Device->SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
+    const float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(kGfxClearAll, background, 1.0f, 0);
+    StartGUIClip(state.clip, event, state.pixelsPerPoint);
+    constexpr int32_t kLeft = 40, kTop = 30, kWidth = 120, kHeight = 100;
+    DrawGUITexture(Rectf(float(kLeft), float(kTop), float(kWidth), float(kHeight)), texture, 0xFFFFFFFFu, nullptr,
+                   -1);
+    EndGUIClip(state.clip, event);
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+
+    const auto* framePixels = reinterpret_cast<const ColorRGBA32*>(frame.GetImageData());
+    auto at = [&](int32_t x, int32_t top) { return framePixels[size_t((kFrameHeight - 1 - top) * kFrameWidth + x)]; };
+    int32_t wrong = 0;
+    for (int32_t top = kTop; top < kTop + kHeight; ++top)
+        for (int32_t x = kLeft; x < kLeft + kWidth; ++x)
+        {
+            const ColorRGBA32 p = at(x, top);
+            const bool left = x < kLeft + kWidth / 2;
+            if (left ? !(p.r > 200 && p.b < 50) : !(p.b > 200 && p.r < 50))
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "every pixel of the rectangle shows the image, none the padding";
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("GUIPaddedTextureGLES.png")), 0);
 }
 } // namespace GUIWindowGLESTest
