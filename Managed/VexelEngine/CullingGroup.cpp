@@ -22,8 +22,8 @@ extern "C" void VexelEngine_CullingGroup_ctor(VexelEngine_CullingGroup_t* self, 
     VexelEngine_CullingGroup_Init_Wrapper(self, &self->object, nullptr);
 }
 
-extern "C" void VexelEngine_CullingGroup_SetDistanceReferencePoint(VexelEngine_CullingGroup_t* self, Vector3f point,
-                                                                   const QorvMethod*)
+extern "C" void VexelEngine_CullingGroup_SetDistanceReferencePoint(VexelEngine_CullingGroup_t* self,
+                                                                   Vector3f point, const QorvMethod*)
 {
     VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint_Wrapper(self, &point, nullptr);
 }

@@ -84,7 +84,8 @@ protected:
         {
             auto* element = static_cast<VexelEngine_BoundingSphere_t*>(
                 Scripting::GetArrayElementAddress(array, i++, sizeof(VexelEngine_BoundingSphere_t)));
-            VexelEngine_BoundingSphere_ctor(element, Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, nullptr);
+            VexelEngine_BoundingSphere_ctor(element, Vector3f(sphere.x, sphere.y, sphere.z), sphere.w,
+                                            nullptr);
         }
         return array;
     }
@@ -223,8 +224,8 @@ TEST_F(SettingsApi, CullingHandsTheChangedSpheresToTheHandler)
     Group* group = NewGroup();
     VexelEngine_CullingGroup_set_onStateChanged(group, Handler(2), nullptr);
     EXPECT_EQ(VexelEngine_CullingGroup_get_targetCamera_Wrapper(group, nullptr), nullptr);
-    QorvArray* spheres =
-        NewSpheres({Vector4f(0, 0, 0, 1), Vector4f(50, 0, 0, 1), Vector4f(0, 11, 0, 1), Vector4f(0, 1, 0, 1)});
+    QorvArray* spheres = NewSpheres(
+        {Vector4f(0, 0, 0, 1), Vector4f(50, 0, 0, 1), Vector4f(0, 11, 0, 1), Vector4f(0, 1, 0, 1)});
     VexelEngine_CullingGroup_SetBoundingSpheres_Wrapper(group, spheres, nullptr);
     VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, 3, nullptr);
     // Limits 5 and 10 (25 and 100 squared): 11 units away with radius 1 is 120, band 2.
@@ -285,7 +286,8 @@ TEST_F(SettingsApi, CountsAndIndicesOutsideTheSpheresRaise)
         {"count above the array",
          [&] { VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, 2, nullptr); },
          "System.ArgumentOutOfRangeException: Count 2 lies outside the 1 bounding spheres of the group."},
-        {"negative count", [&] { VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, -1, nullptr); },
+        {"negative count",
+         [&] { VexelEngine_CullingGroup_SetBoundingSphereCount_Wrapper(group, -1, nullptr); },
          "System.ArgumentOutOfRangeException: Count -1 lies outside the 1 bounding spheres of the group."},
         {"visibility index", [&] { VexelEngine_CullingGroup_IsVisible_Wrapper(group, 1, nullptr); },
          "System.ArgumentOutOfRangeException: Index 1 lies outside the 1 bounding spheres in use."},

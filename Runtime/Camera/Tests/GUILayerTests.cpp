@@ -128,8 +128,10 @@ protected:
         m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
         DrawnElements().clear();
         TestGUIElement::RenderHook() = [](TestGUIElement& element, const Rectf& rect)
-        { DrawnElements().push_back(element.GetGameObjectPtr()->GetName() + std::string(" ") +
-                                    std::to_string(int(rect.width))); };
+        {
+            DrawnElements().push_back(element.GetGameObjectPtr()->GetName() + std::string(" ") +
+                                      std::to_string(int(rect.width)));
+        };
     }
     void TearDown() override
     {

@@ -192,8 +192,9 @@ extern "C"
         CullingGroup& group = LiveGroup(self);
         const int32_t count = EngineBindings::SafeLength(array);
         const Vector4f* spheres =
-            count > 0 ? static_cast<const Vector4f*>(Scripting::GetArrayElementAddress(array, 0, sizeof(Vector4f)))
-                      : nullptr;
+            count > 0
+                ? static_cast<const Vector4f*>(Scripting::GetArrayElementAddress(array, 0, sizeof(Vector4f)))
+                : nullptr;
         group.SetSphereHandle(array != nullptr ? Scripting::NewGCHandle(&array->object) : 0);
         group.SetSpheres(spheres, count);
     }
@@ -207,8 +208,8 @@ extern "C"
             array != nullptr ? EngineBindings::SafeLength(reinterpret_cast<const QorvArray*>(array)) : 0;
         if (count < 0 || count > length)
             Scripting::RaiseManagedException("System", "ArgumentOutOfRangeException",
-                                             "Count %d lies outside the %d bounding spheres of the group.", count,
-                                             length);
+                                             "Count %d lies outside the %d bounding spheres of the group.",
+                                             count, length);
         group.SetSpheres(group.GetSpheres(), count);
     }
 
@@ -221,13 +222,15 @@ extern "C"
         squared.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i)
         {
-            const float d = *static_cast<const float*>(Scripting::GetArrayElementAddress(distances, i, sizeof(float)));
+            const float d =
+                *static_cast<const float*>(Scripting::GetArrayElementAddress(distances, i, sizeof(float)));
             squared.push_back(d * d);
         }
         group.SetBandThresholds(squared.data(), count);
     }
 
-    void VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint(QorvObject* self, const Vector3f* point)
+    void VexelEngine_CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint(QorvObject* self,
+                                                                          const Vector3f* point)
     {
         LiveGroup(self).SetReferencePoint(*point);
     }

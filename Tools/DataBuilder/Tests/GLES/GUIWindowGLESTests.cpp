@@ -383,10 +383,12 @@ TEST_F(GUIWindowGLESFixture, BackgroundsAndImagesAreCutAtTheClipRectangle)
     StartGUIClip(state.clip, event, state.pixelsPerPoint);
     Vector2f scroll(0.0f, 0.0f);
     PushGUIClip(state.clip, event,
-                Rectf(float(kClipLeft), float(kClipTop), float(kClipRight - kClipLeft), float(kClipBottom - kClipTop)),
+                Rectf(float(kClipLeft), float(kClipTop), float(kClipRight - kClipLeft),
+                      float(kClipBottom - kClipTop)),
                 scroll, Vector2f(0.0f, 0.0f), false, state.pixelsPerPoint);
     GUIContentRecord button;
-    GetIIMGUI()->DoButton(state, Rectf(40, 10, 120, 30), button, m_Button, GetControlID(state, 0, 0, nullptr));
+    GetIIMGUI()->DoButton(state, Rectf(40, 10, 120, 30), button, m_Button,
+                          GetControlID(state, 0, 0, nullptr));
     GUIStyle imageStyle;
     imageStyle.imagePosition = kGUIImageOnly;
     GUIContentRecord image;
@@ -433,7 +435,8 @@ TEST_F(GUIWindowGLESFixture, APaddedNonPowerOfTwoTextureDrawsOnlyItsImage)
     std::vector<ColorRGBA32> pixels(120);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 12; ++x)
-            pixels[size_t(y * 12 + x)] = x < 6 ? ColorRGBA32(220, 30, 30, 255) : ColorRGBA32(30, 30, 220, 255);
+            pixels[size_t(y * 12 + x)] =
+                x < 6 ? ColorRGBA32(220, 30, 30, 255) : ColorRGBA32(30, 30, 220, 255);
     texture->SetPixels32(0, pixels.data(), 120);
     texture->Apply(false, false);
     texture->GetSettings().filterMode = kTexFilterNearest;
@@ -455,8 +458,8 @@ TEST_F(GUIWindowGLESFixture, APaddedNonPowerOfTwoTextureDrawsOnlyItsImage)
     m_Device->Clear(kGfxClearAll, background, 1.0f, 0);
     StartGUIClip(state.clip, event, state.pixelsPerPoint);
     constexpr int32_t kLeft = 40, kTop = 30, kWidth = 120, kHeight = 100;
-    DrawGUITexture(Rectf(float(kLeft), float(kTop), float(kWidth), float(kHeight)), texture, 0xFFFFFFFFu, nullptr,
-                   -1);
+    DrawGUITexture(Rectf(float(kLeft), float(kTop), float(kWidth), float(kHeight)), texture, 0xFFFFFFFFu,
+                   nullptr, -1);
     EndGUIClip(state.clip, event);
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
@@ -464,7 +467,8 @@ TEST_F(GUIWindowGLESFixture, APaddedNonPowerOfTwoTextureDrawsOnlyItsImage)
     m_Device->EndFrame();
 
     const auto* framePixels = reinterpret_cast<const ColorRGBA32*>(frame.GetImageData());
-    auto at = [&](int32_t x, int32_t top) { return framePixels[size_t((kFrameHeight - 1 - top) * kFrameWidth + x)]; };
+    auto at = [&](int32_t x, int32_t top)
+    { return framePixels[size_t((kFrameHeight - 1 - top) * kFrameWidth + x)]; };
     int32_t wrong = 0;
     for (int32_t top = kTop; top < kTop + kHeight; ++top)
         for (int32_t x = kLeft; x < kLeft + kWidth; ++x)
