@@ -44,8 +44,8 @@ void DecodeColourBlock(const uint8_t* data, BlockPixels& pixels)
         std::memcpy(pixels[i], palette[(indices >> (2 * i)) & 3u], 4);
 }
 
-bool DecodeATCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width, int32_t height,
-                    uint8_t* destination, int32_t destinationRowBytes)
+bool DecodeATCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width,
+                        int32_t height, uint8_t* destination, int32_t destinationRowBytes)
 {
     if (format != kTexFormatATC_RGB4 && format != kTexFormatATC_RGBA8)
         return false;

@@ -66,14 +66,14 @@ const uint8_t kAnchor2[64] = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15
                               15, 2,  8,  2,  2,  8,  8,  15, 2,  8,  2,  2,  8,  8,  2,  2,
                               15, 15, 6,  8,  2,  8,  15, 15, 2,  8,  2,  2,  2,  15, 15, 6,
                               6,  2,  6,  8,  15, 15, 2,  2,  15, 15, 15, 15, 15, 2,  2,  15};
-const uint8_t kAnchor3Second[64] = {3,  3,  15, 15, 8,  3,  15, 15, 8,  8,  6,  6,  6,  5,  3,  3,
-                                    3,  3,  8,  15, 3,  3,  6,  10, 5,  8,  8,  6,  8,  5,  15, 15,
-                                    8,  15, 3,  5,  6,  10, 8,  15, 15, 3,  15, 5,  15, 15, 15, 15,
-                                    3,  15, 5,  5,  5,  8,  5,  10, 5,  10, 8,  13, 15, 12, 3,  3};
-const uint8_t kAnchor3Third[64] = {15, 8,  8,  3,  15, 15, 3,  8,  15, 15, 15, 15, 15, 15, 15, 8,
-                                   15, 8,  15, 3,  15, 8,  15, 8,  3,  15, 6,  10, 15, 15, 10, 8,
-                                   15, 3,  15, 10, 10, 8,  9,  10, 6,  15, 8,  15, 3,  6,  6,  8,
-                                   15, 3,  15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 3,  15, 15, 8};
+const uint8_t kAnchor3Second[64] = {3, 3,  15, 15, 8, 3,  15, 15, 8,  8,  6,  6,  6,  5,  3,  3,
+                                    3, 3,  8,  15, 3, 3,  6,  10, 5,  8,  8,  6,  8,  5,  15, 15,
+                                    8, 15, 3,  5,  6, 10, 8,  15, 15, 3,  15, 5,  15, 15, 15, 15,
+                                    3, 15, 5,  5,  5, 8,  5,  10, 5,  10, 8,  13, 15, 12, 3,  3};
+const uint8_t kAnchor3Third[64] = {15, 8, 8,  3,  15, 15, 3,  8,  15, 15, 15, 15, 15, 15, 15, 8,
+                                   15, 8, 15, 3,  15, 8,  15, 8,  3,  15, 6,  10, 15, 15, 10, 8,
+                                   15, 3, 15, 10, 10, 8,  9,  10, 6,  15, 8,  15, 3,  6,  6,  8,
+                                   15, 3, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 3,  15, 15, 8};
 
 const uint8_t kWeights2[4] = {0, 21, 43, 64};
 const uint8_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
@@ -131,10 +131,10 @@ struct BC7Mode
     uint8_t subsets, partitionBits, rotationBits, selectionBits, colourBits, alphaBits, endPointPBits,
         sharedPBits, indexBits, secondIndexBits;
 };
-const BC7Mode kBC7Modes[8] = {
-    {3, 4, 0, 0, 4, 0, 1, 0, 3, 0}, {2, 6, 0, 0, 6, 0, 0, 1, 3, 0}, {3, 6, 0, 0, 5, 0, 0, 0, 2, 0},
-    {2, 6, 0, 0, 7, 0, 1, 0, 2, 0}, {1, 0, 2, 1, 5, 6, 0, 0, 2, 3}, {1, 0, 2, 0, 7, 8, 0, 0, 2, 2},
-    {1, 0, 0, 0, 7, 7, 1, 0, 4, 0}, {2, 6, 0, 0, 5, 5, 1, 0, 2, 0}};
+const BC7Mode kBC7Modes[8] = {{3, 4, 0, 0, 4, 0, 1, 0, 3, 0}, {2, 6, 0, 0, 6, 0, 0, 1, 3, 0},
+                              {3, 6, 0, 0, 5, 0, 0, 0, 2, 0}, {2, 6, 0, 0, 7, 0, 1, 0, 2, 0},
+                              {1, 0, 2, 1, 5, 6, 0, 0, 2, 3}, {1, 0, 2, 0, 7, 8, 0, 0, 2, 2},
+                              {1, 0, 0, 0, 7, 7, 1, 0, 4, 0}, {2, 6, 0, 0, 5, 5, 1, 0, 2, 0}};
 
 uint32_t Widen(uint32_t value, int bits)
 {
@@ -155,7 +155,18 @@ struct Segment
 };
 enum : uint8_t
 {
-    RW, GW, BW, RX, GX, BX, RY, GY, BY, RZ, GZ, BZ
+    RW,
+    GW,
+    BW,
+    RX,
+    GX,
+    BX,
+    RY,
+    GY,
+    BY,
+    RZ,
+    GZ,
+    BZ
 };
 struct BC6HMode
 {
@@ -164,49 +175,94 @@ struct BC6HMode
     uint8_t endPointBits, deltaBits[3];
     Segment segments[24];
 };
-#define N(f, hi, lo) {f, lo, hi}
-#define B(f, bit) {f, bit, bit}
-#define REV(f, lo, hi) {f, hi, lo}
+#define N(f, hi, lo)                                                                                         \
+    {                                                                                                        \
+        f, lo, hi                                                                                            \
+    }
+#define B(f, bit)                                                                                            \
+    {                                                                                                        \
+        f, bit, bit                                                                                          \
+    }
+#define REV(f, lo, hi)                                                                                       \
+    {                                                                                                        \
+        f, hi, lo                                                                                            \
+    }
 const BC6HMode kBC6HModes[14] = {
-    {2, true, 10, {5, 5, 5}, {B(GY, 4), B(BY, 4), B(BZ, 4), N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 4, 0),
-                             B(GZ, 4), N(GY, 3, 0), N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1),
-                             N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2), N(RZ, 4, 0), B(BZ, 3)}},
-    {2, true, 7, {6, 6, 6}, {B(GY, 5), B(GZ, 4), B(GZ, 5), N(RW, 6, 0), B(BZ, 0), B(BZ, 1), B(BY, 4),
-                            N(GW, 6, 0), B(BY, 5), B(BZ, 2), B(GY, 4), N(BW, 6, 0), B(BZ, 3), B(BZ, 5), B(BZ, 4),
-                            N(RX, 5, 0), N(GY, 3, 0), N(GX, 5, 0), N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0),
-                            N(RY, 5, 0), N(RZ, 5, 0)}},
-    {2, true, 11, {5, 4, 4}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 4, 0), B(RW, 10), N(GY, 3, 0),
-                             N(GX, 3, 0), B(GW, 10), B(BZ, 0), N(GZ, 3, 0), N(BX, 3, 0), B(BW, 10), B(BZ, 1),
-                             N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2), N(RZ, 4, 0), B(BZ, 3)}},
-    {2, true, 11, {4, 5, 4}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), B(RW, 10), B(GZ, 4),
-                             N(GY, 3, 0), N(GX, 4, 0), B(GW, 10), N(GZ, 3, 0), N(BX, 3, 0), B(BW, 10), B(BZ, 1),
-                             N(BY, 3, 0), N(RY, 3, 0), B(BZ, 0), B(BZ, 2), N(RZ, 3, 0), B(GY, 4), B(BZ, 3)}},
-    {2, true, 11, {4, 4, 5}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), B(RW, 10), B(BY, 4),
-                             N(GY, 3, 0), N(GX, 3, 0), B(GW, 10), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BW, 10),
-                             N(BY, 3, 0), N(RY, 3, 0), B(BZ, 1), B(BZ, 2), N(RZ, 3, 0), B(BZ, 4), B(BZ, 3)}},
-    {2, true, 9, {5, 5, 5}, {N(RW, 8, 0), B(BY, 4), N(GW, 8, 0), B(GY, 4), N(BW, 8, 0), B(BZ, 4), N(RX, 4, 0),
-                            B(GZ, 4), N(GY, 3, 0), N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1),
-                            N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2), N(RZ, 4, 0), B(BZ, 3)}},
-    {2, true, 8, {6, 5, 5}, {N(RW, 7, 0), B(GZ, 4), B(BY, 4), N(GW, 7, 0), B(BZ, 2), B(GY, 4), N(BW, 7, 0),
-                            B(BZ, 3), B(BZ, 4), N(RX, 5, 0), N(GY, 3, 0), N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0),
-                            N(BX, 4, 0), B(BZ, 1), N(BY, 3, 0), N(RY, 5, 0), N(RZ, 5, 0)}},
-    {2, true, 8, {5, 6, 5}, {N(RW, 7, 0), B(BZ, 0), B(BY, 4), N(GW, 7, 0), B(GY, 5), B(GY, 4), N(BW, 7, 0),
-                            B(GZ, 5), B(BZ, 4), N(RX, 4, 0), B(GZ, 4), N(GY, 3, 0), N(GX, 5, 0), N(GZ, 3, 0),
-                            N(BX, 4, 0), B(BZ, 1), N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2), N(RZ, 4, 0), B(BZ, 3)}},
-    {2, true, 8, {5, 5, 6}, {N(RW, 7, 0), B(BZ, 1), B(BY, 4), N(GW, 7, 0), B(BY, 5), B(GY, 4), N(BW, 7, 0),
-                            B(BZ, 5), B(BZ, 4), N(RX, 4, 0), B(GZ, 4), N(GY, 3, 0), N(GX, 4, 0), B(BZ, 0),
-                            N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2), N(RZ, 4, 0), B(BZ, 3)}},
-    {2, false, 6, {6, 6, 6}, {N(RW, 5, 0), B(GZ, 4), B(BZ, 0), B(BZ, 1), B(BY, 4), N(GW, 5, 0), B(GY, 5),
-                             B(BY, 5), B(BZ, 2), B(GY, 4), N(BW, 5, 0), B(GZ, 5), B(BZ, 3), B(BZ, 5), B(BZ, 4),
-                             N(RX, 5, 0), N(GY, 3, 0), N(GX, 5, 0), N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0),
-                             N(RY, 5, 0), N(RZ, 5, 0)}},
-    {1, false, 10, {10, 10, 10}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 9, 0), N(GX, 9, 0), N(BX, 9, 0)}},
-    {1, true, 11, {9, 9, 9}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 8, 0), B(RW, 10), N(GX, 8, 0),
-                             B(GW, 10), N(BX, 8, 0), B(BW, 10)}},
-    {1, true, 12, {8, 8, 8}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 7, 0), REV(RW, 10, 11), N(GX, 7, 0),
-                             REV(GW, 10, 11), N(BX, 7, 0), REV(BW, 10, 11)}},
-    {1, true, 16, {4, 4, 4}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), REV(RW, 10, 15), N(GX, 3, 0),
-                             REV(GW, 10, 15), N(BX, 3, 0), REV(BW, 10, 15)}},
+    {2,
+     true,
+     10,
+     {5, 5, 5},
+     {B(GY, 4), B(BY, 4), B(BZ, 4), N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 4, 0), B(GZ, 4), N(GY, 3, 0),
+      N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1), N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2),
+      N(RZ, 4, 0), B(BZ, 3)}},
+    {2, true, 7, {6, 6, 6}, {B(GY, 5),    B(GZ, 4),    B(GZ, 5),    N(RW, 6, 0), B(BZ, 0),    B(BZ, 1),
+                             B(BY, 4),    N(GW, 6, 0), B(BY, 5),    B(BZ, 2),    B(GY, 4),    N(BW, 6, 0),
+                             B(BZ, 3),    B(BZ, 5),    B(BZ, 4),    N(RX, 5, 0), N(GY, 3, 0), N(GX, 5, 0),
+                             N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0), N(RY, 5, 0), N(RZ, 5, 0)}},
+    {2,
+     true,
+     11,
+     {5, 4, 4},
+     {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 4, 0), B(RW, 10), N(GY, 3, 0), N(GX, 3, 0), B(GW, 10),
+      B(BZ, 0), N(GZ, 3, 0), N(BX, 3, 0), B(BW, 10), B(BZ, 1), N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2),
+      N(RZ, 4, 0), B(BZ, 3)}},
+    {2, true, 11, {4, 5, 4}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), B(RW, 10),
+                              B(GZ, 4),    N(GY, 3, 0), N(GX, 4, 0), B(GW, 10),   N(GZ, 3, 0),
+                              N(BX, 3, 0), B(BW, 10),   B(BZ, 1),    N(BY, 3, 0), N(RY, 3, 0),
+                              B(BZ, 0),    B(BZ, 2),    N(RZ, 3, 0), B(GY, 4),    B(BZ, 3)}},
+    {2, true, 11, {4, 4, 5}, {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), B(RW, 10),
+                              B(BY, 4),    N(GY, 3, 0), N(GX, 3, 0), B(GW, 10),   B(BZ, 0),
+                              N(GZ, 3, 0), N(BX, 4, 0), B(BW, 10),   N(BY, 3, 0), N(RY, 3, 0),
+                              B(BZ, 1),    B(BZ, 2),    N(RZ, 3, 0), B(BZ, 4),    B(BZ, 3)}},
+    {2,
+     true,
+     9,
+     {5, 5, 5},
+     {N(RW, 8, 0), B(BY, 4), N(GW, 8, 0), B(GY, 4), N(BW, 8, 0), B(BZ, 4), N(RX, 4, 0), B(GZ, 4), N(GY, 3, 0),
+      N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1), N(BY, 3, 0), N(RY, 4, 0), B(BZ, 2),
+      N(RZ, 4, 0), B(BZ, 3)}},
+    {2,
+     true,
+     8,
+     {6, 5, 5},
+     {N(RW, 7, 0), B(GZ, 4), B(BY, 4), N(GW, 7, 0), B(BZ, 2), B(GY, 4), N(BW, 7, 0), B(BZ, 3), B(BZ, 4),
+      N(RX, 5, 0), N(GY, 3, 0), N(GX, 4, 0), B(BZ, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1), N(BY, 3, 0),
+      N(RY, 5, 0), N(RZ, 5, 0)}},
+    {2, true, 8, {5, 6, 5}, {N(RW, 7, 0), B(BZ, 0),    B(BY, 4),    N(GW, 7, 0), B(GY, 5),    B(GY, 4),
+                             N(BW, 7, 0), B(GZ, 5),    B(BZ, 4),    N(RX, 4, 0), B(GZ, 4),    N(GY, 3, 0),
+                             N(GX, 5, 0), N(GZ, 3, 0), N(BX, 4, 0), B(BZ, 1),    N(BY, 3, 0), N(RY, 4, 0),
+                             B(BZ, 2),    N(RZ, 4, 0), B(BZ, 3)}},
+    {2, true, 8, {5, 5, 6}, {N(RW, 7, 0), B(BZ, 1),    B(BY, 4),    N(GW, 7, 0), B(BY, 5),    B(GY, 4),
+                             N(BW, 7, 0), B(BZ, 5),    B(BZ, 4),    N(RX, 4, 0), B(GZ, 4),    N(GY, 3, 0),
+                             N(GX, 4, 0), B(BZ, 0),    N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0), N(RY, 4, 0),
+                             B(BZ, 2),    N(RZ, 4, 0), B(BZ, 3)}},
+    {2, false, 6, {6, 6, 6}, {N(RW, 5, 0), B(GZ, 4),    B(BZ, 0),    B(BZ, 1),    B(BY, 4),    N(GW, 5, 0),
+                              B(GY, 5),    B(BY, 5),    B(BZ, 2),    B(GY, 4),    N(BW, 5, 0), B(GZ, 5),
+                              B(BZ, 3),    B(BZ, 5),    B(BZ, 4),    N(RX, 5, 0), N(GY, 3, 0), N(GX, 5, 0),
+                              N(GZ, 3, 0), N(BX, 5, 0), N(BY, 3, 0), N(RY, 5, 0), N(RZ, 5, 0)}},
+    {1,
+     false,
+     10,
+     {10, 10, 10},
+     {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 9, 0), N(GX, 9, 0), N(BX, 9, 0)}},
+    {1,
+     true,
+     11,
+     {9, 9, 9},
+     {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 8, 0), B(RW, 10), N(GX, 8, 0), B(GW, 10), N(BX, 8, 0),
+      B(BW, 10)}},
+    {1,
+     true,
+     12,
+     {8, 8, 8},
+     {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 7, 0), REV(RW, 10, 11), N(GX, 7, 0), REV(GW, 10, 11),
+      N(BX, 7, 0), REV(BW, 10, 11)}},
+    {1,
+     true,
+     16,
+     {4, 4, 4},
+     {N(RW, 9, 0), N(GW, 9, 0), N(BW, 9, 0), N(RX, 3, 0), REV(RW, 10, 15), N(GX, 3, 0), REV(GW, 10, 15),
+      N(BX, 3, 0), REV(BW, 10, 15)}},
 };
 #undef N
 #undef B
@@ -219,8 +275,8 @@ int BC6HModeOf(BlockBits& bits)
     if (low < 2)
         return int(low);
     const uint32_t code = low | (bits.Read(3) << 2);
-    static const int8_t kByCode[32] = {-1, -1, 2,  10, -1, -1, 3,  11, -1, -1, 4,  12, -1, -1, 5,  13,
-                                       -1, -1, 6,  -1, -1, -1, 7,  -1, -1, -1, 8,  -1, -1, -1, 9,  -1};
+    static const int8_t kByCode[32] = {-1, -1, 2, 10, -1, -1, 3, 11, -1, -1, 4, 12, -1, -1, 5, 13,
+                                       -1, -1, 6, -1, -1, -1, 7, -1, -1, -1, 8, -1, -1, -1, 9, -1};
     return kByCode[code];
 }
 
@@ -270,8 +326,8 @@ uint8_t HalfToUnitByte(uint16_t half)
     const int exponent = (half >> 10) & 31, mantissa = half & 1023;
     if (exponent == 31)
         return mantissa != 0 ? 0 : 255;
-    const float value = exponent == 0 ? std::ldexp(float(mantissa), -24)
-                                      : std::ldexp(float(mantissa | 1024), exponent - 25);
+    const float value =
+        exponent == 0 ? std::ldexp(float(mantissa), -24) : std::ldexp(float(mantissa | 1024), exponent - 25);
     if (value >= 1.0f)
         return 255;
     return uint8_t(value * 255.0f + 0.5f);
@@ -417,14 +473,15 @@ void DecodeBC6HBlockImpl(const uint8_t* block, bool isSigned, uint16_t out[16][3
         const int32_t weight = weights[index];
         for (int c = 0; c < 3; ++c)
         {
-            const int32_t value = ((64 - weight) * ends[2 * subset][c] + weight * ends[2 * subset + 1][c] + 32) >> 6;
+            const int32_t value =
+                ((64 - weight) * ends[2 * subset][c] + weight * ends[2 * subset + 1][c] + 32) >> 6;
             out[i][c] = FinishHalf(value, isSigned);
         }
     }
 }
 
-bool DecodeBCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width, int32_t height,
-                   uint8_t* destination, int32_t destinationRowBytes)
+bool DecodeBCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width,
+                       int32_t height, uint8_t* destination, int32_t destinationRowBytes)
 {
     switch (format)
     {
@@ -455,7 +512,8 @@ bool DecodeBCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize,
                                 });
     case kTexFormatBC7:
         return DecodeBlockImage(source, sourceSize, width, height, destination, destinationRowBytes, 16, true,
-                                [](const uint8_t* data, BlockPixels& pixels) { DecodeBC7BlockImpl(data, pixels); });
+                                [](const uint8_t* data, BlockPixels& pixels)
+                                { DecodeBC7BlockImpl(data, pixels); });
     case kTexFormatBC6H:
         return DecodeBlockImage(source, sourceSize, width, height, destination, destinationRowBytes, 16, true,
                                 [](const uint8_t* data, BlockPixels& pixels)
@@ -475,8 +533,8 @@ bool DecodeBCImageImpl(int32_t format, const uint8_t* source, size_t sourceSize,
     }
 }
 
-bool DecodeBC6HImageHalfImpl(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width, int32_t height,
-                         uint8_t* destination, int32_t destinationRowBytes)
+bool DecodeBC6HImageHalfImpl(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width,
+                             int32_t height, uint8_t* destination, int32_t destinationRowBytes)
 {
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
         int64_t(destinationRowBytes) < int64_t(width) * 8)
@@ -520,11 +578,12 @@ void DecodeBC6HBlock(const uint8_t* block, bool isSigned, uint16_t out[16][3])
 bool DecodeBCImage(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width, int32_t height,
                    uint8_t* destination, int32_t destinationRowBytes)
 {
-    return BCBlocks::DecodeBCImageImpl(format, source, sourceSize, width, height, destination, destinationRowBytes);
+    return BCBlocks::DecodeBCImageImpl(format, source, sourceSize, width, height, destination,
+                                       destinationRowBytes);
 }
 
-bool DecodeBC6HImageHalf(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width, int32_t height,
-                         uint8_t* destination, int32_t destinationRowBytes)
+bool DecodeBC6HImageHalf(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width,
+                         int32_t height, uint8_t* destination, int32_t destinationRowBytes)
 {
     return BCBlocks::DecodeBC6HImageHalfImpl(source, sourceSize, isSigned, width, height, destination,
                                              destinationRowBytes);

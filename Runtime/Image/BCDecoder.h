@@ -23,8 +23,8 @@ bool DecodeBCImage(int32_t format, const uint8_t* source, size_t sourceSize, int
 
 // BC6H into 8 bytes per pixel: four 16-bit half floats R, G, B, A (alpha 1.0), rows
 // destinationRowBytes apart; the same refusals as DecodeBCImage.
-bool DecodeBC6HImageHalf(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width, int32_t height,
-                         uint8_t* destination, int32_t destinationRowBytes);
+bool DecodeBC6HImageHalf(const uint8_t* source, size_t sourceSize, bool isSigned, int32_t width,
+                         int32_t height, uint8_t* destination, int32_t destinationRowBytes);
 
 // One block of each format, pixels in rows (index y * 4 + x).
 void DecodeBC4Block(const uint8_t* block, uint8_t out[16]);

@@ -917,7 +917,10 @@ TEST_F(AssetBundleLoadTest, ACachingLegacyDownloadStoresTheBundleAsTheEntryOfIts
         return {www, static_cast<AssetBundleStreamDownload*>(www->GetBundleLoader())};
     };
     auto entryOf = [&](uint8_t version)
-    { return std::string(cache.GetEntryPath(GetBundleCacheName(url.c_str(), versionHash(version)), false).c_str()); };
+    {
+        return std::string(
+            cache.GetEntryPath(GetBundleCacheName(url.c_str(), versionHash(version)), false).c_str());
+    };
 
     // Version 1, then version 2 of the same URL: two entries, each named by URL and version.
     for (uint8_t version : {1, 2})

@@ -94,7 +94,10 @@ TEST(BC7Decoder, PartitionedModesPlaceSubsetsAndAnchorsByTheTables)
             b.Put(i == 0 || i == 3 || i == 8 ? 3 : 7, i == 0 || i == 3 || i == 8 ? 2 : 3);
         EXPECT_EQ(b.Position(), 128);
         blocks.push_back(b);
-        cases.push_back({0, 15, "0011200122002220", {0, 3, 8},
+        cases.push_back({0,
+                         15,
+                         "0011200122002220",
+                         {0, 3, 8},
                          {{255, 8, 8, 255}, {8, 255, 8, 255}, {8, 8, 255, 255}},
                          {{108, 3, 3, 255}, {3, 108, 3, 255}, {3, 3, 108, 255}}});
     }
@@ -113,7 +116,11 @@ TEST(BC7Decoder, PartitionedModesPlaceSubsetsAndAnchorsByTheTables)
             b.Put(i == 0 || i == 2 ? 3 : 7, i == 0 || i == 2 ? 2 : 3);
         EXPECT_EQ(b.Position(), 128);
         blocks.push_back(b);
-        cases.push_back({1, 17, "0111000100000000", {0, 2}, {{255, 2, 2, 255}, {2, 255, 2, 255}},
+        cases.push_back({1,
+                         17,
+                         "0111000100000000",
+                         {0, 2},
+                         {{255, 2, 2, 255}, {2, 255, 2, 255}},
                          {{109, 2, 2, 255}, {2, 109, 2, 255}}});
     }
     {
@@ -128,7 +135,10 @@ TEST(BC7Decoder, PartitionedModesPlaceSubsetsAndAnchorsByTheTables)
             b.Put(i == 0 || i == 3 || i == 8 ? 1 : 3, i == 0 || i == 3 || i == 8 ? 1 : 2);
         EXPECT_EQ(b.Position(), 128);
         blocks.push_back(b);
-        cases.push_back({2, 63, "0111201122012220", {0, 3, 8},
+        cases.push_back({2,
+                         63,
+                         "0111201122012220",
+                         {0, 3, 8},
                          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}},
                          {{84, 0, 0, 255}, {0, 84, 0, 255}, {0, 0, 84, 255}}});
     }
@@ -147,7 +157,11 @@ TEST(BC7Decoder, PartitionedModesPlaceSubsetsAndAnchorsByTheTables)
             b.Put(i == 0 || i == 6 ? 1 : 3, i == 0 || i == 6 ? 1 : 2);
         EXPECT_EQ(b.Position(), 128);
         blocks.push_back(b);
-        cases.push_back({3, 34, "0101101001011010", {0, 6}, {{255, 1, 1, 255}, {1, 255, 1, 255}},
+        cases.push_back({3,
+                         34,
+                         "0101101001011010",
+                         {0, 6},
+                         {{255, 1, 1, 255}, {1, 255, 1, 255}},
                          {{84, 0, 0, 255}, {0, 84, 0, 255}}});
     }
     {
@@ -166,7 +180,11 @@ TEST(BC7Decoder, PartitionedModesPlaceSubsetsAndAnchorsByTheTables)
             b.Put(i == 0 || i == 15 ? 1 : 3, i == 0 || i == 15 ? 1 : 2);
         EXPECT_EQ(b.Position(), 128);
         blocks.push_back(b);
-        cases.push_back({7, 60, "0000111100110011", {0, 15}, {{255, 4, 4, 255}, {4, 255, 4, 125}},
+        cases.push_back({7,
+                         60,
+                         "0000111100110011",
+                         {0, 15},
+                         {{255, 4, 4, 255}, {4, 255, 4, 125}},
                          {{84, 1, 1, 84}, {1, 84, 1, 41}}});
     }
     for (size_t k = 0; k < cases.size(); ++k)
@@ -354,9 +372,12 @@ TEST(BC6HDecoder, TwoSubsetModesAddDeltasWithWrapAndUseTheAnchors)
     const uint32_t ry = 31, gy = 31, by = 3, rz = 31, gz = 31, bz = 3;
     BlockWriter b;
     b.Put(0, 2);
-    b.PutBits(gy, 4, 4).PutBits(by, 4, 4).PutBits(bz, 4, 4).PutBits(rw, 0, 9).PutBits(gw, 0, 9).PutBits(bw, 0, 9);
-    b.PutBits(rx, 0, 4).PutBits(gz, 4, 4).PutBits(gy, 0, 3).PutBits(gx, 0, 4).PutBits(bz, 0, 0).PutBits(gz, 0, 3);
-    b.PutBits(bx, 0, 4).PutBits(bz, 1, 1).PutBits(by, 0, 3).PutBits(ry, 0, 4).PutBits(bz, 2, 2).PutBits(rz, 0, 4);
+    b.PutBits(gy, 4, 4).PutBits(by, 4, 4).PutBits(bz, 4, 4).PutBits(rw, 0, 9).PutBits(gw, 0, 9).PutBits(bw, 0,
+                                                                                                        9);
+    b.PutBits(rx, 0, 4).PutBits(gz, 4, 4).PutBits(gy, 0, 3).PutBits(gx, 0, 4).PutBits(bz, 0, 0).PutBits(gz, 0,
+                                                                                                        3);
+    b.PutBits(bx, 0, 4).PutBits(bz, 1, 1).PutBits(by, 0, 3).PutBits(ry, 0, 4).PutBits(bz, 2, 2).PutBits(rz, 0,
+                                                                                                        4);
     b.PutBits(bz, 3, 3);
     EXPECT_EQ(b.Position(), 77);
     b.Put(13, 5);
@@ -366,9 +387,43 @@ TEST(BC6HDecoder, TwoSubsetModesAddDeltasWithWrapAndUseTheAnchors)
     const auto halves = DecodeBC6H(b, false);
     for (int i = 0; i < 16; ++i)
     {
-        const std::array<int, 3> expected = i >= 8 ? std::array<int, 3>{0x3BE1, 0x7BFF, 0x6C}
+        const std::array<int, 3> expected = i >= 8   ? std::array<int, 3>{0x3BE1, 0x7BFF, 0x6C}
                                             : i == 0 ? std::array<int, 3>{0x3B3C, 0, 0}
                                                      : std::array<int, 3>{0x3A2F, 0, 0};
+        EXPECT_EQ(halves[size_t(i)], expected) << i;
+    }
+}
+
+TEST(BC6HDecoder, TheSixBitModeKeepsItsEndPointsUntransformed)
+{
+    // Mode 10 (11110), partition 0 (columns 2 and 3 in subset 1, anchor 15), 6-bit end points
+    // whose bits are spread as the layout lists: w = 0, x = (63, 0, 0), y = (0, 0, 31), z = (0, 63,
+    // 31). 63 unquantizes to 0xFFFF (0x7BFF), 31 to 31 x 1024 + 512 = 32256, finishing as
+    // (32256 x 31) >> 6 = 0x3D08. Index 7 (end point 1) everywhere but the anchors 0 and 15 (index
+    // 0, end point 0).
+    const uint32_t rw = 0, gw = 0, bw = 0, rx = 63, gx = 0, bx = 0, ry = 0, gy = 0, by = 31, rz = 0, gz = 63,
+                   bz = 31;
+    BlockWriter b;
+    b.Put(0x1E, 5).PutBits(rw, 0, 5).PutBits(gz, 4, 4).PutBits(bz, 0, 0).PutBits(bz, 1, 1).PutBits(by, 4, 4);
+    b.PutBits(gw, 0, 5).PutBits(gy, 5, 5).PutBits(by, 5, 5).PutBits(bz, 2, 2).PutBits(gy, 4, 4).PutBits(bw, 0,
+                                                                                                        5);
+    b.PutBits(gz, 5, 5).PutBits(bz, 3, 3).PutBits(bz, 5, 5).PutBits(bz, 4, 4).PutBits(rx, 0, 5).PutBits(gy, 0,
+                                                                                                        3);
+    b.PutBits(gx, 0, 5).PutBits(gz, 0, 3).PutBits(bx, 0, 5).PutBits(by, 0, 3).PutBits(ry, 0, 5).PutBits(rz, 0,
+                                                                                                        5);
+    EXPECT_EQ(b.Position(), 77);
+    b.Put(0, 5);
+    for (int i = 0; i < 16; ++i)
+        b.Put(i == 0 || i == 15 ? 0 : 7, i == 0 || i == 15 ? 2 : 3);
+    EXPECT_EQ(b.Position(), 128);
+    const auto halves = DecodeBC6H(b, false);
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool second = i % 4 >= 2;
+        const std::array<int, 3> expected = i == 0    ? std::array<int, 3>{0, 0, 0}
+                                            : i == 15 ? std::array<int, 3>{0, 0, 0x3D08}
+                                            : second  ? std::array<int, 3>{0, 0x7BFF, 0x3D08}
+                                                      : std::array<int, 3>{0x7BFF, 0, 0};
         EXPECT_EQ(halves[size_t(i)], expected) << i;
     }
 }
@@ -399,7 +454,8 @@ TEST(BCDecoder, BC4AndBC5ChannelsFillRedAndGreen)
     const std::vector<uint8_t> second = channelBlock(0, 255, true);
     bc4.insert(bc4.end(), second.begin(), second.end()); // an 8 x 4 image of two blocks
     std::vector<uint8_t> pixels(8 * 4 * 4, 0xEE);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatBC4, 8, 4, bc4.data(), bc4.size(), 8, 4, pixels.data()));
+    ASSERT_TRUE(
+        DecompressNativeTextureFormat(kTexFormatBC4, 8, 4, bc4.data(), bc4.size(), 8, 4, pixels.data()));
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_EQ(PixelAt(pixels, 8, i % 4, i / 4), (Pixel{eight[i % 8], 0, 0, 255})) << i;
@@ -423,15 +479,16 @@ TEST(BCDecoder, BC6HAndBC7ImagesDecodeThroughTheEntryPointAndTheHalfAdapter)
     std::vector<uint8_t> blocks(b.Data(), b.Data() + 16);
     blocks.insert(blocks.end(), b.Data(), b.Data() + 16);
     std::vector<uint8_t> rgba(7 * 2 * 4, 0xEE);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatBC6H, 6, 2, blocks.data(), blocks.size(), 7, 2, rgba.data()));
+    ASSERT_TRUE(
+        DecompressNativeTextureFormat(kTexFormatBC6H, 6, 2, blocks.data(), blocks.size(), 7, 2, rgba.data()));
     EXPECT_EQ(PixelAt(rgba, 7, 0, 0), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(PixelAt(rgba, 7, 1, 0), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(PixelAt(rgba, 7, 5, 1), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(PixelAt(rgba, 7, 6, 0), (Pixel{0xEE, 0xEE, 0xEE, 0xEE}));
 
     std::vector<uint8_t> halves(6 * 2 * 8, 0xEE);
-    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 6, 2, blocks.data(), blocks.size(), 6,
-                                       2, halves.data()));
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 6, 2, blocks.data(), blocks.size(),
+                                       6, 2, halves.data()));
     auto halfAt = [&](int x, int y)
     {
         uint16_t h[4];
@@ -444,8 +501,8 @@ TEST(BCDecoder, BC6HAndBC7ImagesDecodeThroughTheEntryPointAndTheHalfAdapter)
     EXPECT_FALSE(DecompressTextureImage(kTexFormatBC6H, kTexFormatRGBAHalf, 6, 2, blocks.data(), 16, 6, 2,
                                         halves.data()));
     EXPECT_EQ(halfAt(5, 1), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_FALSE(DecompressTextureImage(kTexFormatBC7, kTexFormatRGBAHalf, 6, 2, blocks.data(), blocks.size(), 6,
-                                        2, halves.data()));
+    EXPECT_FALSE(DecompressTextureImage(kTexFormatBC7, kTexFormatRGBAHalf, 6, 2, blocks.data(), blocks.size(),
+                                        6, 2, halves.data()));
 
     // BC7 mode 6 through the entry point; a short source is refused.
     BlockWriter m6;
@@ -483,11 +540,15 @@ TEST(ATCDecoder, BothColourModesAndInterpolatedAlpha)
     };
     const Case cases[] = {
         // Mode 0: c0 = 5-bit red 31 (255), c1 = RGB565 blue 31: thirds (2 x 255) / 3 = 170, 85.
-        {"interpolated", 0x7C00, 0x001F,
+        {"interpolated",
+         0x7C00,
+         0x001F,
          {{255, 0, 0, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}, {0, 0, 255, 255}}},
         // Mode 1: c0 = (16, 1, 31) -> (132, 8, 255), c1 white: black, c0 - c1 / 4 (63, clamped
         // at 0), c0, c1.
-        {"alternate", uint16_t(0x8000 | (16 << 10) | (1 << 5) | 31), 0xFFFF,
+        {"alternate",
+         uint16_t(0x8000 | (16 << 10) | (1 << 5) | 31),
+         0xFFFF,
          {{0, 0, 0, 255}, {69, 0, 192, 255}, {132, 8, 255, 255}, {255, 255, 255, 255}}},
     };
     for (const Case& c : cases)
@@ -518,6 +579,7 @@ TEST(ATCDecoder, BothColourModesAndInterpolatedAlpha)
         expected[3] = alpha[i % 8];
         EXPECT_EQ(PixelAt(pixels, 4, i % 4, i / 4), expected) << i;
     }
-    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatATC_RGBA8, 4, 4, rgba.data(), 15, 4, 4, pixels.data()));
+    EXPECT_FALSE(
+        DecompressNativeTextureFormat(kTexFormatATC_RGBA8, 4, 4, rgba.data(), 15, 4, 4, pixels.data()));
 }
 } // namespace BCDecoderTests

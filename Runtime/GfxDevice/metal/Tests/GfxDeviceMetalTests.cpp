@@ -378,7 +378,8 @@ TEST_F(MetalDeviceTest, CompressedFormatsTheDeviceLacksAreDecodedOrUploadedBlank
     ConsoleCapture crunchConsole;
     m_Device->UploadTexture2D(82, kTexDim2D, crunched.data(), uint32_t(crunched.size()), 16, 16,
                               kTexFormatDXT1Crunched, 1, 0, 0, 0);
-    EXPECT_EQ(crunchConsole.Text(), "WARNING: Crunch texture format is not supported, decompressing texture\n");
+    EXPECT_EQ(crunchConsole.Text(),
+              "WARNING: Crunch texture format is not supported, decompressing texture\n");
     mtl::TexturePtr blank = m_Device->FindTexture(82);
     ASSERT_TRUE(blank);
     const std::vector<uint8_t>& pixels = blank->Storage(0, 0);

@@ -96,10 +96,13 @@ TEST_F(TextureUploadGLESTest, ATCAndBC7WithoutDeviceSupportAreDecodedToRGBA)
     for (auto [format, id] : cases)
     {
         std::vector<uint8_t> expected(8 * 8 * 4);
-        ASSERT_TRUE(DecompressNativeTextureFormat(format, 8, 8, blocks.data(), blocks.size(), 8, 8, expected.data()));
+        ASSERT_TRUE(
+            DecompressNativeTextureFormat(format, 8, 8, blocks.data(), blocks.size(), 8, 8, expected.data()));
         ConsoleCapture console;
-        m_Device->UploadTexture2D(id, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, format, 1, 0, 0, 0);
-        EXPECT_NE(console.Text().find("texture format is not supported, decompressing texture"), std::string::npos);
+        m_Device->UploadTexture2D(id, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, format, 1, 0,
+                                  0, 0);
+        EXPECT_NE(console.Text().find("texture format is not supported, decompressing texture"),
+                  std::string::npos);
         EXPECT_EQ(ReadTexture(GLuint(m_Device->GetNativeTexturePointer(id)), 8, 8), expected) << format;
         m_Device->DeleteTexture(id);
     }
