@@ -1,5 +1,5 @@
-// Feeds arbitrary block bytes and sizes to every software texture decoder (PVRTC, ETC and EAC, DXT
-// and ASTC, through the decoder entry point and the whole-image adapter) and to the image
+// Feeds arbitrary block bytes and sizes to every software texture decoder (PVRTC, ETC and EAC, DXT,
+// ATC, BC4 to BC7 and ASTC, through the decoder entry point and the whole-image adapter) and to the image
 // operations that read stored texture levels (texture data comes from data files).
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 namespace
 {
 // The compressed formats with a decoder, and a few without one.
-const int32_t kFormats[] = {10, 11, 12, 24, 30, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45,
-                            46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+const int32_t kFormats[] = {10, 11, 12, 24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 41, 42,
+                            43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
 
 // Decoded pixels through the mip and padding code.
 void ExerciseImageOperations(std::vector<uint8_t>& pixels, int32_t width, int32_t height)

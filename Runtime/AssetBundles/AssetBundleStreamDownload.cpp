@@ -77,6 +77,8 @@ void AssetBundleStreamDownload::Release()
 
 void AssetBundleStreamDownload::SetErrorFromOperation()
 {
+    // A refused bundle is logged once, with the operation's reason.
+    m_Operation->ReportLoadError();
     {
         Mutex::AutoLock lock(ListMutex());
         m_ErrorText = m_Operation->GetErrorMessage();

@@ -45,15 +45,18 @@ void MarkAssetBundleObjectsInUse(GarbageCollectorState& state)
 }
 
 // A legacy download's bundle data goes into a stream download record of its own: converted into
-// the storage folder (no caching, nothing checked), finished by the player loop's step.
+// the bundle cache as the entry of the URL and version when the download caches, else into a
+// temporary folder; checked against the download's CRC when it gives one; finished by the player
+// loop's step.
 AssetBundleStreamDownload* StreamOf(void* loader)
 {
     return static_cast<AssetBundleStreamDownload*>(loader);
 }
 
-void* CreateWWWBundleLoader(const char* url, int32_t threadPriority)
+void* CreateWWWBundleLoader(const char* url, const WWWCachingParameters& caching, int32_t threadPriority)
 {
-    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)(url, Hash128(), 0, false, nullptr);
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)(url, caching.version, caching.crc,
+                                                               caching.caching, nullptr);
     stream->AddRef(); // the download's reference
     stream->SetPriority(threadPriority);
     return stream;
@@ -64,6 +67,7 @@ const WWWStreamedBundleHooks kWWWStreamedBundleHooks = {
     [](void* loader, const uint8_t* bytes, size_t length, bool done)
     { StreamOf(loader)->Feed(bytes, length, done); },
     [](void* loader) { return StreamOf(loader)->IsDone(); },
+    [](void* loader) { return StreamOf(loader)->GetErrorText(); },
     [](void* loader, int32_t priority) { StreamOf(loader)->SetPriority(priority); },
     [](void* loader) { AssetBundleStreamDownload::WaitForStreamDownload(*StreamOf(loader)); },
     [](void* loader) { StreamOf(loader)->Release(); },

@@ -299,8 +299,14 @@ bool GetBlockGeometry(int32_t format, int32_t& edgeX, int32_t& edgeY, int32_t& b
     case kTexFormatEAC_R_SIGNED:
     case kTexFormatETC2_RGB:
     case kTexFormatETC2_RGBA1:
+    case kTexFormatATC_RGB4:
+    case kTexFormatBC4:
         blockBytes = 8;
         return true;
+    case kTexFormatATC_RGBA8:
+    case kTexFormatBC5:
+    case kTexFormatBC6H:
+    case kTexFormatBC7:
     case kTexFormatDXT3:
     case kTexFormatDXT5:
     case kTexFormatEAC_RG:

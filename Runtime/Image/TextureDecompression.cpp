@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstring>
 #include "Runtime/Image/ASTCDecoder.h"
+#include "Runtime/Image/ATCDecoder.h"
+#include "Runtime/Image/BCDecoder.h"
 #include "Runtime/Image/DXTDecoder.h"
 #include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/PVRTCDecoder.h"
@@ -78,6 +80,14 @@ bool DecompressNativeTextureFormat(int32_t format, int32_t width, int32_t height
     case kTexFormatDXT3:
     case kTexFormatDXT5:
         return DecodeDXTImage(format, source, sourceSize, width, rows, destination, int32_t(rowBytes));
+    case kTexFormatATC_RGB4:
+    case kTexFormatATC_RGBA8:
+        return DecodeATCImage(format, source, sourceSize, width, rows, destination, int32_t(rowBytes));
+    case kTexFormatBC4:
+    case kTexFormatBC5:
+    case kTexFormatBC6H:
+    case kTexFormatBC7:
+        return DecodeBCImage(format, source, sourceSize, width, rows, destination, int32_t(rowBytes));
     default:
         if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
             return DecodeASTCImage(format, source, sourceSize, width, height, destination,
@@ -94,7 +104,19 @@ bool DecompressTextureImage(int32_t format, int32_t destinationFormat, int32_t w
         return false;
     const size_t pixelBytes = destinationFormat == kTexFormatRGBAHalf ? 8 : 4;
     std::memset(destination, 0, size_t(destinationWidth) * size_t(destinationHeight) * pixelBytes);
-    if (destinationFormat != kTexFormatRGBA32 || source == nullptr || width > destinationWidth)
+    if (source == nullptr || width > destinationWidth || width <= 0 || height <= 0)
+        return false;
+    if (destinationFormat == kTexFormatRGBAHalf)
+    {
+        if (format != kTexFormatBC6H)
+            return false;
+        const int32_t rows = height < destinationHeight ? height : destinationHeight;
+        const int64_t rowBytes = int64_t(destinationWidth) * 8;
+        if (rowBytes > INT32_MAX)
+            return false;
+        return DecodeBC6HImageHalf(source, sourceSize, false, width, rows, destination, int32_t(rowBytes));
+    }
+    if (destinationFormat != kTexFormatRGBA32)
         return false;
     return DecompressNativeTextureFormat(format, width, height, source, sourceSize, destinationWidth,
                                          destinationHeight, destination);

@@ -109,7 +109,7 @@ void WWW::FeedStreamedBundle(bool done)
                            { archive = BeginsWithArchiveSignature(bytes, count); });
         if (archive && hooks != nullptr && hooks->create != nullptr)
         {
-            if (void* loader = hooks->create(m_Record.GetUrl().c_str(), GetThreadPriority()))
+            if (void* loader = hooks->create(m_Record.GetUrl().c_str(), m_Caching, GetThreadPriority()))
             {
                 m_BundleHooks = hooks;
                 m_BundleLoader.store(loader, std::memory_order_release);
@@ -142,9 +142,11 @@ void WWW::WaitUntilDone()
         m_BundleHooks->wait(loader);
 }
 
-WWW* WWW::Create(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers)
+WWW* WWW::Create(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers,
+                 const WWWCachingParameters& caching)
 {
     WWW* download = SK_NEW(WWW, kMemWebRequest)();
+    download->m_Caching = caching;
     download->Start(url, postData, postLength, headers);
     return download;
 }
@@ -201,6 +203,16 @@ bool WWW::IsDone() const
     if (void* loader = GetBundleLoader())
         return m_BundleHooks->isDone(loader);
     return m_Transport.IsDone() && m_Buffer->IsDone();
+}
+
+EngineString WWW::GetError() const
+{
+    EngineString text = m_Transport.GetErrorText();
+    if (text.empty())
+        if (void* loader = GetBundleLoader())
+            if (m_BundleHooks->errorText != nullptr)
+                text = m_BundleHooks->errorText(loader);
+    return text;
 }
 
 EngineString WWW::GetResponseHeaders() const

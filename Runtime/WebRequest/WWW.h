@@ -14,11 +14,13 @@
 //
 // Data whose first block begins with an archive signature is also streamed, block by block, into
 // an asset-bundle loader (EngineServices::wwwStreamedBundles, when the asset-bundle module runs);
-// such a download is done only when its loader is.
+// such a download is done only when its loader is. The download's caching parameters go to the
+// loader: with caching the bundle ends as the asset-bundle cache's entry of the URL and version.
 //
 // Done: the connection has ended and the buffer is complete (and the bundle loader, when there is
 // one, is done); a cancelled download receives nothing more and never becomes done. Errors: the platform's
-// description of a failure, or its text for an HTTP error status (whose body still arrives); null when none.
+// description of a failure, or its text for an HTTP error status (whose body still arrives), or
+// the bundle loader's reason when it refused the bundle; null when none.
 //
 // Thread rules: create and read on the main thread; the buffer and the upload handler are fed on
 // the connection's thread; references from any thread, the last release destroying the download
@@ -31,11 +33,11 @@
 #include "Runtime/WebRequest/HeaderHelper.h"
 #include "Runtime/WebRequest/StatusHelper.h"
 #include "Runtime/WebRequest/UploadHandler.h"
+#include "Runtime/WebRequest/WWWStreamedBundle.h"
 #include "Runtime/WebRequest/WebRequestTransport.h"
 
 class Object;
 class WWW;
-struct WWWStreamedBundleHooks;
 
 // The download's buffer: the received bytes, the owner's progress figures.
 class WWWDownloadBuffer : public DownloadHandlerBuffer
@@ -73,9 +75,10 @@ class WWW
 public:
     // Copies the headers, adds "X-Vexel-Version" for a URL longer than 3 characters that begins
     // with "http" (lower case), and starts the download: a POST when postData holds at least one
-    // byte, else a GET. Reference count 1.
+    // byte, else a GET. The caching parameters are handed to the bundle loader when the data is a
+    // bundle. Reference count 1.
     static WWW* Create(const char* url, const uint8_t* postData, int32_t postLength,
-                       const WebHeaderMap& headers);
+                       const WebHeaderMap& headers, const WWWCachingParameters& caching = {});
     // Downloads are destroyed by their last Release.
     ~WWW();
 
@@ -91,8 +94,8 @@ public:
     bool IsDownloadComplete() const { return m_Buffer->IsDone(); }
     // 1: downloaded here (2 would be a download served from the download cache).
     int32_t GetKind() const { return 1; }
-    // The error text; empty when none.
-    EngineString GetError() const { return m_Transport.GetErrorText(); }
+    // The error text: the transport's, else the bundle loader's when it failed; empty when none.
+    EngineString GetError() const;
     // The last response's HTTP status: 0 before one arrived, negative for a platform failure.
     int32_t GetResponseStatus() const { return m_Record.GetStatus(); }
     // "Name: value\r\n" per response header, in header-map order; empty until the connection ended.
@@ -119,6 +122,9 @@ public:
     // to an existing loader.
     int32_t GetThreadPriority() const { return m_ThreadPriority.load(std::memory_order_acquire); }
     void SetThreadPriority(int32_t priority);
+    // The caching parameters given at creation (those the bundle loader is made with).
+    const WWWCachingParameters& GetCachingParameters() const { return m_Caching; }
+    bool IsCaching() const { return m_Caching.caching; }
 
 private:
     friend class WWWDownloadBuffer;
@@ -130,6 +136,8 @@ private:
     // then feeds the loader the bytes it has not seen yet.
     void FeedStreamedBundle(bool done);
     void Start(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers);
+
+    WWWCachingParameters m_Caching;
 
     std::atomic<int32_t> m_RefCount{1};
     WWWUploadHandler* m_Upload = nullptr;

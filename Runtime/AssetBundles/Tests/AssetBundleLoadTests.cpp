@@ -867,3 +867,110 @@ TEST_F(AssetBundleLoadTest, ALegacyDownloadOfABundleStreamsItIntoTheBundleLoader
     DestroyWWW(download, false);
     EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
 }
+
+// A legacy download with caching parameters stores the bundle it streams as the cache entry of its
+// URL and version: another version is another entry, the same version replaces the entry in one
+// step, and a bundle refused for its CRC is logged, reported as the download's error and leaves
+// the entry it would have replaced as it was.
+TEST_F(AssetBundleLoadTest, ACachingLegacyDownloadStoresTheBundleAsTheEntryOfItsURLAndVersion)
+{
+    SetDeviceRootFolder(m_Temp.Path().c_str());
+    uint32_t crc = 0;
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("versioned.bundle", BundleSpec(), &crc));
+    ASSERT_NE(crc, 0u);
+    LoopbackHttpServer server;
+    server.Route("/versioned.bundle",
+                 [&](const LoopbackRequest&, LoopbackResponse& response)
+                 {
+                     const std::string body(bytes.begin(), bytes.end());
+                     response.chunks = {body.substr(0, 100), body.substr(100)};
+                     response.contentType = "application/octet-stream";
+                 });
+    server.Start();
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    const std::string url = server.Url("/versioned.bundle?session=1");
+    auto versionHash = [](uint8_t version)
+    {
+        Hash128 hash;
+        hash.bytes[12] = version;
+        return hash;
+    };
+    struct Result
+    {
+        WWW* download;
+        AssetBundleStreamDownload* stream;
+    };
+    auto download = [&](uint8_t version, uint32_t expectedCRC) -> Result
+    {
+        WWWCachingParameters caching;
+        caching.caching = true;
+        caching.version = versionHash(version);
+        caching.crc = expectedCRC;
+        WWW* www = WWW::Create(url.c_str(), nullptr, -1, {}, caching);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!www->IsDownloadComplete() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(www->IsDownloadComplete());
+        AssetBundleStreamDownload::UpdateStreamDownloads();
+        EXPECT_TRUE(www->IsDone());
+        return {www, static_cast<AssetBundleStreamDownload*>(www->GetBundleLoader())};
+    };
+    auto entryOf = [&](uint8_t version)
+    {
+        return std::string(
+            cache.GetEntryPath(GetBundleCacheName(url.c_str(), versionHash(version)), false).c_str());
+    };
+
+    // Version 1, then version 2 of the same URL: two entries, each named by URL and version.
+    for (uint8_t version : {1, 2})
+    {
+        SCOPED_TRACE(int(version));
+        Result result = download(version, version == 2 ? crc : 0);
+        ASSERT_NE(result.stream, nullptr);
+        EXPECT_EQ(result.download->GetError(), "");
+        const int32_t bundle = Track(result.stream->GetAssetBundleInstanceID());
+        ASSERT_NE(bundle, 0) << result.stream->GetErrorText().c_str();
+        ExpectHeroLoads(bundle);
+        const std::string entry = entryOf(version);
+        EXPECT_STREQ(static_cast<AssetBundle*>(Object::IDToPointer(bundle))->GetBackingFilePath().c_str(),
+                     entry.c_str());
+        EXPECT_TRUE(FileExists((entry + "/__data").c_str()));
+        EXPECT_TRUE(FileExists((entry + "/__info").c_str()));
+        EXPECT_FALSE(FileExists((entry + "/__lock").c_str()));
+        Unload(bundle);
+        DestroyWWW(result.download, false);
+    }
+    EXPECT_NE(entryOf(1), entryOf(2));
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+
+    // Version 2 again: the entry is replaced, still one per version.
+    {
+        Result again = download(2, 0);
+        ASSERT_NE(again.stream, nullptr);
+        const int32_t bundle = Track(again.stream->GetAssetBundleInstanceID());
+        ASSERT_NE(bundle, 0);
+        Unload(bundle);
+        DestroyWWW(again.download, false);
+        EXPECT_EQ(cache.GetEntries().size(), 2u);
+    }
+
+    // A wrong CRC: refused with the logged mismatch, the download's error; version 2 stays whole.
+    const std::vector<uint8_t> before = ReadAll(entryOf(2) + "/__data");
+    {
+        LogCapture log;
+        Result refused = download(2, crc ^ 1);
+        ASSERT_NE(refused.stream, nullptr);
+        EXPECT_TRUE(refused.stream->HasError());
+        EXPECT_TRUE(log.Contains("CRC Mismatch. Provided"));
+        EXPECT_TRUE(BeginsWith(refused.download->GetError().c_str(), "CRC Mismatch. Provided"))
+            << refused.download->GetError().c_str();
+        EXPECT_EQ(refused.stream->GetAssetBundleInstanceID(), 0);
+        DestroyWWW(refused.download, false);
+    }
+    EXPECT_EQ(ReadAll(entryOf(2) + "/__data"), before);
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    DestroyCachingManager();
+    SetDeviceRootFolder(nullptr);
+}

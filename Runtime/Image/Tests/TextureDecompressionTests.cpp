@@ -458,9 +458,9 @@ TEST(TextureDecompression, EachFormatDecodesThroughItsDecoderOrIsRefused)
         int32_t format;
         bool decoded;
     };
-    const Case cases[] = {{10, true},  {11, true},  {12, true},  {24, false}, {25, false}, {26, false},
-                          {27, false}, {28, false}, {29, false}, {30, true},  {31, true},  {32, true},
-                          {33, true},  {34, true},  {35, false}, {36, false}, {41, true},  {42, true},
+    const Case cases[] = {{10, true},  {11, true},  {12, true},  {24, true},  {25, true},  {26, true},
+                          {27, true},  {28, false}, {29, false}, {30, true},  {31, true},  {32, true},
+                          {33, true},  {34, true},  {35, true},  {36, true},  {41, true},  {42, true},
                           {43, true},  {44, true},  {45, true},  {46, true},  {47, true},  {48, true},
                           {53, true},  {54, true},  {59, true},  {4, false},  {62, false}};
     for (const Case& c : cases)
@@ -491,7 +491,9 @@ TEST(TextureDecompression, DestinationRowsOfMoreThanInt32MaxBytesAreRefused)
     std::vector<uint8_t> blocks(1024, 0x5A);
     const int32_t formats[] = {kTexFormatDXT1,        kTexFormatDXT5,         kTexFormatETC_RGB4,
                                kTexFormatETC2_RGBA8,  kTexFormatEAC_RG,       kTexFormatPVRTC_RGB4,
-                               kTexFormatPVRTC_RGBA2, kTexFormatASTC_RGB_4x4, kTexFormatASTC_RGBA_12x12};
+                               kTexFormatPVRTC_RGBA2, kTexFormatASTC_RGB_4x4, kTexFormatASTC_RGBA_12x12,
+                               kTexFormatATC_RGB4,    kTexFormatATC_RGBA8,    kTexFormatBC4,
+                               kTexFormatBC5,         kTexFormatBC6H,         kTexFormatBC7};
     struct Case
     {
         int32_t rowLength;
@@ -527,9 +529,9 @@ TEST(TextureDecompression, TheWholeImageAdapterZeroFillsWhatItCannotDecode)
     EXPECT_EQ(PixelAt(pixels, 6, 3, 3), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(PixelAt(pixels, 6, 4, 0), (Pixel{0, 0, 0, 0}));
     EXPECT_EQ(PixelAt(pixels, 6, 0, 4), (Pixel{0, 0, 0, 0}));
-    // ATC has no decoder, BC6H's half-float target neither: the image is all zeros.
+    // The crunched formats have no decoder, DXT1 no half-float target: the image is all zeros.
     for (auto [format, target] :
-         {std::pair{kTexFormatATC_RGB4, kTexFormatRGBA32}, std::pair{kTexFormatBC6H, kTexFormatRGBAHalf}})
+         {std::pair{kTexFormatDXT1Crunched, kTexFormatRGBA32}, std::pair{kTexFormatDXT1, kTexFormatRGBAHalf}})
     {
         std::vector<uint8_t> image(4 * 4 * 8 + 1, 0xEE);
         EXPECT_FALSE(DecompressTextureImage(format, target, 4, 4, white.data(), 16, 4, 4, image.data()));

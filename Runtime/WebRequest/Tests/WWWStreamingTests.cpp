@@ -47,11 +47,13 @@ TEST(EstimateRemainingSeconds, NothingReceivedYetEstimatesZeroInsteadOfDividingB
 struct FakeLoader
 {
     std::string url;
+    WWWCachingParameters caching;
     int32_t priority = 0;
     std::string fed;
     int feeds = 0;
     bool sawEnd = false;
     std::atomic<bool> done{false};
+    std::string error;
     bool released = false;
 };
 
@@ -67,10 +69,11 @@ FakeLoader* AsLoader(void* loader)
 }
 
 const WWWStreamedBundleHooks kFakeHooks = {
-    [](const char* url, int32_t priority) -> void*
+    [](const char* url, const WWWCachingParameters& caching, int32_t priority) -> void*
     {
         FakeLoader* loader = new FakeLoader;
         loader->url = url;
+        loader->caching = caching;
         loader->priority = priority;
         Loaders().push_back(loader);
         return loader;
@@ -82,6 +85,7 @@ const WWWStreamedBundleHooks kFakeHooks = {
         AsLoader(loader)->sawEnd = AsLoader(loader)->sawEnd || done;
     },
     [](void* loader) { return AsLoader(loader)->done.load(); },
+    [](void* loader) { return EngineString(AsLoader(loader)->error.c_str()); },
     [](void* loader, int32_t priority) { AsLoader(loader)->priority = priority; },
     [](void*) {},
     [](void* loader) { AsLoader(loader)->released = true; },
@@ -182,6 +186,9 @@ TEST_F(WWWStreaming, ArchiveDataIsStreamedIntoALoaderAndTheDownloadIsDoneOnlyWit
     FakeLoader& loader = *Loaders()[0];
     EXPECT_EQ(download->GetBundleLoader(), &loader);
     EXPECT_EQ(loader.url, m_Server.Url("/archive"));
+    EXPECT_FALSE(loader.caching.caching) << "not cached unless asked";
+    EXPECT_TRUE(loader.caching.version.IsZero());
+    EXPECT_EQ(loader.caching.crc, 0u);
     EXPECT_EQ(loader.priority, 4);
     EXPECT_EQ(loader.fed, kArchiveBody);
     EXPECT_TRUE(loader.sawEnd);
@@ -193,6 +200,31 @@ TEST_F(WWWStreaming, ArchiveDataIsStreamedIntoALoaderAndTheDownloadIsDoneOnlyWit
     EXPECT_TRUE(download->IsDone());
     DestroyWWW(download, false);
     EXPECT_TRUE(loader.released);
+}
+
+TEST_F(WWWStreaming, TheCachingParametersGoToTheLoaderAndItsErrorToTheDownload)
+{
+    ScopedEngineService<const WWWStreamedBundleHooks*> hooks(&EngineServices::wwwStreamedBundles,
+                                                             &kFakeHooks);
+    WWWCachingParameters caching;
+    caching.caching = true;
+    caching.version.bytes[12] = 7; // version 7
+    caching.crc = 0xC0FFEE;
+    WWW* download = WWW::Create(m_Server.Url("/archive").c_str(), nullptr, -1, {}, caching);
+    EXPECT_TRUE(download->IsCaching());
+    ASSERT_TRUE(WaitFor([&] { return download->IsDownloadComplete(); }));
+    ASSERT_EQ(Loaders().size(), 1u);
+    const FakeLoader& loader = *Loaders()[0];
+    EXPECT_TRUE(loader.caching.caching);
+    EXPECT_TRUE(loader.caching.version == caching.version);
+    EXPECT_EQ(loader.caching.crc, 0xC0FFEEu);
+    // A loader that refuses the bundle gives the download its error.
+    EXPECT_EQ(download->GetError(), "");
+    Loaders()[0]->error = "CRC Mismatch.";
+    Loaders()[0]->done = true;
+    EXPECT_TRUE(download->IsDone());
+    EXPECT_EQ(download->GetError(), "CRC Mismatch.");
+    DestroyWWW(download, false);
 }
 
 TEST_F(WWWStreaming, DataThatIsNoArchiveOrWhoseFirstBlockIsTooShortStaysInTheDownload)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 #include "Platform/Metal/PlatformMetal.h"
+#include "Runtime/Image/ATCDecoder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
@@ -358,15 +359,32 @@ TEST_F(MetalDeviceTest, CompressedFormatsTheDeviceLacksAreDecodedOrUploadedBlank
                   (std::vector<uint8_t>{255, 0, 0, 255}))
             << i / 4;
 
-    std::vector<uint8_t> atc(16 * 8, 0xAB);
+    // ATC: what the decoder gives for the same blocks.
+    std::vector<uint8_t> atc(16 * 8);
+    for (size_t i = 0; i < atc.size(); ++i)
+        atc[i] = uint8_t(i * 29 + 7);
+    std::vector<uint8_t> decoded(16 * 16 * 4);
+    ASSERT_TRUE(DecodeATCImage(kTexFormatATC_RGB4, atc.data(), atc.size(), 16, 16, decoded.data(), 16 * 4));
     ConsoleCapture atcConsole;
     m_Device->UploadTexture2D(81, kTexDim2D, atc.data(), uint32_t(atc.size()), 16, 16, kTexFormatATC_RGB4, 1,
                               0, 0, 0);
     EXPECT_EQ(atcConsole.Text(), "WARNING: ATC texture format is not supported, decompressing texture\n");
-    mtl::TexturePtr blank = m_Device->FindTexture(81);
+    mtl::TexturePtr atcTexture = m_Device->FindTexture(81);
+    ASSERT_TRUE(atcTexture);
+    EXPECT_EQ(atcTexture->Storage(0, 0), decoded);
+
+    // The crunched formats have no decoder: blank.
+    std::vector<uint8_t> crunched(16 * 8, 0xAB);
+    ConsoleCapture crunchConsole;
+    m_Device->UploadTexture2D(82, kTexDim2D, crunched.data(), uint32_t(crunched.size()), 16, 16,
+                              kTexFormatDXT1Crunched, 1, 0, 0, 0);
+    EXPECT_EQ(crunchConsole.Text(),
+              "WARNING: Crunch texture format is not supported, decompressing texture\n");
+    mtl::TexturePtr blank = m_Device->FindTexture(82);
     ASSERT_TRUE(blank);
     const std::vector<uint8_t>& pixels = blank->Storage(0, 0);
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; }));
+    m_Device->DeleteTexture(82);
     m_Device->DeleteTexture(80);
     m_Device->DeleteTexture(81);
 }

@@ -69,18 +69,43 @@ protected:
 };
 } // namespace
 
-TEST_F(TextureUploadGLESTest, AnUndecodableCompressedTextureIsStoredZeroFilledWithTheWarning)
+// Every valid compressed format has a decoder; the crunched formats are no valid texture format
+// and are refused before anything is decoded or uploaded.
+TEST_F(TextureUploadGLESTest, ACrunchedTextureIsRefusedBeforeDecoding)
 {
-    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[kTexFormatATC_RGB4]); // no ATC on Mesa
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatDXT1Crunched] = false;
     const std::vector<uint8_t> compressed(32, 0xAB);
     ConsoleCapture console;
     m_Device->UploadTexture2D(900, kTexDim2D, compressed.data(), uint32_t(compressed.size()), 8, 8,
-                              kTexFormatATC_RGB4, 1, 0, 0, 0);
-    EXPECT_EQ(console.Text(), "WARNING: ATC texture format is not supported, decompressing texture\n");
-    const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(900));
-    ASSERT_NE(texture, 0u);
-    EXPECT_EQ(ReadTexture(texture, 8, 8), std::vector<uint8_t>(8 * 8 * 4, 0));
+                              kTexFormatDXT1Crunched, 1, 0, 0, 0);
+    EXPECT_NE(console.Text().find("OpenGL ES: texture of format 28 (8 x 8 x 1) cannot be uploaded"),
+              std::string::npos);
+    EXPECT_EQ(console.Text().find("decompressing"), std::string::npos);
     m_Device->DeleteTexture(900);
+}
+
+TEST_F(TextureUploadGLESTest, ATCAndBC7WithoutDeviceSupportAreDecodedToRGBA)
+{
+    // ATC (never on Mesa) and BC7 turned off: what the decoders give for the same blocks.
+    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[kTexFormatATC_RGBA8]);
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatBC7] = false;
+    std::vector<uint8_t> blocks(4 * 16);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 29 + 7);
+    const std::pair<int32_t, int32_t> cases[] = {{kTexFormatATC_RGBA8, 903}, {kTexFormatBC7, 904}};
+    for (auto [format, id] : cases)
+    {
+        std::vector<uint8_t> expected(8 * 8 * 4);
+        ASSERT_TRUE(
+            DecompressNativeTextureFormat(format, 8, 8, blocks.data(), blocks.size(), 8, 8, expected.data()));
+        ConsoleCapture console;
+        m_Device->UploadTexture2D(id, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, format, 1, 0,
+                                  0, 0);
+        EXPECT_NE(console.Text().find("texture format is not supported, decompressing texture"),
+                  std::string::npos);
+        EXPECT_EQ(ReadTexture(GLuint(m_Device->GetNativeTexturePointer(id)), 8, 8), expected) << format;
+        m_Device->DeleteTexture(id);
+    }
 }
 
 TEST_F(TextureUploadGLESTest, PVRTCAndDXTWithoutDeviceSupportAreDecodedToRGBA)
