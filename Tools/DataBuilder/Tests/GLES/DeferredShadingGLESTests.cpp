@@ -18,6 +18,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -605,6 +606,69 @@ TEST_F(DeferredShadingGLESTest, ASecondForwardRunOfTheRenderTakesTheCachedShadow
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
     m_Device->EndFrame();
     ResetRenderedShadowMapCount();
+}
+
+// An additional local light draws its additive pass only inside its screen rectangle (the
+// scissor): with the point light's rectangle cut to the left half of the screen, the right half
+// looks as without the light and the left half as with the whole rectangle.
+TEST_F(DeferredShadingGLESTest, AnAdditionalLocalLightDrawsInsideItsScreenRectangle)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    SceneLight().SetIntensity(0.2f);
+    Light& lamp = AddLight(kLightPoint, Vector3f(0.0f, -0.2f, -0.3f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1), 3.0f);
+    Camera& camera = SceneCamera();
+    camera.SetRenderingPath(Camera::kRenderPathForward);
+    // One forward run of the camera's opaque list; cutRect replaces the point light's rectangle.
+    const auto render = [&](Image& frame, bool withLamp, bool cutRect)
+    {
+        lamp.SetEnabled(withLamp);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        for (ActiveLight& light : results.activeLights.lights)
+            if (light.lightType == kLightPoint && cutRect)
+                light.screenRect = Vector4f(0.0f, 0.0f, 0.5f, 1.0f);
+        RenderLoop& loop = GetOrCreateCameraRenderLoop(camera);
+        RenderLoopContext& context = *CreateRenderLoopContext(camera, *scene, loop);
+        context.cameraParams = camera.GetRenderingParams();
+        context.worldToClip = camera.GetWorldToClipMatrix();
+        SetupContextCamera(loop, false);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), context.opaque, context.transparent);
+        camera.SetupRender(GetGlobalShaderState(), context.cameraParams, kRenderFlagSetTargets);
+        camera.Clear();
+        ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        loop.Cleanup();
+        m_Device->EndFrame();
+    };
+    Image without(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    Image whole(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    Image cut(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    render(without, false, false);
+    render(whole, true, false);
+    render(cut, true, true);
+    EXPECT_GT(ForwardRenderLoop::GetLastStats().additionalLightDraws, 0);
+    // Pixels of a half that differ by more than 2 in red.
+    const auto differing = [](const Image& a, const Image& b, int firstColumn, int endColumn)
+    {
+        int count = 0;
+        for (int y = 0; y < kDeferredSize; ++y)
+            for (int x = firstColumn; x < endColumn; ++x)
+                count += std::abs(int(a.GetRowPtr(y)[x * 4]) - int(b.GetRowPtr(y)[x * 4])) > 2 ? 1 : 0;
+        return count;
+    };
+    const int half = kDeferredSize / 2;
+    ASSERT_GT(differing(whole, without, half, kDeferredSize), 20) << "the lamp lights the right half too";
+    ASSERT_GT(differing(whole, without, 0, half), 20) << "and the left half";
+    EXPECT_EQ(differing(cut, without, half, kDeferredSize), 0) << "nothing drawn right of the rectangle";
+    EXPECT_EQ(differing(cut, whole, 0, half), 0) << "the left half as with the whole rectangle";
 }
 
 // The camera's clear-stencil-after-lighting flag: with it the stencil the objects and lights wrote
