@@ -187,6 +187,9 @@ public:
     void SetCameraType(int32_t type) { m_CameraType = type; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    // The deferred loops clear the stencil buffer after their lights, before the final pass (run time).
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[kLayerCount]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
@@ -419,6 +422,7 @@ private:
     uint32_t m_EventMask = 0xFFFFFFFFu;
     int32_t m_TransparencySortMode = 0;
     uint32_t m_DepthTextureMode = 0;
+    bool m_ClearStencilAfterLightingPass = false;
     float m_LayerCullDistances[kLayerCount] = {};
     bool m_LayerCullSpherical = false;
     float m_Aspect = 1.0f;

@@ -64,6 +64,7 @@
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
 #include "Runtime/RenderLoops/RenderSort.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/ShadowMapCache.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
@@ -158,6 +159,10 @@ public:
     bool frontToBack = true;
     Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
     Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
+    // The chunks bind each object's lightmaps with their keywords ("LIGHTMAP_ON",
+    // "DYNAMICLIGHTMAP_ON") whenever they apply a pass (the legacy deferred final pass).
+    bool bindLightmaps = false;
+    SceneLightmaps lightmaps;
     // Bit 0 deferred reflections enabled; bit 1 dynamic batching allowed.
     uint8_t flags = 0;
     // The light mode of the passes the chunks draw and the sub-shader of an object whose own
@@ -318,6 +323,9 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
             {
                 batcher.Flush();
                 SetWorldTransformSign(device, oddNegativeScale);
+                if (loop.bindLightmaps)
+                    SetupNodeLightmaps(loop.lightmaps.view, node.lightmapIndex, node.lightmapIndexDynamic,
+                                       context.keywords, device);
                 batcher.ApplyPass(context, *material, shader, *pass, passIndex, node.flags, false);
                 device.SetStencilState(scratch.stencil, int32_t(base));
                 lastMaterial = material;
@@ -437,6 +445,8 @@ struct DeferredLightEntry
 {
     const ActiveLight* light = nullptr;
     ShadowMapJobHeader* shadowJob = nullptr;
+    // The light's map as an earlier pass of the camera drew it, or null.
+    const CachedShadowMap* cached = nullptr;
 };
 
 struct DeferredLightList
@@ -448,17 +458,20 @@ struct DeferredLightList
 };
 
 DeferredLightEntry MakeDeferredLightEntry(const ActiveLight& light, CullResults& results,
-                                          int32_t qualityShadows, const MinMaxAABB& receivers)
+                                          const ShadowMapCache* cache, int32_t qualityShadows,
+                                          const MinMaxAABB& receivers)
 {
     DeferredLightEntry entry;
     entry.light = &light;
-    if (light.shadowedLightIndex != -1 && qualityShadows != 0 && light.light != nullptr &&
-        !IsEmptyShadowReceiverBounds(receivers))
+    entry.cached = cache != nullptr ? cache->Find(light.light) : nullptr;
+    if (entry.cached == nullptr && light.shadowedLightIndex != -1 && qualityShadows != 0 &&
+        light.light != nullptr && !IsEmptyShadowReceiverBounds(receivers))
         entry.shadowJob = PrepareShadowMap(results, light, receivers);
     return entry;
 }
 
-void BuildDeferredLightList(DeferredLightList& list, CullResults& results, int32_t qualityShadows)
+void BuildDeferredLightList(DeferredLightList& list, CullResults& results, const ShadowMapCache* cache,
+                            int32_t qualityShadows)
 {
     const ActiveLights& lights = results.activeLights;
     const size_t first = lights.hasMainLight ? 1 : 0;
@@ -467,10 +480,10 @@ void BuildDeferredLightList(DeferredLightList& list, CullResults& results, int32
         const ActiveLight& light = lights.lights[i];
         if (light.light == nullptr || light.isOffscreen)
             continue;
-        list.entries.push_back(MakeDeferredLightEntry(light, results, qualityShadows, list.receivers));
+        list.entries.push_back(MakeDeferredLightEntry(light, results, cache, qualityShadows, list.receivers));
     }
     if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
-        list.main = MakeDeferredLightEntry(lights.lights[0], results, qualityShadows, list.receivers);
+        list.main = MakeDeferredLightEntry(lights.lights[0], results, cache, qualityShadows, list.receivers);
 }
 
 void DestroyDeferredLightList(DeferredLightList& list)
@@ -487,6 +500,13 @@ void DestroyDeferredLightList(DeferredLightList& list)
         release(entry);
     release(list.main);
     list.entries.clear();
+}
+
+// The stencil buffer of the bound target to 0 (depth value 1.0, colour and depth kept).
+void ClearStencilOnly(GfxDevice& device)
+{
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearStencil, black, 1.0f, 0);
 }
 
 GfxStencilStateDesc DisabledStencilDesc()
@@ -585,6 +605,11 @@ struct LightingPassState
     int32_t shadowProjection = 0;
     bool hdr = false;
     bool softAllowed = false;
+    // Where a freshly drawn map is kept for the forward objects (when they receive shadows and the
+    // light is not a directional one on a tier without cascaded maps), else null.
+    ShadowMapCache* cache = nullptr;
+    bool forwardObjectsReceiveShadows = false;
+    bool tierCascades = false;
     float shadowDistance = 0.0f;
     float fadeRadius = 0.0f;
     Matrix4x4f savedView;
@@ -688,7 +713,8 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
     // Shadows.
     RenderTexture* shadowMap = nullptr;
     const float shadowStrength = light.light->m_Shadows.m_Strength;
-    if (entry.shadowJob != nullptr && pass.qualityShadows != 0)
+    bool keptInCache = false;
+    if ((entry.shadowJob != nullptr || entry.cached != nullptr) && pass.qualityShadows != 0)
     {
         const int32_t type = pass.qualityShadows == 1 && light.light->m_Shadows.m_Type != 0
                                  ? 1
@@ -697,10 +723,27 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
                                   pass.softAllowed);
         device.SetViewMatrix(pass.context->viewMatrix);
         device.SetStencilState(disabledStencil, 0);
-        ShadowMapJobHeader& header = *entry.shadowJob;
-        shadowMap = RenderShadowMap(header, global);
-        SyncFence(header.cascadeFence);
-        if (shadowMap != nullptr)
+        const CachedShadowMap* cached = entry.cached;
+        ShadowMapJobHeader* header = entry.shadowJob;
+        if (cached != nullptr)
+        {
+            shadowMap = cached->texture;
+            keptInCache = true;
+        }
+        else
+        {
+            shadowMap = RenderShadowMap(*header, global);
+            SyncFence(header->cascadeFence);
+        }
+        const Matrix4x4f& worldToShadow0 = cached != nullptr ? cached->worldToShadow[0] : header->cascadeMatrices[0];
+        if (shadowMap != nullptr && cached != nullptr && light.lightType == kLightDirectional)
+        {
+            // The cache holds a directional light's shadows collected in screen space already.
+            SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - shadowStrength, 0, 0, 0));
+            SetShadowReceiverKeywords(global, light.lightType, type, pass.shadowProjection, cached->screenSpace,
+                                      pass.softAllowed);
+        }
+        else if (shadowMap != nullptr)
         {
             if (light.lightType == kLightPoint)
                 SetBuiltinVectorByName(device, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / range));
@@ -709,14 +752,14 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
                                      shadowData);
             SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - shadowStrength, 0, 0, 0));
             if (light.lightType == kLightSpot)
-                SetBuiltinMatrixByName(device, "vexel_WorldToShadow0", header.cascadeMatrices[0]);
-            if (light.lightType == kLightDirectional)
+                SetBuiltinMatrixByName(device, "vexel_WorldToShadow0", worldToShadow0);
+            if (light.lightType == kLightDirectional && header != nullptr)
             {
                 camera.SetupRender(global, pass.context->cameraParams, 0);
-                SetBuiltinMatrixByName(device, "vexel_WorldToShadow0", header.cascadeMatrices[0]);
+                SetBuiltinMatrixByName(device, "vexel_WorldToShadow0", header->cascadeMatrices[0]);
                 SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - shadowStrength, 0, 0, 0));
-                SetCascadeShaderConstants(header.cascadeMatrices, header.cascadeCount, header.splitDistances,
-                                          header.splitSpheres, global);
+                SetCascadeShaderConstants(header->cascadeMatrices, header->cascadeCount, header->splitDistances,
+                                          header->splitSpheres, global);
                 const float w = float(std::max(shadowMap->GetWidth(), 1));
                 const float h = float(std::max(shadowMap->GetHeight(), 1));
                 SetBuiltinVectorByName(device, "_ShadowOffsets0", Vector4f(-0.5f / w, -0.5f / h, 0, 0));
@@ -726,6 +769,15 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
                 // The collector releases the map to the pool.
                 shadowMap = RenderScreenSpaceShadows(camera, *light.light, shadowMap, type,
                                                      pass.shadowProjection, global);
+            }
+            // The forward objects drawn after the lights read the same map.
+            if (shadowMap != nullptr && header != nullptr && pass.cache != nullptr &&
+                pass.forwardObjectsReceiveShadows &&
+                (pass.tierCascades || light.lightType != kLightDirectional))
+            {
+                CachedShadowMap record;
+                FillCachedShadowMap(record, *header, shadowMap, light.lightType == kLightDirectional);
+                keptInCache = pass.cache->Store(record);
             }
         }
         if (shadowMap != nullptr)
@@ -799,7 +851,7 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
         ++stats.lightQuads;
     else
         ++stats.lightVolumes;
-    if (shadowMap != nullptr)
+    if (shadowMap != nullptr && !keptInCache)
         if (TempBufferManager* pool = GetTempBufferManager())
             pool->ReleaseTempBuffer(shadowMap);
 }
@@ -1116,7 +1168,17 @@ void BuildDeferredLightListOfLoop(DeferredLightList& list, const DeferredRenderL
     }
     else
         list.receivers = MinMaxAABB(classification.receiverMin, classification.receiverMax);
-    BuildDeferredLightList(list, results, loop.shadowDistance > 0.0f ? qualityShadows : 0);
+    BuildDeferredLightList(list, results, loop.context->loop != nullptr ? &loop.context->loop->shadowMaps : nullptr,
+                           loop.shadowDistance > 0.0f ? qualityShadows : 0);
+}
+
+// The camera's shadow-map cache for the lights whose maps the forward objects read too.
+void SetLightingPassCache(LightingPassState& pass, const DeferredRenderLoop& loop)
+{
+    pass.cache = loop.context->loop != nullptr ? &loop.context->loop->shadowMaps : nullptr;
+    pass.forwardObjectsReceiveShadows = loop.classification.forwardObjectsReceiveShadows;
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    pass.tierCascades = graphics != nullptr && graphics->GetActiveTierSettings().useCascadedShadowMaps;
 }
 
 // The stencil bits of the layers some light excludes.
@@ -1461,6 +1523,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     pass.softAllowed = AreSoftShadowsAllowed(qualityShadows, loop->shadowDistance);
     pass.shadowDistance = shadowDistance;
     pass.fadeRadius = fadeRadius;
+    SetLightingPassCache(pass, *loop);
     RenderLighting(pass, lightList, gbuffer[2]);
 
     if (hdr)
@@ -1474,6 +1537,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
         depthNormalsTexture = CombineDepthNormals(context);
     RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0);
     device->SetViewport(camera.GetScreenViewportRectInt());
+    if (camera.GetClearStencilAfterLightingPass())
+        ClearStencilOnly(*device);
     device->SetViewMatrix(context.viewMatrix);
     device->SetWindingInverted(false);
     SetWorldTransformSign(*device, false);
@@ -1771,6 +1836,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
         pass.softAllowed = AreSoftShadowsAllowed(qualityShadows, loop->shadowDistance);
         pass.shadowDistance = shadowDistance;
         pass.fadeRadius = fadeRadius;
+        SetLightingPassCache(pass, *loop);
         pass.materialPass = hdr ? 1 : 0;
         pass.blendFromPlan = false;
         pass.beforeFirstLight = &MakeLegacyLightBuffer;
@@ -1795,10 +1861,13 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
             context.loop->SetBuiltinTexture(kLegacySlotLightBuffer, lightBuffer.buffer);
     }
 
-    // Final pass: the objects again, reading the light buffer.
+    // Final pass: the objects again, reading the light buffer. The camera may ask for the stencil
+    // of the lights cleared first (the final pass's shaders may test stencil of their own).
     device->SetWindingInverted(false);
     RenderTexture::SetActive(cameraTarget, 0, -1, 0);
     device->SetViewport(camera.GetScreenViewportRectInt());
+    if (camera.GetClearStencilAfterLightingPass())
+        ClearStencilOnly(*device);
     camera.Clear(true);
     if (lightBuffer.buffer != nullptr)
         SetRenderLoopGlobalTexture(global, "_LightBuffer", lightBuffer.buffer);
@@ -1808,6 +1877,10 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
                                   Vector2f(0, 0));
     device->SetViewMatrix(context.viewMatrix);
     camera.RunCommandBuffers(kCameraEventBeforeFinalPass);
+    TakeSceneLightmaps(loop->lightmaps);
+    loop->lightmapDecode = loop->lightmaps.decode;
+    loop->dynamicLightmapDecode = loop->lightmaps.dynamicDecode;
+    loop->bindLightmaps = true;
     RenderLegacyDeferredObjects(*loop, kLightModePrepassFinal, device->CreateStencilState(DisabledStencilDesc()));
     s_LegacyStats.finalObjects = s_LegacyDrawn.load();
     camera.RunCommandBuffers(kCameraEventAfterFinalPass);

@@ -27,10 +27,12 @@
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopResources.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
+#include "Runtime/RenderLoops/ShadowMapCache.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
@@ -200,6 +202,8 @@ struct ForwardShadowMap
     int32_t lightType = 0;
     int32_t shadowType = 0;
     bool screenSpace = false;
+    // The camera's shadow-map cache owns the texture (it goes back to the pool after the camera).
+    bool cached = false;
 };
 
 // One run of the forward loop, shared by its chunks.
@@ -234,12 +238,8 @@ public:
     // bit 4 a grab pass grabs first (one chunk).
     uint8_t flags = 0;
     // The scene's baked and real-time lightmaps as texture ids, taken on the main thread when the
-    // loop is made (the view points into the two arrays), and their decode values.
-    dynamic_array<LightmapSetView::StaticPair> staticLightmaps{kMemTempJobAlloc};
-    dynamic_array<LightmapSetView::DynamicTriple> dynamicLightmaps{kMemTempJobAlloc};
-    LightmapSetView lightmaps;
-    Vector4f lightmapDecode{0, 0, 0, 0};
-    Vector4f dynamicLightmapDecode{0, 0, 0, 0};
+    // loop is made, and their decode values.
+    SceneLightmaps lightmaps;
     // The cookies of lights without one of their own, taken on the main thread: spot lights take
     // the render settings' spot cookie (the white texture when it has none), point lights the
     // light attenuation texture.
@@ -341,43 +341,6 @@ void DrawCustomNode(const RenderNodeView& view, int32_t index, GlobalShaderState
     node.drawCallback(view, uint32_t(index), 0, 0);
 }
 
-// The lightmap textures the scene's lightmap settings hold: each baked lightmap's pair and each
-// real-time entry's three slot textures (the GI output of one system atlas: the indirect
-// irradiance, the full irradiance, the directionality), bound non-directional. Without settings
-// nothing is bound and the decode values are the defaults.
-void TakeSceneLightmaps(ForwardShaderRenderLoop& loop)
-{
-    loop.dynamicLightmapDecode = LightmapSettings::GetDefaultDecodeValues();
-    LightmapSettings* settings = GetLightmapSettingsPtr();
-    if (settings == nullptr)
-    {
-        loop.lightmapDecode = LightmapSettings::GetDefaultDecodeValues();
-        return;
-    }
-    loop.lightmapDecode = settings->GetLightmapDecodeValues();
-    const SharedLightmapSettingsData& shared = settings->GetSharedData();
-    for (const LightmapTextureIDs& ids : shared.textureIDs)
-    {
-        LightmapSetView::StaticPair pair;
-        pair.lightmap = ids.lightmap;
-        pair.directional = ids.indirectLightmap;
-        loop.staticLightmaps.push_back(pair);
-    }
-    for (const RealtimeLightmapEntry& entry : shared.realtimeEntries)
-    {
-        LightmapSetView::DynamicTriple triple;
-        triple.lightmap = int32_t(entry.words[0]);
-        triple.directionality = int32_t(entry.words[2]);
-        loop.dynamicLightmaps.push_back(triple);
-    }
-    loop.lightmaps.lightmapsMode = shared.lightmapsMode;
-    loop.lightmaps.directionalMode = 0;
-    loop.lightmaps.staticLightmaps = loop.staticLightmaps.data();
-    loop.lightmaps.staticCount = uint32_t(loop.staticLightmaps.size());
-    loop.lightmaps.dynamicLightmaps = loop.dynamicLightmaps.data();
-    loop.lightmaps.dynamicCount = uint32_t(loop.dynamicLightmaps.size());
-}
-
 void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
 {
     auto& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(argument);
@@ -396,7 +359,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     ResetReflectionProbes(probes, device);
     ResetProbeVolumeGlobals(device);
     LightmapSTState lightmapST;
-    SetLightmapDecodeValues(loop.lightmapDecode, loop.dynamicLightmapDecode, context.properties);
+    SetLightmapDecodeValues(loop.lightmaps.decode, loop.lightmaps.dynamicDecode, context.properties);
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVectorByName(device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     lightmapST.defaultsWritten = true;
@@ -455,7 +418,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
             // The node's lightmaps and their keywords (a node without any switches them off).
-            SetupNodeLightmaps(loop.lightmaps, node.lightmapIndex, node.lightmapIndexDynamic,
+            SetupNodeLightmaps(loop.lightmaps.view, node.lightmapIndex, node.lightmapIndexDynamic,
                                context.keywords, device);
         }
         // Per-object values. The pass takes the built-in values when it is applied: a change
@@ -613,12 +576,30 @@ void RenderForwardShadows(ForwardShaderRenderLoop& loop, RenderLoopContext& cont
     for (const ShadowedLightBounds& record : loop.shadowRecords)
         if (record.light != nullptr && record.light != loop.mainShadowRecord.light)
             records.push_back(&record);
+    ShadowMapCache* cache = context.loop != nullptr ? &context.loop->shadowMaps : nullptr;
     bool drawn = false;
     for (const ShadowedLightBounds* record : records)
     {
         const ActiveLight& light = *record->light;
         if (light.shadowedLightIndex < 0 || light.light == nullptr || loop.FindShadowMap(&light) != nullptr)
             continue;
+        // A map an earlier pass of the camera drew is used as it is (a directional light's one is
+        // already collected in screen space).
+        if (const CachedShadowMap* kept = cache != nullptr ? cache->Find(light.light) : nullptr)
+        {
+            ForwardShadowMap entry;
+            entry.light = &light;
+            entry.texture = kept->texture;
+            entry.worldToShadow = kept->worldToShadow[0];
+            entry.lightType = light.lightType;
+            entry.shadowType = light.light->m_Shadows.m_Type;
+            entry.screenSpace = kept->screenSpace;
+            entry.cached = true;
+            CalculateLightShadowData(camera, light.light->m_Shadows.m_Strength, shadowDistance, fadeRadius,
+                                     entry.lightShadowData);
+            loop.shadowMaps.push_back(entry);
+            continue;
+        }
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB bounds(record->minimum - grow, record->maximum + grow);
         ShadowMapJobHeader* header = PrepareShadowMap(results, light, bounds);
@@ -651,7 +632,17 @@ void RenderForwardShadows(ForwardShaderRenderLoop& loop, RenderLoopContext& cont
                 entry.screenSpace = true;
             }
             if (entry.texture != nullptr)
+            {
+                // Later runs of the camera's render (a deferred loop's leftovers, a second opaque
+                // run) reuse it.
+                if (cache != nullptr)
+                {
+                    CachedShadowMap kept;
+                    FillCachedShadowMap(kept, *header, entry.texture, entry.screenSpace);
+                    entry.cached = cache->Store(kept);
+                }
                 loop.shadowMaps.push_back(entry);
+            }
         }
         // The cascade job reads the receiver bounds of this frame until its fence is done.
         SyncFence(header->cascadeFence);
@@ -744,7 +735,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     loop->lightBlockOffsets.resize_uninitialized(objects.size());
     loop->lightBlocks.reserve(objects.size() * (sizeof(ForwardObjectLights) + 3 * sizeof(void*)));
     loop->passes.reserve(objects.size() * 2);
-    TakeSceneLightmaps(*loop);
+    TakeSceneLightmaps(loop->lightmaps);
     const Texture2D* spotCookie =
         renderSettings != nullptr ? renderSettings->GetSpotCookieReference().Dereference() : nullptr;
     loop->spotCookie = MakeTextureAssignment(spotCookie != nullptr ? spotCookie : GetWhiteTexture());
@@ -922,7 +913,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
         camera.RunCommandBuffers(kCameraEventAfterForwardAlpha);
     if (TempBufferManager* pool = GetTempBufferManager())
         for (ForwardShadowMap& map : loop->shadowMaps)
-            pool->ReleaseTempBuffer(map.texture);
+            if (!map.cached)
+                pool->ReleaseTempBuffer(map.texture);
     loop->shadowMaps.clear();
     device->ReleaseAsyncCommandArg(loop);
 }

@@ -20,8 +20,9 @@
 // their keywords (SetupNodeLightmaps: "LIGHTMAP_ON", "DYNAMICLIGHTMAP_ON", off for a node without
 // any) and every chunk sets the decode values ("vexel_Lightmap_HDR", "vexel_DynamicLightmap_HDR").
 //
-// The engine renders no shadow maps: the shadowed lights' receiver records are measured, and every
-// object draws without shadows.
+// Shadows (opaque runs): each shadowed light's map is drawn once per camera render and kept in the
+// camera's ShadowMapCache (RenderLoop.h), so that a later run of the same render (a deferred loop's
+// leftovers, a second opaque run) takes it from there instead of drawing it again.
 //
 // Thread rules: Run on the main thread. Chunks run where the device runs asynchronous commands;
 // each writes only its scratch, its batcher and its states, and reads the loop, the objects, the

@@ -97,6 +97,7 @@ void RenderLoop::Cleanup()
             pool->ReleaseTempBuffer(texture);
         texture = nullptr;
     }
+    shadowMaps.Clear();
     ThreadSharedObject::Release(context, kMemTempJobAlloc);
     context = nullptr;
 }

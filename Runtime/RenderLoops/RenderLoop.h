@@ -26,6 +26,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/RenderLoops/ShadowMapCache.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 class Camera;
@@ -67,11 +68,13 @@ struct RenderLoop
 {
     RenderLoopContext* context = nullptr;
     RenderTexture* builtinTextures[kRenderLoopBuiltinTextureCount] = {};
+    // The shadow maps drawn during the camera's render, reused by its later passes.
+    ShadowMapCache shadowMaps;
 
     void SetBuiltinTexture(int32_t index, RenderTexture* texture);
     // Index 1: the render texture bound on the device (null for the back buffer).
     RenderTexture* GetBuiltinTexture(int32_t index) const;
-    // Stored textures back to the temporary pool, the context released.
+    // Stored textures and cached shadow maps back to the temporary pool, the context released.
     void Cleanup();
 };
 

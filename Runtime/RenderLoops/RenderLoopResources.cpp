@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureProperties.h"
@@ -64,4 +65,37 @@ void SetRenderLoopGlobalTexture(GlobalShaderState& context, const char* name, co
 {
     SetTextureWithScaleOffset(context.properties, FastPropertyName(name).index, texture, Vector2f(1, 1),
                               Vector2f(0, 0));
+}
+
+void TakeSceneLightmaps(SceneLightmaps& out)
+{
+    out.dynamicDecode = LightmapSettings::GetDefaultDecodeValues();
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+    {
+        out.decode = LightmapSettings::GetDefaultDecodeValues();
+        return;
+    }
+    out.decode = settings->GetLightmapDecodeValues();
+    const SharedLightmapSettingsData& shared = settings->GetSharedData();
+    for (const LightmapTextureIDs& ids : shared.textureIDs)
+    {
+        LightmapSetView::StaticPair pair;
+        pair.lightmap = ids.lightmap;
+        pair.directional = ids.indirectLightmap;
+        out.staticLightmaps.push_back(pair);
+    }
+    for (const RealtimeLightmapEntry& entry : shared.realtimeEntries)
+    {
+        LightmapSetView::DynamicTriple triple;
+        triple.lightmap = int32_t(entry.words[0]);
+        triple.directionality = int32_t(entry.words[2]);
+        out.dynamicLightmaps.push_back(triple);
+    }
+    out.view.lightmapsMode = shared.lightmapsMode;
+    out.view.directionalMode = 0;
+    out.view.staticLightmaps = out.staticLightmaps.data();
+    out.view.staticCount = uint32_t(out.staticLightmaps.size());
+    out.view.dynamicLightmaps = out.dynamicLightmaps.data();
+    out.view.dynamicCount = uint32_t(out.dynamicLightmaps.size());
 }

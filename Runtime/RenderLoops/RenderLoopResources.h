@@ -1,12 +1,15 @@
 #pragma once
 // What the render loops share around their drawing steps: the process-wide materials of the
 // graphics settings' built-in shaders (kept by instance id, made with hide flags 61), the camera
-// target's surfaces, binding a set of colour surfaces with a depth surface, and the global textures
-// the loops hand to shaders.
+// target's surfaces, binding a set of colour surfaces with a depth surface, the global textures
+// the loops hand to shaders, and the scene's lightmaps as the loops' chunks bind them.
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
 class GfxDevice;
@@ -34,3 +37,18 @@ void BindRenderLoopTargets(GfxDevice& device, RenderSurfaceHandle* colors, int32
                            RenderSurfaceHandle depth, uint32_t flags);
 // A global texture with scale (1, 1) and offset (0, 0); null clears it.
 void SetRenderLoopGlobalTexture(GlobalShaderState& context, const char* name, const RenderTexture* texture);
+
+// The lightmap textures the scene's lightmap settings hold, taken on the main thread for a loop's
+// chunks: each baked lightmap's pair and each real-time entry's slot textures (the GI output of
+// one system atlas: the indirect irradiance, the directionality), bound non-directional, with the
+// decode values. The view points into the two arrays.
+struct SceneLightmaps
+{
+    dynamic_array<LightmapSetView::StaticPair> staticLightmaps{kMemTempJobAlloc};
+    dynamic_array<LightmapSetView::DynamicTriple> dynamicLightmaps{kMemTempJobAlloc};
+    LightmapSetView view;
+    Vector4f decode{0, 0, 0, 0};
+    Vector4f dynamicDecode{0, 0, 0, 0};
+};
+// Without lightmap settings nothing is bound and the decode values are the defaults.
+void TakeSceneLightmaps(SceneLightmaps& out);

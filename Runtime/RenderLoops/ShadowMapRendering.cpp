@@ -1,4 +1,5 @@
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CommandBufferEventLists.h"
@@ -394,6 +395,21 @@ void ShadowMapRenderJob(GfxDeviceAsyncCommandArg* argument, const void* userData
     device.SetWireframe(wireframe);
 }
 
+namespace
+{
+std::atomic<int32_t> s_RenderedShadowMaps{0};
+} // namespace
+
+int32_t GetRenderedShadowMapCount()
+{
+    return s_RenderedShadowMaps.load();
+}
+
+void ResetRenderedShadowMapCount()
+{
+    s_RenderedShadowMaps = 0;
+}
+
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& context)
 {
     GfxDevice* device = GetGfxDevice();
@@ -464,5 +480,6 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& co
     RunLightEvent(header.light, 1, context);
     for (GfxDeviceAsyncCommandArg* chunk : chunks)
         device->ReleaseAsyncCommandArg(chunk);
+    ++s_RenderedShadowMaps;
     return map;
 }

@@ -90,5 +90,8 @@ int32_t DrawShadowCasters(int32_t viewIndex, const ShadowCullData& cullData, Glo
 void ShadowMapRenderJob(GfxDeviceAsyncCommandArg* scratch, const void* header);
 
 // The light's shadow map, or null (nothing drawn: no texture from the pool, or one that cannot be
-// created). The caller releases the texture to the pool.
+// created). The caller releases the texture to the pool (or stores it in the camera's ShadowMapCache).
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& context);
+// How many shadow maps RenderShadowMap drew since the last reset (process-wide).
+int32_t GetRenderedShadowMapCount();
+void ResetRenderedShadowMapCount();

@@ -275,6 +275,55 @@ TEST_F(RenderLoopTargetsTest, DestroyingTheCameraFreesItsRenderLoop)
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
 }
 
+// The camera's shadow-map cache: one record per light (a second store replaces the first and hands
+// its texture back), no record without a light or texture, and every kept texture back to the pool
+// when the loop is cleaned up after the camera's render.
+TEST_F(RenderLoopTargetsTest, TheShadowMapCacheKeepsOneMapPerLightUntilTheLoopIsCleanedUp)
+{
+    RenderLoop* loop = CreateRenderLoop();
+    ASSERT_NE(loop, nullptr);
+    const auto* first = reinterpret_cast<const SharedLightData*>(uintptr_t(0x100));
+    const auto* second = reinterpret_cast<const SharedLightData*>(uintptr_t(0x200));
+    RenderTexture* a = Pooled(kDepthFormat24Stencil, kRTFormatDepth);
+    RenderTexture* b = Pooled(kDepthFormat24Stencil, kRTFormatDepth);
+    RenderTexture* c = Pooled(0, kRTFormatRGBA8);
+    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 3u);
+
+    CachedShadowMap record;
+    EXPECT_FALSE(loop->shadowMaps.Store(record)) << "no light, no texture";
+    record.light = first;
+    EXPECT_FALSE(loop->shadowMaps.Store(record)) << "no texture";
+    EXPECT_EQ(loop->shadowMaps.Find(nullptr), nullptr);
+    EXPECT_EQ(loop->shadowMaps.Find(first), nullptr);
+
+    record.texture = a;
+    record.worldToShadow[0].SetTranslate(Vector3f(1, 2, 3));
+    EXPECT_TRUE(loop->shadowMaps.Store(record));
+    CachedShadowMap other;
+    other.light = second;
+    other.texture = c;
+    other.screenSpace = true;
+    EXPECT_TRUE(loop->shadowMaps.Store(other));
+    ASSERT_NE(loop->shadowMaps.Find(first), nullptr);
+    EXPECT_EQ(loop->shadowMaps.Find(first)->texture, a);
+    EXPECT_EQ(loop->shadowMaps.Find(first)->worldToShadow[0].Get(1, 3), 2.0f);
+    ASSERT_NE(loop->shadowMaps.Find(second), nullptr);
+    EXPECT_TRUE(loop->shadowMaps.Find(second)->screenSpace);
+
+    record.texture = b;
+    EXPECT_TRUE(loop->shadowMaps.Store(record));
+    EXPECT_EQ(loop->shadowMaps.GetCount(), 2u);
+    EXPECT_EQ(loop->shadowMaps.Find(first)->texture, b);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 2u) << "the replaced map went back to the pool";
+
+    loop->Cleanup();
+    EXPECT_EQ(loop->shadowMaps.GetCount(), 0u);
+    EXPECT_EQ(loop->shadowMaps.Find(second), nullptr);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    DeleteRenderLoop(loop);
+}
+
 // Which targets RenderDepthTextures binds for each set of textures and flags: the depth texture
 // alone or its colour surface with the camera target's depth, the depth-normals texture's colour
 // surface with that depth, nothing for no depth texture, an empty list, a mode without the bit,

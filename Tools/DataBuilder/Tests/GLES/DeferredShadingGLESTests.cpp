@@ -15,8 +15,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -31,6 +33,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Graphics/TextureProperties.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -46,6 +49,7 @@
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/LegacyDeferredRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -341,6 +345,35 @@ protected:
         m_Device->EndFrame();
         return run;
     }
+    // A light above the cube whose shadow falls on the floor beside it.
+    Light& AddShadowingLight(int32_t type, int32_t shadowType)
+    {
+        Light& light = AddLight(type, Vector3f(-0.6f, 1.6f, -0.4f), ColorRGBAf(1.0f, 0.9f, 0.7f, 1), 6.0f);
+        light.SetSpotAngle(80.0f);
+        SetLocalRotation(*light.GetGameObject().GetTransform(), EulerToQuaternion(Vector3f(1.2f, 0.3f, 0.0f)));
+        light.GetSharedLightData()->m_Shadows.m_Type = shadowType;
+        light.GetSharedLightData()->m_Shadows.m_Strength = 1.0f;
+        return light;
+    }
+    // Where the camera target's stencil still has bit 7 (an object was drawn): the deferred
+    // material's final pass, which draws only there, blitted with a black light buffer (white
+    // after its decode); answers the pixels it changed.
+    int ProbeStencilObjectBit()
+    {
+        RenderTexture::SetActive(m_Target);
+        Image before(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        EXPECT_TRUE(m_Device->ReadbackImage(before, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        Material* probe = Material::CreateMaterial(m_Deferred, 0);
+        m_Owned.push_back(probe);
+        GlobalShaderState& global = GetGlobalShaderState();
+        SetTextureWithScaleOffset(global.properties, FastPropertyName("_LightBuffer").index, GetBlackTexture(),
+                                  Vector2f(1, 1), Vector2f(0, 0));
+        Graphics::BlitMaterial(global, nullptr, m_Target, probe, 1, Graphics::kBlitSetRenderTarget);
+        RenderTexture::SetActive(m_Target);
+        Image after(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        EXPECT_TRUE(m_Device->ReadbackImage(after, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        return CountDiffering(before, after, 1, 8);
+    }
     static int CountDiffering(const Image& a, const Image& b, int channel, int by)
     {
         int count = 0;
@@ -434,6 +467,269 @@ TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsM
     RenderFrame(forward);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
     EXPECT_EQ(CompareWithGoldenImage(forward, DataPath("DeferredLightsForwardGLES.png")), 0);
+}
+
+// Local lights above the cube drawn deferred: a spot light's shadow map (hard, and soft with its
+// four taps), a point light's cube map. Each golden shows the cube's shadow on the floor; the soft
+// shadow's edge differs from the hard one.
+TEST_F(DeferredShadingGLESTest, SpotPointAndSoftShadowsOfDeferredLightsMatchTheirGoldens)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().SetIntensity(0.2f);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int32_t shadowType;
+        const char* golden;
+    };
+    const Case cases[] = {{"spot", kLightSpot, 1, "DeferredShadowSpotGLES.png"},
+                          {"soft spot", kLightSpot, 2, "DeferredShadowSpotSoftGLES.png"},
+                          {"point", kLightPoint, 1, "DeferredShadowPointGLES.png"}};
+    Image frames[3] = {Image(kDeferredSize, kDeferredSize, kTexFormatRGBA32),
+                       Image(kDeferredSize, kDeferredSize, kTexFormatRGBA32),
+                       Image(kDeferredSize, kDeferredSize, kTexFormatRGBA32)};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const Case& c = cases[i];
+        Light& light = AddShadowingLight(c.type, 0);
+        Image unshadowed(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        RenderFrame(unshadowed);
+        light.GetSharedLightData()->m_Shadows.m_Type = c.shadowType;
+        Image& frame = frames[i];
+        RenderFrame(frame);
+        EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().lightsDrawn, 2) << c.name;
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kDeferredSize; ++y)
+            for (int x = 0; x < kDeferredSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the floor";
+        DestroyObjectImmediate(&light.GetGameObject(), true);
+        m_Objects.pop_back();
+    }
+    EXPECT_GT(CountDiffering(frames[1], frames[0], 1, 2), 0) << "the soft shadow's edge";
+}
+
+// One camera render draws each light's shadow map once: the deferred lights keep their maps for
+// the forward leftover that receives them (a spot light's map; a directional light's screen-space
+// shadows on a tier with cascaded maps), and the leftovers' forward run takes them from the
+// camera's cache. Without a shadowed leftover nothing is kept and the map is still drawn once.
+TEST_F(DeferredShadingGLESTest, EachShadowMapIsDrawnOncePerRenderForTheLightsAndTheLeftovers)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    Shader* forwardOnly = Load("Shadowed.json");
+    ASSERT_NE(forwardOnly, nullptr);
+    Material* material = Material::CreateMaterial(forwardOnly, 0);
+    material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.9f, 0.3f, 0.1f, 1));
+    m_Owned.push_back(material);
+    GameObject* leftover = AddBox(material, Vector3f(0.9f, -0.3f, 0.2f), Vector3f(0.4f, 0.4f, 0.4f));
+    struct Case
+    {
+        const char* name;
+        bool spot;
+        bool tierCascades;
+        bool leftoverReceives;
+    };
+    const Case cases[] = {{"spot", true, false, true},
+                          {"directional", false, true, true},
+                          {"spot, leftover receives none", true, false, false}};
+    for (const Case& c : cases)
+    {
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+            m_Graphics->GetTierSettings(tier).useCascadedShadowMaps = c.tierCascades;
+        leftover->QueryComponent<MeshRenderer>()->SetReceiveShadows(c.leftoverReceives);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = c.spot ? 0 : 1;
+        Light* spot = c.spot ? &AddShadowingLight(kLightSpot, 1) : nullptr;
+        ResetRenderedShadowMapCount();
+        Image frame(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1) << c.name << ": the leftover";
+        EXPECT_EQ(GetRenderedShadowMapCount(), 1) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name << ": the cache is emptied";
+        if (spot != nullptr)
+        {
+            DestroyObjectImmediate(&spot->GetGameObject(), true);
+            m_Objects.pop_back();
+        }
+    }
+    ResetRenderedShadowMapCount();
+}
+
+// Two opaque forward runs in one camera render: the first draws the directional light's map and
+// keeps it in the camera's cache, the second takes it from there and draws the same picture; the
+// loop's clean-up hands it back to the pool.
+TEST_F(DeferredShadingGLESTest, ASecondForwardRunOfTheRenderTakesTheCachedShadowMap)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+    SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 1.0f;
+    Camera& camera = SceneCamera();
+    camera.SetRenderingPath(Camera::kRenderPathForward);
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    RenderLoop& loop = GetOrCreateCameraRenderLoop(camera);
+    RenderLoopContext& context = *CreateRenderLoopContext(camera, *scene, loop);
+    context.cameraParams = camera.GetRenderingParams();
+    context.worldToClip = camera.GetWorldToClipMatrix();
+    SetupContextCamera(loop, false);
+    BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(), int32_t(scene->renderNodes.GetNodeCount()),
+                           context.opaque, context.transparent);
+    ResetRenderedShadowMapCount();
+    Image frames[2] = {Image(kDeferredSize, kDeferredSize, kTexFormatRGBA32),
+                       Image(kDeferredSize, kDeferredSize, kTexFormatRGBA32)};
+    for (Image& frame : frames)
+    {
+        camera.SetupRender(GetGlobalShaderState(), context.cameraParams, kRenderFlagSetTargets);
+        camera.Clear();
+        ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+    }
+    EXPECT_EQ(GetRenderedShadowMapCount(), 1);
+    EXPECT_EQ(loop.shadowMaps.GetCount(), 1u);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(CountDiffering(frames[0], frames[1], channel, 0), 0) << channel;
+    loop.Cleanup();
+    EXPECT_EQ(loop.shadowMaps.GetCount(), 0u);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    m_Device->EndFrame();
+    ResetRenderedShadowMapCount();
+}
+
+// An additional local light draws its additive pass only inside its screen rectangle (the
+// scissor): with the point light's rectangle cut to the left half of the screen, the right half
+// looks as without the light and the left half as with the whole rectangle.
+TEST_F(DeferredShadingGLESTest, AnAdditionalLocalLightDrawsInsideItsScreenRectangle)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    SceneLight().SetIntensity(0.2f);
+    Light& lamp = AddLight(kLightPoint, Vector3f(0.0f, -0.2f, -0.3f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1), 3.0f);
+    Camera& camera = SceneCamera();
+    camera.SetRenderingPath(Camera::kRenderPathForward);
+    // One forward run of the camera's opaque list; cutRect replaces the point light's rectangle.
+    const auto render = [&](Image& frame, bool withLamp, bool cutRect)
+    {
+        lamp.SetEnabled(withLamp);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        for (ActiveLight& light : results.activeLights.lights)
+            if (light.lightType == kLightPoint && cutRect)
+                light.screenRect = Vector4f(0.0f, 0.0f, 0.5f, 1.0f);
+        RenderLoop& loop = GetOrCreateCameraRenderLoop(camera);
+        RenderLoopContext& context = *CreateRenderLoopContext(camera, *scene, loop);
+        context.cameraParams = camera.GetRenderingParams();
+        context.worldToClip = camera.GetWorldToClipMatrix();
+        SetupContextCamera(loop, false);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), context.opaque, context.transparent);
+        camera.SetupRender(GetGlobalShaderState(), context.cameraParams, kRenderFlagSetTargets);
+        camera.Clear();
+        ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        loop.Cleanup();
+        m_Device->EndFrame();
+    };
+    Image without(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    Image whole(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    Image cut(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    render(without, false, false);
+    render(whole, true, false);
+    render(cut, true, true);
+    EXPECT_GT(ForwardRenderLoop::GetLastStats().additionalLightDraws, 0);
+    // Pixels of a half that differ by more than 2 in red.
+    const auto differing = [](const Image& a, const Image& b, int firstColumn, int endColumn)
+    {
+        int count = 0;
+        for (int y = 0; y < kDeferredSize; ++y)
+            for (int x = firstColumn; x < endColumn; ++x)
+                count += std::abs(int(a.GetRowPtr(y)[x * 4]) - int(b.GetRowPtr(y)[x * 4])) > 2 ? 1 : 0;
+        return count;
+    };
+    const int half = kDeferredSize / 2;
+    ASSERT_GT(differing(whole, without, half, kDeferredSize), 20) << "the lamp lights the right half too";
+    ASSERT_GT(differing(whole, without, 0, half), 20) << "and the left half";
+    EXPECT_EQ(differing(cut, without, half, kDeferredSize), 0) << "nothing drawn right of the rectangle";
+    EXPECT_EQ(differing(cut, whole, 0, half), 0) << "the left half as with the whole rectangle";
+}
+
+// The camera's clear-stencil-after-lighting flag: with it the stencil the objects and lights wrote
+// is 0 once the loop is done (the legacy deferred loop clears it before its final pass, the
+// deferred shading loop at its end); without it the objects' bit 7 stays.
+TEST_F(DeferredShadingGLESTest, TheCameraFlagClearsTheStencilAfterTheLights)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    for (const bool legacy : {false, true})
+        for (const bool clear : {false, true})
+        {
+            m_RunLegacy = legacy;
+            SceneCamera().SetClearStencilAfterLightingPass(clear);
+            int marked = -1;
+            RunDeferredDirectly([&](const DirectRun&) { marked = ProbeStencilObjectBit(); });
+            if (clear)
+                EXPECT_EQ(marked, 0) << (legacy ? "legacy" : "deferred shading");
+            else
+                EXPECT_GT(marked, 200) << (legacy ? "legacy" : "deferred shading") << ": the floor and the cube";
+        }
+    m_RunLegacy = false;
+    SceneCamera().SetClearStencilAfterLightingPass(false);
+}
+
+// The legacy deferred final pass draws each object with its lightmap keywords: of two boxes of one
+// material whose final pass shows "LIGHTMAP_ON" (red) or its absence (blue), the lightmapped one
+// is red and the other blue, whatever order they draw in.
+TEST_F(DeferredShadingGLESTest, TheLegacyFinalPassDrawsWithEachObjectsLightmapKeywords)
+{
+    if (!Ready())
+        return;
+    Shader* keyword = Load("PrepassLightmapKeyword.json");
+    ASSERT_NE(keyword, nullptr);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    m_Scene.cube->SetActive(false);
+    Material* material = Material::CreateMaterial(keyword, 0);
+    m_Owned.push_back(material);
+    GameObject* left = AddBox(material, Vector3f(-0.5f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    AddBox(material, Vector3f(0.5f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    left->QueryComponent<MeshRenderer>()->SetLightmapIndex(0);
+    SceneCamera().SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    Image frame(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(LegacyDeferredRenderLoop::GetLastStats().finalObjects, 2);
+    int red = 0, blue = 0;
+    for (int y = 0; y < kDeferredSize; ++y)
+        for (int x = 0; x < kDeferredSize; ++x)
+        {
+            const uint8_t* p = frame.GetRowPtr(y) + x * 4;
+            red += p[0] > 200 && p[2] < 50 ? 1 : 0;
+            blue += p[2] > 200 && p[0] < 50 ? 1 : 0;
+        }
+    EXPECT_GT(red, 50) << "the lightmapped box";
+    EXPECT_GT(blue, 50) << "the box without a lightmap";
+    // Which box is on which side depends on the camera's view: each side shows one colour.
+    const uint8_t* l = frame.GetRowPtr(kDeferredSize / 2) + (kDeferredSize / 4) * 4;
+    const uint8_t* r = frame.GetRowPtr(kDeferredSize / 2) + (kDeferredSize * 3 / 4) * 4;
+    EXPECT_NE(l[0] > 200, r[0] > 200) << int(l[0]) << "," << int(l[2]) << " / " << int(r[0]) << "," << int(r[2]);
 }
 
 // The pool cannot give a G-buffer target: nothing reaches the device for the G-buffer, every
