@@ -342,3 +342,59 @@ TEST_F(World2DStepTest, EmptiedSceneGetsAFreshWorld)
     EXPECT_EQ(GetWorld2D()->GetGravity().y, -2.0f);
 }
 } // namespace
+
+namespace
+{
+using IgnoredPairs2DTest = World2DTest;
+
+TEST_F(IgnoredPairs2DTest, AnIgnoredPairPassesThroughAndKeepsIgnoringOverARecreationUntilDeactivated)
+{
+    GameObject& groundObject = MakeObject("ground", Vector3f(0, 0, 0));
+    BoxCollider2D& ground = AddBox(groundObject, Vector2f(10, 1));
+    GameObject& fallingObject = MakeObject("falling", Vector3f(0, 2, 0));
+    Rigidbody2D& falling = Add<Rigidbody2D>(fallingObject);
+    BoxCollider2D& fallingBox = AddBox(fallingObject, Vector2f(1, 1));
+    GameObject& restingObject = MakeObject("resting", Vector3f(3, 2, 0));
+    Rigidbody2D& resting = Add<Rigidbody2D>(restingObject);
+    BoxCollider2D& restingBox = AddBox(restingObject, Vector2f(1, 1));
+    AddRecorder(restingObject);
+
+    manager->IgnoreCollision(&ground, &fallingBox, true);
+    EXPECT_TRUE(manager->GetIgnoreCollision(&ground, &fallingBox));
+    EXPECT_TRUE(manager->GetIgnoreCollision(&fallingBox, &ground));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &restingBox));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &ground));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, nullptr));
+    manager->IgnoreCollision(&ground, &ground, true);
+    manager->IgnoreCollision(nullptr, &ground, true);
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &ground));
+
+    // New shapes of the collider keep the pair ignored.
+    fallingBox.SetSize(Vector2f(1, 1.2f));
+    EXPECT_TRUE(manager->GetIgnoreCollision(&ground, &fallingBox));
+    Step(60);
+    EXPECT_LT(falling.GetBody()->GetPosition().y, -1.0f);
+    EXPECT_NEAR(resting.GetBody()->GetPosition().y, 1.0f, 0.02f);
+    const std::vector<std::string> touched = MessageNames();
+    EXPECT_NE(std::find(touched.begin(), touched.end(), "resting:OnCollisionEnter2D"), touched.end());
+
+    // Ignoring a touching pair ends its contact at the next step; colliding again brings it back.
+    Received().clear();
+    manager->IgnoreCollision(&restingBox, &ground, true);
+    Step();
+    std::vector<std::string> names = MessageNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "resting:OnCollisionExit2D"), names.end());
+    Step(5);
+    EXPECT_LT(resting.GetBody()->GetPosition().y, 0.95f);
+    Received().clear();
+    manager->IgnoreCollision(&restingBox, &ground, false);
+    // The pair is found at the end of the first step and touches in the second.
+    Step(2);
+    names = MessageNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "resting:OnCollisionEnter2D"), names.end());
+
+    // Deactivation forgets the collider's pairs.
+    fallingObject.SetActive(false);
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &fallingBox));
+}
+} // namespace
