@@ -297,6 +297,11 @@ bool Animator::EnsureControllerPlayable()
     m_ControllerLink.Link(controller->GetDependents());
     if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
         BindPlayable(m_OwnedControllerPlayable);
+    // The state machine behaviours of the playable, made once for it (their wake forbids
+    // immediate destruction, so this animator and its playable stay).
+    m_OwnedControllerPlayable->CreateStateMachineBehaviours(this);
+    if (m_OwnedControllerPlayable == nullptr)
+        return false;
     if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
         state->m_ControllerSpeed = m_Speed;
     CollectControllerPlayables();

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/DependentList.h"
@@ -14,8 +16,12 @@
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Transform/CloneObject.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace motrix;
@@ -275,6 +281,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     // The internal graph still connected goes with the playable that made it.
     m_Controller = nullptr;
+    DestroyStateMachineBehaviours();
     BuildGraph();
     ReleaseRecords();
     FreeTables();
@@ -318,7 +325,7 @@ void AnimatorControllerPlayable::SetupController()
 {
     ReleaseRecords();
     FreeTables();
-    m_Behaviours.clear();
+    DestroyStateMachineBehaviours();
     m_Description.ranges.clear();
     m_Description.behaviourIndices.clear();
     m_Clips.clear();
@@ -334,9 +341,11 @@ void AnimatorControllerPlayable::SetupController()
             m_Workspace = CreateControllerWorkspace(*constant, allocator);
             if (m_EvaluationState == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
                 ReleaseRecords();
-            m_Controller->GetStateMachineBehaviours(m_Behaviours, m_Description);
+            // The behaviours themselves are made by CreateStateMachineBehaviours.
+            dynamic_array<PPtr<Object>> behaviours(kMemTempAlloc);
+            m_Controller->GetStateMachineBehaviours(behaviours, m_Description);
             // State machines whose selector states message script behaviours run on the main thread.
-            if (!m_Behaviours.empty())
+            if (!behaviours.empty())
                 multiThreaded = 0;
             dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
             m_Controller->GetAnimationClips(clips);
@@ -997,8 +1006,76 @@ Object* AnimatorControllerPlayable::GetAsset() const
     return m_Controller;
 }
 
+namespace
+{
+bool IsSharedBetweenAnimators(Object& behaviour)
+{
+    if (!behaviour.Is<CilBehaviour>())
+        return false;
+    const CilScriptCache* cache = static_cast<CilBehaviour&>(behaviour).GetScriptCache();
+    return cache != nullptr && cache->sharedBetweenAnimators;
+}
+} // namespace
+
+bool AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* owner)
+{
+    if (!IsControllerValid() || m_Controller == nullptr || !m_Behaviours.empty())
+        return true;
+    dynamic_array<PPtr<Object>> listed(kMemTempAlloc);
+    StateMachineBehaviourDescription description;
+    m_Controller->GetStateMachineBehaviours(listed, description);
+    m_Dispatch.animator = owner;
+    m_Behaviours.reserve(listed.size());
+    m_OwnedBehaviours.reserve(listed.size());
+    // The copies are made first and woken after the list is complete, with immediate destruction
+    // forbidden: waking runs script code, which must not take the animator and this playable away
+    // while this runs.
+    std::vector<std::unique_ptr<TempRemapTable>> tables;
+    std::vector<int32_t> copies;
+    for (const PPtr<Object>& reference : listed)
+    {
+        Object* behaviour = Object::IDToPointer(reference.GetInstanceID());
+        Object* copy = nullptr;
+        if (behaviour != nullptr && !IsSharedBetweenAnimators(*behaviour))
+        {
+            auto table = std::make_unique<TempRemapTable>();
+            copy = CloneWithRemapTable(*behaviour, nullptr, *table);
+            if (copy != nullptr)
+            {
+                tables.push_back(std::move(table));
+                copies.push_back(copy->GetInstanceID());
+            }
+        }
+        m_Behaviours.push_back(copy != nullptr ? PPtr<Object>(copy) : reference);
+        m_OwnedBehaviours.push_back(copy != nullptr ? 1 : 0);
+    }
+    const bool any = !m_Behaviours.empty() || AnimationPlayable::CreateStateMachineBehaviours(owner);
+    constexpr uint32_t kBehaviourCopyHideFlags = 61;
+    const bool previous = SetDisableImmediateDestruction(true);
+    for (const std::unique_ptr<TempRemapTable>& table : tables)
+        AwakeClones(*table);
+    SetDisableImmediateDestruction(previous);
+    for (int32_t id : copies)
+        if (Object* copy = Object::IDToPointer(id))
+            copy->SetHideFlags(kBehaviourCopyHideFlags);
+    return any;
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    dynamic_array<PPtr<Object>> behaviours(kMemTempAlloc);
+    dynamic_array<uint8_t> owned(kMemTempAlloc);
+    behaviours.swap(m_Behaviours);
+    owned.swap(m_OwnedBehaviours);
+    for (size_t i = 0; i < behaviours.size() && i < owned.size(); ++i)
+        if (owned[i] != 0)
+            if (Object* copy = Object::IDToPointer(behaviours[i].GetInstanceID()))
+                DestroyObjectImmediate(copy);
+}
+
 void AnimatorControllerPlayable::DestroySelf(memory::Allocator& treeAllocator)
 {
+    DestroyStateMachineBehaviours();
     FreeTables();
     AnimationPlayable::DestroySelf(treeAllocator);
 }
