@@ -63,8 +63,9 @@ class ControllerStateMachineGraph final : public StateMachineGraph
 {
 public:
     ControllerStateMachineGraph(AnimationMixerPlayable** mixers, uint32_t count,
-                                const StateMachineMemory& memory, const dynamic_array<AnimationClip*>& clips)
-        : m_Mixers(mixers), m_Count(count), m_Memory(memory), m_Clips(clips)
+                                const StateMachineMemory& memory, const dynamic_array<AnimationClip*>& clips,
+                                const dynamic_array<AnimationClipOverride>* overrides)
+        : m_Mixers(mixers), m_Count(count), m_Memory(memory), m_Clips(clips), m_Overrides(overrides)
     {
     }
     uint32_t GetMotionSetCount() const override { return m_Count; }
@@ -177,7 +178,7 @@ public:
                     if (clipID == kNoClip)
                         continue;
                     if (AnimationClipPlayable* clip = ClipAt(mixer, k))
-                        clip->SetClip(clipID < m_Clips.size() ? m_Clips[clipID] : nullptr);
+                        clip->SetClip(Overridden(clipID < m_Clips.size() ? m_Clips[clipID] : nullptr));
                     ++k;
                 }
             }
@@ -247,7 +248,23 @@ private:
     AnimationMixerPlayable** m_Mixers;
     uint32_t m_Count;
     const StateMachineMemory& m_Memory;
+    // The clip played for a clip of the controller: the replacement of its override entry when
+    // that resolves to a clip, else the clip itself.
+    AnimationClip* Overridden(AnimationClip* clip) const
+    {
+        if (clip == nullptr || m_Overrides == nullptr)
+            return clip;
+        for (const AnimationClipOverride& entry : *m_Overrides)
+            if (entry.original.GetInstanceID() == clip->GetInstanceID())
+            {
+                AnimationClip* replacement = entry.replacement;
+                return replacement != nullptr ? replacement : clip;
+            }
+        return clip;
+    }
+
     const dynamic_array<AnimationClip*>& m_Clips;
+    const dynamic_array<AnimationClipOverride>* m_Overrides;
 };
 
 // The evaluation's view of the behaviour dispatch.
@@ -518,6 +535,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         StateMachineInput input;
         input.m_DeltaTime = dt;
         input.m_Clips = &m_Clips;
+        input.m_ClipOverrides = m_Controller != nullptr ? m_Controller->GetClipOverrides() : nullptr;
         input.m_ClipLengths = {m_ClipLengths.data(), uint32_t(m_ClipLengths.size())};
         input.m_ControllerSpeed = m_EvaluationState->m_ControllerSpeed;
         input.m_Values = m_Memory->m_Values.Get();
@@ -552,7 +570,8 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         StateMachineOutput& output = *m_Workspace->m_StateMachineOutputs[i];
         output.m_MotionSetMixers = m_Tables[i].mixers;
         StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[i].Get();
-        ControllerStateMachineGraph graph(m_Tables[i].mixers, m_Tables[i].count, memory, m_Clips);
+        ControllerStateMachineGraph graph(m_Tables[i].mixers, m_Tables[i].count, memory, m_Clips,
+                                          m_Controller != nullptr ? m_Controller->GetClipOverrides() : nullptr);
         // A motion set that no layer plays has no mixer; the graph passes it over.
         EvaluateStateMachine(*constant.m_StateMachineArray[i].Get(), input, output, memory, workspace,
                              m_Tables[i].mixers != nullptr ? &graph : nullptr);
