@@ -376,8 +376,11 @@ void Animator::SetSpeed(float speed)
         speed = 0.0f;
     m_Speed = speed;
     if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+    {
+        m_OwnedControllerPlayable->reversePlayback = 0;
         if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
             state->m_ControllerSpeed = m_Speed;
+    }
 }
 
 void Animator::StopPlayback()
@@ -385,6 +388,8 @@ void Animator::StopPlayback()
     m_RecorderMode = 0;
     if (!(m_Speed > 0.0f))
         m_Speed = 0.0f;
+    if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+        m_OwnedControllerPlayable->reversePlayback = 0;
 }
 
 void Animator::Update(float deltaTime)

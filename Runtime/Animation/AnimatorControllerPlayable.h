@@ -138,6 +138,9 @@ public:
     AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
 
     uint8_t multiThreaded = 1;
+    // Set while a recording plays backwards; a new animator speed or the end of playback clears
+    // it (the recorder is always offline here, so nothing sets it).
+    uint8_t reversePlayback = 0;
 
 private:
     struct MotionSetTable
