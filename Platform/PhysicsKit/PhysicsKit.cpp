@@ -1562,6 +1562,16 @@ void SceneImpl::RunStep()
         if (actor->IsDynamic() && actor->HasTriggerObjects())
             actor->SyncTriggers();
     }
+    // Bullet's solver has one iteration count: the step takes the largest position iteration
+    // count of the awake simulated bodies (a body asking for more gets them, with its neighbours).
+    uint32_t iterations = 0;
+    for (const ActorImpl* actor : actors)
+    {
+        if (actor->IsSimulatedDynamic() && actor->bodyInWorld && actor->body->isActive())
+            iterations = std::max(iterations, actor->positionIterations);
+    }
+    if (iterations > 0)
+        world->getSolverInfo().m_numIterations = int(iterations);
     if (stepDelta > 0.0f)
         world->stepSimulation(stepDelta, 0, stepDelta);
     queryBoundsStale = true;

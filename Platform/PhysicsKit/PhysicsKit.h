@@ -22,8 +22,9 @@
 // - Frozen axes are the body's linear and angular factors; kinematic actors use Bullet's kinematic
 //   flag. A body falls asleep below the speed of its sleep threshold (an energy per unit mass) for
 //   Bullet's deactivation time; the world clamps its angular speed to its maximum before the poses
-//   move. Solver iteration counts per body, depenetration velocity and exact contact offsets are
-//   stored but not applied (Bullet's solver has one iteration count for the whole world).
+//   move. Bullet's solver has one iteration count for the whole world: each step takes the largest
+//   position iteration count of the awake simulated bodies. Velocity iteration counts,
+//   depenetration velocity and exact contact offsets are stored but not applied.
 //
 // Thread rules: everything is called on one thread (the main thread), except that the step task
 // runs on a dispatcher thread between simulate and the completion; the caller touches nothing of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -221,6 +222,38 @@ TEST_F(RigidbodyBehaviourFixture, ABodyFallsAsleepBelowItsSleepThresholdKeptOver
     Step(10);
     EXPECT_EQ(drowsy.GetPosition().x, drowsyX);
     EXPECT_NEAR(awake.GetPosition().x - awakeX, 10 * 0.5f * time->GetFixedDeltaTime(), 1e-3f);
+}
+
+TEST_F(RigidbodyBehaviourFixture, MoreSolverIterationsHoldAStackHigher)
+{
+    // Ten unit boxes stacked on a static floor whose top is at y = 0: the top box rests at 9.5
+    // when the solver converges. One body asking for more iterations gives the step more.
+    auto topAfterASecond = [&](int32_t iterationsOfTheTop)
+    {
+        GameObject& floor = MakeObject("Floor", Vector3f(0.0f, -0.5f, 0.0f));
+        Add<BoxCollider>(floor).SetSize(Vector3f(20.0f, 1.0f, 20.0f));
+        std::vector<GameObject*> boxes;
+        Rigidbody* top = nullptr;
+        for (int i = 0; i < 10; ++i)
+        {
+            Rigidbody& body = MakeBody(Vector3f(0.0f, 0.5f + float(i), 0.0f));
+            Add<BoxCollider>(*bodyObject);
+            body.SetSolverIterations(1);
+            boxes.push_back(bodyObject);
+            top = &body;
+        }
+        top->SetSolverIterations(iterationsOfTheTop);
+        Step(int(std::ceil(1.0f / time->GetFixedDeltaTime())));
+        const float height = top->GetPosition().y;
+        for (GameObject* box : boxes)
+            DestroyObjectImmediate(box);
+        DestroyObjectImmediate(&floor);
+        return height;
+    };
+    const float loose = topAfterASecond(1);
+    const float firm = topAfterASecond(40);
+    EXPECT_NEAR(firm, 9.5f, 0.05f);
+    EXPECT_LT(loose, firm - 0.05f) << "loose " << loose << ", firm " << firm;
 }
 
 TEST_F(RigidbodyBehaviourFixture, RotationsThatAreNotUnitLengthAreRefused)
