@@ -1228,7 +1228,7 @@ void Animation::Rebind()
             else
                 bound.kind = kUnbound;
         }
-        else if (identity.classID == ClassID::CilBehaviour)
+        else if (identity.classID == ClassID::CilBehaviour && identity.script != 0)
             BindScript(*target, identity.script, identity.attribute, bound);
         else
             BindCustom(*target, identity.classID, identity.attribute, bound);
