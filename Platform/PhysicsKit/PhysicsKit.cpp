@@ -226,6 +226,7 @@ struct ActorImpl
     uint8_t lockFlags = 0;
     bool gravityDisabled = false;
     float sleepThreshold = 0.005f;
+    float maxAngularVelocity = 7.0f;
     uint32_t positionIterations = 4;
     uint32_t velocityIterations = 1;
     bool hasKinematicTarget = false;
@@ -333,6 +334,42 @@ struct StepTask final : BaseTask
 struct OverlapFilter final : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+// The sleep threshold is a mass-normalised kinetic energy (half the squared speed); Bullet puts a
+// body to sleep below a linear and an angular speed, so both take the speed of that energy.
+void ApplySleepThreshold(btRigidBody& body, float threshold)
+{
+    const float speed = std::sqrt(2.0f * std::max(threshold, 0.0f));
+    body.setSleepingThresholds(speed, speed);
+}
+
+// The world clamps each simulated body's angular speed to its actor's maximum after the solver
+// and before the poses move, so the step integrates the clamped speed.
+class KitWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getUserIndex() != kBodyLink || !body->isActive())
+                continue;
+            const ActorImpl* actor = static_cast<const ActorImpl*>(body->getUserPointer());
+            if (!actor->IsSimulatedDynamic())
+                continue;
+            const btVector3 angular = body->getAngularVelocity();
+            const btScalar speed = angular.length();
+            const float limit = std::max(actor->maxAngularVelocity, 0.0f);
+            if (speed > limit)
+                body->setAngularVelocity(angular * (limit / speed));
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    }
 };
 
 struct SceneImpl : Scene
@@ -1456,11 +1493,22 @@ void RigidDynamic::putToSleep()
 void RigidDynamic::setSleepThreshold(float threshold)
 {
     Impl().sleepThreshold = threshold;
+    ApplySleepThreshold(*Impl().body, threshold);
 }
 
 float RigidDynamic::getSleepThreshold() const
 {
     return Impl().sleepThreshold;
+}
+
+void RigidDynamic::setMaxAngularVelocity(float velocity)
+{
+    Impl().maxAngularVelocity = velocity;
+}
+
+float RigidDynamic::getMaxAngularVelocity() const
+{
+    return Impl().maxAngularVelocity;
 }
 
 void RigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations)
@@ -1514,6 +1562,16 @@ void SceneImpl::RunStep()
         if (actor->IsDynamic() && actor->HasTriggerObjects())
             actor->SyncTriggers();
     }
+    // Bullet's solver has one iteration count: the step takes the largest position iteration
+    // count of the awake simulated bodies (a body asking for more gets them, with its neighbours).
+    uint32_t iterations = 0;
+    for (const ActorImpl* actor : actors)
+    {
+        if (actor->IsSimulatedDynamic() && actor->bodyInWorld && actor->body->isActive())
+            iterations = std::max(iterations, actor->positionIterations);
+    }
+    if (iterations > 0)
+        world->getSolverInfo().m_numIterations = int(iterations);
     if (stepDelta > 0.0f)
         world->stepSimulation(stepDelta, 0, stepDelta);
     queryBoundsStale = true;
@@ -2062,7 +2120,7 @@ Scene* Physics::createScene(const SceneDesc& desc)
     scene->broadphase = new btDbvtBroadphase();
     scene->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&scene->overlapFilter);
     scene->solver = new btSequentialImpulseConstraintSolver();
-    scene->world = new btDiscreteDynamicsWorld(scene->dispatcher, scene->broadphase, scene->solver,
+    scene->world = new KitWorld(scene->dispatcher, scene->broadphase, scene->solver,
                                                scene->configuration);
     scene->world->setGravity(ToBt(desc.gravity));
     scene->world->getSolverInfo().m_restitutionVelocityThreshold = desc.bounceThresholdVelocity;
@@ -2089,6 +2147,8 @@ template <class Face> Face* CreateActor(ActorType type, const Transform& pose)
     actor->body->setUserPointer(actor);
     actor->body->setCollisionFlags(actor->body->getCollisionFlags() |
                                    btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (type == ActorType::eRIGID_DYNAMIC)
+        ApplySleepThreshold(*actor->body, actor->sleepThreshold);
     actor->RebuildBody();
     return face;
 }

@@ -20,8 +20,11 @@
 // - Materials combine per contact point (average, minimum, multiply or maximum; the higher mode of
 //   the two materials wins).
 // - Frozen axes are the body's linear and angular factors; kinematic actors use Bullet's kinematic
-//   flag. Solver iteration counts per body, depenetration velocity and exact contact offsets are
-//   stored but not applied (the world's solver settings hold for every body).
+//   flag. A body falls asleep below the speed of its sleep threshold (an energy per unit mass) for
+//   Bullet's deactivation time; the world clamps its angular speed to its maximum before the poses
+//   move. Bullet's solver has one iteration count for the whole world: each step takes the largest
+//   position iteration count of the awake simulated bodies. Velocity iteration counts,
+//   depenetration velocity and exact contact offsets are stored but not applied.
 //
 // Thread rules: everything is called on one thread (the main thread), except that the step task
 // runs on a dispatcher thread between simulate and the completion; the caller touches nothing of
@@ -637,6 +640,9 @@ public:
     void putToSleep();
     void setSleepThreshold(float threshold);
     float getSleepThreshold() const;
+    // The angular speed the step never exceeds (radians per second, 7 by default).
+    void setMaxAngularVelocity(float velocity);
+    float getMaxAngularVelocity() const;
     void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
     void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
 };

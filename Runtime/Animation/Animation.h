@@ -184,6 +184,10 @@ private:
         int32_t component = 0;
         // Field kinds: the field's byte offset in the target.
         int32_t fieldOffset = -1;
+        // Field kinds on a script component: the field's address in the managed instance, written
+        // only while the component still runs that instance.
+        void* scriptField = nullptr;
+        const void* scriptInstance = nullptr;
         // kBindCustom: the registered binding and what it bound.
         const IAnimationBinding* custom = nullptr;
         ::BoundCurve customCurve;
@@ -214,6 +218,9 @@ private:
     void Rebind();
     // A property of a component of that class on the target, through a registered binding.
     void BindCustom(Transform& target, int32_t classID, const std::string& attribute, BoundCurve& bound);
+    // A field of the script component on the target that runs the identity's script (its float
+    // and bool fields by dotted path, or a property of a registered binding such as "m_Enabled").
+    void BindScript(Transform& target, int32_t script, const std::string& attribute, BoundCurve& bound);
     // A float or bool field of the object's stored form by its dotted path (its type tree).
     static bool BindField(Object& object, const std::string& attribute, BoundCurve& bound);
     void WriteFloat(const BoundCurve& bound, float value);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -1101,6 +1102,34 @@ void Animation::BindCustom(Transform& target, int32_t classID, const std::string
         bound.target = component;
 }
 
+void Animation::BindScript(Transform& target, int32_t script, const std::string& attribute, BoundCurve& bound)
+{
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    if (registry == nullptr)
+        return;
+    AnimatedPropertyKey key;
+    MakeAnimatedPropertyKey("", ClassID::CilBehaviour, script, attribute.c_str(), false, key);
+    BoundProperty property;
+    const int32_t valueClass = BindAnimatedProperty(*registry, key, target, property);
+    if (property.target == nullptr ||
+        (valueClass != kAnimatedFloatValueClass && valueClass != kAnimatedBoolValueClass))
+        return;
+    bound.target = property.target;
+    if (property.customBinding != nullptr)
+    {
+        bound.kind = kBindCustom;
+        bound.custom = property.customBinding;
+        bound.customCurve.customIndex = property.customIndex;
+        bound.customCurve.attribute = property.attribute;
+        bound.customCurve.isPPtrCurve = false;
+        bound.customCurve.targetObject = property.target;
+        return;
+    }
+    bound.kind = valueClass == kAnimatedFloatValueClass ? kBindFloatField : kBindBoolField;
+    bound.scriptField = property.valueAddress;
+    bound.scriptInstance = property.target->GetCachedScriptingObject();
+}
+
 bool Animation::BindField(Object& object, const std::string& attribute, BoundCurve& bound)
 {
     TypeTree tree(kMemTempAlloc);
@@ -1199,6 +1228,8 @@ void Animation::Rebind()
             else
                 bound.kind = kUnbound;
         }
+        else if (identity.classID == ClassID::CilBehaviour && identity.script != 0)
+            BindScript(*target, identity.script, identity.attribute, bound);
         else
             BindCustom(*target, identity.classID, identity.attribute, bound);
         if (bound.target != nullptr)
@@ -1471,6 +1502,16 @@ void Animation::WriteFloat(const BoundCurve& bound, float value)
     case kBindBoolField:
     {
         char* field = reinterpret_cast<char*>(bound.target) + bound.fieldOffset;
+        if (bound.scriptField != nullptr)
+        {
+            // A script component that runs another instance now is bound again at the next sample.
+            if (bound.target->GetCachedScriptingObject() != bound.scriptInstance)
+            {
+                m_DirtyMask |= AnimationState::kDirtyRebind;
+                break;
+            }
+            field = static_cast<char*>(bound.scriptField);
+        }
         if (bound.kind == kBindFloatField)
             std::memcpy(field, &value, sizeof(float));
         else

@@ -297,6 +297,11 @@ bool Animator::EnsureControllerPlayable()
     m_ControllerLink.Link(controller->GetDependents());
     if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
         BindPlayable(m_OwnedControllerPlayable);
+    // The state machine behaviours of the playable, made once for it (their wake forbids
+    // immediate destruction, so this animator and its playable stay).
+    m_OwnedControllerPlayable->CreateStateMachineBehaviours(this);
+    if (m_OwnedControllerPlayable == nullptr)
+        return false;
     if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
         state->m_ControllerSpeed = m_Speed;
     CollectControllerPlayables();
@@ -371,8 +376,11 @@ void Animator::SetSpeed(float speed)
         speed = 0.0f;
     m_Speed = speed;
     if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+    {
+        m_OwnedControllerPlayable->reversePlayback = 0;
         if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
             state->m_ControllerSpeed = m_Speed;
+    }
 }
 
 void Animator::StopPlayback()
@@ -380,6 +388,8 @@ void Animator::StopPlayback()
     m_RecorderMode = 0;
     if (!(m_Speed > 0.0f))
         m_Speed = 0.0f;
+    if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+        m_OwnedControllerPlayable->reversePlayback = 0;
 }
 
 void Animator::Update(float deltaTime)

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/DependentList.h"
@@ -14,8 +16,12 @@
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/StateMachineEvaluation.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Transform/CloneObject.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace motrix;
@@ -57,8 +63,9 @@ class ControllerStateMachineGraph final : public StateMachineGraph
 {
 public:
     ControllerStateMachineGraph(AnimationMixerPlayable** mixers, uint32_t count,
-                                const StateMachineMemory& memory, const dynamic_array<AnimationClip*>& clips)
-        : m_Mixers(mixers), m_Count(count), m_Memory(memory), m_Clips(clips)
+                                const StateMachineMemory& memory, const dynamic_array<AnimationClip*>& clips,
+                                const dynamic_array<AnimationClipOverride>* overrides)
+        : m_Mixers(mixers), m_Count(count), m_Memory(memory), m_Clips(clips), m_Overrides(overrides)
     {
     }
     uint32_t GetMotionSetCount() const override { return m_Count; }
@@ -171,7 +178,7 @@ public:
                     if (clipID == kNoClip)
                         continue;
                     if (AnimationClipPlayable* clip = ClipAt(mixer, k))
-                        clip->SetClip(clipID < m_Clips.size() ? m_Clips[clipID] : nullptr);
+                        clip->SetClip(Overridden(clipID < m_Clips.size() ? m_Clips[clipID] : nullptr));
                     ++k;
                 }
             }
@@ -241,7 +248,23 @@ private:
     AnimationMixerPlayable** m_Mixers;
     uint32_t m_Count;
     const StateMachineMemory& m_Memory;
+    // The clip played for a clip of the controller: the replacement of its override entry when
+    // that resolves to a clip, else the clip itself.
+    AnimationClip* Overridden(AnimationClip* clip) const
+    {
+        if (clip == nullptr || m_Overrides == nullptr)
+            return clip;
+        for (const AnimationClipOverride& entry : *m_Overrides)
+            if (entry.original.GetInstanceID() == clip->GetInstanceID())
+            {
+                AnimationClip* replacement = entry.replacement;
+                return replacement != nullptr ? replacement : clip;
+            }
+        return clip;
+    }
+
     const dynamic_array<AnimationClip*>& m_Clips;
+    const dynamic_array<AnimationClipOverride>* m_Overrides;
 };
 
 // The evaluation's view of the behaviour dispatch.
@@ -275,6 +298,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     // The internal graph still connected goes with the playable that made it.
     m_Controller = nullptr;
+    DestroyStateMachineBehaviours();
     BuildGraph();
     ReleaseRecords();
     FreeTables();
@@ -318,7 +342,7 @@ void AnimatorControllerPlayable::SetupController()
 {
     ReleaseRecords();
     FreeTables();
-    m_Behaviours.clear();
+    DestroyStateMachineBehaviours();
     m_Description.ranges.clear();
     m_Description.behaviourIndices.clear();
     m_Clips.clear();
@@ -334,9 +358,11 @@ void AnimatorControllerPlayable::SetupController()
             m_Workspace = CreateControllerWorkspace(*constant, allocator);
             if (m_EvaluationState == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
                 ReleaseRecords();
-            m_Controller->GetStateMachineBehaviours(m_Behaviours, m_Description);
+            // The behaviours themselves are made by CreateStateMachineBehaviours.
+            dynamic_array<PPtr<Object>> behaviours(kMemTempAlloc);
+            m_Controller->GetStateMachineBehaviours(behaviours, m_Description);
             // State machines whose selector states message script behaviours run on the main thread.
-            if (!m_Behaviours.empty())
+            if (!behaviours.empty())
                 multiThreaded = 0;
             dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
             m_Controller->GetAnimationClips(clips);
@@ -509,6 +535,7 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         StateMachineInput input;
         input.m_DeltaTime = dt;
         input.m_Clips = &m_Clips;
+        input.m_ClipOverrides = m_Controller != nullptr ? m_Controller->GetClipOverrides() : nullptr;
         input.m_ClipLengths = {m_ClipLengths.data(), uint32_t(m_ClipLengths.size())};
         input.m_ControllerSpeed = m_EvaluationState->m_ControllerSpeed;
         input.m_Values = m_Memory->m_Values.Get();
@@ -543,7 +570,8 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         StateMachineOutput& output = *m_Workspace->m_StateMachineOutputs[i];
         output.m_MotionSetMixers = m_Tables[i].mixers;
         StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[i].Get();
-        ControllerStateMachineGraph graph(m_Tables[i].mixers, m_Tables[i].count, memory, m_Clips);
+        ControllerStateMachineGraph graph(m_Tables[i].mixers, m_Tables[i].count, memory, m_Clips,
+                                          m_Controller != nullptr ? m_Controller->GetClipOverrides() : nullptr);
         // A motion set that no layer plays has no mixer; the graph passes it over.
         EvaluateStateMachine(*constant.m_StateMachineArray[i].Get(), input, output, memory, workspace,
                              m_Tables[i].mixers != nullptr ? &graph : nullptr);
@@ -997,8 +1025,76 @@ Object* AnimatorControllerPlayable::GetAsset() const
     return m_Controller;
 }
 
+namespace
+{
+bool IsSharedBetweenAnimators(Object& behaviour)
+{
+    if (!behaviour.Is<CilBehaviour>())
+        return false;
+    const CilScriptCache* cache = static_cast<CilBehaviour&>(behaviour).GetScriptCache();
+    return cache != nullptr && cache->sharedBetweenAnimators;
+}
+} // namespace
+
+bool AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* owner)
+{
+    if (!IsControllerValid() || m_Controller == nullptr || !m_Behaviours.empty())
+        return true;
+    dynamic_array<PPtr<Object>> listed(kMemTempAlloc);
+    StateMachineBehaviourDescription description;
+    m_Controller->GetStateMachineBehaviours(listed, description);
+    m_Dispatch.animator = owner;
+    m_Behaviours.reserve(listed.size());
+    m_OwnedBehaviours.reserve(listed.size());
+    // The copies are made first and woken after the list is complete, with immediate destruction
+    // forbidden: waking runs script code, which must not take the animator and this playable away
+    // while this runs.
+    std::vector<std::unique_ptr<TempRemapTable>> tables;
+    std::vector<int32_t> copies;
+    for (const PPtr<Object>& reference : listed)
+    {
+        Object* behaviour = Object::IDToPointer(reference.GetInstanceID());
+        Object* copy = nullptr;
+        if (behaviour != nullptr && !IsSharedBetweenAnimators(*behaviour))
+        {
+            auto table = std::make_unique<TempRemapTable>();
+            copy = CloneWithRemapTable(*behaviour, nullptr, *table);
+            if (copy != nullptr)
+            {
+                tables.push_back(std::move(table));
+                copies.push_back(copy->GetInstanceID());
+            }
+        }
+        m_Behaviours.push_back(copy != nullptr ? PPtr<Object>(copy) : reference);
+        m_OwnedBehaviours.push_back(copy != nullptr ? 1 : 0);
+    }
+    const bool any = !m_Behaviours.empty() || AnimationPlayable::CreateStateMachineBehaviours(owner);
+    constexpr uint32_t kBehaviourCopyHideFlags = 61;
+    const bool previous = SetDisableImmediateDestruction(true);
+    for (const std::unique_ptr<TempRemapTable>& table : tables)
+        AwakeClones(*table);
+    SetDisableImmediateDestruction(previous);
+    for (int32_t id : copies)
+        if (Object* copy = Object::IDToPointer(id))
+            copy->SetHideFlags(kBehaviourCopyHideFlags);
+    return any;
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    dynamic_array<PPtr<Object>> behaviours(kMemTempAlloc);
+    dynamic_array<uint8_t> owned(kMemTempAlloc);
+    behaviours.swap(m_Behaviours);
+    owned.swap(m_OwnedBehaviours);
+    for (size_t i = 0; i < behaviours.size() && i < owned.size(); ++i)
+        if (owned[i] != 0)
+            if (Object* copy = Object::IDToPointer(behaviours[i].GetInstanceID()))
+                DestroyObjectImmediate(copy);
+}
+
 void AnimatorControllerPlayable::DestroySelf(memory::Allocator& treeAllocator)
 {
+    DestroyStateMachineBehaviours();
     FreeTables();
     AnimationPlayable::DestroySelf(treeAllocator);
 }

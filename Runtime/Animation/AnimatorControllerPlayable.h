@@ -7,6 +7,10 @@
 //       layer i: motion-set mixer M: current-state mixer C, next-state mixer N, pose playable
 //         C and N: k clip playables (k the state machine's clip slot count), then a pose playable
 //
+// The state machine behaviours are made for the playable by CreateStateMachineBehaviours (the
+// animator calls it when it binds the playable) and destroyed with it, or when the controller
+// changes.
+//
 // PrepareFrame (while playing) runs every state machine (StateMachineEvaluation.h), resets the
 // triggers that firing transitions tested and sets the layer weights (layer 0 always 1). Scripts
 // reach parameters (results: 1 done, 2 another type, 4 no such parameter, 8 no valid controller,
@@ -74,6 +78,14 @@ public:
     void LinkControllerDependents(DependentList& dependents) override;
     Object* GetAsset() const override;
     void DestroySelf(motrix::memory::Allocator& allocator) override;
+    // The behaviours of the controller's states, made for this playable (main thread): each one a
+    // copy with hide flags 61, except those whose script class is shared between animators, which
+    // stay the controller's own; `owner` (the animator) is their first argument. True when the
+    // controller is not valid or the behaviours existed, else whether any exists (or an input's
+    // answer).
+    bool CreateStateMachineBehaviours(Object* owner) override;
+    // Destroys the copies at once and forgets every behaviour.
+    void DestroyStateMachineBehaviours() override;
 
     // IStateMachineBehaviourSender: 1 while the controller memory exists.
     int32_t GetStatus() const override { return IsControllerValid() ? 1 : 0; }
@@ -126,6 +138,9 @@ public:
     AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
 
     uint8_t multiThreaded = 1;
+    // Set while a recording plays backwards; a new animator speed or the end of playback clears
+    // it (the recorder is always offline here, so nothing sets it).
+    uint8_t reversePlayback = 0;
 
 private:
     struct MotionSetTable
@@ -155,6 +170,8 @@ private:
     size_t m_BakedSize = 0;
     motrix::memory::Allocator* m_BakedAllocator = nullptr;
     dynamic_array<PPtr<Object>> m_Behaviours{kMemDynamicArray};
+    // Parallel to m_Behaviours: 1 for a copy this playable made (and destroys).
+    dynamic_array<uint8_t> m_OwnedBehaviours{kMemDynamicArray};
     StateMachineBehaviourDescription m_Description;
     StateMachineBehaviourDispatch m_Dispatch;
     MotionSetTable* m_Tables = nullptr;

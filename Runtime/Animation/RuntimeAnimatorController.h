@@ -9,6 +9,7 @@
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/Animation/DependentList.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -20,6 +21,14 @@ namespace motrix
 {
 struct ControllerConstant;
 }
+
+// One entry of a controller's clip override list: the controller plays `replacement` wherever its
+// states name `original`.
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> original;
+    PPtr<AnimationClip> replacement;
+};
 
 class RuntimeAnimatorController : public NamedObject
 {
@@ -49,6 +58,8 @@ public:
     {
     }
     virtual bool GetMultiThreadedStateMachine() const { return false; }
+    // The clips played in place of the controller's own; null for a plain controller.
+    virtual const dynamic_array<AnimationClipOverride>* GetClipOverrides() const { return nullptr; }
     virtual int32_t GetCurveDrivenValueIndex(uint32_t /*index*/) const { return -1; }
     // The value layout of the controller's clips that its animators bind; null when there is none.
     virtual const ClipSetBinding* GetClipSetBinding() const { return nullptr; }

@@ -308,14 +308,7 @@ void Mesh::CleanupBeforeDestroy()
         if (node.owner != nullptr)
             node.owner->OnMeshDestroyed(*this);
     }
-    if (IPhysics* physics = GetIPhysics())
-    {
-        if (m_CollisionMesh.triangleMesh != nullptr)
-            physics->ReleaseTriangleCollisionMesh(m_CollisionMesh.triangleMesh);
-        if (m_CollisionMesh.convexMesh != nullptr)
-            physics->ReleaseConvexCollisionMesh(m_CollisionMesh.convexMesh);
-    }
-    m_CollisionMesh = MeshCollisionData();
+    ReleaseCollisionMeshes();
     UnloadFromGfxDevice();
     ReturnSortID(m_SortID);
     m_SortID = 0;
@@ -1371,8 +1364,28 @@ void Mesh::FormatVerticesForDevice()
 
 // ---- Collision
 
+void Mesh::ReleaseCollisionMeshes()
+{
+    if (IPhysics* physics = GetIPhysics())
+    {
+        if (m_CollisionMesh.triangleMesh != nullptr)
+            physics->ReleaseTriangleCollisionMesh(m_CollisionMesh.triangleMesh);
+        if (m_CollisionMesh.convexMesh != nullptr)
+            physics->ReleaseConvexCollisionMesh(m_CollisionMesh.convexMesh);
+    }
+    m_CollisionMesh = MeshCollisionData();
+}
+
+void Mesh::DropChangedCollisionMeshes()
+{
+    // Shapes built from the old meshes hold references of their own and keep them.
+    if (m_CollisionMesh.changed)
+        ReleaseCollisionMeshes();
+}
+
 void* Mesh::GetTriangleCollisionMesh()
 {
+    DropChangedCollisionMeshes();
     if (m_CollisionMesh.triangleMesh == nullptr)
         if (IPhysics* physics = GetIPhysics())
             m_CollisionMesh.triangleMesh =
@@ -1382,6 +1395,7 @@ void* Mesh::GetTriangleCollisionMesh()
 
 void* Mesh::GetConvexCollisionMesh()
 {
+    DropChangedCollisionMeshes();
     if (m_CollisionMesh.convexMesh == nullptr)
         if (IPhysics* physics = GetIPhysics())
             m_CollisionMesh.convexMesh = physics->CookCollisionMesh(*this, IPhysics::kConvexCollisionMesh);

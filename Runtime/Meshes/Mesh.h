@@ -93,6 +93,7 @@ struct MeshCollisionData
 {
     void* convexMesh = nullptr;
     void* triangleMesh = nullptr;
+    // The vertices or indices changed since the meshes were made.
     bool changed = false;
 };
 
@@ -208,6 +209,8 @@ public:
     void FormatVerticesForDevice();
 
     // --- Collision -------------------------------------------------------------------------------
+    // Cooked on first use; a mesh whose vertices or indices changed since cooking releases both
+    // and cooks afresh.
     void* GetTriangleCollisionMesh();
     void* GetConvexCollisionMesh();
     const MeshCollisionData& GetCollisionData() const { return m_CollisionMesh; }
@@ -252,6 +255,8 @@ protected:
     ~Mesh() override;
 
 private:
+    void ReleaseCollisionMeshes();
+    void DropChangedCollisionMeshes();
     friend class CompressedMesh;
     friend struct MeshStoredForm;
 

@@ -311,7 +311,9 @@ void Rigidbody::Create(bool attachColliders)
         if (!m_ImplicitTensor)
             m_Actor->setMassSpaceInertiaTensor(m_Kept.tensor);
     }
-    if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+    if (m_KeptSolver.custom)
+        ApplySolverSettings(m_KeptSolver);
+    else if (const PhysicsManager* manager = GetPhysicsManagerPtr())
     {
         m_Actor->setSleepThreshold(manager->GetSleepThreshold());
         m_Actor->setSolverIterationCounts(uint32_t(manager->GetDefaultSolverIterations()),
@@ -354,6 +356,8 @@ void Rigidbody::ReleaseActor()
     m_Kept.tensor = m_Actor->getMassSpaceInertiaTensor();
     m_Kept.velocity = GetVelocity();
     m_Kept.angularVelocity = GetAngularVelocity();
+    m_KeptSolver = CurrentSolverSettings();
+    m_KeptSolver.custom = true;
     const dynamic_array<int32_t> colliders = AttachedColliders(*m_Actor);
     for (int32_t id : colliders)
     {
@@ -566,6 +570,96 @@ void Rigidbody::SetDetectCollisions(bool detect)
         if (Collider* collider = LiveObjectOfID<Collider>(id))
             collider->SetCollisionsDisabled(!detect);
     }
+}
+
+Rigidbody::SolverSettings Rigidbody::CurrentSolverSettings() const
+{
+    if (m_Actor == nullptr)
+    {
+        SolverSettings settings = m_KeptSolver;
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (!settings.custom && manager != nullptr)
+        {
+            settings.positionIterations = uint32_t(manager->GetDefaultSolverIterations());
+            settings.velocityIterations = uint32_t(manager->GetDefaultSolverVelocityIterations());
+            settings.sleepThreshold = manager->GetSleepThreshold();
+        }
+        return settings;
+    }
+    SolverSettings settings;
+    m_Actor->getSolverIterationCounts(settings.positionIterations, settings.velocityIterations);
+    settings.sleepThreshold = m_Actor->getSleepThreshold();
+    settings.maxAngularVelocity = m_Actor->getMaxAngularVelocity();
+    settings.custom = true;
+    return settings;
+}
+
+void Rigidbody::ApplySolverSettings(const SolverSettings& settings)
+{
+    SolverSettings applied = settings;
+    applied.custom = true;
+    applied.positionIterations = std::clamp<uint32_t>(settings.positionIterations, 1u, 255u);
+    applied.velocityIterations = std::clamp<uint32_t>(settings.velocityIterations, 1u, 255u);
+    if (m_Actor == nullptr)
+    {
+        m_KeptSolver = applied;
+        return;
+    }
+    m_Actor->setSolverIterationCounts(applied.positionIterations, applied.velocityIterations);
+    m_Actor->setSleepThreshold(applied.sleepThreshold);
+    m_Actor->setMaxAngularVelocity(applied.maxAngularVelocity);
+}
+
+int32_t Rigidbody::GetSolverIterations() const
+{
+    return int32_t(CurrentSolverSettings().positionIterations);
+}
+
+void Rigidbody::SetSolverIterations(int32_t iterations)
+{
+    SolverSettings settings = CurrentSolverSettings();
+    settings.positionIterations = uint32_t(std::clamp(iterations, 1, 255));
+    ApplySolverSettings(settings);
+}
+
+int32_t Rigidbody::GetSolverVelocityIterations() const
+{
+    return int32_t(CurrentSolverSettings().velocityIterations);
+}
+
+void Rigidbody::SetSolverVelocityIterations(int32_t iterations)
+{
+    SolverSettings settings = CurrentSolverSettings();
+    settings.velocityIterations = uint32_t(std::clamp(iterations, 1, 255));
+    ApplySolverSettings(settings);
+}
+
+float Rigidbody::GetSleepThreshold() const
+{
+    return CurrentSolverSettings().sleepThreshold;
+}
+
+void Rigidbody::SetSleepThreshold(float threshold)
+{
+    if (std::isnan(threshold))
+        return;
+    SolverSettings settings = CurrentSolverSettings();
+    settings.sleepThreshold = std::max(threshold, 0.0f);
+    ApplySolverSettings(settings);
+}
+
+float Rigidbody::GetMaxAngularVelocity() const
+{
+    return CurrentSolverSettings().maxAngularVelocity;
+}
+
+void Rigidbody::SetMaxAngularVelocity(float velocity)
+{
+    if (std::isnan(velocity))
+        return;
+    SolverSettings settings = CurrentSolverSettings();
+    settings.maxAngularVelocity = std::max(velocity, 0.0f);
+    ApplySolverSettings(settings);
 }
 
 Vector3f Rigidbody::GetVelocity() const

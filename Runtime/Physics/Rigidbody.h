@@ -117,6 +117,18 @@ public:
     // Whether the rotation is finite and its length within 0.01 of 1.
     static bool IsUnitRotation(const Quaternionf& rotation);
 
+    // The body's solver settings start from the physics manager's defaults and survive a
+    // deactivation. Iteration counts are kept within [1, 255]; the sleep threshold (an energy per
+    // unit mass) and the maximum angular speed are at least 0; a NaN changes nothing.
+    int32_t GetSolverIterations() const;
+    void SetSolverIterations(int32_t iterations);
+    int32_t GetSolverVelocityIterations() const;
+    void SetSolverVelocityIterations(int32_t iterations);
+    float GetSleepThreshold() const;
+    void SetSleepThreshold(float threshold);
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float velocity);
+
     // Links a collider that must be rebuilt when the kinematic state changes.
     void AddDependant(OwnerListNode<Collider>& node) { m_Dependants.PushFront(node); }
     // Value 1: the kinematic target came from the transform during this step.
@@ -164,8 +176,22 @@ private:
         Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
     };
 
+    // The solver settings while there is no actor (before the first one and between a release and
+    // the next actor), read from the released actor and given to the next one.
+    struct SolverSettings
+    {
+        bool custom = false;
+        uint32_t positionIterations = 6;
+        uint32_t velocityIterations = 1;
+        float sleepThreshold = 0.005f;
+        float maxAngularVelocity = 7.0f;
+    };
+    SolverSettings CurrentSolverSettings() const;
+    void ApplySolverSettings(const SolverSettings& settings);
+
     physkit::RigidDynamic* m_Actor = nullptr;
     KeptDynamics m_Kept;
+    SolverSettings m_KeptSolver;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;

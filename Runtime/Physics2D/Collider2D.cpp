@@ -206,6 +206,8 @@ void Collider2D::CleanupBeforeDestroy()
     DestroyShapes(false);
     if (CollisionListener2D* listener = GetCollisionListener2D())
         listener->RemoveCollider(*this);
+    if (Physics2DManager* manager = GetPhysics2DManager())
+        manager->RemoveIgnoreCollisions(*this);
     Super::CleanupBeforeDestroy();
 }
 

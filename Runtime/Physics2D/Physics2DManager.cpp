@@ -812,13 +812,57 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
     m_RebuildInterpolationList = true;
 }
 
-bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const
+namespace
 {
-    // No operation adds an ignored collider pair.
-    return false;
+std::pair<int32_t, int32_t> IgnoredPairKey(const Collider2D& a, const Collider2D& b)
+{
+    const int32_t first = a.GetInstanceID();
+    const int32_t second = b.GetInstanceID();
+    return first < second ? std::make_pair(first, second) : std::make_pair(second, first);
 }
 
-void Physics2DManager::RemoveIgnoreCollisions(const Collider2D&) {}
+// The pair's contact is filtered again at the next step (ended when now ignored, found again
+// when now colliding); the bodies wake so that the step looks at them.
+void RefilterShapes(Collider2D& collider)
+{
+    for (b2Fixture* fixture : collider.GetShapes())
+    {
+        fixture->Refilter();
+        fixture->GetBody()->SetAwake(true);
+    }
+}
+} // namespace
+
+void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    const std::pair<int32_t, int32_t> key = IgnoredPairKey(*a, *b);
+    const bool changed = ignore ? m_IgnoredPairs.insert(key).second : m_IgnoredPairs.erase(key) != 0;
+    if (!changed)
+        return;
+    RefilterShapes(*a);
+    RefilterShapes(*b);
+}
+
+bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return m_IgnoredPairs.count(IgnoredPairKey(*a, *b)) != 0;
+}
+
+void Physics2DManager::RemoveIgnoreCollisions(const Collider2D& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    for (auto pair = m_IgnoredPairs.begin(); pair != m_IgnoredPairs.end();)
+    {
+        if (pair->first == id || pair->second == id)
+            pair = m_IgnoredPairs.erase(pair);
+        else
+            ++pair;
+    }
+}
 
 void Physics2DManager::FixedUpdate()
 {

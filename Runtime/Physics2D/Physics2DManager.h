@@ -13,7 +13,9 @@
 //
 // Thread rules: main thread only; Box2D is never entered from another thread.
 #include <cstdint>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include <box2d/b2_world_callbacks.h>
 #include "Runtime/Math/Vector2f.h"
@@ -122,6 +124,10 @@ public:
     bool IsTransformMessageEnabled() const { return m_TransformMessagesEnabled; }
     void SetTransformMessageEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
 
+    // Ignored collider pairs, kept by instance id: a pair stops colliding (its contact ends at the
+    // next step) until it is collided again or either collider is deactivated; re-creating a
+    // collider's shapes keeps its pairs. A null collider or a collider with itself does nothing.
+    void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
     bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
     void RemoveIgnoreCollisions(const Collider2D& collider);
 
@@ -164,6 +170,8 @@ private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];
     std::vector<Rigidbody2D*> m_InterpolationList;
     dynamic_array<Collider2D*> m_OverlapScratch{kMemPhysics2D};
+    // (smaller instance id, larger instance id).
+    std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;
     bool m_TransformMessagesEnabled = true;
     bool m_RebuildInterpolationList = true;
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -70,6 +71,53 @@ void Rigidbody2D::InitializeClass()
         *GetTypeStatic(), kOnTransformChanged,
         &MessageMemberCallback<Rigidbody2D, &Rigidbody2D::OnTransformChangedMessage>,
         kOnTransformChanged.parameterType);
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnAnimatorMoveBuiltin,
+        &MessageMemberCallback<Rigidbody2D, &Rigidbody2D::OnAnimatorMoveBuiltinMessage>,
+        kOnAnimatorMoveBuiltin.parameterType);
+}
+
+void Rigidbody2D::OnAnimatorMoveBuiltinMessage(MessageData& data)
+{
+    if (RootMotionData* motion = data.GetData<RootMotionData*>())
+        AnimatorMove(*motion);
+}
+
+void Rigidbody2D::AnimatorMove(RootMotionData& motion)
+{
+    if (m_Body == nullptr || m_BodyType == kStatic || motion.handled != 0)
+        return;
+    const float angle = AngleAboutZ(motion.rotation);
+    if (m_BodyType == kKinematic)
+    {
+        const b2Vec2 position = m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y);
+        m_Body->SetTransform(position, angle);
+    }
+    else
+    {
+        const Quaternionf rotation = GetGameObject().GetTransform()->GetRotation();
+        const Quaternionf inverse = Inverse(rotation);
+        const TimeManager* time = GetTimeManagerPtr();
+        const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const b2Vec2 bodyVelocity = m_Body->GetLinearVelocity();
+        const Vector2f current = m_Info.movePositionPending ? m_Info.savedLinearVelocity
+                                                            : Vector2f(bodyVelocity.x, bodyVelocity.y);
+        const Vector3f wanted = RotateVectorByQuat(inverse, motion.deltaPosition * inverseDelta);
+        const Vector3f own = RotateVectorByQuat(inverse, Vector3f(current.x, current.y, 0.0f));
+        const float w = motion.gravityWeight;
+        const Vector3f local(wanted.x, w * own.y + (1.0f - w) * wanted.y, wanted.z);
+        const Vector3f velocity = RotateVectorByQuat(rotation, local);
+        if (m_GravityScale > 0.0f)
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            const Vector2f gravity = settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f);
+            AddForce(gravity * (-(1.0f - w) * m_GravityScale * m_Mass), 0);
+        }
+        SetKitLinearVelocity(*m_Body, b2Vec2(velocity.x, velocity.y));
+        MoveRotation(angle * 57.29578f);
+    }
+    m_Body->SetAwake(true);
+    motion.handled = 1;
 }
 
 void Rigidbody2D::OnTransformChangedMessage(MessageData& data)

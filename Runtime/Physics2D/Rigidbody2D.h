@@ -21,6 +21,7 @@ class b2Body;
 class b2Joint;
 class GameObject;
 struct MessageData;
+struct RootMotionData;
 
 constexpr const char* kAutoMassMessage2D = "Mass cannot be set on the rigid-body when it is using auto-mass.";
 constexpr const char* kMovePositionStaticMessage2D = "Cannot use 'MovePosition' on a static body.";
@@ -108,6 +109,11 @@ public:
     // Flags: 1 position, 2 rotation, 0x40 parent changed.
     void TransformChanged(uint32_t flags);
 
+    // Root motion ("OnAnimatorMoveBuiltin"): a kinematic body moves by the delta and takes the
+    // rotation's angle about z; a dynamic one takes the motion as velocity (the gravity weight keeps
+    // that share of its own vertical speed and of gravity) and turns by MoveRotation. Static
+    // bodies and handled records are left alone.
+    void AnimatorMove(RootMotionData& motion);
     // Colliders owning fixtures on the body, each once.
     void GetAttachedColliders(dynamic_array<class Collider2D*>& colliders) const;
 
@@ -119,6 +125,7 @@ private:
     void DestroyBody();
     void RecreateColliders(const Rigidbody2D* ignore);
     void OnTransformChangedMessage(MessageData& data);
+    void OnAnimatorMoveBuiltinMessage(MessageData& data);
 
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;

@@ -1,10 +1,14 @@
 // Animated properties of script components through the animation binding registry: float, bool and
 // nested fields of the managed instance, references to engine objects, the script's own table and
-// its rebuilding after a flush, and the records of a destroyed script component.
+// its rebuilding after a flush, the records of a destroyed script component, and the legacy
+// Animation component's curves on script fields.
 #include <gtest/gtest.h>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -205,5 +209,56 @@ TEST_F(AnimScriptBinding, DestroyingTheScriptComponentZeroesItsRecords)
     EXPECT_EQ(floats[0].valueAddress, nullptr);
     EXPECT_EQ(floats[1].target, body) << "the game object's record stays";
     UnwatchBoundObjects(floats, 2, &set);
+}
+// The legacy Animation component drives the fields of the script its curves name.
+TEST_F(AnimScriptBinding, LegacyAnimationCurvesDriveTheFieldsOfTheirScript)
+{
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*root, ClassID::Animation));
+    ASSERT_NE(animation, nullptr);
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("pulse");
+    clip->m_Legacy = true;
+    struct Curve
+    {
+        const char* path;
+        const char* attribute;
+        float from, to;
+        QorvObject* script;
+    };
+    const Curve curves[] = {
+        {"Body", "speed", 0.0f, 10.0f, fields},   {"Body", "glowing", 0.0f, 1.0f, fields},
+        {"Body", "offset.x", 2.0f, 4.0f, fields}, {"Body", "missing", 0.0f, 1.0f, fields},
+        {"Body", "cached", 0.0f, 1.0f, fields},   {"Nowhere", "speed", 0.0f, 1.0f, fields},
+    };
+    for (const Curve& c : curves)
+    {
+        FloatCurve curve;
+        curve.path = c.path;
+        curve.classID = ClassID::CilBehaviour;
+        curve.attribute = c.attribute;
+        curve.script = PPtr<Object>(Native(c.script).GetScript().GetInstanceID());
+        KeyframeTpl<float> first(0.0f, c.from);
+        first.inSlope = first.outSlope = c.to - c.from;
+        KeyframeTpl<float> last(1.0f, c.to);
+        last.inSlope = last.outSlope = c.to - c.from;
+        curve.curve.AddKey(first);
+        curve.curve.AddKey(last);
+        clip->m_FloatCurves.push_back(curve);
+    }
+    clip->NotifyUsers();
+    animation->AddClip(clip, "pulse");
+    animation->Play("pulse");
+    animation->UpdateAnimation(0.0);
+    animation->UpdateAnimation(0.5);
+    EXPECT_FLOAT_EQ(Field<float>(fields, "speed"), 5.0f);
+    EXPECT_TRUE(Field<bool>(fields, "glowing"));
+    EXPECT_FLOAT_EQ(Field<float>(fields, "offset"), 3.0f) << "offset.x";
+    EXPECT_EQ(Field<float>(fields, "cached"), 0.0f) << "not serialized, not animated";
+
+    animation->UpdateAnimation(0.75);
+    EXPECT_FLOAT_EQ(Field<float>(fields, "speed"), 7.5f);
+    DestroyObjectImmediate(animation);
+    DestroyObjectImmediate(clip);
 }
 } // namespace AnimScriptBindingTest

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -156,6 +157,45 @@ TEST_F(AnimatorBehaviourFrames, EnterComesFromTheFirstUpdatedFrameAndOnlyTheChec
     animator.Update(0.1f);
     animator.Update(0.1f);
     EXPECT_TRUE(StateBehaviourCalls().empty()) << "later frames send update messages, not enter";
+}
+
+TEST_F(AnimatorBehaviourFrames, EachPlayableMessagesCopiesOfItsOwnThatGoWithIt)
+{
+    CilBehaviour& listed = NewBehaviour("EnterWithController");
+    AttachToState("Idle", {&listed});
+    Animator& animator = MakeAnimator();
+    animator.Update(0.0f);
+    AnimatorControllerPlayable* playable = animator.GetOwnedControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(playable->GetBehaviours().size(), 1u);
+    const int32_t copyID = playable->GetBehaviours()[0].GetInstanceID();
+    auto* copy = dynamic_cast<CilBehaviour*>(Object::IDToPointer(copyID));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &listed) << "the controller's own behaviour is not messaged";
+    EXPECT_EQ(copy->GetClass(), listed.GetClass());
+    EXPECT_EQ(copy->GetHideFlags(), 61u);
+    animator.Update(0.1f);
+    EXPECT_EQ(StateBehaviourCalls(), std::vector<std::string>{"EnterWithController OnStateEnter 0"});
+
+    // A second animator of the controller has copies of its own.
+    GameObject* first = character;
+    character = nullptr;
+    Animator& second = MakeAnimator();
+    second.Update(0.0f);
+    ASSERT_NE(second.GetOwnedControllerPlayable(), nullptr);
+    ASSERT_EQ(second.GetOwnedControllerPlayable()->GetBehaviours().size(), 1u);
+    const int32_t secondCopyID = second.GetOwnedControllerPlayable()->GetBehaviours()[0].GetInstanceID();
+    EXPECT_NE(secondCopyID, copyID);
+    EXPECT_NE(secondCopyID, listed.GetInstanceID());
+
+    // The copies go with their playable; the controller's behaviour stays.
+    DestroyObjectImmediate(first);
+    EXPECT_EQ(Object::IDToPointer(copyID), nullptr);
+    EXPECT_NE(Object::IDToPointer(secondCopyID), nullptr);
+    second.GetOwnedControllerPlayable()->SetController(nullptr);
+    EXPECT_EQ(Object::IDToPointer(secondCopyID), nullptr);
+    EXPECT_TRUE(second.GetOwnedControllerPlayable()->GetBehaviours().empty());
+    EXPECT_NE(LiveObjectOfID<CilBehaviour>(listed.GetInstanceID()), nullptr);
 }
 
 TEST_F(AnimatorBehaviourFrames, ATransitionEntersTheNextStatesBehaviours)

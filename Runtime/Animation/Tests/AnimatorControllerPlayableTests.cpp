@@ -45,9 +45,14 @@ public:
     {
         result.assign(clips.begin(), clips.end());
     }
+    const dynamic_array<AnimationClipOverride>* GetClipOverrides() const override
+    {
+        return overrides.empty() ? nullptr : &overrides;
+    }
     const motrix::ControllerConstant* constant = nullptr;
     int32_t curveDriven = -1;
     dynamic_array<PPtr<AnimationClip>> clips{kMemDynamicArray};
+    dynamic_array<AnimationClipOverride> overrides{kMemDynamicArray};
 
 protected:
     ~AcpTestController() override = default;
@@ -572,3 +577,52 @@ TEST_F(ControllerPlayableTest, OnlyAPlayingPlayableAdvances)
     playable.MarkFirstEvaluationDone();
     EXPECT_EQ(playable.GetMemory()->m_FirstEval, 2u);
 }
+
+namespace
+{
+TEST_F(ControllerPlayableTest, StatesPlayTheClipsOfTheOverrideListInPlaceOfTheirOwn)
+{
+    // Idle plays clip 0, replaced by a clip of its own; Run plays clip 1, whose replacement does
+    // not resolve, so clip 1 stays.
+    AnimationClip* clips[3] = {};
+    for (AnimationClip*& clip : clips)
+    {
+        clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ObjectsTest::WriteObject(*clip);
+        ASSERT_NE(clip->GetMuscleClipConstant(), nullptr);
+        clip->GetMuscleClipConstant()->m_StartTime = 0.0f;
+        clip->GetMuscleClipConstant()->m_StopTime = 1.0f;
+    }
+    m_Constant = AnimationTest::BuildController(AcpDesc(false), m_Arena);
+    m_Controller = static_cast<AcpTestController*>(
+        Object::Produce(AcpTestController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Controller->constant = m_Constant;
+    m_Controller->clips.push_back(PPtr<AnimationClip>(clips[0]));
+    m_Controller->clips.push_back(PPtr<AnimationClip>(clips[1]));
+    m_Controller->overrides.push_back({PPtr<AnimationClip>(clips[0]), PPtr<AnimationClip>(clips[2])});
+    Object* gone = Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    const int32_t goneID = gone->GetInstanceID();
+    DestroyObjectImmediate(gone);
+    m_Controller->overrides.push_back({PPtr<AnimationClip>(clips[1]), PPtr<AnimationClip>(goneID)});
+    m_Playable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
+    m_Playable->SetController(m_Controller);
+    AnimatorControllerPlayable& playable = *m_Playable;
+    auto clipOf = [&](int32_t side)
+    {
+        Playable* mixer = playable.GetMotionSetMixer(0, 0)->Inputs()[size_t(side)].playable;
+        auto* clip = dynamic_cast<AnimationClipPlayable*>(mixer->Inputs()[0].playable);
+        return clip != nullptr ? clip->GetClip() : nullptr;
+    };
+    Frame(0.125f);
+    EXPECT_EQ(clipOf(0), clips[2]) << "Idle plays the replacement";
+    playable.SetBool(NameID("Run"), true);
+    for (int frame = 0; frame < 7 && !playable.IsInTransition(0); ++frame)
+        Frame(0.125f);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    EXPECT_EQ(clipOf(1), clips[1]) << "an unresolved replacement keeps the clip";
+    playable.SetController(nullptr);
+    for (AnimationClip* clip : clips)
+        DestroyObjectImmediate(clip);
+}
+} // namespace

@@ -309,6 +309,15 @@ TEST_F(AnimatorScripting, SpeedIsClampedAtZeroAndStopPlaybackKeepsIt)
     ASSERT_TRUE(animator->EnsureControllerPlayable());
     animator->SetSpeed(0.25f);
     EXPECT_EQ(animator->GetOwnedControllerPlayable()->GetEvaluationState()->m_ControllerSpeed, 0.25f);
+
+    // A new speed and the end of playback both clear the playable's reverse-playback flag.
+    AnimatorControllerPlayable& playable = *animator->GetOwnedControllerPlayable();
+    playable.reversePlayback = 1;
+    animator->SetSpeed(0.5f);
+    EXPECT_EQ(playable.reversePlayback, 0);
+    playable.reversePlayback = 1;
+    animator->StopPlayback();
+    EXPECT_EQ(playable.reversePlayback, 0);
 }
 
 // A change of the controller, of a clip (through the controller) or of the avatar releases the

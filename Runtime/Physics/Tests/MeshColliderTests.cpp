@@ -321,6 +321,44 @@ TEST_F(MeshColliderFixture, ModifyingTheMeshMarksTheColliderDirtySoTheSameMeshRe
     EXPECT_EQ(collider.GetShape(), nullptr);
 }
 
+TEST_F(MeshColliderFixture, AnEditedMeshGivesItsCollidersANewKitMeshWhenTheyAreBuiltAgain)
+{
+    Mesh& cube = NewCube();
+    GameObject& floor = MakeObject("Floor", Vector3f(0, 0, 0));
+    MeshCollider& collider = AddMeshCollider(floor, cube);
+    GameObject& other = MakeObject("Other", Vector3f(20, 0, 0));
+    MeshCollider& untouched = AddMeshCollider(other, cube);
+    ASSERT_NE(TriangleMeshOf(collider), nullptr);
+    EXPECT_NEAR(TriangleMeshOf(collider)->getLocalBounds().maximum.y, 1.0f, 1e-4);
+
+    // The cube grows to side 6.
+    Vector3f grown[8];
+    for (int i = 0; i < 8; ++i)
+        grown[i] = kCubeCorners[i] * 3.0f;
+    cube.SetVertices(grown, 8);
+    EXPECT_TRUE(cube.GetCollisionData().changed);
+    collider.SetSharedMesh(PPtr<Mesh>(&cube));
+    EXPECT_FALSE(cube.GetCollisionData().changed);
+    physkit::TriangleMesh* rebuilt = TriangleMeshOf(collider);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt, cube.GetCollisionData().triangleMesh);
+    EXPECT_NEAR(rebuilt->getLocalBounds().maximum.y, 3.0f, 1e-4);
+    // A collider not built again keeps the old mesh (its own reference) until it is.
+    ASSERT_NE(TriangleMeshOf(untouched), nullptr);
+    EXPECT_NE(TriangleMeshOf(untouched), rebuilt);
+    EXPECT_NEAR(TriangleMeshOf(untouched)->getLocalBounds().maximum.y, 1.0f, 1e-4);
+    other.SetActive(false);
+    other.SetActive(true);
+    EXPECT_EQ(TriangleMeshOf(untouched), rebuilt);
+
+    // A ball dropped on the floor comes to rest on the grown top.
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 6, 0));
+    Add<SphereCollider>(ball);
+    Rigidbody& body = Add<Rigidbody>(ball);
+    Step(150);
+    EXPECT_NEAR(body.GetPosition().y, 3.5f, 0.05f);
+}
+
 TEST_F(MeshColliderFixture, AMeshWithFlagSixGetsBothCollisionMeshesFromOnePrepare)
 {
     Mesh& cube = NewCube();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -129,6 +130,130 @@ TEST_F(RigidbodyBehaviourFixture, ItsMassDistributionAndVelocitiesSurviveDeactiv
     box.SetCenter(Vector3f(-1.0f, 0.0f, 0.0f));
     bodyObject->SetActive(true);
     EXPECT_NEAR(other.GetCenterOfMass().x, -1.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyBehaviourFixture, ItsSolverSettingsSurviveDeactivation)
+{
+    Rigidbody& body = MakeBody();
+    Add<BoxCollider>(*bodyObject);
+    EXPECT_EQ(body.GetSolverIterations(), manager->GetDefaultSolverIterations());
+    EXPECT_FLOAT_EQ(body.GetSleepThreshold(), manager->GetSleepThreshold());
+    EXPECT_FLOAT_EQ(body.GetMaxAngularVelocity(), 7.0f);
+    body.SetSolverIterations(12);
+    body.SetSolverVelocityIterations(3);
+    body.SetSleepThreshold(0.25f);
+    body.SetMaxAngularVelocity(20.0f);
+    bodyObject->SetActive(false);
+    EXPECT_EQ(body.GetActor(), nullptr);
+    EXPECT_EQ(body.GetSolverIterations(), 12);
+    // Set while there is no actor: the next actor takes it.
+    body.SetSolverVelocityIterations(4);
+    bodyObject->SetActive(true);
+    ASSERT_NE(body.GetActor(), nullptr);
+    uint32_t position = 0, velocity = 0;
+    body.GetActor()->getSolverIterationCounts(position, velocity);
+    EXPECT_EQ(position, 12u);
+    EXPECT_EQ(velocity, 4u);
+    EXPECT_FLOAT_EQ(body.GetActor()->getSleepThreshold(), 0.25f);
+    EXPECT_FLOAT_EQ(body.GetActor()->getMaxAngularVelocity(), 20.0f);
+
+    struct Case
+    {
+        int32_t iterations;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{0, 1}, Case{-5, 1}, Case{300, 255}, Case{255, 255}})
+    {
+        body.SetSolverIterations(c.iterations);
+        EXPECT_EQ(body.GetSolverIterations(), c.expected) << c.iterations;
+    }
+    body.SetSleepThreshold(-1.0f);
+    EXPECT_EQ(body.GetSleepThreshold(), 0.0f);
+    body.SetMaxAngularVelocity(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(body.GetMaxAngularVelocity(), 20.0f);
+}
+
+TEST_F(RigidbodyBehaviourFixture, TheStepKeepsTheAngularSpeedWithinTheBodysMaximumAfterReactivation)
+{
+    Rigidbody& body = MakeBody();
+    Add<BoxCollider>(*bodyObject);
+    body.SetUseGravity(false);
+    body.SetAngularDrag(0.0f);
+    body.SetAngularVelocity(Vector3f(0.0f, 50.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(body.GetAngularVelocity().y, 7.0f, 1e-3f);
+
+    body.SetMaxAngularVelocity(20.0f);
+    bodyObject->SetActive(false);
+    bodyObject->SetActive(true);
+    body.SetAngularVelocity(Vector3f(0.0f, 50.0f, 0.0f));
+    const Quaternionf before = body.GetRotation();
+    Step();
+    EXPECT_NEAR(body.GetAngularVelocity().y, 20.0f, 1e-3f);
+    // The turn of the step is the clamped speed's.
+    const float turned = 2.0f * std::acos(std::min(1.0f, std::fabs(Dot(before, body.GetRotation()))));
+    EXPECT_NEAR(turned, 20.0f * time->GetFixedDeltaTime(), 1e-3f);
+}
+
+TEST_F(RigidbodyBehaviourFixture, ABodyFallsAsleepBelowItsSleepThresholdKeptOverReactivation)
+{
+    // Two drifting bodies without gravity at 0.5 m/s, a speed of energy 0.125 per unit mass.
+    Rigidbody& drowsy = MakeBody(Vector3f(0.0f, 5.0f, 0.0f));
+    GameObject& drowsyObject = *bodyObject;
+    Add<BoxCollider>(drowsyObject);
+    Rigidbody& awake = MakeBody(Vector3f(0.0f, 5.0f, 10.0f));
+    Add<BoxCollider>(*bodyObject);
+    drowsy.SetSleepThreshold(0.2f);
+    drowsyObject.SetActive(false);
+    drowsyObject.SetActive(true);
+    for (Rigidbody* body : {&drowsy, &awake})
+    {
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(0.5f, 0.0f, 0.0f));
+    }
+    // Bullet's deactivation time is two seconds.
+    const int steps = int(std::ceil(3.0f / time->GetFixedDeltaTime()));
+    Step(steps);
+    EXPECT_TRUE(drowsy.GetActor()->isSleeping());
+    EXPECT_FALSE(awake.GetActor()->isSleeping());
+    const float drowsyX = drowsy.GetPosition().x;
+    const float awakeX = awake.GetPosition().x;
+    EXPECT_LT(drowsyX, awakeX);
+    Step(10);
+    EXPECT_EQ(drowsy.GetPosition().x, drowsyX);
+    EXPECT_NEAR(awake.GetPosition().x - awakeX, 10 * 0.5f * time->GetFixedDeltaTime(), 1e-3f);
+}
+
+TEST_F(RigidbodyBehaviourFixture, MoreSolverIterationsHoldAStackHigher)
+{
+    // Ten unit boxes stacked on a static floor whose top is at y = 0: the top box rests at 9.5
+    // when the solver converges. One body asking for more iterations gives the step more.
+    auto topAfterASecond = [&](int32_t iterationsOfTheTop)
+    {
+        GameObject& floor = MakeObject("Floor", Vector3f(0.0f, -0.5f, 0.0f));
+        Add<BoxCollider>(floor).SetSize(Vector3f(20.0f, 1.0f, 20.0f));
+        std::vector<GameObject*> boxes;
+        Rigidbody* top = nullptr;
+        for (int i = 0; i < 10; ++i)
+        {
+            Rigidbody& body = MakeBody(Vector3f(0.0f, 0.5f + float(i), 0.0f));
+            Add<BoxCollider>(*bodyObject);
+            body.SetSolverIterations(1);
+            boxes.push_back(bodyObject);
+            top = &body;
+        }
+        top->SetSolverIterations(iterationsOfTheTop);
+        Step(int(std::ceil(1.0f / time->GetFixedDeltaTime())));
+        const float height = top->GetPosition().y;
+        for (GameObject* box : boxes)
+            DestroyObjectImmediate(box);
+        DestroyObjectImmediate(&floor);
+        return height;
+    };
+    const float loose = topAfterASecond(1);
+    const float firm = topAfterASecond(40);
+    EXPECT_NEAR(firm, 9.5f, 0.05f);
+    EXPECT_LT(loose, firm - 0.05f) << "loose " << loose << ", firm " << firm;
 }
 
 TEST_F(RigidbodyBehaviourFixture, RotationsThatAreNotUnitLengthAreRefused)

@@ -6,7 +6,10 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -340,5 +343,165 @@ TEST_F(World2DStepTest, EmptiedSceneGetsAFreshWorld)
     ASSERT_NE(GetWorld2D(), nullptr);
     EXPECT_EQ(GetWorld2D()->GetBodyCount(), 1);
     EXPECT_EQ(GetWorld2D()->GetGravity().y, -2.0f);
+}
+} // namespace
+
+namespace
+{
+using IgnoredPairs2DTest = World2DTest;
+
+TEST_F(IgnoredPairs2DTest, AnIgnoredPairPassesThroughAndKeepsIgnoringOverARecreationUntilDeactivated)
+{
+    GameObject& groundObject = MakeObject("ground", Vector3f(0, 0, 0));
+    BoxCollider2D& ground = AddBox(groundObject, Vector2f(10, 1));
+    GameObject& fallingObject = MakeObject("falling", Vector3f(0, 2, 0));
+    Rigidbody2D& falling = Add<Rigidbody2D>(fallingObject);
+    BoxCollider2D& fallingBox = AddBox(fallingObject, Vector2f(1, 1));
+    GameObject& restingObject = MakeObject("resting", Vector3f(3, 2, 0));
+    Rigidbody2D& resting = Add<Rigidbody2D>(restingObject);
+    BoxCollider2D& restingBox = AddBox(restingObject, Vector2f(1, 1));
+    AddRecorder(restingObject);
+
+    manager->IgnoreCollision(&ground, &fallingBox, true);
+    EXPECT_TRUE(manager->GetIgnoreCollision(&ground, &fallingBox));
+    EXPECT_TRUE(manager->GetIgnoreCollision(&fallingBox, &ground));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &restingBox));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &ground));
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, nullptr));
+    manager->IgnoreCollision(&ground, &ground, true);
+    manager->IgnoreCollision(nullptr, &ground, true);
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &ground));
+
+    // New shapes of the collider keep the pair ignored.
+    fallingBox.SetSize(Vector2f(1, 1.2f));
+    EXPECT_TRUE(manager->GetIgnoreCollision(&ground, &fallingBox));
+    Step(60);
+    EXPECT_LT(falling.GetBody()->GetPosition().y, -1.0f);
+    EXPECT_NEAR(resting.GetBody()->GetPosition().y, 1.0f, 0.02f);
+    const std::vector<std::string> touched = MessageNames();
+    EXPECT_NE(std::find(touched.begin(), touched.end(), "resting:OnCollisionEnter2D"), touched.end());
+
+    // Ignoring a touching pair ends its contact at the next step; colliding again brings it back.
+    Received().clear();
+    manager->IgnoreCollision(&restingBox, &ground, true);
+    Step();
+    std::vector<std::string> names = MessageNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "resting:OnCollisionExit2D"), names.end());
+    Step(5);
+    EXPECT_LT(resting.GetBody()->GetPosition().y, 0.95f);
+    Received().clear();
+    manager->IgnoreCollision(&restingBox, &ground, false);
+    // The pair is found at the end of the first step and touches in the second.
+    Step(2);
+    names = MessageNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "resting:OnCollisionEnter2D"), names.end());
+
+    // Deactivation forgets the collider's pairs.
+    fallingObject.SetActive(false);
+    EXPECT_FALSE(manager->GetIgnoreCollision(&ground, &fallingBox));
+}
+} // namespace
+
+namespace
+{
+double s_RootMotionClock = 10.0;
+double RootMotionClock()
+{
+    return s_RootMotionClock;
+}
+
+class RootMotion2DTest : public World2DTest
+{
+protected:
+    void TearDown() override
+    {
+        TimeManager::SetClock(nullptr);
+        World2DTest::TearDown();
+    }
+
+    // A frame on the test clock after a reset, so that the inverse delta time is known.
+    void StartFrame()
+    {
+        TimeManager::SetClock(&RootMotionClock);
+        s_RootMotionClock = 10.0;
+        time->Update();
+        time->ResetTime(true);
+        s_RootMotionClock += 0.1;
+        time->Update();
+        ASSERT_GT(time->GetInvDeltaTime(), 0.0f);
+    }
+
+    static void Send(GameObject& object, RootMotionData& motion)
+    {
+        MessageData data(&motion, kOnAnimatorMoveBuiltin.parameterType);
+        object.SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    }
+};
+
+TEST_F(RootMotion2DTest, AKinematicBodyMovesByTheDeltaAndAStaticOneNotAtAll)
+{
+    StartFrame();
+    GameObject& object = MakeObject("body", Vector3f(1, 2, 0));
+    Rigidbody2D& body = Add<Rigidbody2D>(object);
+    body.SetBodyType(Rigidbody2D::kKinematic);
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(0.5f, -0.25f, 3.0f);
+    // The same turn of 90 degrees written with a negative w.
+    const Quaternionf turn = AboutZ(90);
+    motion.rotation = Quaternionf(-turn.x, -turn.y, -turn.z, -turn.w);
+    Send(object, motion);
+    EXPECT_EQ(motion.handled, 1);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(body.GetBody()->GetPosition().y, 1.75f, 1e-5f);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 1.5707964f, 1e-5f);
+    // A handled record moves nothing more.
+    Send(object, motion);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 1.5f, 1e-5f);
+
+    GameObject& fixed = MakeObject("fixed", Vector3f(0, 0, 0));
+    Rigidbody2D& still = Add<Rigidbody2D>(fixed);
+    still.SetBodyType(Rigidbody2D::kStatic);
+    RootMotionData ignored;
+    ignored.deltaPosition = Vector3f(1, 1, 0);
+    Send(fixed, ignored);
+    EXPECT_EQ(ignored.handled, 0);
+    EXPECT_EQ(still.GetBody()->GetPosition().x, 0.0f);
+}
+
+TEST_F(RootMotion2DTest, ADynamicBodyTakesTheMotionAsVelocityWithItsShareOfGravity)
+{
+    StartFrame();
+    const float step = time->GetFixedDeltaTime();
+    const float gravity = settings->m_Gravity.y;
+    const float perSecond = time->GetInvDeltaTime();
+    struct Case
+    {
+        float gravityWeight;
+        // The body's vertical speed after the step.
+        float expectedVerticalSpeed;
+    };
+    // Weight 0: the animation's vertical speed, gravity cancelled; weight 1: the body's own -1 and
+    // the whole of gravity.
+    for (const Case& c : {Case{0.0f, 0.02f * perSecond}, Case{1.0f, -1.0f + gravity * step}})
+    {
+        SCOPED_TRACE(c.gravityWeight);
+        GameObject& object = MakeObject("body", Vector3f(0, 5, 0));
+        Rigidbody2D& body = Add<Rigidbody2D>(object);
+        AddBox(object, Vector2f(1, 1));
+        body.GetBody()->SetLinearVelocity(b2Vec2(0, -1));
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0.01f, 0.02f, 0.0f);
+        motion.rotation = AboutZ(30);
+        motion.gravityWeight = c.gravityWeight;
+        Send(object, motion);
+        EXPECT_EQ(motion.handled, 1);
+        Step();
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().x, 0.01f * perSecond, 1e-3f);
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().y, c.expectedVerticalSpeed, 1e-3f);
+        EXPECT_NEAR(body.GetBody()->GetPosition().x, 0.01f * perSecond * step, 1e-4f);
+        EXPECT_NEAR(body.GetBody()->GetAngle(), 0.5235988f, 1e-4f);
+        DestroyGameObjectHierarchy(object);
+        objects.clear();
+    }
 }
 } // namespace
