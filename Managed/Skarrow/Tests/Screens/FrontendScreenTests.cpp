@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/BasicTimedEvent.h"
@@ -29,6 +30,7 @@
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/VideoAdsManager.h"
+#include "VexelEngine/Collider.h"
 #include "VexelEngine/PlayerPrefs.h"
 
 namespace SkarrowFrontendScreenTests
@@ -348,6 +350,32 @@ TEST_F(FrontendMenu, AReturnFromTheBackgroundReloadsNoVideoWhileAnAdShows)
         EXPECT_EQ(!c.refreshed, Shown("VideoButton")) << c.showing;
     }
     videos->isShowing = false;
+}
+
+TEST_F(FrontendMenu, ShownSlideInButtonsSpringToTheirPlaceAndTheFirstArrivalEnablesTheMenuCollider)
+{
+    Skarrow_PlayerProfile_set_TutorialCompleted(m_Profile, true, nullptr);
+    StoreSeenVersion("2.4.1");
+    Skarrow_FrontendScreen_t* menu = MakeMenu();
+    GameObject* host = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(menu))));
+    menu->slideInButtons = qorv::codegen::NewArray(qorv::codegen::ClassFromName("VexelEngine.GameObject, VexelEngine"), 2);
+    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(menu->slideInButtons, 0) = Object("SlideA", host);
+    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(menu->slideInButtons, 1) = Object("SlideB", host);
+    GameObject* colliderHost = CreateGameObject("Menu Collider", "Transform", "BoxCollider", nullptr);
+    BoxCollider* collider = colliderHost->QueryComponent<BoxCollider>();
+    menu->menuCollider = Managed<VexelEngine_Collider_t>(collider);
+    Skarrow_FrontendScreen_Awake(menu, nullptr);
+    EXPECT_FALSE(Shown("SlideA"));
+    EXPECT_FALSE(Shown("SlideB"));
+    collider->SetEnabled(false);
+    SetLocalPosition(*m_Objects.at("SlideA")->GetTransform(), Vector3f(-60.0f, 0.0f, 0.0f));
+    Skarrow_FrontendScreen_Show(menu, nullptr);
+    EXPECT_TRUE(Shown("SlideA"));
+    EXPECT_TRUE(Shown("SlideB"));
+    EXPECT_FLOAT_EQ(0.0f, Place("SlideA").x);
+    Step(0.05, 40);
+    EXPECT_NEAR(0.0f, Place("SlideA").x, 0.01f);
+    EXPECT_TRUE(collider->GetEnabled()) << "the first spring's arrival calls the menu back";
 }
 
 TEST_F(FrontendMenu, TheHighscoreLabelFollowsTheProfile)
