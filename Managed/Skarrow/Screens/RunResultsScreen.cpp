@@ -42,6 +42,7 @@
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
@@ -78,6 +79,9 @@ constexpr float kCountDelay = 1.2f;
 constexpr int32_t kBannerEventKind = 4;
 constexpr int32_t kOwnCharacterEventKind = 7;
 constexpr float kRewardLabelRoom = 136.0f;
+// The video manager's states without a ready ad that ask for a reload.
+constexpr int32_t kVideoNotRequested = 0;
+constexpr int32_t kVideoNotReady = 3;
 const ColorRGBAf kDarkColour(11.0f / 255.0f, 42.0f / 255.0f, 83.0f / 255.0f, 1.0f);
 const ColorRGBAf kGoldColour(1.0f, 223.0f / 255.0f, 12.0f / 255.0f, 1.0f);
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -219,6 +223,17 @@ extern "C" void Skarrow_RunResultsScreen_Show(Results* self, const QorvMethod* m
     Skarrow_RunResultsScreen_RefreshEventPanel(self, nullptr);
     if (Alive(self))
         Skarrow_RunResultsScreen_HideEventPanelUnderPopups(self, nullptr);
+    // No video ready: an enabled manager prepares its provider, and reloads when it had not asked
+    // or its last cycle found none.
+    Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    if (!Alive(self) || Skarrow_VideoAdsManager_get_IsAdReady(videos, nullptr))
+        return;
+    const int32_t state = int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr));
+    if (!Skarrow_VideoAdsManager_get_IsEnabled(videos, nullptr))
+        return;
+    Skarrow_VideoAdsManager_RequestAd(videos, nullptr);
+    if (state == kVideoNotRequested || state == kVideoNotReady)
+        Skarrow_VideoAdsManager_Reload(videos, nullptr);
 }
 
 extern "C" void Skarrow_RunResultsScreen_Hide(Results* self, const QorvMethod* method)

@@ -339,6 +339,7 @@ TEST_F(FrontendMenu, AReturnFromTheBackgroundReloadsNoVideoWhileAnAdShows)
     {
         VexelEngine_GameObject_SetActive_Wrapper(menu->videoButton, true, nullptr);
         videos->isShowing = c.showing;
+        Skarrow_VideoAdsManager_set_State(videos, 0, nullptr);
         Skarrow_FrontendScreen_OnApplicationPause(menu, true, nullptr);
         Step(0.02);
         EXPECT_FALSE(menu->resumePending);
@@ -346,7 +347,9 @@ TEST_F(FrontendMenu, AReturnFromTheBackgroundReloadsNoVideoWhileAnAdShows)
         EXPECT_TRUE(menu->resumePending);
         Step(0.02);
         EXPECT_FALSE(menu->resumePending);
-        // The refresh after a reload hides the button: no video is ready.
+        // A reload marks the cycle 3 at once; the refresh after it hides the button, no video
+        // being ready.
+        EXPECT_EQ(c.refreshed ? 3 : 0, int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr))) << c.showing;
         EXPECT_EQ(!c.refreshed, Shown("VideoButton")) << c.showing;
     }
     videos->isShowing = false;

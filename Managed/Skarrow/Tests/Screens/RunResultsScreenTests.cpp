@@ -38,6 +38,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "mscorlib/DateTime.h"
 
 namespace SkarrowRunResultsScreenTests
@@ -103,6 +104,7 @@ protected:
         Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
         Skarrow_InterstitialManager_ResetForTests(nullptr);
         Skarrow_TimedEventManager_Discard(nullptr);
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
         Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"))->PanelChanged = nullptr;
         Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"))->LastPanel = 0;
         DeviceUtilityStandIn::Reset();
@@ -487,5 +489,26 @@ TEST_F(RunResults, ThePanelsSwitchToTheSecondOnceAndBackToTheFriends)
     EXPECT_EQ(0, m_Screen->currentPanel);
     EXPECT_EQ(0, Skarrow_RunResultsScreen_SetPanelChangedAction(nullptr, nullptr));
     (void)Probe::Changed;
+}
+TEST_F(RunResults, ShowingTheResultsReloadsVideoAdsOnlyWhenEnabledAndNoneIsReady)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t state;
+        int32_t after;
+    };
+    // Reload marks the cycle 3 at once (no providers load here); a ready ad or a disabled manager
+    // stays as it is.
+    for (const Case& c : {Case{1, 0, 3}, Case{1, 3, 3}, Case{0, 0, 0}, Case{1, 2, 2}})
+    {
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
+        Skarrow_VideoAdsManager_set_Mode(videos, c.mode, nullptr);
+        Skarrow_VideoAdsManager_set_State(videos, c.state, nullptr);
+        Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
+        EXPECT_EQ(c.after, int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr))) << c.mode << " " << c.state;
+        Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
+    }
 }
 } // namespace SkarrowRunResultsScreenTests
