@@ -11,11 +11,17 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CoinCountRoutine.h"
+#include "Skarrow/BaseColors.h"
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/DeviceUtility.h"
+#include "Skarrow/FriendsHighscorePanel.h"
+#include "Skarrow/FriendsRefreshWait.h"
+#include "Skarrow/ITimedEvent.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/InterstitialManager.h"
 #include "Skarrow/InterstitialPlacement.h"
@@ -28,16 +34,23 @@
 #include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialStatus.h"
+#include "Skarrow/StoreManager.h"
+#include "Skarrow/TimedEvent.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/VideoAdsManager.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/DateTime.h"
+#include "mscorlib/String.h"
 #include "Skarrow/RunResultsScreen.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -62,6 +75,13 @@ constexpr int32_t kAdPlacement = 2;
 constexpr int32_t kAdPlacementCooldown = 60;
 constexpr int32_t kRatingPeriod = 15;
 constexpr float kCountDelay = 1.2f;
+// The banner's event kind, the featured-character event kind and the third reward label's room.
+constexpr int32_t kBannerEventKind = 4;
+constexpr int32_t kOwnCharacterEventKind = 7;
+constexpr float kRewardLabelRoom = 136.0f;
+// The video manager's states without a ready ad that ask for a reload.
+constexpr int32_t kVideoNotRequested = 0;
+constexpr int32_t kVideoNotReady = 3;
 const ColorRGBAf kDarkColour(11.0f / 255.0f, 42.0f / 255.0f, 83.0f / 255.0f, 1.0f);
 const ColorRGBAf kGoldColour(1.0f, 223.0f / 255.0f, 12.0f / 255.0f, 1.0f);
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -147,9 +167,16 @@ void FinishCount(Results* self)
 }
 } // namespace
 
+namespace SkarrowResultsPanels
+{
+// The panel shown now, kept for the next screen, and the panel-changed action raised.
+void Raise(QorvClass* resultsClass, int32_t panel);
+} // namespace SkarrowResultsPanels
+
 extern "C" void Skarrow_RunResultsScreen_ctor(Results* self, const QorvMethod*)
 {
     Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    self->secondPanelPending = true;
 }
 
 extern "C" float Skarrow_RunResultsScreen_SmoothStep(float from, float to, float t, const QorvMethod*)
@@ -185,9 +212,28 @@ extern "C" void Skarrow_RunResultsScreen_Show(Results* self, const QorvMethod* m
         if (!Alive(self))
             return;
     }
+    Skarrow_RunResultsScreen_RefreshEventBanner(self, nullptr);
+    if (!Alive(self))
+        return;
     SetShown(self->replayArea, true);
     SetResultsText(self->replayLabel, Skarrow_Strings_Get(80, nullptr));
     Skarrow_RunResultsScreen_RaiseHighscore(self, nullptr);
+    if (!Alive(self))
+        return;
+    Skarrow_RunResultsScreen_RefreshEventPanel(self, nullptr);
+    if (Alive(self))
+        Skarrow_RunResultsScreen_HideEventPanelUnderPopups(self, nullptr);
+    // No video ready: an enabled manager prepares its provider, and reloads when it had not asked
+    // or its last cycle found none.
+    Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    if (!Alive(self) || Skarrow_VideoAdsManager_get_IsAdReady(videos, nullptr))
+        return;
+    const int32_t state = int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr));
+    if (!Skarrow_VideoAdsManager_get_IsEnabled(videos, nullptr))
+        return;
+    Skarrow_VideoAdsManager_RequestAd(videos, nullptr);
+    if (state == kVideoNotRequested || state == kVideoNotReady)
+        Skarrow_VideoAdsManager_Reload(videos, nullptr);
 }
 
 extern "C" void Skarrow_RunResultsScreen_Hide(Results* self, const QorvMethod* method)
@@ -291,6 +337,8 @@ extern "C" void Skarrow_RunResultsScreen_BeginCoinTransfer(Results* self, const 
     SetNumber(self->coinsLabel, self->countedCoins);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
+    if (Alive(self))
+        Skarrow_RunResultsScreen_HideEventPanelUnderPopups(self, nullptr);
 }
 
 extern "C" void Skarrow_RunResultsScreen_ShowCountAt(Results* self, float t, const QorvMethod* method)
@@ -338,6 +386,9 @@ extern "C" void Skarrow_RunResultsScreen_AfterCount(Results* self, const QorvMet
                     return;
             }
     }
+    Skarrow_RunResultsScreen_RestartFriendsRefresh(self, nullptr);
+    if (!Alive(self))
+        return;
     if (!PopupsOpen() && Skarrow_RunResultsScreen_ShouldShowInterstitial(self, nullptr))
     {
         self->adContextEntered = true;
@@ -368,6 +419,231 @@ extern "C" bool Skarrow_RunResultsScreen_ShouldShowInterstitial(Results* self, c
         return false;
     const int32_t target = first < every ? first : 1;
     return counted % every == target;
+}
+
+extern "C" void Skarrow_RunResultsScreen_RefreshEventBanner(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_RefreshEventBanner);
+    NullCheck(self);
+    SetShown(self->eventBanner, false);
+    Skarrow_TimedEventManager_t* events =
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
+    if (events == nullptr ||
+        Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, kBannerEventKind, nullptr) == nullptr)
+        return;
+    if (!Skarrow_StoreManager_IsDoubleCoinsOfferAvailable(nullptr) || !Alive(self))
+        return;
+    SetShown(self->eventBanner, true);
+    const ColorRGBA32 a = Skarrow_BaseColors_Get(8, nullptr);
+    const ColorRGBA32 b = Skarrow_BaseColors_Get(9, nullptr);
+    SetColour(self->bannerWidgetA, ColorRGBAf(a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, a.a / 255.0f));
+    SetColour(self->bannerWidgetB, ColorRGBAf(b.r / 255.0f, b.g / 255.0f, b.b / 255.0f, b.a / 255.0f));
+}
+
+extern "C" bool Skarrow_RunResultsScreen_IsOwnCharacterEvent(QorvObject* timedEvent, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_IsOwnCharacterEvent);
+    if (timedEvent == nullptr ||
+        qorv::codegen::CallInterface<int32_t>(timedEvent, QORV_CLASS("Skarrow.ITimedEvent"),
+                                              Skarrow_ITimedEvent_get_Kind_Slot) != kOwnCharacterEventKind)
+        return false;
+    auto* target = qorv::codegen::IsInst<Skarrow_TimedEvent_t>(timedEvent, QORV_CLASS("Skarrow.TimedEvent"));
+    int32_t character = 0;
+    if (target == nullptr || !qorv::codegen::CallVirtual<bool>(reinterpret_cast<QorvObject*>(target),
+                                                               Skarrow_TimedEvent_TryGetTarget_Slot, &character))
+        return false;
+    return character ==
+           int32_t(Skarrow_PlayerProfile_get_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr));
+}
+
+extern "C" void Skarrow_RunResultsScreen_RefreshEventPanel(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_RefreshEventPanel);
+    NullCheck(self);
+    Skarrow_TimedEventManager_t* events =
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
+    QorvObject* active =
+        events == nullptr ? nullptr : Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
+    const bool own = Skarrow_RunResultsScreen_IsOwnCharacterEvent(active, nullptr);
+    Skarrow_RunResultsScreen_ShowEventReward(self, active, own, nullptr);
+    if (Alive(self))
+        SetShown(self->eventPanelObject, own && !PopupsOpen());
+}
+
+extern "C" void Skarrow_RunResultsScreen_ShowEventReward(Results* self, QorvObject* timedEvent, bool own,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_ShowEventReward);
+    NullCheck(self);
+    QorvString* texts[3] = {nullptr, nullptr, nullptr};
+    if (own && timedEvent != nullptr)
+    {
+        qorv::codegen::CallInterface<void>(timedEvent, QORV_CLASS("Skarrow.ITimedEvent"),
+                                           Skarrow_ITimedEvent_GetThreeTexts_Slot, &texts[0], &texts[1], &texts[2]);
+        if (!Alive(self))
+            return;
+    }
+    Skarrow_RunResultsScreen_ApplyEventReward(self, own, texts[0], texts[1], texts[2], nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreen_ApplyEventReward(Results* self, bool own, QorvString* first,
+                                                          QorvString* second, QorvString* third,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_ApplyEventReward);
+    NullCheck(self);
+    SetShown(self->rewardObject, own);
+    auto filled = [](QorvString* text) { return text != nullptr && text->length > 0; };
+    if (!filled(first) || !filled(second) || !filled(third))
+        return;
+    SetResultsText(self->eventRewardLabelA, first);
+    SetResultsText(self->eventRewardLabelB, second);
+    SetResultsText(self->eventRewardLabelC, third);
+    if (!Alive(self->eventRewardLabelC))
+        return;
+    // The third label moves right by half of what it prints beyond its room.
+    const float width = Skarrow_UILabel_get_printedSize(self->eventRewardLabelC, nullptr).x;
+    VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(self->eventRewardLabelC);
+    Vector3f place = VexelEngine_Transform_get_localPosition(transform, nullptr);
+    place.x = width > kRewardLabelRoom ? (width - kRewardLabelRoom) * 0.5f : 0.0f;
+    VexelEngine_Transform_set_localPosition(transform, place, nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreen_HideEventPanelUnderPopups(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_HideEventPanelUnderPopups);
+    NullCheck(self);
+    if (PopupsOpen() && Alive(self->eventPanelObject) &&
+        VexelEngine_GameObject_get_activeSelf_Wrapper(self->eventPanelObject, nullptr))
+        SetShown(self->eventPanelObject, false);
+}
+
+extern "C" void Skarrow_RunResultsScreen_OnApplicationPause(Results* self, bool paused, const QorvMethod*)
+{
+    NullCheck(self);
+    if (!paused && !self->counting)
+        Skarrow_RunResultsScreen_RestartFriendsRefresh(self, nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreen_RestartFriendsRefresh(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_RestartFriendsRefresh);
+    NullCheck(self);
+    auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(self);
+    if (self->friendsRefresh != nullptr)
+        VexelEngine_CilBehaviour_StopCoroutine_System_Collections_IEnumerator(
+            behaviour, reinterpret_cast<QorvObject*>(self->friendsRefresh), nullptr);
+    auto* wait = qorv::codegen::New<Skarrow_FriendsRefreshWait_t>(QORV_CLASS("Skarrow.FriendsRefreshWait"));
+    Skarrow_FriendsRefreshWait_ctor(wait, self, true, nullptr);
+    self->friendsRefresh = wait;
+    // A screen not in play refreshes at once; its coroutine would not run.
+    if (!VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self), nullptr) ||
+        !VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
+    {
+        while (Skarrow_FriendsRefreshWait_MoveNext(wait, nullptr) && Alive(self) && self->friendsRefresh == wait)
+        {
+        }
+        return;
+    }
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, reinterpret_cast<QorvObject*>(wait),
+                                                                           nullptr);
+}
+
+void SkarrowResultsPanels::Raise(QorvClass* resultsClass, int32_t panel)
+{
+    auto* statics = Skarrow_RunResultsScreen_Statics(resultsClass);
+    statics->LastPanel = panel;
+    if (statics->PanelChanged != nullptr)
+        SkarrowCallbacks::SafeInvoke<void>(statics->PanelChanged);
+}
+
+extern "C" void Skarrow_RunResultsScreen_ShowFriendsPanel(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_ShowFriendsPanel);
+    NullCheck(self);
+    if (Alive(self->friendsPanelObject) && VexelEngine_GameObject_get_activeSelf_Wrapper(self->friendsPanelObject, nullptr) &&
+        self->currentPanel == 0)
+        return;
+    SetShown(self->friendsPanelObject, true);
+    if (Alive(self->friendsPanel))
+    {
+        Skarrow_FriendsHighscorePanel_Refresh(self->friendsPanel, nullptr);
+        if (!Alive(self))
+            return;
+    }
+    SetShown(self->secondPanelObject, false);
+    self->currentPanel = 0;
+    SkarrowResultsPanels::Raise(QORV_CLASS("Skarrow.RunResultsScreen"), 0);
+}
+
+extern "C" void Skarrow_RunResultsScreen_ShowSecondPanel(Results* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_ShowSecondPanel);
+    NullCheck(self);
+    if (!self->secondPanelPending)
+        return;
+    SetShown(self->secondPanelObject, true);
+    self->secondPanelPending = false;
+    SetShown(self->friendsPanelObject, false);
+    self->currentPanel = 1;
+    SkarrowResultsPanels::Raise(QORV_CLASS("Skarrow.RunResultsScreen"), 1);
+}
+
+extern "C" int32_t Skarrow_RunResultsScreen_SetPanelChangedAction(System_Action_t* action, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_SetPanelChangedAction);
+    auto* statics = Skarrow_RunResultsScreen_Statics(QORV_CLASS("Skarrow.RunResultsScreen"));
+    statics->PanelChanged = action;
+    return statics->LastPanel;
+}
+
+// --- FriendsRefreshWait ----------------------------------------------------------------------------
+
+extern "C" void Skarrow_FriendsRefreshWait_ctor(Skarrow_FriendsRefreshWait_t* self, Results* screen, bool waitFrames,
+                                                const QorvMethod*)
+{
+    NullCheck(self);
+    self->screen = screen;
+    self->waitFrames = waitFrames;
+}
+
+extern "C" QorvObject* Skarrow_FriendsRefreshWait_get_Current(Skarrow_FriendsRefreshWait_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" bool Skarrow_FriendsRefreshWait_MoveNext(Skarrow_FriendsRefreshWait_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Results* screen = self->screen;
+    if (self->state == -1 || !Alive(screen) || screen->friendsRefresh != self)
+    {
+        self->state = -1;
+        return false;
+    }
+    if (self->state == 0)
+    {
+        const bool signedIn = (Skarrow_SocialStatus_GetLoginFlags(nullptr) & 1) != 0;
+        if (self->waitFrames && signedIn)
+        {
+            self->targetFrame = VexelEngine_Time_get_frameCount_Wrapper(nullptr) + 2;
+            self->state = 1;
+            return true;
+        }
+    }
+    else if (VexelEngine_Time_get_frameCount_Wrapper(nullptr) < self->targetFrame)
+        return true;
+    self->state = -1;
+    screen->friendsRefresh = nullptr;
+    if (Alive(screen->friendsPanel))
+        Skarrow_FriendsHighscorePanel_Refresh(screen->friendsPanel, nullptr);
+    return false;
+}
+
+extern "C" void Skarrow_FriendsRefreshWait_Reset(Skarrow_FriendsRefreshWait_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
 // --- CoinCountRoutine ------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"
-#include "Skarrow/TitleScreen.h"
+#include "Skarrow/FrontendScreen.h"
 #include "Skarrow/UserSettings.h"
 #include "Skarrow/UserSettings.usages.h"
 #include "VexelEngine/Application.h"
@@ -18,7 +18,7 @@
 namespace
 {
 // The Windows store-app platform, on which the title screen decides when the options load.
-constexpr int32_t kPlatformWaitingForTitleScreen = 20;
+constexpr int32_t kPlatformWaitingForMenu = 20;
 
 std::atomic<SkarrowUserSettings::SwapHook> s_SwapHook{nullptr};
 
@@ -62,8 +62,8 @@ void SkarrowUserSettings::SetSwapHook(SwapHook hook)
 extern "C" void Skarrow_UserSettings_Load(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UserSettings_Load);
-    if (VexelEngine_Application_get_platform_Wrapper(nullptr) == kPlatformWaitingForTitleScreen &&
-        !Skarrow_TitleScreen_get_SettingsReady(QORV_METHOD("Skarrow.TitleScreen::get_SettingsReady")))
+    if (VexelEngine_Application_get_platform_Wrapper(nullptr) == kPlatformWaitingForMenu &&
+        !Skarrow_FrontendScreen_get_StoreAppFlag(QORV_METHOD("Skarrow.FrontendScreen::get_StoreAppFlag")))
         return;
     auto* statics = Skarrow_UserSettings_Statics(QORV_CLASS("Skarrow.UserSettings"));
     if (statics->loaded)

@@ -15,6 +15,12 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Transform/Transform.h"
+#include "Skarrow/BaseColors.h"
+#include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/CharacterTimedEventB.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InterstitialManager.h"
@@ -25,9 +31,14 @@
 #include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RunResultsScreen.h"
+#include "Skarrow/ProductCatalogue.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/StoreProduct.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
+#include "Skarrow/UIWidget.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "mscorlib/DateTime.h"
 
 namespace SkarrowRunResultsScreenTests
@@ -92,6 +103,10 @@ protected:
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
         Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
         Skarrow_InterstitialManager_ResetForTests(nullptr);
+        Skarrow_TimedEventManager_Discard(nullptr);
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"))->PanelChanged = nullptr;
+        Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"))->LastPanel = 0;
         DeviceUtilityStandIn::Reset();
         SetRuntimePlatformForTests(-1);
         m_Texts.reset();
@@ -136,6 +151,22 @@ protected:
             if (qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(all, i)->kind == kind)
                 ++count;
         return count;
+    }
+
+    VexelEngine_GameObject_t* Part(const char* name, bool active)
+    {
+        GameObject* go = Make(name, static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen)))));
+        go->SetActive(active);
+        return Managed<VexelEngine_GameObject_t>(go);
+    }
+    static bool Shown(VexelEngine_GameObject_t* object)
+    {
+        return VexelEngine_GameObject_get_activeSelf_Wrapper(object, nullptr);
+    }
+    static void StartEvent(QorvObject* timedEvent)
+    {
+        Skarrow_TimedEventManager_set_CurrentEvent(Skarrow_TimedEventManager_get_Instance(nullptr), timedEvent,
+                                                   nullptr);
     }
 
     std::unique_ptr<ProfileFilesScope> m_ProfileFiles;
@@ -326,5 +357,158 @@ TEST_F(RunResults, TheDefaultsEnterTheInterstitialContextOnTheSecondResultAndHid
     Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
     EXPECT_EQ(0, Skarrow_InterstitialManager_get_PendingRequestId(ads, nullptr));
     EXPECT_FALSE(m_Screen->adContextEntered);
+}
+TEST_F(RunResults, TheEventBannerShowsForAKindFourEventWhileTheDoubleCoinsOfferIsOpen)
+{
+    m_Screen->eventBanner = Part("Banner", true);
+    m_Screen->bannerWidgetA = AddScript<Skarrow_UIWidget_t>(Make("BannerA", m_Root), GameClass("UIWidget"));
+    m_Screen->bannerWidgetB = AddScript<Skarrow_UIWidget_t>(Make("BannerB", m_Root), GameClass("UIWidget"));
+    auto* flags = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"));
+    auto* priced = qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Skarrow_StoreProduct_t,
+                                               QorvString*, Skarrow_StoreProduct_t*>::
+        Get(Skarrow_ProductCatalogue_get_Products(nullptr), Text("com.skarrow.doublecoins.offer"));
+    ASSERT_NE(priced, nullptr);
+    const bool savedPrice = priced->hasPriceText;
+    priced->hasPriceText = true;
+    struct Case
+    {
+        int32_t kind;
+        bool offer;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{4, false, false}, Case{2, true, false}, Case{4, true, true}})
+    {
+        Skarrow_TimedEventManager_Discard(nullptr);
+        if (c.kind != 0)
+            StartEvent(reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(c.kind, 31, nullptr)));
+        flags->useSettingOverrides = c.offer;
+        Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
+        EXPECT_EQ(c.shown, Shown(m_Screen->eventBanner)) << c.kind << " " << c.offer;
+        Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
+    }
+    const ColorRGBA32 a = Skarrow_BaseColors_Get(8, nullptr);
+    const ColorRGBAf shownA = Skarrow_UIWidget_get_color(m_Screen->bannerWidgetA, nullptr);
+    EXPECT_NEAR(a.g / 255.0f, shownA.g, 1e-4f);
+    const ColorRGBA32 b = Skarrow_BaseColors_Get(9, nullptr);
+    const ColorRGBAf shownB = Skarrow_UIWidget_get_color(m_Screen->bannerWidgetB, nullptr);
+    EXPECT_NEAR(b.r / 255.0f, shownB.r, 1e-4f);
+    EXPECT_NEAR(b.b / 255.0f, shownB.b, 1e-4f);
+    flags->useSettingOverrides = false;
+    priced->hasPriceText = savedPrice;
+}
+
+TEST_F(RunResults, OnlyTheSelectedCharactersFeaturedEventIsTheOwnEvent)
+{
+    Skarrow_OnlineSettings_SetValue(m_Settings, Text("feature_variant"), Text("Character8"), nullptr);
+    QorvObject* featured = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(7, 1, nullptr));
+    int32_t named = 0;
+    ASSERT_TRUE(Skarrow_CharacterTimedEventB_TryGetTarget(
+        reinterpret_cast<Skarrow_CharacterTimedEventB_t*>(featured), &named, nullptr));
+    const int32_t saved = Skarrow_PlayerProfile_get_SelectedCharacter(m_Profile, nullptr);
+    Skarrow_PlayerProfile_set_SelectedCharacter(m_Profile, named, nullptr);
+    EXPECT_TRUE(Skarrow_RunResultsScreen_IsOwnCharacterEvent(featured, nullptr));
+    EXPECT_FALSE(Skarrow_RunResultsScreen_IsOwnCharacterEvent(
+        reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEventB_Create(3, 1, nullptr)), nullptr))
+        << "another kind";
+    EXPECT_FALSE(Skarrow_RunResultsScreen_IsOwnCharacterEvent(
+        reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(7, 1, nullptr)), nullptr))
+        << "an event that names no character";
+    EXPECT_FALSE(Skarrow_RunResultsScreen_IsOwnCharacterEvent(nullptr, nullptr));
+    Skarrow_PlayerProfile_set_SelectedCharacter(m_Profile, named == 0 ? 1 : 0, nullptr);
+    EXPECT_FALSE(Skarrow_RunResultsScreen_IsOwnCharacterEvent(featured, nullptr)) << "another character";
+    Skarrow_PlayerProfile_set_SelectedCharacter(m_Profile, saved, nullptr);
+}
+
+TEST_F(RunResults, TheEventRewardFillsItsLabelsAndThePanelHidesUnderPopups)
+{
+    m_Screen->rewardObject = Part("Reward", false);
+    m_Screen->eventPanelObject = Part("EventPanel", true);
+    m_Screen->eventRewardLabelA = Label(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen)))), "RewardA");
+    m_Screen->eventRewardLabelB = Label(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen)))), "RewardB");
+    m_Screen->eventRewardLabelC = Label(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen)))), "RewardC");
+    Transform* third = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen->eventRewardLabelC))))->GetTransform();
+    SetLocalPosition(*third, Vector3f(50.0f, 7.0f, 2.0f));
+
+    // Missing texts leave the labels; the reward object follows the own flag.
+    Skarrow_RunResultsScreen_ApplyEventReward(m_Screen, true, Text("A"), Text(""), Text("C"), nullptr);
+    EXPECT_TRUE(Shown(m_Screen->rewardObject));
+    EXPECT_EQ("", LabelText(m_Screen->eventRewardLabelA));
+    Skarrow_RunResultsScreen_ApplyEventReward(m_Screen, true, Text("3 days"), Text("Keys"), Text("x2"), nullptr);
+    EXPECT_EQ("3 days", LabelText(m_Screen->eventRewardLabelA));
+    EXPECT_EQ("Keys", LabelText(m_Screen->eventRewardLabelB));
+    EXPECT_EQ("x2", LabelText(m_Screen->eventRewardLabelC));
+    EXPECT_FLOAT_EQ(0.0f, third->GetLocalPosition().x) << "a text within its room sits at 0";
+    EXPECT_FLOAT_EQ(7.0f, third->GetLocalPosition().y);
+    EXPECT_FLOAT_EQ(2.0f, third->GetLocalPosition().z);
+    Skarrow_RunResultsScreen_ApplyEventReward(m_Screen, false, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Shown(m_Screen->rewardObject));
+
+    // Without an event of the player's own character the panel hides.
+    Skarrow_RunResultsScreen_RefreshEventPanel(m_Screen, nullptr);
+    EXPECT_FALSE(Shown(m_Screen->eventPanelObject));
+    EXPECT_FALSE(Shown(m_Screen->rewardObject));
+    // A shown panel hides while a popup is open.
+    VexelEngine_GameObject_SetActive_Wrapper(m_Screen->eventPanelObject, true, nullptr);
+    Skarrow_RunResultsScreen_HideEventPanelUnderPopups(m_Screen, nullptr);
+    EXPECT_TRUE(Shown(m_Screen->eventPanelObject));
+    Skarrow_ScreenController_QueuePopup(m_Controller, Text("RatingPopup"), nullptr);
+    Step(0.02, 2);
+    ASSERT_TRUE(Skarrow_ScreenController_get_HasPopups(m_Controller, nullptr));
+    Skarrow_RunResultsScreen_HideEventPanelUnderPopups(m_Screen, nullptr);
+    EXPECT_FALSE(Shown(m_Screen->eventPanelObject));
+    Skarrow_ScreenController_ClosePopup(m_Controller, Text("RatingPopup"), nullptr);
+}
+
+TEST_F(RunResults, ThePanelsSwitchToTheSecondOnceAndBackToTheFriends)
+{
+    m_Screen->friendsPanelObject = Part("FriendsPanel", false);
+    m_Screen->secondPanelObject = Part("SecondPanel", true);
+    static int32_t s_Changes;
+    s_Changes = 0;
+    auto* statics = Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"));
+    struct Probe
+    {
+        static void Changed() { ++s_Changes; }
+    };
+    EXPECT_TRUE(m_Screen->secondPanelPending);
+    Skarrow_RunResultsScreen_ShowFriendsPanel(m_Screen, nullptr);
+    EXPECT_TRUE(Shown(m_Screen->friendsPanelObject));
+    EXPECT_FALSE(Shown(m_Screen->secondPanelObject));
+    EXPECT_EQ(0, m_Screen->currentPanel);
+    Skarrow_RunResultsScreen_ShowSecondPanel(m_Screen, nullptr);
+    EXPECT_FALSE(Shown(m_Screen->friendsPanelObject));
+    EXPECT_TRUE(Shown(m_Screen->secondPanelObject));
+    EXPECT_EQ(1, m_Screen->currentPanel);
+    EXPECT_EQ(1, statics->LastPanel);
+    EXPECT_FALSE(m_Screen->secondPanelPending);
+    // The second panel shows once only; the friends panel comes back.
+    Skarrow_RunResultsScreen_ShowFriendsPanel(m_Screen, nullptr);
+    Skarrow_RunResultsScreen_ShowSecondPanel(m_Screen, nullptr);
+    EXPECT_TRUE(Shown(m_Screen->friendsPanelObject));
+    EXPECT_FALSE(Shown(m_Screen->secondPanelObject));
+    EXPECT_EQ(0, m_Screen->currentPanel);
+    EXPECT_EQ(0, Skarrow_RunResultsScreen_SetPanelChangedAction(nullptr, nullptr));
+    (void)Probe::Changed;
+}
+TEST_F(RunResults, ShowingTheResultsReloadsVideoAdsOnlyWhenEnabledAndNoneIsReady)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t state;
+        int32_t after;
+    };
+    // Reload marks the cycle 3 at once (no providers load here); a ready ad or a disabled manager
+    // stays as it is.
+    for (const Case& c : {Case{1, 0, 3}, Case{1, 3, 3}, Case{0, 0, 0}, Case{1, 2, 2}})
+    {
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        Skarrow_VideoAdsManager_t* videos = Skarrow_VideoAdsManager_get_Instance(nullptr);
+        Skarrow_VideoAdsManager_set_Mode(videos, c.mode, nullptr);
+        Skarrow_VideoAdsManager_set_State(videos, c.state, nullptr);
+        Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
+        EXPECT_EQ(c.after, int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr))) << c.mode << " " << c.state;
+        Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
+    }
 }
 } // namespace SkarrowRunResultsScreenTests

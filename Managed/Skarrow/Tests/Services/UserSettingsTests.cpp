@@ -10,7 +10,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"
-#include "Skarrow/TitleScreen.h"
+#include "Skarrow/FrontendScreen.h"
 #include "Skarrow/UserSettings.h"
 #include "SkarrowTests/Handlers.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -167,9 +167,9 @@ TEST_F(UserOptions, APendingPushChoiceIsAppliedOnce)
     EXPECT_EQ(Skarrow_SocialManager_get_PushNotificationChoices(social, nullptr), 1);
 }
 
-// On platform 20 the options wait for the title screen: before it is ready the getters answer the
+// On platform 20 the options wait for the main menu: before it is ready the getters answer the
 // initial false and nothing is written.
-TEST_F(UserOptions, OnPlatform20TheOptionsWaitForTheTitleScreen)
+TEST_F(UserOptions, OnPlatform20TheOptionsWaitForTheMenu)
 {
     SetRuntimePlatformForTests(20);
     Store("MusicEnabled", 1);
@@ -177,9 +177,10 @@ TEST_F(UserOptions, OnPlatform20TheOptionsWaitForTheTitleScreen)
     EXPECT_FALSE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
     for (const char* key : {"SoundEnabled", "LocalNotificationsEnabled", "GameCenterFriendsEnabled"})
         EXPECT_FALSE(Has(key)) << key;
-    Skarrow_TitleScreen_set_SettingsReady(true, nullptr);
+    Skarrow_FrontendScreen_set_StoreAppFlag(true, nullptr);
     EXPECT_TRUE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
     EXPECT_EQ(Stored("SoundEnabled"), 1);
+    Skarrow_FrontendScreen_ResetStatics(nullptr);
 }
 
 // Two subscriptions racing on one handler field: the second comes between the first one's read

@@ -1,0 +1,415 @@
+// The main menu's and the run results screen's prefabs (MenuScreenPrefabs.h): the game's
+// FrontendScreen and RunResultsScreen on their roots with their parts, drawn with the file's own
+// copy of the synthetic atlas and a dynamic font over Liberation Sans stored in the file.
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIShaderNames.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/MenuScreenPrefabs.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+// The synthetic atlas's objects at their path ids of a file (SyntheticAtlas.cpp).
+namespace SyntheticAtlasWriter
+{
+bool MakeSyntheticAtlas(DataBuilderObjects::FileObjects& objects);
+}
+
+using namespace DataBuilderObjects;
+
+namespace MenuScreenPrefabData
+{
+// The font, its glyph texture and the text material, then the script assets of the screens'
+// classes: after the atlas's objects and before the screens'.
+constexpr int64_t kMenuFontPathID = 40;
+constexpr int64_t kMenuScriptsPathID = 50;
+constexpr int32_t kMenuLabelFontSize = 14;
+constexpr const char* kMenuFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// UIWidget.Pivot Left, UIBasicSprite.Type Sliced.
+constexpr int32_t kMenuPivotLeft = 3;
+constexpr int32_t kMenuSliced = 1;
+
+struct MenuPrefabMaker
+{
+    FileObjects& objects;
+    int64_t pathID = kMainMenuPathID;
+    int64_t scriptPathID = kMenuScriptsPathID;
+    std::map<std::string, CilScript*> scripts;
+    QorvObject* atlas = nullptr;
+    QorvObject* font = nullptr;
+    QorvObject* textMaterial = nullptr;
+    bool ok = true;
+
+    explicit MenuPrefabMaker(FileObjects& made) : objects(made) {}
+
+    CilScript* ScriptOf(const char* className)
+    {
+        auto found = scripts.find(className);
+        if (found != scripts.end())
+            return found->second;
+        QorvClass* klass =
+            Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className);
+        CilScript* script =
+            klass != nullptr ? AddResolvedGameScript(klass, objects, scriptPathID++) : nullptr;
+        if (script == nullptr)
+        {
+            Fail(std::string("the menu prefabs needs the game's class ") + className);
+            ok = false;
+        }
+        scripts[className] = script;
+        return script;
+    }
+    QorvObject* Script(GameObject* gameObject, const char* className)
+    {
+        CilScript* script = gameObject != nullptr ? ScriptOf(className) : nullptr;
+        QorvObject* added =
+            script != nullptr ? AddUnwokenScriptComponent(*gameObject, *script, objects, pathID++) : nullptr;
+        if (added == nullptr)
+            ok = false;
+        return added;
+    }
+    GameObject* Node(const char* name, GameObject* parent, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* made = AddGameObject(name, parent, position, objects, pathID);
+        if (made == nullptr)
+            ok = false;
+        return made;
+    }
+    static QorvObject* Managed(Object* object)
+    {
+        return object != nullptr ? Scripting::GetOrCreateManagedObject(object) : nullptr;
+    }
+    void Set(QorvObject* instance, const char* field, QorvObject* value)
+    {
+        ok = ok && SetObjectField(instance, field, value);
+    }
+    void SetObject(QorvObject* instance, const char* field, GameObject* value)
+    {
+        Set(instance, field, Managed(value));
+    }
+    void SetInt(QorvObject* instance, const char* field, int32_t value)
+    {
+        ok = ok && SetIntField(instance, field, value);
+    }
+    BoxCollider* Box(GameObject* gameObject, float width, float height)
+    {
+        auto* box = gameObject != nullptr
+                        ? static_cast<BoxCollider*>(AddComponentByName(*gameObject, "BoxCollider"))
+                        : nullptr;
+        if (box == nullptr)
+        {
+            Fail("the menu prefabs's colliders cannot be made");
+            ok = false;
+            return nullptr;
+        }
+        objects[pathID++] = box;
+        box->SetSize(Vector3f(width, height, 1.0f));
+        return box;
+    }
+    // The atlas (the file's copy of the synthetic one), the labels' font, its glyph texture and
+    // material.
+    bool Assets()
+    {
+        if (!SyntheticAtlasWriter::MakeSyntheticAtlas(objects))
+            return false;
+        GameObject* atlasObject = objects.count(kSyntheticAtlasPathID) != 0
+                                      ? dynamic_cast<GameObject*>(objects[kSyntheticAtlasPathID])
+                                      : nullptr;
+        if (atlasObject == nullptr)
+        {
+            Fail("the menu prefabs's atlas has no root");
+            return false;
+        }
+        for (size_t i = 0; i < atlasObject->GetComponentCount() && atlas == nullptr; ++i)
+            if (QorvObject* managed =
+                    Scripting::GetOrCreateManagedObject(&atlasObject->GetComponentAtIndex(i));
+                managed != nullptr && std::string(managed->klass->name) == "UIAtlas")
+                atlas = managed;
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* textShader =
+            mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kTextShaderName) : nullptr;
+        if (atlas == nullptr || textShader == nullptr)
+        {
+            Fail("the menu prefabs needs its atlas and the toolkit's text shader");
+            return false;
+        }
+        auto* madeFont = Make<TextRendering::Font>();
+        auto* glyphs = Make<Texture2D>();
+        if (madeFont == nullptr || glyphs == nullptr)
+            return false;
+        objects[kMenuFontPathID] = madeFont;
+        objects[kMenuFontPathID + 1] = glyphs;
+        std::vector<char>& data = madeFont->GetImpl().m_FontData;
+        std::ifstream file(kMenuFontFile, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (data.empty())
+        {
+            Fail(std::string("the menu prefabs's font file cannot be read: ") + kMenuFontFile);
+            return false;
+        }
+        madeFont->SetName("Menu Font");
+        madeFont->m_FontSize = kMenuLabelFontSize;
+        madeFont->GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        madeFont->GetImpl().m_FontNames = {"Liberation Sans"};
+        glyphs->SetName("Menu Font");
+        if (!glyphs->InitTexture(256, 256, kTexFormatAlpha8, 0))
+            return false;
+        madeFont->m_Texture = PPtr<Texture>(glyphs);
+        madeFont->AwakeFromLoad(kAwakeFromLoadDefault);
+        Material* text = Material::CreateMaterial(textShader, 0);
+        if (text == nullptr)
+            return false;
+        text->SetName("Menu Text");
+        text->SetTexture(FastPropertyName("_MainTex").index, glyphs);
+        objects[kMenuFontPathID + 2] = text;
+        font = Managed(madeFont);
+        textMaterial = Managed(text);
+        return true;
+    }
+    void Widget(QorvObject* widget, int32_t width, int32_t height, int32_t depth, const ColorRGBAf& colour)
+    {
+        ok = ok && widget != nullptr && SetIntField(widget, "mWidth", width) &&
+             SetIntField(widget, "mHeight", height) && SetIntField(widget, "mDepth", depth) &&
+             SetValueField(widget, "mColor", &colour);
+    }
+    QorvObject* Label(const char* name, GameObject* parent, const Vector3f& position, int32_t width,
+                      int32_t depth, const char* text = nullptr,
+                      const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1))
+    {
+        QorvObject* label = Script(Node(name, parent, position), "UILabel");
+        Widget(label, width, kMenuLabelFontSize + 4, depth, colour);
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial", textMaterial) &&
+             SetIntField(label, "mFontSize", kMenuLabelFontSize) &&
+             SetIntField(label, "mPivot", kMenuPivotLeft);
+        if (text != nullptr)
+            Set(label, "mText", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
+        return label;
+    }
+    QorvObject* Sprite(GameObject* host, const char* sprite, int32_t width, int32_t height, int32_t depth,
+                       const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1), bool sliced = false)
+    {
+        QorvObject* made = Script(host, "UISprite");
+        Widget(made, width, height, depth, colour);
+        Set(made, "mAtlas", atlas);
+        Set(made, "mSpriteName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(sprite)));
+        if (sliced)
+            SetInt(made, "mType", kMenuSliced);
+        return made;
+    }
+    QorvObject* Sprite(const char* name, GameObject* parent, const Vector3f& position, const char* sprite,
+                       int32_t width, int32_t height, int32_t depth,
+                       const ColorRGBAf& colour = ColorRGBAf(1, 1, 1, 1), bool sliced = false)
+    {
+        return Sprite(Node(name, parent, position), sprite, width, height, depth, colour, sliced);
+    }
+    void SetFlag(QorvObject* instance, const char* field, bool value)
+    {
+        ok = ok && SetValueField(instance, field, &value);
+    }
+    void SetText(QorvObject* instance, const char* field, const char* text)
+    {
+        Set(instance, field, reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
+    }
+    // A button: its sprite, an optional label and a box collider.
+    GameObject* Button(const char* name, GameObject* parent, const Vector3f& position, const char* sprite,
+                       int32_t width, int32_t height, const ColorRGBAf& colour)
+    {
+        GameObject* made = Node(name, parent, position);
+        Sprite(made, sprite, width, height, 3, colour, true);
+        Box(made, float(width), float(height));
+        return made;
+    }
+};
+
+// The menu: a backdrop, the groups with their buttons and labels, the feature buttons hidden.
+bool MakeMainMenu(MenuPrefabMaker& make)
+{
+    GameObject* root = make.Node("MainScreen", nullptr);
+    QorvObject* menu = make.Script(root, "FrontendScreen");
+    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 300, 220, 0, ColorRGBAf(0.16f, 0.22f, 0.42f, 1), true);
+    QorvObject* best = make.Script(make.Node("Highscore", root, Vector3f(-60, 92, 0)), "HighscoreLabel");
+    make.Set(best, "label", make.Label("Best", make.Node("Best Label", root, Vector3f(-60, 92, 0)), Vector3f(0, 0, 0),
+                                       140, 4));
+    struct Group
+    {
+        const char* name;
+        const char* labelField;
+        Vector3f place;
+        ColorRGBAf colour;
+    };
+    const Group outer[] = {{"Group1", "label31", Vector3f(-105, 55, 0), ColorRGBAf(0.85f, 0.45f, 0.2f, 1)},
+                           {"Group4", "label33", Vector3f(105, 55, 0), ColorRGBAf(0.3f, 0.7f, 0.35f, 1)},
+                           {"Group5", "label36", Vector3f(-105, -75, 0), ColorRGBAf(0.6f, 0.35f, 0.75f, 1)},
+                           {"Group6", "label37", Vector3f(105, -75, 0), ColorRGBAf(0.8f, 0.75f, 0.25f, 1)}};
+    const char* groupFields[] = {"group1", "group4", "group5", "group6"};
+    for (size_t i = 0; i < std::size(outer); ++i)
+    {
+        GameObject* group = make.Node(outer[i].name, root, outer[i].place);
+        GameObject* button = make.Button("Button", group, Vector3f(0, 0, 0), "Padded", 70, 34, outer[i].colour);
+        make.Set(menu, outer[i].labelField, make.Label("Label", button, Vector3f(-28, 0, -1), 60, 5));
+        make.SetObject(menu, groupFields[i], group);
+    }
+    GameObject* two = make.Node("Group2", root, Vector3f(0, 0, 0));
+    GameObject* three = make.Node("Group3", two, Vector3f(kMenuPlayX, kMenuPlayY, 0));
+    GameObject* play = make.Button("Play", three, Vector3f(0, 0, 0), "Padded", 110, 50, ColorRGBAf(0.95f, 0.55f, 0.1f, 1));
+    make.Set(menu, "label30", make.Label("Label", play, Vector3f(-24, 0, -1), 80, 5));
+    QorvObject* change = make.Script(play, "ChangeScreenButton");
+    make.SetInt(change, "Kind", 0);
+    make.SetText(change, "ScreenName", kMenuPlayTarget);
+    GameObject* sibling = make.Node("Profile", two, Vector3f(0, 52, 0));
+    GameObject* profile = make.Button("Button", sibling, Vector3f(0, 0, 0), "Padded", 80, 28, ColorRGBAf(0.2f, 0.6f, 0.8f, 1));
+    make.Set(menu, "label32", make.Label("Label", profile, Vector3f(-30, 0, -1), 70, 5));
+    make.SetObject(menu, "group2", two);
+    make.SetObject(menu, "group3", three);
+    // The feature buttons, hidden until their features have something to offer.
+    struct Feature
+    {
+        const char* name;
+        const char* field;
+        Vector3f place;
+    };
+    const Feature features[] = {{"Event Button", "eventButton", Vector3f(105, 10, 0)},
+                                {"Offers Button", "offersButton", Vector3f(-105, 10, 0)},
+                                {"Second Offer Button", "secondOfferButton", Vector3f(60, -35, 0)},
+                                {"Featured Board Button", "featuredBoardButton", Vector3f(-60, -35, 0)},
+                                {"Store Badge", "storeBadge", Vector3f(130, 70, 0)}};
+    for (const Feature& feature : features)
+    {
+        GameObject* button = make.Button(feature.name, root, feature.place, "Disc", 24, 24, ColorRGBAf(1, 1, 1, 1));
+        make.SetObject(menu, feature.field, button);
+        if (button != nullptr)
+            button->SetActive(false);
+    }
+    GameObject* video = make.Node("Video Button", root, Vector3f(-28, -74, 0));
+    GameObject* available = make.Node("Available", video);
+    make.Sprite(available, "Odd", 40, 24, 3, ColorRGBAf(0.3f, 0.9f, 0.4f, 1));
+    GameObject* unavailable = make.Node("Unavailable", video);
+    make.Sprite(unavailable, "Odd", 40, 24, 3, ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    make.SetObject(menu, "videoButton", video);
+    make.SetObject(menu, "videoAvailableLook", available);
+    make.SetObject(menu, "videoUnavailableLook", unavailable);
+    if (video != nullptr)
+        video->SetActive(false);
+    make.Set(menu, "introAnimation", make.Script(make.Node("Intro", root), "MenuIntroAnimation"));
+    return make.ok;
+}
+
+// The results: titles and values, the coin icon, the callout, the replay area, the panels, and the
+// tap area that ends the count.
+bool MakeResultsScreen(MenuPrefabMaker& make)
+{
+    make.pathID = kResultsScreenPathID;
+    GameObject* root = make.Node("RunEnd", nullptr);
+    QorvObject* screen = make.Script(root, "RunResultsScreen");
+    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 300, 220, 0, ColorRGBAf(0.12f, 0.3f, 0.3f, 1), true);
+    const char* titleFields[] = {"label76", "label77", "label79"};
+    const char* valueFields[] = {"scoreLabel", "coinsLabel", "totalLabel"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float y = 70.0f - 32.0f * float(i);
+        make.Set(screen, titleFields[i], make.Label("Title", root, Vector3f(-130, y, 0), 110, 3));
+        make.Set(screen, valueFields[i], make.Label("Value", root, Vector3f(10, y, 0), 110, 3));
+    }
+    make.Set(screen, "label81", make.Label("Best", root, Vector3f(-130, -30, 0), 110, 3));
+    make.Set(screen, "coinIcon", make.Sprite("Coin Icon", root, Vector3f(-10, 38, 0), "Disc", 14, 14, 3));
+    GameObject* callout = make.Node("Callout", root, Vector3f(110, 38, 0));
+    make.Sprite(callout, "Disc", 22, 22, 4, ColorRGBAf(1.0f, 0.85f, 0.2f, 1));
+    make.SetObject(screen, "callout", callout);
+    GameObject* replay = make.Node("Replay Area", root, Vector3f(0, -75, 0));
+    make.Sprite(replay, "Padded", 120, 30, 3, ColorRGBAf(0.9f, 0.5f, 0.15f, 1), true);
+    QorvObject* replayLabel = make.Label("Label", replay, Vector3f(-50, 0, -1), 100, 5);
+    make.Set(screen, "label80", replayLabel);
+    make.Set(screen, "replayLabel", replayLabel);
+    make.SetObject(screen, "replayArea", replay);
+    GameObject* banner = make.Node("Event Banner", root, Vector3f(0, 95, 0));
+    make.Set(screen, "bannerWidgetA", make.Sprite(banner, "Padded", 200, 18, 2));
+    GameObject* bannerEdge = make.Node("Edge", banner);
+    make.Set(screen, "bannerWidgetB", make.Sprite(bannerEdge, "Odd", 190, 4, 3));
+    make.SetObject(screen, "eventBanner", banner);
+    GameObject* eventPanel = make.Node("Event Panel", root, Vector3f(100, -30, 0));
+    GameObject* reward = make.Node("Reward", eventPanel);
+    make.Sprite(reward, "Disc", 20, 20, 3);
+    make.Set(screen, "eventRewardLabelA", make.Label("Reward A", eventPanel, Vector3f(-40, 10, 0), 80, 4));
+    make.Set(screen, "eventRewardLabelB", make.Label("Reward B", eventPanel, Vector3f(-40, -10, 0), 80, 4));
+    make.Set(screen, "eventRewardLabelC", make.Label("Reward C", eventPanel, Vector3f(0, -30, 0), 136, 4));
+    make.SetObject(screen, "rewardObject", reward);
+    make.SetObject(screen, "eventPanelObject", eventPanel);
+    GameObject* friends = make.Node("Friends Panel", root, Vector3f(100, -5, 0));
+    GameObject* second = make.Node("Second Panel", root, Vector3f(100, -5, 0));
+    make.SetObject(screen, "friendsPanelObject", friends);
+    make.SetObject(screen, "secondPanelObject", second);
+    for (GameObject* hidden : {banner, eventPanel, second})
+        if (hidden != nullptr)
+            hidden->SetActive(false);
+    GameObject* tap = make.Node("Tap Area", root, Vector3f(0, 0, 1));
+    make.Box(tap, float(kResultsTapWidth), float(kResultsTapHeight));
+    QorvObject* message = make.Script(tap, "UIButtonMessage");
+    make.SetObject(message, "target", root);
+    make.SetText(message, "functionName", "SkipCount");
+    return make.ok;
+}
+
+bool MakeMenuScreenPrefabs(FileObjects& objects)
+{
+    if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the menu prefabs need the scripting manager and the physics classes");
+        return false;
+    }
+    MenuPrefabMaker make(objects);
+    if (!make.Assets())
+        return false;
+    const bool menu = MakeMainMenu(make);
+    // The results screen's objects start at their own path ids.
+    if (make.pathID > kResultsScreenPathID)
+    {
+        Fail("the menu prefab's objects reach the results screen's path ids");
+        return false;
+    }
+    if (!menu || !MakeResultsScreen(make))
+    {
+        Fail("the menu prefabs' parts cannot be made");
+        return false;
+    }
+    return true;
+}
+
+const GameDataResource kMenuResources[] = {{kMainMenuPathID, kMainMenuResource},
+                                           {kResultsScreenPathID, kResultsScreenResource}};
+const GameDataFile kMenuFile = {kMenuScreenPrefabsFile, &WriteMenuScreenPrefabs, kMenuResources,
+                                std::size(kMenuResources)};
+} // namespace MenuScreenPrefabData
+
+bool WriteMenuScreenPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the menu prefabs need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, kMenuScreenPrefabsFile, &MenuScreenPrefabData::MakeMenuScreenPrefabs);
+}
+
+bool ListMenuScreenPrefabs(const char* folder)
+{
+    return ListGameDataFile(folder, MenuScreenPrefabData::kMenuFile);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The main menu's and the run results screen's prefabs of the data builder (bodies in
+// MenuScreenPrefabs.cpp): written by WriteMenuScreenPrefabs into kMenuScreenPrefabsFile, listed by
+// ListMenuScreenPrefabs. The file holds its own copy of the synthetic atlas and a dynamic font over
+// Liberation Sans; from kMainMenuPathID on the root "MainScreen" with the game's
+// Skarrow.FrontendScreen, listed under kMainMenuResource: its six button groups (group 3, the play
+// button "Play" with a change-screen button to kMenuPlayTarget and its collider, and a sibling
+// inside group 2), the six labels of its fixed texts, the hidden feature buttons (event, video
+// with its two looks, offers, second offer, featured board), the store badge, the intro animation
+// and the highscore label; from kResultsScreenPathID on the root "RunEnd" with the game's
+// Skarrow.RunResultsScreen, listed under kResultsScreenResource: its score, coins and total labels
+// with their titles, the coin icon, the callout, the replay area, the hidden event banner, event
+// panel and second panel, the friends panel object, and the tap area "Tap Area" over the whole
+// screen (kResultsTapWidth x kResultsTapHeight units, a box collider and a UIButtonMessage that
+// sends "SkipCount" to the screen).
+#include <cstdint>
+
+constexpr const char* kMenuScreenPrefabsFile = "menuscreenprefabs.assets";
+constexpr int64_t kMainMenuPathID = 100;
+constexpr int64_t kResultsScreenPathID = 400;
+constexpr const char* kMainMenuResource = "ui/screens/mainscreen";
+constexpr const char* kResultsScreenResource = "ui/screens/runend";
+constexpr const char* kMenuPlayTarget = "GameScreen";
+// The play button's centre (units from the screen's middle) and the results' tap area.
+constexpr float kMenuPlayX = 0.0f;
+constexpr float kMenuPlayY = -10.0f;
+constexpr int32_t kResultsTapWidth = 300;
+constexpr int32_t kResultsTapHeight = 220;
+// Writes (and checks) kMenuScreenPrefabsFile in `folder`; it needs the game's script classes, the
+// scripting manager, and the shader and physics classes. False (logged) on failure.
+bool WriteMenuScreenPrefabs(const char* folder);
+// Loads `folder`'s kMenuScreenPrefabsFile and lists both screens with the running resource manager.
+bool ListMenuScreenPrefabs(const char* folder);
