@@ -35,6 +35,8 @@ namespace GoldenRunTest
 // (1500); the track just before the final swipe (5250).
 constexpr int kGoldenFrames[] = {90, 735, 840, 950, 1500, 2195, 2700, 4295, 5250};
 constexpr const char* kTicks = "5500";
+// The golden log keeps the trace of every frame whose number is a multiple of this (once a second).
+constexpr int kTraceEvery = 30;
 
 std::string FrameNumbers()
 {
@@ -66,7 +68,7 @@ std::vector<std::string> RunLines(const std::string& output)
     return lines;
 }
 
-// The golden log's lines: every event line, and the trace of every 30th frame.
+// The golden log's lines: every event line, and the trace of every kTraceEvery-th frame.
 std::vector<std::string> GoldenLogLines(const std::vector<std::string>& lines)
 {
     std::vector<std::string> kept;
@@ -74,7 +76,7 @@ std::vector<std::string> GoldenLogLines(const std::vector<std::string>& lines)
     {
         int frame = 0;
         if (line.rfind("RunEvent: ", 0) == 0 ||
-            (std::sscanf(line.c_str(), "RunTrace: frame %d", &frame) == 1 && frame % 30 == 0))
+            (std::sscanf(line.c_str(), "RunTrace: frame %d", &frame) == 1 && frame % kTraceEvery == 0))
             kept.push_back(line);
     }
     return kept;

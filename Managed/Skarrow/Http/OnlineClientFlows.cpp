@@ -1119,6 +1119,12 @@ bool EventStep(Flow* self, QorvClass* textListClass)
     Client* client = self->client;
     if (self->state == 0)
     {
+        // Without a backend the event stays as it is: nothing is asked and no session is needed.
+        if (!Skarrow_OnlineServiceClient_get_HasBackend(nullptr))
+        {
+            Report(self, false);
+            return false;
+        }
         const int64_t now = NowSeconds();
         auto* ids = TextListOps::New(textListClass, 0);
         FriendMapOps::ForEach(client->friendRecords,

@@ -16,12 +16,14 @@
 #include "Managed/Skarrow/Screens/GameBootstrapRules.h"
 #include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/Clock.h"
+#include "Skarrow/CountryGroups.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GameBootstrap.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/LocalNotificationsStartup.h"
+#include "Skarrow/OnlineServiceClient.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/PlayerProfile.h"
@@ -162,6 +164,7 @@ extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self,
     Skarrow_Strings_LoadLanguage(QORV_STRING("English"), nullptr);
     Skarrow_GameBootstrap_StartAnalyticsSession(nullptr);
     Skarrow_GameBootstrap_ConfigureServices(nullptr);
+    Skarrow_GameBootstrap_RestoreCompetition(nullptr);
     Skarrow_GameBootstrap_RefreshOnlineSettingsIfDue(nullptr);
     Skarrow_TimedEventManager_Init(Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
     Skarrow_GameBootstrap_RegisterHandlers(self, nullptr);
@@ -191,6 +194,34 @@ extern "C" void Skarrow_GameBootstrap_ConfigureServices(const QorvMethod* method
     Skarrow_Http_set_DefaultTimeout(10.0f, nullptr);
     Skarrow_Http_CleanCache(6, 2419200.0f, nullptr);
     Skarrow_RequestFactory_SetClientContext(QORV_STRING("skarrow"), nullptr);
+}
+
+extern "C" QorvString* Skarrow_GameBootstrap_CountryCode(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_CountryCode);
+    std::string region =
+        SkarrowBootstrap::Utf8(Skarrow_CountryGroups_RegionFromLocale(Skarrow_DeviceUtility_GetLocale(nullptr), nullptr));
+    if (region.empty())
+        return QORV_STRING("US");
+    for (char& c : region)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return SkarrowBootstrap::Text(region);
+}
+
+extern "C" void Skarrow_GameBootstrap_RestoreCompetition(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_RestoreCompetition);
+    if (Skarrow_TournamentServiceHolder_get_Instance(nullptr) != nullptr)
+        return;
+    Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
+    auto* client = qorv::codegen::New<Skarrow_OnlineServiceClient_t>(QORV_CLASS("Skarrow.OnlineServiceClient"));
+    Skarrow_OnlineServiceClient_ctor(client, Skarrow_GameBootstrap_CountryCode(nullptr),
+                                     Skarrow_PlayerProfile_get_PlayerLevel(profile, nullptr),
+                                     Skarrow_PlayerProfile_get_Highscore(profile, nullptr), nullptr);
+    auto* service = qorv::codegen::New<Skarrow_TournamentService_t>(QORV_CLASS("Skarrow.TournamentService"));
+    Skarrow_TournamentService_ctor(service, Skarrow_PlayerProfile_get_PlayerId(profile, nullptr), client, nullptr);
+    Skarrow_TournamentServiceHolder_Initialize(service, nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_RefreshOnlineSettingsIfDue(const QorvMethod* method)

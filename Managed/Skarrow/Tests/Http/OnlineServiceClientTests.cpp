@@ -590,7 +590,7 @@ TEST_F(OnlineClient, TheServiceUrlTakesOnlyHttpsOrTheLoopbackHost)
     EXPECT_EQ(lines, 1u) << "logged once";
 }
 
-TEST_F(OnlineClient, WithoutABackendASyncEndsQuietly)
+TEST_F(OnlineClient, WithoutABackendASyncAndAnEventFetchEndQuietly)
 {
     Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
     ASSERT_EQ(Utf8(Skarrow_OnlineServiceClient_get_DefaultBaseUrl(nullptr)), "") << "the test build names no backend";
@@ -600,6 +600,9 @@ TEST_F(OnlineClient, WithoutABackendASyncEndsQuietly)
     Sync(client);
     Sync(client);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "sync01;sync01;");
+    // The event fetch (the tournament's refresh) asks nothing either and ends without a new session.
+    RunFlow(Skarrow_OnlineServiceClient_EventRoutine(client, SkarrowTests_OnlineClientHandlers_EventDone(nullptr), nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "sync01;sync01;event0;");
     EXPECT_EQ(m_Server.RequestCount(), 0u);
     for (const CapturedLog& entry : m_Log.Messages())
         EXPECT_TRUE(entry.type != kLogTypeError && entry.type != kLogTypeWarning && entry.type != kLogTypeException) << entry.message;

@@ -34,6 +34,8 @@
 #include "Skarrow/StoreManager.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimedEventManager.h"
+#include "Skarrow/TournamentService.h"
+#include "Skarrow/TournamentServiceHolder.h"
 #include "Skarrow/UserSettings.h"
 #include "SkarrowTests/Handlers.h"
 #include "TestSupport/LogCapture.h"
@@ -146,6 +148,7 @@ protected:
         ForgetPreferences();
         Skarrow_SocialManager_Discard(nullptr);
         Skarrow_StoreManager_Discard(nullptr);
+        Skarrow_TournamentServiceHolder_Discard(nullptr);
         SkarrowEngineTest::TearDown();
         SetRuntimePlatformForTests(-1);
         SetDeviceHardwareModelForTests(nullptr);
@@ -297,6 +300,16 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 1);
     EXPECT_EQ(CountGameObjectsNamed("Bootstrap"), 1);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250);
+    // The competition service is restored for the player and hears the sign-in.
+    Skarrow_TournamentService_t* competition = Skarrow_TournamentServiceHolder_get_Instance(nullptr);
+    ASSERT_NE(competition, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_TournamentService_get_PlayerKey(competition, nullptr)),
+              Utf8(Skarrow_PlayerProfile_get_PlayerId(m_Profile, nullptr)));
+    EXPECT_EQ(Count("GameBootstrap: no competition service to notify"), 0);
+    const std::string country = Utf8(Skarrow_GameBootstrap_CountryCode(nullptr));
+    ASSERT_FALSE(country.empty());
+    for (char c : country)
+        EXPECT_TRUE(c >= 'A' && c <= 'Z') << country;
 
     // The second launch, an hour later on the same day.
     SetNow(Epoch(2027, 6, 15, 13));
@@ -309,6 +322,7 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr)) << "the grant ran once";
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 2);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250) << "no second Game Center reward";
+    EXPECT_EQ(Skarrow_TournamentServiceHolder_get_Instance(nullptr), competition) << "the held service is kept";
 }
 
 // A record whose fifth part is 60 unlocks board 19 at the first launch only.
