@@ -588,10 +588,17 @@ public:
     Result getUserData(void** data);
     Result getNumInputs(int32_t* count);
     Result getNumOutputs(int32_t* count);
+    // A head's index-th input (see getDSPHead). A unit in a chain has one input, index 0: the
+    // next unit farther from the output (null for the farthest, whose input is its owner's mix;
+    // `input` may be null), and its input connection, whose mix scales what enters the unit.
     Result getInput(int32_t index, DSP** input, DSPConnection** connection);
     Result getOutput(int32_t index, DSP** output, DSPConnection** connection);
     Result disconnectAll(bool inputs, bool outputs);
     Result addInput(DSP* input, DSPConnection** connection);
+    // Gives the unit a dry path (once; later calls answer the same connection): its chain output
+    // becomes its output times its connection's mix plus its input times the dry path's mix
+    // (1 at creation), instead of the blend of the two.
+    Result addDryPath(DSPConnection** connection);
 
     struct Unit;
     Unit* unit() const { return m_Unit; }
@@ -603,13 +610,15 @@ private:
     Unit* m_Unit;
 };
 
-// A unit's mix level in its chain: the unit's output weighs `mix`, its input 1 - mix (a wet and
-// dry blend; 1 = the unit's output alone). The mixing side reads it without the mix lock.
+// A level in a chain. A unit's output connection: the unit's output weighs `mix`, its input
+// 1 - mix (a wet and dry blend; 1 = the unit's output alone), or, with a dry path, the dry path's
+// mix. A unit's input connection: the gain of what enters it. The mixing side reads it without the
+// mix lock.
 class DSPConnection
 {
 public:
     Result setMix(float volume);
-    Result getMix(float* volume);
+    Result getMix(float* volume) const;
 
 private:
     std::atomic<float> m_Mix{1.0f};

@@ -4,6 +4,7 @@
 // thread.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,7 +89,9 @@ struct DSP::Unit
     DSPType type = kDSPTypeUnknown;
     DSPDescription description;
     DSPState state;
-    DSPConnection connection;
+    DSPConnection connection;      // its output's level
+    DSPConnection input;           // its input's gain
+    std::unique_ptr<DSPConnection> dry; // mix: its dry path (addDryPath), none by default
     bool bypass = false;   // mix
     bool active = true;    // mix
     bool retired = false;  // mix: released from inside a read of its block, freed when the block ends
@@ -228,6 +231,7 @@ struct System::State
     std::vector<float> voiceScratch;
     std::vector<float> dspScratch;
     std::vector<float> readScratch; // the input a read without the lock gets
+    std::vector<float> chainInput;  // a unit's input, kept for its blend or dry path
     std::vector<float> outputBlock;
     std::vector<Channel::Voice*> order;
 

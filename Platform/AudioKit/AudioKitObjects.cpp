@@ -1144,10 +1144,25 @@ Result DSP::getNumOutputs(int32_t* count)
 
 Result DSP::getInput(int32_t index, DSP** input, DSPConnection** connection)
 {
+    if (input != nullptr)
+        *input = nullptr;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    if (m_Unit->type != kDSPTypeMixer)
+    {
+        const std::vector<DSP::Unit*>* chain = m_Unit->ownerVoice != nullptr   ? &m_Unit->ownerVoice->chain
+                                               : m_Unit->ownerGroup != nullptr ? &m_Unit->ownerGroup->chain
+                                                                               : nullptr;
+        if (index != 0 || chain == nullptr)
+            return kErrInvalidParam;
+        const auto at = std::find(chain->begin(), chain->end(), m_Unit);
+        if (input != nullptr && at != chain->end() && at + 1 != chain->end())
+            *input = (*(at + 1))->self;
+        if (connection != nullptr)
+            *connection = &m_Unit->input;
+        return kOK;
+    }
     if (input == nullptr)
         return kErrInvalidParam;
-    *input = nullptr;
-    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
     const ChannelGroup::Node* group = m_Unit->type == kDSPTypeMixer ? m_Unit->ownerGroup : nullptr;
     if (group == nullptr || index < 0)
         return kErrInvalidParam;
@@ -1211,6 +1226,18 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
     return kOK;
 }
 
+Result DSP::addDryPath(DSPConnection** connection)
+{
+    if (m_Unit->type == kDSPTypeMixer)
+        return kErrUnsupported;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    if (m_Unit->dry == nullptr)
+        m_Unit->dry = std::make_unique<DSPConnection>();
+    if (connection != nullptr)
+        *connection = m_Unit->dry.get();
+    return kOK;
+}
+
 // ---- DSPConnection
 
 Result DSPConnection::setMix(float volume)
@@ -1221,7 +1248,7 @@ Result DSPConnection::setMix(float volume)
     return kOK;
 }
 
-Result DSPConnection::getMix(float* volume)
+Result DSPConnection::getMix(float* volume) const
 {
     if (volume == nullptr)
         return kErrInvalidParam;

@@ -769,4 +769,104 @@ TEST_F(AudioKit, ACustomUnitsReadRunsOnTheMixerThread)
     EXPECT_EQ(unit->remove(), kErrDSPNotFound);
     ASSERT_EQ(unit->release(), kOK);
 }
+// A chain of a constant 1 (farthest), the unit under test and a tap (nearest the output) on the
+// master group: the unit's input gain scales what enters it; its output mix blends its output with
+// its input, or, with a dry path, adds its input by the dry path's own mix. The tested unit is a
+// doubler (custom, under the lock and without it) or a high-pass, which removes the constant.
+TEST_F(AudioKit, AUnitsInputGainOutputMixAndDryPathShapeTheChainsSamples)
+{
+    Start(kOutputNoSoundNRT);
+    static float s_Last = 0.0f;
+    DSPDescription one;
+    one.read = [](DSPState*, float*, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        std::fill(out, out + size_t(length) * channels, 1.0f);
+        return kOK;
+    };
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        s_Last = in[size_t(length) * channels - 1];
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSPDescription doubler;
+    doubler.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (size_t n = 0; n < size_t(length) * channels; ++n)
+            out[n] = 2.0f * in[n];
+        return kOK;
+    };
+    DSPDescription unlockedDoubler = doubler;
+    unlockedDoubler.readWithoutLock = true;
+    struct Case
+    {
+        const char* name;
+        int kind; // 0 doubler, 1 doubler read without the lock, 2 high-pass
+        float inputGain, mix, dry; // dry < 0: no dry path
+        float expected;
+    } cases[] = {
+        {"plain", 0, 1.0f, 1.0f, -1.0f, 2.0f},
+        {"input gain", 0, 0.25f, 1.0f, -1.0f, 0.5f},
+        {"unlocked input gain", 1, 0.25f, 1.0f, -1.0f, 0.5f},
+        {"blend", 0, 1.0f, 0.5f, -1.0f, 1.5f},
+        {"dry path", 0, 1.0f, 0.5f, 0.25f, 1.25f},
+        {"unlocked dry path", 1, 1.0f, 0.5f, 0.25f, 1.25f},
+        {"dry path skips the input gain", 0, 0.5f, 1.0f, 1.0f, 2.0f},
+        {"silent dry path", 0, 1.0f, 0.5f, 0.0f, 1.0f},
+        {"high-pass", 2, 1.0f, 1.0f, -1.0f, 0.0f},
+        {"high-pass blend", 2, 1.0f, 0.25f, -1.0f, 0.75f},
+        {"high-pass dry path", 2, 1.0f, 0.25f, 0.5f, 0.5f},
+    };
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    for (const Case& c : cases)
+    {
+        DSP* source = nullptr;
+        DSP* tested = nullptr;
+        DSP* capture = nullptr;
+        ASSERT_EQ(m_System->createDSP(&one, &source), kOK);
+        if (c.kind == 2)
+        {
+            ASSERT_EQ(m_System->createDSPByType(kDSPTypeHighPass, &tested), kOK);
+            ASSERT_EQ(tested->setParameter(kDSPFilterCutoff, 2000.0f), kOK);
+        }
+        else
+            ASSERT_EQ(m_System->createDSP(c.kind == 0 ? &doubler : &unlockedDoubler, &tested), kOK);
+        ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+        ASSERT_EQ(master->addDSP(source, nullptr), kOK);
+        DSPConnection* output = nullptr;
+        ASSERT_EQ(master->addDSP(tested, &output), kOK);
+        ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+
+        DSP* input = nullptr;
+        DSPConnection* inputConnection = nullptr;
+        ASSERT_EQ(tested->getInput(0, &input, &inputConnection), kOK) << c.name;
+        EXPECT_EQ(input, source) << c.name;
+        ASSERT_EQ(source->getInput(0, &input, nullptr), kOK);
+        EXPECT_EQ(input, nullptr) << "the farthest unit's input is its group's mix";
+        EXPECT_EQ(tested->getInput(1, &input, nullptr), kErrInvalidParam);
+        ASSERT_EQ(inputConnection->setMix(c.inputGain), kOK);
+        ASSERT_EQ(output->setMix(c.mix), kOK);
+        if (c.dry >= 0.0f)
+        {
+            DSPConnection* dry = nullptr;
+            ASSERT_EQ(tested->addDryPath(&dry), kOK);
+            DSPConnection* again = nullptr;
+            ASSERT_EQ(tested->addDryPath(&again), kOK);
+            EXPECT_EQ(again, dry) << "one dry path per unit";
+            float mix = 0.0f;
+            dry->getMix(&mix);
+            EXPECT_EQ(mix, 1.0f);
+            ASSERT_EQ(dry->setMix(c.dry), kOK);
+        }
+        Updates(20);
+        EXPECT_NEAR(s_Last, c.expected, 1e-4f) << c.name;
+        for (DSP* unit : {source, tested, capture})
+            ASSERT_EQ(unit->release(), kOK);
+    }
+    DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), kOK);
+    EXPECT_EQ(head->addDryPath(nullptr), kErrUnsupported);
+}
 } // namespace
