@@ -34,6 +34,9 @@ struct Biquad
 struct UserSource
 {
     SoundPCMReadCallback read = nullptr;
+    // A decoded stream's read of what has arrived: the bytes given (whole frames) and whether the
+    // rest waits for bytes that have not arrived (the voices at the window's end wait meanwhile).
+    uint32_t (*readArrived)(Sound* sound, void* data, uint32_t length, bool* waiting) = nullptr;
     SoundPCMSetPositionCallback setPosition = nullptr;
     SoundFormat format = kSoundFormatPCMFloat;
     uint32_t bytesPerFrame = 0;

@@ -182,8 +182,9 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (!AudioEnabled())
         return SoundChannel();
+    // A download's sound is made once enough of it has arrived.
     if (!m_Sound.IsValid())
-        Load();
+        m_Sound = CreateSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
     {
@@ -450,12 +451,14 @@ Result DownloadRead(void* handle, void* buffer, uint32_t size, uint32_t* bytesRe
     *bytesRead = 0;
     if (cursor == nullptr)
         return kErrInvalidParam;
-    if (cursor->download->GetArrivedSize() < cursor->position)
-        return kErrNotReady;
-    const size_t copied = cursor->download->Read(cursor->position, buffer, size);
+    bool done = false;
+    const size_t copied = cursor->download->Read(cursor->position, buffer, size, &done);
     cursor->position += copied;
     *bytesRead = uint32_t(copied);
-    return copied < size ? kErrFileEOF : kOK;
+    if (copied == size)
+        return kOK;
+    // Bytes still to come: the kit reads them again once they have arrived.
+    return done || cursor->position >= cursor->size ? kErrFileEOF : kErrNotReady;
 }
 
 Result DownloadSeek(void* handle, uint32_t position, void*)
@@ -463,8 +466,10 @@ Result DownloadSeek(void* handle, uint32_t position, void*)
     auto* cursor = static_cast<DownloadCursor*>(handle);
     if (cursor == nullptr)
         return kErrInvalidParam;
-    if (position > cursor->download->GetArrivedSize() || position > cursor->size)
+    if (position > cursor->size)
         return kErrFileBad;
+    if (position > cursor->download->GetArrivedSize())
+        return cursor->download->IsDone() ? kErrFileBad : kErrNotReady;
     cursor->position = position;
     return kOK;
 }

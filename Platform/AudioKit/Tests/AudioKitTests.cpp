@@ -869,4 +869,122 @@ TEST_F(AudioKit, AUnitsInputGainOutputMixAndDryPathShapeTheChainsSamples)
     ASSERT_EQ(master->getDSPHead(&head), kOK);
     EXPECT_EQ(head->addDryPath(nullptr), kErrUnsupported);
 }
+// A 16-bit mono WAV of `frames` frames whose sample i is (i % 2000) + 1 (never 0).
+std::vector<uint8_t> CountingWav(uint32_t frames)
+{
+    std::vector<uint8_t> bytes;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { bytes.push_back(uint8_t(v)); bytes.push_back(uint8_t(v >> 8)); };
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + frames * 2);
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(uint16_t(i % 2000 + 1));
+    return bytes;
+}
+
+// The bytes of a file still arriving (a download): read and seek answer kErrNotReady for bytes
+// that have not come yet.
+struct ArrivingFile
+{
+    std::vector<uint8_t> bytes;
+    size_t arrived = 0;
+    size_t position = 0;
+};
+ArrivingFile g_Arriving;
+
+// A stream whose file is still arriving plays what has come, waits silently at its end while its
+// channel plays on, and goes on with the next bytes once they arrive: every sample of the file is
+// heard once, in order, with only silence between (a read across the arrival point is made again
+// whole, never half).
+TEST_F(AudioKit, AStreamOfAFileStillArrivingWaitsForItsBytesAndLosesNone)
+{
+    Start(kOutputNoSoundNRT);
+    static std::vector<float> s_Left;
+    s_Left.clear();
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            s_Left.push_back(in[size_t(i) * channels]);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* capture = nullptr;
+    ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+
+    constexpr uint32_t kFrames = 30000;
+    g_Arriving = ArrivingFile{CountingWav(kFrames), 0, 0};
+    CreateSoundInfo info;
+    info.fileOpen = [](const char*, int, uint32_t* size, void** handle, void**)
+    {
+        *size = uint32_t(g_Arriving.bytes.size());
+        *handle = &g_Arriving;
+        return kOK;
+    };
+    info.fileClose = [](void*, void*) { return kOK; };
+    info.fileRead = [](void*, void* buffer, uint32_t size, uint32_t* read, void*)
+    {
+        const size_t available = g_Arriving.arrived > g_Arriving.position ? g_Arriving.arrived - g_Arriving.position : 0;
+        *read = uint32_t(std::min<size_t>(available, size));
+        std::memcpy(buffer, g_Arriving.bytes.data() + g_Arriving.position, *read);
+        g_Arriving.position += *read;
+        if (*read == size)
+            return kOK;
+        return g_Arriving.arrived < g_Arriving.bytes.size() ? kErrNotReady : kErrFileEOF;
+    };
+    info.fileSeek = [](void*, uint32_t position, void*)
+    {
+        if (position > g_Arriving.arrived)
+            return position <= g_Arriving.bytes.size() ? kErrNotReady : kErrFileBad;
+        g_Arriving.position = position;
+        return kOK;
+    };
+    Sound* sound = nullptr;
+    EXPECT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kErrNotReady)
+        << "no header yet";
+    g_Arriving.arrived = 44 + 2 * 3001 + 1; // the header, 3001 frames and half of the next
+    ASSERT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kOK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
+    Updates(8);
+    bool playing = false;
+    ASSERT_EQ(channel->isPlaying(&playing), kOK);
+    EXPECT_TRUE(playing) << "the channel waits for the bytes";
+    for (const size_t part : {size_t(20000), size_t(21000), g_Arriving.bytes.size()})
+    {
+        g_Arriving.arrived = 44 + 2 * part < g_Arriving.bytes.size() ? 44 + 2 * part : g_Arriving.bytes.size();
+        Updates(6);
+    }
+    Updates(30);
+    EXPECT_EQ(channel->isPlaying(&playing), kErrChannelStolen) << "the stream ends with the file";
+
+    const float gain = std::cos(3.14159265f * 0.25f);
+    std::vector<float> heard;
+    size_t gaps = 0;
+    for (size_t i = 0; i < s_Left.size(); ++i)
+    {
+        if (s_Left[i] != 0.0f)
+            heard.push_back(s_Left[i]);
+        else if (!heard.empty() && heard.size() < kFrames && (i == 0 || s_Left[i - 1] != 0.0f))
+            ++gaps;
+    }
+    ASSERT_EQ(heard.size(), size_t(kFrames));
+    for (uint32_t i = 0; i < kFrames; ++i)
+        ASSERT_NEAR(heard[i], float(i % 2000 + 1) / 32768.0f * gain, 1e-6f) << "frame " << i;
+    EXPECT_GE(gaps, 1u) << "the stream waited for its bytes";
+    capture->release();
+}
 } // namespace
