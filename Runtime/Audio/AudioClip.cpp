@@ -184,7 +184,12 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
         return SoundChannel();
     // A download's sound is made once enough of it has arrived.
     if (!m_Sound.IsValid())
-        m_Sound = CreateSound();
+    {
+        if (m_Legacy && m_Download != nullptr)
+            m_Sound = CreateSound();
+        else
+            Load();
+    }
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
     {
@@ -235,6 +240,7 @@ bool AudioClip::InitScriptData(int32_t lengthSamples, int32_t channels, int32_t 
     m_Frequency = frequency;
     m_BitsPerSample = 32;
     m_Length = float(lengthSamples) / float(frequency);
+    // The reader may destroy the clip while its sound is made: nothing of it is touched after.
     Reload();
     return true;
 }
@@ -270,13 +276,18 @@ SoundHandle AudioClip::CreateSound()
                 ? (kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D | kModeLoopNormal)
                 : (kModeOpenUser | kModeCreateSample | kClipModeSoftware | kMode3D | kModeLoopNormal);
         GetAudioManagerPtr()->GetScriptAudioBuffers();
-        const int32_t result =
-            GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, m_Sound, 0, this);
+        // The kit reads the first samples through the clip's reader now, and the reader may
+        // destroy the clip: it is looked up again before anything of it is touched.
+        const int32_t id = GetInstanceID();
+        SoundHandle made;
+        const int32_t result = GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, made, 0, this);
+        if (Object::IDToPointer(id) != this)
+            return SoundHandle();
         ReportAudioKitResult(
             kClipReportPath, result, __LINE__,
             "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
             GetInstanceID());
-        return m_Sound;
+        return made;
     }
     Load();
     return m_Sound;
@@ -287,7 +298,12 @@ bool AudioClip::Reload()
     if (!AudioEnabled())
         return false;
     ReleaseSound();
-    m_Sound = CreateSound();
+    // Making a script-fed clip's sound calls its reader, which may destroy the clip.
+    const int32_t id = GetInstanceID();
+    SoundHandle made = CreateSound();
+    if (Object::IDToPointer(id) != this)
+        return false;
+    m_Sound = made;
     return m_Sound.IsValid();
 }
 
