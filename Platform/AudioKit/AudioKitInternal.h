@@ -85,6 +85,35 @@ struct Sound::Data
     DecodedStream* decoded = nullptr;    // owned; a decoded stream's open file (DeleteDecodedStream)
 };
 
+// A reverb's delay lines (per output channel): the pre-delay of its reflections and tail, four
+// damped feedback combs and two all-passes. Made on the mixing side at the system's rate.
+struct Reverb::Tail
+{
+    static constexpr int32_t kCombs = 4;
+    static constexpr int32_t kAllPasses = 2;
+    struct Line
+    {
+        std::vector<float> samples;
+        size_t at = 0;
+        float store = 0.0f; // a comb's damping filter
+    };
+    int32_t rate = 0;
+    int32_t channels = 0;
+    bool cleared = true; // every line silent
+    std::vector<Line> preDelay;  // [channel]
+    std::vector<Line> combs;     // [channel * kCombs + k]
+    std::vector<Line> allPasses; // [channel * kAllPasses + k]
+    std::vector<float> highCut;  // [channel]: the roomHF low-pass
+};
+
+// The reverbs' share of a block (AudioKitMixer.cpp): each active reverb's sound of `bus` (the
+// voices' sends) added to `out` by its weight at the listener. Under the mix lock.
+struct ReverbMixer
+{
+    static void Mix(System::State& state, const float* bus, float* out, uint32_t frames);
+    static void Free(Reverb* reverb);
+};
+
 struct DSP::Unit
 {
     System* system = nullptr;
@@ -235,6 +264,7 @@ struct System::State
     std::vector<float> dspScratch;
     std::vector<float> readScratch; // the input a read without the lock gets
     std::vector<float> chainInput;  // a unit's input, kept for its blend or dry path
+    std::vector<float> reverbBus;   // the voices' reverb sends of the block
     std::vector<float> outputBlock;
     std::vector<Channel::Voice*> order;
 

@@ -448,10 +448,14 @@ void RenderVoice(System::State& state, std::unique_lock<std::mutex>& lock, Chann
     const VoiceGains gains = ComputeGains(state, voice);
     voice.audibility = std::max(gains.left, gains.right);
     const int32_t channels = state.outputChannels;
+    // The send to the reverbs (instance 0, in millibels).
+    const float send = state.reverbs.empty() || voice.reverbSend[0] <= -10000
+                           ? 0.0f
+                           : std::pow(10.0f, float(voice.reverbSend[0]) / 2000.0f);
     bool playing;
     if (voice.isVirtual)
         playing = RenderVoiceFrames<false>(voice, step, nullptr, channels, to - from, gains);
-    else if (voice.chain.empty())
+    else if (voice.chain.empty() && send == 0.0f)
         playing = RenderVoiceFrames<true>(voice, step, voice.group->buffer + size_t(from) * channels,
                                           channels, to - from, gains);
     else
@@ -469,6 +473,9 @@ void RenderVoice(System::State& state, std::unique_lock<std::mutex>& lock, Chann
         float* target = voice.group->buffer;
         for (size_t n = 0, total = size_t(frames) * channels; n < total; ++n)
             target[n] += scratch[n];
+        if (send != 0.0f)
+            for (size_t n = 0, total = size_t(frames) * channels; n < total; ++n)
+                state.reverbBus[n] += scratch[n] * send;
     }
     if ((!playing || endsHere) && !voice.ending)
         EndVoice(state, voice);
@@ -513,6 +520,7 @@ void SetupGroupBuffers(System::State& state)
     state.dspScratch.assign(total, 0.0f);
     state.readScratch.assign(total, 0.0f);
     state.chainInput.assign(total, 0.0f);
+    state.reverbBus.assign(total, 0.0f);
     state.outputBlock.assign(total, 0.0f);
 }
 
@@ -524,6 +532,8 @@ void MixBlock(System::State& state, std::unique_lock<std::mutex>& lock, float* o
     const size_t total = size_t(frames) * state.outputChannels;
     for (ChannelGroup::Node* group : state.groups)
         std::memset(group->buffer, 0, total * sizeof(float));
+    if (!state.reverbs.empty())
+        std::fill(state.reverbBus.begin(), state.reverbBus.begin() + std::ptrdiff_t(total), 0.0f);
 
     // Real voices: the most important first (priority, then audibility, then the earlier play).
     std::vector<Channel::Voice*>& order = state.order;
@@ -561,6 +571,9 @@ void MixBlock(System::State& state, std::unique_lock<std::mutex>& lock, float* o
             RenderVoice(state, lock, *voice, blockStart, frames);
 
     ChannelGroup::Node& master = *state.master;
+    // The reverbs of this block's sends join the master group's mix, before its chain.
+    if (!state.reverbs.empty())
+        ReverbMixer::Mix(state, state.reverbBus.data(), master.buffer, frames);
     MixGroup(state, lock, master, frames);
     const float gain = master.mute ? 0.0f : master.volume;
     for (size_t n = 0; n < total; ++n)

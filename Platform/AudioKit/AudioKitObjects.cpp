@@ -1261,8 +1261,12 @@ Result DSPConnection::getMix(float* volume) const
 Result Reverb::release()
 {
     System::State& state = *m_System->state();
+    std::unique_lock<std::mutex> lock(state.mix);
+    // Another thread waits for the block in progress; a release from inside one of its callbacks
+    // frees at once, since the block mixes its reverbs from the list between callbacks.
+    InsideMixStep(state, lock);
     state.reverbs.erase(std::remove(state.reverbs.begin(), state.reverbs.end(), this), state.reverbs.end());
-    delete this;
+    ReverbMixer::Free(this);
     return kOK;
 }
 
@@ -1270,6 +1274,7 @@ Result Reverb::setProperties(const ReverbProperties* properties)
 {
     if (properties == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     m_Properties = *properties;
     return kOK;
 }
@@ -1278,6 +1283,7 @@ Result Reverb::getProperties(ReverbProperties* properties)
 {
     if (properties == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     *properties = m_Properties;
     return kOK;
 }
@@ -1286,6 +1292,7 @@ Result Reverb::set3DAttributes(const Vector* position, float minDistance, float 
 {
     if (minDistance < 0.0f || maxDistance < minDistance)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     if (position != nullptr)
         m_Position = *position;
     m_MinDistance = minDistance;
@@ -1295,6 +1302,7 @@ Result Reverb::set3DAttributes(const Vector* position, float minDistance, float 
 
 Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
 {
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     if (position != nullptr)
         *position = m_Position;
     if (minDistance != nullptr)
@@ -1306,6 +1314,7 @@ Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxD
 
 Result Reverb::setActive(bool active)
 {
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     m_Active = active;
     return kOK;
 }
@@ -1314,6 +1323,7 @@ Result Reverb::getActive(bool* active)
 {
     if (active == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     *active = m_Active;
     return kOK;
 }

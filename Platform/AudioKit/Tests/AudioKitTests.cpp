@@ -987,4 +987,85 @@ TEST_F(AudioKit, AStreamOfAFileStillArrivingWaitsForItsBytesAndLosesNone)
     EXPECT_GE(gaps, 1u) << "the stream waited for its bytes";
     capture->release();
 }
+// A reverb of the voices' sends: a 10 ms click with the listener inside the zone leaves a tail
+// that falls by about 60 dB per decay time; the room level scales it; the send, the zone's weight
+// at the listener (none beyond its maximum distance, half half-way through its fade) and the
+// active flag switch it; the off preset is silent.
+TEST_F(AudioKit, AReverbZoneAddsADecayingTailOfTheVoicesSends)
+{
+    Start(kOutputNoSoundNRT);
+    static std::vector<float> s_Left;
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            s_Left.push_back(in[size_t(i) * channels]);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* capture = nullptr;
+    ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+    const std::string click = m_Temp / "click.wav";
+    ASSERT_TRUE(WriteTone(click, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kRate, 700.0, 0.01, 0.5f));
+    Sound* sound = Load(click);
+    ASSERT_NE(sound, nullptr);
+    Reverb* reverb = nullptr;
+    ASSERT_EQ(m_System->createReverb(&reverb), kOK);
+    const Vector zone{10.0f, 0.0f, 0.0f};
+
+    // The click's tail: the RMS of the left channel from `from` to `to` seconds after its start.
+    auto tail = [&](const ReverbProperties& properties, int32_t send, const Vector& listener, bool active,
+                    double from, double to)
+    {
+        EXPECT_EQ(reverb->setProperties(&properties), kOK);
+        EXPECT_EQ(reverb->set3DAttributes(&zone, 2.0f, 6.0f), kOK);
+        EXPECT_EQ(reverb->setActive(active), kOK);
+        EXPECT_EQ(m_System->set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr), kOK);
+        Updates(60); // the last tail dies away
+        s_Left.clear();
+        Channel* channel = nullptr;
+        EXPECT_EQ(m_System->playSound(0, sound, true, &channel), kOK);
+        EXPECT_EQ(channel->setReverbSend(0, send), kOK);
+        EXPECT_EQ(channel->setPaused(false), kOK);
+        Updates(int(std::ceil(to * kRate / kBlock)) + 1);
+        double sum = 0.0;
+        const size_t a = size_t(from * kRate), b = size_t(to * kRate);
+        for (size_t i = a; i < b && i < s_Left.size(); ++i)
+            sum += double(s_Left[i]) * s_Left[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    ReverbProperties hall;
+    hall.room = 0;
+    hall.roomHF = 0;
+    hall.decayTime = 1.0f;
+    hall.decayHFRatio = 1.0f;
+    hall.reflections = -10000;
+    hall.reverb = 0;
+    const Vector inside{9.0f, 0.0f, 0.0f}, halfway{14.0f, 0.0f, 0.0f}, beyond{17.0f, 0.0f, 0.0f};
+    const double early = tail(hall, 0, inside, true, 0.05, 0.15);
+    const double later = tail(hall, 0, inside, true, 0.55, 0.65);
+    ASSERT_GT(early, 1e-4) << "a tail after the click";
+    EXPECT_NEAR(20.0 * std::log10(later / early), -30.0, 6.0) << "60 dB per decay time";
+    ReverbProperties quieter = hall;
+    quieter.room = -2000;
+    EXPECT_NEAR(20.0 * std::log10(tail(quieter, 0, inside, true, 0.05, 0.15) / early), -20.0, 0.5);
+    EXPECT_NEAR(20.0 * std::log10(tail(hall, -1000, inside, true, 0.05, 0.15) / early), -10.0, 0.5)
+        << "the send in millibels";
+    EXPECT_NEAR(tail(hall, 0, halfway, true, 0.05, 0.15) / early, 0.5, 0.02) << "half-way through the fade";
+    EXPECT_EQ(tail(hall, 0, beyond, true, 0.05, 0.15), 0.0) << "beyond the zone";
+    EXPECT_EQ(tail(hall, -10000, inside, true, 0.05, 0.15), 0.0) << "no send";
+    EXPECT_EQ(tail(hall, 0, inside, false, 0.05, 0.15), 0.0) << "inactive";
+    ReverbProperties off;
+    ASSERT_EQ(GetReverbPreset(0, &off), kOK);
+    EXPECT_EQ(tail(off, 0, inside, true, 0.05, 0.15), 0.0) << "the off preset";
+    ReverbProperties generic;
+    ASSERT_EQ(GetReverbPreset(1, &generic), kOK);
+    EXPECT_GT(tail(generic, 0, inside, true, 0.05, 0.15), 1e-5) << "the generic preset";
+    EXPECT_EQ(GetReverbPreset(kReverbPresetCount, &off), kErrInvalidParam);
+    ASSERT_EQ(reverb->release(), kOK);
+    capture->release();
+}
 } // namespace
