@@ -893,7 +893,7 @@ std::vector<uint8_t> CountingWav(uint32_t frames)
 }
 
 // The bytes of a file still arriving (a download): read and seek answer kErrNotReady for bytes
-// that have not come yet.
+// that have not arrived.
 struct ArrivingFile
 {
     std::vector<uint8_t> bytes;
@@ -954,7 +954,7 @@ TEST_F(AudioKit, AStreamOfAFileStillArrivingWaitsForItsBytesAndLosesNone)
     };
     Sound* sound = nullptr;
     EXPECT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kErrNotReady)
-        << "no header yet";
+        << "the header has not arrived";
     g_Arriving.arrived = 44 + 2 * 3001 + 1; // the header, 3001 frames and half of the next
     ASSERT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kOK);
     Channel* channel = nullptr;

@@ -86,7 +86,7 @@ protected:
         AudioScene::TearDown();
     }
 
-    // The non-silent left samples heard so far.
+    // The non-silent left samples heard until now.
     static std::vector<float> Heard()
     {
         std::vector<float> heard;

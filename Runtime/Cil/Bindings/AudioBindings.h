@@ -44,7 +44,7 @@ public:
     virtual float GetClipLength(Object& clip) = 0;
     // Whether the clip is fed by script callbacks (a legacy clip with script data).
     virtual bool HasScriptData(Object& clip) = 0;
-    // A new audio clip object (no sound yet).
+    // A new audio clip object (without a sound).
     virtual Object* NewClip() = 0;
     // Makes `clip` script-fed (AudioClip::InitScriptData) and its sound, whose making may call the
     // clip's reader: the clip may be gone on return. False (logged) when refused.
