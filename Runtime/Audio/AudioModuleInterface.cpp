@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioModuleInterface.h"
+#include "Runtime/Audio/DownloadHandlerAudioClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioHookList.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -111,6 +113,17 @@ Object* AudioModule::CreateAudioClipForStream(std::shared_ptr<AudioDownload> rea
 bool AudioModule::IsStreamableURL(const char* url)
 {
     return ::IsStreamableURL(url);
+}
+
+DownloadHandler* AudioModule::CreateSoundDownloadHandler(const char* url, int32_t audioType, bool stream)
+{
+    return SK_NEW(DownloadHandlerAudioClip, kMemWebRequest)(url, audioType, stream);
+}
+
+Object* AudioModule::GetSoundDownloadClip(DownloadHandler& handler)
+{
+    auto* sound = dynamic_cast<DownloadHandlerAudioClip*>(&handler);
+    return sound != nullptr ? sound->GetAudioClip() : nullptr;
 }
 
 void AudioFixedUpdate()

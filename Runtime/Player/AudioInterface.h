@@ -6,6 +6,7 @@
 #include <memory>
 
 class AudioDownload;
+class DownloadHandler;
 class Object;
 
 // A 16-byte output device identifier; all zero names the system's default device.
@@ -52,4 +53,14 @@ public:
     }
     // The URL's extension names an audio type that streams (not Ogg Vorbis).
     virtual bool IsStreamableURL(const char* url) { return false; }
+    // A new sound download handler for a web request of `url` (reference count 1), whose clip
+    // plays the body while it arrives when `stream`, else once it is complete; `audioType` 0
+    // takes the type from the URL.
+    virtual DownloadHandler* CreateSoundDownloadHandler(const char* url, int32_t audioType, bool stream)
+    {
+        return nullptr;
+    }
+    // The clip of a sound download handler once its bytes are ready; null before, and for any
+    // other handler.
+    virtual Object* GetSoundDownloadClip(DownloadHandler& handler) { return nullptr; }
 };

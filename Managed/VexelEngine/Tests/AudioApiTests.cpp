@@ -34,6 +34,10 @@
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSettings.h"
 #include "VexelEngine/AudioSource.h"
+#include "VexelEngine/DownloadHandler.h"
+#include "VexelEngine/DownloadHandlerAudioClip.h"
+#include "Runtime/WebRequest/DownloadHandler.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 
 namespace
 {
@@ -656,5 +660,79 @@ TEST_F(AudioClipCreate, AReaderThatDestroysItsClipWhileItIsMadeLeavesNothingBehi
         Frames(2);
         EXPECT_EQ(m_Audio->GetSoundManager()->GetLoadedCount(), sounds) << "no sound was kept: " << stream;
     }
+}
+// The script's sound download handler: its native handler takes the body (here from another
+// thread, as the connection gives it), and its clip, there once the header has come, plays the
+// body's samples.
+TEST_F(AudioClipCreate, TheScriptsSoundDownloadHandlerGivesAClipThatPlaysTheBody)
+{
+    auto* handler = qorv::codegen::New<VexelEngine_Networking_DownloadHandlerAudioClip_t>(
+        qorv::codegen::ClassFromName("VexelEngine.Networking.DownloadHandlerAudioClip, VexelEngine"));
+    VexelEngine_Networking_DownloadHandlerAudioClip_ctor(handler, qorv::codegen::NewString("http://host/beep.wav"),
+                                                         0, true, nullptr);
+    auto* native = reinterpret_cast<DownloadHandler*>(
+        reinterpret_cast<VexelEngine_Networking_DownloadHandler_t*>(handler)->m_Ptr);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(VexelEngine_Networking_DownloadHandlerAudioClip_get_audioClip_Wrapper(handler, nullptr), nullptr)
+        << "nothing has come";
+    // A 16-bit mono WAV of 4800 frames of 0.25.
+    std::vector<uint8_t> file;
+    auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v)
+    {
+        file.push_back(uint8_t(v));
+        file.push_back(uint8_t(v >> 8));
+    };
+    constexpr uint32_t kFrames = 4800;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + kFrames * 2);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    u32(kFrames * 2);
+    for (uint32_t i = 0; i < kFrames; ++i)
+        u16(8192);
+    std::thread connection(
+        [&]
+        {
+            native->OnContentLength(uint32_t(file.size()));
+            native->ReceiveData(file.data(), uint32_t(file.size()));
+            native->OnComplete();
+        });
+    connection.join();
+    VexelEngine_AudioClip_t* clip =
+        VexelEngine_Networking_DownloadHandlerAudioClip_get_audioClip_Wrapper(handler, nullptr);
+    ASSERT_NE(clip, nullptr);
+    auto* audioClip = static_cast<AudioClip*>(ScriptingWrapperToNativeObject(reinterpret_cast<QorvObject*>(clip)));
+    m_Objects.push_back(audioClip->GetInstanceID());
+    EXPECT_STREQ(audioClip->GetName(), "beep.wav");
+    EXPECT_NEAR(VexelEngine_AudioClip_get_length_Wrapper(clip, nullptr), 0.1f, 0.001f);
+    AudioSource& source = NewSource();
+    source.SetSpatialBlend(0.0f);
+    source.SetAudioClip(audioClip);
+    source.Play();
+    g_CreateLeft.clear();
+    Frames(10);
+    const float gain = std::cos(3.14159265f * 0.25f);
+    size_t heard = 0;
+    for (float x : g_CreateLeft)
+        if (x != 0.0f)
+        {
+            ++heard;
+            ASSERT_NEAR(x, 0.25f * gain, 1e-6f);
+        }
+    EXPECT_EQ(heard, size_t(kFrames));
+    VexelEngine_Networking_DownloadHandler_Dispose(reinterpret_cast<VexelEngine_Networking_DownloadHandler_t*>(handler),
+                                                   nullptr);
 }
 } // namespace
