@@ -11,6 +11,7 @@
 #include "Managed/mscorlib/TextEncoding.h"
 #include "Platform/Web/WebUrl.h"
 #include "VexelEngine/DownloadHandler.h"
+#include "VexelEngine/DownloadHandlerAudioClip.h"
 #include "VexelEngine/DownloadHandlerBuffer.h"
 #include "Managed/VexelEngine/ManagedFinalizer.h"
 #include "VexelEngine/GenericInstances.h"
@@ -171,6 +172,19 @@ VexelEngine_Networking_DownloadHandlerBuffer_ctor(VexelEngine_Networking_Downloa
                                                 QORV_METHOD("VexelEngine.Networking.DownloadHandler::.ctor"));
     VexelEngine_Networking_DownloadHandler_InternalCreateBuffer_Wrapper(
         base, QORV_METHOD("VexelEngine.Networking.DownloadHandler::InternalCreateBuffer"));
+}
+
+extern "C" void VexelEngine_Networking_DownloadHandlerAudioClip_ctor(
+    VexelEngine_Networking_DownloadHandlerAudioClip_t* self, QorvString* url, int32_t audioType, bool stream,
+    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Networking_DownloadHandlerAudioClip_ctor);
+    auto* base = reinterpret_cast<Download*>(self);
+    VexelEngine_Networking_DownloadHandler_ctor(base,
+                                                QORV_METHOD("VexelEngine.Networking.DownloadHandler::.ctor"));
+    VexelEngine_Networking_DownloadHandlerAudioClip_InternalCreateAudioClip_Wrapper(
+        self, url, audioType, stream,
+        QORV_METHOD("VexelEngine.Networking.DownloadHandlerAudioClip::InternalCreateAudioClip"));
 }
 
 extern "C" QorvArray*

@@ -588,10 +588,17 @@ public:
     Result getUserData(void** data);
     Result getNumInputs(int32_t* count);
     Result getNumOutputs(int32_t* count);
+    // A head's index-th input (see getDSPHead). A unit in a chain has one input, index 0: the
+    // next unit farther from the output (null for the farthest, whose input is its owner's mix;
+    // `input` may be null), and its input connection, whose mix scales what enters the unit.
     Result getInput(int32_t index, DSP** input, DSPConnection** connection);
     Result getOutput(int32_t index, DSP** output, DSPConnection** connection);
     Result disconnectAll(bool inputs, bool outputs);
     Result addInput(DSP* input, DSPConnection** connection);
+    // Gives the unit a dry path (once; later calls answer the same connection): its chain output
+    // becomes its output times its connection's mix plus its input times the dry path's mix
+    // (1 at creation), instead of the blend of the two.
+    Result addDryPath(DSPConnection** connection);
 
     struct Unit;
     Unit* unit() const { return m_Unit; }
@@ -603,18 +610,27 @@ private:
     Unit* m_Unit;
 };
 
-// A unit's mix level in its chain: the unit's output weighs `mix`, its input 1 - mix (a wet and
-// dry blend; 1 = the unit's output alone). The mixing side reads it without the mix lock.
+// A level in a chain. A unit's output connection: the unit's output weighs `mix`, its input
+// 1 - mix (a wet and dry blend; 1 = the unit's output alone), or, with a dry path, the dry path's
+// mix. A unit's input connection: the gain of what enters it. The mixing side reads it without the
+// mix lock.
 class DSPConnection
 {
 public:
     Result setMix(float volume);
-    Result getMix(float* volume);
+    Result getMix(float* volume) const;
 
 private:
     std::atomic<float> m_Mix{1.0f};
 };
 
+// A reverb's sound. Levels in millibels (-10000 silent, 0 full): `room` is the whole reverb's,
+// `roomHF` its high frequencies' (a one-pole low-pass on the reverb), `reflections` the early
+// reflections' (one echo after `reflectionsDelay` seconds) and `reverb` the late tail's (after a
+// further `reverbDelay`), which falls by 60 dB in `decayTime` seconds (its high frequencies faster
+// by `decayHFRatio` below 1). `environmentSize` (metres) scales the tail's delays, `diffusion`
+// (percent) its smearing. `roomLF`, `hfReference`, `lfReference` and `density` are kept and do not
+// shape the sound.
 struct ReverbProperties
 {
     int32_t instance = 0;
@@ -622,14 +638,30 @@ struct ReverbProperties
     float environmentSize = 7.5f;
     int32_t room = -1000; // millibels
     int32_t roomHF = -100;
+    int32_t roomLF = 0;
     float decayTime = 1.49f;
     float decayHFRatio = 0.83f;
     int32_t reflections = -2602;
+    float reflectionsDelay = 0.007f;
     int32_t reverb = 200;
+    float reverbDelay = 0.011f;
+    float hfReference = 5000.0f;
+    float lfReference = 250.0f;
     float diffusion = 100.0f;
     float density = 100.0f;
 };
 
+// The kit's 27 standard presets (0 off, 1 generic, then padded cell, room, bathroom, living room,
+// stone room, auditorium, concert hall, cave, arena, hangar, carpeted hallway, hallway, stone
+// corridor, alley, forest, city, mountains, quarry, plain, parking lot, sewer pipe, underwater,
+// drugged, dizzy, psychotic). kErrInvalidParam for another index.
+constexpr int32_t kReverbPresetCount = 27;
+Result GetReverbPreset(int32_t index, ReverbProperties* properties);
+
+// A 3D reverb zone. Every voice sends to the system's reverbs by its reverb send (instance 0);
+// each active reverb adds its sound of those sends to the master group's mix, at full weight
+// while the listener is within its minimum distance of its position, none beyond its maximum, and
+// falling linearly between.
 class Reverb
 {
 public:
@@ -641,14 +673,19 @@ public:
     Result setActive(bool active);
     Result getActive(bool* active);
 
+    struct Tail; // the mixing side's delay lines (AudioKitInternal.h)
+
 private:
     friend class System;
+    friend struct ReverbMixer;
     Reverb() = default;
+    // All mix.
     ReverbProperties m_Properties;
     Vector m_Position;
     float m_MinDistance = 0.0f;
     float m_MaxDistance = 0.0f;
     bool m_Active = true;
     System* m_System = nullptr;
+    Tail* m_Tail = nullptr;
 };
 } // namespace audiokit

@@ -38,6 +38,8 @@ struct ByteSource
     uint64_t size = 0; // the range's length
     uint64_t position = 0;
     bool failed = false;
+    // The file callbacks answered kErrNotReady (the bytes have not arrived): the read gave nothing.
+    bool starved = false;
 
     // Reads up to `count` bytes at `at` (within the range); answers the bytes read.
     size_t Read(uint64_t at, void* buffer, size_t count)
@@ -59,13 +61,25 @@ struct ByteSource
             }
             return std::fread(buffer, 1, count, file);
         }
-        if (seek(handle, uint32_t(base + at), handleUserData) != kOK)
+        const Result sought = seek(handle, uint32_t(base + at), handleUserData);
+        if (sought == kErrNotReady)
+        {
+            starved = true;
+            return 0;
+        }
+        if (sought != kOK)
         {
             failed = true;
             return 0;
         }
         uint32_t got = 0;
         const Result result = read(handle, buffer, uint32_t(count), &got, handleUserData);
+        // Bytes that have not all arrived are read again whole once they have.
+        if (result == kErrNotReady)
+        {
+            starved = true;
+            return 0;
+        }
         if (result != kOK && result != kErrFileEOF)
             failed = true;
         return got;
@@ -243,6 +257,7 @@ Result DecodePCM(ByteSource& source, Sound::Data& data, uint64_t& room)
 constexpr uint32_t kStreamChunkFrames = 1024;
 
 Result DecodedStreamRead(Sound* sound, void* out, uint32_t length);
+uint32_t DecodedStreamReadArrived(Sound* sound, void* out, uint32_t length, bool* waiting);
 Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t);
 } // namespace
 
@@ -286,6 +301,27 @@ Result DecodedStreamRead(Sound* sound, void* out, uint32_t length)
     return kOK;
 }
 
+// As DecodedStreamRead, but a read that meets bytes that have not arrived gives the frames before
+// them and sets `waiting` (the rest is read once they arrive).
+uint32_t DecodedStreamReadArrived(Sound* sound, void* out, uint32_t length, bool* waiting)
+{
+    *waiting = false;
+    DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
+    if (stream == nullptr || stream->file == nullptr)
+        return 0;
+    const uint32_t frames = length / uint32_t(sizeof(float) * size_t(stream->channels));
+    stream->source.starved = false;
+    const sf_count_t got = sf_readf_float(stream->file, static_cast<float*>(out), frames);
+    const size_t filled = got > 0 ? size_t(got) * size_t(stream->channels) * sizeof(float) : 0;
+    if (sf_count_t(frames) > got && stream->source.starved)
+    {
+        *waiting = true;
+        return uint32_t(filled);
+    }
+    std::memset(static_cast<uint8_t*>(out) + filled, 0, length - filled);
+    return length;
+}
+
 Result DecodedStreamSetPosition(Sound* sound, int32_t, uint32_t position, uint32_t)
 {
     DecodedStream* stream = sound != nullptr ? sound->data()->decoded : nullptr;
@@ -303,9 +339,10 @@ Result OpenDecodedStream(System::State& state, ByteSource& source, FileCloseCall
     SF_VIRTUAL_IO io = {&VioLength, &VioSeek, &VioRead, &VioWrite, &VioTell};
     SF_INFO info = {};
     source.position = 0;
+    source.starved = false;
     SNDFILE* probe = sf_open_virtual(&io, SFM_READ, &info, &source);
     if (probe == nullptr)
-        return source.failed ? kErrFileBad : kErrFormat;
+        return source.failed ? kErrFileBad : source.starved ? kErrNotReady : kErrFormat;
     sf_close(probe);
     if (info.channels <= 0 || info.channels > 16 || info.samplerate <= 0 || info.frames <= 0 ||
         info.frames == SF_COUNT_MAX)
@@ -333,6 +370,7 @@ Result OpenDecodedStream(System::State& state, ByteSource& source, FileCloseCall
     auto* user = new UserSource;
     data.user = user;
     user->read = &DecodedStreamRead;
+    user->readArrived = &DecodedStreamReadArrived;
     user->setPosition = &DecodedStreamSetPosition;
     user->format = kSoundFormatPCMFloat;
     user->bytesPerFrame = uint32_t(info.channels) * uint32_t(sizeof(float));

@@ -4,6 +4,7 @@
 // thread.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,9 @@ struct Biquad
 struct UserSource
 {
     SoundPCMReadCallback read = nullptr;
+    // A decoded stream's read of what has arrived: the bytes given (whole frames) and whether the
+    // rest waits for bytes that have not arrived (the voices at the window's end wait meanwhile).
+    uint32_t (*readArrived)(Sound* sound, void* data, uint32_t length, bool* waiting) = nullptr;
     SoundPCMSetPositionCallback setPosition = nullptr;
     SoundFormat format = kSoundFormatPCMFloat;
     uint32_t bytesPerFrame = 0;
@@ -81,6 +85,35 @@ struct Sound::Data
     DecodedStream* decoded = nullptr;    // owned; a decoded stream's open file (DeleteDecodedStream)
 };
 
+// A reverb's delay lines (per output channel): the pre-delay of its reflections and tail, four
+// damped feedback combs and two all-passes. Made on the mixing side at the system's rate.
+struct Reverb::Tail
+{
+    static constexpr int32_t kCombs = 4;
+    static constexpr int32_t kAllPasses = 2;
+    struct Line
+    {
+        std::vector<float> samples;
+        size_t at = 0;
+        float store = 0.0f; // a comb's damping filter
+    };
+    int32_t rate = 0;
+    int32_t channels = 0;
+    bool cleared = true; // every line silent
+    std::vector<Line> preDelay;  // [channel]
+    std::vector<Line> combs;     // [channel * kCombs + k]
+    std::vector<Line> allPasses; // [channel * kAllPasses + k]
+    std::vector<float> highCut;  // [channel]: the roomHF low-pass
+};
+
+// The reverbs' share of a block (AudioKitMixer.cpp): each active reverb's sound of `bus` (the
+// voices' sends) added to `out` by its weight at the listener. Under the mix lock.
+struct ReverbMixer
+{
+    static void Mix(System::State& state, const float* bus, float* out, uint32_t frames);
+    static void Free(Reverb* reverb);
+};
+
 struct DSP::Unit
 {
     System* system = nullptr;
@@ -88,7 +121,9 @@ struct DSP::Unit
     DSPType type = kDSPTypeUnknown;
     DSPDescription description;
     DSPState state;
-    DSPConnection connection;
+    DSPConnection connection;      // its output's level
+    DSPConnection input;           // its input's gain
+    std::unique_ptr<DSPConnection> dry; // mix: its dry path (addDryPath), none by default
     bool bypass = false;   // mix
     bool active = true;    // mix
     bool retired = false;  // mix: released from inside a read of its block, freed when the block ends
@@ -228,6 +263,8 @@ struct System::State
     std::vector<float> voiceScratch;
     std::vector<float> dspScratch;
     std::vector<float> readScratch; // the input a read without the lock gets
+    std::vector<float> chainInput;  // a unit's input, kept for its blend or dry path
+    std::vector<float> reverbBus;   // the voices' reverb sends of the block
     std::vector<float> outputBlock;
     std::vector<Channel::Voice*> order;
 

@@ -64,16 +64,43 @@ void RunFilter(DSP::Unit& unit, float* buffer, uint32_t frames, int32_t channels
     }
 }
 
-// Mixes a custom unit's output into `buffer` by its connection's level.
-void TakeOutput(DSP::Unit& unit, float* buffer, const float* out, size_t count)
+// What a unit leaves in `buffer` (its output) after its levels: with a dry path, output × mix +
+// input × dry mix; else the blend of input and output by the mix. `input` is the unit's input
+// before its input gain (null when neither level needs it).
+void ApplyLevels(const DSP::Unit& unit, float* buffer, const float* input, size_t count)
 {
+    if (input == nullptr)
+        return;
     float mix = 1.0f;
     unit.connection.getMix(&mix);
-    if (mix == 1.0f)
-        std::memcpy(buffer, out, count * sizeof(float));
+    if (unit.dry != nullptr)
+    {
+        float dry = 1.0f;
+        unit.dry->getMix(&dry);
+        for (size_t n = 0; n < count; ++n)
+            buffer[n] = buffer[n] * mix + input[n] * dry;
+    }
     else
         for (size_t n = 0; n < count; ++n)
-            buffer[n] += (out[n] - buffer[n]) * mix;
+            buffer[n] = input[n] + (buffer[n] - input[n]) * mix;
+}
+
+// Keeps the unit's input when its levels need it, and applies its input gain to `buffer`.
+const float* PrepareInput(System::State& state, const DSP::Unit& unit, float* buffer, size_t count)
+{
+    float mix = 1.0f, gain = 1.0f;
+    unit.connection.getMix(&mix);
+    unit.input.getMix(&gain);
+    const float* kept = nullptr;
+    if (unit.dry != nullptr || mix != 1.0f)
+    {
+        std::memcpy(state.chainInput.data(), buffer, count * sizeof(float));
+        kept = state.chainInput.data();
+    }
+    if (gain != 1.0f)
+        for (size_t n = 0; n < count; ++n)
+            buffer[n] *= gain;
+    return kept;
 }
 
 // Runs a chain over `buffer`, the unit farthest from the output first. A unit read without the
@@ -95,8 +122,12 @@ void RunChain(System::State& state, std::unique_lock<std::mutex>& lock, std::vec
         {
         case kDSPTypeLowPass:
         case kDSPTypeHighPass:
+        {
+            const float* input = PrepareInput(state, unit, buffer, count);
             RunFilter(unit, buffer, frames, channels, state.rate);
+            ApplyLevels(unit, buffer, input, count);
             break;
+        }
         case kDSPTypeCustom:
             if (unit.description.read == nullptr)
                 break;
@@ -105,7 +136,12 @@ void RunChain(System::State& state, std::unique_lock<std::mutex>& lock, std::vec
                 float* in = state.readScratch.data();
                 float* out = state.dspScratch.data();
                 std::memcpy(in, buffer, count * sizeof(float));
-                std::memcpy(out, buffer, count * sizeof(float));
+                float gain = 1.0f;
+                unit.input.getMix(&gain);
+                if (gain != 1.0f)
+                    for (size_t k = 0; k < count; ++k)
+                        in[k] *= gain;
+                std::memcpy(out, in, count * sizeof(float));
                 const DSPReadCallback read = unit.description.read;
                 DSPState* unitState = &unit.state;
                 lock.unlock();
@@ -119,14 +155,20 @@ void RunChain(System::State& state, std::unique_lock<std::mutex>& lock, std::vec
                 }
                 n = size_t(at - chain.begin());
                 if (!unit.retired && unit.active && !unit.bypass)
-                    TakeOutput(unit, buffer, out, count);
+                {
+                    const float* input = PrepareInput(state, unit, buffer, count);
+                    std::memcpy(buffer, out, count * sizeof(float));
+                    ApplyLevels(unit, buffer, input, count);
+                }
             }
             else
             {
+                const float* input = PrepareInput(state, unit, buffer, count);
                 float* out = state.dspScratch.data();
                 std::memcpy(out, buffer, count * sizeof(float));
                 unit.description.read(&unit.state, buffer, out, frames, channels, channels);
-                TakeOutput(unit, buffer, out, count);
+                std::memcpy(buffer, out, count * sizeof(float));
+                ApplyLevels(unit, buffer, input, count);
             }
             break;
         default:
@@ -406,10 +448,14 @@ void RenderVoice(System::State& state, std::unique_lock<std::mutex>& lock, Chann
     const VoiceGains gains = ComputeGains(state, voice);
     voice.audibility = std::max(gains.left, gains.right);
     const int32_t channels = state.outputChannels;
+    // The send to the reverbs (instance 0, in millibels).
+    const float send = state.reverbs.empty() || voice.reverbSend[0] <= -10000
+                           ? 0.0f
+                           : std::pow(10.0f, float(voice.reverbSend[0]) / 2000.0f);
     bool playing;
     if (voice.isVirtual)
         playing = RenderVoiceFrames<false>(voice, step, nullptr, channels, to - from, gains);
-    else if (voice.chain.empty())
+    else if (voice.chain.empty() && send == 0.0f)
         playing = RenderVoiceFrames<true>(voice, step, voice.group->buffer + size_t(from) * channels,
                                           channels, to - from, gains);
     else
@@ -427,6 +473,9 @@ void RenderVoice(System::State& state, std::unique_lock<std::mutex>& lock, Chann
         float* target = voice.group->buffer;
         for (size_t n = 0, total = size_t(frames) * channels; n < total; ++n)
             target[n] += scratch[n];
+        if (send != 0.0f)
+            for (size_t n = 0, total = size_t(frames) * channels; n < total; ++n)
+                state.reverbBus[n] += scratch[n] * send;
     }
     if ((!playing || endsHere) && !voice.ending)
         EndVoice(state, voice);
@@ -470,6 +519,8 @@ void SetupGroupBuffers(System::State& state)
     state.voiceScratch.assign(total, 0.0f);
     state.dspScratch.assign(total, 0.0f);
     state.readScratch.assign(total, 0.0f);
+    state.chainInput.assign(total, 0.0f);
+    state.reverbBus.assign(total, 0.0f);
     state.outputBlock.assign(total, 0.0f);
 }
 
@@ -481,6 +532,8 @@ void MixBlock(System::State& state, std::unique_lock<std::mutex>& lock, float* o
     const size_t total = size_t(frames) * state.outputChannels;
     for (ChannelGroup::Node* group : state.groups)
         std::memset(group->buffer, 0, total * sizeof(float));
+    if (!state.reverbs.empty())
+        std::fill(state.reverbBus.begin(), state.reverbBus.begin() + std::ptrdiff_t(total), 0.0f);
 
     // Real voices: the most important first (priority, then audibility, then the earlier play).
     std::vector<Channel::Voice*>& order = state.order;
@@ -518,6 +571,9 @@ void MixBlock(System::State& state, std::unique_lock<std::mutex>& lock, float* o
             RenderVoice(state, lock, *voice, blockStart, frames);
 
     ChannelGroup::Node& master = *state.master;
+    // The reverbs of this block's sends join the master group's mix, before its chain.
+    if (!state.reverbs.empty())
+        ReverbMixer::Mix(state, state.reverbBus.data(), master.buffer, frames);
     MixGroup(state, lock, master, frames);
     const float gain = master.mute ? 0.0f : master.volume;
     for (size_t n = 0; n < total; ++n)

@@ -1144,10 +1144,25 @@ Result DSP::getNumOutputs(int32_t* count)
 
 Result DSP::getInput(int32_t index, DSP** input, DSPConnection** connection)
 {
+    if (input != nullptr)
+        *input = nullptr;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    if (m_Unit->type != kDSPTypeMixer)
+    {
+        const std::vector<DSP::Unit*>* chain = m_Unit->ownerVoice != nullptr   ? &m_Unit->ownerVoice->chain
+                                               : m_Unit->ownerGroup != nullptr ? &m_Unit->ownerGroup->chain
+                                                                               : nullptr;
+        if (index != 0 || chain == nullptr)
+            return kErrInvalidParam;
+        const auto at = std::find(chain->begin(), chain->end(), m_Unit);
+        if (input != nullptr && at != chain->end() && at + 1 != chain->end())
+            *input = (*(at + 1))->self;
+        if (connection != nullptr)
+            *connection = &m_Unit->input;
+        return kOK;
+    }
     if (input == nullptr)
         return kErrInvalidParam;
-    *input = nullptr;
-    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
     const ChannelGroup::Node* group = m_Unit->type == kDSPTypeMixer ? m_Unit->ownerGroup : nullptr;
     if (group == nullptr || index < 0)
         return kErrInvalidParam;
@@ -1211,6 +1226,18 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
     return kOK;
 }
 
+Result DSP::addDryPath(DSPConnection** connection)
+{
+    if (m_Unit->type == kDSPTypeMixer)
+        return kErrUnsupported;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    if (m_Unit->dry == nullptr)
+        m_Unit->dry = std::make_unique<DSPConnection>();
+    if (connection != nullptr)
+        *connection = m_Unit->dry.get();
+    return kOK;
+}
+
 // ---- DSPConnection
 
 Result DSPConnection::setMix(float volume)
@@ -1221,7 +1248,7 @@ Result DSPConnection::setMix(float volume)
     return kOK;
 }
 
-Result DSPConnection::getMix(float* volume)
+Result DSPConnection::getMix(float* volume) const
 {
     if (volume == nullptr)
         return kErrInvalidParam;
@@ -1234,8 +1261,12 @@ Result DSPConnection::getMix(float* volume)
 Result Reverb::release()
 {
     System::State& state = *m_System->state();
+    std::unique_lock<std::mutex> lock(state.mix);
+    // Another thread waits for the block in progress; a release from inside one of its callbacks
+    // frees at once, since the block mixes its reverbs from the list between callbacks.
+    InsideMixStep(state, lock);
     state.reverbs.erase(std::remove(state.reverbs.begin(), state.reverbs.end(), this), state.reverbs.end());
-    delete this;
+    ReverbMixer::Free(this);
     return kOK;
 }
 
@@ -1243,6 +1274,7 @@ Result Reverb::setProperties(const ReverbProperties* properties)
 {
     if (properties == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     m_Properties = *properties;
     return kOK;
 }
@@ -1251,6 +1283,7 @@ Result Reverb::getProperties(ReverbProperties* properties)
 {
     if (properties == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     *properties = m_Properties;
     return kOK;
 }
@@ -1259,6 +1292,7 @@ Result Reverb::set3DAttributes(const Vector* position, float minDistance, float 
 {
     if (minDistance < 0.0f || maxDistance < minDistance)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     if (position != nullptr)
         m_Position = *position;
     m_MinDistance = minDistance;
@@ -1268,6 +1302,7 @@ Result Reverb::set3DAttributes(const Vector* position, float minDistance, float 
 
 Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
 {
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     if (position != nullptr)
         *position = m_Position;
     if (minDistance != nullptr)
@@ -1279,6 +1314,7 @@ Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxD
 
 Result Reverb::setActive(bool active)
 {
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     m_Active = active;
     return kOK;
 }
@@ -1287,6 +1323,7 @@ Result Reverb::getActive(bool* active)
 {
     if (active == nullptr)
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_System->state()->mix);
     *active = m_Active;
     return kOK;
 }

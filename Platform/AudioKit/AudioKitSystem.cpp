@@ -519,7 +519,7 @@ Result System::close()
     state.sounds.clear();
     state.silence = nullptr;
     for (Reverb* reverb : state.reverbs)
-        delete reverb;
+        ReverbMixer::Free(reverb);
     state.reverbs.clear();
     state.events.clear();
     CloseWavOutput(state);
@@ -668,6 +668,7 @@ Result System::createReverb(Reverb** reverb)
         return kErrUninitialized;
     Reverb* made = new Reverb;
     made->m_System = this;
+    std::lock_guard<std::mutex> lock(m_State->mix);
     m_State->reverbs.push_back(made);
     *reverb = made;
     return kOK;

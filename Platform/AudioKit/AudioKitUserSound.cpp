@@ -33,17 +33,27 @@ void ToFloats(const UserSource& user, int32_t channels, const uint8_t* bytes, ui
 }
 
 // Reads `frames` frames through the callback in chunks into `bytes`; a failing read, or a release
-// of the sound from inside a read, leaves the rest zero. Runs without the mix lock.
-void ReadFrames(const UserSource& user, Sound* sound, uint8_t* bytes, uint32_t frames)
+// of the sound from inside a read, leaves the rest zero. A decoded stream whose bytes have not all
+// arrived stops after the frames it had. Answers the frames read. Runs without the mix lock.
+uint32_t ReadFrames(const UserSource& user, Sound* sound, uint8_t* bytes, uint32_t frames)
 {
     std::memset(bytes, 0, size_t(frames) * user.bytesPerFrame);
     for (uint32_t done = 0; done < frames && !user.released.load(std::memory_order_acquire);)
     {
         const uint32_t count = std::min(user.chunkFrames, frames - done);
-        if (user.read(sound, bytes + size_t(done) * user.bytesPerFrame, count * user.bytesPerFrame) != kOK)
+        uint8_t* at = bytes + size_t(done) * user.bytesPerFrame;
+        if (user.readArrived != nullptr)
+        {
+            bool waiting = false;
+            const uint32_t got = user.readArrived(sound, at, count * user.bytesPerFrame, &waiting);
+            if (waiting)
+                return done + got / user.bytesPerFrame;
+        }
+        else if (user.read(sound, at, count * user.bytesPerFrame) != kOK)
             break;
         done += count;
     }
+    return frames;
 }
 
 struct StreamJob
@@ -101,7 +111,7 @@ Result ReadFirstFrames(System::State& state, Sound::Data& data)
         return kErrMemory;
     std::memset(data.pcm, 0, (size_t(allocation) + 1) * size_t(data.channels) * sizeof(float));
     std::vector<uint8_t> bytes(size_t(frames) * user->bytesPerFrame);
-    ReadFrames(*user, data.self, bytes.data(), uint32_t(frames));
+    frames = ReadFrames(*user, data.self, bytes.data(), uint32_t(frames));
     ToFloats(*user, data.channels, bytes.data(), uint32_t(frames), data.pcm);
     data.frames = uint32_t(frames);
     user->cursor = frames;
@@ -185,7 +195,7 @@ void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock)
         if (job.seek >= 0 && user.setPosition != nullptr)
             user.setPosition(job.data->self, 0, uint32_t(job.seek), kTimeUnitPCM);
         job.bytes.resize(size_t(job.frames) * user.bytesPerFrame);
-        ReadFrames(user, job.data->self, job.bytes.data(), job.frames);
+        job.frames = ReadFrames(user, job.data->self, job.bytes.data(), job.frames);
     }
     lock.lock();
     for (StreamJob& job : jobs)

@@ -182,8 +182,14 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (!AudioEnabled())
         return SoundChannel();
+    // A download's sound is made once enough of it has arrived.
     if (!m_Sound.IsValid())
-        Load();
+    {
+        if (m_Legacy && m_Download != nullptr)
+            m_Sound = CreateSound();
+        else
+            Load();
+    }
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
     {
@@ -234,6 +240,7 @@ bool AudioClip::InitScriptData(int32_t lengthSamples, int32_t channels, int32_t 
     m_Frequency = frequency;
     m_BitsPerSample = 32;
     m_Length = float(lengthSamples) / float(frequency);
+    // The reader may destroy the clip while its sound is made: nothing of it is touched after.
     Reload();
     return true;
 }
@@ -269,13 +276,18 @@ SoundHandle AudioClip::CreateSound()
                 ? (kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D | kModeLoopNormal)
                 : (kModeOpenUser | kModeCreateSample | kClipModeSoftware | kMode3D | kModeLoopNormal);
         GetAudioManagerPtr()->GetScriptAudioBuffers();
-        const int32_t result =
-            GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, m_Sound, 0, this);
+        // The kit reads the first samples through the clip's reader now, and the reader may
+        // destroy the clip: it is looked up again before anything of it is touched.
+        const int32_t id = GetInstanceID();
+        SoundHandle made;
+        const int32_t result = GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, made, 0, this);
+        if (Object::IDToPointer(id) != this)
+            return SoundHandle();
         ReportAudioKitResult(
             kClipReportPath, result, __LINE__,
             "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
             GetInstanceID());
-        return m_Sound;
+        return made;
     }
     Load();
     return m_Sound;
@@ -286,7 +298,12 @@ bool AudioClip::Reload()
     if (!AudioEnabled())
         return false;
     ReleaseSound();
-    m_Sound = CreateSound();
+    // Making a script-fed clip's sound calls its reader, which may destroy the clip.
+    const int32_t id = GetInstanceID();
+    SoundHandle made = CreateSound();
+    if (Object::IDToPointer(id) != this)
+        return false;
+    m_Sound = made;
     return m_Sound.IsValid();
 }
 
@@ -450,12 +467,14 @@ Result DownloadRead(void* handle, void* buffer, uint32_t size, uint32_t* bytesRe
     *bytesRead = 0;
     if (cursor == nullptr)
         return kErrInvalidParam;
-    if (cursor->download->GetArrivedSize() < cursor->position)
-        return kErrNotReady;
-    const size_t copied = cursor->download->Read(cursor->position, buffer, size);
+    bool done = false;
+    const size_t copied = cursor->download->Read(cursor->position, buffer, size, &done);
     cursor->position += copied;
     *bytesRead = uint32_t(copied);
-    return copied < size ? kErrFileEOF : kOK;
+    if (copied == size)
+        return kOK;
+    // Bytes still to come: the kit reads them again once they have arrived.
+    return done || cursor->position >= cursor->size ? kErrFileEOF : kErrNotReady;
 }
 
 Result DownloadSeek(void* handle, uint32_t position, void*)
@@ -463,8 +482,10 @@ Result DownloadSeek(void* handle, uint32_t position, void*)
     auto* cursor = static_cast<DownloadCursor*>(handle);
     if (cursor == nullptr)
         return kErrInvalidParam;
-    if (position > cursor->download->GetArrivedSize() || position > cursor->size)
+    if (position > cursor->size)
         return kErrFileBad;
+    if (position > cursor->download->GetArrivedSize())
+        return cursor->download->IsDone() ? kErrFileBad : kErrNotReady;
     cursor->position = position;
     return kOK;
 }

@@ -53,17 +53,24 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_ExpectedSize;
     }
-    // Copies up to `count` arrived bytes from `position`; answers the bytes copied.
-    size_t Read(size_t position, void* out, size_t count) const
+    // Copies up to `count` arrived bytes from `position`; answers the bytes copied, and in `done`
+    // (when given) whether the download had finished when they were copied.
+    size_t Read(size_t position, void* out, size_t count, bool* done = nullptr) const
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        if (done != nullptr)
+            *done = m_Done;
         if (position >= m_Bytes.size())
             return 0;
         const size_t copied = std::min(count, m_Bytes.size() - position);
+        if (m_ReadHookForTesting != nullptr)
+            m_ReadHookForTesting();
         std::copy(m_Bytes.begin() + std::ptrdiff_t(position),
                   m_Bytes.begin() + std::ptrdiff_t(position + copied), static_cast<uint8_t*>(out));
         return copied;
     }
+    // Runs inside Read, with the lock held, before the bytes are copied.
+    void (*m_ReadHookForTesting)() = nullptr;
 
 private:
     mutable std::mutex m_Mutex;

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -452,6 +453,8 @@ void AudioManager::StopAudioSystem()
         m_Listeners[i]->ReleaseKitObjects();
     for (size_t i = 0; i < m_Mixers.size(); ++i)
         m_Mixers[i]->ReleaseRuntime();
+    for (AudioReverbZone* zone : m_ReverbZones)
+        zone->Release();
     ReleaseAudioCustomFilterDSPs();
     ReleaseAudioFilterDSPs();
     m_PlayingSources.clear();
@@ -481,6 +484,8 @@ void AudioManager::RestartAudioSystem()
         return;
     StopAudioSystem();
     StartAudioSystem();
+    for (AudioReverbZone* zone : m_ReverbZones)
+        zone->Init();
     m_ConfigurationChangePending = true;
     DeliverConfigurationChanged();
 }
@@ -551,6 +556,23 @@ void AudioManager::AwakeFromLoad(int32_t mode)
     SK_REPORT_KIT(m_KitSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
 }
 
+void AudioManager::AddReverbZone(AudioReverbZone* zone)
+{
+    if (zone == nullptr || std::find(m_ReverbZones.begin(), m_ReverbZones.end(), zone) != m_ReverbZones.end())
+        return;
+    m_ReverbZones.push_back(zone);
+    zone->Init();
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone* zone)
+{
+    const auto at = std::find(m_ReverbZones.begin(), m_ReverbZones.end(), zone);
+    if (at == m_ReverbZones.end())
+        return;
+    m_ReverbZones.erase(at);
+    zone->Release();
+}
+
 void AudioManager::CleanupBeforeDestroy()
 {
     if (m_KitSystem != nullptr)
@@ -559,6 +581,7 @@ void AudioManager::CleanupBeforeDestroy()
         m_KitSystem->release();
         m_KitSystem = nullptr;
     }
+    m_ReverbZones.clear();
     // No kit callback runs any more: the cache's arrays go.
     SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
     m_ScriptAudioBuffers = nullptr;
@@ -875,6 +898,8 @@ void AudioManager::Update()
             mixer->Update(delta);
         }
     }
+    for (AudioReverbZone* zone : m_ReverbZones)
+        zone->Update();
     const uint32_t flags = s_DSPClock.frameFlags.load(std::memory_order_relaxed);
     s_DSPClock.frameFlags.store((flags & ~3u) | 1u | (GetPlayerPauseState() != kPlayerRunning ? 2u : 0u),
                                 std::memory_order_relaxed);

@@ -34,6 +34,7 @@ class ScriptAudioBuffers;
 class AudioSource;
 class AudioListener;
 class AudioMixer;
+class AudioReverbZone;
 struct AudioPluginRegistryEntry;
 
 // Texts of the manager's log lines.
@@ -124,6 +125,12 @@ public:
     void AddMixer(AudioMixer* mixer);
     void RemoveMixer(AudioMixer* mixer);
     const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
+    // The reverb-zone list: adding links the zone and sets it up in the kit (AudioReverbZone::Init);
+    // removing unlinks it and releases its kit reverb. The frame step updates every zone after the
+    // sources.
+    void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
+    const std::vector<AudioReverbZone*>& GetReverbZones() const { return m_ReverbZones; }
 
     // The per-frame step (player-loop phase of IAudio::Update) and the fixed step.
     void Update();
@@ -242,6 +249,7 @@ private:
     int32_t m_ConfigurationRecursionDepth = 0;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioMixer*> m_Mixers;
+    std::vector<AudioReverbZone*> m_ReverbZones;
     std::vector<AudioPluginRegistryEntry> m_PluginRegistry;
     std::vector<AudioSource*> m_AllSources;
     std::vector<AudioSource*> m_PlayingSources;

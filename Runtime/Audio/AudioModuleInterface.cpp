@@ -1,9 +1,14 @@
 #include "Runtime/Audio/AudioModuleInterface.h"
+#include "Runtime/Audio/DownloadHandlerAudioClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -89,6 +94,36 @@ bool AudioModule::IsAudioDisabled()
 {
     const AudioManager* manager = GetAudioManagerPtr();
     return manager == nullptr || manager->IsAudioDisabled();
+}
+
+Object* AudioModule::CreateAudioClipForStream(std::shared_ptr<AudioDownload> reader, const char* name,
+                                              const char* url, bool stream, bool compressed, int32_t audioType)
+{
+    auto* clip = static_cast<AudioClip*>(
+        Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName(name != nullptr ? name : "");
+    if (!clip->InitStream(std::move(reader), url, false, stream, compressed, audioType))
+    {
+        DestroyObjectImmediate(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+bool AudioModule::IsStreamableURL(const char* url)
+{
+    return ::IsStreamableURL(url);
+}
+
+DownloadHandler* AudioModule::CreateSoundDownloadHandler(const char* url, int32_t audioType, bool stream)
+{
+    return SK_NEW(DownloadHandlerAudioClip, kMemWebRequest)(url, audioType, stream);
+}
+
+Object* AudioModule::GetSoundDownloadClip(DownloadHandler& handler)
+{
+    auto* sound = dynamic_cast<DownloadHandlerAudioClip*>(&handler);
+    return sound != nullptr ? sound->GetAudioClip() : nullptr;
 }
 
 void AudioFixedUpdate()

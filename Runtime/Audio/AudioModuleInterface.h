@@ -23,6 +23,11 @@ public:
     void SetPreferredOutputDevice(const AudioOutputDeviceID* device) override;
     int32_t GetOutputDriverCount() override;
     bool IsAudioDisabled() override;
+    Object* CreateAudioClipForStream(std::shared_ptr<AudioDownload> reader, const char* name, const char* url,
+                                     bool stream, bool compressed, int32_t audioType) override;
+    bool IsStreamableURL(const char* url) override;
+    DownloadHandler* CreateSoundDownloadHandler(const char* url, int32_t audioType, bool stream) override;
+    Object* GetSoundDownloadClip(DownloadHandler& handler) override;
 };
 
 // The module's player-loop steps. Fixed step (slot kPlayerLoopAudioFixedUpdate): IAudio FixedUpdate

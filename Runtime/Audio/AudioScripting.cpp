@@ -34,6 +34,18 @@ bool AudioModuleScripting::HasScriptData(Object& clip)
     return audioClip != nullptr && audioClip->IsScriptClip();
 }
 
+Object* AudioModuleScripting::NewClip()
+{
+    return Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+}
+
+bool AudioModuleScripting::InitScriptClip(Object& clip, int32_t lengthSamples, int32_t channels,
+                                          int32_t frequency, bool stream)
+{
+    AudioClip* audioClip = ClipOf(&clip);
+    return audioClip != nullptr && audioClip->InitScriptData(lengthSamples, channels, frequency, stream);
+}
+
 float AudioModuleScripting::GetVolume(Object& source)
 {
     return SourceOf(source).GetVolume();

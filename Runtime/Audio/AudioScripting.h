@@ -10,6 +10,9 @@ public:
     int32_t GetOutputSampleRate() override;
     float GetClipLength(Object& clip) override;
     bool HasScriptData(Object& clip) override;
+    Object* NewClip() override;
+    bool InitScriptClip(Object& clip, int32_t lengthSamples, int32_t channels, int32_t frequency,
+                        bool stream) override;
     float GetVolume(Object& source) override;
     float GetPitch(Object& source) override;
     bool GetLoop(Object& source) override;

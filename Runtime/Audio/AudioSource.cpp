@@ -750,17 +750,23 @@ void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
     float channelVolume = m_Volume;
-    float audibilityFactor = 1.0f;
+    const float audibilityFactor = 1.0f;
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
     {
         const float attenuation =
             1.0f + (GetSpatializerAttenuation() - 1.0f) * m_SpatializerData->spatialBlend;
-        // Before the filters (dry group) the channels carry the attenuation; after them the dry
-        // group does.
+        // Before the filters (dry group) the channels carry the attenuation; after them the
+        // spatializer's input gain does, so the filters hear the source unattenuated. The dry
+        // group's factor stays 1: in this kit it is a gain, and it would attenuate twice.
+        float gain = 1.0f;
         if (!m_SpatializePostEffects || m_BypassEffects)
             channelVolume = m_Volume * attenuation;
         else
-            audibilityFactor = attenuation;
+            gain = attenuation;
+        audiokit::DSPConnection* dspCon = nullptr;
+        SK_REPORT_SOURCE(m_SpatializerDSP->getInput(0, nullptr, &dspCon));
+        if (dspCon != nullptr)
+            SK_REPORT_SOURCE(dspCon->setMix(gain));
     }
     if (m_DryGroup != nullptr)
         SK_REPORT_SOURCE(m_DryGroup->setAudibilityFactor(audibilityFactor));

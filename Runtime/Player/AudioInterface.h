@@ -3,6 +3,11 @@
 // Callers check the slot for null: without the module they skip their audio work. The operations
 // with a body answer as the module does without an audio manager.
 #include <cstdint>
+#include <memory>
+
+class AudioDownload;
+class DownloadHandler;
+class Object;
 
 // A 16-byte output device identifier; all zero names the system's default device.
 struct AudioOutputDeviceID
@@ -37,4 +42,25 @@ public:
     virtual int32_t GetOutputDriverCount() { return 0; }
     // True without an audio manager or while "m_DisableAudio" is set.
     virtual bool IsAudioDisabled() { return true; }
+    // A new audio clip (an AudioClip, named `name`) that plays the bytes of `reader` as they
+    // arrive: with `stream` while the download goes on, else once it is done. `audioType` 0 takes
+    // the type from the URL's extension. Null, with the clip's logged error, when the type is
+    // unknown or cannot stream; the reader is then let go.
+    virtual Object* CreateAudioClipForStream(std::shared_ptr<AudioDownload> reader, const char* name,
+                                             const char* url, bool stream, bool compressed, int32_t audioType)
+    {
+        return nullptr;
+    }
+    // The URL's extension names an audio type that streams (not Ogg Vorbis).
+    virtual bool IsStreamableURL(const char* url) { return false; }
+    // A new sound download handler for a web request of `url` (reference count 1), whose clip
+    // plays the body while it arrives when `stream`, else once it is complete; `audioType` 0
+    // takes the type from the URL.
+    virtual DownloadHandler* CreateSoundDownloadHandler(const char* url, int32_t audioType, bool stream)
+    {
+        return nullptr;
+    }
+    // The clip of a sound download handler once its bytes are ready; null before, and for any
+    // other handler.
+    virtual Object* GetSoundDownloadClip(DownloadHandler& handler) { return nullptr; }
 };

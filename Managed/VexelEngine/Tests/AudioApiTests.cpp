@@ -5,6 +5,8 @@
 // attachment slot, the table rebuilt during a read, a clip destroyed by its own reader).
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <chrono>
 #include <future>
 #include <limits>
@@ -32,6 +34,10 @@
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSettings.h"
 #include "VexelEngine/AudioSource.h"
+#include "VexelEngine/DownloadHandler.h"
+#include "VexelEngine/DownloadHandlerAudioClip.h"
+#include "Runtime/WebRequest/DownloadHandler.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 
 namespace
 {
@@ -526,5 +532,207 @@ TEST_F(AudioPCM, TheModuleTableNamesTheManagedEntryPoints)
     EXPECT_EQ(table.audioSettingsInvokeOnAudioConfigurationChanged.method,
               MethodNamed(EngineClass("AudioSettings"), "InvokeOnAudioConfigurationChanged"));
     EXPECT_EQ(table.webCamDevice, nullptr) << "looked up silently";
+}
+std::vector<float> g_CreateLeft;
+
+// AudioClip.Create from a script: the clip's reader feeds what the mixer plays.
+class AudioClipCreate : public AudioApi
+{
+protected:
+    void SetUp() override
+    {
+        AudioApi::SetUp();
+        g_CreateLeft.clear();
+        audiokit::DSPDescription tap;
+        tap.read = [](audiokit::DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+        {
+            for (uint32_t i = 0; i < length; ++i)
+                g_CreateLeft.push_back(in[size_t(i) * channels]);
+            std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+            return audiokit::kOK;
+        };
+        ASSERT_EQ(m_Audio->GetKitSystem()->createDSP(&tap, &m_Tap), audiokit::kOK);
+        audiokit::ChannelGroup* master = nullptr;
+        ASSERT_EQ(m_Audio->GetKitSystem()->getMasterChannelGroup(&master), audiokit::kOK);
+        ASSERT_EQ(master->addDSP(m_Tap, nullptr), audiokit::kOK);
+    }
+    void TearDown() override
+    {
+        m_Tap->release();
+        AudioApi::TearDown();
+    }
+
+    VexelEngine_AudioClip_t* Create(const char* name, int32_t frames, int32_t channels, int32_t rate, bool stream)
+    {
+        auto* reader = Call<VexelEngine_AudioClip_PCMReaderCallback_t*>(
+            Member("EngineTests.AudioAnswers", "HalfFill", {}));
+        auto* position = Call<VexelEngine_AudioClip_PCMSetPositionCallback_t*>(
+            Member("EngineTests.AudioAnswers", "RecordPosition", {}));
+        VexelEngine_AudioClip_t* clip = VexelEngine_AudioClip_Create(qorv::codegen::NewString(name), frames,
+                                                                     channels, rate, stream, reader, position, nullptr);
+        if (clip != nullptr)
+            m_Objects.push_back(ScriptingWrapperToNativeObject(reinterpret_cast<QorvObject*>(clip))->GetInstanceID());
+        return clip;
+    }
+
+    audiokit::DSP* m_Tap = nullptr;
+};
+
+// A clip read whole reads its reader when it is made; a streamed one as it plays (after the
+// start position). Both play the reader's 0.5 through a centred 2D source, for the clip's length.
+TEST_F(AudioClipCreate, AScriptFedClipPlaysItsReadersSamples)
+{
+    for (const bool stream : {false, true})
+    {
+        AudioAnswers().clear();
+        VexelEngine_AudioClip_t* clip = Create("fed", kRate / 2, 1, kRate, stream);
+        ASSERT_NE(clip, nullptr) << stream;
+        Object* native = ScriptingWrapperToNativeObject(reinterpret_cast<QorvObject*>(clip));
+        EXPECT_STREQ(static_cast<AudioClip*>(native)->GetName(), "fed");
+        EXPECT_FLOAT_EQ(VexelEngine_AudioClip_get_length_Wrapper(clip, nullptr), 0.5f);
+        ASSERT_FALSE(AudioAnswers().empty()) << "the first samples are read when the sound is made";
+        EXPECT_EQ(AudioAnswers()[0], "read 4096");
+        AudioSource& source = NewSource();
+        source.SetSpatialBlend(0.0f);
+        source.SetAudioClip(static_cast<AudioClip*>(native));
+        source.Play();
+        g_CreateLeft.clear();
+        Frames(30);
+        const float gain = std::cos(3.14159265f * 0.25f);
+        size_t heard = 0;
+        for (float x : g_CreateLeft)
+        {
+            if (x == 0.0f)
+                continue;
+            ++heard;
+            ASSERT_NEAR(x, 0.5f * gain, 1e-6f) << stream;
+        }
+        EXPECT_EQ(heard, size_t(kRate / 2)) << "the clip's length, once: " << stream;
+        EXPECT_FALSE(source.IsPlaying());
+    }
+}
+
+TEST_F(AudioClipCreate, LengthsChannelsAndFrequenciesOutOfRangeAreRefused)
+{
+    struct Case
+    {
+        int32_t frames, channels, rate;
+        const char* error;
+    } cases[] = {
+        {0, 1, kRate, "a script-fed clip needs a length above 0"},
+        {100, 0, kRate, "a script-fed clip has 1 to 16 channels"},
+        {100, 17, kRate, "a script-fed clip has 1 to 16 channels"},
+        {100, 1, 0, "a script-fed clip needs a frequency above 0"},
+        {0x7FFFFFFF, 2, kRate, "are too long for a script-fed clip"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Create("bad", c.frames, c.channels, c.rate, true), nullptr) << c.error;
+        EXPECT_TRUE(log.Contains(c.error)) << c.error;
+    }
+}
+
+// The reader destroys its clip while the clip's sound is made (a clip read whole reads at once):
+// the engine touches nothing of the clip after the read, the sound goes with nobody holding it,
+// and the script gets a dead wrapper (run under the address sanitizer).
+TEST_F(AudioClipCreate, AReaderThatDestroysItsClipWhileItIsMadeLeavesNothingBehind)
+{
+    for (const bool stream : {false, true})
+    {
+        auto* clip = Call<VexelEngine_AudioClip_t*>(Member("VexelEngine.AudioClip", "Construct_Internal", {}));
+        ASSERT_NE(clip, nullptr);
+        Object* native = ScriptingWrapperToNativeObject(reinterpret_cast<QorvObject*>(clip));
+        const int32_t id = native->GetInstanceID();
+        clip->m_PCMReaderCallback = Call<VexelEngine_AudioClip_PCMReaderCallback_t*>(
+            Member("EngineTests.AudioAnswers", "HalfFill", {}));
+        PCMReadHook() = [id]
+        {
+            PCMReadHook() = nullptr;
+            DestroyObjectImmediate(Object::IDToPointer(id));
+        };
+        const size_t sounds = m_Audio->GetSoundManager()->GetLoadedCount();
+        Call<bool>(Member("VexelEngine.AudioClip", "Init_Internal",
+                          {"System.Int32", "System.Int32", "System.Int32", "System.Boolean"}),
+                   clip, kRate, 1, kRate, stream);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << stream;
+        EXPECT_EQ(clip->m_NativePtr, 0) << stream;
+        Frames(2);
+        EXPECT_EQ(m_Audio->GetSoundManager()->GetLoadedCount(), sounds) << "no sound was kept: " << stream;
+    }
+}
+// The script's sound download handler: its native handler takes the body (here from another
+// thread, as the connection gives it), and its clip, there once the header has come, plays the
+// body's samples.
+TEST_F(AudioClipCreate, TheScriptsSoundDownloadHandlerGivesAClipThatPlaysTheBody)
+{
+    auto* handler = qorv::codegen::New<VexelEngine_Networking_DownloadHandlerAudioClip_t>(
+        qorv::codegen::ClassFromName("VexelEngine.Networking.DownloadHandlerAudioClip, VexelEngine"));
+    VexelEngine_Networking_DownloadHandlerAudioClip_ctor(handler, qorv::codegen::NewString("http://host/beep.wav"),
+                                                         0, true, nullptr);
+    auto* native = reinterpret_cast<DownloadHandler*>(
+        reinterpret_cast<VexelEngine_Networking_DownloadHandler_t*>(handler)->m_Ptr);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(VexelEngine_Networking_DownloadHandlerAudioClip_get_audioClip_Wrapper(handler, nullptr), nullptr)
+        << "nothing has come";
+    // A 16-bit mono WAV of 4800 frames of 0.25.
+    std::vector<uint8_t> file;
+    auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v)
+    {
+        file.push_back(uint8_t(v));
+        file.push_back(uint8_t(v >> 8));
+    };
+    constexpr uint32_t kFrames = 4800;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + kFrames * 2);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    u32(kFrames * 2);
+    for (uint32_t i = 0; i < kFrames; ++i)
+        u16(8192);
+    std::thread connection(
+        [&]
+        {
+            native->OnContentLength(uint32_t(file.size()));
+            native->ReceiveData(file.data(), uint32_t(file.size()));
+            native->OnComplete();
+        });
+    connection.join();
+    VexelEngine_AudioClip_t* clip =
+        VexelEngine_Networking_DownloadHandlerAudioClip_get_audioClip_Wrapper(handler, nullptr);
+    ASSERT_NE(clip, nullptr);
+    auto* audioClip = static_cast<AudioClip*>(ScriptingWrapperToNativeObject(reinterpret_cast<QorvObject*>(clip)));
+    m_Objects.push_back(audioClip->GetInstanceID());
+    EXPECT_STREQ(audioClip->GetName(), "beep.wav");
+    EXPECT_NEAR(VexelEngine_AudioClip_get_length_Wrapper(clip, nullptr), 0.1f, 0.001f);
+    AudioSource& source = NewSource();
+    source.SetSpatialBlend(0.0f);
+    source.SetAudioClip(audioClip);
+    source.Play();
+    g_CreateLeft.clear();
+    Frames(10);
+    const float gain = std::cos(3.14159265f * 0.25f);
+    size_t heard = 0;
+    for (float x : g_CreateLeft)
+        if (x != 0.0f)
+        {
+            ++heard;
+            ASSERT_NEAR(x, 0.25f * gain, 1e-6f);
+        }
+    EXPECT_EQ(heard, size_t(kFrames));
+    VexelEngine_Networking_DownloadHandler_Dispose(reinterpret_cast<VexelEngine_Networking_DownloadHandler_t*>(handler),
+                                                   nullptr);
 }
 } // namespace

@@ -769,4 +769,303 @@ TEST_F(AudioKit, ACustomUnitsReadRunsOnTheMixerThread)
     EXPECT_EQ(unit->remove(), kErrDSPNotFound);
     ASSERT_EQ(unit->release(), kOK);
 }
+// A chain of a constant 1 (farthest), the unit under test and a tap (nearest the output) on the
+// master group: the unit's input gain scales what enters it; its output mix blends its output with
+// its input, or, with a dry path, adds its input by the dry path's own mix. The tested unit is a
+// doubler (custom, under the lock and without it) or a high-pass, which removes the constant.
+TEST_F(AudioKit, AUnitsInputGainOutputMixAndDryPathShapeTheChainsSamples)
+{
+    Start(kOutputNoSoundNRT);
+    static float s_Last = 0.0f;
+    DSPDescription one;
+    one.read = [](DSPState*, float*, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        std::fill(out, out + size_t(length) * channels, 1.0f);
+        return kOK;
+    };
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        s_Last = in[size_t(length) * channels - 1];
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSPDescription doubler;
+    doubler.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (size_t n = 0; n < size_t(length) * channels; ++n)
+            out[n] = 2.0f * in[n];
+        return kOK;
+    };
+    DSPDescription unlockedDoubler = doubler;
+    unlockedDoubler.readWithoutLock = true;
+    struct Case
+    {
+        const char* name;
+        int kind; // 0 doubler, 1 doubler read without the lock, 2 high-pass
+        float inputGain, mix, dry; // dry < 0: no dry path
+        float expected;
+    } cases[] = {
+        {"plain", 0, 1.0f, 1.0f, -1.0f, 2.0f},
+        {"input gain", 0, 0.25f, 1.0f, -1.0f, 0.5f},
+        {"unlocked input gain", 1, 0.25f, 1.0f, -1.0f, 0.5f},
+        {"blend", 0, 1.0f, 0.5f, -1.0f, 1.5f},
+        {"dry path", 0, 1.0f, 0.5f, 0.25f, 1.25f},
+        {"unlocked dry path", 1, 1.0f, 0.5f, 0.25f, 1.25f},
+        {"dry path skips the input gain", 0, 0.5f, 1.0f, 1.0f, 2.0f},
+        {"silent dry path", 0, 1.0f, 0.5f, 0.0f, 1.0f},
+        {"high-pass", 2, 1.0f, 1.0f, -1.0f, 0.0f},
+        {"high-pass blend", 2, 1.0f, 0.25f, -1.0f, 0.75f},
+        {"high-pass dry path", 2, 1.0f, 0.25f, 0.5f, 0.5f},
+    };
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    for (const Case& c : cases)
+    {
+        DSP* source = nullptr;
+        DSP* tested = nullptr;
+        DSP* capture = nullptr;
+        ASSERT_EQ(m_System->createDSP(&one, &source), kOK);
+        if (c.kind == 2)
+        {
+            ASSERT_EQ(m_System->createDSPByType(kDSPTypeHighPass, &tested), kOK);
+            ASSERT_EQ(tested->setParameter(kDSPFilterCutoff, 2000.0f), kOK);
+        }
+        else
+            ASSERT_EQ(m_System->createDSP(c.kind == 0 ? &doubler : &unlockedDoubler, &tested), kOK);
+        ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+        ASSERT_EQ(master->addDSP(source, nullptr), kOK);
+        DSPConnection* output = nullptr;
+        ASSERT_EQ(master->addDSP(tested, &output), kOK);
+        ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+
+        DSP* input = nullptr;
+        DSPConnection* inputConnection = nullptr;
+        ASSERT_EQ(tested->getInput(0, &input, &inputConnection), kOK) << c.name;
+        EXPECT_EQ(input, source) << c.name;
+        ASSERT_EQ(source->getInput(0, &input, nullptr), kOK);
+        EXPECT_EQ(input, nullptr) << "the farthest unit's input is its group's mix";
+        EXPECT_EQ(tested->getInput(1, &input, nullptr), kErrInvalidParam);
+        ASSERT_EQ(inputConnection->setMix(c.inputGain), kOK);
+        ASSERT_EQ(output->setMix(c.mix), kOK);
+        if (c.dry >= 0.0f)
+        {
+            DSPConnection* dry = nullptr;
+            ASSERT_EQ(tested->addDryPath(&dry), kOK);
+            DSPConnection* again = nullptr;
+            ASSERT_EQ(tested->addDryPath(&again), kOK);
+            EXPECT_EQ(again, dry) << "one dry path per unit";
+            float mix = 0.0f;
+            dry->getMix(&mix);
+            EXPECT_EQ(mix, 1.0f);
+            ASSERT_EQ(dry->setMix(c.dry), kOK);
+        }
+        Updates(20);
+        EXPECT_NEAR(s_Last, c.expected, 1e-4f) << c.name;
+        for (DSP* unit : {source, tested, capture})
+            ASSERT_EQ(unit->release(), kOK);
+    }
+    DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), kOK);
+    EXPECT_EQ(head->addDryPath(nullptr), kErrUnsupported);
+}
+// A 16-bit mono WAV of `frames` frames whose sample i is (i % 2000) + 1 (never 0).
+std::vector<uint8_t> CountingWav(uint32_t frames)
+{
+    std::vector<uint8_t> bytes;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { bytes.push_back(uint8_t(v)); bytes.push_back(uint8_t(v >> 8)); };
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + frames * 2);
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(uint16_t(i % 2000 + 1));
+    return bytes;
+}
+
+// The bytes of a file still arriving (a download): read and seek answer kErrNotReady for bytes
+// that have not arrived.
+struct ArrivingFile
+{
+    std::vector<uint8_t> bytes;
+    size_t arrived = 0;
+    size_t position = 0;
+};
+ArrivingFile g_Arriving;
+
+// A stream whose file is still arriving plays what has come, waits silently at its end while its
+// channel plays on, and goes on with the next bytes once they arrive: every sample of the file is
+// heard once, in order, with only silence between (a read across the arrival point is made again
+// whole, never half).
+TEST_F(AudioKit, AStreamOfAFileStillArrivingWaitsForItsBytesAndLosesNone)
+{
+    Start(kOutputNoSoundNRT);
+    static std::vector<float> s_Left;
+    s_Left.clear();
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            s_Left.push_back(in[size_t(i) * channels]);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* capture = nullptr;
+    ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+
+    constexpr uint32_t kFrames = 30000;
+    g_Arriving = ArrivingFile{CountingWav(kFrames), 0, 0};
+    CreateSoundInfo info;
+    info.fileOpen = [](const char*, int, uint32_t* size, void** handle, void**)
+    {
+        *size = uint32_t(g_Arriving.bytes.size());
+        *handle = &g_Arriving;
+        return kOK;
+    };
+    info.fileClose = [](void*, void*) { return kOK; };
+    info.fileRead = [](void*, void* buffer, uint32_t size, uint32_t* read, void*)
+    {
+        const size_t available = g_Arriving.arrived > g_Arriving.position ? g_Arriving.arrived - g_Arriving.position : 0;
+        *read = uint32_t(std::min<size_t>(available, size));
+        std::memcpy(buffer, g_Arriving.bytes.data() + g_Arriving.position, *read);
+        g_Arriving.position += *read;
+        if (*read == size)
+            return kOK;
+        return g_Arriving.arrived < g_Arriving.bytes.size() ? kErrNotReady : kErrFileEOF;
+    };
+    info.fileSeek = [](void*, uint32_t position, void*)
+    {
+        if (position > g_Arriving.arrived)
+            return position <= g_Arriving.bytes.size() ? kErrNotReady : kErrFileBad;
+        g_Arriving.position = position;
+        return kOK;
+    };
+    Sound* sound = nullptr;
+    EXPECT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kErrNotReady)
+        << "the header has not arrived";
+    g_Arriving.arrived = 44 + 2 * 3001 + 1; // the header, 3001 frames and half of the next
+    ASSERT_EQ(m_System->createSound("download", kModeCreateStream, &info, &sound), kOK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
+    Updates(8);
+    bool playing = false;
+    ASSERT_EQ(channel->isPlaying(&playing), kOK);
+    EXPECT_TRUE(playing) << "the channel waits for the bytes";
+    for (const size_t part : {size_t(20000), size_t(21000), g_Arriving.bytes.size()})
+    {
+        g_Arriving.arrived = 44 + 2 * part < g_Arriving.bytes.size() ? 44 + 2 * part : g_Arriving.bytes.size();
+        Updates(6);
+    }
+    Updates(30);
+    EXPECT_EQ(channel->isPlaying(&playing), kErrChannelStolen) << "the stream ends with the file";
+
+    const float gain = std::cos(3.14159265f * 0.25f);
+    std::vector<float> heard;
+    size_t gaps = 0;
+    for (size_t i = 0; i < s_Left.size(); ++i)
+    {
+        if (s_Left[i] != 0.0f)
+            heard.push_back(s_Left[i]);
+        else if (!heard.empty() && heard.size() < kFrames && (i == 0 || s_Left[i - 1] != 0.0f))
+            ++gaps;
+    }
+    ASSERT_EQ(heard.size(), size_t(kFrames));
+    for (uint32_t i = 0; i < kFrames; ++i)
+        ASSERT_NEAR(heard[i], float(i % 2000 + 1) / 32768.0f * gain, 1e-6f) << "frame " << i;
+    EXPECT_GE(gaps, 1u) << "the stream waited for its bytes";
+    capture->release();
+}
+// A reverb of the voices' sends: a 10 ms click with the listener inside the zone leaves a tail
+// that falls by about 60 dB per decay time; the room level scales it; the send, the zone's weight
+// at the listener (none beyond its maximum distance, half half-way through its fade) and the
+// active flag switch it; the off preset is silent.
+TEST_F(AudioKit, AReverbZoneAddsADecayingTailOfTheVoicesSends)
+{
+    Start(kOutputNoSoundNRT);
+    static std::vector<float> s_Left;
+    DSPDescription tap;
+    tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            s_Left.push_back(in[size_t(i) * channels]);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* capture = nullptr;
+    ASSERT_EQ(m_System->createDSP(&tap, &capture), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(m_System->getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(capture, nullptr), kOK);
+    const std::string click = m_Temp / "click.wav";
+    ASSERT_TRUE(WriteTone(click, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kRate, 700.0, 0.01, 0.5f));
+    Sound* sound = Load(click);
+    ASSERT_NE(sound, nullptr);
+    Reverb* reverb = nullptr;
+    ASSERT_EQ(m_System->createReverb(&reverb), kOK);
+    const Vector zone{10.0f, 0.0f, 0.0f};
+
+    // The click's tail: the RMS of the left channel from `from` to `to` seconds after its start.
+    auto tail = [&](const ReverbProperties& properties, int32_t send, const Vector& listener, bool active,
+                    double from, double to)
+    {
+        EXPECT_EQ(reverb->setProperties(&properties), kOK);
+        EXPECT_EQ(reverb->set3DAttributes(&zone, 2.0f, 6.0f), kOK);
+        EXPECT_EQ(reverb->setActive(active), kOK);
+        EXPECT_EQ(m_System->set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr), kOK);
+        Updates(60); // the last tail dies away
+        s_Left.clear();
+        Channel* channel = nullptr;
+        EXPECT_EQ(m_System->playSound(0, sound, true, &channel), kOK);
+        EXPECT_EQ(channel->setReverbSend(0, send), kOK);
+        EXPECT_EQ(channel->setPaused(false), kOK);
+        Updates(int(std::ceil(to * kRate / kBlock)) + 1);
+        double sum = 0.0;
+        const size_t a = size_t(from * kRate), b = size_t(to * kRate);
+        for (size_t i = a; i < b && i < s_Left.size(); ++i)
+            sum += double(s_Left[i]) * s_Left[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    ReverbProperties hall;
+    hall.room = 0;
+    hall.roomHF = 0;
+    hall.decayTime = 1.0f;
+    hall.decayHFRatio = 1.0f;
+    hall.reflections = -10000;
+    hall.reverb = 0;
+    const Vector inside{9.0f, 0.0f, 0.0f}, halfway{14.0f, 0.0f, 0.0f}, beyond{17.0f, 0.0f, 0.0f};
+    const double early = tail(hall, 0, inside, true, 0.05, 0.15);
+    const double later = tail(hall, 0, inside, true, 0.55, 0.65);
+    ASSERT_GT(early, 1e-4) << "a tail after the click";
+    EXPECT_NEAR(20.0 * std::log10(later / early), -30.0, 6.0) << "60 dB per decay time";
+    ReverbProperties quieter = hall;
+    quieter.room = -2000;
+    EXPECT_NEAR(20.0 * std::log10(tail(quieter, 0, inside, true, 0.05, 0.15) / early), -20.0, 0.5);
+    EXPECT_NEAR(20.0 * std::log10(tail(hall, -1000, inside, true, 0.05, 0.15) / early), -10.0, 0.5)
+        << "the send in millibels";
+    EXPECT_NEAR(tail(hall, 0, halfway, true, 0.05, 0.15) / early, 0.5, 0.02) << "half-way through the fade";
+    EXPECT_EQ(tail(hall, 0, beyond, true, 0.05, 0.15), 0.0) << "beyond the zone";
+    EXPECT_EQ(tail(hall, -10000, inside, true, 0.05, 0.15), 0.0) << "no send";
+    EXPECT_EQ(tail(hall, 0, inside, false, 0.05, 0.15), 0.0) << "inactive";
+    ReverbProperties off;
+    ASSERT_EQ(GetReverbPreset(0, &off), kOK);
+    EXPECT_EQ(tail(off, 0, inside, true, 0.05, 0.15), 0.0) << "the off preset";
+    ReverbProperties generic;
+    ASSERT_EQ(GetReverbPreset(1, &generic), kOK);
+    EXPECT_GT(tail(generic, 0, inside, true, 0.05, 0.15), 1e-5) << "the generic preset";
+    EXPECT_EQ(GetReverbPreset(kReverbPresetCount, &off), kErrInvalidParam);
+    ASSERT_EQ(reverb->release(), kOK);
+    capture->release();
+}
 } // namespace

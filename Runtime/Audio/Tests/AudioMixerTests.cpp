@@ -279,4 +279,59 @@ TEST_F(AudioMixerTest, TheFrameStepPushesGroupVolumesIntoTheKit)
     mixer.GetRuntime()->groups[2].group->getAudibilityFactor(&factor);
     EXPECT_NEAR(factor, 1.0f, 0.001f);
 }
+// A group effect's dry path: a high-pass (which all but removes a 100 Hz tone) at wet 0.5 on group
+// 1 leaves the tone at (1 - 0.5) of its level; with a dry source effect (wet -20 dB) the dry path
+// also weighs that effect's gain, 0.1. Measured on the kit's output.
+TEST_F(AudioMixerTest, AGroupEffectsDryPathCarriesItsInputByOneMinusWetTimesItsDrySource)
+{
+    static std::vector<float> s_Output;
+    DSPDescription tapDescription;
+    tapDescription.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        s_Output.insert(s_Output.end(), in, in + size_t(length) * channels);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* tap = nullptr;
+    ASSERT_EQ(Kit().createDSP(&tapDescription, &tap), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(Kit().getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(tap, nullptr), kOK);
+    AudioClip& clip = Clip("low.wav", 2.0f, audiotest::Tone(100.0f, 48000));
+
+    auto level = [&](bool withDrySource)
+    {
+        TestMixerConstant& constant = NewConstant(kTree);
+        constant.AddEffect(1, -1, -6.0206f);
+        constant.effects[0].type = kDSPTypeHighPass;
+        constant.AddEffect(2, -1, -20.0f);
+        if (withDrySource)
+            constant.effects[0].drySourceEffectIndex = 1;
+        AudioMixer& mixer = NewMixer(constant);
+        AudioMixerGroup& group = NewGroup(mixer, constant, 1);
+        AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+        source.SetSpatialBlend(0.0f);
+        source.SetAudioClip(&clip);
+        source.SetOutputAudioMixerGroupInstanceID(group.GetInstanceID());
+        source.Play();
+        Frames(4);
+        s_Output.clear();
+        Frames(20);
+        const AudioMixerEffectRuntime& effect = mixer.GetRuntime()->effects[0];
+        EXPECT_NE(effect.dry, nullptr) << "an effect with a wet level has a dry path";
+        float dry = 0.0f;
+        if (effect.dry != nullptr)
+            effect.dry->getMix(&dry);
+        EXPECT_NEAR(dry, withDrySource ? 0.05f : 0.5f, 0.001f);
+        source.Stop(true);
+        double sum = 0.0;
+        for (float x : s_Output)
+            sum += double(x) * x;
+        return s_Output.empty() ? 0.0 : std::sqrt(sum / double(s_Output.size()));
+    };
+    // A centred mono tone of amplitude 0.5: 0.5 / sqrt(2) × cos(pi / 4) = 0.25 RMS on each side.
+    EXPECT_NEAR(level(false), 0.25 * 0.5, 0.25 * 0.5 * 0.05);
+    EXPECT_NEAR(level(true), 0.25 * 0.05, 0.25 * 0.05 * 0.05);
+    tap->release();
+}
 } // namespace

@@ -428,4 +428,61 @@ TEST_F(AudioPluginTest, ASpatializingSourceMakesTheSettingsSpatializerUnit)
     EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
     EXPECT_TRUE(log.Contains(kAudioSourceSpatializerMissingMessage));
 }
+// The spatializer's attenuation (half the linear rolloff at 3 units here): before the filters the
+// channels carry it and the spatializer's input gain is 1; after them (on the wet group) the
+// input gain carries it and the channels play at the plain volume. Either way the output (the
+// test spatializer passes its input through) is the centred tone times the attenuation, once.
+TEST_F(AudioPluginTest, TheSpatializersInputGainCarriesTheAttenuationAfterTheFilters)
+{
+    static std::vector<float> s_Output;
+    DSPDescription tapDescription;
+    tapDescription.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        s_Output.insert(s_Output.end(), in, in + size_t(length) * channels);
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* tap = nullptr;
+    ASSERT_EQ(Kit().createDSP(&tapDescription, &tap), kOK);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(Kit().getMasterChannelGroup(&master), kOK);
+    ASSERT_EQ(master->addDSP(tap, nullptr), kOK);
+    m_Manager->m_SpatializerPlugin = "Test Spatializer";
+    m_Manager->SetListener(Vector3f(3.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    AudioClip& clip = Clip("tone.wav", 2.0f, audiotest::Tone(440.0f, 48000));
+    const float attenuation = 0.5f * (1.0f - 2.0f / 9.0f);
+    for (const bool postEffects : {false, true})
+    {
+        AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+        source.SetAudioClip(&clip);
+        source.m_RolloffMode = kRolloffLinear;
+        source.m_MinDistance = 1.0f;
+        source.m_MaxDistance = 10.0f;
+        source.SetSpatialBlend(1.0f);
+        source.m_Spatialize = true;
+        source.m_SpatializePostEffects = postEffects;
+        source.Play();
+        Frames(4);
+        DSP* spatializer = source.GetSpatializerDSP();
+        ASSERT_NE(spatializer, nullptr);
+        DSPConnection* input = nullptr;
+        ASSERT_EQ(spatializer->getInput(0, nullptr, &input), kOK);
+        float gain = 0.0f;
+        input->getMix(&gain);
+        EXPECT_NEAR(gain, postEffects ? attenuation : 1.0f, 1e-5f) << postEffects;
+        EXPECT_NEAR(source.GetMainChannel()->m_Volume, postEffects ? 1.0f : attenuation, 1e-5f) << postEffects;
+        float factor = 0.0f;
+        source.GetDryGroup()->getAudibilityFactor(&factor);
+        EXPECT_EQ(factor, 1.0f);
+        s_Output.clear();
+        Frames(20);
+        double sum = 0.0;
+        for (float x : s_Output)
+            sum += double(x) * x;
+        const double rms = s_Output.empty() ? 0.0 : std::sqrt(sum / double(s_Output.size()));
+        EXPECT_NEAR(rms, 0.25 * attenuation, 0.25 * attenuation * 0.03) << postEffects;
+        source.Stop(true);
+    }
+    tap->release();
+}
 } // namespace

@@ -274,6 +274,25 @@ void ApplyEffectBypass(const AudioMixerConstant& constant, AudioMixerRuntime& ru
     if (current != bypass)
         SK_MIXER(live.dsp->setBypass(bypass));
 }
+// The wet-level parameter of the effect whose wet level scales this effect's dry path (-1 when
+// there is none with a dry path).
+int32_t DrySourceWetIndex(const AudioMixerConstant& constant, const AudioMixerRuntime& runtime, uint32_t index)
+{
+    const int32_t source = constant.effects.Get()[index].drySourceEffectIndex;
+    if (source < 0 || uint32_t(source) >= constant.effectCount || runtime.effects[source].dry == nullptr)
+        return -1;
+    return constant.effects.Get()[source].wetLevelIndex;
+}
+
+// (1 - wet) of the effect, times the gain of its dry source's wet level when it has one.
+float DryPathLevel(const AudioMixerConstant& constant, const AudioMixerRuntime& runtime, uint32_t index)
+{
+    const float dry = 1.0f - runtime.effects[index].wetLevel;
+    const int32_t sourceWet = DrySourceWetIndex(constant, runtime, index);
+    if (sourceWet < 0 || uint32_t(sourceWet) >= constant.parameterCount)
+        return dry;
+    return dry * AudioMixerGain(runtime.currentValues[sourceWet]);
+}
 } // namespace
 
 // ---- Fader
@@ -661,14 +680,19 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
         SK_MIXER(group.group->addDSP(group.vuFader, nullptr));
     }
 
-    // The kit's chains blend each unit with its own input by the connection's mix, so an effect's
-    // dry path is that blend and needs no connection of its own.
+    // An effect with a wet level (other than the side-chain kinds) gets a dry path around it: its
+    // output then weighs the wet level and its input the dry path's level (set by the update).
+    const AudioMixerEffectConstant* effectConstants = constant.effects.Get();
     for (uint32_t i = 0; i < constant.effectCount; ++i)
     {
+        const AudioMixerEffectConstant& effect = effectConstants[i];
         AudioMixerEffectRuntime& live = runtime->effects[i];
         live.dry = nullptr;
         live.wetLevel = live.dsp != nullptr ? 1.0f : 0.0f;
         live.previousSendLevel = 0.0f;
+        if (live.dsp != nullptr && effect.wetLevelIndex >= 0 && effect.type != kAudioMixerEffectDuckVolume &&
+            effect.type != kAudioMixerEffectReceive && effect.type != kAudioMixerEffectSend)
+            SK_MIXER(live.dsp->addDryPath(&live.dry));
     }
 
     const uint32_t parameters = constant.parameterCount;
@@ -780,6 +804,8 @@ void UpdateMixerRuntime(const AudioMixerConstant& constant, AudioMixerRuntime& r
                 SK_MIXER(live.output->setMix(live.wetLevel));
             ApplyEffectBypass(constant, runtime, i);
         }
+        if (live.dry != nullptr && (changed(effect.wetLevelIndex) || changed(DrySourceWetIndex(constant, runtime, i))))
+            SK_MIXER(live.dry->setMix(DryPathLevel(constant, runtime, i)));
         const int32_t* indices = effect.parameterIndices.Get();
         for (int32_t j = 0; indices != nullptr && j < effect.parameterCount; ++j)
             if (changed(indices[j]))

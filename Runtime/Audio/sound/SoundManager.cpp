@@ -969,6 +969,19 @@ int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* n
         info.suggestedSoundType = 0;
         result = m_System->createSound(nameOrData, mode, &info, &sound);
     }
+    // A script-fed clip's reader runs while its sound is made and may destroy the clip: the sound
+    // then belongs to nobody.
+    if (clip != nullptr && Object::IDToPointer(instance->m_ClipInstanceID) != clip)
+    {
+        if (result == kOK)
+            sound->release();
+        instance->m_Record->target = nullptr;
+        instance->m_Record->Release();
+        instance->m_Record = nullptr;
+        delete instance;
+        *out = nullptr;
+        return kErrInvalidHandle;
+    }
     if (result != kOK)
     {
         // A sound read through its own file callbacks has a handle, not a text, as its name.

@@ -203,6 +203,19 @@ extern "C"
         return Module("AudioClip.get_length").GetClipLength(Receiver(self));
     }
 
+    QorvObject* VexelEngine_AudioClip_Construct_Internal()
+    {
+        return Scripting::GetOrCreateManagedObject(Module("AudioClip.Create").NewClip());
+    }
+
+    // The reader may destroy the clip while its sound is made: nothing of it is touched after.
+    bool VexelEngine_AudioClip_Init_Internal(QorvObject* self, int32_t lengthSamples, int32_t channels,
+                                             int32_t frequency, bool stream)
+    {
+        IAudioScripting& audio = Module("AudioClip.Create");
+        return audio.InitScriptClip(Receiver(self), lengthSamples, channels, frequency, stream);
+    }
+
     float VexelEngine_AudioSource_get_volume(QorvObject* self)
     {
         return Module("AudioSource.get_volume").GetVolume(Receiver(self));

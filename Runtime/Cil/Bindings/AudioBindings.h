@@ -44,6 +44,12 @@ public:
     virtual float GetClipLength(Object& clip) = 0;
     // Whether the clip is fed by script callbacks (a legacy clip with script data).
     virtual bool HasScriptData(Object& clip) = 0;
+    // A new audio clip object (without a sound).
+    virtual Object* NewClip() = 0;
+    // Makes `clip` script-fed (AudioClip::InitScriptData) and its sound, whose making may call the
+    // clip's reader: the clip may be gone on return. False (logged) when refused.
+    virtual bool InitScriptClip(Object& clip, int32_t lengthSamples, int32_t channels, int32_t frequency,
+                                bool stream) = 0;
 
     // --- AudioSource: stored fields ---
     virtual float GetVolume(Object& source) = 0;

@@ -16,6 +16,8 @@
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Player/AudioInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/WebRequest/RedirectHelper.h"
 #include "Runtime/WebRequest/UploadHandler.h"
@@ -115,6 +117,29 @@ extern "C"
     {
         DownloadHandlerBuffer* buffer = SK_NEW(DownloadHandlerBuffer, kMemWebRequest)();
         BindWrapper(Scripting::RaiseIfNull(self), *buffer);
+    }
+
+    void VexelEngine_Networking_DownloadHandlerAudioClip_InternalCreateAudioClip(QorvObject* self, QorvString* url,
+                                                                               int32_t audioType, bool stream)
+    {
+        IAudio* audio = GetIAudio();
+        if (audio == nullptr)
+            Scripting::RaiseInvalidOperationException("DownloadHandlerAudioClip needs the audio module");
+        const EngineString text = Scripting::StringToNative(url);
+        DownloadHandler* handler = audio->CreateSoundDownloadHandler(text.c_str(), audioType, stream);
+        if (handler == nullptr)
+            Scripting::RaiseInvalidOperationException("DownloadHandlerAudioClip needs the audio module");
+        BindWrapper(Scripting::RaiseIfNull(self), *handler);
+    }
+
+    QorvObject* VexelEngine_Networking_DownloadHandlerAudioClip_get_audioClip(QorvObject* self)
+    {
+        DownloadHandler* handler = NativeOf<DownloadHandler>(self);
+        if (handler == nullptr)
+            Scripting::RaiseNullReferenceException("DownloadHandlerAudioClip has already been destroyed");
+        IAudio* audio = GetIAudio();
+        return audio != nullptr ? Scripting::GetOrCreateManagedObject(audio->GetSoundDownloadClip(*handler))
+                                : nullptr;
     }
 
     void VexelEngine_Networking_DownloadHandler_InternalDestroy(QorvObject* self)
