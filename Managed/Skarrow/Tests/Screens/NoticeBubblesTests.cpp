@@ -18,6 +18,7 @@
 #include "Skarrow/NoticeManager.h"
 #include "Skarrow/NoticeStack.h"
 #include "Skarrow/NoticeTable.h"
+#include "Skarrow/OnlineSettings.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "TestSupport/LogCapture.h"
@@ -41,6 +42,7 @@ protected:
     {
         Skarrow_NoticeManager_Reset(nullptr);
         Skarrow_FirstCountryGroup_Reset(nullptr);
+        Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
         SkarrowUIScreenTest::TearDown();
     }
     static QorvString* S(const char* text) { return qorv::codegen::NewString(text); }
@@ -171,5 +173,35 @@ TEST_F(NoticeBubbles, CompactBubblesMoveTheBodyToTheTag)
     qorv::codegen::CallVirtual<void>(plain, Skarrow_MessageBubble_ShowPlain_Slot, S("coins"), S("T"));
     EXPECT_EQ(Text(plain->bodyLabel), "");
     EXPECT_EQ(Text(plain->titleLabel), "Second line");
+}
+// The tag of the one- and two-text variants is the online setting's text, text 706 while the
+// setting is missing or empty; the plain variant's tag is the notice's title whatever the setting.
+TEST_F(NoticeBubbles, TheTagTextComesFromTheOnlineSetting)
+{
+    TextTableScope texts(GameClass("Strings"), "NoticeBubbles", kTexts);
+    Skarrow_NoticeEntry_t* record = Notice("coins", 5, 10, 1);
+    record->title = S("Coin pack");
+    GameObject* root = MakeWithPanel("Bubbles");
+    auto* bubble = reinterpret_cast<Skarrow_MessageBubble_t*>(NewBubble<Skarrow_NoticeBubble_t>("NoticeBubble", root));
+    Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
+    struct Case
+    {
+        const char* setting;
+        const char* tag;
+    };
+    const Case cases[] = {{nullptr, "Offer"}, {"", "Offer"}, {"Hot deal", "Hot deal"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting == nullptr ? "no setting" : c.setting);
+        if (c.setting != nullptr)
+            Skarrow_OnlineSettings_SetValue(settings, S("noticeTag"), S(c.setting), nullptr);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowOneText_Slot, S("coins"), S("T"));
+        EXPECT_EQ(Text(bubble->tagLabel), c.tag);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowTwoTexts_Slot, S("coins"), S("T"), S("B"));
+        EXPECT_EQ(Text(bubble->tagLabel), c.tag);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowPlain_Slot, S("coins"), S("T"));
+        EXPECT_EQ(Text(bubble->tagLabel), "Coin pack");
+    }
 }
 } // namespace notice_bubbles_tests
