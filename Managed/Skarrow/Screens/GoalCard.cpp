@@ -18,6 +18,7 @@
 #include "Skarrow/GoalStageAnimation.h"
 #include "Skarrow/GoalStageMarker.h"
 #include "Skarrow/GoalTemplate.h"
+#include "Skarrow/MedalView.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
@@ -28,6 +29,7 @@
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
@@ -216,8 +218,37 @@ extern "C" void Skarrow_GoalCard_ApplyTexts(GoalCardSelf* self, const QorvMethod
     Skarrow_GoalTemplate_t* definition = goal->definition;
     const int32_t state = self->state;
     CardLabel(self->titleLabel, Skarrow_Strings_Get(definition->titleTextId, nullptr));
+    // The medal and the stage cells take the colour codes of the state's group.
+    const bool completed = state == 5 || state == 6;
+    QorvString* medalStyle = completed ? QORV_STRING("FFD040") : state == 4 ? QORV_STRING("FFFFFF") : QORV_STRING("A0B4C4");
+    QorvString* cellStyle = completed ? QORV_STRING("F2C24A") : state == 4 ? QORV_STRING("E8F8E4") : QORV_STRING("7A8C99");
+    const int32_t medals = self->medalSprites != nullptr ? qorv::codegen::ArrayLength(self->medalSprites) : 0;
+    if (Alive(self->medalView) && goal->stageIndex >= 1 && goal->stageIndex <= medals)
+    {
+        Skarrow_MedalView_Show(self->medalView, medalStyle,
+                               qorv::codegen::ArrayElement<QorvString*>(self->medalSprites, goal->stageIndex - 1),
+                               state >= 4 && state <= 6, completed, nullptr);
+        if (!Alive(self))
+            return;
+    }
     if (state == 5)
         CardLabel(self->completedLabel, Skarrow_Strings_Get(1006, nullptr));
+    if (!definition->simple && self->stageCells != nullptr)
+    {
+        const int32_t cells = qorv::codegen::ArrayLength(self->stageCells);
+        const int32_t stages = CardStageCount(goal);
+        for (int32_t i = 0; i < cells && i < stages; ++i)
+        {
+            Skarrow_MedalView_t* cell = qorv::codegen::ArrayElement<Skarrow_MedalView_t*>(self->stageCells, i);
+            Skarrow_GoalStage_t* stageRecord = CardStageOps::Get(definition->stages, i);
+            if (!Alive(cell) || stageRecord == nullptr)
+                continue;
+            const bool reachedCell = state == 4 || Skarrow_Goal_IsStageReached(goal, i, nullptr);
+            Skarrow_MedalView_Show(cell, cellStyle, stageRecord->sprite, false, reachedCell, nullptr);
+            if (!Alive(self))
+                return;
+        }
+    }
     if (Alive(self->kindIcon) && self->kindSprites != nullptr && definition->kind >= 0 && definition->kind <= 1 &&
         definition->kind < qorv::codegen::ArrayLength(self->kindSprites))
         Skarrow_UISprite_set_spriteName(
@@ -305,7 +336,22 @@ extern "C" void Skarrow_GoalCard_Init(GoalCardSelf* self, Skarrow_Goal_t* goal, 
     Skarrow_GoalCard_ApplyVisibility(self, nullptr);
     Skarrow_GoalCard_ApplyTexts(self, nullptr);
     Skarrow_GoalCard_ApplyColors(self, nullptr);
-    if (!self->claimed || self->goal == nullptr)
+    if (!Alive(self))
+        return;
+    // The glow loops while a stage is ready to claim.
+    if (Alive(self->glowAnimation))
+    {
+        if (self->state == 4)
+        {
+            VexelEngine_Animation_set_wrapMode_Wrapper(self->glowAnimation, 2, nullptr);
+            VexelEngine_Animation_Play_Managed(self->glowAnimation, nullptr);
+        }
+        else
+        {
+            VexelEngine_Animation_Stop(self->glowAnimation, nullptr);
+        }
+    }
+    if (!Alive(self) || !self->claimed || self->goal == nullptr)
         return;
     Skarrow_GoalStageMarker_t* marker = nullptr;
     Skarrow_UIWidget_t* highlight = nullptr;

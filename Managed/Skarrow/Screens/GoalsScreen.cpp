@@ -4,6 +4,8 @@
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Skarrow/CompletedGoalCell.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Goal.h"
 #include "Skarrow/GoalBook.h"
@@ -13,7 +15,9 @@
 #include "Skarrow/GoalsScreen.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SectionHeader.h"
 #include "Skarrow/SocialLoginFlow.h"
+#include "Skarrow/Strings.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/TableViewDataSource.h"
 #include "Skarrow/UIScreen.h"
@@ -87,15 +91,36 @@ extern "C" Skarrow_ListCell_t* Skarrow_GoalListAdapter_GetCell(Skarrow_GoalListA
             return nullptr;
         cell = qorv::codegen::New<Skarrow_ListCell_t>(QORV_CLASS("Skarrow.ListCell"));
         Skarrow_ListCell_ctor(cell, prefab, nullptr);
-        if (type == 1 && Alive(cell->instance))
+        // The row's component: the goal card, the compact row or the section header.
+        QorvClass* viewClass = type == 1   ? QORV_CLASS("Skarrow.GoalCard")
+                               : type == 2 ? QORV_CLASS("Skarrow.CompletedGoalCell")
+                                           : QORV_CLASS("Skarrow.SectionHeader");
+        if (Alive(cell->instance))
             cell->content = reinterpret_cast<QorvObject*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-                cell->instance, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.GoalCard")), nullptr));
+                cell->instance, SkarrowUI::TypeOf(viewClass), nullptr));
     }
-    if (measuring || type != 1)
+    if (measuring)
         return cell;
-    auto* card = qorv::codegen::IsInst<Skarrow_GoalCard_t>(cell->content, QORV_CLASS("Skarrow.GoalCard"));
-    if (Alive(card))
-        Skarrow_GoalCard_Init(card, entry->goal, reinterpret_cast<Skarrow_UIScreen_t*>(self->owner), nullptr);
+    if (type == 1)
+    {
+        auto* card = qorv::codegen::IsInst<Skarrow_GoalCard_t>(cell->content, QORV_CLASS("Skarrow.GoalCard"));
+        if (Alive(card))
+            Skarrow_GoalCard_Init(card, entry->goal, reinterpret_cast<Skarrow_UIScreen_t*>(self->owner), nullptr);
+    }
+    else if (type == 2)
+    {
+        auto* compact = qorv::codegen::IsInst<Skarrow_CompletedGoalCell_t>(cell->content,
+                                                                          QORV_CLASS("Skarrow.CompletedGoalCell"));
+        if (Alive(compact))
+            Skarrow_CompletedGoalCell_Init(compact, entry->goal, nullptr);
+    }
+    else
+    {
+        auto* header = qorv::codegen::IsInst<Skarrow_SectionHeader_t>(cell->content, QORV_CLASS("Skarrow.SectionHeader"));
+        if (Alive(header))
+            Skarrow_SectionHeader_Show(header, Skarrow_Strings_Get(1007, nullptr),
+                                       ColorRGBAf(0.0f, 74.0f / 255.0f, 128.0f / 255.0f, 1.0f), -150.0f, nullptr);
+    }
     return cell;
 }
 
