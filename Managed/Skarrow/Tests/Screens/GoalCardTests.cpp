@@ -3,8 +3,11 @@
 // progress of 0 % and the claim through the pending rewards.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <regex>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -205,7 +208,8 @@ TEST_F(GoalCards, ZeroPercentHidesTheFill)
     }
 }
 
-// A claim adds one pending reward of the stage's amount and moves the goal to its next stage.
+// A claim reports itself, adds one pending reward of the stage's amount and moves the goal to its
+// next stage.
 TEST_F(GoalCards, ClaimAddsThePendingRewardAndAdvances)
 {
     Skarrow_GoalCard_t* card = NewCard();
@@ -215,7 +219,14 @@ TEST_F(GoalCards, ClaimAddsThePendingRewardAndAdvances)
     EXPECT_EQ(card->state, 4);
     EXPECT_TRUE(Active(card->claimGroup));
     const int32_t before = Skarrow_PendingRewards_get_Count(nullptr);
+    SkarrowAnalyticsRecording::Start();
     Skarrow_GoalCard_Claim(card, nullptr);
+    // One analytics event: the goal, the stage claimed, the date and time and the device.
+    const std::vector<std::string> events = SkarrowAnalyticsRecording::Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::regex_search(events[0], std::regex("GoalClaimed.*\"claim\":\"cardGoal\\|1\\|"
+                                                        "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\|")))
+        << events[0];
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), before + 1);
     EXPECT_TRUE(goal->claimed);
     EXPECT_EQ(goal->stageIndex, 2);
