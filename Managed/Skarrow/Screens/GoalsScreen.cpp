@@ -20,6 +20,9 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/TableViewDataSource.h"
+#include "Skarrow/AnchorPoint.h"
+#include "Skarrow/UIRect.h"
+#include "Skarrow/UIWidget.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/GameObject.h"
 #include "mscorlib/Action.h"
@@ -194,6 +197,21 @@ extern "C" void Skarrow_GoalsScreen_RebuildList(Skarrow_GoalsScreen_t* self, con
 extern "C" void Skarrow_GoalsScreen_Show(Skarrow_GoalsScreen_t* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    // The anchored widget follows its targets as they are now: its anchors found again, each
+    // target rectangle brought up to date, then its own anchors.
+    if (auto* rect = reinterpret_cast<Skarrow_UIRect_t*>(self->anchoredWidget); Alive(rect))
+    {
+        Skarrow_UIRect_ResetAnchors(rect, nullptr);
+        Skarrow_UIRect_AnchorPoint_t* anchors[4] = {rect->leftAnchor, rect->rightAnchor, rect->bottomAnchor,
+                                                    rect->topAnchor};
+        for (Skarrow_UIRect_AnchorPoint_t* anchor : anchors)
+            if (anchor != nullptr && Alive(anchor->rect) && Alive(rect))
+                Skarrow_UIRect_UpdateImmediately(anchor->rect, nullptr);
+        if (Alive(rect))
+            Skarrow_UIRect_UpdateAnchors(rect, nullptr);
+    }
     if (Alive(self))
         Skarrow_GoalsScreen_RebuildList(self, nullptr);
 }

@@ -32,6 +32,7 @@
 #include "Skarrow/TableView.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIRect.h"
 #include "Skarrow/UIScrollView.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
@@ -124,6 +125,26 @@ TEST_F(GoalsScreenTest, ClaimedGoalsTurnCompactAfterAHideWithoutPopups)
     EXPECT_FALSE(goal->claimed);
     Show();
     EXPECT_EQ(Types(), "0,2");
+}
+
+// Each show re-anchors the anchored widget to its target as the target is at that moment.
+TEST_F(GoalsScreenTest, AShowReanchorsTheAnchoredWidget)
+{
+    GameObject* target = Make("Target", m_Root);
+    auto* targetWidget = AddScript<Skarrow_UIWidget_t>(target, GameClass("UIWidget"));
+    Skarrow_UIWidget_SetDimensions(targetWidget, 200, 100, nullptr);
+    auto* anchored = AddScript<Skarrow_UIWidget_t>(Make("Anchored", m_Root), GameClass("UIWidget"));
+    Skarrow_UIRect_SetAnchor_VexelEngine_GameObject_Int32_Int32_Int32_Int32(
+        reinterpret_cast<Skarrow_UIRect_t*>(anchored), Managed<VexelEngine_GameObject_t>(target), 0, 0, 0, 0, nullptr);
+    m_Screen->anchoredWidget = anchored;
+    Show();
+    EXPECT_EQ(Skarrow_UIWidget_get_width(anchored, nullptr), 200);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(anchored, nullptr), 100);
+    Hide();
+    Skarrow_UIWidget_SetDimensions(targetWidget, 300, 80, nullptr);
+    Show();
+    EXPECT_EQ(Skarrow_UIWidget_get_width(anchored, nullptr), 300);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(anchored, nullptr), 80);
 }
 
 // The screen with its recycling list: a clipping panel of 300 x 200 showing rows of 60, the three
