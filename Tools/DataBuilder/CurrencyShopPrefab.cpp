@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"

@@ -2,7 +2,8 @@
 // (its full card with the medal, three stage cells and the claim button) and a completed goal as a
 // compact row, in the screen's recycling list over code-built rows of the data builder's
 // synthetic atlas and a dynamic font, compared with a golden image within 1 per channel.
-// SKARROW_WRITE_GOLDEN_IMAGES=1 writes the image instead.
+// SKARROW_WRITE_GOLDEN_IMAGES=1 writes the image instead. The data builder's prefab of the screen
+// (Tools/DataBuilder/GoalsScreenPrefab.h) loaded by the screen controller binds the same rows.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,9 @@
 #include "Skarrow/UIScrollView.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/ScreenController.h"
 #include "TestSupport/GoldenImage.h"
+#include "Tools/DataBuilder/GoalsScreenPrefab.h"
 
 namespace GoalsScreenGLESTesting
 {
@@ -194,4 +197,40 @@ TEST_F(GoalsScreenGLES, AClaimableCardAndACompactRow)
     SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile("GoalsScreenGLES.png")), 0);
 }
+// The data builder's prefab loaded by the screen controller: its list binds the header, the card
+// with its medal, stage cells and claim button, and the compact row.
+TEST_F(GoalsScreenGLES, ThePrefabLoadedByTheControllerBindsItsRows)
+{
+    ASSERT_TRUE(WriteGoalsScreenPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListGoalsScreenPrefabs(m_Temp.Path().c_str()));
+    AddGoal(40, 2, 1)->progress = 10;
+    AddGoal(42, 3, 3);
+    GameObject* root = MakeWithPanel("UI Root");
+    GameObject* holder = Make("ScreenController", root);
+    auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
+    AddScript<QorvObject>(holder, GameClass("MessageCenter"));
+    controller->screenParent = M(Make("Screens", root));
+    controller->popupParent = M(Make("Popups", root));
+    controller->topBarParent = M(Make("Top", root));
+    auto* screen = reinterpret_cast<Skarrow_GoalsScreen_t*>(
+        Skarrow_ScreenController_SwitchTo(controller, S("GoalsScreen"), nullptr));
+    ASSERT_NE(screen, nullptr);
+    Step(0.05, 4);
+    EXPECT_TRUE(screen->hasClaimableGoals);
+    auto* cells = Skarrow_TableView_GetVisibleCells(screen->listView, nullptr);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->_size, 3);
+    auto* card = qorv::codegen::IsInst<Skarrow_GoalCard_t>(
+        qorv::codegen::ArrayElement<Skarrow_ListCell_t*>(cells->_items, 1)->content, GameClass("GoalCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->state, 4);
+    ASSERT_NE(card->stageCells, nullptr) << "the prefab keeps the stage cells";
+    EXPECT_EQ(qorv::codegen::ArrayLength(card->stageCells), 3);
+    EXPECT_EQ(Utf8Of(Skarrow_UILabel_get_text(card->claimLabel, nullptr)), "Claim");
+    auto* compact = qorv::codegen::IsInst<Skarrow_CompletedGoalCell_t>(
+        qorv::codegen::ArrayElement<Skarrow_ListCell_t*>(cells->_items, 2)->content, GameClass("CompletedGoalCell"));
+    ASSERT_NE(compact, nullptr);
+    EXPECT_EQ(Utf8Of(Skarrow_UILabel_get_text(compact->titleLabel, nullptr)), "Jump");
+}
+
 } // namespace GoalsScreenGLESTesting
