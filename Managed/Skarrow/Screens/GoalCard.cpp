@@ -1,6 +1,7 @@
 // Skarrow.GoalCard and GoalStageAnimation (GoalCard.decl).
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -10,7 +11,10 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/ColorPalette.h"
+#include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Goal.h"
 #include "Skarrow/GoalCard.h"
@@ -18,6 +22,8 @@
 #include "Skarrow/GoalStageAnimation.h"
 #include "Skarrow/GoalStageMarker.h"
 #include "Skarrow/GoalTemplate.h"
+#include "Skarrow/MedalView.h"
+#include "Skarrow/PLIXTools.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
@@ -28,12 +34,14 @@
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
+#include "mscorlib/DateTime.h"
 #include "Skarrow/GoalCard.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -122,6 +130,40 @@ Skarrow_GoalStageMarker_t* CardMarker(GoalCardSelf* self, int32_t index)
     if (self->stageMarkers == nullptr || index < 0 || index >= qorv::codegen::ArrayLength(self->stageMarkers))
         return nullptr;
     return qorv::codegen::ArrayElement<Skarrow_GoalStageMarker_t*>(self->stageMarkers, index);
+}
+
+// The date and time of the ticks as "yyyy-MM-dd HH:mm:ss" (the proleptic Gregorian calendar).
+std::string CardDateText(int64_t ticks)
+{
+    constexpr int64_t kTicksPerSecond = 10000000LL;
+    ticks &= 0x3FFFFFFFFFFFFFFFLL;
+    const int64_t seconds = ticks / kTicksPerSecond;
+    int64_t days = seconds / 86400;
+    const int64_t inDay = seconds % 86400;
+    // Days from 0001-01-01 to civil date (Howard Hinnant's days-to-civil, shifted to 0000-03-01).
+    days += 306;
+    const int64_t era = days / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(inDay / 3600),
+                  static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60));
+    return text;
+}
+
+std::string CardUtf8(QorvString* text)
+{
+    std::string out;
+    if (text != nullptr)
+        for (char16_t c : qorv::codegen::StringView(text))
+            out += c < 0x80 ? char(c) : '?';
+    return out;
 }
 
 bool CardSeen(GoalCardSelf* self)
@@ -216,8 +258,37 @@ extern "C" void Skarrow_GoalCard_ApplyTexts(GoalCardSelf* self, const QorvMethod
     Skarrow_GoalTemplate_t* definition = goal->definition;
     const int32_t state = self->state;
     CardLabel(self->titleLabel, Skarrow_Strings_Get(definition->titleTextId, nullptr));
+    // The medal and the stage cells take the colour codes of the state's group.
+    const bool completed = state == 5 || state == 6;
+    QorvString* medalStyle = completed ? QORV_STRING("FFD040") : state == 4 ? QORV_STRING("FFFFFF") : QORV_STRING("A0B4C4");
+    QorvString* cellStyle = completed ? QORV_STRING("F2C24A") : state == 4 ? QORV_STRING("E8F8E4") : QORV_STRING("7A8C99");
+    const int32_t medals = self->medalSprites != nullptr ? qorv::codegen::ArrayLength(self->medalSprites) : 0;
+    if (Alive(self->medalView) && goal->stageIndex >= 1 && goal->stageIndex <= medals)
+    {
+        Skarrow_MedalView_Show(self->medalView, medalStyle,
+                               qorv::codegen::ArrayElement<QorvString*>(self->medalSprites, goal->stageIndex - 1),
+                               state >= 4 && state <= 6, completed, nullptr);
+        if (!Alive(self))
+            return;
+    }
     if (state == 5)
         CardLabel(self->completedLabel, Skarrow_Strings_Get(1006, nullptr));
+    if (!definition->simple && self->stageCells != nullptr)
+    {
+        const int32_t cells = qorv::codegen::ArrayLength(self->stageCells);
+        const int32_t stages = CardStageCount(goal);
+        for (int32_t i = 0; i < cells && i < stages; ++i)
+        {
+            Skarrow_MedalView_t* cell = qorv::codegen::ArrayElement<Skarrow_MedalView_t*>(self->stageCells, i);
+            Skarrow_GoalStage_t* stageRecord = CardStageOps::Get(definition->stages, i);
+            if (!Alive(cell) || stageRecord == nullptr)
+                continue;
+            const bool reachedCell = state == 4 || Skarrow_Goal_IsStageReached(goal, i, nullptr);
+            Skarrow_MedalView_Show(cell, cellStyle, stageRecord->sprite, false, reachedCell, nullptr);
+            if (!Alive(self))
+                return;
+        }
+    }
     if (Alive(self->kindIcon) && self->kindSprites != nullptr && definition->kind >= 0 && definition->kind <= 1 &&
         definition->kind < qorv::codegen::ArrayLength(self->kindSprites))
         Skarrow_UISprite_set_spriteName(
@@ -305,7 +376,22 @@ extern "C" void Skarrow_GoalCard_Init(GoalCardSelf* self, Skarrow_Goal_t* goal, 
     Skarrow_GoalCard_ApplyVisibility(self, nullptr);
     Skarrow_GoalCard_ApplyTexts(self, nullptr);
     Skarrow_GoalCard_ApplyColors(self, nullptr);
-    if (!self->claimed || self->goal == nullptr)
+    if (!Alive(self))
+        return;
+    // The glow loops while a stage is ready to claim.
+    if (Alive(self->glowAnimation))
+    {
+        if (self->state == 4)
+        {
+            VexelEngine_Animation_set_wrapMode_Wrapper(self->glowAnimation, 2, nullptr);
+            VexelEngine_Animation_Play_Managed(self->glowAnimation, nullptr);
+        }
+        else
+        {
+            VexelEngine_Animation_Stop(self->glowAnimation, nullptr);
+        }
+    }
+    if (!Alive(self) || !self->claimed || self->goal == nullptr)
         return;
     Skarrow_GoalStageMarker_t* marker = nullptr;
     Skarrow_UIWidget_t* highlight = nullptr;
@@ -350,6 +436,13 @@ extern "C" void Skarrow_GoalCard_Claim(GoalCardSelf* self, const QorvMethod* met
     QORV_METHOD_PROLOGUE(Skarrow_GoalCard_Claim);
     Skarrow_Goal_t* goal = NullCheck(self)->goal;
     if (goal == nullptr)
+        return;
+    const std::string report = CardUtf8(goal->definition != nullptr ? goal->definition->idName : nullptr) + "|" +
+                               std::to_string(goal->stageIndex) + "|" + CardDateText(Skarrow_Clock_get_Now(nullptr).ticks) +
+                               "|" + CardUtf8(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr));
+    Skarrow_AnalyticsTracker_LogEventWithParameters(QORV_STRING("GoalClaimed"), QORV_STRING("claim"),
+                                                    qorv::codegen::NewString(report.c_str()), nullptr);
+    if (!Alive(self))
         return;
     auto* record = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
     Skarrow_RewardRecord_ctor(record, nullptr);
@@ -427,6 +520,11 @@ extern "C" bool Skarrow_GoalStageAnimation_MoveNext(Skarrow_GoalStageAnimation_t
                                                                                   nullptr),
                                                nullptr);
         Skarrow_UIWidget_set_color(self->widget, CardToColor(kCardColors[10]), nullptr);
+        if (Alive(self->card->stageSound))
+            Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(self->card->stageSound, self->card->soundVolume,
+                                                                           self->card->soundPitch, nullptr);
+        if (!Alive(self->card) || !Alive(self->widget))
+            return false;
         CardStartFade(self);
         self->step = 1;
         return true;

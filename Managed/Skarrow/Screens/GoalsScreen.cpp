@@ -4,6 +4,8 @@
 #include "Managed/Skarrow/Screens/ScreenHandlers.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Skarrow/CompletedGoalCell.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Goal.h"
 #include "Skarrow/GoalBook.h"
@@ -13,9 +15,14 @@
 #include "Skarrow/GoalsScreen.h"
 #include "Skarrow/ListCell.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SectionHeader.h"
 #include "Skarrow/SocialLoginFlow.h"
+#include "Skarrow/Strings.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/TableViewDataSource.h"
+#include "Skarrow/AnchorPoint.h"
+#include "Skarrow/UIRect.h"
+#include "Skarrow/UIWidget.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/GameObject.h"
 #include "mscorlib/Action.h"
@@ -87,15 +94,36 @@ extern "C" Skarrow_ListCell_t* Skarrow_GoalListAdapter_GetCell(Skarrow_GoalListA
             return nullptr;
         cell = qorv::codegen::New<Skarrow_ListCell_t>(QORV_CLASS("Skarrow.ListCell"));
         Skarrow_ListCell_ctor(cell, prefab, nullptr);
-        if (type == 1 && Alive(cell->instance))
+        // The row's component: the goal card, the compact row or the section header.
+        QorvClass* viewClass = type == 1   ? QORV_CLASS("Skarrow.GoalCard")
+                               : type == 2 ? QORV_CLASS("Skarrow.CompletedGoalCell")
+                                           : QORV_CLASS("Skarrow.SectionHeader");
+        if (Alive(cell->instance))
             cell->content = reinterpret_cast<QorvObject*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-                cell->instance, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.GoalCard")), nullptr));
+                cell->instance, SkarrowUI::TypeOf(viewClass), nullptr));
     }
-    if (measuring || type != 1)
+    if (measuring)
         return cell;
-    auto* card = qorv::codegen::IsInst<Skarrow_GoalCard_t>(cell->content, QORV_CLASS("Skarrow.GoalCard"));
-    if (Alive(card))
-        Skarrow_GoalCard_Init(card, entry->goal, reinterpret_cast<Skarrow_UIScreen_t*>(self->owner), nullptr);
+    if (type == 1)
+    {
+        auto* card = qorv::codegen::IsInst<Skarrow_GoalCard_t>(cell->content, QORV_CLASS("Skarrow.GoalCard"));
+        if (Alive(card))
+            Skarrow_GoalCard_Init(card, entry->goal, reinterpret_cast<Skarrow_UIScreen_t*>(self->owner), nullptr);
+    }
+    else if (type == 2)
+    {
+        auto* compact = qorv::codegen::IsInst<Skarrow_CompletedGoalCell_t>(cell->content,
+                                                                          QORV_CLASS("Skarrow.CompletedGoalCell"));
+        if (Alive(compact))
+            Skarrow_CompletedGoalCell_Init(compact, entry->goal, nullptr);
+    }
+    else
+    {
+        auto* header = qorv::codegen::IsInst<Skarrow_SectionHeader_t>(cell->content, QORV_CLASS("Skarrow.SectionHeader"));
+        if (Alive(header))
+            Skarrow_SectionHeader_Show(header, Skarrow_Strings_Get(1007, nullptr),
+                                       ColorRGBAf(0.0f, 74.0f / 255.0f, 128.0f / 255.0f, 1.0f), -150.0f, nullptr);
+    }
     return cell;
 }
 
@@ -169,6 +197,21 @@ extern "C" void Skarrow_GoalsScreen_RebuildList(Skarrow_GoalsScreen_t* self, con
 extern "C" void Skarrow_GoalsScreen_Show(Skarrow_GoalsScreen_t* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    if (!Alive(self))
+        return;
+    // The anchored widget follows its targets as they are now: its anchors found again, each
+    // target rectangle brought up to date, then its own anchors.
+    if (auto* rect = reinterpret_cast<Skarrow_UIRect_t*>(self->anchoredWidget); Alive(rect))
+    {
+        Skarrow_UIRect_ResetAnchors(rect, nullptr);
+        Skarrow_UIRect_AnchorPoint_t* anchors[4] = {rect->leftAnchor, rect->rightAnchor, rect->bottomAnchor,
+                                                    rect->topAnchor};
+        for (Skarrow_UIRect_AnchorPoint_t* anchor : anchors)
+            if (anchor != nullptr && Alive(anchor->rect) && Alive(rect))
+                Skarrow_UIRect_UpdateImmediately(anchor->rect, nullptr);
+        if (Alive(rect))
+            Skarrow_UIRect_UpdateAnchors(rect, nullptr);
+    }
     if (Alive(self))
         Skarrow_GoalsScreen_RebuildList(self, nullptr);
 }

@@ -21,6 +21,7 @@
 #include "Skarrow/NoticeManager.h"
 #include "Skarrow/NoticeStack.h"
 #include "Skarrow/NoticeTable.h"
+#include "Skarrow/OnlineSettings.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
@@ -368,7 +369,13 @@ extern "C" void Skarrow_MessageBubble_FillTexts(BubbleSelf* self, int32_t varian
         SetSprite(self->icon, record->icon);
     if (variant != 0)
     {
-        SetLabelText(self->tagLabel, Skarrow_Strings_Get(706, nullptr));
+        // The online setting's tag text, text 706 without one (null and empty included).
+        QorvString* tag = nullptr;
+        if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr), QORV_STRING("noticeTag"),
+                                                &tag, nullptr) ||
+            tag == nullptr || tag->length == 0)
+            tag = Skarrow_Strings_Get(706, nullptr);
+        SetLabelText(self->tagLabel, tag);
         SetSprite(self->typeSprite, QORV_STRING("NoticeOffer"));
     }
     else

@@ -3,8 +3,11 @@
 // progress of 0 % and the claim through the pending rewards.
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <regex>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -18,10 +21,12 @@
 #include "Skarrow/GoalStage.h"
 #include "Skarrow/GoalStageMarker.h"
 #include "Skarrow/GoalTemplate.h"
+#include "Skarrow/MedalView.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/GameObject.h"
 
@@ -203,7 +208,8 @@ TEST_F(GoalCards, ZeroPercentHidesTheFill)
     }
 }
 
-// A claim adds one pending reward of the stage's amount and moves the goal to its next stage.
+// A claim reports itself, adds one pending reward of the stage's amount and moves the goal to its
+// next stage.
 TEST_F(GoalCards, ClaimAddsThePendingRewardAndAdvances)
 {
     Skarrow_GoalCard_t* card = NewCard();
@@ -213,7 +219,14 @@ TEST_F(GoalCards, ClaimAddsThePendingRewardAndAdvances)
     EXPECT_EQ(card->state, 4);
     EXPECT_TRUE(Active(card->claimGroup));
     const int32_t before = Skarrow_PendingRewards_get_Count(nullptr);
+    SkarrowAnalyticsRecording::Start();
     Skarrow_GoalCard_Claim(card, nullptr);
+    // One analytics event: the goal, the stage claimed, the date and time and the device.
+    const std::vector<std::string> events = SkarrowAnalyticsRecording::Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::regex_search(events[0], std::regex("GoalClaimed.*\"claim\":\"cardGoal\\|1\\|"
+                                                        "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\|")))
+        << events[0];
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), before + 1);
     EXPECT_TRUE(goal->claimed);
     EXPECT_EQ(goal->stageIndex, 2);
@@ -227,5 +240,82 @@ TEST_F(GoalCards, ClaimAddsThePendingRewardAndAdvances)
     EXPECT_EQ(record->amount, 5);
     Skarrow_PendingRewards_Remove(record, nullptr);
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), before);
+}
+
+// The medal shows the current stage's medal in the colour code of the state's group, highlighted in
+// states 4 to 6 and complete in 5 and 6; each stage cell shows its stage's sprite, all reached while
+// a stage is ready to claim, else as the goal reports its stages; cells past the last stage and the
+// cells of a simple goal are left alone.
+TEST_F(GoalCards, TheMedalAndTheStageCellsFollowTheState)
+{
+    struct Case
+    {
+        int32_t phase;
+        bool claimed;
+        int32_t stageIndex;
+        bool simple;
+        int32_t state;
+        const char* medal;
+        const char* style;
+        bool highlighted, complete;
+        const char* cells;
+    };
+    const Case cases[] = {
+        {1, false, 2, false, 3, "MedalB", "A0B4C4", false, false, "100-"},
+        {2, false, 2, false, 4, "MedalB", "FFFFFF", true, false, "111-"},
+        {3, true, 3, false, 5, "MedalC", "FFD040", true, true, "111-"},
+        {3, false, 1, false, 6, "MedalA", "FFD040", true, true, "100-"},
+        {1, false, 2, true, 3, "MedalB", "A0B4C4", false, false, "----"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("phase " + std::to_string(c.phase) + " stage " + std::to_string(c.stageIndex));
+        Skarrow_GoalCard_t* card = NewCard();
+        GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(card));
+        auto medalView = [&](const char* name)
+        {
+            auto* view = Part<Skarrow_MedalView_t>("MedalView", name, go);
+            GameObject* own = GameObjectOf(reinterpret_cast<QorvObject*>(view));
+            view->sprite = Part<Skarrow_UISprite_t>("UISprite", "Sprite", own);
+            view->highlight = Object("Highlight", own);
+            view->reachedMark = Object("Reached", own);
+            return view;
+        };
+        card->medalView = medalView("Medal");
+        card->stageCells = qorv::codegen::NewArray(GameClass("MedalView"), 4);
+        for (int32_t i = 0; i < 4; ++i)
+            qorv::codegen::ArrayElement<Skarrow_MedalView_t*>(card->stageCells, i) = medalView("Cell");
+        card->medalSprites = qorv::codegen::NewArray(qorv::codegen::ClassFromName("System.String, mscorlib"), 3);
+        const char* medals[3] = {"MedalA", "MedalB", "MedalC"};
+        for (int32_t i = 0; i < 3; ++i)
+            qorv::codegen::ArrayElement<QorvString*>(card->medalSprites, i) = S(medals[i]);
+        Skarrow_Goal_t* goal = NewGoal(3, c.phase);
+        goal->claimed = c.claimed;
+        goal->stageIndex = c.stageIndex;
+        goal->definition->simple = c.simple;
+        Skarrow_GoalCard_Init(card, goal, nullptr, nullptr);
+        EXPECT_EQ(card->state, c.state);
+        Skarrow_MedalView_t* medal = card->medalView;
+        EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(medal->sprite, nullptr)), c.medal);
+        EXPECT_EQ(Utf8(medal->style), c.style);
+        EXPECT_EQ(medal->highlighted, c.highlighted);
+        EXPECT_EQ(medal->reached, c.complete);
+        EXPECT_EQ(Active(medal->highlight), c.highlighted);
+        EXPECT_EQ(Active(medal->reachedMark), c.complete);
+        std::string cells;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Skarrow_MedalView_t* cell = qorv::codegen::ArrayElement<Skarrow_MedalView_t*>(card->stageCells, i);
+            if (cell->style == nullptr)
+            {
+                cells += "-";
+                continue;
+            }
+            cells += cell->reached ? "1" : "0";
+            EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(cell->sprite, nullptr)), "Stage");
+            EXPECT_FALSE(cell->highlighted);
+        }
+        EXPECT_EQ(cells, c.cells);
+    }
 }
 } // namespace goal_card_tests

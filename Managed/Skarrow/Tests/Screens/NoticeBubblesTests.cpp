@@ -18,8 +18,12 @@
 #include "Skarrow/NoticeManager.h"
 #include "Skarrow/NoticeStack.h"
 #include "Skarrow/NoticeTable.h"
+#include "Skarrow/OfferBubble.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/StoreNoticeFlags.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UISprite.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/Transform.h"
 
@@ -41,6 +45,8 @@ protected:
     {
         Skarrow_NoticeManager_Reset(nullptr);
         Skarrow_FirstCountryGroup_Reset(nullptr);
+        Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
+        Skarrow_StoreNoticeFlags_Reset(nullptr);
         SkarrowUIScreenTest::TearDown();
     }
     static QorvString* S(const char* text) { return qorv::codegen::NewString(text); }
@@ -171,5 +177,94 @@ TEST_F(NoticeBubbles, CompactBubblesMoveTheBodyToTheTag)
     qorv::codegen::CallVirtual<void>(plain, Skarrow_MessageBubble_ShowPlain_Slot, S("coins"), S("T"));
     EXPECT_EQ(Text(plain->bodyLabel), "");
     EXPECT_EQ(Text(plain->titleLabel), "Second line");
+}
+// The tag of the one- and two-text variants is the online setting's text, text 706 while the
+// setting is missing or empty; the plain variant's tag is the notice's title whatever the setting.
+TEST_F(NoticeBubbles, TheTagTextComesFromTheOnlineSetting)
+{
+    TextTableScope texts(GameClass("Strings"), "NoticeBubbles", kTexts);
+    Skarrow_NoticeEntry_t* record = Notice("coins", 5, 10, 1);
+    record->title = S("Coin pack");
+    GameObject* root = MakeWithPanel("Bubbles");
+    auto* bubble = reinterpret_cast<Skarrow_MessageBubble_t*>(NewBubble<Skarrow_NoticeBubble_t>("NoticeBubble", root));
+    Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
+    struct Case
+    {
+        const char* setting;
+        const char* tag;
+    };
+    const Case cases[] = {{nullptr, "Offer"}, {"", "Offer"}, {"Hot deal", "Hot deal"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting == nullptr ? "no setting" : c.setting);
+        if (c.setting != nullptr)
+            Skarrow_OnlineSettings_SetValue(settings, S("noticeTag"), S(c.setting), nullptr);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowOneText_Slot, S("coins"), S("T"));
+        EXPECT_EQ(Text(bubble->tagLabel), c.tag);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowTwoTexts_Slot, S("coins"), S("T"), S("B"));
+        EXPECT_EQ(Text(bubble->tagLabel), c.tag);
+        qorv::codegen::CallVirtual<void>(bubble, Skarrow_MessageBubble_ShowPlain_Slot, S("coins"), S("T"));
+        EXPECT_EQ(Text(bubble->tagLabel), "Coin pack");
+    }
+}
+
+// The offer bubble: a new offer shows one text and moves under its parent's container 75 down;
+// forced, or without a new offer, the default notice shows plainly beside the container; the
+// notice manager's change refreshes an enabled bubble; taps open the shown notice, unless the
+// notices are off, when the default notice shows with the header sprite and no collider.
+TEST_F(NoticeBubbles, TheOfferBubbleFollowsTheNewOfferAndTheNoticesSwitch)
+{
+    TextTableScope texts(GameClass("Strings"), "NoticeBubbles", kTexts);
+    Skarrow_NoticeManager_t* manager = Skarrow_NoticeManager_Create(nullptr);
+    Skarrow_NoticeEntry_t* offer = Notice("offerNew", 5, 10, 1);
+    offer->title = S("New offer");
+    offer->offerDate.ticks = 0;
+    Notice("offerDefault", 8, 0, 0)->title = S("Offers");
+    GameObject* root = MakeWithPanel("Bubbles");
+    GameObject* row = Make("Row", root);
+    GameObject* container = Make("BubbleContainer", row);
+    auto* bubble = NewBubble<Skarrow_OfferBubble_t>("OfferBubble", row);
+    auto* base = reinterpret_cast<Skarrow_MessageBubble_t*>(bubble);
+    GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(bubble));
+    base->anchorA = Label("AnchorA", go);
+    bubble->headerSprite = AddScript<Skarrow_UISprite_t>(Make("Header", go), GameClass("UISprite"));
+    auto parentOf = [&] { return go->GetTransform()->GetParent(); };
+
+    Skarrow_OfferBubble_RefreshNow(bubble, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerDefault") << "offers off in the manager";
+    EXPECT_EQ(parentOf(), row->GetTransform());
+    manager->offersEnabled = true;
+    EXPECT_TRUE(Skarrow_OfferBubble_HasNewOffer(nullptr));
+    Skarrow_OfferBubble_RefreshNow(bubble, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerNew");
+    EXPECT_EQ(parentOf(), container->GetTransform());
+    EXPECT_FLOAT_EQ(Y(bubble), -75.0f);
+    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(base->anchorA), nullptr).x, 126.0f);
+    EXPECT_EQ(Text(base->titleLabel), "New offer");
+    Skarrow_OfferBubble_OnClick(bubble, nullptr);
+    EXPECT_EQ(Utf8(manager->openedKey), "offerNew");
+    Skarrow_OfferBubble_RefreshForced(bubble, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerDefault");
+    EXPECT_EQ(parentOf(), row->GetTransform());
+
+    // Enabled, the bubble hears the manager's changes; disabled, it does not.
+    Skarrow_OfferBubble_OnEnable(bubble, nullptr);
+    Skarrow_NoticeManager_RaiseChanged(manager, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerNew");
+    Skarrow_OfferBubble_OnDisable(bubble, nullptr);
+    Skarrow_OfferBubble_RefreshForced(bubble, nullptr);
+    Skarrow_NoticeManager_RaiseChanged(manager, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerDefault");
+
+    // Notices off: the default notice with the header sprite, and taps open nothing.
+    Skarrow_StoreNoticeFlags_Statics(GameClass("StoreNoticeFlags"))->NoticesOff = true;
+    Skarrow_OfferBubble_RefreshNow(bubble, nullptr);
+    EXPECT_EQ(Utf8(bubble->entryKey), "offerDefault");
+    EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(bubble->headerSprite, nullptr)), "NoticeOfferHeader");
+    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(bubble->headerSprite), nullptr).x, 97.0f);
+    const int32_t opened = manager->openedCount;
+    Skarrow_OfferBubble_OnClick(bubble, nullptr);
+    EXPECT_EQ(manager->openedCount, opened);
 }
 } // namespace notice_bubbles_tests
