@@ -20,7 +20,6 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/TableView.h"
 #include "Skarrow/TableViewDataSource.h"
-#include "Skarrow/AnchorPoint.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
 #include "Skarrow/UIScreen.h"
