@@ -58,6 +58,17 @@ void RaiseNullKey()
     vm::Exception::Raise(vm::Exception::GetArgumentNullException("key"));
 }
 
+void RaiseNullArgument(const char* parameter)
+{
+    vm::Exception::Raise(vm::Exception::GetArgumentNullException(parameter));
+}
+
+void RaiseListChanged()
+{
+    vm::Exception::Raise(vm::Exception::GetInvalidOperationException(
+        "Collection was modified; enumeration operation may not execute."));
+}
+
 // String is sealed: a string key's own GetHashCode and Equals are the string's, answered here
 // without the virtual calls (the same hash, the same ordinal comparison of the units).
 int32_t HashKey(QorvObject* comparer, QorvClass* comparerInterface, QorvObject* key)

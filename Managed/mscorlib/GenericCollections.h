@@ -41,6 +41,10 @@ QorvArray* NewArrayOf(QorvClass* elementClass, int32_t length);
 [[noreturn]] void RaiseKeyNotFound();
 [[noreturn]] void RaiseDuplicateKey();
 [[noreturn]] void RaiseNullKey();
+// System.ArgumentNullException of the parameter.
+[[noreturn]] void RaiseNullArgument(const char* parameter);
+// System.InvalidOperationException of a list changed while it is walked.
+[[noreturn]] void RaiseListChanged();
 // The key's hash (sign bit cleared) and equality: through the comparer when there is one (an
 // IEqualityComparer of the interface class), else the keys' own virtual GetHashCode and Equals.
 int32_t HashKey(QorvObject* comparer, QorvClass* comparerInterface, QorvObject* key);
@@ -90,6 +94,45 @@ public:
             codegen::ArrayElement<E>(self->_items, i) = E{};
         self->_size = 0;
         ++self->_version;
+    }
+};
+
+// The bodies of a closed ListEnumerator<T> (Collections.decl) over its generated struct (`list`,
+// `index`, `version`, `current`) and the list's: index is the position of the next element.
+template <class Enumerator, class List, class E> class ListEnumeratorOps
+{
+public:
+    static void Construct(Enumerator* self, List* list)
+    {
+        if (list == nullptr)
+            RaiseNullArgument("list");
+        codegen::NullCheck(self)->list = list;
+        self->index = 0;
+        self->version = list->_version;
+        self->current = E{};
+    }
+    static bool MoveNext(Enumerator* self)
+    {
+        List* list = codegen::NullCheck(self)->list;
+        if (self->version != list->_version)
+            RaiseListChanged();
+        if (self->index < list->_size)
+        {
+            self->current = codegen::ArrayElement<E>(list->_items, self->index);
+            ++self->index;
+            return true;
+        }
+        self->index = list->_size + 1;
+        self->current = E{};
+        return false;
+    }
+    static E Current(Enumerator* self) { return codegen::NullCheck(self)->current; }
+    static void Reset(Enumerator* self)
+    {
+        if (codegen::NullCheck(self)->version != self->list->_version)
+            RaiseListChanged();
+        self->index = 0;
+        self->current = E{};
     }
 };
 

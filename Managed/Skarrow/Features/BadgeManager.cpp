@@ -34,6 +34,10 @@
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/SocialStatus.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "Skarrow/BadgeManager.usages.h"
 
@@ -77,11 +81,11 @@ bool IsNew(Badge* badge)
 // Sorts with the comparison, keeping equal badges in list order.
 template <class Compare> void Sort(std::vector<Badge*>& badges, Compare compare)
 {
-    std::stable_sort(badges.begin(), badges.end(), [&](Badge* a, Badge* b) { return compare(a, b, nullptr) < 0; });
+    std::stable_sort(badges.begin(), badges.end(),
+                     [&](Badge* a, Badge* b) { return compare(a, b, nullptr) < 0; });
 }
 } // namespace
 } // namespace BadgeManagerSteps
-
 
 extern "C" void Skarrow_BadgeManager_ctor(BadgeManagerSteps::Manager*, const QorvMethod*) {}
 
@@ -141,7 +145,8 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(BadgeManagerSteps::Manager* se
     BadgeManagerSteps::StateMap* states = Skarrow_BadgeManager_ParseStates(
         Skarrow_PlayerProfile_get_BadgeStates(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), nullptr);
     if (self->Badges == nullptr)
-        self->Badges = BadgeManagerSteps::BadgeListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), 27);
+        self->Badges = BadgeManagerSteps::BadgeListOps::New(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), 27);
     QorvArray* definitions = Skarrow_BadgeDefinitions_GetInDisplayOrder(nullptr);
     QorvClass* handlerClass = QORV_CLASS("Skarrow.BadgeChangedHandler");
     const QorvMethod* onChanged = QORV_METHOD("Skarrow.BadgeManager::OnBadgeChanged");
@@ -165,44 +170,48 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(BadgeManagerSteps::Manager* se
         }
         case 2:
         {
-            auto* made = qorv::codegen::New<Skarrow_DailyStreakBadge_t>(QORV_CLASS("Skarrow.DailyStreakBadge"));
+            auto* made =
+                qorv::codegen::New<Skarrow_DailyStreakBadge_t>(QORV_CLASS("Skarrow.DailyStreakBadge"));
             Skarrow_DailyStreakBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 3:
         {
-            auto* made =
-                qorv::codegen::New<Skarrow_CharactersOwnedBadge_t>(QORV_CLASS("Skarrow.CharactersOwnedBadge"));
+            auto* made = qorv::codegen::New<Skarrow_CharactersOwnedBadge_t>(
+                QORV_CLASS("Skarrow.CharactersOwnedBadge"));
             Skarrow_CharactersOwnedBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 4:
         {
-            auto* made = qorv::codegen::New<Skarrow_BoardsOwnedBadge_t>(QORV_CLASS("Skarrow.BoardsOwnedBadge"));
+            auto* made =
+                qorv::codegen::New<Skarrow_BoardsOwnedBadge_t>(QORV_CLASS("Skarrow.BoardsOwnedBadge"));
             Skarrow_BoardsOwnedBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 5:
         {
-            auto* made = qorv::codegen::New<Skarrow_OutfitsOwnedBadge_t>(QORV_CLASS("Skarrow.OutfitsOwnedBadge"));
+            auto* made =
+                qorv::codegen::New<Skarrow_OutfitsOwnedBadge_t>(QORV_CLASS("Skarrow.OutfitsOwnedBadge"));
             Skarrow_OutfitsOwnedBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 6:
         {
-            auto* made =
-                qorv::codegen::New<Skarrow_ScoreWithoutCoinsBadge_t>(QORV_CLASS("Skarrow.ScoreWithoutCoinsBadge"));
+            auto* made = qorv::codegen::New<Skarrow_ScoreWithoutCoinsBadge_t>(
+                QORV_CLASS("Skarrow.ScoreWithoutCoinsBadge"));
             Skarrow_ScoreWithoutCoinsBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 7:
         {
-            auto* made = qorv::codegen::New<Skarrow_MissionsInRunBadge_t>(QORV_CLASS("Skarrow.MissionsInRunBadge"));
+            auto* made =
+                qorv::codegen::New<Skarrow_MissionsInRunBadge_t>(QORV_CLASS("Skarrow.MissionsInRunBadge"));
             Skarrow_MissionsInRunBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
@@ -223,8 +232,8 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(BadgeManagerSteps::Manager* se
         }
         case 10:
         {
-            auto* made =
-                qorv::codegen::New<Skarrow_ScoreWithoutJumpsBadge_t>(QORV_CLASS("Skarrow.ScoreWithoutJumpsBadge"));
+            auto* made = qorv::codegen::New<Skarrow_ScoreWithoutJumpsBadge_t>(
+                QORV_CLASS("Skarrow.ScoreWithoutJumpsBadge"));
             Skarrow_ScoreWithoutJumpsBadge_ctor(made, definition, state, handler, nullptr);
             badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
@@ -250,11 +259,12 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(BadgeManagerSteps::Manager* se
     Skarrow_BadgeManager_Save(self, nullptr);
 }
 
-extern "C" BadgeManagerSteps::StateMap* Skarrow_BadgeManager_ParseStates(QorvString* text, const QorvMethod* method)
+extern "C" BadgeManagerSteps::StateMap* Skarrow_BadgeManager_ParseStates(QorvString* text,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_ParseStates);
-    BadgeManagerSteps::StateMap* states =
-        BadgeManagerSteps::StateMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.BadgeId,System.String>"), 0, nullptr);
+    BadgeManagerSteps::StateMap* states = BadgeManagerSteps::StateMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.BadgeId,System.String>"), 0, nullptr);
     if (text == nullptr || text->length == 0)
         return states;
     for (std::u16string_view entry : SkarrowBadges::Split(SkarrowBadges::View(text), u';'))
@@ -295,13 +305,15 @@ extern "C" void Skarrow_BadgeManager_Save(BadgeManagerSteps::Manager* self, cons
                                           Skarrow_BadgeManager_GetStatesText(self, nullptr), nullptr);
 }
 
-extern "C" void Skarrow_BadgeManager_OnBadgeChanged(BadgeManagerSteps::Manager* self, BadgeManagerSteps::Badge*, const QorvMethod*)
+extern "C" void Skarrow_BadgeManager_OnBadgeChanged(BadgeManagerSteps::Manager* self,
+                                                    BadgeManagerSteps::Badge*, const QorvMethod*)
 {
     if (NullCheck(self)->Badges != nullptr)
         Skarrow_BadgeManager_Save(self, nullptr);
 }
 
-extern "C" void Skarrow_BadgeManager_MigrateNewFlags(BadgeManagerSteps::Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_BadgeManager_MigrateNewFlags(BadgeManagerSteps::Manager* self,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_MigrateNewFlags);
     QorvString* marker = QORV_STRING("BadgeNewFlagsMigrated");
@@ -322,7 +334,9 @@ extern "C" bool Skarrow_BadgeManager_IsAvailable(BadgeManagerSteps::Badge* badge
              NullCheck(NullCheck(badge)->definition)->HiddenUnderAgeRestriction);
 }
 
-extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetBadgesWithStatus(BadgeManagerSteps::Manager* self, int32_t status, const QorvMethod* method)
+extern "C" BadgeManagerSteps::BadgeList*
+Skarrow_BadgeManager_GetBadgesWithStatus(BadgeManagerSteps::Manager* self, int32_t status,
+                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_GetBadgesWithStatus);
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
@@ -338,17 +352,22 @@ extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetBadgesWithStatu
     return BadgeManagerSteps::ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), found);
 }
 
-extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetListEntries(BadgeManagerSteps::Manager* self, bool* hasReached, const QorvMethod* method)
+extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetListEntries(BadgeManagerSteps::Manager* self,
+                                                                             bool* hasReached,
+                                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_GetListEntries);
     *NullCheck(hasReached) = false;
-    std::vector<BadgeManagerSteps::Badge*> entries = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 2, nullptr));
+    std::vector<BadgeManagerSteps::Badge*> entries =
+        BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 2, nullptr));
     if (!entries.empty())
         *hasReached = true;
-    std::vector<BadgeManagerSteps::Badge*> inProgress = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 1, nullptr));
+    std::vector<BadgeManagerSteps::Badge*> inProgress =
+        BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 1, nullptr));
     BadgeManagerSteps::Sort(inProgress, &Skarrow_BadgeManager_CompareByProgress);
     entries.insert(entries.end(), inProgress.begin(), inProgress.end());
-    const std::vector<BadgeManagerSteps::Badge*> completed = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 3, nullptr));
+    const std::vector<BadgeManagerSteps::Badge*> completed =
+        BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 3, nullptr));
     entries.insert(entries.end(), completed.begin(), completed.end());
     return BadgeManagerSteps::ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), entries);
 }
@@ -363,7 +382,8 @@ extern "C" int32_t Skarrow_BadgeManager_CountNewBadges(BadgeManagerSteps::Manage
     return count;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CountBadgesAtTier(BadgeManagerSteps::Manager* self, int32_t key, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CountBadgesAtTier(BadgeManagerSteps::Manager* self, int32_t key,
+                                                          const QorvMethod*)
 {
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
     int32_t count = 0;
@@ -372,7 +392,8 @@ extern "C" int32_t Skarrow_BadgeManager_CountBadgesAtTier(BadgeManagerSteps::Man
     return count;
 }
 
-extern "C" BadgeManagerSteps::Badge* Skarrow_BadgeManager_FindBadge(BadgeManagerSteps::Manager* self, int32_t id, const QorvMethod*)
+extern "C" BadgeManagerSteps::Badge* Skarrow_BadgeManager_FindBadge(BadgeManagerSteps::Manager* self,
+                                                                    int32_t id, const QorvMethod*)
 {
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
     for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
@@ -381,7 +402,8 @@ extern "C" BadgeManagerSteps::Badge* Skarrow_BadgeManager_FindBadge(BadgeManager
     return nullptr;
 }
 
-extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(BadgeManagerSteps::Manager* self, int32_t kind, const QorvMethod* method)
+extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(BadgeManagerSteps::Manager* self, int32_t kind,
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_IsCounterRequirementOpen);
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
@@ -402,14 +424,16 @@ extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(BadgeManagerSteps:
     return false;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CompareByDate(BadgeManagerSteps::Badge* a, BadgeManagerSteps::Badge* b, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CompareByDate(BadgeManagerSteps::Badge* a,
+                                                      BadgeManagerSteps::Badge* b, const QorvMethod*)
 {
     const int64_t first = Skarrow_Badge_get_SortDate(b, nullptr).ticks;
     const int64_t second = Skarrow_Badge_get_SortDate(a, nullptr).ticks;
     return first < second ? -1 : first > second ? 1 : 0;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(BadgeManagerSteps::Badge* a, BadgeManagerSteps::Badge* b, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(BadgeManagerSteps::Badge* a,
+                                                          BadgeManagerSteps::Badge* b, const QorvMethod*)
 {
     const int32_t first = Skarrow_Badge_GetProgressPercent(b, nullptr);
     const int32_t second = Skarrow_Badge_GetProgressPercent(a, nullptr);
@@ -418,4 +442,56 @@ extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(BadgeManagerSteps::Bad
     const int32_t tierB = NullCheck(b)->CurrentTier != nullptr ? b->CurrentTier->Key : 0;
     const int32_t tierA = NullCheck(a)->CurrentTier != nullptr ? a->CurrentTier->Key : 0;
     return tierB < tierA ? -1 : tierB > tierA ? 1 : 0;
+}
+
+namespace BadgeManagerSteps
+{
+namespace
+{
+constexpr int32_t kPlatformIPhone = 8;
+
+// The connections the social layer reported as its own; 0 without a live social manager (asking
+// creates none).
+int32_t ReportedConnections()
+{
+    if (!Skarrow_SocialManager_get_HostExists(nullptr))
+        return 0;
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(social)))
+        return 0;
+    return Skarrow_SocialManager_get_StatusFlags(social, nullptr);
+}
+} // namespace
+} // namespace BadgeManagerSteps
+
+extern "C" bool Skarrow_BadgeManager_FirstSocialServiceCheck(const QorvMethod*)
+{
+    const int32_t mask = Skarrow_SocialStatus_GetLoginFlags(nullptr);
+    return !((mask & ~2) == 1 && (BadgeManagerSteps::ReportedConnections() & 1) != 0);
+}
+
+extern "C" bool Skarrow_BadgeManager_SecondSocialServiceCheck(const QorvMethod*)
+{
+    const bool platform =
+        VexelEngine_Application_get_platform_Wrapper(nullptr) == BadgeManagerSteps::kPlatformIPhone ||
+        VexelEngine_Application_get_isEditor_Wrapper(nullptr);
+    if (!platform || (Skarrow_SocialStatus_GetLoginFlags(nullptr) & ~1) != 2)
+        return true;
+    return (BadgeManagerSteps::ReportedConnections() & 2) == 0;
+}
+
+extern "C" int32_t Skarrow_BadgeManager_WalkBadges(BadgeManagerSteps::Manager* self, const QorvMethod*)
+{
+    Skarrow_BadgeManager_EnsureCreated(NullCheck(self), nullptr);
+    return int32_t(BadgeManagerSteps::Copy(self->Badges).size());
+}
+
+extern "C" int32_t Skarrow_BadgeManager_WalkBadgeTiers(BadgeManagerSteps::Manager* self, const QorvMethod*)
+{
+    Skarrow_BadgeManager_EnsureCreated(NullCheck(self), nullptr);
+    int32_t requirements = 0;
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
+        if (badge != nullptr && badge->CurrentTier != nullptr)
+            requirements += ArrayLength(badge->CurrentTier->Requirements);
+    return requirements;
 }

@@ -5,13 +5,15 @@
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
+#include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/LetterEvent.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/LetterEvent.usages.h"
 
 using qorv::codegen::NullCheck;
 
-extern "C" Skarrow_LetterEvent_t* Skarrow_LetterEvent_Create(int32_t kind, int64_t id, const QorvMethod* method)
+extern "C" Skarrow_LetterEvent_t* Skarrow_LetterEvent_Create(int32_t kind, int64_t id,
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_LetterEvent_Create);
     auto* made = qorv::codegen::New<Skarrow_LetterEvent_t>(QORV_CLASS("Skarrow.LetterEvent"));
@@ -45,6 +47,7 @@ extern "C" void Skarrow_LetterEvent_Initialize(Skarrow_LetterEvent_t* self, int3
 {
     NullCheck(self)->kind = kind;
     self->id = id;
+    Skarrow_GoalCatalogue_ResetPartialProgress(nullptr);
 }
 
 extern "C" void Skarrow_LetterEvent_GetTitleTexts(Skarrow_LetterEvent_t*, QorvString** title,
@@ -54,15 +57,15 @@ extern "C" void Skarrow_LetterEvent_GetTitleTexts(Skarrow_LetterEvent_t*, QorvSt
     *NullCheck(description) = qorv::codegen::NewString("");
 }
 
-extern "C" void Skarrow_LetterEvent_GetExtraTexts(Skarrow_LetterEvent_t*, QorvString** first, QorvString** second,
-                                                  const QorvMethod*)
+extern "C" void Skarrow_LetterEvent_GetExtraTexts(Skarrow_LetterEvent_t*, QorvString** first,
+                                                  QorvString** second, const QorvMethod*)
 {
     *NullCheck(first) = qorv::codegen::NewString("");
     *NullCheck(second) = qorv::codegen::NewString("");
 }
 
-extern "C" void Skarrow_LetterEvent_GetThreeTexts(Skarrow_LetterEvent_t*, QorvString** first, QorvString** second,
-                                                  QorvString** third, const QorvMethod*)
+extern "C" void Skarrow_LetterEvent_GetThreeTexts(Skarrow_LetterEvent_t*, QorvString** first,
+                                                  QorvString** second, QorvString** third, const QorvMethod*)
 {
     *NullCheck(first) = qorv::codegen::NewString("");
     *NullCheck(second) = qorv::codegen::NewString("");
@@ -76,7 +79,8 @@ extern "C" QorvString* Skarrow_LetterEvent_get_Word(Skarrow_LetterEvent_t* self,
     return NullCheck(self)->word;
 }
 
-extern "C" void Skarrow_LetterEvent_set_Word(Skarrow_LetterEvent_t* self, QorvString* value, const QorvMethod*)
+extern "C" void Skarrow_LetterEvent_set_Word(Skarrow_LetterEvent_t* self, QorvString* value,
+                                             const QorvMethod*)
 {
     NullCheck(self)->word = value;
     self->collectedCount = 0;
@@ -88,12 +92,14 @@ extern "C" bool Skarrow_LetterEvent_get_CanCollectLetters(Skarrow_LetterEvent_t*
     return NullCheck(self)->canCollect;
 }
 
-extern "C" void Skarrow_LetterEvent_set_CanCollectLetters(Skarrow_LetterEvent_t* self, bool value, const QorvMethod*)
+extern "C" void Skarrow_LetterEvent_set_CanCollectLetters(Skarrow_LetterEvent_t* self, bool value,
+                                                          const QorvMethod*)
 {
     NullCheck(self)->canCollect = value;
 }
 
-extern "C" bool Skarrow_LetterEvent_TryGetNextLetter(Skarrow_LetterEvent_t* self, char16_t* letter, const QorvMethod*)
+extern "C" bool Skarrow_LetterEvent_TryGetNextLetter(Skarrow_LetterEvent_t* self, char16_t* letter,
+                                                     const QorvMethod*)
 {
     *NullCheck(letter) = 0;
     QorvString* word = NullCheck(self)->word;
@@ -103,14 +109,16 @@ extern "C" bool Skarrow_LetterEvent_TryGetNextLetter(Skarrow_LetterEvent_t* self
     return true;
 }
 
-extern "C" void Skarrow_LetterEvent_Collect(Skarrow_LetterEvent_t* self, char16_t letter, const QorvMethod* method)
+extern "C" void Skarrow_LetterEvent_Collect(Skarrow_LetterEvent_t* self, char16_t letter,
+                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_LetterEvent_Collect);
     char16_t next = 0;
     if (!Skarrow_LetterEvent_TryGetNextLetter(self, &next, nullptr) || next != letter || letter == 0)
         return;
     ++self->collectedCount;
-    self->collected = SkarrowEnumMaps::NewText(qorv::codegen::StringView(self->word).substr(0, size_t(self->collectedCount)));
+    self->collected = SkarrowEnumMaps::NewText(
+        qorv::codegen::StringView(self->word).substr(0, size_t(self->collectedCount)));
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_LetterEvent_Statics(QORV_CLASS("Skarrow.LetterEvent"))->lettersChanged));
 }
@@ -142,5 +150,6 @@ extern "C" void Skarrow_LetterEvent_add_LettersChanged(System_Action_t* value, c
 extern "C" void Skarrow_LetterEvent_remove_LettersChanged(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_LetterEvent_remove_LettersChanged);
-    SkarrowEvents::Remove(Skarrow_LetterEvent_Statics(QORV_CLASS("Skarrow.LetterEvent"))->lettersChanged, value);
+    SkarrowEvents::Remove(Skarrow_LetterEvent_Statics(QORV_CLASS("Skarrow.LetterEvent"))->lettersChanged,
+                          value);
 }

@@ -1,6 +1,6 @@
 // The timed-event kinds of TimedEvents.decl: BoardEvent (1), BasicTimedEvent (2), PlainTimedEvent
-// (4), CharacterTimedEvent (7) and the locked-target family TimedEvent with BoardTimedEvent (6) and
-// CharacterTimedEventB (3).
+// (4), PrefabTimedEvent (5), CharacterTimedEvent (7) and the locked-target family TimedEvent with
+// BoardTimedEvent (6) and CharacterTimedEventB (3).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +23,9 @@
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/OnlineSettings.h"
+#include "Skarrow/MysteryPowerupEvent.h"
 #include "Skarrow/PlainTimedEvent.h"
+#include "Skarrow/PrefabTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RemoteSetting.h"
 #include "Skarrow/Strings.h"
@@ -413,6 +415,82 @@ extern "C" void Skarrow_PlainTimedEvent_GetThreeTexts(Skarrow_PlainTimedEvent_t*
 
 extern "C" void Skarrow_PlainTimedEvent_OnRefresh(Skarrow_PlainTimedEvent_t*, const QorvMethod*) {}
 
+// --- PrefabTimedEvent -----------------------------------------------------------------------------
+
+extern "C" Skarrow_PrefabTimedEvent_t* Skarrow_PrefabTimedEvent_Create(int32_t kind, int64_t id,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabTimedEvent_Create);
+    auto* made = qorv::codegen::New<Skarrow_PrefabTimedEvent_t>(QORV_CLASS("Skarrow.PrefabTimedEvent"));
+    Skarrow_PrefabTimedEvent_ctor(made, nullptr);
+    Skarrow_PrefabTimedEvent_Initialize(made, kind, id, nullptr);
+    return made;
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_ctor(Skarrow_PrefabTimedEvent_t* self, const QorvMethod*)
+{
+    NullCheck(self)->kind = 5;
+    self->id = 0;
+}
+
+extern "C" int32_t Skarrow_PrefabTimedEvent_get_Kind(Skarrow_PrefabTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->kind;
+}
+
+extern "C" int64_t Skarrow_PrefabTimedEvent_get_Id(Skarrow_PrefabTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id;
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_Initialize(Skarrow_PrefabTimedEvent_t* self, int32_t kind,
+                                                    int64_t id, const QorvMethod*)
+{
+    NullCheck(self)->kind = kind;
+    self->id = id;
+}
+
+extern "C" bool Skarrow_PrefabTimedEvent_IsActive(Skarrow_PrefabTimedEvent_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id > 0;
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_GetTitleTexts(Skarrow_PrefabTimedEvent_t*, QorvString** title,
+                                                       QorvString** description, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabTimedEvent_GetTitleTexts);
+    *NullCheck(title) = Skarrow_MysteryPowerupEvent_get_Name(nullptr);
+    *NullCheck(description) = Empty();
+    if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+        return;
+    *title = SettingOr("timed_event_title", *title);
+    *description = SettingOr("timed_event_description", *description);
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_GetExtraTexts(Skarrow_PrefabTimedEvent_t*, QorvString** first,
+                                                       QorvString** second, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabTimedEvent_GetExtraTexts);
+    *NullCheck(first) = Empty();
+    *NullCheck(second) = Empty();
+    if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
+        return;
+    *first = SettingOr("timed_event_detail1", *first);
+    *second = SettingOr("timed_event_detail2", *second);
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_GetThreeTexts(Skarrow_PrefabTimedEvent_t*, QorvString** first,
+                                                       QorvString** second, QorvString** third,
+                                                       const QorvMethod*)
+{
+    *NullCheck(first) = Empty();
+    *NullCheck(second) = Empty();
+    *NullCheck(third) = Empty();
+    LogError("PrefabTimedEvent: the event has no screen texts");
+}
+
+extern "C" void Skarrow_PrefabTimedEvent_OnRefresh(Skarrow_PrefabTimedEvent_t*, const QorvMethod*) {}
+
 // --- CharacterTimedEvent --------------------------------------------------------------------------
 
 // The localized display name of a character of the catalogue.
@@ -445,7 +523,8 @@ extern "C" void Skarrow_CharacterTimedEvent_ctor(Skarrow_CharacterTimedEvent_t* 
     self->id = 0;
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_get_Kind(Skarrow_CharacterTimedEvent_t* self, const QorvMethod*)
+extern "C" int32_t Skarrow_CharacterTimedEvent_get_Kind(Skarrow_CharacterTimedEvent_t* self,
+                                                        const QorvMethod*)
 {
     return NullCheck(self)->kind;
 }
@@ -462,8 +541,8 @@ extern "C" void Skarrow_CharacterTimedEvent_Initialize(Skarrow_CharacterTimedEve
     self->id = id;
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_TryGetCharacter(Skarrow_CharacterTimedEvent_t* self, bool* found,
-                                                               const QorvMethod*)
+extern "C" int32_t Skarrow_CharacterTimedEvent_TryGetCharacter(Skarrow_CharacterTimedEvent_t* self,
+                                                               bool* found, const QorvMethod*)
 {
     NullCheck(self);
     return Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId(NullCheck(found), nullptr);
@@ -479,8 +558,9 @@ extern "C" bool Skarrow_CharacterTimedEvent_IsActive(Skarrow_CharacterTimedEvent
     return self->id > 0 && found;
 }
 
-extern "C" void Skarrow_CharacterTimedEvent_GetTitleTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** title,
-                                                          QorvString** description, const QorvMethod* method)
+extern "C" void Skarrow_CharacterTimedEvent_GetTitleTexts(Skarrow_CharacterTimedEvent_t* self,
+                                                          QorvString** title, QorvString** description,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetTitleTexts);
     bool found = false;
@@ -505,8 +585,9 @@ extern "C" void Skarrow_CharacterTimedEvent_GetTitleTexts(Skarrow_CharacterTimed
     *description = SettingOr("timed_event_description", *description);
 }
 
-extern "C" void Skarrow_CharacterTimedEvent_GetExtraTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** first,
-                                                          QorvString** second, const QorvMethod* method)
+extern "C" void Skarrow_CharacterTimedEvent_GetExtraTexts(Skarrow_CharacterTimedEvent_t* self,
+                                                          QorvString** first, QorvString** second,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetExtraTexts);
     bool found = false;
@@ -530,9 +611,9 @@ extern "C" void Skarrow_CharacterTimedEvent_GetExtraTexts(Skarrow_CharacterTimed
     *second = SettingOr("timed_event_detail2", *second);
 }
 
-extern "C" void Skarrow_CharacterTimedEvent_GetThreeTexts(Skarrow_CharacterTimedEvent_t* self, QorvString** first,
-                                                          QorvString** second, QorvString** third,
-                                                          const QorvMethod* method)
+extern "C" void Skarrow_CharacterTimedEvent_GetThreeTexts(Skarrow_CharacterTimedEvent_t* self,
+                                                          QorvString** first, QorvString** second,
+                                                          QorvString** third, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEvent_GetThreeTexts);
     bool found = false;
@@ -753,11 +834,12 @@ extern "C" QorvString* Skarrow_BoardTimedEvent_get_PopupTargetMissingText(Skarro
 
 // --- CharacterTimedEventB --------------------------------------------------------------------------
 
-extern "C" Skarrow_CharacterTimedEventB_t* Skarrow_CharacterTimedEventB_Create(int32_t kind, int64_t expiryTime,
-                                                                             const QorvMethod* method)
+extern "C" Skarrow_CharacterTimedEventB_t*
+Skarrow_CharacterTimedEventB_Create(int32_t kind, int64_t expiryTime, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterTimedEventB_Create);
-    auto* made = qorv::codegen::New<Skarrow_CharacterTimedEventB_t>(QORV_CLASS("Skarrow.CharacterTimedEventB"));
+    auto* made =
+        qorv::codegen::New<Skarrow_CharacterTimedEventB_t>(QORV_CLASS("Skarrow.CharacterTimedEventB"));
     Skarrow_CharacterTimedEventB_ctor(made, nullptr);
     Skarrow_TimedEvent_Init(reinterpret_cast<Skarrow_TimedEvent_t*>(made), kind, expiryTime, nullptr);
     return made;
@@ -769,15 +851,15 @@ extern "C" void Skarrow_CharacterTimedEventB_ctor(Skarrow_CharacterTimedEventB_t
 }
 
 extern "C" bool Skarrow_CharacterTimedEventB_TryGetTarget(Skarrow_CharacterTimedEventB_t*, int32_t* target,
-                                                         const QorvMethod*)
+                                                          const QorvMethod*)
 {
     bool found = false;
     *NullCheck(target) = Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId(&found, nullptr);
     return found;
 }
 
-extern "C" QorvString* Skarrow_CharacterTimedEventB_TargetName(Skarrow_CharacterTimedEventB_t*, int32_t target,
-                                                              const QorvMethod*)
+extern "C" QorvString* Skarrow_CharacterTimedEventB_TargetName(Skarrow_CharacterTimedEventB_t*,
+                                                               int32_t target, const QorvMethod*)
 {
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(target, nullptr);
     if (entry == nullptr)
@@ -786,31 +868,31 @@ extern "C" QorvString* Skarrow_CharacterTimedEventB_TargetName(Skarrow_Character
 }
 
 extern "C" bool Skarrow_CharacterTimedEventB_IsOwned(Skarrow_CharacterTimedEventB_t*, int32_t target,
-                                                    const QorvMethod*)
+                                                     const QorvMethod*)
 {
     return Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), target, nullptr);
 }
 
 extern "C" int32_t Skarrow_CharacterTimedEventB_get_FirstTargetText(Skarrow_CharacterTimedEventB_t*,
-                                                                   const QorvMethod*)
+                                                                    const QorvMethod*)
 {
     return 852;
 }
 
 extern "C" int32_t Skarrow_CharacterTimedEventB_get_SecondTargetText(Skarrow_CharacterTimedEventB_t*,
-                                                                    const QorvMethod*)
+                                                                     const QorvMethod*)
 {
     return 855;
 }
 
 extern "C" QorvString* Skarrow_CharacterTimedEventB_get_TargetMissingText(Skarrow_CharacterTimedEventB_t*,
-                                                                         const QorvMethod*)
+                                                                          const QorvMethod*)
 {
     return qorv::codegen::NewString("CharacterTimedEventB: no character is set for the event's texts");
 }
 
-extern "C" QorvString* Skarrow_CharacterTimedEventB_get_PopupTargetMissingText(Skarrow_CharacterTimedEventB_t*,
-                                                                              const QorvMethod*)
+extern "C" QorvString*
+Skarrow_CharacterTimedEventB_get_PopupTargetMissingText(Skarrow_CharacterTimedEventB_t*, const QorvMethod*)
 {
     return qorv::codegen::NewString("CharacterTimedEventB: no character is set for the event's popup");
 }

@@ -30,9 +30,11 @@
 #include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/ITimedEvent.h"
+#include "Skarrow/LetterEvent.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/PrefabTimedEvent.h"
 #include "Skarrow/RealTimeClock.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEventDebugOverrides.h"
@@ -337,6 +339,12 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
         case Skarrow_TimedEventKind_Plain:
             made = reinterpret_cast<QorvObject*>(Skarrow_PlainTimedEvent_Create(kind, id, nullptr));
             break;
+        case Skarrow_TimedEventKind_Prefab:
+            made = reinterpret_cast<QorvObject*>(Skarrow_PrefabTimedEvent_Create(kind, id, nullptr));
+            break;
+        case Skarrow_TimedEventKind_Tiers:
+            made = reinterpret_cast<QorvObject*>(Skarrow_LetterEvent_Create(kind, id, nullptr));
+            break;
         case Skarrow_TimedEventKind_FeaturedCharacter:
             made = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(kind, id, nullptr));
             break;
@@ -349,7 +357,7 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
                 kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
             break;
         default:
-            // Kind 0, the kinds whose classes are not part of this assembly and values outside 1 to 8.
+            // Kind 0 and values outside 1 to 8.
             break;
         }
         if (made != nullptr &&
@@ -527,7 +535,8 @@ extern "C" void Skarrow_TimedEventManager_RevokeExpiredEventBoard(Manager* self,
             if (Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr) == board)
             {
                 Skarrow_PlayerProfile_RevokeBoard(profile, board, nullptr);
-                Skarrow_UIManager_SetSelectedBoard(Skarrow_PlayerProfile_get_Key52(profile, nullptr), nullptr);
+                Skarrow_UIManager_SetSelectedBoard(Skarrow_PlayerProfile_get_Key52(profile, nullptr),
+                                                   nullptr);
             }
         }
     }

@@ -7,6 +7,8 @@
 //   ArrayUtil.SequenceEqual<T>      SequenceEqual<E>(a, b, elementClass)
 //   RandomIndex<T>                  RandomIndex(state, list)
 //   KeyedSelection.ElementForKey<T> ElementForKey(position, list)
+//   CollectionUtil.CopyDictionary<K,V> CopyDictionary<K, V>(source, mapClass)
+//   CollectionUtil.Clone<T>         Clone(item, itemClass, cloneableClass)
 //
 // Element equality is T's default: the same bits for values (the game's instances are integers
 // and bytes), System.Object.Equals for references.
@@ -17,6 +19,7 @@
 #include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/HelperSteps.h"
+#include "mscorlib/ICloneable.h"
 
 namespace SkarrowHelpers
 {
@@ -89,5 +92,25 @@ template <class E, class List> E ElementForKey(int32_t position, List* list)
 {
     qorv::codegen::NullCheck(list);
     return position < list->_size ? qorv::codegen::ArrayElement<E>(list->_items, position) : E{};
+}
+// A new map of the class with the source's count as its room and each source entry added in the
+// source's order (the keys are unique, so adding replaces nothing).
+template <class K, class V, class Map> Map* CopyDictionary(Map* source, QorvClass* mapClass)
+{
+    using Ops = qorv::corlib::DictionaryOps<Map, K, V>;
+    const int32_t count = Ops::Count(qorv::codegen::NullCheck(source));
+    Map* copy = Ops::New(mapClass, count, nullptr);
+    Ops::ForEach(source, [&](K key, V value) { Ops::Add(copy, key, value); });
+    return copy;
+}
+
+// The item's System.ICloneable.Clone cast to the item class (null stays null).
+inline QorvObject* Clone(QorvObject* item, QorvClass* itemClass, QorvClass* cloneableClass)
+{
+    QorvObject* cloneable =
+        qorv::codegen::CastClass<QorvObject>(qorv::codegen::NullCheck(item), cloneableClass);
+    auto* clone =
+        qorv::codegen::CallInterface<QorvObject*>(cloneable, cloneableClass, System_ICloneable_Clone_Slot);
+    return clone == nullptr ? nullptr : qorv::codegen::CastClass<QorvObject>(clone, itemClass);
 }
 } // namespace SkarrowHelpers

@@ -46,6 +46,12 @@
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/GameCenterFriendsService.h"
+#include "Skarrow/GameCenterPlayerInfo.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/SocialStatus.h"
+#include "VexelEngine/Application.h"
 #include "SkarrowTests/ProbeBadge.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
@@ -66,7 +72,8 @@ using TextList = System_Collections_Generic_List_1_String_t;
 using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 using StateMap = System_Collections_Generic_Dictionary_2_Skarrow_BadgeId_String_t;
 using StateMapOps = qorv::corlib::DictionaryOps<StateMap, int32_t, QorvString*>;
-using BaselineOps = qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Int32_Int32_t, int32_t, int32_t>;
+using BaselineOps =
+    qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Int32_Int32_t, int32_t, int32_t>;
 using PopupListOps =
     qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_PopupRequest_t, Skarrow_PopupRequest_t*>;
 
@@ -100,20 +107,22 @@ protected:
     static Skarrow_BadgeTier_t* Tier(Definition* definition, int32_t key)
     {
         Skarrow_BadgeTier_t* tier = nullptr;
-        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Int32_Skarrow_BadgeTier_t, int32_t,
-                                    Skarrow_BadgeTier_t*>::TryGetValue(definition->Tiers, key, &tier);
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_Int32_Skarrow_BadgeTier_t,
+                                    int32_t, Skarrow_BadgeTier_t*>::TryGetValue(definition->Tiers, key,
+                                                                                &tier);
         return tier;
     }
     static Skarrow_BadgeRequirement_t* FirstRequirement(Definition* definition, int32_t key)
     {
-        return qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(Tier(definition, key)->Requirements, 0);
+        return qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(Tier(definition, key)->Requirements,
+                                                                        0);
     }
     // A probe badge on the definition, watched by the test record, initialized.
     SkarrowTests_ProbeBadge_t* Probe(int32_t id)
     {
         auto* probe = qorv::codegen::New<SkarrowTests_ProbeBadge_t>(QorvClassOf("SkarrowTests.ProbeBadge"));
-        SkarrowTests_ProbeBadge_ctor(probe, Def(id), nullptr, SkarrowTests_ProbeBadge_ChangedRecorder(nullptr),
-                                     nullptr);
+        SkarrowTests_ProbeBadge_ctor(probe, Def(id), nullptr,
+                                     SkarrowTests_ProbeBadge_ChangedRecorder(nullptr), nullptr);
         Skarrow_Badge_Initialize(AsBadge(probe), nullptr);
         return probe;
     }
@@ -139,10 +148,7 @@ protected:
         AnalyticsBridgeRecord::Clear();
         return sent;
     }
-    static std::string Date(System_DateTime_t date)
-    {
-        return Utf8(System_DateTime_ToString(&date, nullptr));
-    }
+    static std::string Date(System_DateTime_t date) { return Utf8(System_DateTime_ToString(&date, nullptr)); }
     static Skarrow_BadgeManager_t* Manager()
     {
         Skarrow_BadgeManager_t* manager = Skarrow_BadgeManager_get_Instance(nullptr);
@@ -158,11 +164,13 @@ protected:
     }
     void SetCounter(int32_t index, int32_t value)
     {
-        Skarrow_CounterArray_set_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), index, value, nullptr);
+        Skarrow_CounterArray_set_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), index, value,
+                                      nullptr);
     }
     int32_t Counter(int32_t index)
     {
-        return Skarrow_CounterArray_get_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), index, nullptr);
+        return Skarrow_CounterArray_get_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), index,
+                                             nullptr);
     }
     std::string Saved() { return Utf8(Skarrow_PlayerProfile_get_BadgeStates(m_Profile, nullptr)); }
 
@@ -174,13 +182,14 @@ QorvClass* BadgeTest::QorvClassOf(const char* fullName)
     const std::string name(fullName);
     const size_t dot = name.find('.');
     const std::string space = name.substr(0, dot);
-    return Scripting::FindClassOptional(space == "Skarrow" ? "Skarrow.dll" : "SkarrowTests.dll", space.c_str(),
-                                        name.substr(dot + 1).c_str());
+    return Scripting::FindClassOptional(space == "Skarrow" ? "Skarrow.dll" : "SkarrowTests.dll",
+                                        space.c_str(), name.substr(dot + 1).c_str());
 }
 
 template <class T>
-Badge* Construct(QorvClass* klass, void (*ctor)(T*, Definition*, QorvString*, Skarrow_BadgeChangedHandler_t*,
-                                                     const QorvMethod*),
+Badge* Construct(QorvClass* klass,
+                 void (*ctor)(T*, Definition*, QorvString*, Skarrow_BadgeChangedHandler_t*,
+                              const QorvMethod*),
                  Definition* definition, QorvString* state)
 {
     T* made = qorv::codegen::New<T>(klass);
@@ -195,27 +204,48 @@ Badge* BadgeTest::Make(int32_t id, const char* state)
     Badge* badge = nullptr;
     switch (definition->Type)
     {
-    case 1: badge = Construct(QorvClassOf("Skarrow.CounterBadge"), &Skarrow_CounterBadge_ctor, definition, text); break;
-    case 2: badge = Construct(QorvClassOf("Skarrow.DailyStreakBadge"), &Skarrow_DailyStreakBadge_ctor, definition, text); break;
-    case 3:
-        badge = Construct(QorvClassOf("Skarrow.CharactersOwnedBadge"), &Skarrow_CharactersOwnedBadge_ctor, definition, text);
+    case 1:
+        badge = Construct(QorvClassOf("Skarrow.CounterBadge"), &Skarrow_CounterBadge_ctor, definition, text);
         break;
-    case 4: badge = Construct(QorvClassOf("Skarrow.BoardsOwnedBadge"), &Skarrow_BoardsOwnedBadge_ctor, definition, text); break;
-    case 5: badge = Construct(QorvClassOf("Skarrow.OutfitsOwnedBadge"), &Skarrow_OutfitsOwnedBadge_ctor, definition, text); break;
+    case 2:
+        badge = Construct(QorvClassOf("Skarrow.DailyStreakBadge"), &Skarrow_DailyStreakBadge_ctor, definition,
+                          text);
+        break;
+    case 3:
+        badge = Construct(QorvClassOf("Skarrow.CharactersOwnedBadge"), &Skarrow_CharactersOwnedBadge_ctor,
+                          definition, text);
+        break;
+    case 4:
+        badge = Construct(QorvClassOf("Skarrow.BoardsOwnedBadge"), &Skarrow_BoardsOwnedBadge_ctor, definition,
+                          text);
+        break;
+    case 5:
+        badge = Construct(QorvClassOf("Skarrow.OutfitsOwnedBadge"), &Skarrow_OutfitsOwnedBadge_ctor,
+                          definition, text);
+        break;
     case 6:
-        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutCoinsBadge"), &Skarrow_ScoreWithoutCoinsBadge_ctor, definition, text);
+        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutCoinsBadge"), &Skarrow_ScoreWithoutCoinsBadge_ctor,
+                          definition, text);
         break;
     case 7:
-        badge = Construct(QorvClassOf("Skarrow.MissionsInRunBadge"), &Skarrow_MissionsInRunBadge_ctor, definition, text);
+        badge = Construct(QorvClassOf("Skarrow.MissionsInRunBadge"), &Skarrow_MissionsInRunBadge_ctor,
+                          definition, text);
         break;
-    case 8: badge = Construct(QorvClassOf("Skarrow.BoardRideBadge"), &Skarrow_BoardRideBadge_ctor, definition, text); break;
-    case 9: badge = Construct(QorvClassOf("Skarrow.ExactCoinsBadge"), &Skarrow_ExactCoinsBadge_ctor, definition, text); break;
+    case 8:
+        badge =
+            Construct(QorvClassOf("Skarrow.BoardRideBadge"), &Skarrow_BoardRideBadge_ctor, definition, text);
+        break;
+    case 9:
+        badge = Construct(QorvClassOf("Skarrow.ExactCoinsBadge"), &Skarrow_ExactCoinsBadge_ctor, definition,
+                          text);
+        break;
     case 10:
-        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutJumpsBadge"), &Skarrow_ScoreWithoutJumpsBadge_ctor, definition, text);
+        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutJumpsBadge"), &Skarrow_ScoreWithoutJumpsBadge_ctor,
+                          definition, text);
         break;
     default:
-        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutLaneChangeBadge"), &Skarrow_ScoreWithoutLaneChangeBadge_ctor,
-                          definition, text);
+        badge = Construct(QorvClassOf("Skarrow.ScoreWithoutLaneChangeBadge"),
+                          &Skarrow_ScoreWithoutLaneChangeBadge_ctor, definition, text);
         break;
     }
     Skarrow_Badge_Initialize(badge, nullptr);
@@ -276,8 +306,9 @@ TEST_F(BadgeTest, TheTableHoldsTwentySevenBadgesInDisplayOrderFromTwentySixToOne
 TEST_F(BadgeTest, GetOutsideTheTableFails)
 {
     for (int32_t id : {-1, 27, 1000})
-        EXPECT_EQ(RaisedBy([&] { Skarrow_BadgeDefinitions_Get(id, nullptr); }).rfind("System.ArgumentException", 0),
-                  0u)
+        EXPECT_EQ(
+            RaisedBy([&] { Skarrow_BadgeDefinitions_Get(id, nullptr); }).rfind("System.ArgumentException", 0),
+            0u)
             << id;
 }
 
@@ -444,7 +475,8 @@ TEST_F(BadgeTest, TheNewFlagReadsOneUntilCleared)
     EXPECT_TRUE(Skarrow_Badge_get_IsNew(badge, nullptr));
     Skarrow_Badge_set_IsNew(badge, false, nullptr);
     EXPECT_FALSE(Skarrow_Badge_get_IsNew(badge, nullptr));
-    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(Text("BadgeNew_DailyStreak"), 7, nullptr), 0);
+    EXPECT_EQ(VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(Text("BadgeNew_DailyStreak"), 7, nullptr),
+              0);
 }
 
 // --- State texts -------------------------------------------------------------------------------
@@ -467,14 +499,16 @@ TEST_F(BadgeTest, StateTextsOfEveryTypeReadAndWriteBackByteForByte)
         {0, "", checklistFresh, nullptr},
         {0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True", "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True", nullptr},
         {0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2", "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,False", nullptr},
-        {0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,true,extra", "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True", nullptr},
+        {0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,true,extra", "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True",
+         nullptr},
         {0, "1,1,1,1,01/01/0001 00:00:00", checklistFresh, nullptr},
         {0, "2,1,2,1,03/04/2029 05:06:07,,True", "2,1,2,1,03/04/2029 05:06:07,,True", nullptr},
         {12, "2,2,3,1,12/31/2029 23:59:59,14#7,True", "2,2,3,1,12/31/2029 23:59:59,14#7,True", nullptr},
         // Type 2, daily streak: exactly six parts.
         {5, nullptr, fresh + ",0", nullptr},
         {5, "1,1,1,1,01/01/0001 00:00:00,0", fresh + ",0", nullptr},
-        {5, "1,1,1,1,01/01/0001 00:00:00,0,9", fresh + ",0", "DailyStreakBadge: the saved state has not 6 parts"},
+        {5, "1,1,1,1,01/01/0001 00:00:00,0,9", fresh + ",0",
+         "DailyStreakBadge: the saved state has not 6 parts"},
         {5, "1,1,1,1,01/01/0001 00:00:00", fresh + ",0", "DailyStreakBadge: the saved state has not 6 parts"},
         // Types 3 to 5, owned items: the text follows the message.
         {3, "1,1,1,1,01/01/0001 00:00:00", fresh, nullptr},
@@ -483,7 +517,8 @@ TEST_F(BadgeTest, StateTextsOfEveryTypeReadAndWriteBackByteForByte)
         {6, nullptr, fresh, nullptr},
         {6, "2,2,3,1,05/06/2030 07:08:09", "2,2,3,1,05/06/2030 07:08:09", nullptr},
         {6, "1,1,1", fresh, "BoardsOwnedBadge: unreadable saved state 1,1,1"},
-        {6, "x,1,1,1,01/01/0001 00:00:00", fresh, "BoardsOwnedBadge: unreadable saved state x,1,1,1,01/01/0001"},
+        {6, "x,1,1,1,01/01/0001 00:00:00", fresh,
+         "BoardsOwnedBadge: unreadable saved state x,1,1,1,01/01/0001"},
         {9, "1,1,2,1,01/01/0001 00:00:00", "1,1,2,1,01/01/0001 00:00:00", nullptr},
         {9, "1", fresh, "OutfitsOwnedBadge: unreadable saved state 1"},
         // Types 6, 7 and 9: message E; types 10 and 11: message F.
@@ -519,12 +554,14 @@ TEST_F(BadgeTest, StateTextsOfEveryTypeReadAndWriteBackByteForByte)
 
 TEST_F(BadgeTest, CounterBaselinesAndTheirCaptureFlagAreRestored)
 {
-    auto* counter = reinterpret_cast<Skarrow_CounterBadge_t*>(Make(0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True"));
+    auto* counter =
+        reinterpret_cast<Skarrow_CounterBadge_t*>(Make(0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2,True"));
     EXPECT_EQ(BaselineOps::Count(counter->Baselines), 2);
     EXPECT_EQ(BaselineOps::Get(counter->Baselines, 3), 0);
     EXPECT_EQ(BaselineOps::Get(counter->Baselines, 6), 2);
     EXPECT_TRUE(counter->BaselinesCaptured);
-    auto* uncaptured = reinterpret_cast<Skarrow_CounterBadge_t*>(Make(0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2"));
+    auto* uncaptured =
+        reinterpret_cast<Skarrow_CounterBadge_t*>(Make(0, "1,1,1,1,01/01/0001 00:00:00,3#0%6#2"));
     EXPECT_FALSE(uncaptured->BaselinesCaptured);
     // An unreadable date restores the minimum date and keeps the rest.
     Badge* undated = Make(6, "2,2,3,1,13/45/2030 99:00:00");
@@ -560,14 +597,16 @@ TEST_F(BadgeTest, EveryChecklistCounterHasToGrowByOneBeforeTheTierIsReached)
         SetCounter(rows[i], 6);
         if (i < 3)
         {
-            EXPECT_FALSE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr)) << "a done row is dropped";
+            EXPECT_FALSE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr))
+                << "a done row is dropped";
         }
     }
     EXPECT_EQ(badge->status, 2);
     EXPECT_EQ(badge->GoalTier->Key, 2);
     EXPECT_EQ(State(badge), "1,2,2,1,01/01/2030 00:00:00,3#6%6#6%8#6%7#6,True");
     for (int32_t counter : rows)
-        EXPECT_TRUE(Skarrow_CounterArray_HasListener(counters, counter, nullptr)) << "tier 2 follows " << counter;
+        EXPECT_TRUE(Skarrow_CounterArray_HasListener(counters, counter, nullptr))
+            << "tier 2 follows " << counter;
 }
 
 TEST_F(BadgeTest, ABadgeCountingFromZeroCompletesSeveralTiersAtOnce)
@@ -590,10 +629,12 @@ TEST_F(BadgeTest, ABadgeCountingPastProgressUsesItsCapturedBaselineAfterARestart
     Badge* badge = Skarrow_BadgeManager_FindBadge(Manager(), 2, nullptr);
     EXPECT_EQ(badge->GoalTier->Key, 2);
     EXPECT_EQ(badge->status, 2);
-    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr), 0);
+    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr),
+              0);
     Skarrow_BadgeManager_Replace(nullptr);
     badge = Skarrow_BadgeManager_FindBadge(Manager(), 2, nullptr);
-    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr), 5000);
+    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr),
+              5000);
     SetCounter(9, 24999);
     EXPECT_EQ(badge->GoalTier->Key, 2) << "19999 of 20000";
     SetCounter(9, 25000);
@@ -619,8 +660,7 @@ TEST_F(BadgeTest, TheDailyStreakCountsTheDaysAddedAfterItsBaseline)
     EXPECT_EQ(badge->GoalTier->Key, 2);
     // A broken streak lowers a saved baseline at the next start.
     m_Profile->key24 = 1;
-    auto* restarted =
-        reinterpret_cast<Skarrow_DailyStreakBadge_t*>(Make(5, "1,1,1,1,01/01/0001 00:00:00,6"));
+    auto* restarted = reinterpret_cast<Skarrow_DailyStreakBadge_t*>(Make(5, "1,1,1,1,01/01/0001 00:00:00,6"));
     EXPECT_EQ(restarted->Baseline, 1);
 }
 
@@ -679,15 +719,17 @@ TEST_F(BadgeTest, FirstCreationWritesOneEntryPerBadgeAllOnTierOne)
     EXPECT_FALSE(Skarrow_BadgeManager_get_HasInstance(nullptr));
     Skarrow_BadgeManager_t* manager = Manager();
     ASSERT_EQ(BadgeListOps::Count(manager->Badges), 27);
-    EXPECT_EQ(Ids(manager->Badges), std::vector<int32_t>({26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
-                                                          12, 11, 10, 9, 8, 7, 6, 5, 3, 4, 2, 0, 1}));
+    EXPECT_EQ(Ids(manager->Badges),
+              std::vector<int32_t>({26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                    12, 11, 10, 9,  8,  7,  6,  5,  3,  4,  2,  0,  1}));
     for (int32_t i = 0; i < 27; ++i)
     {
         Badge* badge = BadgeListOps::Get(manager->Badges, i);
         EXPECT_EQ(badge->CurrentTier->Key, 1) << badge->definition->Id;
         EXPECT_EQ(badge->status, 1) << badge->definition->Id;
     }
-    StateMap* saved = Skarrow_BadgeManager_ParseStates(Skarrow_PlayerProfile_get_BadgeStates(m_Profile, nullptr), nullptr);
+    StateMap* saved =
+        Skarrow_BadgeManager_ParseStates(Skarrow_PlayerProfile_get_BadgeStates(m_Profile, nullptr), nullptr);
     EXPECT_EQ(StateMapOps::Count(saved), 27);
     EXPECT_EQ(Utf8(StateMapOps::Get(saved, 10)), std::string("1,1,1,1,") + kFreshDate);
     EXPECT_EQ(Utf8(StateMapOps::Get(saved, 22)), std::string("1,1,1,1,") + kFreshDate + ",34#0,True");
@@ -715,9 +757,10 @@ TEST_F(BadgeTest, TheStatesTextRoundTripsThroughParseStatesInAnyLetterCase)
             inName = false;
         else if (c == ';')
             inName = true;
-        mixed.push_back(inName && i % 2 == 0 && std::isalpha(static_cast<unsigned char>(c))
-                            ? char(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c))
-                            : c);
+        mixed.push_back(
+            inName && i % 2 == 0 && std::isalpha(static_cast<unsigned char>(c))
+                ? char(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c))
+                : c);
     }
     EXPECT_NE(mixed, text);
     for (const std::string& form : {text, mixed})
@@ -766,7 +809,8 @@ TEST_F(BadgeTest, TheAgeRestrictionHidesItsFiveBadgesFromTheLists)
     Skarrow_BadgeManager_t* manager = Manager();
     SkarrowTestAgeGate::SetRestricted(true);
     bool hasReached = true;
-    const std::vector<int32_t> listed = Ids(Skarrow_BadgeManager_GetListEntries(manager, &hasReached, nullptr));
+    const std::vector<int32_t> listed =
+        Ids(Skarrow_BadgeManager_GetListEntries(manager, &hasReached, nullptr));
     EXPECT_FALSE(hasReached);
     EXPECT_EQ(listed.size(), 22u);
     for (int32_t hidden : {2, 15, 18, 21, 24})
@@ -787,7 +831,8 @@ TEST_F(BadgeTest, ListEntriesPutReachedAndShownAsCompletedBadgesFirst)
     Skarrow_Badge_set_ShowAsCompleted(shown, true, nullptr);
     ASSERT_EQ(reached->status, 2);
     bool hasReached = false;
-    const std::vector<int32_t> listed = Ids(Skarrow_BadgeManager_GetListEntries(manager, &hasReached, nullptr));
+    const std::vector<int32_t> listed =
+        Ids(Skarrow_BadgeManager_GetListEntries(manager, &hasReached, nullptr));
     EXPECT_TRUE(hasReached);
     ASSERT_EQ(listed.size(), 27u) << "a badge shown as completed is listed once, with the reached ones";
     EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.begin() + 2), std::vector<int32_t>({8, 16}));
@@ -807,6 +852,79 @@ TEST_F(BadgeTest, CounterRequirementsAreOpenWhileTheirBadgeWorksOnThem)
     EXPECT_FALSE(Skarrow_BadgeManager_IsCounterRequirementOpen(manager, 3, nullptr)) << "done";
     EXPECT_TRUE(Skarrow_BadgeManager_IsCounterRequirementOpen(manager, 6, nullptr));
     EXPECT_FALSE(Skarrow_BadgeManager_IsCounterRequirementOpen(manager, 0, nullptr)) << "no badge counts it";
+}
+
+// The social predicates over the log-in mask (bit 0 the social network's session, bit 1 Game
+// Center) and the connections the social layer reported as its own.
+TEST_F(BadgeTest, TheSocialChecksFailOnlyForALoggedInServiceThatWasReportedAlready)
+{
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    ASSERT_NE(social, nullptr);
+    const bool appleOrEditor = VexelEngine_Application_get_platform_Wrapper(nullptr) == 8 ||
+                               VexelEngine_Application_get_isEditor_Wrapper(nullptr);
+    const struct
+    {
+        bool session;
+        bool gameCenter;
+        int32_t reported;
+        bool first;
+        bool second;
+    } cases[] = {
+        {false, false, 3, true, true},
+        {true, false, 0, true, true},
+        {true, false, 1, false, true},
+        {true, false, 2, true, true},
+        {true, true, 3, false, !appleOrEditor},
+        {false, true, 0, true, true},
+        {false, true, 1, true, true},
+        {false, true, 2, true, !appleOrEditor ? true : false},
+        {false, true, 3, true, !appleOrEditor ? true : false},
+    };
+    for (const auto& c : cases)
+    {
+        Skarrow_SocialManager_set_IsFacebookSessionOpen(social, c.session, nullptr);
+        social->gameCenterPlayer =
+            c.gameCenter
+                ? qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"))
+                : nullptr;
+        if (Skarrow_GameCenterFriendsService_get_Exists(nullptr))
+            Skarrow_GameCenterFriendsService_get_Instance(nullptr)->state = 3; // ready
+        Skarrow_SocialManager_set_StatusFlags(social, c.reported, nullptr);
+        ASSERT_EQ(Skarrow_SocialStatus_GetLoginFlags(nullptr), (c.session ? 1 : 0) | (c.gameCenter ? 2 : 0));
+        EXPECT_EQ(Skarrow_BadgeManager_FirstSocialServiceCheck(nullptr), c.first)
+            << c.session << c.gameCenter << " reported " << c.reported;
+        EXPECT_EQ(Skarrow_BadgeManager_SecondSocialServiceCheck(nullptr), c.second)
+            << c.session << c.gameCenter << " reported " << c.reported;
+    }
+    // The forced log-in counts as the first service.
+    social->gameCenterPlayer = nullptr;
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(social, false, nullptr);
+    Skarrow_SocialManager_set_StatusFlags(social, 1, nullptr);
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->forceSocialLogin = true;
+    EXPECT_FALSE(Skarrow_BadgeManager_FirstSocialServiceCheck(nullptr));
+    Skarrow_DebugFlags_Reset(nullptr);
+}
+
+TEST_F(BadgeTest, TheDiagnosticWalksMakeTheBadgesAndChangeNothing)
+{
+    Skarrow_BadgeManager_t* manager = Skarrow_BadgeManager_get_Instance(nullptr);
+    EXPECT_FALSE(Skarrow_BadgeManager_get_Created(nullptr));
+    EXPECT_EQ(Skarrow_BadgeManager_WalkBadges(manager, nullptr), 27);
+    EXPECT_TRUE(Skarrow_BadgeManager_get_Created(nullptr)) << "a walk makes the badges first";
+    const std::string saved = Saved();
+    int32_t requirements = 0;
+    for (int32_t i = 0; i < BadgeListOps::Count(manager->Badges); ++i)
+        requirements +=
+            qorv::codegen::ArrayLength(BadgeListOps::Get(manager->Badges, i)->CurrentTier->Requirements);
+    EXPECT_GT(requirements, 27);
+    EXPECT_EQ(Skarrow_BadgeManager_WalkBadgeTiers(manager, nullptr), requirements);
+    EXPECT_EQ(Skarrow_BadgeManager_WalkBadges(manager, nullptr), 27);
+    EXPECT_EQ(Saved(), saved);
+    // A walk of a fresh manager over saved states reads them back unchanged.
+    Skarrow_BadgeManager_Replace(nullptr);
+    EXPECT_EQ(Skarrow_BadgeManager_WalkBadgeTiers(Skarrow_BadgeManager_get_Instance(nullptr), nullptr),
+              requirements);
+    EXPECT_EQ(Saved(), saved);
 }
 
 // The saved text after a scripted sequence: badge 8 reaches tier 1 and is claimed, badge 21

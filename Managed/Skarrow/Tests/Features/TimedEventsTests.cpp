@@ -34,9 +34,11 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/ITimedEvent.h"
+#include "Skarrow/LetterEvent.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/PrefabTimedEvent.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEvent.h"
 #include "Skarrow/TimedEventDebugOverrides.h"
@@ -236,9 +238,9 @@ TEST_F(TimedEvents, AnIdChangeReplacesTheEventAndNoChangeKeepsItBothNotify)
         Skarrow_BasicTimedEvent_get_Id(reinterpret_cast<Skarrow_BasicTimedEvent_t*>(Current()), nullptr), 6);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "changed@0;changed@0;");
     EXPECT_GE(Skarrow_GoalCatalogue_get_PartialResets(nullptr), 2) << "each new event of a kind other than 8";
-    Set("timed_event_kind", "Prefab");
+    Set("timed_event_kind", "None");
     Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
-    EXPECT_EQ(Current(), nullptr) << "a kind without an event class in this assembly";
+    EXPECT_EQ(Current(), nullptr) << "kind 0 makes no event";
 }
 
 TEST_F(TimedEvents, TheActiveEventByKindAndOwningTheBoardEndsTheBoardEventAtOnce)
@@ -468,10 +470,10 @@ TEST_F(TimedEvents, PlainAndFeaturedCharacterEventsAreActiveOnlyForAPositiveIdAn
         bool active;
         size_t errors;
     } cases[] = {
-        {4, 1, "", true, 0},          {4, 0, "", false, 0},         {4, -1, "Cleo", false, 0},
-        {4, INT64_MIN, "", false, 0}, {4, INT64_MAX, "", true, 0},  {7, 1, "Cleo", true, 0},
-        {7, 0, "Cleo", false, 0},     {7, -5, "Cleo", false, 0},    {7, INT64_MIN, "Cleo", false, 0},
-        {7, 1, "", false, 0},         {7, 1, "cleo", false, 1},     {7, 1, "Comet", false, 1},
+        {4, 1, "", true, 0},          {4, 0, "", false, 0},        {4, -1, "Cleo", false, 0},
+        {4, INT64_MIN, "", false, 0}, {4, INT64_MAX, "", true, 0}, {7, 1, "Cleo", true, 0},
+        {7, 0, "Cleo", false, 0},     {7, -5, "Cleo", false, 0},   {7, INT64_MIN, "Cleo", false, 0},
+        {7, 1, "", false, 0},         {7, 1, "cleo", false, 1},    {7, 1, "Comet", false, 1},
     };
     for (const auto& c : cases)
     {
@@ -535,6 +537,83 @@ TEST_F(TimedEvents, ThePlainEventsTextsAreItsOwnUnlessTheOnlineSettingsReplaceTh
     }
 }
 
+TEST_F(TimedEvents, TheMysteryAndLetterEventsAreBuiltByKindAndActiveOnlyForAPositiveId)
+{
+    const struct
+    {
+        int32_t kind;
+        int64_t id;
+        bool active;
+    } cases[] = {{5, 1, true}, {5, 0, false}, {5, -1, false},        {5, INT64_MAX, true},
+                 {8, 1, true}, {8, 0, false}, {8, INT64_MIN, false}, {8, INT64_MAX, true}};
+    for (const auto& c : cases)
+    {
+        QorvObject* event =
+            c.kind == 5 ? reinterpret_cast<QorvObject*>(Skarrow_PrefabTimedEvent_Create(5, c.id, nullptr))
+                        : reinterpret_cast<QorvObject*>(Skarrow_LetterEvent_Create(8, c.id, nullptr));
+        EXPECT_EQ(KindOf(event), c.kind);
+        EXPECT_EQ(IsActive(event), c.active) << c.kind << " " << c.id;
+    }
+    const struct
+    {
+        const char* kind;
+        int32_t expected;
+        const char* className;
+    } built[] = {{"Prefab", 5, "PrefabTimedEvent"}, {"tiers", 8, "LetterEvent"}};
+    for (const auto& b : built)
+    {
+        Skarrow_GoalCatalogue_set_PartialResets(0, nullptr);
+        Configure(b.kind, 12, -60, 3600);
+        Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+        ASSERT_NE(Current(), nullptr) << b.kind;
+        EXPECT_TRUE(qorv::codegen::IsInst<QorvObject>(Current(), GameClass(b.className)) != nullptr)
+            << b.kind;
+        EXPECT_EQ(KindOf(Current()), b.expected);
+        EXPECT_EQ(qorv::codegen::CallInterface<int64_t>(Current(), GameClass("ITimedEvent"),
+                                                        Skarrow_ITimedEvent_get_Id_Slot),
+                  12);
+        EXPECT_EQ(Active(b.expected), Current()) << b.kind;
+        EXPECT_EQ(Active(b.expected == 5 ? 8 : 5), nullptr) << b.kind;
+        EXPECT_EQ(Skarrow_GoalCatalogue_get_PartialResets(nullptr), 1)
+            << b.kind << ": one reset, by the manager for kind 5 and by the letter event for kind 8";
+        Set("timed_event_id", "0");
+        Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+        EXPECT_EQ(Active(b.expected), nullptr) << b.kind << ": id 0 is never the active event";
+    }
+    // A letter event made by the manager offers no letters until code gives it a word.
+    Configure("Tiers", 13, -60, 3600);
+    Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+    auto* letters = reinterpret_cast<Skarrow_LetterEvent_t*>(Active(8));
+    ASSERT_NE(letters, nullptr);
+    char16_t letter = 0;
+    EXPECT_FALSE(Skarrow_LetterEvent_TryGetNextLetter(letters, &letter, nullptr));
+    EXPECT_FALSE(Skarrow_LetterEvent_get_CanCollectLetters(letters, nullptr));
+}
+
+TEST_F(TimedEvents, TheMysteryEventIsTitledByItsNameUnlessTheOnlineSettingsReplaceTheTexts)
+{
+    QorvObject* event = reinterpret_cast<QorvObject*>(Skarrow_PrefabTimedEvent_Create(5, 3, nullptr));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Mystery power-ups", ""}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2), (std::vector<std::string>{"", ""}));
+    Set("timed_event_title", "Online title");
+    Set("timed_event_description", "Online description");
+    Set("timed_event_detail1", "Online detail");
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Online title", "Online description"}));
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+              (std::vector<std::string>{"Online detail", ""}));
+    DebugSwitch(true);
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
+              (std::vector<std::string>{"Mystery power-ups", ""}))
+        << "the switch ignores the settings";
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2), (std::vector<std::string>{"", ""}));
+    const size_t before = Errors();
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Errors() - before, 1u);
+}
+
 TEST_F(TimedEvents, TheFeaturedCharacterOfTheAgeGateIsHiddenFromARestrictedPlayerWhoLacksIt)
 {
     const int32_t gated = 36;
@@ -546,8 +625,10 @@ TEST_F(TimedEvents, TheFeaturedCharacterOfTheAgeGateIsHiddenFromARestrictedPlaye
         bool owned;
         bool active;
     } cases[] = {
-        {"Character36", true, false, false}, {"Character36", false, false, true},
-        {"Cleo", true, false, true},         {"Character36", true, true, true},
+        {"Character36", true, false, false},
+        {"Character36", false, false, true},
+        {"Cleo", true, false, true},
+        {"Character36", true, true, true},
     };
     for (const auto& c : cases)
     {

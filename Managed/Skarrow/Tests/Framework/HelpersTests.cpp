@@ -3,6 +3,8 @@
 // TimedEvents.decl).
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -17,6 +19,7 @@
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/ValueSerializer.h"
+#include "mscorlib/Version.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "TestSupport/LogCapture.h"
 
@@ -51,6 +54,12 @@ protected:
         return list;
     }
     static QorvObject* Word(const char* text) { return reinterpret_cast<QorvObject*>(Text(text)); }
+    // The class of a field's type.
+    static QorvClass* FieldClass(QorvClass* owner, const char* field)
+    {
+        return qorv::vm::Class::FromType(
+            qorv::vm::Field::GetType(qorv::vm::Class::GetFieldFromName(owner, field)));
+    }
     static QorvArray* Bytes(std::initializer_list<uint8_t> items)
     {
         QorvArray* array = qorv::codegen::NewArray(qorv_defaults.byteClass, int32_t(items.size()));
@@ -111,6 +120,73 @@ TEST_F(GameHelpers, AddRangeIfMissingTriesEveryItemAndAnswersWhetherAllWereAdded
     EXPECT_FALSE(
         Skarrow_CollectionUtil_AddRangeIfMissing__Object(words, Objects({nullptr, Word("coin")}), nullptr));
     EXPECT_EQ(ObjectListOps::Count(words), 3);
+}
+
+TEST_F(GameHelpers, CopyDictionaryKeepsTheSourcesEntriesInOrderInAMapOfItsOwn)
+{
+    using IntMap = System_Collections_Generic_Dictionary_2_Int32_Int32_t;
+    using IntMapOps = qorv::corlib::DictionaryOps<IntMap, int32_t, int32_t>;
+    using ObjectMap = System_Collections_Generic_Dictionary_2_Object_Object_t;
+    using ObjectMapOps = qorv::corlib::DictionaryOps<ObjectMap, QorvObject*, QorvObject*>;
+    auto entries = [](IntMap* map)
+    {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        IntMapOps::ForEach(map, [&](int32_t key, int32_t value) { out.emplace_back(key, value); });
+        return out;
+    };
+    IntMap* source = IntMapOps::New(FieldClass(GameClass("GameStats"), "placedByKind"), 0, nullptr);
+    IntMap* empty = Skarrow_CollectionUtil_CopyDictionary__Int32_Int32(source, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, source);
+    EXPECT_EQ(IntMapOps::Count(empty), 0);
+    for (int32_t key : {5, 1, 9, 3})
+        IntMapOps::Add(source, key, key * 10);
+    IntMapOps::Remove(source, 1);
+    IntMapOps::Add(source, 7, 70);
+    IntMap* copy = Skarrow_CollectionUtil_CopyDictionary__Int32_Int32(source, nullptr);
+    EXPECT_EQ(entries(copy), entries(source)) << "the source's order, removed entries left out";
+    EXPECT_EQ(IntMapOps::Count(copy), 4);
+    IntMapOps::Set(source, 5, -1);
+    IntMapOps::Add(source, 11, 110);
+    EXPECT_EQ(IntMapOps::Get(copy, 5), 50) << "the copy is a map of its own";
+    EXPECT_FALSE(IntMapOps::ContainsKey(copy, 11));
+    EXPECT_NE(RaisedBy([] { Skarrow_CollectionUtil_CopyDictionary__Int32_Int32(nullptr, nullptr); })
+                  .find("System.NullReferenceException"),
+              std::string::npos);
+
+    // Reference keys compare with their own Equals in the copy: an equal text finds its entry.
+    ObjectMap* words = ObjectMapOps::New(FieldClass(GameClass("KeyedSelection"), "entries"), 0, nullptr);
+    ObjectMapOps::Add(words, Word("lane"), Word("one"));
+    ObjectMapOps::Add(words, Word("coin"), nullptr);
+    ObjectMap* wordCopy = Skarrow_CollectionUtil_CopyDictionary__Object_Object(words, nullptr);
+    EXPECT_EQ(ObjectMapOps::Count(wordCopy), 2);
+    EXPECT_TRUE(ObjectMapOps::ContainsKey(wordCopy, Word("lane")));
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(ObjectMapOps::Get(wordCopy, Word("lane")))), "one");
+    EXPECT_EQ(ObjectMapOps::Get(wordCopy, Word("coin")), nullptr);
+}
+
+TEST_F(GameHelpers, CloneAsksTheItemForItsCloneAndChecksItsType)
+{
+    QorvClass* versionClass = Scripting::FindClassOptional("mscorlib.dll", "System", "Version");
+    ASSERT_NE(versionClass, nullptr);
+    auto* version = qorv::codegen::New<System_Version_t>(versionClass);
+    System_Version_ctor_Int32_Int32(version, 4, 2, nullptr);
+    System_Version_t* clone = Skarrow_CollectionUtil_Clone__System_Version(version, nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, version);
+    EXPECT_EQ(System_Version_get_Major(clone, nullptr), 4);
+    EXPECT_EQ(System_Version_get_Minor(clone, nullptr), 2);
+    // A text's clone is the text itself; a list is not cloneable; null raises.
+    QorvObject* word = Word("lane");
+    EXPECT_EQ(Skarrow_CollectionUtil_Clone__Object(word, nullptr), word);
+    EXPECT_NE(
+        RaisedBy([&]
+                 { Skarrow_CollectionUtil_Clone__Object(reinterpret_cast<QorvObject*>(Ints({1})), nullptr); })
+            .find("System.InvalidCastException"),
+        std::string::npos);
+    EXPECT_NE(RaisedBy([] { Skarrow_CollectionUtil_Clone__Object(nullptr, nullptr); })
+                  .find("System.NullReferenceException"),
+              std::string::npos);
 }
 
 TEST_F(GameHelpers, SequenceEqualCases)

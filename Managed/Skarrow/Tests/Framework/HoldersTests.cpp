@@ -5,6 +5,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Field.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -13,6 +14,8 @@
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
+#include "mscorlib/IEnumerable.h"
+#include "mscorlib/IEnumerator.h"
 
 namespace HoldersTesting
 {
@@ -116,5 +119,66 @@ TEST_F(HoldersTest, ReadOnlyViewReflectsTheListAndRefusesChanges)
 
     auto* unbound = SkarrowTests_ContainerHandlers_NewIntView(nullptr, nullptr);
     EXPECT_NE(RaisedBy([&] { Skarrow_ReadOnlyView_1_get_Count_Int32(unbound, nullptr); }), "");
+}
+TEST_F(HoldersTest, ReadOnlyViewEnumeratesTheWrappedListAndStopsWhenItChanges)
+{
+    IntList* list = ListOf({3, 4, 5});
+    auto* view = SkarrowTests_ContainerHandlers_NewIntView(list, nullptr);
+    using Enumerator = System_Collections_Generic_ListEnumerator_1_Int32_t;
+    auto walk = [](Enumerator* enumerator)
+    {
+        std::vector<int32_t> seen;
+        while (System_Collections_Generic_ListEnumerator_1_MoveNext_Int32(enumerator, nullptr))
+            seen.push_back(
+                System_Collections_Generic_ListEnumerator_1_get_Current_Int32(enumerator, nullptr));
+        return seen;
+    };
+    auto* enumerator =
+        reinterpret_cast<Enumerator*>(Skarrow_ReadOnlyView_1_GetEnumerator_Int32(view, nullptr));
+    EXPECT_EQ(System_Collections_Generic_ListEnumerator_1_get_Current_Int32(enumerator, nullptr), 0)
+        << "the default before the first element";
+    EXPECT_EQ(walk(enumerator), (std::vector<int32_t>{3, 4, 5}));
+    EXPECT_EQ(System_Collections_Generic_ListEnumerator_1_get_Current_Int32(enumerator, nullptr), 0);
+    EXPECT_FALSE(System_Collections_Generic_ListEnumerator_1_MoveNext_Int32(enumerator, nullptr))
+        << "stays at the end";
+    System_Collections_Generic_ListEnumerator_1_Reset_Int32(enumerator, nullptr);
+    EXPECT_EQ(walk(enumerator), (std::vector<int32_t>{3, 4, 5})) << "a reset walks again";
+
+    // Through the non-generic interfaces, with the element boxed.
+    QorvClass* enumerable = qorv::codegen::ClassFromName("System.Collections.IEnumerable, mscorlib");
+    QorvClass* enumeratorInterface = qorv::codegen::ClassFromName("System.Collections.IEnumerator, mscorlib");
+    ASSERT_NE(enumerable, nullptr);
+    ASSERT_NE(enumeratorInterface, nullptr);
+    auto* plain = qorv::codegen::CallInterface<QorvObject*>(
+        reinterpret_cast<QorvObject*>(view), enumerable, System_Collections_IEnumerable_GetEnumerator_Slot);
+    std::vector<int32_t> boxed;
+    while (qorv::codegen::CallInterface<bool>(plain, enumeratorInterface,
+                                              System_Collections_IEnumerator_MoveNext_Slot))
+        boxed.push_back(qorv::codegen::Unbox<int32_t>(
+            qorv::codegen::CallInterface<QorvObject*>(plain, enumeratorInterface,
+                                                      System_Collections_IEnumerator_get_Current_Slot),
+            qorv_defaults.int32Class));
+    EXPECT_EQ(boxed, (std::vector<int32_t>{3, 4, 5}));
+
+    // A walk sees the list as it is when the walk starts; a change during the walk stops it.
+    IntListOps::Add(list, 6);
+    auto* later = reinterpret_cast<Enumerator*>(Skarrow_ReadOnlyView_1_GetEnumerator_Int32(view, nullptr));
+    EXPECT_TRUE(System_Collections_Generic_ListEnumerator_1_MoveNext_Int32(later, nullptr));
+    IntListOps::Add(list, 7);
+    const std::string changed =
+        "System.InvalidOperationException: Collection was modified; enumeration operation may not execute.";
+    EXPECT_EQ(FirstLine(RaisedBy(
+                  [&] { System_Collections_Generic_ListEnumerator_1_MoveNext_Int32(later, nullptr); })),
+              changed);
+    EXPECT_EQ(
+        FirstLine(RaisedBy([&] { System_Collections_Generic_ListEnumerator_1_Reset_Int32(later, nullptr); })),
+        changed);
+    EXPECT_EQ(walk(reinterpret_cast<Enumerator*>(Skarrow_ReadOnlyView_1_GetEnumerator_Int32(view, nullptr))),
+              (std::vector<int32_t>{3, 4, 5, 6, 7}));
+
+    auto* unbound = SkarrowTests_ContainerHandlers_NewIntView(nullptr, nullptr);
+    EXPECT_EQ(FirstLine(RaisedBy([&] { Skarrow_ReadOnlyView_1_GetEnumerator_Int32(unbound, nullptr); }))
+                  .find("System.ArgumentNullException"),
+              0u);
 }
 } // namespace HoldersTesting

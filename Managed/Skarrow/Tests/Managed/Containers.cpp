@@ -24,7 +24,8 @@
 #include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
-// --- BufferList<int> and BufferList<float> (the game's assembly has BufferList<string>) --------------------------------------------------------
+// --- BufferList<int> and BufferList<float> (the game's assembly has BufferList<string>)
+// --------------------------------------------------------
 
 SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(Single, float)
@@ -764,6 +765,67 @@ extern "C" void Skarrow_ReadOnlyView_1_Clear_Int32(IntView*, const QorvMethod*)
     SkarrowHolders::RefuseChange(kReadOnlyMessage);
 }
 
+// The view's walk: a ListEnumerator<int> over the wrapped list. The enumerator's class is a usage
+// of the body, so GetEnumerator is written per instance.
+namespace
+{
+using IntListEnumerator = System_Collections_Generic_ListEnumerator_1_Int32_t;
+using IntListEnumeratorOps = qorv::corlib::ListEnumeratorOps<IntListEnumerator, ViewedInts, int32_t>;
+} // namespace
+
+extern "C" void System_Collections_Generic_ListEnumerator_1_ctor_Int32(IntListEnumerator* self,
+                                                                       ViewedInts* list, const QorvMethod*)
+{
+    IntListEnumeratorOps::Construct(self, list);
+}
+
+extern "C" bool System_Collections_Generic_ListEnumerator_1_MoveNext_Int32(IntListEnumerator* self,
+                                                                           const QorvMethod*)
+{
+    return IntListEnumeratorOps::MoveNext(self);
+}
+
+extern "C" int32_t System_Collections_Generic_ListEnumerator_1_get_Current_Int32(IntListEnumerator* self,
+                                                                                 const QorvMethod*)
+{
+    return IntListEnumeratorOps::Current(self);
+}
+
+extern "C" QorvObject*
+System_Collections_Generic_ListEnumerator_1_System_Collections_IEnumerator_get_Current_Int32(
+    IntListEnumerator* self, const QorvMethod*)
+{
+    return qorv::codegen::Box(qorv_defaults.int32Class, IntListEnumeratorOps::Current(self));
+}
+
+extern "C" void System_Collections_Generic_ListEnumerator_1_Reset_Int32(IntListEnumerator* self,
+                                                                        const QorvMethod*)
+{
+    IntListEnumeratorOps::Reset(self);
+}
+
+extern "C" void System_Collections_Generic_ListEnumerator_1_Dispose_Int32(IntListEnumerator* self,
+                                                                          const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" QorvObject* Skarrow_ReadOnlyView_1_GetEnumerator_Int32(IntView* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ReadOnlyView_1_GetEnumerator_Int32);
+    auto* made = qorv::codegen::New<IntListEnumerator>(
+        QORV_CLASS("System.Collections.Generic.ListEnumerator<System.Int32>"));
+    System_Collections_Generic_ListEnumerator_1_ctor_Int32(made, qorv::codegen::NullCheck(self)->collection,
+                                                           nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+extern "C" QorvObject*
+Skarrow_ReadOnlyView_1_System_Collections_IEnumerable_GetEnumerator_Int32(IntView* self, const QorvMethod*)
+{
+    return Skarrow_ReadOnlyView_1_GetEnumerator_Int32(self, nullptr);
+}
+
 // --- The tests' ordering functions ----------------------------------------------------------------
 
 extern "C" int32_t SkarrowTests_ContainerHandlers_Ascending(int32_t left, int32_t right, const QorvMethod*)
@@ -1074,8 +1136,8 @@ SkarrowTests_IntSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTes
     return SkarrowTests_IntSequence_GetEnumerator(self, nullptr);
 }
 
-extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self, Skarrow_BufferList_1_String_t* list,
-                                               const QorvMethod*)
+extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self,
+                                               Skarrow_BufferList_1_String_t* list, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->list = list;
 }

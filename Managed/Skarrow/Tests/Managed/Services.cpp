@@ -191,6 +191,38 @@ Skarrow_LoggingRandomGenerator_RandomIndex__Object(Skarrow_LoggingRandomGenerato
     return SkarrowHelpers::RandomIndex(qorv::codegen::NullCheck(self)->state, list);
 }
 
+extern "C" System_Collections_Generic_Dictionary_2_Int32_Int32_t*
+Skarrow_CollectionUtil_CopyDictionary__Int32_Int32(
+    System_Collections_Generic_Dictionary_2_Int32_Int32_t* source, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CollectionUtil_CopyDictionary__Int32_Int32);
+    return SkarrowHelpers::CopyDictionary<int32_t, int32_t>(
+        source, QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"));
+}
+
+extern "C" System_Collections_Generic_Dictionary_2_Object_Object_t*
+Skarrow_CollectionUtil_CopyDictionary__Object_Object(
+    System_Collections_Generic_Dictionary_2_Object_Object_t* source, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CollectionUtil_CopyDictionary__Object_Object);
+    return SkarrowHelpers::CopyDictionary<QorvObject*, QorvObject*>(
+        source, QORV_CLASS("System.Collections.Generic.Dictionary<System.Object,System.Object>"));
+}
+
+extern "C" System_Version_t* Skarrow_CollectionUtil_Clone__System_Version(System_Version_t* item,
+                                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CollectionUtil_Clone__System_Version);
+    return reinterpret_cast<System_Version_t*>(SkarrowHelpers::Clone(
+        reinterpret_cast<QorvObject*>(item), QORV_CLASS("System.Version"), QORV_CLASS("System.ICloneable")));
+}
+
+extern "C" QorvObject* Skarrow_CollectionUtil_Clone__Object(QorvObject* item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CollectionUtil_Clone__Object);
+    return SkarrowHelpers::Clone(item, QORV_CLASS("System.Object"), QORV_CLASS("System.ICloneable"));
+}
+
 extern "C" bool
 Skarrow_CollectionUtil_IsValidIndex__Int32(System_Collections_Generic_List_1_Int32_t* collection,
                                            int32_t index, const QorvMethod*)
