@@ -167,15 +167,16 @@ void RefreshJetpackBlocks(Manager* manager, pickuprules::PickupManager& rules, Q
         if (rules.jetpackBlockedRanges.count(section) != 0)
             continue;
         std::vector<std::pair<int32_t, int32_t>>& spans = rules.jetpackBlockedRanges[section];
+        // Builders are plain script objects, not engine objects: null is their only missing state.
         auto* builder = qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(point->RouteSection,
                                                                            Skarrow_RouteSection_get_Builder_Slot);
-        if (!Alive(builder))
+        if (builder == nullptr)
             continue;
         auto* ranges = Skarrow_RouteBuilder_get_Ranges(builder, nullptr);
         for (int32_t r = 0; ranges != nullptr && r < SkarrowRoute::Count(ranges); ++r)
         {
             auto* range = SkarrowRoute::At<Skarrow_RouteBuilder_t*>(ranges, r);
-            if (!Alive(range) || qorv::codegen::IsInst<QorvObject>(range, rangeClass) == nullptr)
+            if (range == nullptr || qorv::codegen::IsInst<QorvObject>(range, rangeClass) == nullptr)
                 continue;
             auto* lower = Skarrow_RouteBuilder_get_LowerBuilders(range, nullptr);
             if (lower == nullptr || SkarrowRoute::IndexOf<Skarrow_RouteBuilder_t*>(lower, builder) < 0)
