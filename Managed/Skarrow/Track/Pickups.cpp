@@ -168,8 +168,8 @@ void RefreshJetpackBlocks(Manager* manager, pickuprules::PickupManager& rules, Q
             continue;
         std::vector<std::pair<int32_t, int32_t>>& spans = rules.jetpackBlockedRanges[section];
         // Builders are plain script objects, not engine objects: null is their only missing state.
-        auto* builder = qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(point->RouteSection,
-                                                                           Skarrow_RouteSection_get_Builder_Slot);
+        auto* builder = qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(
+            point->RouteSection, Skarrow_RouteSection_get_Builder_Slot);
         if (builder == nullptr)
             continue;
         auto* ranges = Skarrow_RouteBuilder_get_Ranges(builder, nullptr);

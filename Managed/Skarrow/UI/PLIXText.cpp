@@ -477,7 +477,8 @@ template <class List, class Item> std::vector<Item> ItemsOf(List* list)
     std::vector<Item> items;
     if (list == nullptr || list->items == nullptr)
         return items;
-    const int32_t count = std::min(list->count, qorv::codegen::ArrayLength(reinterpret_cast<QorvArray*>(list->items)));
+    const int32_t count =
+        std::min(list->count, qorv::codegen::ArrayLength(reinterpret_cast<QorvArray*>(list->items)));
     for (int32_t i = 0; i < count; ++i)
         items.push_back(qorv::codegen::ArrayElement<Item>(reinterpret_cast<QorvArray*>(list->items), i));
     return items;
@@ -491,31 +492,34 @@ void MapCharacters(QorvClass* textClass, QorvString* text, Skarrow_BufferList_1_
     std::vector<int32_t> k;
     {
         LoadedSettings settings(Skarrow_PLIXText_Statics(textClass));
-        map(settings.State(), text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text), v, k);
+        map(settings.State(), text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text), v,
+            k);
     }
     AppendAll(verts, v, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
     AppendAll(indices, k, Skarrow_BufferList_1_Add_Int32);
 }
 } // namespace
 
-extern "C" void Skarrow_PLIXText_MapCharacterPoints(QorvString* text, Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
-                                                    Skarrow_BufferList_1_Int32_t* indices, const QorvMethod* method)
+extern "C" void Skarrow_PLIXText_MapCharacterPoints(QorvString* text,
+                                                    Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                    Skarrow_BufferList_1_Int32_t* indices,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PLIXText_MapCharacterPoints);
     MapCharacters(QORV_CLASS("Skarrow.PLIXText"), text, verts, indices,
-                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v, std::vector<int32_t>& k) {
-                      pt::MapCharacterPoints(s, t, v, k);
-                  });
+                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v,
+                     std::vector<int32_t>& k) { pt::MapCharacterPoints(s, t, v, k); });
 }
 
-extern "C" void Skarrow_PLIXText_MapCharacterBoxes(QorvString* text, Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
-                                                   Skarrow_BufferList_1_Int32_t* indices, const QorvMethod* method)
+extern "C" void Skarrow_PLIXText_MapCharacterBoxes(QorvString* text,
+                                                   Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                   Skarrow_BufferList_1_Int32_t* indices,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PLIXText_MapCharacterBoxes);
     MapCharacters(QORV_CLASS("Skarrow.PLIXText"), text, verts, indices,
-                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v, std::vector<int32_t>& k) {
-                      pt::MapCharacterBoxes(s, t, v, k);
-                  });
+                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v,
+                     std::vector<int32_t>& k) { pt::MapCharacterBoxes(s, t, v, k); });
 }
 
 extern "C" int32_t Skarrow_PLIXText_CharacterNearest(Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,

@@ -339,12 +339,16 @@ extern "C" void Skarrow_PLIXTools_RunComponentSteps(GameObject* root, const Qorv
         System_Type_t* type;
         const char* name;
     };
-    const Step steps[] = {{panels, "Awake"}, {widgets, "Awake"}, {panels, "OnEnable"}, {widgets, "OnEnable"},
+    const Step steps[] = {{panels, "Awake"},
+                          {widgets, "Awake"},
+                          {panels, "OnEnable"},
+                          {widgets, "OnEnable"},
                           {widgets, "Start"}};
     for (const Step& step : steps)
     {
         if (!SkarrowUI::Alive(root))
             return;
-        Skarrow_ComponentQueries_InvokeOnHierarchy(root, step.type, qorv::vm::String::New(step.name), nullptr);
+        Skarrow_ComponentQueries_InvokeOnHierarchy(root, step.type, qorv::vm::String::New(step.name),
+                                                   nullptr);
     }
 }

@@ -1,6 +1,7 @@
-// The closed BufferList<E> of the text's character indices (PLIXText.decl), of the engine's vectors and colours that the UI toolkit's geometry and
-// draw calls fill (UIGeometry.decl), of the rectangles' children (UIRect.decl), and of the panels'
-// widgets, draw calls and live panels (UIPanel.decl, UIDrawCall.decl), written with BufferListBodies.h.
+// The closed BufferList<E> of the text's character indices (PLIXText.decl), of the engine's vectors and
+// colours that the UI toolkit's geometry and draw calls fill (UIGeometry.decl), of the rectangles' children
+// (UIRect.decl), and of the panels' widgets, draw calls and live panels (UIPanel.decl, UIDrawCall.decl),
+// written with BufferListBodies.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Runtime/Math/ColorRGBA32.h"

@@ -315,16 +315,16 @@ bool SkarrowUIPlayAnimation::ActivateWithPanels(VexelEngine_GameObject_t* go, Sy
     Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
     if (!Alive(go))
         return false;
-    QorvArray* panels = VexelEngine_GameObject_GetComponentsInChildren_System_Type_Boolean(go, panelType, false,
-                                                                                                   nullptr);
+    QorvArray* panels =
+        VexelEngine_GameObject_GetComponentsInChildren_System_Type_Boolean(go, panelType, false, nullptr);
     const int32_t count = panels != nullptr ? qorv::codegen::ArrayLength(panels) : 0;
     // The array is the engine's copy; a refresh runs no script code of its own.
     for (int32_t i = 0; i < count; ++i)
         if (auto* panel = qorv::codegen::ArrayElement<Skarrow_UIPanel_t*>(panels, i); Alive(panel))
             Skarrow_UIPanel_Refresh(panel, nullptr);
     if (count == 0 && Alive(go))
-        if (Skarrow_UIPanel_t* panel =
-                Skarrow_UIPanel_Find_VexelEngine_Transform(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr);
+        if (Skarrow_UIPanel_t* panel = Skarrow_UIPanel_Find_VexelEngine_Transform(
+                VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr);
             Alive(panel))
             Skarrow_UIPanel_Refresh(panel, nullptr);
     return Alive(go);
@@ -357,7 +357,8 @@ extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Sk
     {
         if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
             return nullptr;
-        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
+        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go,
+                                                        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
             !Alive(anim))
             return nullptr;
     }
@@ -382,7 +383,8 @@ extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Ska
     {
         if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
             return nullptr;
-        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
+        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go,
+                                                        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
             !Alive(anim))
             return nullptr;
     }

@@ -675,8 +675,9 @@ namespace SkarrowPopupList
 // popup stands for what it holds).
 void WidgetBounds(Popup* self, VexelEngine_Transform_t* panel, Vector3f& min, Vector3f& max)
 {
-    const AABB bounds = Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform_VexelEngine_Transform_Boolean_Boolean(
-        panel, SkarrowUI::TransformOf(self), false, true, nullptr);
+    const AABB bounds =
+        Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform_VexelEngine_Transform_Boolean_Boolean(
+            panel, SkarrowUI::TransformOf(self), false, true, nullptr);
     min = bounds.GetMin();
     max = bounds.GetMax();
 }
@@ -687,18 +688,18 @@ void MakeDraggable(Popup* self, VexelEngine_Transform_t* list, float width, floa
                    QorvClass* dragClass)
 {
     GO* go = SkarrowUI::GameObjectOf(self->mBackground);
-    auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-        go, SkarrowUI::TypeOf(boxClass), nullptr));
+    auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(
+        VexelEngine_GameObject_AddComponent_System_Type(go, SkarrowUI::TypeOf(boxClass), nullptr));
     if (Alive(box))
     {
         VexelEngine_BoxCollider_set_size(box, Vector3f(width + 30.0f, height + 30.0f, 1.0f), nullptr);
-        VexelEngine_BoxCollider_set_center(box, Skarrow_UIWidget_get_localCenter(W(self->mBackground), nullptr),
-                                           nullptr);
+        VexelEngine_BoxCollider_set_center(
+            box, Skarrow_UIWidget_get_localCenter(W(self->mBackground), nullptr), nullptr);
     }
     if (!Alive(self) || !Alive(self->mBackground))
         return;
-    auto* drag = reinterpret_cast<Skarrow_UIDragObject_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-        go, SkarrowUI::TypeOf(dragClass), nullptr));
+    auto* drag = reinterpret_cast<Skarrow_UIDragObject_t*>(
+        VexelEngine_GameObject_AddComponent_System_Type(go, SkarrowUI::TypeOf(dragClass), nullptr));
     if (!Alive(self) || !Alive(drag))
         return;
     drag->target = list;
@@ -831,7 +832,8 @@ extern "C" void Skarrow_UIPopupList_Show(Skarrow_UIPopupList_t* self, const Qorv
         Skarrow_UILabel_set_trueTypeFont(lbl, self->trueTypeFont, nullptr);
         Skarrow_UILabel_set_fontSize(lbl, self->fontSize, nullptr);
         Skarrow_UILabel_set_fontStyle(lbl, self->fontStyle, nullptr);
-        Skarrow_UILabel_set_text(lbl, self->isLocalized ? Skarrow_Localization_Get(item, nullptr) : item, nullptr);
+        Skarrow_UILabel_set_text(lbl, self->isLocalized ? Skarrow_Localization_Get(item, nullptr) : item,
+                                 nullptr);
         Skarrow_UIWidget_set_color(SkarrowPopupList::W(lbl), self->textColor, nullptr);
         const Vector2f po = Skarrow_UIWidget_get_pivotOffset(SkarrowPopupList::W(lbl), nullptr);
         SkarrowPopupList::SetLocalPosition(lbl, Vector3f(border.x + self->padding.x - po.x, y, -1.0f));

@@ -317,9 +317,11 @@ extern "C" void Skarrow_UIToggle_Set(Toggle* self, bool state, const QorvMethod*
     {
         Skarrow_ActiveAnimation_t* tracker =
             Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
-                self->activeAnimator, nullptr, state ? Skarrow_PlayDirection_Forward : Skarrow_PlayDirection_Reverse,
+                self->activeAnimator, nullptr,
+                state ? Skarrow_PlayDirection_Forward : Skarrow_PlayDirection_Reverse,
                 Skarrow_EnableCondition_IgnoreDisabledState, Skarrow_DisableCondition_Never, nullptr);
-        if (tracker != nullptr && Alive(self) && Alive(tracker) && (self->instantTween || !ActiveBehaviour(self)))
+        if (tracker != nullptr && Alive(self) && Alive(tracker) &&
+            (self->instantTween || !ActiveBehaviour(self)))
             Skarrow_ActiveAnimation_Finish(tracker, nullptr);
         return;
     }

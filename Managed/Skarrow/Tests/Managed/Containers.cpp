@@ -24,7 +24,8 @@
 #include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
-// --- BufferList<float> (the game's assembly has BufferList<int> and BufferList<string>) --------------------------------------------------------
+// --- BufferList<float> (the game's assembly has BufferList<int> and BufferList<string>)
+// --------------------------------------------------------
 
 SKARROW_BUFFER_LIST_BODIES(Single, float)
 using BufferList_Int32 = Skarrow_BufferList_1_Int32_t;

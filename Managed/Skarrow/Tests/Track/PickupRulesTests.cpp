@@ -214,9 +214,8 @@ TEST(PickupManagerJetpack, NoJetpackInsideALinkedRangeOverItsBuilder)
         int32_t section;
         bool allowed;
     };
-    const Case cases[] = {{3999.9f, 3, true}, {4000.0f, 3, false}, {4999.9f, 3, false},
-                          {5000.0f, 3, true}, {4500.0f, 4, true}, {4500.0f, -1, true},
-                          {4500.0f, -6, false}};
+    const Case cases[] = {{3999.9f, 3, true}, {4000.0f, 3, false}, {4999.9f, 3, false}, {5000.0f, 3, true},
+                          {4500.0f, 4, true}, {4500.0f, -1, true}, {4500.0f, -6, false}};
     for (const Case& c : cases)
     {
         SpawnPoint point(1, c.z);

@@ -489,8 +489,8 @@ TEST_F(PickupScripts, NoJetpackSpawnsInsideALinkedRangeOverItsSection)
         float z;
         bool spawns;
     };
-    const Case cases[] = {{float(start) - 1.0f, true}, {float(start), false}, {float(end) - 1.0f, false},
-                          {float(end), true}};
+    const Case cases[] = {
+        {float(start) - 1.0f, true}, {float(start), false}, {float(end) - 1.0f, false}, {float(end), true}};
     std::vector<Point*> points;
     for (const Case& c : cases)
     {

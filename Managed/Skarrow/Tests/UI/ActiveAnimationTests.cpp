@@ -192,10 +192,11 @@ TEST_F(ActiveAnimationPlayback, EnableThenPlayRefreshesThePanelsItSwitchesOn)
     auto* below = AddScript<Skarrow_UIPanel_t>(inner, GameClass("UIPanel"));
     Step(0.1);
     go->SetActive(false);
-    EXPECT_EQ(Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
-                  animation, qorv::codegen::NewString("Open"), Skarrow_PlayDirection_Forward,
-                  Skarrow_EnableCondition_DoNotPlay, Skarrow_DisableCondition_Never, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+            animation, qorv::codegen::NewString("Open"), Skarrow_PlayDirection_Forward,
+            Skarrow_EnableCondition_DoNotPlay, Skarrow_DisableCondition_Never, nullptr),
+        nullptr);
     EXPECT_FALSE(go->IsActive());
     Tracker* tracker =
         Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(

@@ -189,13 +189,15 @@ TEST_F(PLIXTextManagedTest, CharacterPositionsAndTheirLookups)
     ASSERT_GT(indices->count, 0);
     ASSERT_EQ(geometry->verts->count, indices->count);
     EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(indices, 0)), 0);
-    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(indices, indices->count - 1)), 5) << "the end of the text";
+    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(indices, indices->count - 1)), 5)
+        << "the end of the text";
     const float firstRow = SkarrowBufferList::Get<Vector3List, Vector3f>(geometry->verts, 0).y;
     const float secondRow = firstRow - statics->lineHeight;
     // Far right of the first row: the end of "ab"; far left of the second: the start of "cd".
-    EXPECT_EQ(Skarrow_PLIXText_CharacterNearest(geometry->verts, indices, Vector2f(1000.0f, firstRow), nullptr), 2);
-    EXPECT_EQ(Skarrow_PLIXText_CharacterNearest(geometry->verts, indices, Vector2f(-1000.0f, secondRow - 1.0f),
-                                                nullptr),
+    EXPECT_EQ(
+        Skarrow_PLIXText_CharacterNearest(geometry->verts, indices, Vector2f(1000.0f, firstRow), nullptr), 2);
+    EXPECT_EQ(Skarrow_PLIXText_CharacterNearest(geometry->verts, indices,
+                                                Vector2f(-1000.0f, secondRow - 1.0f), nullptr),
               3);
 
     auto* boxes = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
@@ -212,7 +214,8 @@ TEST_F(PLIXTextManagedTest, CharacterPositionsAndTheirLookups)
     EXPECT_LT(low.y, high.y);
     const Vector2f inside((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
     EXPECT_EQ(Skarrow_PLIXText_CharacterAtExact(boxes->verts, boxIndices, inside, nullptr), 9);
-    EXPECT_EQ(Skarrow_PLIXText_CharacterAtExact(boxes->verts, boxIndices, Vector2f(inside.x, high.y + 5.0f), nullptr),
+    EXPECT_EQ(Skarrow_PLIXText_CharacterAtExact(boxes->verts, boxIndices, Vector2f(inside.x, high.y + 5.0f),
+                                                nullptr),
               0)
         << "above the line";
     IntList* none = SkarrowTests_ContainerHandlers_NewIntList(nullptr);

@@ -243,8 +243,8 @@ TEST_F(UIAnimatorPanel, AToggleDrivesItsCheckmarkAnimator)
     GameObject* panel = GameObjectOf(reinterpret_cast<QorvObject*>(animator));
     ASSERT_NE(panel, nullptr);
     EngineString error;
-    auto* toggle = reinterpret_cast<Skarrow_UIToggle_t*>(
-        Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*panel, GameClass("UIToggle"), &error)));
+    auto* toggle = reinterpret_cast<Skarrow_UIToggle_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*panel, GameClass("UIToggle"), &error)));
     ASSERT_NE(toggle, nullptr) << error.c_str();
     toggle->activeAnimator = animator;
     Step(0.1);

@@ -530,10 +530,15 @@ TEST_F(UIToolkitKeys, AListThatStaysOpenDragsByItsBackground)
         ASSERT_TRUE(IsOpen()) << stayOpen;
         auto* background = reinterpret_cast<Skarrow_UIWidget_t*>(popup->mBackground);
         VexelEngine_GameObject_t* go = Go(GameObjectOf(reinterpret_cast<QorvObject*>(background)));
-        auto* drag = reinterpret_cast<Skarrow_UIDragObject_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-            go, SkarrowUI::TypeOf(GameClass("UIDragObject")), nullptr));
-        auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-            go, SkarrowUI::TypeOf(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "BoxCollider")), nullptr));
+        auto* drag =
+            reinterpret_cast<Skarrow_UIDragObject_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                go, SkarrowUI::TypeOf(GameClass("UIDragObject")), nullptr));
+        auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(
+            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                go,
+                SkarrowUI::TypeOf(
+                    Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "BoxCollider")),
+                nullptr));
         if (!stayOpen)
         {
             EXPECT_EQ(drag, nullptr);
@@ -577,8 +582,8 @@ TEST_F(UIToolkitKeys, TheListOpensUnderTheEnabledWidgetsOnly)
     Skarrow_UIPopupList_Show(popup, nullptr);
     ASSERT_TRUE(IsOpen());
     VexelEngine_GameObject_t* list = Skarrow_UIPopupList_Statics(GameClass("UIPopupList"))->sOpenList;
-    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(VexelEngine_GameObject_get_transform_Wrapper(list, nullptr),
-                                                            nullptr)
+    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(
+                        VexelEngine_GameObject_get_transform_Wrapper(list, nullptr), nullptr)
                         .y,
                     90.0f);
 }

@@ -144,8 +144,8 @@ TEST_F(UIToolkitTools, ComponentStepsRunOverAWholeSubtree)
     EngineString error;
     auto* panel = reinterpret_cast<Skarrow_UIPanel_t*>(
         Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*root, GameClass("UIPanel"), &error)));
-    auto* sprite = reinterpret_cast<Skarrow_UIRect_t*>(
-        Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*inner, GameClass("UISprite"), &error)));
+    auto* sprite = reinterpret_cast<Skarrow_UIRect_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*inner, GameClass("UISprite"), &error)));
     ASSERT_TRUE(error.empty()) << error.c_str();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(sprite, nullptr);
