@@ -25,6 +25,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Skarrow/RandomGenerator.h"
 #include "SkarrowTests/ContainerHandlers.h"
+#include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "TestSupport/TempFolder.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"

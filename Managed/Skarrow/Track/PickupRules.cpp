@@ -376,7 +376,7 @@ bool PickupManager::CanSpawnAt(const PickupData& data, const SpawnPoint& point) 
 
 bool PickupManager::JetpackAllowed(const PickupData& data, const SpawnPoint& point) const
 {
-    if (data.type != Jetpack || point.section < 0)
+    if (data.type != Jetpack || point.section == kNoSection)
         return true;
     auto it = jetpackBlockedRanges.find(point.section);
     if (it == jetpackBlockedRanges.end())
@@ -399,7 +399,7 @@ bool PickupManager::Spawn(SpawnPoint& point, const PickupData& data, const Picke
         byPickup_[data.type] = point.z();
     if (point.kind() != 1 && settings.minDistance > 0.0f)
         byPicker_[static_cast<int32_t>(settings.type)] = point.z();
-    if (data.type == Jetpack && point.section >= 0)
+    if (data.type == Jetpack && point.section != kNoSection)
         OfferBest(offers_[point.section], point.z() + jetpackFlightLength, point.id());
     Raise(PointEvent::Spawned, point);
     return true;
@@ -419,7 +419,7 @@ void PickupManager::ReleaseVisuals(SpawnPoint& point)
 {
     point.hasVisual_ = false;
     point.state_ = PointState::Despawned;
-    if (point.data_ != nullptr && point.data_->type == Jetpack && point.section >= 0)
+    if (point.data_ != nullptr && point.data_->type == Jetpack && point.section != kNoSection)
         OfferBest(offers_[point.section], -1.0f, point.id());
     Raise(PointEvent::Despawned, point);
 }

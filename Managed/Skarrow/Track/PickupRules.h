@@ -109,6 +109,9 @@ enum class PointEvent : int32_t
     Unregistered,
 };
 
+// A spawn point's section when it lies in none.
+constexpr int32_t kNoSection = -1;
+
 // What the spawn checks read of the run at the moment of a pass.
 struct RunView
 {
@@ -142,8 +145,10 @@ public:
     uint32_t height = 1;
     bool ignoreRideCheck = false;
     bool trackObjectActive = true;
-    // The builder section the point lies in (-1: none); jetpack offers go to that section.
-    int32_t section = -1;
+    // The builder section the point lies in (kNoSection: none); jetpack offers go to that section.
+    // Sections are objects made at run time, whose instance ids are negative and even, so -1 is
+    // never one.
+    int32_t section = kNoSection;
 
     // Back to Ready with the saved defaults; a fixed point always ignores the distance checks.
     void ResetState();

@@ -19,6 +19,7 @@
 #include "Managed/Skarrow/Framework/Singleton.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CharacterLetterPicker.h"
+#include "Skarrow/ChildRouteBuilder.h"
 #include "Skarrow/DailyLetterPicker.h"
 #include "Skarrow/ExclusivePicker.h"
 #include "Skarrow/GameSession.h"
@@ -146,6 +147,43 @@ void RefreshPoints(Manager* manager)
             plain->ignoreRideCheck = point->IgnoreRideCheck;
             plain->trackObjectActive =
                 Alive(point->TrackObject) && Skarrow_TrackObject_get_IsActive(point->TrackObject, nullptr);
+        }
+    }
+}
+
+// No jetpack spawns where a linked range builder runs over a point's section: for the builder of
+// each registered point's section, the spans [StartZ, EndZ) of the range builders in its Ranges
+// that list it among their lower builders.
+void RefreshJetpackBlocks(Manager* manager, pickuprules::PickupManager& rules, QorvClass* rangeClass)
+{
+    rules.jetpackBlockedRanges.clear();
+    PointList* points = manager->registeredPoints;
+    for (int32_t i = 0; points != nullptr && i < SkarrowRoute::Count(points); ++i)
+    {
+        Point* point = SkarrowRoute::At<Point*>(points, i);
+        if (!Alive(point) || !Alive(point->RouteSection))
+            continue;
+        const int32_t section = IdOf(point->RouteSection);
+        if (rules.jetpackBlockedRanges.count(section) != 0)
+            continue;
+        std::vector<std::pair<int32_t, int32_t>>& spans = rules.jetpackBlockedRanges[section];
+        // Builders are plain script objects, not engine objects: null is their only missing state.
+        auto* builder = qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(
+            point->RouteSection, Skarrow_RouteSection_get_Builder_Slot);
+        if (builder == nullptr)
+            continue;
+        auto* ranges = Skarrow_RouteBuilder_get_Ranges(builder, nullptr);
+        for (int32_t r = 0; ranges != nullptr && r < SkarrowRoute::Count(ranges); ++r)
+        {
+            auto* range = SkarrowRoute::At<Skarrow_RouteBuilder_t*>(ranges, r);
+            if (range == nullptr || qorv::codegen::IsInst<QorvObject>(range, rangeClass) == nullptr)
+                continue;
+            auto* lower = Skarrow_RouteBuilder_get_LowerBuilders(range, nullptr);
+            if (lower == nullptr || SkarrowRoute::IndexOf<Skarrow_RouteBuilder_t*>(lower, builder) < 0)
+                continue;
+            auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(range);
+            spans.emplace_back(Skarrow_ChildRouteBuilder_get_StartZ(child, nullptr),
+                               Skarrow_ChildRouteBuilder_get_EndZ(child, nullptr));
         }
     }
 }
@@ -612,8 +650,9 @@ extern "C" void Skarrow_PickupManager_SetPickerAvailability(SkarrowPickupBodies:
 }
 
 extern "C" bool Skarrow_PickupManager_UpdateSpawning(SkarrowPickupBodies::Manager* self, bool force,
-                                                     const QorvMethod*)
+                                                     const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_UpdateSpawning);
     SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(NullCheck(self));
     if (state == nullptr)
         return false;
@@ -623,6 +662,7 @@ extern "C" bool Skarrow_PickupManager_UpdateSpawning(SkarrowPickupBodies::Manage
     SkarrowPickupBodies::CopyRecordsToRules(self, state->rules);
     state->rules.minDistanceFromStart = self->MinDistanceFromStart;
     SkarrowPickupBodies::RefreshPoints(self);
+    SkarrowPickupBodies::RefreshJetpackBlocks(self, state->rules, QORV_CLASS("Skarrow.ChildRouteBuilder"));
     return state->rules.UpdateSpawning(force, SkarrowPickupBodies::RunViewOf(self));
 }
 

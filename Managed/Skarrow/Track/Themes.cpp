@@ -253,6 +253,8 @@ extern "C" void Skarrow_Theme_ctor(Skarrow_Theme_t* self, const QorvMethod*)
     self->BackdropValue = 200.0f;
     self->PerformanceVariants = qorv::codegen::NewArray(QORV_CLASS("Skarrow.PerformanceVariant"), 0);
     self->PrefabGroups = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GenericAndThemePrefabGroup"), 0);
+    self->Effects = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GameObject"), 0);
+    self->EffectsEnabled = false;
     self->EnvironmentAssets = SkarrowRoute::NewList<Skarrow_ThemeAssetGroup_t*, GroupList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.ThemeAssetGroup>"));
     auto* parts =

@@ -3,6 +3,7 @@
 // (PLIXTextEngine.h). The settings live in the class's static fields; each call loads them into
 // an engine state record of its own (plain data, no script references) and writes the derived
 // values back.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -467,6 +468,76 @@ extern "C" void Skarrow_PLIXText_FillCaretAndSelection(QorvString* text, int32_t
     }
     AppendAll(caret, caretVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
     AppendAll(highlight, highlightVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+}
+
+namespace
+{
+template <class List, class Item> std::vector<Item> ItemsOf(List* list)
+{
+    std::vector<Item> items;
+    if (list == nullptr || list->items == nullptr)
+        return items;
+    const int32_t count =
+        std::min(list->count, qorv::codegen::ArrayLength(reinterpret_cast<QorvArray*>(list->items)));
+    for (int32_t i = 0; i < count; ++i)
+        items.push_back(qorv::codegen::ArrayElement<Item>(reinterpret_cast<QorvArray*>(list->items), i));
+    return items;
+}
+
+template <class MapFunction>
+void MapCharacters(QorvClass* textClass, QorvString* text, Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                   Skarrow_BufferList_1_Int32_t* indices, MapFunction map)
+{
+    std::vector<Vector3f> v;
+    std::vector<int32_t> k;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(textClass));
+        map(settings.State(), text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text), v,
+            k);
+    }
+    AppendAll(verts, v, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+    AppendAll(indices, k, Skarrow_BufferList_1_Add_Int32);
+}
+} // namespace
+
+extern "C" void Skarrow_PLIXText_MapCharacterPoints(QorvString* text,
+                                                    Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                    Skarrow_BufferList_1_Int32_t* indices,
+                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_MapCharacterPoints);
+    MapCharacters(QORV_CLASS("Skarrow.PLIXText"), text, verts, indices,
+                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v,
+                     std::vector<int32_t>& k) { pt::MapCharacterPoints(s, t, v, k); });
+}
+
+extern "C" void Skarrow_PLIXText_MapCharacterBoxes(QorvString* text,
+                                                   Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                   Skarrow_BufferList_1_Int32_t* indices,
+                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_MapCharacterBoxes);
+    MapCharacters(QORV_CLASS("Skarrow.PLIXText"), text, verts, indices,
+                  [](pt::TextState& s, std::u16string_view t, std::vector<Vector3f>& v,
+                     std::vector<int32_t>& k) { pt::MapCharacterBoxes(s, t, v, k); });
+}
+
+extern "C" int32_t Skarrow_PLIXText_CharacterNearest(Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                     Skarrow_BufferList_1_Int32_t* indices, Vector2f point,
+                                                     const QorvMethod*)
+{
+    const std::vector<Vector3f> v = ItemsOf<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts);
+    const std::vector<int32_t> k = ItemsOf<Skarrow_BufferList_1_Int32_t, int32_t>(indices);
+    return pt::CharacterNearest(v, k, point);
+}
+
+extern "C" int32_t Skarrow_PLIXText_CharacterAtExact(Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                                     Skarrow_BufferList_1_Int32_t* indices, Vector2f point,
+                                                     const QorvMethod*)
+{
+    const std::vector<Vector3f> v = ItemsOf<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts);
+    const std::vector<int32_t> k = ItemsOf<Skarrow_BufferList_1_Int32_t, int32_t>(indices);
+    return pt::CharacterAtExact(v, k, point);
 }
 
 void SkarrowPLIXTextQueries::PrintCharacterPositions(Skarrow_PLIXText_StaticFields* statics, QorvString* text,

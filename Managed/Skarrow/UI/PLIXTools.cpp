@@ -8,6 +8,7 @@
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/ComponentQueries.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIRect.h"
 #include "VexelEngine/Application.h"
@@ -324,4 +325,30 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PLIXTools_AddEmptyChild_VexelEngine
     const int32_t layer = qorv::codegen::CallMethod<int32_t>(QORV_METHOD("VexelEngine.GameObject::get_layer"), parent);
     qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.GameObject::set_layer"), child, layer);
     return child;
+}
+
+extern "C" void Skarrow_PLIXTools_RunComponentSteps(GameObject* root, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_RunComponentSteps);
+    // Panels first, so that the widgets' steps find them ready; each step covers the whole
+    // subtree before the next starts.
+    System_Type_t* panels = SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"));
+    System_Type_t* widgets = SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIWidget"));
+    struct Step
+    {
+        System_Type_t* type;
+        const char* name;
+    };
+    const Step steps[] = {{panels, "Awake"},
+                          {widgets, "Awake"},
+                          {panels, "OnEnable"},
+                          {widgets, "OnEnable"},
+                          {widgets, "Start"}};
+    for (const Step& step : steps)
+    {
+        if (!SkarrowUI::Alive(root))
+            return;
+        Skarrow_ComponentQueries_InvokeOnHierarchy(root, step.type, qorv::vm::String::New(step.name),
+                                                   nullptr);
+    }
 }

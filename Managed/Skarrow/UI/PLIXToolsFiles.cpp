@@ -21,6 +21,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Random.h"
+#include "VexelEngine/TextEditor.h"
 #include "Skarrow/PLIXToolsFiles.usages.h"
 
 namespace
@@ -134,9 +135,15 @@ const char* CaptionOf(int32_t key)
 }
 } // namespace
 
+extern "C" bool Skarrow_PLIXTools_get_fileAccess(const QorvMethod*)
+{
+    // Platform code 17 is a player that has no writable data folder.
+    return int32_t(VexelEngine_Application_get_platform_Wrapper(nullptr)) != 17;
+}
+
 extern "C" bool Skarrow_PLIXTools_Save(QorvString* fileName, QorvArray* bytes, const QorvMethod*)
 {
-    if (!IsPlainFileName(fileName, "Save"))
+    if (!Skarrow_PLIXTools_get_fileAccess(nullptr) || !IsPlainFileName(fileName, "Save"))
         return false;
     const std::filesystem::path path = DataFile(fileName);
     std::error_code error;
@@ -179,7 +186,7 @@ extern "C" bool Skarrow_PLIXTools_Save(QorvString* fileName, QorvArray* bytes, c
 
 extern "C" QorvArray* Skarrow_PLIXTools_Load(QorvString* fileName, const QorvMethod*)
 {
-    if (!IsPlainFileName(fileName, "Load"))
+    if (!Skarrow_PLIXTools_get_fileAccess(nullptr) || !IsPlainFileName(fileName, "Load"))
         return nullptr;
     std::ifstream file(DataFile(fileName), std::ios::binary);
     if (!file)
@@ -226,4 +233,34 @@ extern "C" int32_t Skarrow_PLIXTools_RandomRange(int32_t min, int32_t max, const
 extern "C" QorvString* Skarrow_PLIXTools_EncodeColor(ColorRGBAf c, const QorvMethod*)
 {
     return Skarrow_PLIXText_EncodeColor6(c, nullptr);
+}
+
+extern "C" ColorRGBAf Skarrow_PLIXTools_PremultiplyAlpha(ColorRGBAf c, const QorvMethod*)
+{
+    if (c.a != 1.0f)
+    {
+        c.r *= c.a;
+        c.g *= c.a;
+        c.b *= c.a;
+    }
+    return c;
+}
+
+extern "C" QorvString* Skarrow_PLIXTools_get_clipboard(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_get_clipboard);
+    auto* editor = qorv::codegen::New<VexelEngine_TextEditor_t>(QORV_CLASS("VexelEngine.TextEditor"));
+    VexelEngine_TextEditor_ctor(editor, nullptr);
+    VexelEngine_TextEditor_Paste(editor, nullptr);
+    return VexelEngine_TextEditor_get_text(editor, nullptr);
+}
+
+extern "C" void Skarrow_PLIXTools_set_clipboard(QorvString* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_set_clipboard);
+    auto* editor = qorv::codegen::New<VexelEngine_TextEditor_t>(QORV_CLASS("VexelEngine.TextEditor"));
+    VexelEngine_TextEditor_ctor(editor, nullptr);
+    VexelEngine_TextEditor_set_text(editor, value, nullptr);
+    VexelEngine_TextEditor_SelectAll(editor, nullptr);
+    VexelEngine_TextEditor_Copy(editor, nullptr);
 }

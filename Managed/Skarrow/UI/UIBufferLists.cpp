@@ -1,6 +1,7 @@
-// The closed BufferList<E> of the engine's vectors and colours that the UI toolkit's geometry and
-// draw calls fill (UIGeometry.decl), of the rectangles' children (UIRect.decl), and of the panels'
-// widgets, draw calls and live panels (UIPanel.decl, UIDrawCall.decl), written with BufferListBodies.h.
+// The closed BufferList<E> of the text's character indices (PLIXText.decl), of the engine's vectors and
+// colours that the UI toolkit's geometry and draw calls fill (UIGeometry.decl), of the rectangles' children
+// (UIRect.decl), and of the panels' widgets, draw calls and live panels (UIPanel.decl, UIDrawCall.decl),
+// written with BufferListBodies.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/BufferListBodies.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -15,6 +16,7 @@
 #include "Skarrow/UIWidget.h"
 #include "Skarrow/UIBufferLists.usages.h"
 
+SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector2, Vector2f)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector3, Vector3f)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector4, Vector4f)
@@ -24,6 +26,16 @@ SKARROW_BUFFER_LIST_BODIES(Skarrow_UIRect, Skarrow_UIRect_t*)
 SKARROW_BUFFER_LIST_BODIES(Skarrow_UIWidget, Skarrow_UIWidget_t*)
 SKARROW_BUFFER_LIST_BODIES(Skarrow_UIPanel, Skarrow_UIPanel_t*)
 SKARROW_BUFFER_LIST_BODIES(Skarrow_UIDrawCall, Skarrow_UIDrawCall_t*)
+
+extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
+                                                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Int32);
+    auto* made =
+        qorv::codegen::New<BufferListEnumerator_Int32>(QORV_CLASS("Skarrow.BufferList<T>.Enumerator<int>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Int32(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
 
 extern "C" BufferListEnumerator_VexelEngine_Vector2*
 Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2(BufferList_VexelEngine_Vector2* self,

@@ -20,6 +20,7 @@
 #include "Skarrow/TimeUtil.h"
 #include "Skarrow/UIButton.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIPlayAnimation.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
@@ -88,6 +89,10 @@ namespace SkarrowUIPlayAnimation
 {
 void EndPlayback(Tracker* self, QorvClass* trackerClass);
 Tracker* TrackerOn(VexelEngine_GameObject_t* go, System_Type_t* type, int32_t disableCondition);
+// Switches the object on and refreshes its panels at once, so that what the animation shows is
+// drawn in this frame: the panels on it and below, else the panel that draws it. False when the
+// activation destroyed the object.
+bool ActivateWithPanels(VexelEngine_GameObject_t* go, System_Type_t* panelType);
 } // namespace SkarrowUIPlayAnimation
 
 // ActiveAnimation
@@ -305,6 +310,26 @@ extern "C" void Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(Tracke
 
 // The tracker on the object (added when missing) with its finish list cleared; null when none can be
 // had.
+bool SkarrowUIPlayAnimation::ActivateWithPanels(VexelEngine_GameObject_t* go, System_Type_t* panelType)
+{
+    Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
+    if (!Alive(go))
+        return false;
+    QorvArray* panels =
+        VexelEngine_GameObject_GetComponentsInChildren_System_Type_Boolean(go, panelType, false, nullptr);
+    const int32_t count = panels != nullptr ? qorv::codegen::ArrayLength(panels) : 0;
+    // The array is the engine's copy; a refresh runs no script code of its own.
+    for (int32_t i = 0; i < count; ++i)
+        if (auto* panel = qorv::codegen::ArrayElement<Skarrow_UIPanel_t*>(panels, i); Alive(panel))
+            Skarrow_UIPanel_Refresh(panel, nullptr);
+    if (count == 0 && Alive(go))
+        if (Skarrow_UIPanel_t* panel = Skarrow_UIPanel_Find_VexelEngine_Transform(
+                VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr);
+            Alive(panel))
+            Skarrow_UIPanel_Refresh(panel, nullptr);
+    return Alive(go);
+}
+
 Tracker* SkarrowUIPlayAnimation::TrackerOn(VexelEngine_GameObject_t* go, System_Type_t* type, int32_t disableCondition)
 {
     auto* tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, type, nullptr));
@@ -332,8 +357,9 @@ extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Sk
     {
         if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
             return nullptr;
-        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
-        if (!Alive(anim))
+        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go,
+                                                        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
+            !Alive(anim))
             return nullptr;
     }
     Tracker* tracker = SkarrowUIPlayAnimation::TrackerOn(
@@ -357,8 +383,9 @@ extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Ska
     {
         if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
             return nullptr;
-        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
-        if (!Alive(anim))
+        if (!SkarrowUIPlayAnimation::ActivateWithPanels(go,
+                                                        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPanel"))) ||
+            !Alive(anim))
             return nullptr;
     }
     Tracker* tracker = SkarrowUIPlayAnimation::TrackerOn(

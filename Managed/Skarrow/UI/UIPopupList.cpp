@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIWidgetSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -17,6 +18,8 @@
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/Localization.h"
+#include "Skarrow/PLIXMath.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/TimeUtil.h"
@@ -25,6 +28,7 @@
 #include "Skarrow/TweenScale.h"
 #include "Skarrow/UIAtlas.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UIDragObject.h"
 #include "Skarrow/UIEventListener.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UILabel.h"
@@ -667,35 +671,39 @@ extern "C" void Skarrow_UIPopupList_OnDoubleClick(Skarrow_UIPopupList_t* self, c
 
 namespace SkarrowPopupList
 {
-// The bounds of the popup's widgets in the panel's space.
-bool WidgetBounds(Popup* self, VexelEngine_Transform_t* panel, QorvClass* widgetClass, Vector3f& min,
-                  Vector3f& max)
+// The bounds of the popup's enabled widgets in the panel's space (a clipping panel below the
+// popup stands for what it holds).
+void WidgetBounds(Popup* self, VexelEngine_Transform_t* panel, Vector3f& min, Vector3f& max)
 {
-    QorvArray* widgets = VexelEngine_Component_GetComponentsInChildren_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self), SkarrowUI::TypeOf(widgetClass), nullptr);
-    bool any = false;
-    for (int32_t i = 0; widgets != nullptr && i < qorv::codegen::ArrayLength(widgets); ++i)
+    const AABB bounds =
+        Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform_VexelEngine_Transform_Boolean_Boolean(
+            panel, SkarrowUI::TransformOf(self), false, true, nullptr);
+    min = bounds.GetMin();
+    max = bounds.GetMax();
+}
+
+// The background of a list that stays open takes drags: a box a little larger than it moves the
+// whole list up and down (and in depth).
+void MakeDraggable(Popup* self, VexelEngine_Transform_t* list, float width, float height, QorvClass* boxClass,
+                   QorvClass* dragClass)
+{
+    GO* go = SkarrowUI::GameObjectOf(self->mBackground);
+    auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(
+        VexelEngine_GameObject_AddComponent_System_Type(go, SkarrowUI::TypeOf(boxClass), nullptr));
+    if (Alive(box))
     {
-        auto* w = qorv::codegen::ArrayElement<Skarrow_UIWidget_t*>(widgets, i);
-        if (!Alive(w))
-            continue;
-        QorvArray* corners = qorv::codegen::CallVirtual<QorvArray*>(w, Skarrow_UIRect_get_worldCorners_Slot);
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            const Vector3f p = VexelEngine_Transform_InverseTransformPoint(
-                panel, qorv::codegen::ArrayElement<Vector3f>(corners, k), nullptr);
-            if (!any)
-            {
-                min = max = p;
-                any = true;
-            }
-            min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-            max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-        }
+        VexelEngine_BoxCollider_set_size(box, Vector3f(width + 30.0f, height + 30.0f, 1.0f), nullptr);
+        VexelEngine_BoxCollider_set_center(
+            box, Skarrow_UIWidget_get_localCenter(W(self->mBackground), nullptr), nullptr);
     }
-    if (!any)
-        min = max = Vector3f(0, 0, 0);
-    return any;
+    if (!Alive(self) || !Alive(self->mBackground))
+        return;
+    auto* drag = reinterpret_cast<Skarrow_UIDragObject_t*>(
+        VexelEngine_GameObject_AddComponent_System_Type(go, SkarrowUI::TypeOf(dragClass), nullptr));
+    if (!Alive(self) || !Alive(drag))
+        return;
+    drag->target = list;
+    Skarrow_UIDragObject_set_dragMovement(drag, Vector3f(0.0f, 1.0f, 1.0f), nullptr);
 }
 
 Skarrow_UISprite_t* AddSprite(GO* parent, Skarrow_UIAtlas_t* atlas, QorvString* name, QorvClass* spriteClass)
@@ -773,7 +781,7 @@ extern "C" void Skarrow_UIPopupList_Show(Skarrow_UIPopupList_t* self, const Qorv
     }
     else
     {
-        SkarrowPopupList::WidgetBounds(self, panelT, QORV_CLASS("Skarrow.UIWidget"), min, max);
+        SkarrowPopupList::WidgetBounds(self, panelT, min, max);
         VexelEngine_Transform_set_localPosition(listT, min, nullptr);
     }
     self->mWatchSelection = true;
@@ -824,7 +832,8 @@ extern "C" void Skarrow_UIPopupList_Show(Skarrow_UIPopupList_t* self, const Qorv
         Skarrow_UILabel_set_trueTypeFont(lbl, self->trueTypeFont, nullptr);
         Skarrow_UILabel_set_fontSize(lbl, self->fontSize, nullptr);
         Skarrow_UILabel_set_fontStyle(lbl, self->fontStyle, nullptr);
-        Skarrow_UILabel_set_text(lbl, item, nullptr);
+        Skarrow_UILabel_set_text(lbl, self->isLocalized ? Skarrow_Localization_Get(item, nullptr) : item,
+                                 nullptr);
         Skarrow_UIWidget_set_color(SkarrowPopupList::W(lbl), self->textColor, nullptr);
         const Vector2f po = Skarrow_UIWidget_get_pivotOffset(SkarrowPopupList::W(lbl), nullptr);
         SkarrowPopupList::SetLocalPosition(lbl, Vector3f(border.x + self->padding.x - po.x, y, -1.0f));
@@ -884,6 +893,10 @@ extern "C" void Skarrow_UIPopupList_Show(Skarrow_UIPopupList_t* self, const Qorv
         float(Skarrow_UIWidget_get_height(SkarrowPopupList::W(self->mBackground), nullptr));
     if (self->stayOpen)
     {
+        SkarrowPopupList::MakeDraggable(self, listT, bgWidth, bgHeight, QORV_CLASS("VexelEngine.BoxCollider"),
+                                        QORV_CLASS("Skarrow.UIDragObject"));
+        if (!SkarrowPopupList::Alive(self) || !SkarrowPopupList::Alive(self->mBackground))
+            return;
         ColorRGBAf c = self->backgroundColor;
         c.a = 0.9f;
         Skarrow_UIWidget_set_color(SkarrowPopupList::W(self->mBackground), c, nullptr);

@@ -25,6 +25,7 @@
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
+#include "VexelEngine/Animator.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Collider.h"
@@ -311,6 +312,18 @@ extern "C" void Skarrow_UIToggle_Set(Toggle* self, bool state, const QorvMethod*
                 self->eventReceiver, self->functionName,
                 qorv::codegen::Box(qorv_defaults.booleanClass, self->mIsActive),
                 VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    }
+    if (Alive(self) && Alive(self->activeAnimator))
+    {
+        Skarrow_ActiveAnimation_t* tracker =
+            Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+                self->activeAnimator, nullptr,
+                state ? Skarrow_PlayDirection_Forward : Skarrow_PlayDirection_Reverse,
+                Skarrow_EnableCondition_IgnoreDisabledState, Skarrow_DisableCondition_Never, nullptr);
+        if (tracker != nullptr && Alive(self) && Alive(tracker) &&
+            (self->instantTween || !ActiveBehaviour(self)))
+            Skarrow_ActiveAnimation_Finish(tracker, nullptr);
+        return;
     }
     if (!Alive(self) || !Alive(self->activeAnimation))
         return;

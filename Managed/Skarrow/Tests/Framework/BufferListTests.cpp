@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "SkarrowTests/ContainerHandlers.h"
+#include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"
 
 namespace BufferListTesting

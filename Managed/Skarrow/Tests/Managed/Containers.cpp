@@ -24,23 +24,13 @@
 #include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
-// --- BufferList<int> and BufferList<float> (the game's assembly has BufferList<string>)
+// --- BufferList<float> (the game's assembly has BufferList<int> and BufferList<string>)
 // --------------------------------------------------------
 
-SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(Single, float)
+using BufferList_Int32 = Skarrow_BufferList_1_Int32_t;
 
 // The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
-extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
-                                                                                const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Int32);
-    auto* made =
-        qorv::codegen::New<BufferListEnumerator_Int32>(QORV_CLASS("Skarrow.BufferList<T>.Enumerator<int>"));
-    Skarrow_BufferList_1_Enumerator_ctor_Int32(made, qorv::codegen::NullCheck(self), nullptr);
-    return made;
-}
-
 extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Single(BufferList_Single* self,
                                                                                   const QorvMethod* method)
 {

@@ -282,6 +282,31 @@ protected:
 
 // --- MoveGameObject ----------------------------------------------------------------------------------
 
+// A new theme has no effects and keeps them off; set, they travel with a copy of the theme.
+TEST_F(FarEnvironment, AThemeCarriesItsEffectsThroughACopy)
+{
+    Skarrow_Theme_t* theme = NewTheme();
+    ASSERT_NE(theme, nullptr);
+    ASSERT_NE(theme->Effects, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayLength(theme->Effects), 0);
+    EXPECT_FALSE(theme->EffectsEnabled);
+    GameObject* effect = CreateGameObject("Effect", "Transform", nullptr);
+    QorvArray* effects = qorv::codegen::NewArray(
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GameObject"), 1);
+    qorv::codegen::ArrayElement<QorvObject*>(effects, 0) = Scripting::GetOrCreateManagedObject(effect);
+    theme->Effects = effects;
+    theme->EffectsEnabled = true;
+    auto* copy = reinterpret_cast<Skarrow_Theme_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(theme), nullptr));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, theme);
+    EXPECT_TRUE(copy->EffectsEnabled);
+    ASSERT_NE(copy->Effects, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(copy->Effects), 1);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvObject*>(copy->Effects, 0),
+              Scripting::GetOrCreateManagedObject(effect));
+}
+
 TEST_F(FarEnvironment, TheMoverIgnoresSmallFactorChangesAndStandsStillWithoutAFactor)
 {
     auto* camera = reinterpret_cast<Skarrow_GameCamera_t*>(NewObjectWith("Camera", GameClass("GameCamera")));

@@ -204,6 +204,8 @@ TEST(PickupManagerJetpack, NoJetpackInsideALinkedRangeOverItsBuilder)
 {
     Fixture f({Data(Jetpack, 1.0f)}, {});
     f.manager->jetpackBlockedRanges[3] = {{4000, 5000}};
+    // A section made at run time has a negative instance id.
+    f.manager->jetpackBlockedRanges[-6] = {{4000, 5000}};
     const PickupData& jetpack = *f.manager->GetPickupData(Jetpack);
     PickupData key = Data(Key, 1.0f);
     struct Case
@@ -212,8 +214,8 @@ TEST(PickupManagerJetpack, NoJetpackInsideALinkedRangeOverItsBuilder)
         int32_t section;
         bool allowed;
     };
-    const Case cases[] = {{3999.9f, 3, true}, {4000.0f, 3, false}, {4999.9f, 3, false},
-                          {5000.0f, 3, true}, {4500.0f, 4, true}, {4500.0f, -1, true}};
+    const Case cases[] = {{3999.9f, 3, true}, {4000.0f, 3, false}, {4999.9f, 3, false}, {5000.0f, 3, true},
+                          {4500.0f, 4, true}, {4500.0f, -1, true}, {4500.0f, -6, false}};
     for (const Case& c : cases)
     {
         SpawnPoint point(1, c.z);

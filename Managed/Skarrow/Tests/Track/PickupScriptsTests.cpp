@@ -32,6 +32,10 @@
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Skarrow/AnimationPropRoutine.h"
+#include "Skarrow/BuilderRouteSection.h"
+#include "Skarrow/ChildRouteBuilder.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/SectionRouteBuilder.h"
 #include "Skarrow/AnimationPropSequence.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/DeviceInfo.h"
@@ -445,6 +449,62 @@ TEST_F(PickupScripts, TheSpawnDistanceAndTheJetpackEndDecideEligibility)
     EXPECT_TRUE(Skarrow_PickupSpawnPoint_CanSpawn(beyond, nullptr));
     landing->IgnoreRideCheck = true;
     EXPECT_TRUE(Skarrow_PickupSpawnPoint_CanSpawn(landing, nullptr));
+}
+
+// A jetpack never spawns inside a linked range builder that runs over its point's section builder,
+// [StartZ, EndZ); just before and from the end on it does.
+TEST_F(PickupScripts, NoJetpackSpawnsInsideALinkedRangeOverItsSection)
+{
+    GameObject* sectionObject = CreateGameObject("Section", "Transform", nullptr);
+    auto* section = AddScript<Skarrow_BuilderRouteSection_t>(*sectionObject, "BuilderRouteSection");
+    ASSERT_NE(section, nullptr);
+    auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
+    section->configuredBuilder = builder;
+    auto* base = reinterpret_cast<Skarrow_RouteBuilder_t*>(builder);
+    base->layer = 2;
+    // A range builder of a higher layer linked to the section's builder: it runs over it.
+    auto* linked = qorv::codegen::New<Skarrow_ChildRouteBuilder_t>(GameClass("ChildRouteBuilder"));
+    Skarrow_ChildRouteBuilder_ctor(linked, nullptr);
+    auto* linkedBase = reinterpret_cast<Skarrow_RouteBuilder_t*>(linked);
+    linkedBase->origin = Vector3f(0, 0, kStartZ + 2000.0f);
+    linkedBase->layer = 3;
+    qorv::codegen::CallVirtual<void>(linked, Skarrow_RouteBuilder_Link_Slot, base);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_Ranges(base, nullptr)->_size, 1);
+    const int32_t start = Skarrow_ChildRouteBuilder_get_StartZ(linked, nullptr);
+    const int32_t end = Skarrow_ChildRouteBuilder_get_EndZ(linked, nullptr);
+    ASSERT_LT(start, end);
+
+    OnlyOffer(8);
+    Skarrow_PickupData_t* jetpack = Data(8);
+    ASSERT_NE(jetpack, nullptr);
+    jetpack->Weight = 1.0f;
+    jetpack->Availability = 0;
+    jetpack->CooldownDistance = 0.0f;
+    jetpack->DifficultyMask = -1;
+    jetpack->HeightMask = -1;
+    RunnerAt(kStartZ);
+    struct Case
+    {
+        float z;
+        bool spawns;
+    };
+    const Case cases[] = {
+        {float(start) - 1.0f, true}, {float(start), false}, {float(end) - 1.0f, false}, {float(end), true}};
+    std::vector<Point*> points;
+    for (const Case& c : cases)
+    {
+        Point* point = NewPoint(c.z);
+        ASSERT_NE(point, nullptr);
+        GameObject* object = GameObjectOf(reinterpret_cast<QorvObject*>(point));
+        SetParent(*object->GetTransform(), sectionObject->GetTransform(), kSetParentKeepWorld);
+        Skarrow_PickupSpawnPoint_CacheSection(point, nullptr);
+        ASSERT_EQ(point->RouteSection, reinterpret_cast<Skarrow_RouteSection_t*>(section));
+        points.push_back(point);
+    }
+    Pass();
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(State(points[i]), cases[i].spawns ? 2 : 1) << cases[i].z;
 }
 
 TEST_F(PickupScripts, CollectingRaisesCollectedThenDespawnedAndReleasingAnUncollectedPointReturnsItsVisual)

@@ -15,12 +15,15 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/ActiveAnimation.h"
 #include "Skarrow/DisableCondition.h"
 #include "Skarrow/EnableCondition.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayDirection.h"
+#include "Skarrow/UIPanel.h"
 #include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
@@ -175,6 +178,34 @@ TEST_F(ActiveAnimationPlayback, DisableAfterForwardDeactivatesOnlyAfterAForwards
         EXPECT_EQ(SkarrowTestRecord::Calls(), "A;") << c.direction;
         SkarrowTestRecord::Calls().clear();
     }
+}
+
+// Switched on to play, the object's panels (its own and those below it) are rebuilt at once, so
+// the first frame of the animation is drawn with them.
+TEST_F(ActiveAnimationPlayback, EnableThenPlayRefreshesThePanelsItSwitchesOn)
+{
+    GameObject* go = nullptr;
+    VexelEngine_Animation_t* animation = NewAnimation("Hidden", &go);
+    GameObject* inner = Make("Inner");
+    SetParent(*inner->GetTransform(), go->GetTransform(), kSetParentKeepLocal);
+    auto* own = AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+    auto* below = AddScript<Skarrow_UIPanel_t>(inner, GameClass("UIPanel"));
+    Step(0.1);
+    go->SetActive(false);
+    EXPECT_EQ(
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+            animation, qorv::codegen::NewString("Open"), Skarrow_PlayDirection_Forward,
+            Skarrow_EnableCondition_DoNotPlay, Skarrow_DisableCondition_Never, nullptr),
+        nullptr);
+    EXPECT_FALSE(go->IsActive());
+    Tracker* tracker =
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+            animation, qorv::codegen::NewString("Open"), Skarrow_PlayDirection_Forward,
+            Skarrow_EnableCondition_EnableThenPlay, Skarrow_DisableCondition_Never, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_TRUE(go->IsActive());
+    EXPECT_FALSE(own->mRebuild) << "rebuilt in the same frame";
+    EXPECT_FALSE(below->mRebuild);
 }
 
 TEST_F(ActiveAnimationPlayback, ATrackerEndingDuringAnothersFinishSkipsItsOwnFinishList)

@@ -19,6 +19,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/UIGeometry.h"
+#include "SkarrowTests/ContainerHandlers.h"
 #include "TestSupport/NullRenderDevice.h"
 
 namespace plixtext_managed_tests
@@ -165,6 +166,62 @@ TEST_F(PLIXTextManagedTest, PrintingAndCaretFillTheLists)
     EXPECT_FLOAT_EQ((SkarrowBufferList::Get<Vector3List, Vector3f>(geometry->mRtpVerts, 4).x), 0.0f);
     EXPECT_LT((SkarrowBufferList::Get<Vector3List, Vector3f>(other->verts, 1).y),
               0.0f); // the caret on line 2
+}
+
+// Character positions as scripts ask for them: one point per character index and the end of the
+// text, boxes for visible characters only (markup gets none); the lookups take the nearest row
+// first and answer 0 off every box.
+TEST_F(PLIXTextManagedTest, CharacterPositionsAndTheirLookups)
+{
+    using Vector3List = Skarrow_BufferList_1_VexelEngine_Vector3_t;
+    using IntList = Skarrow_BufferList_1_Int32_t;
+    Skarrow_PLIXText_StaticFields* statics = Skarrow_PLIXText_Statics(GameClass("PLIXText"));
+    VexelEngine_Font_t* font = DejaVuFont();
+    ASSERT_NE(font, nullptr);
+    statics->engineFont = font;
+    statics->parseMarkup = true;
+    Skarrow_PLIXText_Refresh(nullptr);
+    auto* geometry = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
+    Skarrow_UIGeometry_ctor(geometry, nullptr);
+    IntList* indices = SkarrowTests_ContainerHandlers_NewIntList(nullptr);
+
+    Skarrow_PLIXText_MapCharacterPoints(Text("ab\ncd"), geometry->verts, indices, nullptr);
+    ASSERT_GT(indices->count, 0);
+    ASSERT_EQ(geometry->verts->count, indices->count);
+    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(indices, 0)), 0);
+    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(indices, indices->count - 1)), 5)
+        << "the end of the text";
+    const float firstRow = SkarrowBufferList::Get<Vector3List, Vector3f>(geometry->verts, 0).y;
+    const float secondRow = firstRow - statics->lineHeight;
+    // Far right of the first row: the end of "ab"; far left of the second: the start of "cd".
+    EXPECT_EQ(
+        Skarrow_PLIXText_CharacterNearest(geometry->verts, indices, Vector2f(1000.0f, firstRow), nullptr), 2);
+    EXPECT_EQ(Skarrow_PLIXText_CharacterNearest(geometry->verts, indices,
+                                                Vector2f(-1000.0f, secondRow - 1.0f), nullptr),
+              3);
+
+    auto* boxes = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
+    Skarrow_UIGeometry_ctor(boxes, nullptr);
+    IntList* boxIndices = SkarrowTests_ContainerHandlers_NewIntList(nullptr);
+    Skarrow_PLIXText_MapCharacterBoxes(Text("[FF0000]ab"), boxes->verts, boxIndices, nullptr);
+    ASSERT_EQ(boxIndices->count, 2) << "the colour tag has no box";
+    ASSERT_EQ(boxes->verts->count, 4);
+    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(boxIndices, 0)), 8);
+    EXPECT_EQ((SkarrowBufferList::Get<IntList, int32_t>(boxIndices, 1)), 9);
+    const Vector3f low = SkarrowBufferList::Get<Vector3List, Vector3f>(boxes->verts, 2);
+    const Vector3f high = SkarrowBufferList::Get<Vector3List, Vector3f>(boxes->verts, 3);
+    EXPECT_LT(low.x, high.x);
+    EXPECT_LT(low.y, high.y);
+    const Vector2f inside((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
+    EXPECT_EQ(Skarrow_PLIXText_CharacterAtExact(boxes->verts, boxIndices, inside, nullptr), 9);
+    EXPECT_EQ(Skarrow_PLIXText_CharacterAtExact(boxes->verts, boxIndices, Vector2f(inside.x, high.y + 5.0f),
+                                                nullptr),
+              0)
+        << "above the line";
+    IntList* none = SkarrowTests_ContainerHandlers_NewIntList(nullptr);
+    auto* empty = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
+    Skarrow_UIGeometry_ctor(empty, nullptr);
+    EXPECT_EQ(Skarrow_PLIXText_CharacterNearest(empty->verts, none, Vector2f(0, 0), nullptr), 0);
 }
 
 // A texture-rebuilt handler may destroy the font in the middle of a layout: the font source looks

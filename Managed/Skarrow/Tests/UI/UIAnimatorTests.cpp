@@ -19,6 +19,7 @@
 #include "Skarrow/EnableCondition.h"
 #include "Skarrow/PlayDirection.h"
 #include "Skarrow/UIPlayAnimation.h"
+#include "Skarrow/UIToggle.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animator.h"
 #include "VexelEngine/AnimatorStateInfo.h"
@@ -229,6 +230,45 @@ TEST_F(UIAnimatorPanel, AnAnimationPlayerWithoutATargetPlaysTheAnimatorBelowIt)
         Step(0.1);
     EXPECT_FALSE(Enabled(tracker));
     EXPECT_GE(StateOf(animator).normalizedTime, 1.0f);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// A toggle whose checkmark is the panel's animator plays it forward when switched on and backward
+// when switched off; an instant toggle jumps it to the end of the direction at once. The animator
+// is played whether its object is active or not.
+TEST_F(UIAnimatorPanel, AToggleDrivesItsCheckmarkAnimator)
+{
+    VexelEngine_Animator_t* animator = InstantiatePanel();
+    ASSERT_NE(animator, nullptr);
+    GameObject* panel = GameObjectOf(reinterpret_cast<QorvObject*>(animator));
+    ASSERT_NE(panel, nullptr);
+    EngineString error;
+    auto* toggle = reinterpret_cast<Skarrow_UIToggle_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*panel, GameClass("UIToggle"), &error)));
+    ASSERT_NE(toggle, nullptr) << error.c_str();
+    toggle->activeAnimator = animator;
+    Step(0.1);
+
+    Skarrow_UIToggle_set_value(toggle, true, nullptr);
+    auto* tracker = SkarrowUI::ComponentOf<Skarrow_ActiveAnimation_t>(animator, GameClass("ActiveAnimation"));
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->mAnimator, animator);
+    EXPECT_EQ(tracker->mLastDirection, Skarrow_PlayDirection_Forward);
+    EXPECT_TRUE(Enabled(tracker)) << "a toggle that is not instant plays the transition";
+    Step(0.1);
+    EXPECT_GT(StateOf(animator).normalizedTime, 0.0f);
+    EXPECT_LT(StateOf(animator).normalizedTime, 1.0f);
+
+    // The jump takes effect at the animator's next evaluation.
+    toggle->instantTween = true;
+    Skarrow_UIToggle_set_value(toggle, false, nullptr);
+    EXPECT_EQ(tracker->mLastDirection, Skarrow_PlayDirection_Reverse);
+    VexelEngine_Animator_Update_Wrapper(animator, 0.0f, nullptr);
+    EXPECT_LE(StateOf(animator).normalizedTime, 0.0f) << "an instant toggle ends at the start";
+    Skarrow_UIToggle_set_value(toggle, true, nullptr);
+    EXPECT_EQ(tracker->mLastDirection, Skarrow_PlayDirection_Forward);
+    VexelEngine_Animator_Update_Wrapper(animator, 0.0f, nullptr);
+    EXPECT_GE(StateOf(animator).normalizedTime, 1.0f) << "and at the end going forward";
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 

@@ -35,6 +35,8 @@
 #include "Skarrow/UIAtlas.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIFont.h"
+#include "Skarrow/Localization.h"
+#include "Skarrow/UIDragObject.h"
 #include "Skarrow/UIInput.h"
 #include "Skarrow/UIKeyBinding.h"
 #include "Skarrow/UIKeyNavigation.h"
@@ -49,6 +51,7 @@
 #include "SkarrowTests/DelegateTarget.h"
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/BoxCollider.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -496,6 +499,93 @@ TEST_F(UIToolkitKeys, AClosedListCountsAsOpenUntilItsFadeEnds)
         Frame({}, 0.2);
         EXPECT_EQ(CountGameObjectsNamed("Drop-down List"), 0) << animated;
     }
+}
+
+TEST_F(UIToolkitKeys, LocalizedItemsShowTheirTextsAndChooseTheirKeys)
+{
+    Skarrow_Localization_SetOverride(S("item.play"), S("Play"), nullptr);
+    Popup* popup = NewPopup({"item.play", "item.none"});
+    popup->isLocalized = true;
+    Frame();
+    Skarrow_UIPopupList_Show(popup, nullptr);
+    ASSERT_EQ(LabelListOps::Count(popup->mLabels), 2);
+    // A key with a text shows the text; a key without one shows the key itself.
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(LabelListOps::Get(popup->mLabels, 0), nullptr)), "Play");
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(LabelListOps::Get(popup->mLabels, 1), nullptr)), "item.none");
+    Skarrow_UIPopupList_OnItemPress(
+        popup, Go(GameObjectOf(reinterpret_cast<QorvObject*>(LabelListOps::Get(popup->mLabels, 0)))), true,
+        nullptr);
+    EXPECT_EQ(A(Skarrow_UIPopupList_get_value(popup, nullptr)), "item.play") << "the value is the key";
+    Skarrow_Localization_ClearOverrides(nullptr);
+}
+
+TEST_F(UIToolkitKeys, AListThatStaysOpenDragsByItsBackground)
+{
+    for (const bool stayOpen : {false, true})
+    {
+        Popup* popup = NewPopup({"A", "B", "C"});
+        popup->stayOpen = stayOpen;
+        Frame();
+        Skarrow_UIPopupList_Show(popup, nullptr);
+        ASSERT_TRUE(IsOpen()) << stayOpen;
+        auto* background = reinterpret_cast<Skarrow_UIWidget_t*>(popup->mBackground);
+        VexelEngine_GameObject_t* go = Go(GameObjectOf(reinterpret_cast<QorvObject*>(background)));
+        auto* drag =
+            reinterpret_cast<Skarrow_UIDragObject_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                go, SkarrowUI::TypeOf(GameClass("UIDragObject")), nullptr));
+        auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(
+            VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                go,
+                SkarrowUI::TypeOf(
+                    Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "BoxCollider")),
+                nullptr));
+        if (!stayOpen)
+        {
+            EXPECT_EQ(drag, nullptr);
+            EXPECT_EQ(box, nullptr);
+            Skarrow_UIPopupList_CloseSelf(popup, nullptr);
+            Frame({}, 0.2);
+            continue;
+        }
+        ASSERT_NE(drag, nullptr);
+        ASSERT_NE(box, nullptr);
+        VexelEngine_GameObject_t* list = Skarrow_UIPopupList_Statics(GameClass("UIPopupList"))->sOpenList;
+        EXPECT_EQ(drag->target, VexelEngine_GameObject_get_transform_Wrapper(list, nullptr));
+        const Vector3f movement = Skarrow_UIDragObject_get_dragMovement(drag, nullptr);
+        EXPECT_EQ(movement, Vector3f(0, 1, 1));
+        // The box reaches 15 units past each side of the background, around its centre.
+        const float w = float(Skarrow_UIWidget_get_width(background, nullptr));
+        const float h = float(Skarrow_UIWidget_get_height(background, nullptr));
+        EXPECT_EQ(VexelEngine_BoxCollider_get_size(box, nullptr), Vector3f(w + 30.0f, h + 30.0f, 1.0f));
+        EXPECT_EQ(VexelEngine_BoxCollider_get_center(box, nullptr), Vector3f(w * 0.5f, -h * 0.5f, 0.0f));
+        EXPECT_FLOAT_EQ(Skarrow_UIWidget_get_color(background, nullptr).a, 0.9f);
+        // Losing the selection leaves it open.
+        Skarrow_UIPopupList_OnSelect(popup, false, nullptr);
+        EXPECT_TRUE(IsOpen());
+        Skarrow_UIPopupList_CloseSelf(popup, nullptr);
+        Frame({}, 0.2);
+    }
+}
+
+TEST_F(UIToolkitKeys, TheListOpensUnderTheEnabledWidgetsOnly)
+{
+    Popup* popup = NewPopup({"A", "B"}, 100.0f);
+    // A disabled widget below the popup is no part of where the list opens.
+    GameObject* extra = CreateGameObject("Extra", "Transform", nullptr);
+    GameObject* own = GameObjectOf(reinterpret_cast<QorvObject*>(popup));
+    SetParent(*extra->GetTransform(), own->GetTransform(), kSetParentKeepLocal);
+    SetLocalPosition(*extra->GetTransform(), Vector3f(0, -200, 0));
+    auto* far = AddScript<Skarrow_UISprite_t>(extra, GameClass("UISprite"));
+    SetEnabled(far, false);
+    popup->position = Skarrow_UIPopupList_Position_Below;
+    Frame();
+    Skarrow_UIPopupList_Show(popup, nullptr);
+    ASSERT_TRUE(IsOpen());
+    VexelEngine_GameObject_t* list = Skarrow_UIPopupList_Statics(GameClass("UIPopupList"))->sOpenList;
+    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(
+                        VexelEngine_GameObject_get_transform_Wrapper(list, nullptr), nullptr)
+                        .y,
+                    90.0f);
 }
 
 TEST_F(UIToolkitKeys, AutoPlacementOpensAboveWithoutRoomBelow)

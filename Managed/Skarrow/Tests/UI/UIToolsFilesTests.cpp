@@ -14,8 +14,10 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/PLIXTools.h"
 #include "VexelEngine/Application.h"
+#include "VexelEngine/GUIUtility.h"
 
 namespace
 {
@@ -111,6 +113,60 @@ TEST_F(UIToolkitFiles, NamesLeavingTheDataFolderAreRefusedAndLogged)
     EXPECT_EQ(ReadFile(outside), "keep");
     EXPECT_EQ(ReadFile(folder / "inner" / "x.bin"), "inner");
     std::filesystem::remove(outside);
+}
+
+// Platform code 17 has no file access: nothing is written, deleted or read there.
+TEST_F(UIToolkitFiles, WithoutFileAccessSaveAndLoadRefuse)
+{
+    const std::filesystem::path folder = DataFolder();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Skarrow_PLIXTools_get_fileAccess(nullptr));
+    ASSERT_TRUE(Skarrow_PLIXTools_Save(Text("plix-no-access.bin"), Bytes("kept"), nullptr));
+    SetRuntimePlatformForTests(17);
+    EXPECT_FALSE(Skarrow_PLIXTools_get_fileAccess(nullptr));
+    EXPECT_FALSE(Skarrow_PLIXTools_Save(Text("plix-no-access.bin"), Bytes("lost"), nullptr));
+    EXPECT_FALSE(Skarrow_PLIXTools_Save(Text("plix-no-access.bin"), nullptr, nullptr));
+    EXPECT_EQ(Skarrow_PLIXTools_Load(Text("plix-no-access.bin"), nullptr), nullptr);
+    SetRuntimePlatformForTests(16);
+    EXPECT_TRUE(Skarrow_PLIXTools_get_fileAccess(nullptr)) << "every other platform code has access";
+    SetRuntimePlatformForTests(-1);
+    EXPECT_EQ(ReadFile(folder / "plix-no-access.bin"), "kept");
+    std::filesystem::remove(folder / "plix-no-access.bin");
+}
+
+TEST_F(UIToolkitFiles, PremultipliedColoursAndTheClipboard)
+{
+    struct Case
+    {
+        ColorRGBAf in, out;
+    };
+    const Case cases[] = {{{1.0f, 0.5f, 0.25f, 1.0f}, {1.0f, 0.5f, 0.25f, 1.0f}},
+                          {{1.0f, 0.5f, 0.25f, 0.5f}, {0.5f, 0.25f, 0.125f, 0.5f}},
+                          {{0.8f, 0.6f, 0.4f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+                          {{0.5f, 0.5f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f, 2.0f}}};
+    for (const Case& c : cases)
+    {
+        const ColorRGBAf got = Skarrow_PLIXTools_PremultiplyAlpha(c.in, nullptr);
+        EXPECT_FLOAT_EQ(got.r, c.out.r) << c.in.a;
+        EXPECT_FLOAT_EQ(got.g, c.out.g) << c.in.a;
+        EXPECT_FLOAT_EQ(got.b, c.out.b) << c.in.a;
+        EXPECT_FLOAT_EQ(got.a, c.out.a) << c.in.a;
+    }
+
+    // Writing reaches the system copy buffer whole, line feeds included; reading gives it back.
+    Skarrow_PLIXTools_set_clipboard(Text("two\nlines"), nullptr);
+    EXPECT_EQ(Utf8(VexelEngine_GUIUtility_get_systemCopyBuffer_Wrapper(nullptr)), "two\nlines");
+    VexelEngine_GUIUtility_set_systemCopyBuffer_Wrapper(Text("from elsewhere"), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PLIXTools_get_clipboard(nullptr)), "from elsewhere");
+    // The reading editor is a one-line editor: its paste turns line feeds into blanks.
+    VexelEngine_GUIUtility_set_systemCopyBuffer_Wrapper(Text("a\nb"), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PLIXTools_get_clipboard(nullptr)), "a b");
+    VexelEngine_GUIUtility_set_systemCopyBuffer_Wrapper(Text("from elsewhere"), nullptr);
+    // An empty text copies nothing: the buffer keeps what it held.
+    Skarrow_PLIXTools_set_clipboard(Text(""), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PLIXTools_get_clipboard(nullptr)), "from elsewhere");
+    VexelEngine_GUIUtility_set_systemCopyBuffer_Wrapper(Text(""), nullptr);
 }
 
 TEST_F(UIToolkitFiles, KeyCaptions)

@@ -14,7 +14,9 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIRect.h"
+#include "Skarrow/UISprite.h"
 #include "SkarrowTests/ProbeRect.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -131,6 +133,30 @@ TEST_F(UIToolkitTools, ActivationBringsBackASubtreeWhoseChildrenAreAllOff)
     EXPECT_FALSE(Skarrow_PLIXTools_GetActive_VexelEngine_GameObject(Managed(a), nullptr));
     EXPECT_FALSE(Skarrow_PLIXTools_GetActive_VexelEngine_GameObject(nullptr, nullptr));
     EXPECT_TRUE(a->IsSelfActive());
+}
+
+// The steps run by hand over a subtree that is off, so none of them ran on their own before.
+TEST_F(UIToolkitTools, ComponentStepsRunOverAWholeSubtree)
+{
+    GameObject* root = Make("Root");
+    GameObject* inner = Make("Inner", root);
+    root->SetActive(false);
+    EngineString error;
+    auto* panel = reinterpret_cast<Skarrow_UIPanel_t*>(
+        Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*root, GameClass("UIPanel"), &error)));
+    auto* sprite = reinterpret_cast<Skarrow_UIRect_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*inner, GameClass("UISprite"), &error)));
+    ASSERT_TRUE(error.empty()) << error.c_str();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(panel->mGo, nullptr);
+    EXPECT_FALSE(sprite->mStarted);
+
+    Skarrow_PLIXTools_RunComponentSteps(nullptr, nullptr);
+    Skarrow_PLIXTools_RunComponentSteps(Managed(root), nullptr);
+    EXPECT_EQ(panel->mGo, Managed(root)) << "the panel's Awake ran";
+    EXPECT_TRUE(sprite->mStarted) << "the widget below it started";
+    EXPECT_FALSE(root->IsActive()) << "the steps switch nothing on";
 }
 
 TEST_F(UIToolkitTools, DestroyingAChildTakesItFromItsParentAtOnce)
