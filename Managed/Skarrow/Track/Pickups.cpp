@@ -213,7 +213,8 @@ Skarrow_RouteBuilder_t* OfferBuilderOf(Point* point)
         return nullptr;
     auto* builder =
         qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
-    return Alive(builder) ? builder : nullptr;
+    // A route builder is a plain script object, not an engine object: null is its only missing state.
+    return builder;
 }
 
 // The jetpack ride's flight length in world units at this moment: its landing distance.

@@ -507,6 +507,39 @@ TEST_F(PickupScripts, NoJetpackSpawnsInsideALinkedRangeOverItsSection)
         EXPECT_EQ(State(points[i]), cases[i].spawns ? 2 : 1) << cases[i].z;
 }
 
+// A spawned jetpack offers its landing to its section's builder, a plain script object, whether or
+// not anything listens to the builder's changes.
+TEST_F(PickupScripts, ASpawnedJetpackOffersItsLandingToABuilderWithoutListeners)
+{
+    GameObject* sectionObject = CreateGameObject("Section", "Transform", nullptr);
+    auto* section = AddScript<Skarrow_BuilderRouteSection_t>(*sectionObject, "BuilderRouteSection");
+    ASSERT_NE(section, nullptr);
+    auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
+    section->configuredBuilder = builder;
+    auto* base = reinterpret_cast<Skarrow_RouteBuilder_t*>(builder);
+    ASSERT_EQ(base->changed, nullptr);
+
+    OnlyOffer(8);
+    Skarrow_PickupData_t* jetpack = Data(8);
+    ASSERT_NE(jetpack, nullptr);
+    jetpack->Weight = 1.0f;
+    jetpack->Availability = 0;
+    jetpack->CooldownDistance = 0.0f;
+    jetpack->DifficultyMask = -1;
+    jetpack->HeightMask = -1;
+    RunnerAt(kStartZ);
+    Point* point = NewPoint(kStartZ + 2000.0f);
+    ASSERT_NE(point, nullptr);
+    GameObject* object = GameObjectOf(reinterpret_cast<QorvObject*>(point));
+    SetParent(*object->GetTransform(), sectionObject->GetTransform(), kSetParentKeepWorld);
+    Skarrow_PickupSpawnPoint_CacheSection(point, nullptr);
+    Pass();
+    ASSERT_EQ(State(point), 2);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BestOfferTarget(base, nullptr), reinterpret_cast<QorvObject*>(point));
+    EXPECT_GE(Skarrow_RouteBuilder_get_BestOfferValue(base, nullptr), kStartZ + 2000.0f - 1.0f);
+}
+
 TEST_F(PickupScripts, CollectingRaisesCollectedThenDespawnedAndReleasingAnUncollectedPointReturnsItsVisual)
 {
     OnlyOffer(2);
