@@ -42,6 +42,7 @@
 #include "Platform/Shell/ShellSystemLog.h"
 #include "Platform/Shell/VexelView.h"
 #include "Player/Display/PlayerMainDisplay.h"
+#include "Player/Display/PlayerSettingQueries.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -260,7 +261,8 @@ bool ReadFrameNumbers(int argc, char** argv, std::vector<long>& numbers)
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(at, &end, 10);
-        SK_REFUSE_IF(*at < '0' || *at > '9' || errno != 0 || value > kMaxFrames + 2 || (*end != ',' && *end != '\0'),
+        SK_REFUSE_IF(*at < '0' || *at > '9' || errno != 0 || value > kMaxFrames + 2 ||
+                         (*end != ',' && *end != '\0'),
                      false, "Invalid value for -%s: '%s' (expected frame numbers from 0, comma separated)",
                      kWriteFrameNumbersOption, text);
         numbers.push_back(value);
@@ -490,8 +492,7 @@ public:
             return StopAfterFailure("gfx device intialization failed");
         if (!IsBatchmode() && !StartMainDisplay())
             return StopAfterFailure("gfx device intialization failed");
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        StartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
+        StartMotionSensors(::GetAccelerometerFrequency());
         return nullptr;
     }
     const char* StartFirstScene() override
@@ -517,11 +518,8 @@ public:
     }
     int32_t GetTargetFrameRate() override { return ::GetTargetFrameRate(); }
     int32_t GetProcessorCount() override { return DeviceProcessorCount(); }
-    int32_t GetBackgroundBehavior() override
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
-    }
+    int32_t GetBackgroundBehavior() override { return GetAppInBackgroundBehavior(); }
+    bool GetUseOSAutorotation() override { return ::GetUseOSAutorotation(); }
     void ResetInputState() override
     {
         ResetTouchInputState();
@@ -568,7 +566,8 @@ public:
         {
             const TimeManager* time = GetTimeManagerPtr();
             const long number = time != nullptr ? long(time->GetFrameCount()) : long(m_Frames);
-            if (m_FrameNumbers.empty() || std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
+            if (m_FrameNumbers.empty() ||
+                std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
                 WriteFrame(m_Display, m_FrameFolder, number);
         }
         if (IsQuitRequested())
