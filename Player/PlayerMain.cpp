@@ -35,6 +35,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Input/GameControllers.h"
 #include "Platform/Input/MotionSensors.h"
+#include "Platform/Shell/ShellServices.h"
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -526,7 +527,19 @@ public:
         if (InputManager* input = GetInputManagerPtr())
             input->ResetInputState();
     }
-    void ReadSensorInput() override { RunPlatformInputStep(); }
+    // The frame's input, and the motion read handed on as the engine's motion state.
+    void ReadSensorInput() override
+    {
+        RunPlatformInputStep();
+        const DeviceMotionState& motion = GetDeviceMotionState();
+        ForwardMotionVector1(motion.gyroRotationRate[0], motion.gyroRotationRate[1],
+                             motion.gyroRotationRate[2]);
+        ForwardMotionVector2(motion.rotationRate[0], motion.rotationRate[1], motion.rotationRate[2]);
+        ForwardMotionVector3(motion.userAcceleration[0], motion.userAcceleration[1],
+                             motion.userAcceleration[2]);
+        ForwardMotionVector4(motion.gravity[0], motion.gravity[1], motion.gravity[2]);
+        ForwardAttitude(motion.attitude[0], motion.attitude[1], motion.attitude[2], motion.attitude[3]);
+    }
     // Frames the shell runs without presenting them (the first frame of the game view, the frame
     // after a surface rebuild) are neither presented nor written.
     void SetSkipPresent(bool skip) override { m_SkipPresent = skip; }
@@ -668,6 +681,20 @@ public:
             m_Motion.hasDeviceMotion = m_Motion.hasAttitude = true;
             std::copy(v, v + 4, m_Motion.attitude);
             break;
+        case ShellMotionPart::kUpdates:
+            // The event source stands in for the device's gyroscope and device motion.
+            if (motion.updatesOn)
+            {
+                MotionDeviceProfile profile = GetMotionDeviceProfile();
+                profile.gyroscope = profile.deviceMotion = true;
+                SetMotionDeviceProfile(profile);
+                SetGyroscopeUpdateSwitch(true, v[0]);
+                if (MotionManagerExists())
+                    StartMotionSensors(::GetAccelerometerFrequency());
+            }
+            else
+                SetGyroscopeUpdateSwitch(false, 0.0f);
+            return;
         }
         SetDeviceMotionReport(m_Motion);
     }
