@@ -35,6 +35,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Input/GameControllers.h"
 #include "Platform/Input/MotionSensors.h"
+#include "Platform/Shell/ShellServices.h"
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -42,6 +43,7 @@
 #include "Platform/Shell/ShellSystemLog.h"
 #include "Platform/Shell/VexelView.h"
 #include "Player/Display/PlayerMainDisplay.h"
+#include "Player/Display/PlayerSettingQueries.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -260,7 +262,8 @@ bool ReadFrameNumbers(int argc, char** argv, std::vector<long>& numbers)
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(at, &end, 10);
-        SK_REFUSE_IF(*at < '0' || *at > '9' || errno != 0 || value > kMaxFrames + 2 || (*end != ',' && *end != '\0'),
+        SK_REFUSE_IF(*at < '0' || *at > '9' || errno != 0 || value > kMaxFrames + 2 ||
+                         (*end != ',' && *end != '\0'),
                      false, "Invalid value for -%s: '%s' (expected frame numbers from 0, comma separated)",
                      kWriteFrameNumbersOption, text);
         numbers.push_back(value);
@@ -490,8 +493,7 @@ public:
             return StopAfterFailure("gfx device intialization failed");
         if (!IsBatchmode() && !StartMainDisplay())
             return StopAfterFailure("gfx device intialization failed");
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        StartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
+        StartMotionSensors(::GetAccelerometerFrequency());
         return nullptr;
     }
     const char* StartFirstScene() override
@@ -517,18 +519,27 @@ public:
     }
     int32_t GetTargetFrameRate() override { return ::GetTargetFrameRate(); }
     int32_t GetProcessorCount() override { return DeviceProcessorCount(); }
-    int32_t GetBackgroundBehavior() override
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
-    }
+    int32_t GetBackgroundBehavior() override { return GetAppInBackgroundBehavior(); }
+    bool GetUseOSAutorotation() override { return ::GetUseOSAutorotation(); }
     void ResetInputState() override
     {
         ResetTouchInputState();
         if (InputManager* input = GetInputManagerPtr())
             input->ResetInputState();
     }
-    void ReadSensorInput() override { RunPlatformInputStep(); }
+    // The frame's input, and the motion read handed on as the engine's motion state.
+    void ReadSensorInput() override
+    {
+        RunPlatformInputStep();
+        const DeviceMotionState& motion = GetDeviceMotionState();
+        ForwardMotionVector1(motion.gyroRotationRate[0], motion.gyroRotationRate[1],
+                             motion.gyroRotationRate[2]);
+        ForwardMotionVector2(motion.rotationRate[0], motion.rotationRate[1], motion.rotationRate[2]);
+        ForwardMotionVector3(motion.userAcceleration[0], motion.userAcceleration[1],
+                             motion.userAcceleration[2]);
+        ForwardMotionVector4(motion.gravity[0], motion.gravity[1], motion.gravity[2]);
+        ForwardAttitude(motion.attitude[0], motion.attitude[1], motion.attitude[2], motion.attitude[3]);
+    }
     // Frames the shell runs without presenting them (the first frame of the game view, the frame
     // after a surface rebuild) are neither presented nor written.
     void SetSkipPresent(bool skip) override { m_SkipPresent = skip; }
@@ -568,7 +579,8 @@ public:
         {
             const TimeManager* time = GetTimeManagerPtr();
             const long number = time != nullptr ? long(time->GetFrameCount()) : long(m_Frames);
-            if (m_FrameNumbers.empty() || std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
+            if (m_FrameNumbers.empty() ||
+                std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
                 WriteFrame(m_Display, m_FrameFolder, number);
         }
         if (IsQuitRequested())
@@ -669,6 +681,20 @@ public:
             m_Motion.hasDeviceMotion = m_Motion.hasAttitude = true;
             std::copy(v, v + 4, m_Motion.attitude);
             break;
+        case ShellMotionPart::kUpdates:
+            // The event source stands in for the device's gyroscope and device motion.
+            if (motion.updatesOn)
+            {
+                MotionDeviceProfile profile = GetMotionDeviceProfile();
+                profile.gyroscope = profile.deviceMotion = true;
+                SetMotionDeviceProfile(profile);
+                SetGyroscopeUpdateSwitch(true, v[0]);
+                if (MotionManagerExists())
+                    StartMotionSensors(::GetAccelerometerFrequency());
+            }
+            else
+                SetGyroscopeUpdateSwitch(false, 0.0f);
+            return;
         }
         SetDeviceMotionReport(m_Motion);
     }

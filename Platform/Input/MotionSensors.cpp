@@ -29,6 +29,10 @@ struct MotionState
     bool manager = false;
     std::atomic<bool> accelerometerRunning{false};
     double accelerometerInterval = 0.0;
+    bool gyroSwitch = false;
+    float gyroInterval = 0.0f;
+    bool gyroRunning = false;
+    bool deviceMotionRunning = false;
     // Turning vectors to the content orientation is always on.
     const bool compensate = true;
     DeviceMotionReport report;
@@ -124,10 +128,14 @@ void CompensateAttitude(float (&q)[4])
 void StartMotionSensors(int32_t accelerometerFrequency)
 {
     MotionState& motion = Motion();
-    if (motion.manager)
-        return;
+    const bool made = !motion.manager;
     motion.manager = true;
-    if (motion.profile.accelerometer && accelerometerFrequency >= 1)
+    if (motion.gyroSwitch)
+    {
+        motion.gyroRunning = motion.gyroRunning || motion.profile.gyroscope;
+        motion.deviceMotionRunning = motion.deviceMotionRunning || motion.profile.deviceMotion;
+    }
+    if (made && motion.profile.accelerometer && accelerometerFrequency >= 1)
     {
         motion.accelerometerRunning = true;
         motion.accelerometerInterval = double(1.0f / float(accelerometerFrequency));
@@ -139,6 +147,8 @@ void StopMotionSensors()
     MotionState& motion = Motion();
     motion.manager = false;
     motion.accelerometerRunning = false;
+    motion.gyroRunning = false;
+    motion.deviceMotionRunning = false;
     motion.report = DeviceMotionReport{};
     motion.accelerometerInterval = 0.0;
 }
@@ -146,6 +156,36 @@ void StopMotionSensors()
 bool MotionManagerExists()
 {
     return Motion().manager;
+}
+
+void SetGyroscopeUpdateSwitch(bool on, float interval)
+{
+    MotionState& motion = Motion();
+    motion.gyroSwitch = on;
+    motion.gyroInterval = on && interval > 0.0f ? interval : 0.0f;
+    if (!on)
+        motion.gyroRunning = motion.deviceMotionRunning = false;
+}
+
+bool GyroscopeUpdateSwitch()
+{
+    return Motion().gyroSwitch;
+}
+
+bool GyroUpdatesRunning()
+{
+    return Motion().gyroRunning;
+}
+
+bool DeviceMotionUpdatesRunning()
+{
+    return Motion().deviceMotionRunning;
+}
+
+double GyroUpdateInterval()
+{
+    const MotionState& motion = Motion();
+    return motion.gyroRunning || motion.deviceMotionRunning ? double(motion.gyroInterval) : 0.0;
 }
 
 bool AccelerometerUpdatesRunning()
@@ -242,9 +282,9 @@ void ReadDeviceMotion()
     if (!motion.manager)
         return;
     const DeviceMotionReport& report = motion.report;
-    if (report.hasGyroData)
+    if (report.hasGyroData && motion.gyroRunning)
         Store(state.gyroRotationRate, report.gyroRotationRate);
-    if (report.hasDeviceMotion)
+    if (report.hasDeviceMotion && motion.deviceMotionRunning)
     {
         Store(state.rotationRate, report.rotationRate);
         Store(state.userAcceleration, report.userAcceleration);

@@ -11,8 +11,11 @@
 //
 // StartMotionSensors (after the graphics start) makes the motion manager and, with an
 // "accelerometerFrequency" of at least 1, starts the accelerometer's updates at 1 / frequency
-// seconds; StopMotionSensors ends them. ReadDeviceMotion runs every frame before the touches are
-// committed.
+// seconds; while the gyroscope switch is on (off from the process start; the shell's event
+// source turns it on) each start also starts the gyroscope's and device motion's updates that the
+// profile has, at the switch's interval. StopMotionSensors ends them all. ReadDeviceMotion runs
+// every frame before the touches are committed; it reads the gyroscope and device motion only
+// while their updates run.
 //
 // Accelerometer queue: at most kAccelerationSamplesPerFrame samples per input frame (the touch
 // table's epoch); the first sample of a new frame empties it; a sample beyond the limit is not
@@ -64,6 +67,15 @@ void CompensateAttitude(float (&q)[4]);
 void StartMotionSensors(int32_t accelerometerFrequency);
 void StopMotionSensors();
 bool MotionManagerExists();
+// The gyroscope switch and its update interval in seconds (a start with the switch on and an
+// interval of 0 or below uses 0: the system's fastest). Turning it off stops the gyroscope's and
+// device motion's updates; turning it on takes effect at the next StartMotionSensors.
+void SetGyroscopeUpdateSwitch(bool on, float interval);
+bool GyroscopeUpdateSwitch();
+bool GyroUpdatesRunning();
+bool DeviceMotionUpdatesRunning();
+// Seconds between gyroscope and device-motion updates; 0 while neither runs.
+double GyroUpdateInterval();
 bool AccelerometerUpdatesRunning();
 // Seconds between accelerometer updates; 0 while they do not run.
 double AccelerometerUpdateInterval();
@@ -104,8 +116,8 @@ struct DeviceMotionState
     float attitude[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 // Without a motion manager every value is 0 and the attitude (0, 0, 0, 1); else the reported
-// values, turned to the content orientation (a device-motion report without an attitude reads as
-// (0, 0, 0, 0)).
+// values of the updates that run, turned to the content orientation (a device-motion report
+// without an attitude reads as (0, 0, 0, 0)).
 void ReadDeviceMotion();
 const DeviceMotionState& GetDeviceMotionState();
 

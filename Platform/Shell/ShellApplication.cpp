@@ -50,6 +50,7 @@ public:
         return m_App.m_Engine.IsOrientationAllowedForAutorotation(orientation);
     }
     bool IsPlayerPaused() override { return m_App.m_Engine.IsPlayerPaused(); }
+    bool UseOSAutorotation() override { return m_App.m_Engine.GetUseOSAutorotation(); }
     void RepaintFrame() override { m_App.RepaintFrame(); }
     void Repaint() override { m_App.Repaint(); }
     void SetSkipPresent(bool skip) override { m_App.m_Engine.SetSkipPresent(skip); }

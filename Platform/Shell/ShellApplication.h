@@ -72,6 +72,9 @@ public:
     virtual int32_t GetTargetFrameRate() = 0;
     virtual int32_t GetProcessorCount() = 0;
     virtual int32_t GetBackgroundBehavior() = 0;
+    // The player setting "useOSAutorotation": whether the root controllers animate rotations
+    // (false without settings).
+    virtual bool GetUseOSAutorotation() { return false; }
     virtual void ResetInputState() = 0;
     virtual void ReadSensorInput() = 0;
     virtual void RunPlayerFrame() = 0;

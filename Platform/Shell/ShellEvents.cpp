@@ -121,8 +121,8 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
             {
                 // The system's count of quick taps at one place, which the shell does not work out.
                 uint64_t taps = 0;
-                SK_REFUSE_IF(tapsGiven || !ParseWhole(parts[i].substr(5), taps) || taps == 0 || taps > 1000, false,
-                             "Events line %d: '%s' is not one tap count from 1 to 1000 (%s)", number,
+                SK_REFUSE_IF(tapsGiven || !ParseWhole(parts[i].substr(5), taps) || taps == 0 || taps > 1000,
+                             false, "Events line %d: '%s' is not one tap count from 1 to 1000 (%s)", number,
                              parts[i].c_str(), usage);
                 event.touch.taps = int32_t(taps);
                 tapsGiven = true;
@@ -146,16 +146,26 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
     }
     case ShellEventKind::kMotion:
     {
+        if (parts.size() > 2 && parts[2] == "updates")
+        {
+            event.motion.part = ShellMotionPart::kUpdates;
+            event.motion.updatesOn = parts.size() == 4 && parts[3] != "off";
+            SK_REFUSE_IF(parts.size() != 4 ||
+                             (event.motion.updatesOn && (!ParseFloats(parts, 3, 1, event.motion.values) ||
+                                                         event.motion.values[0] < 0.0f)),
+                         false, "Events line %d: motion updates takes seconds (0 or more) or 'off'", number);
+            return true;
+        }
         const MotionPartName* part = nullptr;
         for (const MotionPartName& p : kMotionParts)
         {
             if (parts.size() > 2 && parts[2] == p.name)
                 part = &p;
         }
-        SK_REFUSE_IF(
-            part == nullptr, false,
-            "Events line %d: motion takes gyro, rotation, user, gravity or attitude, then its values",
-            number);
+        SK_REFUSE_IF(part == nullptr, false,
+                     "Events line %d: motion takes gyro, rotation, user, gravity or attitude, then its "
+                     "values, or updates",
+                     number);
         event.motion.part = part->part;
         const size_t count = part->part == ShellMotionPart::kAttitude ? 4 : 3;
         SK_REFUSE_IF(!ParseFloats(parts, 3, count, event.motion.values), false,
@@ -444,7 +454,8 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events, 
             uint64_t button = 0;
             SK_REFUSE_IF(parts.size() != 4 || !ParseWhole(parts[2], tag) || tag > 2147483647u ||
                              !ParseWhole(parts[3], button) || button > 2,
-                         false, "Events line %d: alert takes a tag (0 to 2147483647) and a button index (0 to 2)",
+                         false,
+                         "Events line %d: alert takes a tag (0 to 2147483647) and a button index (0 to 2)",
                          number);
             event.alertTag = static_cast<int32_t>(tag);
             event.alertButton = static_cast<int32_t>(button);
@@ -521,7 +532,8 @@ bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events)
     }
     close(fd);
     SK_REFUSE_IF(failed, false, "The events file '%s' cannot be read", path);
-    SK_REFUSE_IF(tooLarge, false, "The events file '%s' is larger than %zu bytes", path, kMaxShellEventFileBytes);
+    SK_REFUSE_IF(tooLarge, false, "The events file '%s' is larger than %zu bytes", path,
+                 kMaxShellEventFileBytes);
     int line = 0;
     SK_REFUSE_IF(!ParseShellEvents(text, events, line), false,
                  "The events file '%s' is refused at line %d (the reason is above)", path, line);

@@ -22,6 +22,9 @@
 //   motion attitude X Y Z W
 //       the gyroscope's rotation rate, or device motion's rotation rate, user acceleration,
 //       gravity or attitude quaternion
+//   motion updates SECONDS|off
+//       the device's gyroscope and device motion start their updates every SECONDS (0 or more;
+//       the values above are read only while they run), or stop them
 //   pad I connect [gamepad] [motion]
 //   pad I disconnect
 //   pad I button N 0|1  a button of game controller I by its number (0 the pause button)
@@ -111,12 +114,14 @@ enum class ShellMotionPart
     kUserAcceleration,
     kGravity,
     kAttitude,
+    kUpdates, // the gyroscope switch: on with values[0] seconds between updates, or off
 };
 
 struct ShellMotion
 {
     ShellMotionPart part = ShellMotionPart::kGravity;
     float values[4] = {};
+    bool updatesOn = false; // kUpdates
 };
 
 enum class ShellPadAction

@@ -1,5 +1,6 @@
 #include "Player/Display/PlayerDisplayEngine.h"
 #include <algorithm>
+#include "Player/Display/DisplayListScripting.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -12,7 +13,9 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Runtime/Screenshot/Screenshot.h"
 
 namespace
 {
@@ -240,6 +243,27 @@ void PlayerDisplayEngine::UpdateDisplayList(const std::vector<const ShellScreen*
 {
     m_DisplayList = available;
     ++m_DisplayListUpdates;
+    RaiseDisplaysChanged();
+    RecreateScriptDisplayList(available);
+}
+
+bool PlayerDisplayEngine::IsScreenshotPending()
+{
+    return IsScreenshotRequested();
+}
+
+void PlayerDisplayEngine::CaptureScreenshotFromBoundFramebuffer(int32_t width, int32_t height)
+{
+    const DisplayFunctionsGLES& gl = GetDisplayFunctionsGLES();
+    CapturePendingScreenshotFromFrame(width, height,
+                                      [&](uint8_t* rgba)
+                                      {
+                                          if (gl.glReadPixels == nullptr)
+                                              return false;
+                                          gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                          rgba);
+                                          return true;
+                                      });
 }
 
 int32_t PlayerDisplayEngine::GetDisableDepthAndStencilSetting()

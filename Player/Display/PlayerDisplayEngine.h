@@ -57,11 +57,14 @@ public:
                                         uint32_t framebuffer) override;
     void BlitToSystemSurfaces(RenderSurfaceBase* src, RenderSurfaceBase* dstColor,
                               RenderSurfaceBase* dstDepth) override;
-    // No screenshot is taken from a display here.
-    bool IsScreenshotPending() override { return false; }
-    void CaptureScreenshotFromBoundFramebuffer(int32_t, int32_t) override {}
+    // A script's screenshot request is pending (Runtime/Screenshot); the capture reads the bound
+    // read framebuffer (a display's frame before present) into it.
+    bool IsScreenshotPending() override;
+    void CaptureScreenshotFromBoundFramebuffer(int32_t width, int32_t height) override;
     void MakeMainDisplayContextCurrent() override;
     void ForgetDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // Keeps the list, marks the displays changed for the next frame's platform events (which fire
+    // the scripts' displays-updated event) and rebuilds the scripts' display list.
     void UpdateDisplayList(const std::vector<const ShellScreen*>& available) override;
     int32_t GetDisableDepthAndStencilSetting() override;
     void GetRenderingSize(int32_t& width, int32_t& height) override;

@@ -3,6 +3,8 @@
 #include <vector>
 #include "Platform/GLES/DisplaySurfaceGLES.h"
 #include "Platform/GLES/PlatformGLES.h"
+#include "Player/Display/DisplayListScripting.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -73,6 +75,10 @@ bool PlayerMainDisplay::StartOver(ShellScreenList& screens, GfxDeviceGLES& devic
     // setting; its context current. Over the application's engine view, the view rebuilds it with
     // the engine's settings (rendering size, anti-aliasing) when the game view is shown.
     EnsureDisplayReady(main);
+    // Its frame is where a script's screenshot is read, before present.
+    if (VexelDisplaySurfaceGLES* surface = main.SurfaceGLES())
+        surface->allowScreenCapture = 1;
+    GetEngineServices().displaysUpdated = &FireScriptDisplaysUpdated;
     if (!main.IsSurfaceUsable())
     {
         const double width = main.ScreenWidth(), height = main.ScreenHeight();
@@ -142,6 +148,8 @@ void PlayerMainDisplay::Stop()
     m_View.reset();
     m_Window = ShellWindow();
     m_Started = false;
+    if (GetEngineServices().displaysUpdated == &FireScriptDisplaysUpdated)
+        GetEngineServices().displaysUpdated = nullptr;
     if (m_Launched)
         m_Engine->AttachDevice(nullptr);
     else

@@ -95,3 +95,20 @@ void RunPlatformFrameStep()
     if (TakeKeyboardShowRequest())
         KeyboardShow();
 }
+
+int32_t GetKeyCodeForName(const char* name)
+{
+    return KeyNameToCode(name);
+}
+
+void SetJoystickKey(int32_t key, int32_t pressed)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(key, pressed != 0);
+}
+
+void SetJoystickAxis(int32_t joystick, int32_t axis, float value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetJoystickAxis(joystick, axis, value);
+}

@@ -25,3 +25,11 @@ void SendSystemTouch(int32_t phase, uint64_t touch, float x, float y, double tim
                      const uint64_t* allTouches, size_t allCount, int32_t tapCount = 1);
 void RunPlatformInputStep();
 void RunPlatformFrameStep();
+
+// The shell's input forwards to the input manager (GetInputManagerPtr; without one they change
+// nothing). The key code of a key name such as "joystick button 3" (0 for a name no key has); a
+// key's state, any non-zero `pressed` meaning down; one joystick axis (joystick 0 is the merge of
+// all, 1 to 11 each controller; axes 0 to 27).
+int32_t GetKeyCodeForName(const char* name);
+void SetJoystickKey(int32_t key, int32_t pressed);
+void SetJoystickAxis(int32_t joystick, int32_t axis, float value);

@@ -8,12 +8,13 @@
 //   ScreenshotWriter.h    the writer thread
 //
 // A request only records the file and the super-size factor. The capture reads the back buffer
-// back, or for a factor s of 2 or more renders the frame again in s x s passes with sub-pixel
-// camera offsets and interleaves them into one image s times larger in each direction. The PNG is
-// encoded and written on the writer thread; one write runs at a time.
+// back (on OpenGL ES the main display's frame before it is presented), or for a factor s of 2 or more renders
+// the frame again in s x s passes with sub-pixel camera offsets and interleaves them into one image s times
+// larger in each direction. The PNG is encoded and written on the writer thread; one write runs at a time.
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include <functional>
 #include "Runtime/Memory/EngineString.h"
 
 constexpr int32_t kMaxScreenshotSuperSize = 16;
@@ -33,6 +34,15 @@ int32_t GetPendingScreenshotSuperSize();
 // thread. A capture that cannot read the frame logs "Failed to capture screen shot". The request
 // is cleared in every case.
 void CapturePendingScreenshot();
+
+// Performs the pending capture, if any, from a frame a display has drawn and still holds (its
+// bound read framebuffer, before present): `readBottomUp` fills width x height RGBA pixels with
+// the bottom row first, as GL reads a framebuffer, and answers whether it could. A super-sampled
+// request (factor 2 or more) renders its passes instead, as CapturePendingScreenshot does. A frame
+// that cannot be read (no size, the reader refuses) logs "Failed to capture screen shot". The
+// request is cleared in every case; answers whether an image went to the writer thread.
+bool CapturePendingScreenshotFromFrame(int32_t width, int32_t height,
+                                       const std::function<bool(uint8_t* rgba)>& readBottomUp);
 
 // Returns once the writer thread has finished (player shutdown).
 void WaitForScreenshotWriter();

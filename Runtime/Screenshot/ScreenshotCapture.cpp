@@ -4,6 +4,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Screenshot/Screenshot.h"
 #include "Runtime/Screenshot/ScreenshotImage.h"
@@ -221,6 +222,47 @@ void CapturePendingScreenshot()
     else
         SK_LOG_ERROR("Failed to capture screen shot");
     state.pendingPath.clear();
+}
+
+bool CapturePendingScreenshotFromFrame(int32_t width, int32_t height,
+                                       const std::function<bool(uint8_t* rgba)>& readBottomUp)
+{
+    if (!IsScreenshotRequested())
+        return false;
+    ScreenshotState& state = GetState();
+    if (state.superSize >= 2)
+    {
+        const EngineString path(state.pendingPath);
+        ScreenshotImage image;
+        const bool captured = CaptureFrame(state.superSize, image);
+        if (captured)
+            state.writer.Start(path, image);
+        else
+            SK_LOG_ERROR("Failed to capture screen shot");
+        state.pendingPath.clear();
+        return captured;
+    }
+    const EngineString path(state.pendingPath);
+    state.pendingPath.clear();
+    ScreenshotImage image;
+    dynamic_array<uint8_t> rows(kMemTexture);
+    bool captured = width > 0 && height > 0 && readBottomUp &&
+                    image.Create(width, height, ScreenshotImageFormat::kRGBA32);
+    if (captured)
+    {
+        rows.resize_uninitialized(image.GetRowBytes() * size_t(height));
+        captured = readBottomUp(rows.data());
+    }
+    if (!captured)
+    {
+        SK_LOG_ERROR("Failed to capture screen shot");
+        return false;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(image.GetPixels() + size_t(y) * image.GetRowBytes(),
+                    rows.data() + size_t(height - 1 - y) * image.GetRowBytes(), image.GetRowBytes());
+    state.writer.Start(path, image);
+    return true;
 }
 
 void WaitForScreenshotWriter()

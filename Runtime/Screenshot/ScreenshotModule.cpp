@@ -14,8 +14,8 @@ SK_DECLARE_MODULE(Player);
 
 namespace
 {
-// The frame's capture phase: after the cameras have rendered, on the Metal device (the OpenGL ES
-// device captures in its present step).
+// The frame's capture phase: after the cameras have rendered, on the Metal device (on OpenGL ES
+// the main display captures its frame before present).
 void ScreenshotPhase()
 {
     GfxDevice* device = GetGfxDevice();

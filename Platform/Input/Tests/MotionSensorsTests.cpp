@@ -17,6 +17,7 @@ protected:
     static void Restore()
     {
         StopMotionSensors();
+        SetGyroscopeUpdateSwitch(false, 0.0f);
         SetMotionDeviceProfile(MotionDeviceProfile{});
         SetMotionContentOrientation(1);
         ResetTouchInputState();
@@ -152,6 +153,10 @@ TEST_F(MotionSensorsTest, DeviceMotionIsReadEachFrameAndTurned)
     EXPECT_EQ(GetDeviceMotionState().gravity[0], 0.0f);
     EXPECT_EQ(GetDeviceMotionState().attitude[3], 1.0f) << "no manager";
 
+    MotionDeviceProfile profile;
+    profile.gyroscope = profile.deviceMotion = true;
+    SetMotionDeviceProfile(profile);
+    SetGyroscopeUpdateSwitch(true, 0.02f);
     StartMotionSensors(0);
     SetDeviceMotionReport(report);
     ReadDeviceMotion();
@@ -168,6 +173,64 @@ TEST_F(MotionSensorsTest, DeviceMotionIsReadEachFrameAndTurned)
     ReadDeviceMotion();
     for (float value : GetDeviceMotionState().attitude)
         EXPECT_EQ(value, 0.0f) << "device motion without its attitude";
+}
+
+// The gyroscope's and device motion's updates start only with the gyroscope switch on, each when
+// the device has it, at the switch's interval; a switch turned on later takes effect at the next
+// start; turning it off or stopping the sensors ends them. Values are read only while they run.
+TEST_F(MotionSensorsTest, GyroscopeAndDeviceMotionUpdatesFollowTheSwitch)
+{
+    DeviceMotionReport report;
+    report.hasGyroData = true;
+    report.gyroRotationRate[2] = 3.0f;
+    report.hasDeviceMotion = true;
+    report.gravity[2] = -1.0f;
+    const struct
+    {
+        bool gyroscope, deviceMotion;
+    } profiles[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& p : profiles)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "gyroscope " << p.gyroscope << ", device motion " << p.deviceMotion);
+        Restore();
+        MotionDeviceProfile profile;
+        profile.gyroscope = p.gyroscope;
+        profile.deviceMotion = p.deviceMotion;
+        SetMotionDeviceProfile(profile);
+        StartMotionSensors(0);
+        SetDeviceMotionReport(report);
+        EXPECT_FALSE(GyroUpdatesRunning()) << "the switch is off";
+        EXPECT_FALSE(DeviceMotionUpdatesRunning());
+        ReadDeviceMotion();
+        EXPECT_EQ(GetDeviceMotionState().gyroRotationRate[2], 0.0f);
+        EXPECT_EQ(GetDeviceMotionState().gravity[2], 0.0f);
+
+        SetGyroscopeUpdateSwitch(true, 0.05f);
+        EXPECT_FALSE(GyroUpdatesRunning()) << "until the next start";
+        StartMotionSensors(0);
+        EXPECT_EQ(GyroUpdatesRunning(), p.gyroscope);
+        EXPECT_EQ(DeviceMotionUpdatesRunning(), p.deviceMotion);
+        EXPECT_DOUBLE_EQ(GyroUpdateInterval(), p.gyroscope || p.deviceMotion ? double(0.05f) : 0.0);
+        ReadDeviceMotion();
+        EXPECT_EQ(GetDeviceMotionState().gyroRotationRate[2], p.gyroscope ? 3.0f : 0.0f);
+        EXPECT_EQ(GetDeviceMotionState().gravity[2], p.deviceMotion ? -1.0f : 0.0f);
+
+        SetGyroscopeUpdateSwitch(false, 0.0f);
+        EXPECT_FALSE(GyroUpdatesRunning());
+        EXPECT_FALSE(DeviceMotionUpdatesRunning());
+        EXPECT_EQ(GyroUpdateInterval(), 0.0);
+        ReadDeviceMotion();
+        EXPECT_EQ(GetDeviceMotionState().gyroRotationRate[2], 0.0f);
+
+        SetGyroscopeUpdateSwitch(true, -1.0f);
+        StartMotionSensors(0);
+        EXPECT_EQ(GyroUpdateInterval(), 0.0) << "no interval: the fastest";
+        StopMotionSensors();
+        EXPECT_FALSE(GyroUpdatesRunning());
+        EXPECT_FALSE(DeviceMotionUpdatesRunning());
+        EXPECT_TRUE(GyroscopeUpdateSwitch()) << "the switch outlives the sensors";
+    }
 }
 
 TEST_F(MotionSensorsTest, TheAttitudeCorrectionIsTheProductWithTheOrientationsQuaternion)

@@ -81,11 +81,11 @@ public:
 
 TEST(ShellInputEvents, EveryInputEventParsesWithItsArguments)
 {
-    const std::vector<ShellEvent> events = Parse(
-        "1 touch began 3 10.5 20 toolbar\n1 touch moved 3 11 21\n2 touch cancelled 3 11 21\n"
-        "2 accel 0.5 -1 0 1.25\n3 motion gravity 0 -1 0\n3 motion attitude 0 0 0 1\n"
-        "4 pad 2 connect gamepad motion\n4 pad 2 button 14 1\n4 pad 2 axis 1 -0.5\n5 pad 2 disconnect\n"
-        "6 touch began 4 1 2 taps=2\n6 touch ended 4 1 2 toolbar taps=3\n");
+    const std::vector<ShellEvent> events =
+        Parse("1 touch began 3 10.5 20 toolbar\n1 touch moved 3 11 21\n2 touch cancelled 3 11 21\n"
+              "2 accel 0.5 -1 0 1.25\n3 motion gravity 0 -1 0\n3 motion attitude 0 0 0 1\n"
+              "4 pad 2 connect gamepad motion\n4 pad 2 button 14 1\n4 pad 2 axis 1 -0.5\n5 pad 2 disconnect\n"
+              "6 touch began 4 1 2 taps=2\n6 touch ended 4 1 2 toolbar taps=3\n");
     ASSERT_EQ(events.size(), 12u);
     EXPECT_EQ(events[0].touch.taps, 1);
     EXPECT_EQ(events[10].touch.taps, 2);
@@ -118,15 +118,17 @@ TEST(ShellInputEvents, EveryInputEventParsesWithItsArguments)
 // Keys of a hardware keyboard: a code going down with or without the character it types, and up.
 TEST(ShellInputEvents, KeyLinesGiveTheCodeItsStateAndTheTypedCharacter)
 {
-    const std::vector<ShellEvent> events = Parse("1 key down 304\n1 key down 99 c\n2 key up 99\n2 key up 304\n"
-                                                 "3 key down 0 ~\n3 key down 569\n");
+    const std::vector<ShellEvent> events =
+        Parse("1 key down 304\n1 key down 99 c\n2 key up 99\n2 key up 304\n"
+              "3 key down 0 ~\n3 key down 569\n");
     ASSERT_EQ(events.size(), 6u);
     const struct
     {
         bool down;
         int32_t code;
         char typed;
-    } expected[] = {{true, 304, 0}, {true, 99, 'c'}, {false, 99, 0}, {false, 304, 0}, {true, 0, '~'}, {true, 569, 0}};
+    } expected[] = {{true, 304, 0},  {true, 99, 'c'}, {false, 99, 0},
+                    {false, 304, 0}, {true, 0, '~'},  {true, 569, 0}};
     for (size_t i = 0; i < events.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -159,6 +161,10 @@ TEST(ShellInputEvents, AnInputLineThatDoesNotFitIsRefused)
         {"1 accel 1 2 nan 0\n", "accel takes X, Y, Z and a time"},
         {"1 motion spin 1 2 3\n", "motion takes gyro"},
         {"1 motion attitude 1 2 3\n", "motion attitude takes 4 numbers"},
+        {"1 motion updates\n", "motion updates takes seconds (0 or more) or 'off'"},
+        {"1 motion updates -0.5\n", "motion updates takes seconds (0 or more) or 'off'"},
+        {"1 motion updates soon\n", "motion updates takes seconds (0 or more) or 'off'"},
+        {"1 motion updates 0.1 off\n", "motion updates takes seconds (0 or more) or 'off'"},
         {"1 pad x connect\n", "pad takes a controller number"},
         {"1 pad 1 connect wireless\n", "pad connect takes only"},
         {"1 pad 1 disconnect now\n", "pad disconnect takes no arguments"},
@@ -322,4 +328,21 @@ TEST(ShellSensorThread, FlushWaitsForTheTaskThatIsRunning)
         thread.Post([&ran] { ++ran; });
     thread.Flush();
     EXPECT_EQ(ran, 50);
+}
+
+TEST(ShellInputEvents, MotionUpdatesTurnTheGyroscopeSwitchOnWithAnIntervalOrOff)
+{
+    const std::vector<ShellEvent> events =
+        Parse("1 motion updates 0.02\n2 motion updates 0\n3 motion updates off\n");
+    ASSERT_EQ(events.size(), 3u);
+    for (const ShellEvent& event : events)
+    {
+        EXPECT_EQ(event.kind, ShellEventKind::kMotion);
+        EXPECT_EQ(event.motion.part, ShellMotionPart::kUpdates);
+    }
+    EXPECT_TRUE(events[0].motion.updatesOn);
+    EXPECT_FLOAT_EQ(events[0].motion.values[0], 0.02f);
+    EXPECT_TRUE(events[1].motion.updatesOn);
+    EXPECT_EQ(events[1].motion.values[0], 0.0f);
+    EXPECT_FALSE(events[2].motion.updatesOn);
 }

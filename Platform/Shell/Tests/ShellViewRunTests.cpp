@@ -138,3 +138,33 @@ TEST(ShellEvents, RotateTakesAnOrientationFromOneToFour)
         EXPECT_TRUE(events.empty());
     }
 }
+
+// The root controllers animate rotations as the engine's player setting "useOSAutorotation" says.
+TEST(ShellViewRun, TheRootControllersAnimateAsThePlayerSettingSays)
+{
+    for (bool useOSAutorotation : {false, true})
+    {
+        struct SettingEngine : ViewRunEngine
+        {
+            bool GetUseOSAutorotation() override { return use; }
+            bool use = false;
+        } engine;
+        engine.use = useOSAutorotation;
+        RecordingDisplayEngine display;
+        ShellOptions options;
+        options.bundlePath = "/app";
+        options.displayEngine = &display;
+        HeadlessApplication app(engine, options);
+        testing::internal::CaptureStdout();
+        app.DidFinishLaunching();
+        testing::internal::GetCapturedStdout();
+        ShellViewHandler* handler = app.GetViewHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->UseOSAutorotation(), useOSAutorotation);
+        ASSERT_NE(handler->RootController(), nullptr);
+        handler->RootController()->WillRotateToInterfaceOrientation(4);
+        EXPECT_EQ(handler->AreAnimationsEnabled(), useOSAutorotation);
+        handler->RootController()->DidRotateFromInterfaceOrientation(3);
+        EXPECT_TRUE(handler->AreAnimationsEnabled());
+    }
+}

@@ -5,13 +5,16 @@
 // the drawable. Also the engine's side of the displays: its glue rules and the rebuild of the
 // surface by the engine view; and the player's main display, which its frames go through.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include "Platform/Device/DeviceFolders.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/VexelView.h"
+#include "Player/Display/DisplayListScripting.h"
 #include "Player/Display/PlayerDisplayEngine.h"
 #include "Player/Display/PlayerMainDisplay.h"
 #include "Runtime/Camera/Camera.h"
@@ -29,13 +32,16 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
@@ -519,4 +525,98 @@ TEST_F(MainDisplayGLESTest, ThePlayersMainDisplayNeedsOpenGLESAsTheSelectedAPI)
         EXPECT_EQ(DisplayManager::Instance(), nullptr);
     }
     EXPECT_TRUE(log.Contains("The main display needs OpenGL ES as the selected rendering API"));
+}
+
+// A script's screenshot is read from the main display's frame before it is presented: the file
+// holds the frame the display shows, without alpha.
+TEST_F(MainDisplayGLESTest, AScreenshotIsReadFromTheMainDisplaysFrame)
+{
+    if (!Ready())
+        return;
+    TempFolder deviceRoot;
+    ASSERT_TRUE(SetDeviceRootFolder(deviceRoot.Path().c_str()));
+    ShellScreenList screens(MakeShellScreen(0, kSize, kSize, 1.0f));
+    PlayerMainDisplay display;
+    ASSERT_TRUE(display.Start(screens, *m_Device));
+    EXPECT_EQ(display.Main()->SurfaceGLES()->allowScreenCapture, 1);
+    EXPECT_FALSE(display.Engine()->IsScreenshotPending());
+    ASSERT_TRUE(RequestScreenshot("frame.png", 1));
+    EXPECT_TRUE(display.Engine()->IsScreenshotPending());
+
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    camera.SetTargetTexture(nullptr);
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    m_Device->EndFrame();
+    display.Present();
+    EXPECT_FALSE(IsScreenshotRequested());
+    WaitForScreenshotWriter();
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    ASSERT_TRUE(display.ReadFrame(frame));
+
+    const std::string path = deviceRoot / "Documents/frame.png";
+    png_image png;
+    std::memset(&png, 0, sizeof(png));
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << path;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    ASSERT_EQ(png.width, uint32_t(kSize));
+    ASSERT_EQ(png.height, uint32_t(kSize));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+    int32_t differences = 0, lit = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            // The frame's rows are stored bottom row first, the file's top row first.
+            const uint8_t* shown = frame.GetRowPtr(kSize - 1 - y) + x * 4;
+            const uint8_t* saved = &rgb[(size_t(y) * kSize + size_t(x)) * 3];
+            differences += std::memcmp(shown, saved, 3) != 0 ? 1 : 0;
+            lit += shown[0] != frame.GetRowPtr(0)[0] ? 1 : 0;
+        }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(lit, 0) << "the cube is in the frame";
+    display.Stop();
+    ReleaseScreenshotState();
+    SetDeviceRootFolder(nullptr);
+}
+
+// A screen that comes or goes rebuilds the engine's display list and marks the displays changed:
+// the next frame's platform events fire the scripts' displays-updated event (installed while the
+// main display runs), once per change.
+TEST_F(MainDisplayGLESTest, ScreenChangesRebuildTheDisplayListAndFireTheUpdateNextFrame)
+{
+    if (!Ready())
+        return;
+    ShellScreenList screens(MakeShellScreen(0, kSize, kSize, 1.0f));
+    PlayerMainDisplay display;
+    ASSERT_TRUE(display.Start(screens, *m_Device));
+    EXPECT_EQ(GetEngineServices().displaysUpdated, &FireScriptDisplaysUpdated);
+    ProcessPlatformEvents();
+    static int s_Fired = 0;
+    s_Fired = 0;
+    {
+        ScopedEngineService<void (*)()> fired(&EngineServices::displaysUpdated, [] { ++s_Fired; });
+        const int32_t before = display.Engine()->DisplayListUpdates();
+        ShellScreen* external = screens.Connect(MakeShellScreen(7, 320, 200, 1.0f));
+        ASSERT_NE(external, nullptr);
+        DisplayManager::Instance()->ScreenDidConnect(external);
+        EXPECT_EQ(display.Engine()->DisplayListUpdates(), before + 1);
+        EXPECT_EQ(s_Fired, 0) << "fired by the next frame";
+        ProcessPlatformEvents();
+        EXPECT_EQ(s_Fired, 1);
+        ProcessPlatformEvents();
+        EXPECT_EQ(s_Fired, 1);
+        DisplayManager::Instance()->ScreenDidDisconnect(external);
+        std::unique_ptr<ShellScreen> gone = screens.Disconnect(7);
+        EXPECT_EQ(display.Engine()->DisplayListUpdates(), before + 2);
+        ProcessPlatformEvents();
+        EXPECT_EQ(s_Fired, 2);
+    }
+    // No script classes here: the scripts' list is left alone.
+    EXPECT_FALSE(RecreateScriptDisplayList(display.Engine()->DisplayList()));
+    display.Stop();
+    EXPECT_EQ(GetEngineServices().displaysUpdated, nullptr);
 }

@@ -497,8 +497,79 @@ FramebufferHandleGLES FramebufferManagerGLES::CreateFramebuffer(const RenderTarg
             gl.glDrawBuffers(1, &none);
         }
     }
+    LabelFromAttachments(handle, setup);
     m_Dispatch.BindFramebuffer(0, previous);
     return handle;
+}
+
+void FramebufferManagerGLES::LabelFromAttachments(const FramebufferHandleGLES& handle,
+                                                  const RenderTargetSetup& setup)
+{
+    if (!m_Dispatch.Caps().gles.hasDebugLabel && !m_Dispatch.Caps().gles.hasKHRDebug)
+        return;
+    constexpr int kTextureLabel = 6, kRenderbufferLabel = 7, kFramebufferLabel = 8;
+    EngineString shared, label;
+    bool any = false;
+    const auto read = [&](GLuint texture, GLuint renderbuffer)
+    {
+        if (texture == 0 && renderbuffer == 0)
+            return true;
+        m_Dispatch.GetObjectLabel(texture != 0 ? kTextureLabel : kRenderbufferLabel,
+                                  texture != 0 ? texture : renderbuffer, label);
+        if (!any)
+        {
+            shared = label;
+            any = true;
+            return true;
+        }
+        return label == shared;
+    };
+    const int colorCount = std::clamp(setup.colorCount, 0, kMaxColorRenderTargets);
+    for (int i = 0; i < colorCount; ++i)
+    {
+        const auto* surface = static_cast<const RenderSurfaceGLES*>(setup.color[i]);
+        if (surface != nullptr && !IsPlaceholderSurface(setup.color[i]) &&
+            !read(surface->textureName, surface->renderbuffer))
+            return;
+    }
+    if (setup.depth != nullptr && !IsPlaceholderSurface(setup.depth))
+    {
+        const auto* depth = static_cast<const RenderSurfaceGLES*>(setup.depth);
+        if (!read(depth->textureName, depth->renderbuffer) || !read(0, depth->stencilRenderbuffer))
+            return;
+    }
+    if (any && !shared.empty())
+        m_Dispatch.SetObjectLabel(kFramebufferLabel, handle.name, shared.c_str());
+}
+
+FramebufferPropertiesGLES ReadFramebufferPropertiesGLES(const GLDispatchGLES& dispatch)
+{
+    FramebufferPropertiesGLES properties;
+    const auto get = [&](GLenum name)
+    {
+        GLint value = 0;
+        dispatch.gl.glGetIntegerv(name, &value);
+        return int32_t(value);
+    };
+    properties.redBits = get(GL_RED_BITS);
+    properties.greenBits = get(GL_GREEN_BITS);
+    properties.blueBits = get(GL_BLUE_BITS);
+    properties.alphaBits = get(GL_ALPHA_BITS);
+    properties.depthBits = get(GL_DEPTH_BITS);
+    properties.stencilBits = get(GL_STENCIL_BITS);
+    const GraphicsCaps& caps = dispatch.Caps();
+    if (caps.hasMultiSample)
+    {
+        properties.sampleBuffers = get(GL_SAMPLE_BUFFERS);
+        properties.samples = get(GL_SAMPLES);
+    }
+    if (caps.gles.hasNVCoverageSample)
+    {
+        constexpr GLenum kCoverageSamplesNV = 0x8ED4, kCoverageBuffersNV = 0x8ED3;
+        properties.coverageSamples = get(kCoverageSamplesNV);
+        properties.coverageBuffers = get(kCoverageBuffersNV);
+    }
+    return properties;
 }
 
 void FramebufferManagerGLES::AttachColor(int index, RenderSurfaceGLES& surface,

@@ -41,6 +41,17 @@ struct FramebufferKeyGLES
     bool Uses(int32_t textureID, uint32_t renderbuffer) const;
 };
 
+// The bound framebuffer's bit depths and sample counts (for the capabilities code): the sample
+// fields only with multisampling, the coverage fields only with NV coverage sampling (0 otherwise).
+struct FramebufferPropertiesGLES
+{
+    int32_t redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
+    int32_t depthBits = 0, stencilBits = 0;
+    int32_t sampleBuffers = 0, samples = 0;
+    int32_t coverageSamples = 0, coverageBuffers = 0;
+};
+FramebufferPropertiesGLES ReadFramebufferPropertiesGLES(const GLDispatchGLES& dispatch);
+
 class FramebufferManagerGLES
 {
 public:
@@ -82,7 +93,8 @@ public:
     // End of frame: the back buffer's depth and stencil are not needed any more.
     void EndFrame();
 
-    // Framebuffer objects: one per key, made on first use.
+    // Framebuffer objects: one per key, made on first use. With debug labels a new framebuffer
+    // takes the label its attached textures and renderbuffers share (none when they differ).
     FramebufferHandleGLES GetOrCreateFramebuffer(const RenderTargetSetup& setup);
     // Records a framebuffer made outside the device (a display's) as the one of the (colour,
     // depth) pair. The device binds it like its own but never deletes it: when a surface it uses
@@ -121,6 +133,7 @@ public:
 
 private:
     FramebufferHandleGLES CreateFramebuffer(const RenderTargetSetup& setup);
+    void LabelFromAttachments(const FramebufferHandleGLES& handle, const RenderTargetSetup& setup);
     void AttachColor(int index, RenderSurfaceGLES& surface, const RenderTargetSetup& setup);
     void AttachDepth(RenderSurfaceGLES& surface);
     void ApplyViewportAndScissor();

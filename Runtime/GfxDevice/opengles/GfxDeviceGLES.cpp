@@ -952,6 +952,30 @@ void GfxDeviceGLES::SetTextureName(int32_t textureID, const char* name)
         m_Dispatch.SetObjectLabel(6, texture, name);
 }
 
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* base, const char* name)
+{
+    const auto* surface = static_cast<const RenderSurfaceGLES*>(base);
+    if (surface == nullptr)
+        return;
+    if (surface->textureName != 0)
+        m_Dispatch.SetObjectLabel(6, surface->textureName, name);
+    else if (surface->renderbuffer != 0)
+        m_Dispatch.SetObjectLabel(7, surface->renderbuffer, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer == nullptr)
+        return;
+    GLuint glName = 0;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        glName = static_cast<IndexBufferGLES*>(buffer)->GetGLName();
+    else if (buffer->GetKind() == kGfxBufferVertex)
+        glName = static_cast<VertexBufferGLES*>(buffer)->GetGLName();
+    if (glName != 0)
+        m_Dispatch.SetObjectLabel(0, glName, name);
+}
+
 // ---- Render targets
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const

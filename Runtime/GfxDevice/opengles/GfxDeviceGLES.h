@@ -178,6 +178,10 @@ public:
                                  const uint8_t* data, uint32_t size, int32_t rowPitch) override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
     void SetTextureName(int32_t textureID, const char* name) override;
+    // Debug labels (where the capabilities offer them): a render surface labels its texture, else
+    // its renderbuffer; an index or vertex buffer labels the GL buffer it holds.
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     bool IsFrameAllowed() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;

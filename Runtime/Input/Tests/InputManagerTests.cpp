@@ -392,6 +392,49 @@ protected:
     InputManager* m_Input = nullptr;
 };
 
+// The shell's forwards reach the input manager of the context: key names to codes, key states with
+// any non-zero press as down, joystick axes; without an input manager they change nothing.
+TEST_F(InputPhasesTest, TheShellsForwardsReachTheInputManager)
+{
+    const struct
+    {
+        const char* name;
+        int32_t code;
+    } names[] = {{"joystick button 3", KeyNameToCode("joystick button 3")},
+                 {"joystick 2 button 5", KeyNameToCode("joystick 2 button 5")},
+                 {"a", 97},
+                 {"no such key", 0},
+                 {"", 0},
+                 {nullptr, 0}};
+    for (const auto& n : names)
+        EXPECT_EQ(GetKeyCodeForName(n.name), n.code) << (n.name != nullptr ? n.name : "null");
+    EXPECT_NE(GetKeyCodeForName("joystick button 3"), 0);
+
+    const int32_t key = GetKeyCodeForName("joystick 1 button 14");
+    for (int32_t pressed : {1, 7, -1})
+    {
+        SetJoystickKey(key, pressed);
+        EXPECT_TRUE(m_Input->GetKeyDown(key)) << pressed;
+        m_Input->EndOfFrameInput();
+        SetJoystickKey(key, 0);
+        EXPECT_TRUE(m_Input->GetKeyUp(key)) << pressed;
+        EXPECT_FALSE(m_Input->GetKey(key)) << pressed;
+        m_Input->EndOfFrameInput();
+    }
+    SetJoystickAxis(2, 27, 0.5f);
+    EXPECT_EQ(m_Input->GetJoystickAxis(2, 27), 0.5f);
+    SetJoystickAxis(12, 0, 1.0f); // no such joystick
+    SetJoystickAxis(1, 28, 1.0f); // no such axis
+    EXPECT_EQ(m_Input->GetJoystickAxis(1, 0), 0.0f);
+
+    SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
+    SetJoystickKey(key, 1);
+    SetJoystickAxis(2, 27, 1.0f);
+    SetManagerPtrInContext(ManagerContext::kInputManager, m_Input);
+    EXPECT_FALSE(m_Input->GetKey(key));
+    EXPECT_EQ(m_Input->GetJoystickAxis(2, 27), 0.5f);
+}
+
 // The GUI event queue of the running input module, the screen 1136 x 640, touches in pixels.
 class InputGUIEventsTest : public InputPhasesTest
 {

@@ -294,6 +294,74 @@ TEST_F(ScreenshotTest, AFactorAboveSixteenRendersSixteenBySixteenPasses)
     EXPECT_EQ(png.pixels[png.pixels.size() - 1], 255);
 }
 
+// A display's frame is read bottom row first, as GL reads a framebuffer: the file has the top row
+// first. A super-sampled request renders its passes instead; a frame that cannot be read is
+// reported and the request cleared.
+TEST_F(ScreenshotTest, AFrameOfADisplayIsWrittenTopRowFirst)
+{
+    int reads = 0;
+    const auto bottomUp = [&](uint8_t* rgba)
+    {
+        ++reads;
+        for (int32_t glRow = 0; glRow < 3; ++glRow)
+            for (int32_t column = 0; column < 5; ++column)
+            {
+                uint8_t* pixel = rgba + (size_t(glRow) * 5 + size_t(column)) * 4;
+                pixel[0] = uint8_t(glRow);
+                pixel[1] = uint8_t(column);
+                pixel[2] = 9;
+                pixel[3] = 255;
+            }
+        return true;
+    };
+    EXPECT_FALSE(CapturePendingScreenshotFromFrame(5, 3, bottomUp)) << "nothing pending";
+    EXPECT_EQ(reads, 0);
+
+    ASSERT_TRUE(RequestScreenshot("display.png", 1));
+    LogCapture log;
+    EXPECT_TRUE(CapturePendingScreenshotFromFrame(5, 3, bottomUp));
+    WaitForScreenshotWriter();
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FALSE(IsScreenshotRequested());
+    EXPECT_EQ(m_Frame.readbacks, 0) << "the display's frame, not the back-buffer read-back";
+    const DecodedPNG png = DecodePNGFile(DocumentsFile("display.png"));
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, 5u);
+    ASSERT_EQ(png.height, 3u);
+    for (uint32_t row = 0; row < 3; ++row)
+        for (uint32_t column = 0; column < 5; ++column)
+        {
+            const uint8_t* pixel = &png.pixels[(row * 5 + column) * 3];
+            EXPECT_EQ(pixel[0], 2 - row) << row << "," << column;
+            EXPECT_EQ(pixel[1], column);
+            EXPECT_EQ(pixel[2], 9);
+        }
+
+    ASSERT_TRUE(RequestScreenshot("passes.png", 2));
+    EXPECT_TRUE(CapturePendingScreenshotFromFrame(5, 3, bottomUp));
+    WaitForScreenshotWriter();
+    EXPECT_EQ(m_Frame.passesRendered, 4);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(DecodePNGFile(DocumentsFile("passes.png")).width, 12u);
+
+    const struct
+    {
+        int32_t width, height;
+        bool readerAnswers;
+    } failures[] = {{0, 3, true}, {5, -1, true}, {5, 3, false}};
+    for (const auto& f : failures)
+    {
+        ASSERT_TRUE(RequestScreenshot("unread.png", 1));
+        LogCapture failed;
+        EXPECT_FALSE(
+            CapturePendingScreenshotFromFrame(f.width, f.height, [&](uint8_t*) { return f.readerAnswers; }));
+        ASSERT_EQ(failed.Messages().size(), 1u);
+        EXPECT_EQ(failed.Messages()[0].message, "Failed to capture screen shot");
+        EXPECT_FALSE(IsScreenshotRequested());
+    }
+    EXPECT_FALSE(FileExists(EngineString(DocumentsFile("unread.png").c_str())));
+}
+
 TEST_F(ScreenshotTest, AFailedReadbackIsReportedAndNothingIsWritten)
 {
     m_Frame.readbackFails = true;

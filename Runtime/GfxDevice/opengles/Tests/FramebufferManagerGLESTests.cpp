@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include <string>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -521,4 +523,85 @@ TEST_F(FramebufferGLESTest, AnExternalFramebufferIsBoundForItsPairAndNeverDelete
     m_Device->DestroyRenderSurface(m_Surfaces[2]);
     EXPECT_EQ(GLboolean(GL_TRUE), isFramebuffer(external));
     gl.glDeleteFramebuffers(1, &external);
+}
+
+// Named render surfaces label their texture or renderbuffer; a framebuffer made over attachments
+// that share a label takes it, one over differently labelled attachments none. A vertex buffer's
+// name labels its GL buffer.
+TEST_F(FramebufferGLESTest, DebugLabelsReachSurfacesBuffersAndTheFramebuffersOfSharedLabels)
+{
+    if (!DeviceReady())
+        return;
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDebugLabel || GetGraphicsCaps().gles.hasKHRDebug);
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    const auto label = [&](int kind, GLuint name)
+    {
+        EngineString text;
+        dispatch.GetObjectLabel(kind, name, text);
+        return std::string(text.c_str());
+    };
+    RenderSurfaceBase* color = Color(8, 8);
+    RenderSurfaceBase* depth = Depth(8, 8, 2);
+    m_Device->SetRenderSurfaceName(color, "Skarrow/Shadow");
+    m_Device->SetRenderSurfaceName(depth, "Skarrow/Shadow");
+    const auto* colorGL = static_cast<const RenderSurfaceGLES*>(color);
+    const auto* depthGL = static_cast<const RenderSurfaceGLES*>(depth);
+    ASSERT_NE(colorGL->textureName, 0u);
+    ASSERT_NE(depthGL->renderbuffer, 0u);
+    EXPECT_EQ(label(6, colorGL->textureName), "Skarrow/Shadow");
+    EXPECT_EQ(label(7, depthGL->renderbuffer), "Skarrow/Shadow");
+    const FramebufferHandleGLES shared = Manager().GetOrCreateFramebuffer(Setup(color, depth));
+    EXPECT_EQ(label(8, shared.name), "Skarrow/Shadow");
+
+    RenderSurfaceBase* other = Color(8, 8);
+    m_Device->SetRenderSurfaceName(other, "Skarrow/Glow");
+    const FramebufferHandleGLES mixed = Manager().GetOrCreateFramebuffer(Setup(other, depth));
+    EXPECT_EQ(label(8, mixed.name), "");
+    const FramebufferHandleGLES alone = Manager().GetOrCreateFramebuffer(Setup(other, nullptr));
+    EXPECT_EQ(label(8, alone.name), "Skarrow/Glow");
+    RenderSurfaceBase* unnamed = Color(8, 8);
+    EXPECT_EQ(label(8, Manager().GetOrCreateFramebuffer(Setup(unnamed, nullptr)).name), "");
+    m_Device->SetRenderSurfaceName(nullptr, "nothing"); // no surface: nothing
+
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    const float data[4] = {1, 2, 3, 4};
+    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(data), data);
+    m_Device->SetBufferName(vertices, "Skarrow/Track");
+    const GLuint bufferName = static_cast<VertexBufferGLES*>(vertices)->GetGLName();
+    ASSERT_NE(bufferName, 0u);
+    EXPECT_EQ(label(0, bufferName), "Skarrow/Track");
+    m_Device->DeleteBuffer(vertices);
+    m_Device->InvalidateState();
+}
+
+// The bound framebuffer's properties: an RGBA8 texture alone has 8 bits a colour channel and no
+// depth or stencil; with a depth-stencil renderbuffer 24 and 8.
+TEST_F(FramebufferGLESTest, TheBoundFramebuffersPropertiesAreReadIntoARecord)
+{
+    if (!DeviceReady())
+        return;
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    RenderSurfaceBase* color = Color(8, 8);
+    const struct
+    {
+        RenderSurfaceBase* depth;
+        int32_t depthBits, stencilBits;
+    } cases[] = {{nullptr, 0, 0}, {Depth(8, 8, 2), 24, 8}};
+    for (const auto& c : cases)
+    {
+        const FramebufferHandleGLES handle = Manager().GetOrCreateFramebuffer(Setup(color, c.depth));
+        dispatch.BindFramebuffer(0, handle);
+        const FramebufferPropertiesGLES properties = ReadFramebufferPropertiesGLES(dispatch);
+        EXPECT_EQ(properties.redBits, 8);
+        EXPECT_EQ(properties.greenBits, 8);
+        EXPECT_EQ(properties.blueBits, 8);
+        EXPECT_EQ(properties.alphaBits, 8);
+        EXPECT_EQ(properties.depthBits, c.depthBits);
+        EXPECT_EQ(properties.stencilBits, c.stencilBits);
+        EXPECT_EQ(properties.sampleBuffers, 0);
+        EXPECT_EQ(properties.samples, 0);
+        EXPECT_EQ(properties.coverageSamples, 0) << "no NV coverage sampling on Mesa";
+    }
+    dispatch.BindFramebuffer(0, Manager().BackBufferFramebuffer());
+    m_Device->InvalidateState();
 }
