@@ -14,6 +14,7 @@
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/RunScenario.h"
 #include "Skarrow/RunScenarioCatalogue.h"
 #include "Skarrow/SessionState.h"
@@ -58,6 +59,41 @@ bool SameObject(Skarrow_AutomatedRunManager_t* self, int32_t id)
 {
     return Alive(self) &&
            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) == id;
+}
+
+// A game event step of the run: what a player or a pickup would do, through the session's swipes
+// and developer keys while a ride is current. The other events (the run's start, revive and end,
+// and the screens' events) take their frame only: the manager starts the runs itself and the game
+// scene shows no menus.
+void PlayRunEvent(Skarrow_GameSession_t* session, Skarrow_AutomatedScenarioStep_t* step, int32_t played)
+{
+    Skarrow_Ride_t* ride = session->currentRide;
+    if (!Alive(ride))
+        return;
+    auto swipe = [ride](int32_t direction)
+    { qorv::codegen::CallVirtual<void>(ride, Skarrow_Ride_OnSwipe_Slot, direction); };
+    if (IsAction(step, u"coin"))
+        Skarrow_GameSession_CollectCoin(session, nullptr);
+    else if (IsAction(step, u"jump"))
+        swipe(0);
+    else if (IsAction(step, u"roll"))
+        swipe(1);
+    else if (IsAction(step, u"lane_change"))
+        swipe(played % 2 == 0 ? 2 : 3);
+    else if (IsAction(step, u"stumble"))
+    {
+        Skarrow_Character_t* character = session->character;
+        if (Alive(character))
+            Skarrow_Character_Stumble(character, 0, 2, 1, nullptr, true, false, nullptr);
+    }
+    else if (IsAction(step, u"jetpack"))
+        Skarrow_GameSession_HandleDebugKey(session, u'j', nullptr);
+    else if (IsAction(step, u"second_ride"))
+        Skarrow_GameSession_HandleDebugKey(session, u'q', nullptr);
+    else if (IsAction(step, u"powerup"))
+        Skarrow_GameSession_HandleDebugKey(session, u'm', nullptr);
+    else if (IsAction(step, u"crash"))
+        Skarrow_GameSession_OnCrash(session, nullptr);
 }
 
 // Ends the play: the final state is logged and the scenario's End runs.
@@ -184,8 +220,14 @@ extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t
         }
         else
         {
-            ++self->eventsPlayed;
+            // The event runs script code: the manager and the session are looked up again after it.
+            const int32_t id =
+                VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+            const int32_t played = self->eventsPlayed++;
             ++self->stepIndex;
+            PlayRunEvent(session, step, played);
+            if (!SameObject(self, id) || !self->playing)
+                return;
         }
     }
     if (self->stepIndex >= count)

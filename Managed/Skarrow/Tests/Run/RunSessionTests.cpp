@@ -5618,4 +5618,33 @@ TEST_F(RunSessionScriptedRun, ACrashDuringPlayIsCountedAndTheNextRunStarts)
     EXPECT_EQ(manager()->samples, 48);
     EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
 }
+
+// The run's event steps act on the session while a ride is current: a coin is collected, the
+// swipes reach the ride (the lane changes left, then right), the power-up event takes a coin
+// magnet; a screen event only takes its frame.
+TEST_F(RunSessionScriptedRun, RunEventStepsActOnTheSession)
+{
+    GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+    auto manager = [managerId] { return ManagedOf<Skarrow_AutomatedRunManager_t>(managerId); };
+    auto* scenario = qorv::codegen::New<Skarrow_TimedRunScenario_t>(GameClass("TimedRunScenario"));
+    Skarrow_TimedRunScenario_ctor(scenario, 0.5f, 0.25f, nullptr);
+    for (const char* event : {"coin", "jump", "lane_change", "lane_change", "powerup", "menu"})
+        Skarrow_RunScenario_AddStep(scenario->firstPart, qorv::codegen::NewString(event), 0.0f, nullptr);
+    Skarrow_AutomatedRunManager_Play(manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario), nullptr);
+    const int32_t coins = Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins;
+    const int32_t magnets = Skarrow_GameStats_get_Instance(nullptr)->pickupsType2;
+    int32_t swipes = -1;
+    for (int32_t frame = 0; frame < 120 && manager()->playing; ++frame)
+    {
+        Frames(1);
+        if (swipes < 0 && Session()->currentRide != nullptr)
+            swipes = Ride()->swipes;
+    }
+    ASSERT_TRUE(manager()->finished);
+    EXPECT_EQ(manager()->eventsPlayed, 6);
+    EXPECT_EQ(Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins, coins + 1);
+    EXPECT_EQ(Ride()->swipes, swipes + 3);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->pickupsType2, magnets + 1);
+}
 } // namespace RunSessionSoak
