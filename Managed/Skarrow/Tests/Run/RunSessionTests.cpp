@@ -43,6 +43,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
@@ -2124,7 +2125,7 @@ TEST_F(RunSessionSurfaces, TheLandingProbeMarksCrashTopsUnderTheCharacterEachInt
         Player()->probeActive = true;
         Player()->probeHit = false;
         Player()->verticalVelocity = 5.0f;
-        // Not yet at the next probe: no ray.
+        // Short of the next probe: no ray.
         Player()->nextProbeDistance = 3001.0f;
         Skarrow_Character_UpdateVertical(Player(), nullptr);
         EXPECT_FALSE(Player()->probeHit);
@@ -5646,5 +5647,45 @@ TEST_F(RunSessionScriptedRun, RunEventStepsActOnTheSession)
     EXPECT_EQ(Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins, coins + 1);
     EXPECT_EQ(Ride()->swipes, swipes + 3);
     EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->pickupsType2, magnets + 1);
+}
+
+// The player's "-run-scenario KEY" makes the scene's manager play the catalogue entry of that key;
+// a key of no entry is refused with a logged error and nothing plays.
+TEST_F(RunSessionScriptedRun, TheRunScenarioOptionSelectsTheScenarioTheManagerPlays)
+{
+    const int32_t savedArgc = GetArgc();
+    const char* const* savedArgv = GetArgv();
+    struct Case
+    {
+        const char* key;
+        bool plays;
+        int32_t index;
+    } const cases[] = {{"soak120", true, 1}, {"events", true, 2}, {"nonesuch", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
+        const char* argv[] = {"player", "-batchmode", "-run-scenario", c.key};
+        SetupArgv(4, argv);
+        m_Log.Clear();
+        GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+        const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+        Frames(1);
+        SetupArgv(savedArgc, savedArgv);
+        auto* manager = ManagedOf<Skarrow_AutomatedRunManager_t>(managerId);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->playing, c.plays);
+        EXPECT_EQ(Skarrow_RunScenarioCatalogue_get_CurrentIndex(nullptr), c.index);
+        EXPECT_EQ(m_Log.Count(kLogTypeError), c.plays ? 0u : 1u);
+        if (!c.plays)
+        {
+            EXPECT_TRUE(m_Log.Contains("-run-scenario names no scenario: \"nonesuch\""));
+        }
+        if (manager->scenario != nullptr)
+            qorv::codegen::CallVirtual<void>(manager->scenario, Skarrow_RunScenario_End_Slot);
+        DestroyObjectImmediate(host);
+    }
+    Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
 }
 } // namespace RunSessionSoak
