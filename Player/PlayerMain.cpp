@@ -132,6 +132,7 @@ constexpr KnownOption kKnownOptions[] = {
     {CommandLineOption::kForceClamped, false},
     {"force-metal", false}, // the Metal device over the recording Metal layer (GfxDeviceMetalModule.cpp)
     {"audio-out", true},    // the audio kit mixes into this WAV file (AudioModule.cpp)
+    {"run-scenario", true}, // the automated run's scenario by its key (Managed/Skarrow/Debug/RunScenarioPlayer.cpp)
     {CommandLineOption::kRunTests, false},
     {CommandLineOption::kRunEditorTests, false},
     {CommandLineOption::kAbortOnScriptException, false},

@@ -8,14 +8,19 @@
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Skarrow/AutomatedRunManager.h"
 #include "Skarrow/AutomatedScenarioStep.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/RunScenario.h"
 #include "Skarrow/RunScenarioCatalogue.h"
+#include "Skarrow/RunScenarioEntry.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/SessionState.h"
 #include "VexelEngine/Debug.h"
 #include "VexelEngine/Object.h"
@@ -58,6 +63,68 @@ bool SameObject(Skarrow_AutomatedRunManager_t* self, int32_t id)
 {
     return Alive(self) &&
            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) == id;
+}
+
+// A game event step of the run: what a player or a pickup would do, through the session's swipes
+// and developer keys while a ride is current. The other events (the run's start, revive and end,
+// and the screens' events) take their frame only: the manager starts the runs itself and the game
+// scene shows no menus.
+void PlayRunEvent(Skarrow_GameSession_t* session, Skarrow_AutomatedScenarioStep_t* step, int32_t played)
+{
+    Skarrow_Ride_t* ride = session->currentRide;
+    if (!Alive(ride))
+        return;
+    auto swipe = [ride](int32_t direction)
+    { qorv::codegen::CallVirtual<void>(ride, Skarrow_Ride_OnSwipe_Slot, direction); };
+    if (IsAction(step, u"coin"))
+        Skarrow_GameSession_CollectCoin(session, nullptr);
+    else if (IsAction(step, u"jump"))
+        swipe(0);
+    else if (IsAction(step, u"roll"))
+        swipe(1);
+    else if (IsAction(step, u"lane_change"))
+        swipe(played % 2 == 0 ? 2 : 3);
+    else if (IsAction(step, u"stumble"))
+    {
+        Skarrow_Character_t* character = session->character;
+        if (Alive(character))
+            Skarrow_Character_Stumble(character, 0, 2, 1, nullptr, true, false, nullptr);
+    }
+    else if (IsAction(step, u"jetpack"))
+        Skarrow_GameSession_HandleDebugKey(session, u'j', nullptr);
+    else if (IsAction(step, u"second_ride"))
+        Skarrow_GameSession_HandleDebugKey(session, u'q', nullptr);
+    else if (IsAction(step, u"powerup"))
+        Skarrow_GameSession_HandleDebugKey(session, u'm', nullptr);
+    else if (IsAction(step, u"crash"))
+        Skarrow_GameSession_OnCrash(session, nullptr);
+}
+
+// The player's option that names the scenario to play.
+constexpr const char* kScenarioOption = "run-scenario";
+
+// With the option, the catalogue entry of its key becomes current; false (with a logged error)
+// when no entry has that key. Without the option the current entry stays.
+bool SelectScenarioOfCommandLine()
+{
+    if (!HasARGV(kScenarioOption))
+        return true;
+    const std::string key = GetValueForARGV(kScenarioOption);
+    using EntryList = System_Collections_Generic_List_1_Skarrow_RunScenarioEntry_t;
+    using EntryListOps = qorv::corlib::ListOps<EntryList, Skarrow_RunScenarioEntry_t*>;
+    EntryList* entries = Skarrow_RunScenarioCatalogue_get_Entries(nullptr);
+    for (int32_t i = 0; entries != nullptr && i < EntryListOps::Count(entries); ++i)
+    {
+        Skarrow_RunScenarioEntry_t* entry = EntryListOps::Get(entries, i);
+        if (entry != nullptr && !key.empty() && Utf8(entry->key) == key)
+        {
+            Skarrow_RunScenarioCatalogue_Select(entry->key, nullptr);
+            return true;
+        }
+    }
+    const std::string message = "AutomatedRunManager: -run-scenario names no scenario: \"" + key + "\"";
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::vm::String::New(message.c_str())), nullptr, nullptr);
+    return false;
 }
 
 // Ends the play: the final state is logged and the scenario's End runs.
@@ -110,6 +177,8 @@ extern "C" void Skarrow_AutomatedRunManager_Play(Skarrow_AutomatedRunManager_t* 
                 self->interval = step->duration;
         }
     self->playing = true;
+    // An automated run plays the whole game, never the tutorial run of a fresh profile.
+    Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
     // The scenario's start is script code: the manager is looked up again by its id after it.
     qorv::codegen::CallVirtual<void>(scenario, Skarrow_RunScenario_Start_Slot);
     if (!SameObject(self, id))
@@ -122,6 +191,8 @@ extern "C" void Skarrow_AutomatedRunManager_Start(Skarrow_AutomatedRunManager_t*
 {
     QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_Start);
     if (NullCheck(self)->playing || self->finished)
+        return;
+    if (!RunScenarioPlayer::SelectScenarioOfCommandLine())
         return;
     Skarrow_AutomatedRunManager_PlayCurrent(self, nullptr);
 }
@@ -184,8 +255,14 @@ extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t
         }
         else
         {
-            ++self->eventsPlayed;
+            // The event runs script code: the manager and the session are looked up again after it.
+            const int32_t id =
+                VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+            const int32_t played = self->eventsPlayed++;
             ++self->stepIndex;
+            PlayRunEvent(session, step, played);
+            if (!SameObject(self, id) || !self->playing)
+                return;
         }
     }
     if (self->stepIndex >= count)

@@ -77,6 +77,9 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(QORV_CLASS("Skarrow.RandomGenerator"));
     Skarrow_RandomGenerator_ctor(random, uint32_t(self->seed), nullptr);
     session->random = random;
+    // The traced run is a returning player's run, not the tutorial run the run's start would make
+    // of a fresh profile's first run.
+    Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
     // The missions and the badges follow the run from its first start.
     Skarrow_MissionManager_get_Instance(nullptr);
     Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);

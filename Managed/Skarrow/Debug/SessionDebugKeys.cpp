@@ -1,8 +1,10 @@
 // The session's developer keys (GameSession.decl): the debug camera, the zigzag routine and the
 // shortcuts that need only the session's own neighbours.
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/Framework/ComponentQuerySteps.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -11,6 +13,16 @@
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/DebugFlags.h"
+#include "Skarrow/DebugSettings.h"
+#include "Skarrow/CharacterBoostPowerup.h"
+#include "Skarrow/CoinBooster.h"
+#include "Skarrow/GameLog.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
+#include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/ScoreDoubler.h"
+#include "Skarrow/ComponentQueries.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
@@ -21,6 +33,7 @@
 #include "Skarrow/ZigzagRoutine.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Quaternion.h"
@@ -39,6 +52,10 @@ constexpr int32_t kSwipeLeft = 2;
 constexpr int32_t kSwipeRight = 3;
 constexpr int32_t kJetpackPickupKind = 6;
 constexpr int32_t kSecondRideKind = 18;
+// The pickup types the collected-pickup path takes for the timed power-ups.
+constexpr int32_t kCoinMagnetPickup = 2;
+constexpr int32_t kSuperSneakersPickup = 4;
+constexpr int32_t kScoreMultiplierPickup = 32;
 
 using SkarrowTools::Alive;
 } // namespace
@@ -84,6 +101,29 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
             Skarrow_GameSession_ActivateJetpack(self, nullptr);
         break;
     }
+    case u'm':
+        Skarrow_GameSession_OnPowerupCollected(self, kCoinMagnetPickup, nullptr);
+        break;
+    case u's':
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        Skarrow_SecondRide_t* second = Skarrow_SecondRide_get_Instance(nullptr);
+        if ((!Alive(jetpack) || !jetpack->isActive) && (!Alive(second) || !second->isActive))
+            Skarrow_GameSession_OnPowerupCollected(self, kSuperSneakersPickup, nullptr);
+        break;
+    }
+    case u'h':
+        Skarrow_GameSession_DebugActivatePowerup(
+            self, Skarrow_PowerupController_get_Board(Skarrow_GameSession_get_Powerups(nullptr), nullptr), nullptr);
+        break;
+    case u'e':
+    {
+        auto* doubler = SkarrowQueries::GetOrAddComponent<Skarrow_ScoreDoubler_t>(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
+            QORV_CLASS("Skarrow.ScoreDoubler"));
+        Skarrow_GameSession_DebugActivatePowerup(self, reinterpret_cast<Skarrow_Powerup_t*>(doubler), nullptr);
+        break;
+    }
     case u'q':
     {
         Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
@@ -95,6 +135,56 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     default:
         break;
     }
+}
+
+extern "C" void Skarrow_GameSession_DebugActivatePowerup(Skarrow_GameSession_t* self, Skarrow_Powerup_t* powerup,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugActivatePowerup);
+    NullCheck(self);
+    if (!Skarrow_DebugSettings_get_IsAvailable(nullptr))
+        return;
+    Skarrow_PowerupController_t* holder = Skarrow_GameSession_get_Powerups(nullptr);
+    if (Alive(powerup))
+    {
+        if (auto* board = qorv::codegen::IsInst<Skarrow_Hoverboard_t>(powerup, QORV_CLASS("Skarrow.Hoverboard")))
+        {
+            if (Skarrow_Hoverboard_get_Allowed(board, nullptr) &&
+                !Skarrow_PowerupController_IsActive(holder, powerup, nullptr))
+                Skarrow_PowerupController_Activate(holder, powerup, nullptr);
+            return;
+        }
+        if (qorv::codegen::IsInst<Skarrow_ScoreDoubler_t>(powerup, QORV_CLASS("Skarrow.ScoreDoubler")) != nullptr)
+        {
+            Skarrow_GameSession_OnPowerupCollected(self, kScoreMultiplierPickup, nullptr);
+            return;
+        }
+        if (qorv::codegen::IsInst<Skarrow_CoinBooster_t>(powerup, QORV_CLASS("Skarrow.CoinBooster")) != nullptr ||
+            qorv::codegen::IsInst<Skarrow_CharacterBoostPowerup_t>(
+                powerup, QORV_CLASS("Skarrow.CharacterBoostPowerup")) != nullptr ||
+            qorv::codegen::IsInst<Skarrow_ScoreBonusPowerup_t>(powerup, QORV_CLASS("Skarrow.ScoreBonusPowerup")) !=
+                nullptr)
+        {
+            Skarrow_PowerupController_Activate(holder, powerup, nullptr);
+            return;
+        }
+    }
+    std::string message = "GameSession.DebugActivatePowerup: ";
+    if (!Alive(powerup))
+        message += "no power-up";
+    else
+    {
+        QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(powerup), nullptr);
+        message += "\"";
+        if (name != nullptr)
+            for (int32_t i = 0; i < qorv::vm::String::GetLength(name); ++i)
+            {
+                const char16_t c = qorv::vm::String::GetChars(name)[i];
+                message += c < 0x80 ? char(c) : '?';
+            }
+        message += "\" is no power-up of the session";
+    }
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::vm::String::New(message.c_str())), nullptr, nullptr);
 }
 
 // One coin counted as the scene's coin manager counts a collected coin; its handlers hear of it.

@@ -5,6 +5,7 @@
 // destroy any object: the character is compared again with the engine's null after each move.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
@@ -40,6 +41,7 @@
 #include "VexelEngine/Mathf.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Physics.h"
+#include "VexelEngine/QueryTriggerInteraction.h"
 #include "VexelEngine/Quaternion.h"
 #include "VexelEngine/RaycastHit.h"
 #include "VexelEngine/Time.h"
@@ -453,7 +455,11 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
     if (!skipStatistics)
     {
         ++self->stumbles;
+        const int32_t counted = CharacterIdOf(self);
         Skarrow_GameStats_CountHit(CharacterStats(), nullptr);
+        Skarrow_Character_CountHitEvent(source, nullptr);
+        if (!CharacterStill(self, counted))
+            return;
     }
     self->lastStumbleSource = source;
     self->lastStumbleHorizontal = horizontal;
@@ -475,6 +481,28 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
     Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
     if (CharacterAlive(pursuer))
         Skarrow_Pursuer_Appear(pursuer, nullptr);
+}
+
+extern "C" void Skarrow_Character_CountObstacleEvent(int32_t type, const QorvMethod*)
+{
+    Skarrow_GameStats_t* stats = CharacterStats();
+    if (type == 1)
+        Skarrow_GameStats_CountObstacleType1(stats, nullptr);
+    else if (type == 2 || type == 3)
+        Skarrow_GameStats_CountObstacleType2Or3(stats, nullptr);
+    if (type == 3)
+        Skarrow_GameStats_CountObstacleType3(stats, nullptr);
+}
+
+extern "C" void Skarrow_Character_CountHitEvent(int32_t type, const QorvMethod*)
+{
+    Skarrow_GameStats_t* stats = CharacterStats();
+    if (type == 0)
+        Skarrow_GameStats_CountHitType0(stats, nullptr);
+    else if (type == 1)
+        Skarrow_GameStats_CountHitType1(stats, nullptr);
+    else if (type == 2)
+        Skarrow_GameStats_set_HitType2(stats, Skarrow_GameStats_get_HitType2(stats, nullptr) + 1, nullptr);
 }
 
 extern "C" void Skarrow_Character_ResetForRun(Skarrow_Character_t* self, const QorvMethod*)
@@ -975,6 +1003,45 @@ extern "C" void Skarrow_Character_StopRoll(Skarrow_Character_t* self, const Qorv
 
 // --- The per-frame steps ------------------------------------------------------------------------------
 
+namespace
+{
+bool HasTag(VexelEngine_Collider_t* collider, const char16_t* tag, int32_t length)
+{
+    if (!CharacterAlive(collider))
+        return false;
+    QorvString* own = VexelEngine_Component_get_tag(reinterpret_cast<VexelEngine_Component_t*>(collider), nullptr);
+    return own != nullptr && own->length == length &&
+           std::char_traits<char16_t>::compare(own->chars, tag, size_t(length)) == 0;
+}
+
+// The surfaces the landing probe counts: the crash-top and crash-top-side obstacles.
+bool IsProbeSurface(VexelEngine_Collider_t* collider)
+{
+    return HasTag(collider, u"CrashTop", 8) || HasTag(collider, u"CrashTopSide", 12);
+}
+
+// Off the ground the ground height only rises: to a surface of the ground layer up to 50 below
+// the character, then part of the way toward one up to 50 ahead (the nearer, the more).
+void RaiseAirborneGroundHeight(Skarrow_Character_t* self, const Vector3f& from)
+{
+    constexpr float kReach = 50.0f;
+    const int32_t mask = 1 << 8;
+    VexelEngine_RaycastHit_t hit{};
+    if (VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single_Int32_VexelEngine_QueryTriggerInteraction(
+            from, Vector3f(0.0f, -1.0f, 0.0f), &hit, kReach, mask, VexelEngine_QueryTriggerInteraction_Ignore,
+            nullptr) &&
+        hit.m_Point.y > self->groundHeight)
+        self->groundHeight = hit.m_Point.y;
+    hit = VexelEngine_RaycastHit_t{};
+    if (VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single_Int32_VexelEngine_QueryTriggerInteraction(
+            from, Vector3f(0.0f, 0.0f, 1.0f), &hit, kReach, mask, VexelEngine_QueryTriggerInteraction_Ignore,
+            nullptr) &&
+        hit.m_Point.y > self->groundHeight)
+        self->groundHeight = VexelEngine_Mathf_Lerp(self->groundHeight, hit.m_Point.y,
+                                                    (1.0f - hit.m_Distance / kReach) * 0.25f, nullptr);
+}
+} // namespace
+
 extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, const QorvMethod*)
 {
     NullCheck(self);
@@ -1009,7 +1076,15 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
         self->verticalVelocity = 0.0f;
     }
     else if (self->probeActive && self->nextProbeDistance < self->distance)
+    {
+        // The landing probe: a surface of the crash-top kinds anywhere under the character.
+        VexelEngine_RaycastHit_t hit{};
+        if (VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
+                CharacterPosition(self), Vector3f(0.0f, -1.0f, 0.0f), &hit, nullptr) &&
+            IsProbeSurface(VexelEngine_RaycastHit_get_collider(&hit, nullptr)))
+            self->probeHit = true;
         self->nextProbeDistance += self->probeInterval;
+    }
     float g = self->gravity;
     bool applyGravity = true;
     if (self->isFalling)
@@ -1117,6 +1192,8 @@ extern "C" void Skarrow_Character_ApplyMovement(Skarrow_Character_t* self, const
                 p, Vector3f(0.0f, -1.0f, 0.0f), &hit, 2.0f, nullptr))
             self->groundHeight = hit.m_Point.y + self->savedSkinWidth;
     }
+    else
+        RaiseAirborneGroundHeight(self, p);
     self->movedThisFrame = true;
 }
 

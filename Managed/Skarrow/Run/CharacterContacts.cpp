@@ -422,7 +422,13 @@ extern "C" void Skarrow_Character_OnBodyContactExit(Skarrow_Character_t* self, V
     const int32_t id = ContactIdOf(self);
     const int32_t zone = Skarrow_Character_GetZoneKind(self, other, nullptr);
     if (zone != 0 && zone == self->zoneKind && self->lane == self->zoneLane)
+    {
+        // The statistics count the obstacle first; their mission reports run script code.
+        Skarrow_Character_CountObstacleEvent(zone, nullptr);
+        if (!ContactStill(self, id))
+            return;
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->zoneExited), zone);
+    }
     if (zone == 1 && ContactStill(self, id))
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->zoneOneExited));
 }

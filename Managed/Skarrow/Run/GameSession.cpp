@@ -17,6 +17,9 @@
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GameSession.h"
@@ -30,6 +33,7 @@
 #include "Skarrow/InputManager.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/PickupManager.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PickupRunController.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/Ride.h"
@@ -40,7 +44,6 @@
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SessionStateRoutine.h"
-#include "Skarrow/SpeedBoostBlend.h"
 #include "Skarrow/RunHintState.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/StumbledHandler.h"
@@ -1012,110 +1015,6 @@ extern "C" void Skarrow_GameSession_AdvanceSpeedClock(Skarrow_GameSession_t* sel
     NullCheck(self)->speedClockStart -= seconds;
 }
 
-namespace
-{
-void StartSpeedBlend(Skarrow_GameSession_t* self, Skarrow_SpeedCurve_t* from, Skarrow_SpeedCurve_t* to,
-                     bool instant, QorvClass* blendClass)
-{
-    auto* blend = qorv::codegen::New<Skarrow_SpeedBoostBlend_t>(blendClass);
-    Skarrow_SpeedBoostBlend_ctor(blend, self, NullCheck(from)->minSpeed, from->maxSpeed,
-                                 NullCheck(to)->minSpeed, to->maxSpeed, self->boostBlendTime, instant,
-                                 nullptr);
-    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(blend), nullptr);
-}
-} // namespace
-
-// The follow camera's field of view, which the blends also move, is not part of this scene.
-extern "C" void Skarrow_GameSession_BeginSpeedBoost(Skarrow_GameSession_t* self, int32_t kind,
-                                                    const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_GameSession_BeginSpeedBoost);
-    NullCheck(self);
-    if (kind == 0)
-        self->boostCurve = self->boostCurveA;
-    else if (kind == 1)
-        self->boostCurve = self->boostCurveB;
-    if (self->boostCurve == nullptr)
-        return;
-    StartSpeedBlend(self, self->speedSettings, self->boostCurve, false,
-                    QORV_CLASS("Skarrow.SpeedBoostBlend"));
-}
-
-// Back to the base curve: blended while the default ride is current, at once under any other ride.
-extern "C" void Skarrow_GameSession_EndSpeedBoost(Skarrow_GameSession_t* self, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_GameSession_EndSpeedBoost);
-    NullCheck(self);
-    Skarrow_SpeedCurve_t* from = self->boostCurve != nullptr ? self->boostCurve : self->activeCurve;
-    const bool blended = self->currentRide == Skarrow_GameSession_get_DefaultRide(self, nullptr);
-    StartSpeedBlend(self, from, self->speedSettings, !blended, QORV_CLASS("Skarrow.SpeedBoostBlend"));
-}
-
-extern "C" void Skarrow_SpeedBoostBlend_ctor(Skarrow_SpeedBoostBlend_t* self, Skarrow_GameSession_t* session,
-                                             float fromMin, float fromMax, float toMin, float toMax,
-                                             float duration, bool instant, const QorvMethod*)
-{
-    NullCheck(self);
-    self->session = session;
-    self->fromMin = fromMin;
-    self->fromMax = fromMax;
-    self->toMin = toMin;
-    self->toMax = toMax;
-    self->duration = duration;
-    self->instant = instant;
-    self->elapsed = 0.0f;
-    self->state = 0;
-}
-
-extern "C" QorvObject* Skarrow_SpeedBoostBlend_get_Current(Skarrow_SpeedBoostBlend_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    return nullptr;
-}
-
-extern "C" void Skarrow_SpeedBoostBlend_Reset(Skarrow_SpeedBoostBlend_t*, const QorvMethod*)
-{
-    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
-}
-
-extern "C" void Skarrow_SpeedBoostBlend_Step(Skarrow_SpeedBoostBlend_t* self, float t, const QorvMethod*)
-{
-    NullCheck(self);
-    Skarrow_GameSession_t* session = self->session;
-    if (!SessionAlive(session))
-        return;
-    Skarrow_SpeedCurve_t* active = NullCheck(session->activeCurve);
-    active->minSpeed = VexelEngine_Mathf_Lerp(self->fromMin, self->toMin, t, nullptr);
-    active->maxSpeed = VexelEngine_Mathf_Lerp(self->fromMax, self->toMax, t, nullptr);
-    const float elapsed =
-        self->instant ? 0.0f : VexelEngine_Time_get_time_Wrapper(nullptr) - session->speedClockStart;
-    RaiseSessionEvent(session->speedChanged,
-                      Skarrow_GameSession_CalculateSpeed(session, elapsed, active, nullptr));
-}
-
-// State 0 before the first step, 1 blending, -1 ended. The first step is at t = 0.
-extern "C" bool Skarrow_SpeedBoostBlend_MoveNext(Skarrow_SpeedBoostBlend_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    if (self->state == -1 || !SessionAlive(self->session))
-        return false;
-    float t = 0.0f;
-    if (self->instant)
-        t = 1.0f;
-    else if (self->state == 1)
-    {
-        self->elapsed += VexelEngine_Time_get_unscaledDeltaTime_Wrapper(nullptr);
-        t = self->duration > 0.0f ? std::min(1.0f, self->elapsed / self->duration) : 1.0f;
-    }
-    self->state = 1;
-    Skarrow_SpeedBoostBlend_Step(self, t, nullptr);
-    if (t < 1.0f)
-        return true;
-    self->state = -1;
-    return false;
-}
-
 // --- Runs, rides and states --------------------------------------------------------------------------
 
 extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -1123,11 +1022,21 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_StartRun);
     NullCheck(self);
     auto* statics = SessionStatics(QORV_CLASS("Skarrow.GameSession"));
+    self->runStartTime = Skarrow_Clock_get_UtcNow(nullptr);
     self->runTime = 0.0f;
     self->aliveTime = 0.0f;
     if (SessionAlive(self->character))
         self->character->stuckCheckEnabled = true;
     self->stumbling = false;
+    // The profile decides the tutorial run and names the run's character and outfit.
+    Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
+    self->tutorialMode = !Skarrow_PlayerProfile_get_TutorialCompleted(profile, nullptr);
+    if (self->tutorialMode && SessionAlive(self->character))
+        self->character->startDistance = 0.0f;
+    Skarrow_CharacterEntry_t* entry =
+        Skarrow_CharacterCatalog_Get(Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr), nullptr);
+    self->characterKey = entry != nullptr ? entry->key : nullptr;
+    self->outfit = Skarrow_PlayerProfile_get_SelectedOutfit(profile, nullptr);
     statics->continuePurchaseOffered = false;
     self->continueDeclined = false;
     self->isIdle = false;

@@ -1,6 +1,7 @@
 // The session's run-flow coroutines and members (SessionRoutines.decl, GameSession.decl): the
 // tutorial recovery, the stumble sequence, leaving a run, the return to the menu, the run prefabs,
 // the camera's reset pose and the stumble handler.
+#include <algorithm>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -25,14 +26,18 @@
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SessionState.h"
+#include "Skarrow/SpeedBoostBlend.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/TutorialRecoveryRoutine.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Mathf.h"
 #include "VexelEngine/Quaternion.h"
+#include "VexelEngine/Time.h"
 #include "VexelEngine/WaitForSeconds.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -507,4 +512,147 @@ extern "C" void Skarrow_GameSession_ReloadCharacter(Skarrow_GameSession_t* self,
     if (!FlowAlive(self))
         return;
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterReloaded));
+}
+
+// --- Speed boosts -----------------------------------------------------------------------------------
+
+namespace
+{
+// The follow camera's camera, or null when the scene has none.
+VexelEngine_Camera_t* BoostCamera()
+{
+    Skarrow_GameCamera_t* follow = Skarrow_GameCamera_get_Instance(nullptr);
+    if (!FlowAlive(follow))
+        return nullptr;
+    VexelEngine_Camera_t* camera = Skarrow_GameCamera_get_Camera(follow, nullptr);
+    return FlowAlive(camera) ? camera : nullptr;
+}
+
+// Starts the blend of the curves, and of the field of view from the camera's own to the running
+// ride's plus the offset when the scene has both the camera and the running ride.
+void StartSpeedBlend(Skarrow_GameSession_t* self, Skarrow_SpeedCurve_t* from, Skarrow_SpeedCurve_t* to,
+                     float fieldOfViewOffset, bool instant, QorvClass* blendClass)
+{
+    auto* blend = qorv::codegen::New<Skarrow_SpeedBoostBlend_t>(blendClass);
+    Skarrow_SpeedBoostBlend_ctor(blend, self, NullCheck(from)->minSpeed, from->maxSpeed,
+                                 NullCheck(to)->minSpeed, to->maxSpeed, self->boostBlendTime, instant,
+                                 nullptr);
+    VexelEngine_Camera_t* camera = BoostCamera();
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    if (camera != nullptr && FlowAlive(running))
+        Skarrow_SpeedBoostBlend_SetFieldOfView(blend, VexelEngine_Camera_get_fieldOfView_Wrapper(camera, nullptr),
+                                               running->fieldOfView + fieldOfViewOffset, nullptr);
+    FlowStartCoroutine(self, blend);
+}
+} // namespace
+
+extern "C" void Skarrow_GameSession_BeginSpeedBoost(Skarrow_GameSession_t* self, int32_t kind,
+                                                    const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_BeginSpeedBoost);
+    NullCheck(self);
+    float offset = 0.0f;
+    if (kind == 0)
+    {
+        self->boostCurve = self->boostCurveA;
+        offset = self->boostFieldOfViewOffsetA;
+    }
+    else if (kind == 1)
+    {
+        self->boostCurve = self->boostCurveB;
+        offset = self->boostFieldOfViewOffsetB;
+    }
+    if (self->boostCurve == nullptr)
+        return;
+    StartSpeedBlend(self, self->speedSettings, self->boostCurve, offset, false,
+                    QORV_CLASS("Skarrow.SpeedBoostBlend"));
+}
+
+extern "C" void Skarrow_GameSession_EndSpeedBoost(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_EndSpeedBoost);
+    NullCheck(self);
+    Skarrow_SpeedCurve_t* from = self->boostCurve != nullptr ? self->boostCurve : self->activeCurve;
+    const bool blended = self->currentRide == Skarrow_GameSession_get_DefaultRide(self, nullptr);
+    StartSpeedBlend(self, from, self->speedSettings, 0.0f, !blended, QORV_CLASS("Skarrow.SpeedBoostBlend"));
+}
+
+extern "C" void Skarrow_SpeedBoostBlend_ctor(Skarrow_SpeedBoostBlend_t* self, Skarrow_GameSession_t* session,
+                                             float fromMin, float fromMax, float toMin, float toMax,
+                                             float duration, bool instant, const QorvMethod*)
+{
+    NullCheck(self);
+    self->session = session;
+    self->fromMin = fromMin;
+    self->fromMax = fromMax;
+    self->toMin = toMin;
+    self->toMax = toMax;
+    self->duration = duration;
+    self->instant = instant;
+    self->elapsed = 0.0f;
+    self->state = 0;
+    self->movesFieldOfView = false;
+}
+
+extern "C" void Skarrow_SpeedBoostBlend_SetFieldOfView(Skarrow_SpeedBoostBlend_t* self, float from, float to,
+                                                       const QorvMethod*)
+{
+    NullCheck(self);
+    self->movesFieldOfView = true;
+    self->fromFieldOfView = from;
+    self->toFieldOfView = to;
+}
+
+extern "C" QorvObject* Skarrow_SpeedBoostBlend_get_Current(Skarrow_SpeedBoostBlend_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" void Skarrow_SpeedBoostBlend_Reset(Skarrow_SpeedBoostBlend_t*, const QorvMethod*)
+{
+    FlowResetUnsupported();
+}
+
+// The speed's handlers are script code: the camera is looked up again after them.
+extern "C" void Skarrow_SpeedBoostBlend_Step(Skarrow_SpeedBoostBlend_t* self, float t, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_GameSession_t* session = self->session;
+    if (!FlowAlive(session))
+        return;
+    Skarrow_SpeedCurve_t* active = NullCheck(session->activeCurve);
+    active->minSpeed = VexelEngine_Mathf_Lerp(self->fromMin, self->toMin, t, nullptr);
+    active->maxSpeed = VexelEngine_Mathf_Lerp(self->fromMax, self->toMax, t, nullptr);
+    const float elapsed =
+        self->instant ? 0.0f : VexelEngine_Time_get_time_Wrapper(nullptr) - session->speedClockStart;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(session->speedChanged),
+                                       Skarrow_GameSession_CalculateSpeed(session, elapsed, active, nullptr));
+    if (!self->movesFieldOfView)
+        return;
+    if (VexelEngine_Camera_t* camera = BoostCamera())
+        VexelEngine_Camera_set_fieldOfView_Wrapper(
+            camera, VexelEngine_Mathf_Lerp(self->fromFieldOfView, self->toFieldOfView, t, nullptr), nullptr);
+}
+
+// State 0 before the first step, 1 blending, -1 ended. The first step is at t = 0.
+extern "C" bool Skarrow_SpeedBoostBlend_MoveNext(Skarrow_SpeedBoostBlend_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->state == -1 || !FlowAlive(self->session))
+        return false;
+    float t = 0.0f;
+    if (self->instant)
+        t = 1.0f;
+    else if (self->state == 1)
+    {
+        self->elapsed += VexelEngine_Time_get_unscaledDeltaTime_Wrapper(nullptr);
+        t = self->duration > 0.0f ? std::min(1.0f, self->elapsed / self->duration) : 1.0f;
+    }
+    self->state = 1;
+    Skarrow_SpeedBoostBlend_Step(self, t, nullptr);
+    if (t < 1.0f)
+        return true;
+    self->state = -1;
+    return false;
 }

@@ -91,6 +91,8 @@ protected:
         AddPrefab(Texts::kScreenPrefix, Texts::kTopBarScreenName);
         AddContinuePopupPrefab();
         MakeRunScene();
+        // The runs here are not the tutorial run, whose crashes never end the run.
+        Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
         m_Play = AddScript<Skarrow_PlayScreen_t>(Make("Play"), GameClass("PlayScreen"));
         Switch(Texts::kGameScreenName);
         Step(kFrame, 2);

@@ -121,28 +121,17 @@ Skarrow_ActivePowerup_t* RecordAt(int32_t index)
     return RecordListOps::Get(Stats()->activePowerups, index);
 }
 
-// The character's statistics hook for obstacle and hit events, and the coin pickup's steps.
+// The character's statistics hook for obstacle and hit events (a hit is counted as the character's
+// stumble counts it), and the coin pickup's steps.
 void ObstacleEvent(int32_t type)
 {
-    Skarrow_GameStats_t* stats = Stats();
-    if (type == 1)
-        Skarrow_GameStats_CountObstacleType1(stats, nullptr);
-    else if (type == 2 || type == 3)
-        Skarrow_GameStats_CountObstacleType2Or3(stats, nullptr);
-    if (type == 3)
-        Skarrow_GameStats_CountObstacleType3(stats, nullptr);
+    Skarrow_Character_CountObstacleEvent(type, nullptr);
 }
 
 void HitEvent(int32_t type)
 {
-    Skarrow_GameStats_t* stats = Stats();
-    Skarrow_GameStats_CountHit(stats, nullptr);
-    if (type == 0)
-        Skarrow_GameStats_CountHitType0(stats, nullptr);
-    else if (type == 1)
-        Skarrow_GameStats_CountHitType1(stats, nullptr);
-    else if (type == 2)
-        Skarrow_GameStats_set_HitType2(stats, stats->hitType2 + 1, nullptr);
+    Skarrow_GameStats_CountHit(Stats(), nullptr);
+    Skarrow_Character_CountHitEvent(type, nullptr);
 }
 
 void CoinPickup(int32_t lane, bool high, bool jetpack)

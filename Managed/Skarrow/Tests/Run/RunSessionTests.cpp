@@ -43,6 +43,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
@@ -66,8 +67,12 @@
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/ActivePowerup.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/TrackRoute.h"
 #include "Skarrow/Ride.h"
@@ -188,6 +193,8 @@ protected:
         // The missions are made before any run, as the game's start-up makes them: they follow
         // the statistics' goal events and the session's run events from then on.
         Skarrow_MissionManager_get_Instance(nullptr);
+        // The runs here are not the tutorial run (the run's start reads it from the profile).
+        Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
         Frames(2);
     }
     void TearDown() override
@@ -458,6 +465,45 @@ TEST_F(RunSession, ASpeedBoostBlendsTheActiveCurveToItsCurveAndBack)
         EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, 110.0f) << boost.kind;
         EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, 220.0f) << boost.kind;
     }
+}
+
+// The run's start reads the profile: the tutorial run while the tutorial is not done (the
+// character's return distance then 0), the selected character's catalogue key and its outfit, and
+// the universal time of the start.
+TEST_F(RunSession, StartRunReadsTheTutorialCharacterAndOutfitFromTheProfile)
+{
+    MakeRunScene();
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    struct Case
+    {
+        bool tutorialDone;
+        int32_t character, outfit;
+    } const cases[] = {{false, 3, 1}, {true, 7, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.character);
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(2);
+        Skarrow_PlayerProfile_set_TutorialCompleted(profile, c.tutorialDone, nullptr);
+        Skarrow_PlayerProfile_set_SelectedCharacter(profile, c.character, nullptr);
+        Skarrow_PlayerProfile_SetSelectedOutfitOfSelectedCharacter(profile, c.outfit, nullptr);
+        Player()->startDistance = 35.0f;
+        const int64_t before = Skarrow_Clock_get_UtcNow(nullptr).ticks;
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        EXPECT_EQ(Session()->tutorialMode, !c.tutorialDone);
+        EXPECT_FLOAT_EQ(Player()->startDistance, c.tutorialDone ? 35.0f : 0.0f);
+        Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(c.character, nullptr);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(Session()->characterKey, nullptr);
+        EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(Session()->characterKey)),
+                  qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(entry->key)));
+        EXPECT_EQ(Session()->outfit, c.outfit);
+        EXPECT_GE(Session()->runStartTime.ticks, before);
+        EXPECT_LE(Session()->runStartTime.ticks, Skarrow_Clock_get_UtcNow(nullptr).ticks);
+        Frames(2);
+    }
+    Skarrow_PlayerProfile_SetSelectedOutfitOfSelectedCharacter(profile, 0, nullptr);
+    Skarrow_PlayerProfile_set_TutorialCompleted(profile, true, nullptr);
 }
 
 // Adds racing on the static RunStarted from four threads, started together: the compare-and-swap
@@ -1279,6 +1325,53 @@ protected:
     int32_t m_CameraId = 0;
 };
 
+// A speed boost widens the follow camera's field of view over the blend from its own to the running
+// ride's plus the kind's offset (5 for kind 0, 10 for kind 1), and its end narrows it back to the
+// running ride's; an end under another ride sets it at once.
+TEST_F(RunSessionCamera, SpeedBoostsWidenTheFieldOfViewByTheirOffsetAndTheEndNarrowsIt)
+{
+    VexelEngine_Camera_t* view = Skarrow_GameCamera_get_Camera(Camera(), nullptr);
+    ASSERT_NE(view, nullptr);
+    auto fieldOfView = [&] { return VexelEngine_Camera_get_fieldOfView_Wrapper(view, nullptr); };
+    QorvClass* curveClass = GameClass("SpeedCurve");
+    for (Skarrow_SpeedCurve_t** slot : {&Session()->boostCurveA, &Session()->boostCurveB})
+    {
+        auto* made = qorv::codegen::New<Skarrow_SpeedCurve_t>(curveClass);
+        Skarrow_SpeedCurve_ctor_Single_Single_Single(made, 200.0f, 300.0f, 200.0f, nullptr);
+        *slot = made;
+    }
+    Ride()->fieldOfView = 60.0f;
+    struct
+    {
+        int32_t kind;
+        float widened;
+    } const boosts[] = {{0, 65.0f}, {1, 70.0f}};
+    for (const auto& boost : boosts)
+    {
+        SCOPED_TRACE(boost.kind);
+        VexelEngine_Camera_set_fieldOfView_Wrapper(view, 50.0f, nullptr);
+        Skarrow_GameSession_BeginSpeedBoost(Session(), boost.kind, nullptr);
+        Frames(15);
+        EXPECT_NEAR(fieldOfView(), (50.0f + boost.widened) / 2.0f, 1.0f);
+        Frames(20);
+        EXPECT_FLOAT_EQ(fieldOfView(), boost.widened);
+        Skarrow_GameSession_EndSpeedBoost(Session(), nullptr);
+        Frames(15);
+        EXPECT_NEAR(fieldOfView(), (60.0f + boost.widened) / 2.0f, 1.0f);
+        Frames(20);
+        EXPECT_FLOAT_EQ(fieldOfView(), 60.0f);
+    }
+    Skarrow_GameSession_BeginSpeedBoost(Session(), 1, nullptr);
+    Frames(35);
+    EXPECT_FLOAT_EQ(fieldOfView(), 70.0f);
+    Skarrow_Ride_t* other = SecondRide();
+    Session()->currentRide = other;
+    Skarrow_GameSession_EndSpeedBoost(Session(), nullptr);
+    Frames(1);
+    EXPECT_FLOAT_EQ(fieldOfView(), 60.0f);
+    Session()->currentRide = Session()->defaultRide;
+}
+
 TEST_F(RunSessionCamera, TheFirstRecordAfterANullStateSnapsAndAnIgnoreRecordKeepsIt)
 {
     Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
@@ -2011,6 +2104,80 @@ protected:
     Skarrow_RunningRide_t* Running() const { return reinterpret_cast<Skarrow_RunningRide_t*>(Ride()); }
 };
 
+// While the landing probe runs, each probe interval's ray down from the character marks a crash-top
+// or crash-top-side surface under it (a walkway marks nothing); a landing on the ground after one
+// raises LandedAfterProbe.
+TEST_F(RunSessionSurfaces, TheLandingProbeMarksCrashTopsUnderTheCharacterEachInterval)
+{
+    struct Case
+    {
+        float x;
+        uint32_t tag;
+        bool marked;
+    } const cases[] = {{0, 20102, false}, {40, 20103, true}, {80, 20104, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        const Vector3f over(c.x, 200, 3000);
+        TaggedBox(over, c.tag);
+        Skarrow_Character_set_Position(Player(), over, nullptr);
+        Player()->distance = 3000.0f;
+        Player()->probeActive = true;
+        Player()->probeHit = false;
+        Player()->verticalVelocity = 5.0f;
+        // Short of the next probe: no ray.
+        Player()->nextProbeDistance = 3001.0f;
+        Skarrow_Character_UpdateVertical(Player(), nullptr);
+        EXPECT_FALSE(Player()->probeHit);
+        EXPECT_FLOAT_EQ(Player()->nextProbeDistance, 3001.0f);
+        Player()->nextProbeDistance = 2999.0f;
+        Player()->verticalVelocity = 5.0f;
+        Skarrow_Character_UpdateVertical(Player(), nullptr);
+        EXPECT_EQ(Player()->probeHit, c.marked);
+        EXPECT_FLOAT_EQ(Player()->nextProbeDistance, 2999.0f + Player()->probeInterval);
+    }
+}
+
+// Off the ground the ground height rises to a ground-layer surface up to 50 below the character
+// and a quarter of the way, less with the distance, toward one up to 50 ahead; it never falls
+// while airborne, and other layers and triggers are not seen.
+TEST_F(RunSessionSurfaces, AirborneGroundRaysOnlyRaiseTheGroundHeight)
+{
+    const Vector3f at = Skarrow_Character_get_Position(Player(), nullptr);
+    const Vector3f air(at.x, 100.0f, at.z + 500.0f);
+    auto box = [&](const Vector3f& centre, const Vector3f& size, int32_t layer, bool trigger)
+    {
+        GameObject* made = CreateGameObject("Ground Box", "Transform", "BoxCollider", nullptr);
+        made->QueryComponent<BoxCollider>()->SetSize(size);
+        made->QueryComponent<BoxCollider>()->SetIsTrigger(trigger);
+        SetPosition(*made->GetTransform(), centre);
+        made->SetLayer(layer);
+        return made;
+    };
+    auto step = [&](float startHeight)
+    {
+        Skarrow_Character_set_Position(Player(), air, nullptr);
+        Player()->distance = air.z;
+        Player()->verticalVelocity = 0.0f;
+        Player()->groundHeight = startHeight;
+        Skarrow_Character_ApplyMovement(Player(), nullptr);
+        return Player()->groundHeight;
+    };
+    // Nothing of the ground layer within reach: the height stays.
+    GameObject* other = box(air - Vector3f(0, 20.5f, 0), Vector3f(10, 1, 10), 9, false);
+    GameObject* trigger = box(air - Vector3f(0, 10.5f, 0), Vector3f(10, 1, 10), 8, true);
+    EXPECT_FLOAT_EQ(step(3.0f), 3.0f);
+    DestroyObjectImmediate(other);
+    DestroyObjectImmediate(trigger);
+    // A ground-layer top 30 below: the height rises to it, but not down to it from above.
+    box(air - Vector3f(0, 30.5f, 0), Vector3f(10, 1, 10), 8, false);
+    EXPECT_FLOAT_EQ(step(3.0f), 70.0f);
+    EXPECT_FLOAT_EQ(step(80.0f), 80.0f);
+    // A ground-layer face 20 ahead at the character's height: (1 - 20 / 50) x 0.25 of the way.
+    box(air + Vector3f(0, 0, 25.0f), Vector3f(10, 20, 10), 8, false);
+    EXPECT_NEAR(step(3.0f), 70.0f + (100.0f - 70.0f) * 0.15f, 0.01f);
+}
+
 // Two landings on one crash top count the goal twice and hold the collider once; the ground
 // resets the goal; without a hit nothing changes.
 TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnce)
@@ -2424,6 +2591,76 @@ TEST_F(RunSessionContacts, RoofsAndZonesFollowEnterAndExit)
     // ZoneOneExited is raised on leaving a zone of the first kind in any lane.
     EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
     EXPECT_EQ(Skarrow_Character_GetZoneKind(Player(), roofCollider, nullptr), 0);
+}
+
+// Leaving a zone trigger in the lane it was entered in is an obstacle event of the zone's kind
+// for the run statistics; leaving it in another lane counts nothing, nor does anything while the
+// run is over.
+TEST_F(RunSessionContacts, ZoneExitsCountTheObstacleCountersOfTheirKind)
+{
+    GetTagManager().AddTag(20114, "Zone2");
+    GetTagManager().AddTag(20115, "Zone3");
+    struct Case
+    {
+        uint32_t tag;
+        bool otherLane;
+        int32_t type1, type2Or3, type3;
+    } cases[] = {{20113, false, 1, 0, 0}, {20114, false, 0, 1, 0}, {20115, false, 0, 1, 1},
+                 {20115, true, 0, 0, 0}, {20111, false, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.tag << (c.otherLane ? " other lane" : ""));
+        Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+        Skarrow_GameStats_ResetRun(stats, nullptr);
+        GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
+        zone->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        zone->SetLayer(8);
+        zone->SetTag(uint16_t(c.tag));
+        auto* collider = reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(zone->QueryComponent<BoxCollider>()));
+        Skarrow_Character_OnBodyContactEnter(Player(), collider, nullptr);
+        const int32_t lane = Player()->lane;
+        if (c.otherLane)
+            Player()->lane = lane + 1;
+        Skarrow_Character_OnBodyContactExit(Player(), collider, nullptr);
+        Player()->lane = lane;
+        EXPECT_EQ(stats->obstacleType1, c.type1);
+        EXPECT_EQ(stats->obstacleType2Or3, c.type2Or3);
+        EXPECT_EQ(stats->obstacleType3, c.type3);
+        DestroyObjectImmediate(zone);
+    }
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Session()->hasCrashed = true;
+    Skarrow_Character_CountObstacleEvent(1, nullptr);
+    Session()->hasCrashed = false;
+    EXPECT_EQ(stats->obstacleType1, 0);
+}
+
+// A counted stumble is a hit event of its source: a solid obstacle (0), a stumble trigger (1) or
+// the track's side (2, kept across runs); an uncounted one reaches no counter.
+TEST_F(RunSessionContacts, CountedStumblesCountTheHitCounterOfTheirSource)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_ResetRun(stats, nullptr);
+    const int32_t kept = Skarrow_GameStats_get_HitType2(stats, nullptr);
+    struct Case
+    {
+        int32_t source;
+        bool skip;
+        int32_t hits, type0, type1, type2;
+    } cases[] = {{0, false, 1, 1, 0, 0}, {1, false, 2, 1, 1, 0}, {2, false, 3, 1, 1, 1},
+                 {2, true, 3, 1, 1, 1}, {5, false, 4, 1, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.source << (c.skip ? " skipped" : ""));
+        Session()->stumbling = false;
+        Skarrow_Character_Stumble(Player(), c.source, 0, 1, nullptr, true, c.skip, nullptr);
+        EXPECT_EQ(Skarrow_GameStats_get_Hits(stats, nullptr), c.hits);
+        EXPECT_EQ(stats->hitType0, c.type0);
+        EXPECT_EQ(stats->hitType1, c.type1);
+        EXPECT_EQ(Skarrow_GameStats_get_HitType2(stats, nullptr), kept + c.type2);
+    }
+    Skarrow_GameStats_set_HitType2(stats, kept, nullptr);
 }
 
 // The body sensor among the character's children reports what enters it: a CrashTopSide box
@@ -4453,6 +4690,50 @@ TEST_F(RunSession, DebugKeysDoNothingWithoutACurrentRide)
     EXPECT_EQ(Session()->jetpackCharges, 0);
 }
 
+// 'm' and 's' take the coin magnet and the super sneakers as their collected pickups do (counted,
+// with their timed records), the sneakers not while the jetpack flies; 'e' counts and starts the
+// score multiplier through DebugActivatePowerup, which refuses anything but the session's
+// power-ups with a logged error.
+TEST_F(RunSession, PowerupKeysActivateThePowerupsAsIfCollected)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    auto hasRecord = [&](int32_t kind)
+    {
+        using Records = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t,
+                                              Skarrow_ActivePowerup_t*>;
+        for (int32_t i = 0; stats->activePowerups != nullptr && i < Records::Count(stats->activePowerups); ++i)
+            if (Skarrow_ActivePowerup_t* record = Records::Get(stats->activePowerups, i); record && record->kind == kind)
+                return true;
+        return false;
+    };
+    const int32_t magnets = stats->pickupsType2, sneakers = stats->pickupsType4, multipliers = stats->pickupsType32;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'm', nullptr);
+    EXPECT_EQ(stats->pickupsType2, magnets + 1);
+    EXPECT_TRUE(hasRecord(8));
+    GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*holder, "Jetpack"));
+    jetpack->isActive = true;
+    Skarrow_GameSession_HandleDebugKey(Session(), u's', nullptr);
+    EXPECT_EQ(stats->pickupsType4, sneakers);
+    jetpack->isActive = false;
+    Skarrow_GameSession_HandleDebugKey(Session(), u's', nullptr);
+    EXPECT_EQ(stats->pickupsType4, sneakers + 1);
+    EXPECT_TRUE(hasRecord(7));
+    Skarrow_GameSession_HandleDebugKey(Session(), u'e', nullptr);
+    EXPECT_EQ(stats->pickupsType32, multipliers + 1);
+    Frames(1);
+    EXPECT_TRUE(hasRecord(10));
+    const size_t errors = m_Log.Count(kLogTypeError);
+    Skarrow_GameSession_DebugActivatePowerup(Session(), nullptr, nullptr);
+    Skarrow_GameSession_DebugActivatePowerup(Session(), reinterpret_cast<Skarrow_Powerup_t*>(jetpack), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 2);
+    EXPECT_TRUE(m_Log.Contains("GameSession.DebugActivatePowerup: \"Jetpack\" is no power-up of the session"));
+}
+
 // 'c' with either Shift key held goes from -1 to 0, then 1, then wraps to 0; without Shift it
 // leaves the mode alone.
 TEST_F(RunSession, ShiftCStepsTheDebugCameraModes)
@@ -5336,6 +5617,75 @@ TEST_F(RunSessionScriptedRun, ACrashDuringPlayIsCountedAndTheNextRunStarts)
     EXPECT_LE(manager()->runs, manager()->crashes + 1);
     EXPECT_EQ(manager()->eventsPlayed, 1);
     EXPECT_EQ(manager()->samples, 48);
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+}
+
+// The run's event steps act on the session while a ride is current: a coin is collected, the
+// swipes reach the ride (the lane changes left, then right), the power-up event takes a coin
+// magnet; a screen event only takes its frame.
+TEST_F(RunSessionScriptedRun, RunEventStepsActOnTheSession)
+{
+    GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+    auto manager = [managerId] { return ManagedOf<Skarrow_AutomatedRunManager_t>(managerId); };
+    auto* scenario = qorv::codegen::New<Skarrow_TimedRunScenario_t>(GameClass("TimedRunScenario"));
+    Skarrow_TimedRunScenario_ctor(scenario, 0.5f, 0.25f, nullptr);
+    for (const char* event : {"coin", "jump", "lane_change", "lane_change", "powerup", "menu"})
+        Skarrow_RunScenario_AddStep(scenario->firstPart, qorv::codegen::NewString(event), 0.0f, nullptr);
+    Skarrow_AutomatedRunManager_Play(manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario), nullptr);
+    const int32_t coins = Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins;
+    const int32_t magnets = Skarrow_GameStats_get_Instance(nullptr)->pickupsType2;
+    int32_t swipes = -1;
+    for (int32_t frame = 0; frame < 120 && manager()->playing; ++frame)
+    {
+        Frames(1);
+        if (swipes < 0 && Session()->currentRide != nullptr)
+            swipes = Ride()->swipes;
+    }
+    ASSERT_TRUE(manager()->finished);
+    EXPECT_EQ(manager()->eventsPlayed, 6);
+    EXPECT_EQ(Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins, coins + 1);
+    EXPECT_EQ(Ride()->swipes, swipes + 3);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->pickupsType2, magnets + 1);
+}
+
+// The player's "-run-scenario KEY" makes the scene's manager play the catalogue entry of that key;
+// a key of no entry is refused with a logged error and nothing plays.
+TEST_F(RunSessionScriptedRun, TheRunScenarioOptionSelectsTheScenarioTheManagerPlays)
+{
+    const int32_t savedArgc = GetArgc();
+    const char* const* savedArgv = GetArgv();
+    struct Case
+    {
+        const char* key;
+        bool plays;
+        int32_t index;
+    } const cases[] = {{"soak120", true, 1}, {"events", true, 2}, {"nonesuch", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
+        const char* argv[] = {"player", "-batchmode", "-run-scenario", c.key};
+        SetupArgv(4, argv);
+        m_Log.Clear();
+        GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+        const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+        Frames(1);
+        SetupArgv(savedArgc, savedArgv);
+        auto* manager = ManagedOf<Skarrow_AutomatedRunManager_t>(managerId);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->playing, c.plays);
+        EXPECT_EQ(Skarrow_RunScenarioCatalogue_get_CurrentIndex(nullptr), c.index);
+        EXPECT_EQ(m_Log.Count(kLogTypeError), c.plays ? 0u : 1u);
+        if (!c.plays)
+        {
+            EXPECT_TRUE(m_Log.Contains("-run-scenario names no scenario: \"nonesuch\""));
+        }
+        if (manager->scenario != nullptr)
+            qorv::codegen::CallVirtual<void>(manager->scenario, Skarrow_RunScenario_End_Slot);
+        DestroyObjectImmediate(host);
+    }
+    Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
     EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
 }
 } // namespace RunSessionSoak
