@@ -12,6 +12,7 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
+#include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace GameDataFilesTable
@@ -65,11 +66,11 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[4].pathID, kScreensScenePrefabs[4].resourcePath},
     {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
     {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
-    {kScreensScenePrefabs[7].pathID, kScreensScenePrefabs[7].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"},
     {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath},
     {kMissionsScreenPrefab.pathID, kMissionsScreenPrefab.resourcePath}};
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 3);
+constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) ==
@@ -91,6 +92,7 @@ constexpr GameDataFile kFiles[] = {
     {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
      std::size(kLoadingScreenResources)},
     {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
+    {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources, std::size(kResultsScreenResources)},
 };
 } // namespace GameDataFilesTable
 

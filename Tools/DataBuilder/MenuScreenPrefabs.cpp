@@ -317,12 +317,12 @@ bool MakeMainMenu(MenuPrefabMaker& make)
 }
 
 // The results: titles and values, the coin icon, the callout, the replay area, the panels, and the
-// tap area that ends the count.
-bool MakeResultsScreen(MenuPrefabMaker& make)
+// tap area that ends the count; the root's screen of the game's class `screenClass`.
+bool MakeResultsScreen(MenuPrefabMaker& make, const char* screenClass = "RunResultsScreen")
 {
     make.pathID = kResultsScreenPathID;
     GameObject* root = make.Node("RunEnd", nullptr);
-    QorvObject* screen = make.Script(root, "RunResultsScreen");
+    QorvObject* screen = make.Script(root, screenClass);
     make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 300, 220, 0, ColorRGBAf(0.12f, 0.3f, 0.3f, 1), true);
     const char* titleFields[] = {"label76", "label77", "label79"};
     const char* valueFields[] = {"scoreLabel", "coinsLabel", "totalLabel"};
@@ -396,6 +396,22 @@ bool MakeMenuScreenPrefabs(FileObjects& objects)
     return true;
 }
 
+bool MakeResultsScreenPrefab(FileObjects& objects)
+{
+    if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the results screen's prefab needs the scripting manager and the physics classes");
+        return false;
+    }
+    MenuPrefabMaker make(objects);
+    if (!make.Assets() || !MakeResultsScreen(make, kResultsScreenTraceClass))
+    {
+        Fail("the results screen's prefab cannot be made");
+        return false;
+    }
+    return true;
+}
+
 const GameDataResource kMenuResources[] = {{kMainMenuPathID, kMainMenuResource},
                                            {kResultsScreenPathID, kResultsScreenResource}};
 const GameDataFile kMenuFile = {kMenuScreenPrefabsFile, &WriteMenuScreenPrefabs, kMenuResources,
@@ -412,4 +428,12 @@ bool WriteMenuScreenPrefabs(const char* folder)
 bool ListMenuScreenPrefabs(const char* folder)
 {
     return ListGameDataFile(folder, MenuScreenPrefabData::kMenuFile);
+}
+
+bool WriteResultsScreenPrefab(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the results screen's prefab needs the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, kResultsScreenPrefabFile,
+                                            &MenuScreenPrefabData::MakeResultsScreenPrefab);
 }

@@ -31,3 +31,13 @@ constexpr int32_t kResultsTapHeight = 220;
 bool WriteMenuScreenPrefabs(const char* folder);
 // Loads `folder`'s kMenuScreenPrefabsFile and lists both screens with the running resource manager.
 bool ListMenuScreenPrefabs(const char* folder);
+
+// The game scene's results screen: written by WriteResultsScreenPrefab into kResultsScreenPrefabFile,
+// one of the game's data files, listed under kResultsScreenResource. It is the results prefab above
+// (the same parts at the same path ids over the file's own copy of the atlas and the font), with the
+// game's Skarrow.RunResultsScreenTrace on its root in place of the plain screen, so that a scripted
+// run of the player logs the screen controller's calls on it and its coin count. False (logged) on
+// failure.
+constexpr const char* kResultsScreenPrefabFile = "resultsscreen.assets";
+constexpr const char* kResultsScreenTraceClass = "RunResultsScreenTrace";
+bool WriteResultsScreenPrefab(const char* folder);

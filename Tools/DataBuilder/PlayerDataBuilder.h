@@ -661,8 +661,7 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // rewarded video) and takes the navigation bar prefab
 // ("NavigationBar", the game's Skarrow.NavigationBar) as its tab 1; the popup's back key closes it
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
-// listed under the shared currency bar's path. "RunEnd" (the results screen the run's end shows)
-// and "RewardPopup" (the popup of pending rewards: instead of the trace the game's
+// listed under the shared currency bar's path. "RewardPopup" (the popup of pending rewards: instead of the trace the game's
 // Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
 // "GameScreen" (the screen of a run, which the run trace shows as it starts the run: the game's
 // Skarrow.GameScreenTrace, whose shows and hides are the scene's HUD's) and "PauseScreen" (shown on a
@@ -671,7 +670,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // and kUIEventSceneButtonHeight high at its middle on the layer kPauseScreenLayer, with the game's
 // Skarrow.ChangeScreenButton of kind 0 to "GameScreen") and the camera "Pause Camera" that looks at
 // that layer alone, kPauseScreenCameraHeight units up from its middle, with the game's
-// Skarrow.UICamera; they take kPauseScreenPartsCount path ids from the screen's own + 10.
+// Skarrow.UICamera; they take kPauseScreenPartsCount path ids from the screen's own + 10. The
+// results screen "RunEnd" that the run's end shows is the game's, in its own file
+// (kResultsScreenPrefabFile, MenuScreenPrefabs.h).
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
 constexpr int64_t kScreenPrefabNavBarPathID = 10;
 constexpr int64_t kScreenPrefabCurrencyBarPathID = 50;
@@ -686,7 +687,6 @@ constexpr ScreensScenePrefab kScreensScenePrefabs[] = {{100, "MainScreen", "ui/s
                                                        {200, "ShopScreen", "ui/screens/shopscreen", false},
                                                        {300, "TopBar", "ui/screens/topbar", false},
                                                        {400, "TestPopup", "ui/popups/testpopup", true},
-                                                       {500, "RunEnd", "ui/screens/runend", false},
                                                        {600, "RewardPopup", "ui/popups/rewardpopup", true},
                                                        {700, "GameScreen", "ui/screens/gamescreen", false},
                                                        {800, "PauseScreen", "ui/screens/pausescreen", false}};

@@ -1,4 +1,5 @@
-// Skarrow.PauseScreenTrace and MissionsScreenTrace (GameScreenTraces.decl).
+// Skarrow.PauseScreenTrace, GameScreenTrace, RunResultsScreenTrace and MissionsScreenTrace
+// (GameScreenTraces.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
@@ -11,6 +12,8 @@
 #include "Skarrow/PauseScreenTrace.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunHudScreen.h"
+#include "Skarrow/RunResultsScreen.h"
+#include "Skarrow/RunResultsScreenTrace.h"
 #include "Skarrow/GameScreenTrace.h"
 #include "Skarrow/ScreenTrace.h"
 #include "Skarrow/UIScreen.h"
@@ -125,6 +128,65 @@ extern "C" void Skarrow_GameScreenTrace_Hide(Skarrow_GameScreenTrace_t* self, co
     Skarrow_ScreenTrace_Hide(reinterpret_cast<Skarrow_ScreenTrace_t*>(self), nullptr);
     if (Skarrow_UIScreen_t* hud = GT::SceneHud(self))
         qorv::codegen::CallVirtual<void>(hud, Skarrow_UIScreen_Hide_Slot);
+}
+
+// --- RunResultsScreenTrace ---------------------------------------------------------------------------
+
+extern "C" void Skarrow_RunResultsScreenTrace_ctor(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    Skarrow_RunResultsScreen_ctor(reinterpret_cast<Skarrow_RunResultsScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_Setup(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Setup");
+    Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_Show(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Show");
+    Skarrow_RunResultsScreen_Show(reinterpret_cast<Skarrow_RunResultsScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_Hide(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Hide");
+    Skarrow_RunResultsScreen_Hide(reinterpret_cast<Skarrow_RunResultsScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_OnCoveredByPopup(Skarrow_RunResultsScreenTrace_t* self,
+                                                              const QorvMethod*)
+{
+    GT::Call(self, "Covered");
+    Skarrow_UIScreen_OnCoveredByPopup(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_OnShownAgain(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Again");
+    Skarrow_UIScreen_OnShownAgain(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_ApplyLayout(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Layout");
+    Skarrow_UIScreen_ApplyLayout(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_RunResultsScreenTrace_LateUpdate(Skarrow_RunResultsScreenTrace_t* self, const QorvMethod*)
+{
+    auto* screen = reinterpret_cast<Skarrow_RunResultsScreen_t*>(qorv::codegen::NullCheck(self));
+    if (screen->counting == self->wasCounting)
+        return;
+    self->wasCounting = screen->counting;
+    const std::string name = GT::NameOf(self);
+    if (screen->counting)
+        GT::Write("Count " + name + " coins " + std::to_string(screen->runCoins) + " balance " +
+                  std::to_string(screen->oldBalance) + " to " + std::to_string(screen->newBalance));
+    else
+        GT::Write("Counted " + name + " score " + std::to_string(screen->finalScore) + " balance " +
+                  std::to_string(screen->newBalance));
 }
 
 // --- MissionsScreenTrace -----------------------------------------------------------------------------

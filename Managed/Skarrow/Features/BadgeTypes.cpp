@@ -42,7 +42,7 @@
 #include "Skarrow/OutfitsOwnedBadge.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileCatalogue.h"
-#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
@@ -990,7 +990,7 @@ extern "C" void Skarrow_ExactCoinsBadge_OnGoalStarted(Skarrow_ExactCoinsBadge_t*
         nullptr);
     BadgeTypeSteps::FollowSession(
         true, BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnRunStarted")), nullptr);
-    SkarrowEvents::Add(Skarrow_RunResultScreen_Statics(QORV_CLASS("Skarrow.RunResultScreen"))->Shown,
+    SkarrowEvents::Add(Skarrow_RunResultsScreen_Statics(QORV_CLASS("Skarrow.RunResultsScreen"))->ResultsShown,
                        BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnResultShown")));
     auto* shown = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
     System_Action_1_ctor_String(shown, reinterpret_cast<QorvObject*>(self),
@@ -1009,7 +1009,7 @@ extern "C" void Skarrow_ExactCoinsBadge_OnGoalReached(Skarrow_ExactCoinsBadge_t*
         nullptr);
     BadgeTypeSteps::FollowSession(
         false, BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnRunStarted")), nullptr);
-    SkarrowEvents::Remove(Skarrow_RunResultScreen_Statics(QORV_CLASS("Skarrow.RunResultScreen"))->Shown,
+    SkarrowEvents::Remove(Skarrow_RunResultsScreen_Statics(QORV_CLASS("Skarrow.RunResultsScreen"))->ResultsShown,
                           BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnResultShown")));
     auto* shown = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
     System_Action_1_ctor_String(shown, reinterpret_cast<QorvObject*>(self),

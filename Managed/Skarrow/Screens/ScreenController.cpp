@@ -16,7 +16,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
-#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/RunResultsScreen.h"
 #include "VexelEngine/Object.h"
 #include "mscorlib/Action.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -90,9 +90,10 @@ extern "C" void Skarrow_ScreenController_ShowScreen(QorvString* name, const Qorv
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     statics->shownScreen = name;
     ++statics->screensShown;
-    // The run-result screen (RunResultScreen.ScreenName) tells its followers first.
+    // The results screen's followers hear of its show first, as its own show tells them.
     if (name != nullptr && qorv::codegen::StringView(name) == qorv::codegen::StringView(QORV_STRING("RunEnd")))
-        Skarrow_RunResultScreen_Show(nullptr);
+        SkarrowCallbacks::SafeInvoke<void>(
+            SkarrowEvents::Read(Skarrow_RunResultsScreen_Statics(QORV_CLASS("Skarrow.RunResultsScreen"))->ResultsShown));
     // Handlers are script code; the statics are read again.
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->screenShown),

@@ -28,7 +28,8 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
-#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ScreenHistory.h"
 #include "Skarrow/UIPanel.h"
@@ -167,6 +168,12 @@ void Hide(Screen* screen)
 {
     if (SkarrowUI::Alive(screen))
         qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Hide_Slot);
+}
+
+// The screen as the game's results screen (of resultsClass), when it is one.
+Skarrow_RunResultsScreen_t* ResultsScreen(Screen* screen, QorvClass* resultsClass)
+{
+    return SkarrowUI::Alive(screen) ? qorv::codegen::IsInst<Skarrow_RunResultsScreen_t>(screen, resultsClass) : nullptr;
 }
 
 bool Visible(Screen* screen)
@@ -541,9 +548,22 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
     Show(screen);
     if (!SkarrowUI::Alive(self))
         return;
-    if (Is(name, Texts::kResultsScreenName) && Skarrow_PendingRewards_get_Count(nullptr) >= 1)
+    if (Is(name, Texts::kResultsScreenName))
     {
-        Skarrow_ScreenController_QueuePopup(self, Text(Texts::kRewardPopupName), nullptr);
+        // The results take the finished run's score; its coins are counted at once, or once the
+        // reward popup of pending rewards has closed over them.
+        if (Skarrow_RunResultsScreen_t* results = ResultsScreen(screen, QORV_CLASS("Skarrow.RunResultsScreen")))
+        {
+            Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+            Skarrow_RunResultsScreen_SetScore(results, stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0,
+                                              nullptr);
+        }
+        if (!SkarrowUI::Alive(self))
+            return;
+        if (Skarrow_PendingRewards_get_Count(nullptr) >= 1)
+            Skarrow_ScreenController_QueuePopup(self, Text(Texts::kRewardPopupName), nullptr);
+        else if (Skarrow_RunResultsScreen_t* results = ResultsScreen(screen, QORV_CLASS("Skarrow.RunResultsScreen")))
+            Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
         if (!SkarrowUI::Alive(self))
             return;
     }
@@ -553,8 +573,6 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
     statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     statics->shownScreen = name;
     ++statics->screensShown;
-    if (Is(name, Texts::kResultsScreenName))
-        Skarrow_RunResultScreen_Show(nullptr);
     SkarrowCallbacks::SafeInvoke<void>(
         SkarrowEvents::Read(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->screenShown),
         name);
@@ -1005,6 +1023,16 @@ extern "C" void Skarrow_ScreenController_ClosePopup(Controller* self, QorvString
         Show(Registered(self, Top(self)));
         if (!SkarrowUI::Alive(self))
             return;
+    }
+    else if (Is(name, Texts::kRewardPopupName) && NamesOps::Count(self->screenStack) > 0)
+    {
+        // The results held their coin count back for the reward popup.
+        if (Skarrow_RunResultsScreen_t* results = ResultsScreen(Registered(self, Top(self)), QORV_CLASS("Skarrow.RunResultsScreen")))
+        {
+            Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
+            if (!SkarrowUI::Alive(self))
+                return;
+        }
     }
     if (NamesOps::Count(self->popups) == 0 && self->allPopupsClosed != nullptr)
     {

@@ -58,7 +58,7 @@
 #include "Skarrow/BoardRideBadge.h"
 #include "Skarrow/ExactCoinsBadge.h"
 #include "Skarrow/MissionsInRunBadge.h"
-#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
 #include "SkarrowTests/Handlers.h"
 #include "Skarrow/CameraData.h"
@@ -1788,9 +1788,9 @@ TEST_F(RunSessionFlow, LeavingARunResetsAfterATenthOfASecondThenShowsTheRunEndSc
     EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), "RunEnd");
 }
 
-// The end-of-run screen the session names, and the run-result screen when it names none: a scene
+// The end-of-run screen the session names, and the results screen when it names none: a scene
 // stores an unset name as the empty text.
-TEST_F(RunSessionFlow, LeavingARunShowsTheNamedEndScreenOrTheRunResultScreen)
+TEST_F(RunSessionFlow, LeavingARunShowsTheNamedEndScreenOrTheResultsScreen)
 {
     struct Case
     {
@@ -5494,21 +5494,21 @@ TEST_F(RunBadgesAlone, APickupAddsWhatTheRunAddsAndOnlyTheResetScreenZeroesTheCo
     EXPECT_EQ(exact->Count, 0);
 }
 
-// Showing a screen raises ScreenShown with its name; showing the run-result screen raises the
-// screen's Shown first. A removed handler hears nothing more.
-TEST_F(RunBadgesAlone, TheResultScreensShownComesBeforeScreenShown)
+// Showing a screen raises ScreenShown with its name; showing the results screen raises its
+// ResultsShown first. A removed handler hears nothing more.
+TEST_F(RunBadgesAlone, TheResultsScreensShownComesBeforeScreenShown)
 {
     System_Action_1_String_t* text = SkarrowTests_Handlers_TextHandler(nullptr);
     Skarrow_ScreenController_add_ScreenShown(text, nullptr);
-    auto* result = Skarrow_RunResultScreen_Statics(GameClass("RunResultScreen"));
-    System_Action_t* previous = result->Shown;
-    result->Shown = SkarrowTests_Handlers_PlainHandler(nullptr);
+    auto* result = Skarrow_RunResultsScreen_Statics(GameClass("RunResultsScreen"));
+    System_Action_t* previous = result->ResultsShown;
+    result->ResultsShown = SkarrowTests_Handlers_PlainHandler(nullptr);
     SkarrowTestRecord::Calls().clear();
     Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("RunEnd"), nullptr);
     Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;textset;textset;");
     Skarrow_ScreenController_remove_ScreenShown(text, nullptr);
-    result->Shown = previous;
+    result->ResultsShown = previous;
     SkarrowTestRecord::Calls().clear();
     Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");

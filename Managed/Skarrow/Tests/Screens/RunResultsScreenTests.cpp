@@ -3,6 +3,7 @@
 // rating prompt every 15th result after an update, and the interstitial decision with its period
 // and offset settings (Managed/Skarrow/Screens/RunResultsScreen.decl).
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/BaseColors.h"
@@ -509,6 +511,55 @@ TEST_F(RunResults, ShowingTheResultsReloadsVideoAdsOnlyWhenEnabledAndNoneIsReady
         Skarrow_RunResultsScreen_Show(m_Screen, nullptr);
         EXPECT_EQ(c.after, int32_t(Skarrow_VideoAdsManager_get_State(videos, nullptr))) << c.mode << " " << c.state;
         Skarrow_RunResultsScreen_Hide(m_Screen, nullptr);
+    }
+}
+// The screen controller's run-end hand-over: the results screen it shows as "RunEnd" takes the
+// run's score and counts the run's coins into the balance at once; with a pending reward the
+// reward popup comes first and the coins are credited when it closes, once.
+TEST_F(RunResults, TheControllersRunEndHandsTheRunsScoreAndCoinsToTheResultsScreen)
+{
+    AddPrefab(Texts::kPopupPrefix, Texts::kRewardPopupName);
+    GameObject* prefab =
+        static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Screen))));
+    prefab->SetActive(false);
+    std::string path = std::string(Texts::kScreenPrefix) + Texts::kResultsScreenName;
+    for (char& c : path)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    GetResourceManager().AddResource(path.c_str(), PPtr<Object>(prefab));
+    // No new highscore: the results add no reward of their own.
+    Skarrow_PlayerProfile_set_Highscore(m_Profile, 1000000, nullptr);
+    for (bool pending : {false, true})
+    {
+        SCOPED_TRACE(pending ? "a pending reward" : "no pending reward");
+        Switch(Texts::kMainScreenName);
+        Skarrow_GameStats_ResetRun(m_Stats, nullptr);
+        m_Stats->score = 300;
+        Skarrow_GameStats_set_RunCoins(m_Stats, 40, nullptr);
+        if (pending)
+            Skarrow_PendingRewards_AddOfKind(1, false, nullptr);
+        ASSERT_EQ(pending ? 1 : 0, Skarrow_PendingRewards_get_Count(nullptr));
+        const int32_t before = Coins();
+        Switch(Texts::kResultsScreenName);
+        auto* results = reinterpret_cast<Skarrow_RunResultsScreen_t*>(
+            Skarrow_ScreenController_GetScreen(m_Controller, Text(Texts::kResultsScreenName), nullptr));
+        ASSERT_NE(results, nullptr);
+        ASSERT_NE(results, m_Screen);
+        EXPECT_EQ(300, results->score);
+        EXPECT_EQ(pending ? before : before + 40, Coins());
+        EXPECT_EQ(pending, results->transferPending);
+        if (pending)
+        {
+            QorvArray* all = Skarrow_PendingRewards_GetAll(nullptr);
+            for (int32_t i = 0; all != nullptr && i < qorv::codegen::ArrayLength(all); ++i)
+                Skarrow_PendingRewards_Remove(qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(all, i), nullptr);
+            Skarrow_ScreenController_ClosePopup(m_Controller, Text(Texts::kRewardPopupName), nullptr);
+            EXPECT_EQ(before + 40, Coins());
+        }
+        // Another reward popup closing over the results credits nothing more.
+        Skarrow_ScreenController_QueuePopup(m_Controller, Text(Texts::kRewardPopupName), nullptr);
+        Skarrow_ScreenController_ClosePopup(m_Controller, Text(Texts::kRewardPopupName), nullptr);
+        EXPECT_EQ(before + 40, Coins());
+        Skarrow_RunResultsScreen_SkipCount(results, nullptr);
     }
 }
 } // namespace SkarrowRunResultsScreenTests
