@@ -33,10 +33,10 @@
 
 namespace
 {
-using Entry = Skarrow_WeeklyChallengeEntry_t;
+using ChallengeEntry = Skarrow_WeeklyChallengeEntry_t;
 using Reward = Skarrow_ChallengeReward_t;
 using EntryMap = System_Collections_Generic_Dictionary_2_Int32_Skarrow_WeeklyChallengeEntry_t;
-using EntryMapOps = qorv::corlib::DictionaryOps<EntryMap, int32_t, Entry*>;
+using EntryMapOps = qorv::corlib::DictionaryOps<EntryMap, int32_t, ChallengeEntry*>;
 
 constexpr int32_t kPopupKindChallengeDone = 8;
 constexpr int32_t kCounterChallengesFromZero = 36;
@@ -67,17 +67,17 @@ ChallengeStatics* Statics(QorvClass* klass)
 }
 
 // The entries in dictionary order (the order of their adding).
-std::vector<std::pair<int32_t, Entry*>> Ordered(ChallengeStatics* s)
+std::vector<std::pair<int32_t, ChallengeEntry*>> Ordered(ChallengeStatics* s)
 {
-    std::vector<std::pair<int32_t, Entry*>> out;
+    std::vector<std::pair<int32_t, ChallengeEntry*>> out;
     if (EntryMap* map = s->Entries)
-        EntryMapOps::ForEach(map, [&out](int32_t id, Entry* entry) { out.emplace_back(id, entry); });
+        EntryMapOps::ForEach(map, [&out](int32_t id, ChallengeEntry* entry) { out.emplace_back(id, entry); });
     return out;
 }
 
-Entry* Find(ChallengeStatics* s, int32_t id)
+ChallengeEntry* Find(ChallengeStatics* s, int32_t id)
 {
-    Entry* entry = nullptr;
+    ChallengeEntry* entry = nullptr;
     if (EntryMap* map = s->Entries; map != nullptr && EntryMapOps::TryGetValue(map, id, &entry))
         return entry;
     return nullptr;
@@ -95,7 +95,7 @@ int64_t NowTicks()
 }
 
 // The window is inclusive: an end day counts until its last tick.
-bool Inside(const Entry* entry, int64_t now)
+bool Inside(const ChallengeEntry* entry, int64_t now)
 {
     return entry->Start.ticks <= now && now <= entry->End.ticks;
 }
@@ -107,12 +107,12 @@ System_DateTime_t LocalDay(int32_t year, int32_t month, int32_t day)
     return date;
 }
 
-Skarrow_PlayerProfile_t* Profile()
+Skarrow_PlayerProfile_t* ChallengeProfile()
 {
     return Skarrow_PlayerProfile_get_Instance(nullptr);
 }
 
-QorvString* Text(const std::string& text)
+QorvString* ChallengeText(const std::string& text)
 {
     return qorv::vm::String::New(text.c_str());
 }
@@ -238,7 +238,7 @@ int32_t DisplayClass(const Reward& reward)
         case 40: return 8;
         case 58: return 7;
         default:
-            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(Text("WeeklyChallenge: no reward name for this board")),
+            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(ChallengeText("WeeklyChallenge: no reward name for this board")),
                                   nullptr, nullptr);
             break;
         }
@@ -263,7 +263,7 @@ QorvString* RewardName(const Reward& reward, bool plural)
 }
 } // namespace
 
-extern "C" void Skarrow_WeeklyChallengeEntry_ctor(Entry* self, const QorvMethod*)
+extern "C" void Skarrow_WeeklyChallengeEntry_ctor(ChallengeEntry* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
 }
@@ -286,7 +286,7 @@ extern "C" void Skarrow_WeeklyChallenge_cctor(const QorvMethod* method)
     QorvClass* entryClass = QORV_CLASS("Skarrow.WeeklyChallengeEntry");
     for (const ShippedEntry& row : kShipped)
     {
-        auto* entry = qorv::codegen::New<Entry>(entryClass);
+        auto* entry = qorv::codegen::New<ChallengeEntry>(entryClass);
         Skarrow_WeeklyChallengeEntry_ctor(entry, nullptr);
         entry->Goal = row.goal;
         entry->TitleTextId = row.titleTextId;
@@ -324,7 +324,7 @@ extern "C" void Skarrow_WeeklyChallenge_EnsureInitialized(const QorvMethod* meth
     if (statics->Initialized)
         return;
     statics->Initialized = true;
-    if (Entry* first = Find(S, 1))
+    if (ChallengeEntry* first = Find(S, 1))
         statics->SeasonStart = first->Start;
     Skarrow_WeeklyChallenge_LoadProgress(nullptr);
     if (statics->runStartedHandler == nullptr)
@@ -355,7 +355,7 @@ extern "C" int32_t Skarrow_WeeklyChallenge_GetCurrentId(const QorvMethod*)
     return 0;
 }
 
-extern "C" Entry* Skarrow_WeeklyChallenge_GetChallenge(int32_t id, const QorvMethod*)
+extern "C" ChallengeEntry* Skarrow_WeeklyChallenge_GetChallenge(int32_t id, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_GetChallenge);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
@@ -368,7 +368,7 @@ extern "C" bool Skarrow_WeeklyChallenge_HasActiveChallenge(const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_HasActiveChallenge);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     const int32_t id = Skarrow_WeeklyChallenge_GetCurrentId(nullptr);
-    Entry* entry = id != 0 ? Find(S, id) : nullptr;
+    ChallengeEntry* entry = id != 0 ? Find(S, id) : nullptr;
     if (entry == nullptr || entry->Progress >= entry->Goal)
         return false;
     if (entry->Progress == 0)
@@ -380,7 +380,7 @@ extern "C" bool Skarrow_WeeklyChallenge_IsCurrentIncomplete(const QorvMethod*)
 {
     if (!Skarrow_WeeklyChallenge_HasActiveChallenge(nullptr))
         return false;
-    Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(Skarrow_WeeklyChallenge_GetCurrentId(nullptr), nullptr);
+    ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(Skarrow_WeeklyChallenge_GetCurrentId(nullptr), nullptr);
     return entry != nullptr && entry->Progress < entry->Goal;
 }
 
@@ -389,15 +389,15 @@ extern "C" bool Skarrow_WeeklyChallenge_IsSeasonRunning(const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_IsSeasonRunning);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     Skarrow_WeeklyChallenge_EnsureInitialized(nullptr);
-    const Entry* first = Find(S, 1);
-    const Entry* last = Find(S, LastId(S));
+    const ChallengeEntry* first = Find(S, 1);
+    const ChallengeEntry* last = Find(S, LastId(S));
     const int64_t now = NowTicks();
     return first != nullptr && last != nullptr && now <= last->End.ticks && now >= first->Start.ticks;
 }
 
 extern "C" int32_t Skarrow_WeeklyChallenge_GetState(int32_t id, const QorvMethod*)
 {
-    const Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
+    const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
     if (entry == nullptr)
         return 0;
     const int64_t now = NowTicks();
@@ -410,19 +410,19 @@ extern "C" bool Skarrow_WeeklyChallenge_IsHidden(int32_t id, const QorvMethod*)
 {
     if (id == 0)
         return false;
-    const Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
+    const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
     return entry != nullptr && entry->Hidden;
 }
 
 extern "C" bool Skarrow_WeeklyChallenge_UseAltReward(int32_t id, const QorvMethod*)
 {
-    const Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
+    const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
     return entry != nullptr && entry->HasAltReward && entry->BoardOwned;
 }
 
 extern "C" Reward Skarrow_WeeklyChallenge_GetReward(int32_t id, const QorvMethod*)
 {
-    const Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
+    const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
     if (entry == nullptr)
         return Reward{};
     return Skarrow_WeeklyChallenge_UseAltReward(id, nullptr) ? entry->AltReward : entry->Reward;
@@ -448,7 +448,7 @@ extern "C" bool Skarrow_WeeklyChallenge_IsCurrentRewardBoard(int32_t boardId, co
 
 namespace
 {
-const Entry* BoardEntry(ChallengeStatics* s, int32_t boardId)
+const ChallengeEntry* BoardEntry(ChallengeStatics* s, int32_t boardId)
 {
     Skarrow_WeeklyChallenge_EnsureInitialized(nullptr);
     for (const auto& [id, entry] : Ordered(s))
@@ -462,7 +462,7 @@ extern "C" int32_t Skarrow_WeeklyChallenge_GetProgressForBoard(int32_t boardId, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_GetProgressForBoard);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
-    const Entry* entry = BoardEntry(S, boardId);
+    const ChallengeEntry* entry = BoardEntry(S, boardId);
     return entry != nullptr ? entry->Progress : 0;
 }
 
@@ -470,14 +470,14 @@ extern "C" int32_t Skarrow_WeeklyChallenge_GetGoalForBoard(int32_t boardId, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_GetGoalForBoard);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
-    const Entry* entry = BoardEntry(S, boardId);
+    const ChallengeEntry* entry = BoardEntry(S, boardId);
     return entry != nullptr ? entry->Goal : 0;
 }
 
 extern "C" System_TimeSpan_t Skarrow_WeeklyChallenge_GetTimeLeft(const QorvMethod*)
 {
     System_TimeSpan_t left{};
-    const Entry* entry = Skarrow_WeeklyChallenge_GetChallenge(Skarrow_WeeklyChallenge_GetCurrentId(nullptr), nullptr);
+    const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(Skarrow_WeeklyChallenge_GetCurrentId(nullptr), nullptr);
     if (entry != nullptr)
         left._ticks = entry->End.ticks - NowTicks();
     return left;
@@ -500,7 +500,7 @@ extern "C" void Skarrow_WeeklyChallenge_IncrementProgress(const QorvMethod* meth
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_IncrementProgress);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     const int32_t id = Skarrow_WeeklyChallenge_GetCurrentId(nullptr);
-    Entry* entry = id != 0 ? Find(S, id) : nullptr;
+    ChallengeEntry* entry = id != 0 ? Find(S, id) : nullptr;
     if (entry != nullptr && entry->Progress < entry->Goal)
     {
         entry->Progress += 1;
@@ -524,12 +524,12 @@ extern "C" void Skarrow_WeeklyChallenge_IncrementProgress(const QorvMethod* meth
             }
             Skarrow_RewardRecord_t* record = Skarrow_WeeklyChallenge_CreateRewardRecord(id, nullptr);
             Skarrow_PendingRewards_TryAdd(record, true, nullptr);
-            Skarrow_PlayerProfile_t* profile = Profile();
+            Skarrow_PlayerProfile_t* profile = ChallengeProfile();
             if (record != nullptr && record->rewardType == kBoardRewardType && profile != nullptr)
                 Skarrow_PlayerProfile_UnlockBoard(profile, record->board, nullptr);
             char value[40];
             std::snprintf(value, sizeof value, "%s%02d", date, id);
-            Skarrow_AnalyticsTracker_LogEvent(Text("Weekly Challenge Completed"), Text("Challenge"), Text(value),
+            Skarrow_AnalyticsTracker_LogEvent(ChallengeText("Weekly Challenge Completed"), ChallengeText("Challenge"), ChallengeText(value),
                                               nullptr);
             if (statics->StartedFromZero && profile != nullptr)
             {
@@ -566,7 +566,7 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_WeeklyChallenge_CreateRewardRecord(in
         else if (reward.Type == kBoardRewardType)
         {
             record->board = reward.BoardId;
-            if (Skarrow_PlayerProfile_t* profile = Profile())
+            if (Skarrow_PlayerProfile_t* profile = ChallengeProfile())
             {
                 Skarrow_PlayerProfile_UnlockBoard(profile, reward.BoardId, nullptr);
                 if (reward.Category == 6)
@@ -592,7 +592,7 @@ extern "C" void Skarrow_WeeklyChallenge_RefreshBoardOwnership(const QorvMethod* 
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_RefreshBoardOwnership);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     Skarrow_WeeklyChallenge_EnsureInitialized(nullptr);
-    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_t* profile = ChallengeProfile();
     if (profile == nullptr)
         return;
     const auto entries = Ordered(S);
@@ -631,14 +631,14 @@ extern "C" void Skarrow_WeeklyChallenge_RefreshBoardOwnership(const QorvMethod* 
     std::string text;
     for (size_t i = 0; i < flags.size(); ++i)
         text += (i == 0 ? "" : ";") + std::string(flags[i] ? "True" : "False");
-    Skarrow_PlayerProfile_set_ChallengeBoardFlags(profile, Text(text), nullptr);
+    Skarrow_PlayerProfile_set_ChallengeBoardFlags(profile, ChallengeText(text), nullptr);
 }
 
 extern "C" void Skarrow_WeeklyChallenge_LoadProgress(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_LoadProgress);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
-    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_t* profile = ChallengeProfile();
     if (profile == nullptr)
         return;
     const std::vector<std::string> parts =
@@ -655,7 +655,7 @@ extern "C" void Skarrow_WeeklyChallenge_LoadProgress(const QorvMethod* method)
         int32_t value = 0;
         if (!ParseInt(parts[k], &value))
             value = 0;
-        if (Entry* entry = entries[k - 1].second)
+        if (ChallengeEntry* entry = entries[k - 1].second)
             entry->Progress = value;
     }
 }
@@ -673,8 +673,8 @@ extern "C" void Skarrow_WeeklyChallenge_SaveProgress(bool reset, const QorvMetho
             entry->Progress = 0;
         text += "," + std::to_string(entry->Progress);
     }
-    if (Skarrow_PlayerProfile_t* profile = Profile())
-        Skarrow_PlayerProfile_set_ChallengeProgressText(profile, Text(text), nullptr);
+    if (Skarrow_PlayerProfile_t* profile = ChallengeProfile())
+        Skarrow_PlayerProfile_set_ChallengeProgressText(profile, ChallengeText(text), nullptr);
 }
 
 extern "C" void Skarrow_WeeklyChallenge_OnRunStarted(const QorvMethod*)
@@ -682,7 +682,7 @@ extern "C" void Skarrow_WeeklyChallenge_OnRunStarted(const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_OnRunStarted);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     const int32_t id = Skarrow_WeeklyChallenge_GetCurrentId(nullptr);
-    const Entry* entry = id != 0 ? Find(S, id) : nullptr;
+    const ChallengeEntry* entry = id != 0 ? Find(S, id) : nullptr;
     if (entry != nullptr && entry->Progress == 0)
         S->StartedFromZero = true;
 }
