@@ -26,13 +26,13 @@
 
 namespace
 {
-std::string Utf8(QorvString* text)
+std::string PlixFileUtf8(QorvString* text)
 {
     const std::u16string_view view = qorv::codegen::StringView(text);
     return qorv::utils::StringUtils::Utf16ToUtf8(view.data(), int32_t(view.size()));
 }
 
-void LogError(const std::string& message)
+void PlixFileLogError(const std::string& message)
 {
     GAME_LOG_ERROR(qorv::vm::String::New(message.c_str()), nullptr);
 }
@@ -47,16 +47,16 @@ bool IsPlainFileName(QorvString* fileName, const char* operation)
         if (c == u'/' || c == u'\\' || c == u'\0')
             plain = false;
     if (!plain)
-        LogError(std::string("PLIXTools.") + operation + ": refused file name \"" +
-                 (fileName == nullptr ? std::string("null") : Utf8(fileName)) +
+        PlixFileLogError(std::string("PLIXTools.") + operation + ": refused file name \"" +
+                 (fileName == nullptr ? std::string("null") : PlixFileUtf8(fileName)) +
                  "\": a plain name inside the data folder is needed");
     return plain;
 }
 
 std::filesystem::path DataFile(QorvString* fileName)
 {
-    const std::string folder = Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr));
-    return std::filesystem::path(folder) / Utf8(fileName);
+    const std::string folder = PlixFileUtf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr));
+    return std::filesystem::path(folder) / PlixFileUtf8(fileName);
 }
 
 QorvString* NewText(const char* utf8)
@@ -152,7 +152,7 @@ extern "C" bool Skarrow_PLIXTools_Save(QorvString* fileName, QorvArray* bytes, c
         std::filesystem::remove(path, error);
         if (error)
         {
-            LogError("PLIXTools.Save: could not delete \"" + path.string() + "\": " + error.message());
+            PlixFileLogError("PLIXTools.Save: could not delete \"" + path.string() + "\": " + error.message());
             return false;
         }
         return true;
@@ -169,7 +169,7 @@ extern "C" bool Skarrow_PLIXTools_Save(QorvString* fileName, QorvArray* bytes, c
         {
             file.close();
             std::filesystem::remove(temporary, error);
-            LogError("PLIXTools.Save: could not write \"" + path.string() + "\"");
+            PlixFileLogError("PLIXTools.Save: could not write \"" + path.string() + "\"");
             return false;
         }
     }
@@ -178,7 +178,7 @@ extern "C" bool Skarrow_PLIXTools_Save(QorvString* fileName, QorvArray* bytes, c
     {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        LogError("PLIXTools.Save: could not replace \"" + path.string() + "\": " + error.message());
+        PlixFileLogError("PLIXTools.Save: could not replace \"" + path.string() + "\": " + error.message());
         return false;
     }
     return true;
@@ -219,7 +219,7 @@ extern "C" QorvString* Skarrow_PLIXTools_GetFuncName(QorvObject* obj, QorvString
     if (slash != std::string::npos && slash > 0)
         name.resize(slash);
     if (!qorv::codegen::StringView(method).empty())
-        name += "/" + Utf8(method);
+        name += "/" + PlixFileUtf8(method);
     return NewText(name.c_str());
 }
 
