@@ -95,9 +95,9 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // waits the frame in which the Game Center sign-in that the scene's social manager starts answers,
 // the screen controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
 // the loading screen goes with that frame, so frame 5 is the first that shows the game scene. The
-// missions the run's trace makes open the request popup of their mission set, and once the main
-// screen is up (a shown screen saves the profile) the traced run brings up the game screen. Both frames
-// match their golden images.
+// missions the run's trace makes open the request popup of their mission set; the game's start-up
+// grants the Game Center sign-in's 250 coins, which saves the profile in frame 3; once the main
+// screen is up the traced run brings up the game screen. Both frames match their golden images.
 TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIsReleased)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -127,13 +127,13 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "RunEvent: frame 2 profile coins 0 highscore 0 from file no",
                          "LevelLoader: frame 2 game scene loaded, progress 0.20",
                          "Screens: frame 2 Focus 1",
+                         "Screens: frame 3 ProfileSaved 1",
                          "LevelLoader: frame 4 warming up the object pool, progress 0.60",
                          "LevelLoader: frame 4 warmed up, the first screen may show, progress 1.00",
                          "Screens: frame 5 Setup MainScreen",
                          "Screens: frame 5 Layout MainScreen",
                          "Screens: frame 5 Show MainScreen",
                          "LevelLoader: frame 5 loading screen released, progress 1.00",
-                         "Screens: frame 5 ProfileSaved 1",
                          "Screens: frame 5 Setup GameScreen",
                          "Screens: frame 5 Layout GameScreen",
                          "Screens: frame 5 Hide MainScreen",
@@ -150,8 +150,8 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
 // The scene with the character model: the rig of three boxes drawn in its run pose (frame
 // kModelRunFrame, grounded in the middle lane before the first swipe) and in its jump (frame
 // kModelJumpFrame, over the right lane), each compared with its golden image.
-constexpr int kModelRunFrame = 16;
-constexpr int kModelJumpFrame = 51;
+constexpr int kModelRunFrame = 29;
+constexpr int kModelJumpFrame = 99;
 
 TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages)
 {

@@ -39,7 +39,7 @@ TEST(PlayerPause, ATripToTheBackgroundSavesOnceAndShowsThePauseScreenOnce)
 
     const ProgramRunResult run = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
-                              "1800", "-events", SKARROW_PAUSE_RUN_EVENTS, "-screen-width", "284",
+                              "3600", "-events", SKARROW_PAUSE_RUN_EVENTS, "-screen-width", "284",
                               "-screen-height", "160"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -97,7 +97,7 @@ TEST(PlayerPause, TapsPauseAndResumeTheRunWhichEndsAsTheGoldenLogSays)
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const ProgramRunResult run =
         RunProgramCapturingOutput(SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder",
-                                                        data.Path(), "-frames", "520", "-events",
+                                                        data.Path(), "-frames", "1040", "-events",
                                                         SKARROW_PAUSE_RESUME_EVENTS});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     for (const char* fault : {"Exception", " error", "Strings: no text for", "VexelEngine.Debug:LogError",
@@ -130,7 +130,7 @@ TEST(PlayerPause, TapsPauseAndResumeTheRunWhichEndsAsTheGoldenLogSays)
     EXPECT_EQ(FrameOf(lines[paused]), FrameOf(lines[pauseScreen])) << "the pause screen pauses the run as it shows";
     EXPECT_LT(IndexOf(calls, "Hide GameScreen", game), pauseScreen) << "the HUD gives way to the pause screen";
     EXPECT_LT(IndexOf(calls, "Hide PauseScreen", pauseScreen), back);
-    EXPECT_GT(FrameOf(lines[resumed]), FrameOf(lines[back]) + 30) << "the countdown takes over a second";
+    EXPECT_GT(FrameOf(lines[resumed]), FrameOf(lines[back]) + 60) << "the countdown takes over a second";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Show PauseScreen"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "paused"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "resumed"), 1);

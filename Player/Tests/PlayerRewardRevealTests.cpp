@@ -21,17 +21,17 @@
 namespace
 {
 // The golden run's end shows the popup in this frame.
-constexpr int kRunEndFrame = 5475;
-constexpr int kRevealFrames = 7500;
-// The back key (KeyCode.Escape), pressed every 200 frames from just after the run's end: enough
+constexpr int kRunEndFrame = 10943;
+constexpr int kRevealFrames = 15000;
+// The back key (KeyCode.Escape), pressed every 400 frames from just after the run's end: enough
 // for each reward's reveal to reach its prompt to continue before the next press.
 constexpr int kBackKey = 27;
-constexpr int kFirstPress = kRunEndFrame + 5;
-constexpr int kPressEvery = 200;
+constexpr int kFirstPress = kRunEndFrame + 9;
+constexpr int kPressEvery = 400;
 // The frames compared with golden images: the first reward's closed box before the first press,
 // and its card once it has faded in.
 constexpr int kClosedBoxFrame = kFirstPress - 2;
-constexpr int kCardFrame = 5560;
+constexpr int kCardFrame = 11117;
 
 std::string RevealFramePath(const std::string& folder, int frame)
 {
@@ -115,8 +115,8 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
 TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndTheirCoinsAreSaved)
 {
     std::string presses;
-    for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
-        presses += std::to_string(frame) + " key down " + std::to_string(kBackKey) + "\n" + std::to_string(frame + 1) +
+    for (int frame = kFirstPress; frame + 2 < kRevealFrames; frame += kPressEvery)
+        presses += std::to_string(frame) + " key down " + std::to_string(kBackKey) + "\n" + std::to_string(frame + 2) +
                    " key up " + std::to_string(kBackKey) + "\n";
     // With an OpenGL ES display the run draws its frames and writes the two compared ones; without
     // one (only off continuous integration) it runs in batch mode and checks the log alone.
@@ -148,8 +148,8 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
 TEST(PlayerRewardReveal, ATapOnTheBoxOpensItThroughThePopupsCamera)
 {
     std::string taps;
-    for (int frame = kFirstPress; frame + 1 < kRevealFrames; frame += kPressEvery)
-        taps += std::to_string(frame) + " touch began 1 142 80\n" + std::to_string(frame + 1) + " touch ended 1 142 80\n";
+    for (int frame = kFirstPress; frame + 2 < kRevealFrames; frame += kPressEvery)
+        taps += std::to_string(frame) + " touch began 1 142 80\n" + std::to_string(frame + 2) + " touch ended 1 142 80\n";
     RevealRun run;
     PlayReveal(taps, {}, run);
     if (HasFatalFailure())

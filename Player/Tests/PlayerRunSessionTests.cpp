@@ -47,7 +47,7 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "260", "-events", SKARROW_RUN_SESSION_SWIPES});
+                              "-frames", "520", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> traced = TraceAndEventLines(run.output);
@@ -69,13 +69,13 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_TRUE(seen("RunEvent: frame 24 pickup coins 2"));
-    EXPECT_TRUE(seen("RunEvent: frame 76 crash cause 2 "));
-    EXPECT_TRUE(seen("RunEvent: frame 223 run end "));
+    EXPECT_TRUE(seen("RunEvent: frame 44 pickup coins 2"));
+    EXPECT_TRUE(seen("RunEvent: frame 147 crash cause 2 "));
+    EXPECT_TRUE(seen("RunEvent: frame 440 run end "));
     // The run's end saved the profile: a fresh device root had none to read. The game scene woke in
     // frame 2, the frame after the loading screen began to load it.
     EXPECT_EQ(traced.front(), "RunEvent: frame 2 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 223 profile saved coins 2 highscore 37");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 440 profile saved coins 252 highscore 37");
 }
 
 // The golden run's batch log (its three minutes, the crash, the continue offer's countdown, the run's
@@ -91,10 +91,10 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
-                              "5500", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
+                              "11000", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
                               "-screen-height", "160"});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    ASSERT_NE(run.output.find("RunEvent: frame 5475 run end "), std::string::npos);
+    ASSERT_NE(run.output.find("RunEvent: frame 10943 run end "), std::string::npos);
     auto count = [&](const std::string& part)
     {
         size_t found = 0;
@@ -125,7 +125,7 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
     auto profileLines = [&](const std::string& root)
     {
         const RunSessionRun run = RunSessionProgram(
-            SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", root, "-data-folder", data.Path(), "-frames", "260",
+            SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", root, "-data-folder", data.Path(), "-frames", "520",
                                   "-events", SKARROW_RUN_SESSION_SWIPES});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -136,11 +136,12 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
         return lines;
     };
     const std::vector<std::string> first = {"RunEvent: frame 2 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 223 profile saved coins 2 highscore 37"};
+                                            "RunEvent: frame 440 profile saved coins 252 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), first);
-    // The second run collects the same two coins: the saved coins add up, the best score stays.
-    const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 2 highscore 37 from file yes",
-                                             "RunEvent: frame 223 profile saved coins 4 highscore 37"};
+    // The first run's coins hold the Game Center sign-in's reward of 250, granted once. The second
+    // run collects the same two coins: the saved coins add up, the best score stays.
+    const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 252 highscore 37 from file yes",
+                                             "RunEvent: frame 440 profile saved coins 254 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }
@@ -160,7 +161,7 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "260", "-events", SKARROW_RUN_SESSION_SWIPES});
+                              "-frames", "520", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "ModelTrace: ");
@@ -188,9 +189,9 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     ASSERT_GE(laneChange, 0);
     EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
 }
-// A developer key through the shell's key events: 'o' typed at tick 20 starts the session's zigzag
+// A developer key through the shell's key events: 'o' typed at tick 39 starts the session's zigzag
 // (the debug player builds have the keys), which swipes left and right every 0.05 s; 'o' typed at
-// tick 60 stops it, and the lane stays as it is to the run's end.
+// tick 119 stops it, and the lane stays as it is to the run's end.
 TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
 {
     TempFolder data;
@@ -199,11 +200,11 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     ASSERT_EQ(built.exitCode, 0) << built.output;
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const std::string events = data.Path() + "/keys.txt";
-    std::ofstream(events) << "0 active\n20 key down 111 o\n21 key up 111\n60 key down 111 o\n61 key up 111\n";
+    std::ofstream(events) << "0 active\n39 key down 111 o\n41 key up 111\n119 key down 111 o\n121 key up 111\n";
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
-                              "-frames", "120", "-events", events});
+                              "-frames", "240", "-events", events});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");

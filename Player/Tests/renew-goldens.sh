@@ -80,10 +80,10 @@ write_golden() {
 strip_place() { sed -e 's/ (Filename:.*$//'; }
 
 # The runs' lengths and the golden run's trace spacing, as their tests have them.
-golden_run_ticks=5500          # PlayerGoldenRunTests.cpp kTicks
-golden_run_trace_every=30      # PlayerGoldenRunTests.cpp kTraceEvery
-run_session_frames=260         # PlayerRunSessionTests.cpp, the swipes' run
-pause_resume_frames=520        # PlayerPauseTests.cpp, the paused and resumed run
+golden_run_ticks=11000         # PlayerGoldenRunTests.cpp kTicks
+golden_run_trace_every=60      # PlayerGoldenRunTests.cpp kTraceEvery
+run_session_frames=520         # PlayerRunSessionTests.cpp, the swipes' run
+pause_resume_frames=1040       # PlayerPauseTests.cpp, the paused and resumed run
 soak_frames=18100              # PlayerRunSessionTests.cpp, the soak scenario
 ui_events_frames=260           # PlayerUIEventsTests.cpp
 

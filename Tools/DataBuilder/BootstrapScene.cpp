@@ -1,4 +1,5 @@
-// The start-up test scene (WriteBootstrapSceneLevel, PlayerDataBuilder.h): one root object carrying
+// The start-up test scene (WriteBootstrapSceneLevel, PlayerDataBuilder.h) and the game scene's start-up
+// object (AddGameBootstrapObject). The test scene is one root object carrying
 // the game's start-up behaviour, so that the player starts the game's services as the first scene
 // starts and hears the shell's pause, resume and quit, and the game's analytics trace, which logs
 // every call that reached analytics.
@@ -20,6 +21,12 @@ bool MakeBootstrapScene(DataBuilderObjects::FileObjects& objects)
            DataBuilderObjects::AddGameScript(*root, "GameBootstrap", objects, pathID);
 }
 } // namespace BootstrapSceneData
+
+bool AddGameBootstrapObject(DataBuilderObjects::FileObjects& objects, int64_t& pathID)
+{
+    GameObject* root = DataBuilderObjects::AddGameObject(kBootstrapSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    return root != nullptr && DataBuilderObjects::AddGameScript(*root, "GameBootstrap", objects, pathID);
+}
 
 bool WriteBootstrapSceneLevel(const char* folder, const char* name)
 {

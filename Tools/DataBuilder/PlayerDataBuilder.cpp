@@ -1306,7 +1306,11 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddSceneScript(*session, "WordHunt", objects, pathID) &&
            // The camera's culled layer: every layer keeps the far plane until the quality settings
            // give the scenery layer a distance.
-           AddSceneScript(*camera, "LayerCullDistance", objects, pathID);
+           AddSceneScript(*camera, "LayerCullDistance", objects, pathID) &&
+           // The game's start-up lies last and wakes first: the game's services are started, and
+           // the frame rate of 60 set, before the run's behaviours start. The automated run's
+           // scenarios are timed on the player's first frame rate and start no services.
+           (automatedRun || AddGameBootstrapObject(objects, pathID));
 }
 
 // The folder's "sharedassets0.assets" open under its name while the game scene is written and

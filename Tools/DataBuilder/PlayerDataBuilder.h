@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 #include "Runtime/Memory/EngineString.h"
@@ -452,6 +453,11 @@ constexpr const char* kBootstrapSceneRoot = "Game Bootstrap";
 // alone, whose Skarrow.GameBootstrap starts the game's services when the scene starts and whose
 // Skarrow.AnalyticsTrace logs what reached analytics. False (logged) on failure.
 bool WriteBootstrapSceneLevel(const char* folder, const char* name);
+// Adds kBootstrapSceneRoot, a root object carrying Skarrow.GameBootstrap, to the objects of a scene
+// being written (DataBuilderObjects::FileObjects) at `pathID` on: the game scene's start-up of the
+// game's services. False (logged) on failure.
+class Object;
+bool AddGameBootstrapObject(std::map<int64_t, Object*>& objects, int64_t& pathID);
 
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
