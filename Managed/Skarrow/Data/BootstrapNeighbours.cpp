@@ -1,6 +1,5 @@
-// Skarrow.BootstrapNeighbours (BootstrapNeighbours.decl): the start-up values in the player
-// preferences. Texts are stored as they are (null deletes the key), flags as 0 or 1, dates as
-// their tick count with the kind of the stored date.
+// Skarrow.BootstrapNeighbours (BootstrapNeighbours.decl): the competition entry's date in the player
+// preferences, stored as its tick count with the kind of the stored date.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +13,7 @@
 
 namespace GameBootstrapPrefs
 {
-constexpr const char* kNames[] = {"LastReportDate", "LastLoggerReportDate", "LastFlagReportDate",
-                                  "LastRegionReportDate", "SecondStartupTime", "FirstVersion",
-                                  "ProfileRestored", "LaunchFlag", "LegacyRecordText",
-                                  "GameCenterConnectFlag", "ReportFlag", "CompetitionEntryTime"};
+constexpr const char* kNames[] = {"CompetitionEntryTime"};
 
 QorvString* Key(const char* name)
 {
@@ -38,16 +34,6 @@ void SetText(const char* name, QorvString* value)
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Key(name), nullptr);
     else
         VexelEngine_PlayerPrefs_SetString(Key(name), value, nullptr);
-}
-
-bool GetFlag(const char* name)
-{
-    return VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(Key(name), 0, nullptr) != 0;
-}
-
-void SetFlag(const char* name, bool value)
-{
-    VexelEngine_PlayerPrefs_SetInt(Key(name), value ? 1 : 0, nullptr);
 }
 
 System_DateTime_t GetDate(const char* name)
@@ -74,24 +60,6 @@ void SetDate(const char* name, System_DateTime_t date)
 }
 } // namespace GameBootstrapPrefs
 
-#define SKARROW_BOOTSTRAP_TEXT(Name)                                                                        \
-    extern "C" QorvString* Skarrow_BootstrapNeighbours_get_##Name(const QorvMethod*)                        \
-    {                                                                                                       \
-        return GameBootstrapPrefs::GetText(#Name);                                                                              \
-    }                                                                                                       \
-    extern "C" void Skarrow_BootstrapNeighbours_set_##Name(QorvString* value, const QorvMethod*)            \
-    {                                                                                                       \
-        GameBootstrapPrefs::SetText(#Name, value);                                                                              \
-    }
-#define SKARROW_BOOTSTRAP_FLAG(Name)                                                                        \
-    extern "C" bool Skarrow_BootstrapNeighbours_get_##Name(const QorvMethod*)                               \
-    {                                                                                                       \
-        return GameBootstrapPrefs::GetFlag(#Name);                                                                              \
-    }                                                                                                       \
-    extern "C" void Skarrow_BootstrapNeighbours_set_##Name(bool value, const QorvMethod*)                   \
-    {                                                                                                       \
-        GameBootstrapPrefs::SetFlag(#Name, value);                                                                              \
-    }
 #define SKARROW_BOOTSTRAP_DATE(Name)                                                                        \
     extern "C" System_DateTime_t Skarrow_BootstrapNeighbours_get_##Name(const QorvMethod*)                  \
     {                                                                                                       \
@@ -102,17 +70,6 @@ void SetDate(const char* name, System_DateTime_t date)
         GameBootstrapPrefs::SetDate(#Name, value);                                                                              \
     }
 
-SKARROW_BOOTSTRAP_TEXT(LastReportDate)
-SKARROW_BOOTSTRAP_TEXT(LastLoggerReportDate)
-SKARROW_BOOTSTRAP_TEXT(LastFlagReportDate)
-SKARROW_BOOTSTRAP_TEXT(LastRegionReportDate)
-SKARROW_BOOTSTRAP_DATE(SecondStartupTime)
-SKARROW_BOOTSTRAP_TEXT(FirstVersion)
-SKARROW_BOOTSTRAP_FLAG(ProfileRestored)
-SKARROW_BOOTSTRAP_FLAG(LaunchFlag)
-SKARROW_BOOTSTRAP_TEXT(LegacyRecordText)
-SKARROW_BOOTSTRAP_FLAG(GameCenterConnectFlag)
-SKARROW_BOOTSTRAP_FLAG(ReportFlag)
 SKARROW_BOOTSTRAP_DATE(CompetitionEntryTime)
 
 extern "C" void Skarrow_BootstrapNeighbours_Reset(const QorvMethod*)

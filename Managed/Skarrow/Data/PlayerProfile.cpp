@@ -136,7 +136,7 @@ struct KeyLayout
     size_t offset;
 };
 
-constexpr KeyLayout kKeys[150] = {
+constexpr KeyLayout kKeys[161] = {
     {0, u"Coins", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key0)},
     {1, u"Highscore", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key1)},
     {2, u"DailyWord", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key2)},
@@ -287,6 +287,17 @@ constexpr KeyLayout kKeys[150] = {
     {147, u"SignInCoinsGranted", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key147)},
     {148, u"SignInBundleGranted", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key148)},
     {149, u"SignInItemGranted", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key149)},
+    {150, u"SecondStartupTime", KeyType::Date, offsetof(Skarrow_PlayerProfile_t, key150)},
+    {151, u"FirstVersion", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key151)},
+    {152, u"RestoredFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key152)},
+    {153, u"LaunchFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key153)},
+    {154, u"LastReportDate", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key154)},
+    {155, u"LastLoggerReportDate", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key155)},
+    {156, u"LastFlagReportDate", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key156)},
+    {157, u"LastRegionReportDate", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key157)},
+    {158, u"LegacyRecordText", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key158)},
+    {159, u"GameCenterConnectFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key159)},
+    {160, u"ReportFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key160)},
 };
 
 constexpr int16_t kLoadOrder[] = {
@@ -297,7 +308,7 @@ constexpr int16_t kLoadOrder[] = {
     116, 117, 118, 98,  99,  100, 101, 103, 104, 133, 105, 106, 107, 108, 109, 110, 111, 8,  112, 119, 120,
     121, 122, 123, 129, 135, 136, 137, 138, 139, 113, 124, 125, 130, 131, 132, 9,   21,  22, 24,  47,  25,
     49,  50,  57,  51,  52,  54,  55,  56,  58,  79,  80,  59,  60,  81,  140, 141, 142, 143, 144, 145, 146,
-    147, 148, 149};
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
 constexpr int16_t kSaveOrder[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   10,  48,  65,  66,  11,  12,  13,  14,  15,  126, 127, 128, 16,
     17,  18,  19,  20,  23,  102, 67,  68,  69,  70,  71,  72,  26,  27,  28,  31,  32,  29,  30,  33,  34,
@@ -306,9 +317,9 @@ constexpr int16_t kSaveOrder[] = {
     77,  79,  80,  81,  82,  83,  84,  85,  89,  53,  86,  87,  88,  90,  91,  92,  93,  94,  95,  96,  97,
     116, 117, 118, 98,  99,  100, 101, 103, 104, 133, 105, 106, 107, 108, 109, 110, 111, 112, 119, 120, 121,
     122, 123, 129, 135, 136, 137, 138, 139, 124, 125, 130, 131, 132, 113, 140, 141, 142, 143, 144, 145, 146,
-    147, 148, 149};
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
 
-constexpr int32_t kKeyCount = 150;
+constexpr int32_t kKeyCount = 161;
 // The collected-token array holds one element per entry of the character catalogue (CharacterCatalog.Count);
 // a file written with fewer reads into the first elements, the rest start at 0.
 constexpr int32_t kCharacterCount = 60;

@@ -20,7 +20,6 @@
 #include "Skarrow/BaseColors.h"
 #include "Skarrow/BirthDatePopup.h"
 #include "Skarrow/BoardOffer.h"
-#include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/CharacterOffer.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/DebugFlags.h"
@@ -285,7 +284,8 @@ extern "C" void Skarrow_FrontendScreen_Start(FrontMenu* self, const QorvMethod* 
     if ((tutorial || editor) && updated)
     {
         FrontSteps::OpenPopup(QORV_STRING("UpdatePopup"));
-        Skarrow_BootstrapNeighbours_set_SecondStartupTime(Skarrow_Clock_get_Now(nullptr), nullptr);
+        Skarrow_PlayerProfile_set_SecondStartupTime(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                    Skarrow_Clock_get_Now(nullptr), nullptr);
         // The update popup's close runs the full refresh.
         Skarrow_FrontendScreen_Subscribe(self, nullptr);
     }
@@ -808,7 +808,7 @@ extern "C" bool Skarrow_FrontendScreen_IsNewVersion(const QorvMethod* method)
         result = true;
     }
     if (FrontSteps::Platform(FrontSteps::kStoreAppPlatform) && view(stored).empty() &&
-        Skarrow_BootstrapNeighbours_get_ProfileRestored(nullptr))
+        Skarrow_PlayerProfile_get_RestoredFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
     {
         neighbours->VersionFlag = false;
         result = true;

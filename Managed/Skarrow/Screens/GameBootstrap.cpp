@@ -14,7 +14,6 @@
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Screens/GameBootstrapCalls.h"
 #include "Managed/Skarrow/Screens/GameBootstrapRules.h"
-#include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CountryGroups.h"
 #include "Skarrow/DebugFlags.h"
@@ -81,6 +80,7 @@ extern "C" void Skarrow_GameBootstrap_cctor(const QorvMethod* method)
     statics->antiAliasingGenerations = generations;
     statics->lastSettingsRefresh = -std::numeric_limits<float>::infinity();
     statics->frameTick = nullptr;
+    statics->firstFramesRendered = nullptr;
     statics->loginCallback = nullptr;
 }
 
@@ -148,6 +148,7 @@ extern "C" void Skarrow_GameBootstrap_ResetStatics(const QorvMethod* method)
     auto* statics = Skarrow_GameBootstrap_Statics(QORV_CLASS("Skarrow.GameBootstrap"));
     statics->lastSettingsRefresh = -std::numeric_limits<float>::infinity();
     statics->frameTick = nullptr;
+    statics->firstFramesRendered = nullptr;
     statics->loginCallback = nullptr;
 }
 
@@ -176,6 +177,8 @@ extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self,
     Skarrow_GameBootstrap_HandleFirstLaunch(nullptr);
     Skarrow_GameBootstrap_SendDailyReports(self, nullptr);
     Skarrow_GameBootstrap_GrantLegacyBoard(nullptr);
+    Skarrow_GameBootstrap_ListenToRemoteNotifications(self, nullptr);
+    Skarrow_GameBootstrap_StartFirstFramesRoutine(self, nullptr);
     Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(QORV_STRING("GameBootstrap: the game's services are started")),
                         nullptr, nullptr);
 }
@@ -327,12 +330,13 @@ extern "C" void Skarrow_GameBootstrap_OnSocialStateChanged(GameBootstrapStart::B
     profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (social == nullptr || profile == nullptr)
         return;
-    const int32_t reward = bootstraprules::GameCenterReward(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr),
-                                                            Skarrow_BootstrapNeighbours_get_GameCenterConnectFlag(nullptr));
+    const int32_t reward =
+        bootstraprules::GameCenterReward(Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr),
+                                         Skarrow_PlayerProfile_get_GameCenterConnectFlag(profile, nullptr));
     if (reward > 0)
     {
         Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + reward, nullptr);
-        Skarrow_BootstrapNeighbours_set_GameCenterConnectFlag(true, nullptr);
+        Skarrow_PlayerProfile_set_GameCenterConnectFlag(profile, true, nullptr);
     }
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     if (Skarrow_TournamentService_t* competition = Skarrow_TournamentServiceHolder_get_Instance(nullptr))
@@ -351,16 +355,17 @@ extern "C" void Skarrow_GameBootstrap_HandleFirstLaunch(const QorvMethod* method
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_HandleFirstLaunch);
     const bool hasKey = VexelEngine_PlayerPrefs_HasKey_Wrapper(QORV_STRING("bootstrap_first_launch"), nullptr);
-    if (!bootstraprules::IsFirstLaunch(hasKey, VexelEngine_Application_get_platform_Wrapper(nullptr),
-                                       Skarrow_BootstrapNeighbours_get_ProfileRestored(nullptr)))
+    if (!bootstraprules::IsFirstLaunch(
+            hasKey, VexelEngine_Application_get_platform_Wrapper(nullptr),
+            Skarrow_PlayerProfile_get_RestoredFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)))
         return;
     VexelEngine_PlayerPrefs_SetString(QORV_STRING("bootstrap_first_launch"), QORV_STRING("launched"), nullptr);
     Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
-    Skarrow_BootstrapNeighbours_set_LaunchFlag(false, nullptr);
+    Skarrow_PlayerProfile_set_LaunchFlag(profile, false, nullptr);
     const System_DateTime_t now = Skarrow_Clock_get_Now(nullptr);
     Skarrow_PlayerProfile_set_FirstStartupTime(profile, now, nullptr);
-    Skarrow_BootstrapNeighbours_set_SecondStartupTime(now, nullptr);
-    Skarrow_BootstrapNeighbours_set_FirstVersion(Skarrow_DeviceUtility_GetBundleVersion(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_SecondStartupTime(profile, now, nullptr);
+    Skarrow_PlayerProfile_set_FirstVersion(profile, Skarrow_DeviceUtility_GetBundleVersion(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_GrantLegacyBoard(const QorvMethod* method)
@@ -370,7 +375,8 @@ extern "C" void Skarrow_GameBootstrap_GrantLegacyBoard(const QorvMethod* method)
         return;
     VexelEngine_PlayerPrefs_SetInt(QORV_STRING("bootstrap_legacy_board"), 1, nullptr);
     Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
-    const std::string record = SkarrowBootstrap::Utf8(Skarrow_BootstrapNeighbours_get_LegacyRecordText(nullptr));
+    const std::string record = SkarrowBootstrap::Utf8(
+        Skarrow_PlayerProfile_get_LegacyRecordText(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr));
     if (bootstraprules::GrantsLegacyBoard(false, record,
                                           Skarrow_PlayerProfile_IsBoardUnlocked(profile, bootstraprules::kLegacyBoard, nullptr)))
         Skarrow_PlayerProfile_UnlockBoard(profile, bootstraprules::kLegacyBoard, nullptr);

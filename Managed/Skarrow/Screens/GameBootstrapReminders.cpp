@@ -113,7 +113,8 @@ extern "C" void Skarrow_GameBootstrap_ScheduleVideoReminder(const QorvMethod* me
     const int64_t now = SkarrowBootstrap::SecondsOf(Skarrow_Clock_get_Now(nullptr));
     const std::optional<int64_t> fire = bootstraprules::VideoReminder(
         now, SkarrowBootstrap::SecondsOf(Skarrow_VideoAdsManager_GetLastVideoRewardDate(ads, nullptr)),
-        SkarrowBootstrap::SecondsOf(Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr)));
+        SkarrowBootstrap::SecondsOf(Skarrow_PlayerProfile_get_SecondStartupTime(
+            Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)));
     if (fire)
         Skarrow_GameBootstrap_ScheduleNotification(SkarrowBootstrap::LocalDate(*fire), Skarrow_Strings_Get(GameBootstrapReminder::kTitle, nullptr),
                                                    Skarrow_GameBootstrap_FormatText(GameBootstrapReminder::kVideoPlain, GameBootstrapReminder::kVideoNamed, nullptr, nullptr),
@@ -158,7 +159,8 @@ extern "C" void Skarrow_GameBootstrap_ScheduleLocalNotifications(Skarrow_GameBoo
     facts.hasVideoManager = ads != nullptr;
     if (ads != nullptr)
         facts.lastVideo = SkarrowBootstrap::SecondsOf(Skarrow_VideoAdsManager_GetLastVideoRewardDate(ads, nullptr));
-    facts.secondStartup = SkarrowBootstrap::SecondsOf(Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr));
+    facts.secondStartup = SkarrowBootstrap::SecondsOf(
+        Skarrow_PlayerProfile_get_SecondStartupTime(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr));
     facts.competitionEntry = GameBootstrapReminder::DateSeconds(Skarrow_BootstrapNeighbours_get_CompetitionEntryTime(nullptr));
     std::string error;
     const std::vector<bootstraprules::PlannedReminder> planned = bootstraprules::PlanReminders(facts, &error);

@@ -15,7 +15,6 @@
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeTable.h"
-#include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/Clock.h"
@@ -200,14 +199,19 @@ extern "C" QorvString* Skarrow_GameBootstrap_FormatTableBucket(int32_t value, Qo
 extern "C" int32_t Skarrow_GameBootstrap_DaysSinceLastReport(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_DaysSinceLastReport);
-    return bootstraprules::DaysSinceLastReport(GameBootstrapDaily::Saved(Skarrow_BootstrapNeighbours_get_LastReportDate(nullptr)), GameBootstrapDaily::NowSeconds());
+    return bootstraprules::DaysSinceLastReport(
+        GameBootstrapDaily::Saved(
+            Skarrow_PlayerProfile_get_LastReportDate(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)),
+        GameBootstrapDaily::NowSeconds());
 }
 
 extern "C" void Skarrow_GameBootstrap_SendDailyReports(GameBootstrapDaily::Bootstrap* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_SendDailyReports);
     NullCheck(self);
-    if (Skarrow_GameBootstrap_IsSameDay(Skarrow_BootstrapNeighbours_get_LastReportDate(nullptr), nullptr))
+    if (Skarrow_GameBootstrap_IsSameDay(
+            Skarrow_PlayerProfile_get_LastReportDate(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+            nullptr))
         return;
     Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
     const int32_t alert = 4;
@@ -250,27 +254,34 @@ extern "C" void Skarrow_GameBootstrap_SendDailyReports(GameBootstrapDaily::Boots
     const int32_t days = Skarrow_GameBootstrap_DaysSinceLastReport(nullptr);
     if (days > 0)
         GameBootstrapDaily::Report("DailyDaysSinceReport", "days", GameBootstrapDaily::Decimal(days));
-    Skarrow_BootstrapNeighbours_set_LastReportDate(Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_LastReportDate(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                             Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_SendDailyLoggerReports(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_SendDailyLoggerReports);
-    if (Skarrow_GameBootstrap_IsSameDay(Skarrow_BootstrapNeighbours_get_LastLoggerReportDate(nullptr), nullptr))
+    if (Skarrow_GameBootstrap_IsSameDay(Skarrow_PlayerProfile_get_LastLoggerReportDate(
+                                            Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+                                        nullptr))
         return;
     Skarrow_AnalyticsTracker_LogEventWhenEnabled(SkarrowBootstrap::Text("DailyLoggingAllowed"), SkarrowBootstrap::Text("allowed"),
                                                  SkarrowBootstrap::Text(SkarrowBootstrap::BoolText(Skarrow_SocialStatus_IsEventLoggingAllowed(nullptr))),
                                                  nullptr);
-    Skarrow_BootstrapNeighbours_set_LastLoggerReportDate(Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_LastLoggerReportDate(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                   Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_SendRegionReport(bool flag, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_SendRegionReport);
-    if (Skarrow_GameBootstrap_IsSameDay(Skarrow_BootstrapNeighbours_get_LastRegionReportDate(nullptr), nullptr))
+    if (Skarrow_GameBootstrap_IsSameDay(Skarrow_PlayerProfile_get_LastRegionReportDate(
+                                            Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+                                        nullptr))
         return;
     GameBootstrapDaily::Report("DailyRegion", flag ? "settings_region" : "region", GameBootstrapDaily::Region());
-    Skarrow_BootstrapNeighbours_set_LastRegionReportDate(Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_LastRegionReportDate(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                   Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_SendFlagReport(const QorvMethod* method)
@@ -279,12 +290,16 @@ extern "C" void Skarrow_GameBootstrap_SendFlagReport(const QorvMethod* method)
     const int32_t platform = VexelEngine_Application_get_platform_Wrapper(nullptr);
     if (platform == 7 || platform == 0)
         return;
-    if (!Skarrow_GameBootstrap_IsSameDay(Skarrow_BootstrapNeighbours_get_LastFlagReportDate(nullptr), nullptr))
+    if (!Skarrow_GameBootstrap_IsSameDay(Skarrow_PlayerProfile_get_LastFlagReportDate(
+                                             Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+                                         nullptr))
     {
-        const std::string flag = SkarrowBootstrap::BoolText(Skarrow_BootstrapNeighbours_get_ReportFlag(nullptr));
+        const std::string flag = SkarrowBootstrap::BoolText(
+            Skarrow_PlayerProfile_get_ReportFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr));
         GameBootstrapDaily::Report("DailyFlag", ("flag_" + flag).c_str(), flag + GameBootstrapDaily::kSeparator + GameBootstrapDaily::Region());
     }
-    Skarrow_BootstrapNeighbours_set_LastFlagReportDate(Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_LastFlagReportDate(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                                 Skarrow_GameBootstrap_TodayText(nullptr), nullptr);
     if (Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr))
         Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
 }

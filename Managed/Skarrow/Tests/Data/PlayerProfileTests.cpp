@@ -518,6 +518,79 @@ TEST_F(PlayerProfileTest, AFileWithoutTheSignInGrantKeysReadsThemNotGranted)
     }
 }
 
+// The start-up facts and the report dates are saved under their own names and read back on the next
+// start; a file without them (one written before they were kept in the profile) reads the minimum
+// date, empty texts and false, and the rest of it loads.
+TEST_F(PlayerProfileTest, TheStartUpValuesAreSavedUnderTheirNames)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    System_DateTime_t date{};
+    System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32(&date, 2027, 6, 15, 12, 0, 0, nullptr);
+    Skarrow_PlayerProfile_set_SecondStartupTime(profile, date, nullptr);
+    Skarrow_PlayerProfile_set_FirstVersion(profile, Text("2.1.0"), nullptr);
+    Skarrow_PlayerProfile_set_RestoredFlag(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_LastReportDate(profile, Text("06/15/2027 12:00:00"), nullptr);
+    Skarrow_PlayerProfile_set_LastLoggerReportDate(profile, Text("06/14/2027 10:00:00"), nullptr);
+    Skarrow_PlayerProfile_set_LastFlagReportDate(profile, Text("06/13/2027 09:00:00"), nullptr);
+    Skarrow_PlayerProfile_set_LastRegionReportDate(profile, Text("06/12/2027 08:00:00"), nullptr);
+    Skarrow_PlayerProfile_set_LegacyRecordText(profile, Text("1,2,3,4,60"), nullptr);
+    Skarrow_PlayerProfile_set_GameCenterConnectFlag(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ReportFlag(profile, true, nullptr);
+    Save(profile);
+    Skarrow_PlayerProfile_set_LaunchFlag(profile, false, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr))
+        << "every setter marks the profile changed";
+    Save(profile);
+    const std::pair<std::u16string_view, std::u16string_view> stored[] = {
+        {u"SecondStartupTime", u"06/15/2027 12:00:00"},
+        {u"FirstVersion", u"2.1.0"},
+        {u"RestoredFlag", u"True"},
+        {u"LaunchFlag", u"False"},
+        {u"LastReportDate", u"06/15/2027 12:00:00"},
+        {u"LastLoggerReportDate", u"06/14/2027 10:00:00"},
+        {u"LastFlagReportDate", u"06/13/2027 09:00:00"},
+        {u"LastRegionReportDate", u"06/12/2027 08:00:00"},
+        {u"LegacyRecordText", u"1,2,3,4,60"},
+        {u"GameCenterConnectFlag", u"True"},
+        {u"ReportFlag", u"True"}};
+    const ProfileBlock block = ReadBlock(0);
+    for (const auto& [key, value] : stored)
+    {
+        ASSERT_NE(block.Find(key), nullptr) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+        EXPECT_EQ(*block.Find(key), value) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+    }
+    profile = Restart();
+    ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SecondStartupTime(profile, nullptr).ticks, date.ticks);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_FirstVersion(profile, nullptr)), "2.1.0");
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_RestoredFlag(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_LaunchFlag(profile, nullptr));
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastReportDate(profile, nullptr)), "06/15/2027 12:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastLoggerReportDate(profile, nullptr)), "06/14/2027 10:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastFlagReportDate(profile, nullptr)), "06/13/2027 09:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastRegionReportDate(profile, nullptr)), "06/12/2027 08:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LegacyRecordText(profile, nullptr)), "1,2,3,4,60");
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_GameCenterConnectFlag(profile, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ReportFlag(profile, nullptr));
+
+    for (int32_t slot = 0; slot < 5; ++slot)
+        std::filesystem::remove(SlotPath(slot));
+    ProfileBlock older;
+    older.record = {{u"Coins", u"9"}, {u"FirstStartupTime", u"06/01/2027 08:00:00"}};
+    WriteCopy(0, older.Bytes());
+    profile = Restart();
+    ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SecondStartupTime(profile, nullptr).ticks,
+              System_DateTime_get_MinValue(nullptr).ticks);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_FirstVersion(profile, nullptr)), "");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastReportDate(profile, nullptr)), "");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LegacyRecordText(profile, nullptr)), "");
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_RestoredFlag(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_GameCenterConnectFlag(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ReportFlag(profile, nullptr));
+}
+
 // A fixed profile written with the tests' key is the checked-in file, and reads back field for field.
 TEST_F(PlayerProfileTest, TheGoldenProfileFile)
 {

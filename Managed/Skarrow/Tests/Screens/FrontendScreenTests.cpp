@@ -18,7 +18,6 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/BasicTimedEvent.h"
-#include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/FrontendScreen.h"
 #include "Skarrow/HighscoreLabel.h"
@@ -80,7 +79,6 @@ protected:
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
         Skarrow_InterstitialManager_ResetForTests(nullptr);
-        Skarrow_BootstrapNeighbours_Reset(nullptr);
     }
     static void Bundle(const char* version)
     {
@@ -194,7 +192,10 @@ TEST_F(FrontendMenu, AnUpdateWithTheTutorialDoneOpensTheUpdatePopupAndStoresTheV
     EXPECT_TRUE(PopupUp("UpdatePopup"));
     EXPECT_EQ("2.4.1", SeenVersion());
     EXPECT_FALSE(Skarrow_MenuNeighbours_Statics(GameClass("MenuNeighbours"))->VersionFlag);
-    EXPECT_NE(0, Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr).ticks) << "the second start-up time";
+    EXPECT_NE(
+        0, Skarrow_PlayerProfile_get_SecondStartupTime(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)
+               .ticks)
+        << "the second start-up time";
     EXPECT_FALSE(menu->introStarted) << "the popup comes instead of the full refresh";
     for (const char* shown : {"Group1", "Group2Sibling", "Group3", "Group4", "Group5", "Group6"})
         EXPECT_TRUE(Shown(shown)) << shown;
@@ -239,7 +240,8 @@ TEST_F(FrontendMenu, TheVersionCheckComparesMajorAndMinorAndStoresEveryChange)
             StoreSeenVersion(c.stored);
         Bundle(c.bundle);
         SetRuntimePlatformForTests(c.platform);
-        Skarrow_BootstrapNeighbours_set_ProfileRestored(c.restored, nullptr);
+        Skarrow_PlayerProfile_set_RestoredFlag(Skarrow_PlayerProfile_get_Instance(nullptr), c.restored,
+                                               nullptr);
         Skarrow_MenuNeighbours_Reset(nullptr);
         const std::string label = std::string(c.stored ? c.stored : "none") + " -> " + c.bundle;
         EXPECT_EQ(c.updated, Skarrow_FrontendScreen_IsNewVersion(nullptr)) << label;

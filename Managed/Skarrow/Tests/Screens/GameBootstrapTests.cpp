@@ -21,13 +21,16 @@
 #include "Platform/Notifications/Notifications.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/EventLogger.h"
+#include "Skarrow/FirstFramesRoutine.h"
 #include "Skarrow/GameBootstrap.h"
 #include "Skarrow/Http.h"
+#include "Skarrow/NotificationReceiver.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"
@@ -259,7 +262,7 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     GetNotificationCenter().ScheduleLocalNotification(waiting);
     Skarrow_GameBootstrap_SaveLegacyAudioPrefs(0, 1, nullptr);
     Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
-    Skarrow_BootstrapNeighbours_set_LegacyRecordText(Text("1,2,3"), nullptr);
+    Skarrow_PlayerProfile_set_LegacyRecordText(m_Profile, Text("1,2,3"), nullptr);
     Skarrow_PlayerProfile_set_FirstStartupTime(m_Profile, System_DateTime_get_MinValue(nullptr), nullptr);
     VexelEngine_Application_set_targetFrameRate_Wrapper(30, nullptr);
     Skarrow_PlayerProfile_set_Coins(m_Profile, 0, nullptr);
@@ -290,11 +293,11 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_TRUE(PrefHasKey("bootstrap_first_launch"));
     const System_DateTime_t first = Skarrow_PlayerProfile_get_FirstStartupTime(m_Profile, nullptr);
     EXPECT_EQ((first.ticks - kEpochTicks) / kTicksPerSecond, gNowSeconds);
-    const System_DateTime_t second = Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr);
+    const System_DateTime_t second = Skarrow_PlayerProfile_get_SecondStartupTime(m_Profile, nullptr);
     EXPECT_EQ((second.ticks - kEpochTicks) / kTicksPerSecond, gNowSeconds);
-    EXPECT_EQ(Utf8(Skarrow_BootstrapNeighbours_get_FirstVersion(nullptr)),
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_FirstVersion(m_Profile, nullptr)),
               Utf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr)));
-    EXPECT_EQ(Utf8(Skarrow_BootstrapNeighbours_get_LastReportDate(nullptr)), "06/15/2027 12:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastReportDate(m_Profile, nullptr)), "06/15/2027 12:00:00");
     EXPECT_TRUE(PrefHasKey("bootstrap_legacy_board"));
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr));
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 1);
@@ -313,12 +316,12 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
 
     // The second launch, an hour later on the same day.
     SetNow(Epoch(2027, 6, 15, 13));
-    Skarrow_BootstrapNeighbours_set_LegacyRecordText(Text("1,2,3,4,60"), nullptr);
+    Skarrow_PlayerProfile_set_LegacyRecordText(m_Profile, Text("1,2,3,4,60"), nullptr);
     AnalyticsBridgeRecord::Clear();
     StartOnNewObject("Bootstrap Again");
     EXPECT_EQ(StateReports(), std::vector<std::string>()) << "the same day sends no state report";
     EXPECT_EQ(Skarrow_PlayerProfile_get_FirstStartupTime(m_Profile, nullptr).ticks, first.ticks);
-    EXPECT_EQ(Skarrow_BootstrapNeighbours_get_SecondStartupTime(nullptr).ticks, second.ticks);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SecondStartupTime(m_Profile, nullptr).ticks, second.ticks);
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr)) << "the grant ran once";
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 2);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250) << "no second Game Center reward";
@@ -328,7 +331,7 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
 // A record whose fifth part is 60 unlocks board 19 at the first launch only.
 TEST_F(GameBootstrapTest, TheLegacyBoardIsGrantedOncePerInstallation)
 {
-    Skarrow_BootstrapNeighbours_set_LegacyRecordText(Text("a,b,c,d,60"), nullptr);
+    Skarrow_PlayerProfile_set_LegacyRecordText(m_Profile, Text("a,b,c,d,60"), nullptr);
     ASSERT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr));
     Skarrow_GameBootstrap_GrantLegacyBoard(nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, 19, nullptr));
@@ -394,8 +397,74 @@ TEST_F(GameBootstrapTest, TheGameCenterRewardIsGrantedOnce)
     for (int i = 0; i < 3; ++i)
         Skarrow_GameBootstrap_OnSocialStateChanged(bootstrap, true, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 350);
-    EXPECT_TRUE(Skarrow_BootstrapNeighbours_get_GameCenterConnectFlag(nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_GameCenterConnectFlag(m_Profile, nullptr));
     EXPECT_EQ(Count("GameBootstrap: no competition service to notify"), 4);
+}
+
+// The start-up makes the remote notification receiver and reports each notification it hears: the
+// first text (a date and time in local time), the kind and, for the detail kind only, the detail.
+TEST_F(GameBootstrapTest, TheStartUpReportsReceivedRemoteNotifications)
+{
+    const struct
+    {
+        const char* zone;
+        const char* json;
+        const char* reported;
+    } cases[] = {
+        {"UTC0", R"({"title":"n1","body":"b","data":{"kind":"event","detail":"weekly"}})", "n1|event|weekly"},
+        {"UTC0", R"({"title":"n2","data":{"kind":"offer","detail":"weekly"}})", "n2|offer|"},
+        {"UTC0", R"({"title":"n3","data":{"kind":7}})", "n3||"},
+        {"UTC0", R"({"body":"no title"})", "||"},
+        {"UTC0", R"({"title":"06/15/2027 12:00:00","data":{"kind":"event"}})", "06/15/2027 12:00:00|event|"},
+        {"EST5", R"({"title":"06/15/2027 12:00:00","data":{"kind":"event"}})", "06/15/2027 07:00:00|event|"},
+    };
+    StartOnNewObject("Bootstrap");
+    EXPECT_EQ(CountGameObjectsNamed("NotificationReceiver"), 1);
+    Skarrow_NotificationReceiver_t* receiver = Skarrow_NotificationReceiver_get_Current(nullptr);
+    ASSERT_NE(receiver, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        AnalyticsBridgeRecord::Clear();
+        Skarrow_NotificationReceiver_OnNotificationJson(receiver, Text(c.json), nullptr);
+        const std::string call = EventCall("RemoteNotification");
+        EXPECT_NE(call.find(std::string("\"notification\"")), std::string::npos) << call;
+        EXPECT_NE(call.find(std::string("\"") + c.reported + "\""), std::string::npos) << call;
+    }
+    setenv("TZ", "UTC0", 1);
+    tzset();
+}
+
+// The first-frames event is raised once, at the end of a frame after frames were rendered, for every
+// handler it has then; the routine's reset raises the not-supported error and its disposal ends it silently.
+TEST_F(GameBootstrapTest, TheFirstFramesEventIsRaisedOnce)
+{
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* handler = SkarrowTests_Handlers_PlainHandler(nullptr);
+    Skarrow_GameBootstrap_add_FirstFramesRendered(handler, nullptr);
+    StartOnNewObject("Bootstrap");
+    RunFrames(3);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "the batch frames end without their end-of-frame calls";
+    RunEndOfFrameCalls(false);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;");
+    RunFrames(3);
+    RunEndOfFrameCalls(false);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;") << "once";
+    Skarrow_GameBootstrap_remove_FirstFramesRendered(handler, nullptr);
+
+    auto* routine = qorv::codegen::New<Skarrow_FirstFramesRoutine_t>(GameClass("FirstFramesRoutine"));
+    Skarrow_FirstFramesRoutine_ctor(routine, nullptr);
+    Skarrow_FirstFramesRoutine_Dispose(routine, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameBootstrap_add_FirstFramesRendered(handler, nullptr);
+    EXPECT_FALSE(Skarrow_FirstFramesRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Skarrow_GameBootstrap_remove_FirstFramesRendered(handler, nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_FirstFramesRoutine_Reset(routine, nullptr); })
+                  .rfind("System.NotSupportedException", 0),
+              0u);
 }
 
 // Each frame raises the frame tick for its handlers until they are taken away; a screen's log-in
@@ -434,7 +503,7 @@ TEST_F(GameBootstrapTest, TheReportRanges)
     for (const auto& [value, range] : coins)
     {
         Skarrow_PlayerProfile_set_Coins(m_Profile, value, nullptr);
-        Skarrow_BootstrapNeighbours_set_LastReportDate(nullptr, nullptr);
+        Skarrow_PlayerProfile_set_LastReportDate(m_Profile, Text(""), nullptr);
         AnalyticsBridgeRecord::Clear();
         Skarrow_GameBootstrap_SendDailyReports(bootstrap, nullptr);
         EXPECT_NE(EventCall("DailyCoins").find(std::string("\"") + range + "\""), std::string::npos)
@@ -450,7 +519,7 @@ TEST_F(GameBootstrapTest, TheReportRanges)
                   .rfind("System.IndexOutOfRangeException", 0),
               0u);
 
-    Skarrow_BootstrapNeighbours_set_LastReportDate(Text("06/12/2027 23:59:00"), nullptr);
+    Skarrow_PlayerProfile_set_LastReportDate(m_Profile, Text("06/12/2027 23:59:00"), nullptr);
     EXPECT_EQ(Skarrow_GameBootstrap_DaysSinceLastReport(nullptr), 3);
     EXPECT_FALSE(Skarrow_GameBootstrap_IsSameDay(Text("06/14/2027 23:59:59"), nullptr));
     EXPECT_TRUE(Skarrow_GameBootstrap_IsSameDay(Text("06/15/2027 00:00:00"), nullptr));
@@ -489,7 +558,7 @@ TEST_F(GameBootstrapTest, TheOtherDailyReportsKeepTheirOwnDates)
     AnalyticsBridgeRecord::Clear();
     Skarrow_GameBootstrap_SendFlagReport(nullptr);
     EXPECT_TRUE(EventNames("DailyFlag").empty());
-    EXPECT_EQ(Utf8(Skarrow_BootstrapNeighbours_get_LastFlagReportDate(nullptr)), "06/15/2027 12:00:00");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_LastFlagReportDate(m_Profile, nullptr)), "06/15/2027 12:00:00");
 }
 
 // A kind-7 character counts (and adds to the total) only while the social session is open.
@@ -563,7 +632,7 @@ TEST_F(GameBootstrapTest, TheRemindersOfAStayInTheBackground)
     // reminders follow the streak's: 19:00 today and eight hours after the entry.
     SetNow(Epoch(2027, 6, 15, 12));
     SetStreak(30 * 3600, 0, true);
-    Skarrow_BootstrapNeighbours_set_SecondStartupTime(DateAt(Epoch(2027, 6, 14, 10), 2), nullptr);
+    Skarrow_PlayerProfile_set_SecondStartupTime(m_Profile, DateAt(Epoch(2027, 6, 14, 10), 2), nullptr);
     Skarrow_BootstrapNeighbours_set_CompetitionEntryTime(DateAt(Epoch(2027, 6, 15, 8), 2), nullptr);
     GetNotificationCenter().Reset();
     Skarrow_GameBootstrap_OnApplicationPause(bootstrap, true, nullptr);
