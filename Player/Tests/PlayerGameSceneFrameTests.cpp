@@ -134,6 +134,7 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "Screens: frame 5 Layout MainScreen",
                          "Screens: frame 5 Show MainScreen",
                          "LevelLoader: frame 5 loading screen released, progress 1.00",
+                         "Screens: frame 5 ProfileSaved 2",
                          "Screens: frame 5 Setup GameScreen",
                          "Screens: frame 5 Layout GameScreen",
                          "Screens: frame 5 Hide MainScreen",
