@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
+#include "Managed/Skarrow/Tests/TouchScriptFeed.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/Device/PlatformClock.h"
@@ -156,30 +157,11 @@ protected:
     // pixels here), then runs one frame.
     static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
     {
-        size_t next = 0;
-        std::vector<uint64_t> down;
+        TouchScriptFeed feed(events);
         for (uint64_t tick = 0; tick < ticks; ++tick)
         {
             g_Clock += 0.05;
-            std::vector<TouchEvent> touches;
-            for (; next < events.size() && events[next].frame <= tick; ++next)
-            {
-                const ShellEvent& event = events[next];
-                if (event.kind != ShellEventKind::kTouch)
-                    continue;
-                TouchEvent touch;
-                touch.touch = event.touch.id;
-                touch.phase = event.touch.phase;
-                touch.location[0] = touch.previousLocation[0] = event.touch.x;
-                touch.location[1] = touch.previousLocation[1] = event.touch.y;
-                touch.tapCount = event.touch.taps;
-                touches.push_back(touch);
-                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
-                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
-                    down.push_back(touch.touch);
-            }
-            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
-            RunPlatformInputStep();
+            feed.Feed(tick);
             RunFrames(1);
         }
     }

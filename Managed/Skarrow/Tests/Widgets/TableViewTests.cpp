@@ -12,6 +12,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
+#include "Managed/Skarrow/Tests/TouchScriptFeed.h"
 #include "Managed/Skarrow/Tests/UIBitmapFontTest.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
@@ -500,30 +501,11 @@ protected:
     // most cells alive and the most visible at any frame.
     void Play(const std::vector<ShellEvent>& events, int32_t ticks, Skarrow_TableView_t* table)
     {
-        size_t next = 0;
-        std::vector<uint64_t> down;
+        TouchScriptFeed feed(events);
         for (int32_t tick = 0; tick < ticks; ++tick)
         {
             g_TableClock += 0.02;
-            std::vector<TouchEvent> touches;
-            for (; next < events.size() && events[next].frame <= uint64_t(tick); ++next)
-            {
-                const ShellEvent& event = events[next];
-                if (event.kind != ShellEventKind::kTouch)
-                    continue;
-                TouchEvent touch;
-                touch.touch = event.touch.id;
-                touch.phase = event.touch.phase;
-                touch.location[0] = touch.previousLocation[0] = event.touch.x;
-                touch.location[1] = touch.previousLocation[1] = event.touch.y;
-                touch.tapCount = event.touch.taps;
-                touches.push_back(touch);
-                down.erase(std::remove(down.begin(), down.end(), touch.touch), down.end());
-                if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
-                    down.push_back(touch.touch);
-            }
-            SendTouchEvents(touches.data(), touches.size(), down.data(), down.size());
-            RunPlatformInputStep();
+            feed.Feed(tick);
             RunFrames(1);
             m_MostCells = std::max(m_MostCells, Skarrow_TableView_get_CellCount(table, nullptr));
             m_MostVisible = std::max(m_MostVisible, Visible(table).size());
