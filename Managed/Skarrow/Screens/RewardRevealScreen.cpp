@@ -760,8 +760,12 @@ extern "C" void Skarrow_RewardRevealScreen_ShowNextOrClose(Screen* self, const Q
     EnableCollider(self->continueCollider, true);
     EnableCollider(self->openCollider, false);
     SetActive(self->statusPanel, false);
+    // A round without listAll shows only the most recently added record; the records pending
+    // beside it are shown in a further round instead of staying behind, ungranted, when the popup
+    // closes. Records this round already showed (a refused grant) do not bring it back.
     auto* pending = Skarrow_PendingRewards_Statics(QORV_CLASS("Skarrow.PendingRewards"));
-    if (pending->listAll && HasUnshownPending(self))
+    pending->listAll = true;
+    if (HasUnshownPending(self))
     {
         Skarrow_RewardRevealScreen_PrepareRewards(self, nullptr);
         return;

@@ -332,6 +332,42 @@ TEST_F(RewardReveal, WithListAllAndMoreRecordsTheScreenRefills)
     EXPECT_FALSE(Visible());
 }
 
+// Without listAll the first round shows only the most recently added record; a box's tokens and a
+// mission set's coins pending together are still both revealed, each granted once, and the popup
+// closes with nothing left pending.
+TEST_F(RewardReveal, WithoutListAllEveryPendingRecordIsRevealedAndGrantedOnce)
+{
+    Skarrow_PendingRewards_Statics(GameClass("PendingRewards"))->listAll = false;
+    QorvArray* tokens = Skarrow_PlayerProfile_get_CollectedTokens(m_Profile, nullptr);
+    ASSERT_NE(tokens, nullptr);
+    ASSERT_GT(qorv::codegen::ArrayLength(tokens), 1);
+    const int32_t startTokens = qorv::codegen::ArrayElement<int32_t>(tokens, 1);
+    Record* box = AddPending(1, 3, 2);
+    box->character = 1;
+    AddPending(2, 1, 1000);
+    const int32_t coins = Coins();
+    Show();
+    ASSERT_TRUE(Visible());
+    EXPECT_EQ(m_Screen->rewardCount, 1) << "the first round holds the most recently added record";
+    int32_t rounds = 0;
+    while (Visible() && rounds < 4)
+    {
+        ++rounds;
+        RevealOne();
+        RunUntil([&] { return !Visible() || ColliderEnabled(); });
+    }
+    EXPECT_EQ(rounds, 2);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(Coins(), coins + 1000);
+    tokens = Skarrow_PlayerProfile_get_CollectedTokens(m_Profile, nullptr);
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayElement<int32_t>(tokens, 1), startTokens + 2);
+    EXPECT_FALSE(Skarrow_PendingRewards_Statics(GameClass("PendingRewards"))->listAll);
+    qorv::codegen::ArrayElement<int32_t>(tokens, 1) = startTokens;
+    Skarrow_PlayerProfile_Save(m_Profile, nullptr);
+}
+
 // A record the grant refuses (a token reward of no character) stays pending, and the popup closes
 // after it instead of showing it again and again.
 TEST_F(RewardReveal, ARefusedRecordStaysPendingAndDoesNotBringThePopupBack)
