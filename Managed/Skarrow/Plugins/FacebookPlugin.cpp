@@ -434,7 +434,18 @@ extern "C" FacebookJsonMap* Skarrow_FacebookPlugin_ReadAnswer(QorvString* json, 
     QORV_METHOD_PROLOGUE(Skarrow_FacebookPlugin_ReadAnswer);
     if (json == nullptr)
         return nullptr;
-    QorvObject* parsed = CallMethod<QorvObject*>(QORV_METHOD("Skarrow.Json::Deserialize"), json);
+    QorvObject* parsed = nullptr;
+    try
+    {
+        parsed = CallMethod<QorvObject*>(QORV_METHOD("Skarrow.Json::Deserialize"), json);
+    }
+    catch (const QorvExceptionWrapper&)
+    {
+        // The reader refuses a malformed answer with a format error; the plug-in's answer comes
+        // from outside the game, so it counts as no answer.
+        Skarrow_FacebookPlugin_LogError(Message("an answer is not JSON"), nullptr);
+        return nullptr;
+    }
     return qorv::codegen::IsInst<FacebookJsonMap>(
         parsed, QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"));
 }

@@ -100,11 +100,12 @@ TEST_F(FacebookPluginTest, StateMessagesRaiseTheEventWithTheirCookieChecked)
     const std::string own = std::to_string(receiver->cookie);
     State("{\"cookie\": " + std::to_string(receiver->cookie + 40) + ", \"state\": \"OPENED\"}");
     State("not json");
+    State("\n");
     State("[1]");
     State("{\"cookie\": " + own + ", \"state\": \"CLOSED_LOGIN_FAILED\", \"error\": {\"errorcode\": 190}}");
     State("{\"cookie\": " + own + ", \"state\": \"SOMETHING_NEW\", \"error\": 5}");
     RunFrames(1);
-    EXPECT_EQ(SkarrowTestRecord::Calls(), "state0:none;state0:none;state0:none;state5:190;state0:none;");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "state0:none;state0:none;state0:none;state0:none;state5:190;state0:none;");
 }
 
 // After the session closed, Init throws the receiver and its pending callbacks away and makes one
