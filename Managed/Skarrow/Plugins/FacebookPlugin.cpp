@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Services/BridgeText.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/Plugins/SocialNetworkBridge.h"
+#include "Runtime/Logging/Check.h"
 #include "Skarrow/FacebookDialogCallback.h"
 #include "Skarrow/FacebookError.h"
 #include "Skarrow/FacebookPlugin.h"
@@ -443,8 +444,7 @@ extern "C" FacebookJsonMap* Skarrow_FacebookPlugin_ReadAnswer(QorvString* json, 
     {
         // The reader refuses a malformed answer with a format error; the plug-in's answer comes
         // from outside the game, so it counts as no answer.
-        Skarrow_FacebookPlugin_LogError(Message("an answer is not JSON"), nullptr);
-        return nullptr;
+        SK_REFUSE(nullptr, "FacebookPlugin: an answer is not JSON");
     }
     return qorv::codegen::IsInst<FacebookJsonMap>(
         parsed, QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"));
