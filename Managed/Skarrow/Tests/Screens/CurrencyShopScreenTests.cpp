@@ -11,6 +11,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
+#include "Managed/Skarrow/Tests/Screens/EarnEntryFixtures.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -97,36 +98,8 @@ protected:
         SetAgeGate(false);
         Skarrow_SocialManager_SetAgeRestricted(false, nullptr);
     }
-    // The age gate off, or on for a player born in 2016.
-    static void SetAgeGate(bool restricted)
-    {
-        Skarrow_AgeRestriction_Reset(nullptr);
-        auto* gate = Skarrow_AgeRestriction_Statics(GameClass("AgeRestriction"));
-        gate->enabled = restricted;
-        if (!restricted)
-            return;
-        gate->region = qorv::codegen::NewString("us");
-        System_DateTime_t birth{};
-        System_DateTime_ctor_Int32_Int32_Int32(&birth, 2016, 5, 1, nullptr);
-        Skarrow_AgeRestriction_SetBirthDate(birth, nullptr);
-    }
-    // The entries of those kinds, texts 501 to 509 by kind, amounts 10 x kind.
-    static void SetEntries(std::initializer_list<int32_t> kinds)
-    {
-        QorvArray* entries = qorv::codegen::NewArray(GameClass("EarnEntry"), int32_t(kinds.size()));
-        int32_t i = 0;
-        for (int32_t kind : kinds)
-        {
-            auto* entry = qorv::codegen::New<Skarrow_EarnEntry_t>(GameClass("EarnEntry"));
-            const int32_t title = kind == 8 ? 501 : kind == 10 ? 503 : kind == 9 ? 505 : 507;
-            Skarrow_EarnEntry_ctor(entry, kind, title, title + 1, kind == 8 || kind == 10 || kind == 9 ? title + 1 : 509,
-                                   Text("Coin"), 10 * kind, nullptr);
-            qorv::codegen::ArrayElement<Skarrow_EarnEntry_t*>(entries, i++) = entry;
-        }
-        auto* statics = Skarrow_EarnEntries_Statics(GameClass("EarnEntries"));
-        statics->Entries = entries;
-        statics->SecondSocialAvailable = true;
-    }
+    static void SetAgeGate(bool restricted) { SkarrowEarnFixtures::SetAgeGate(&GameClass, restricted); }
+    static void SetEntries(std::initializer_list<int32_t> kinds) { SkarrowEarnFixtures::SetEntries(&GameClass, kinds); }
     GameObject* RowPrefab(const char* name, GameObject* prefabs, bool entry)
     {
         GameObject* go = Make(name, prefabs);
