@@ -104,7 +104,14 @@ TEST_F(ParticleRendererTest, StoredSettingsRoundTripAndVersionOneMasksTurnCustom
     TypeTree tree;
     TransferTest::GenerateTypeTree(written, tree);
     const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(written);
-    ParticleSystemRenderer& read = MakeRenderer("Read");
+    // The stored form links the renderer's own game object, so it reads back into the same renderer
+    // with other settings: read into another game object's renderer, the link would make two game
+    // objects list it.
+    ParticleSystemRenderer& read = written;
+    read.GetData().renderMode = kParticleRenderBillboard;
+    read.GetData().sortMode = kParticleSortUnsorted;
+    read.GetData().pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    read.SetVertexStreamMask(0x1);
     bool outOfBounds = true;
     TransferTest::ReadConvertingFromBytes(read, tree, bytes, 0, &outOfBounds);
     EXPECT_FALSE(outOfBounds);
