@@ -372,7 +372,8 @@ void DrawRenderNodeRun(const RenderNodeView& queue, const RenderNodeRun& run, ui
     GfxDevice& device = *queue.device;
     if (run.instancing != nullptr)
     {
-        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask, run.instancingMaterial);
+        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask, run.instancingMaterial,
+                         run.instanceSH);
         return;
     }
     const RenderNode& firstNode = queue.nodes[run.entries[0].node];

@@ -180,6 +180,9 @@ struct RenderNodeRun
     // holds taken from the material's sheet when given.
     const InstancingLayout* instancing = nullptr;
     const ShaderPropertySheet* instancingMaterial = nullptr;
+    // With an instanced run: the seven spherical-harmonics constants of each entry, in entry order
+    // ("vexel_SHAr" ... "vexel_SHC"); null: every instance takes the device's built-in values.
+    const Vector4f* instanceSH = nullptr;
 };
 
 // False above 300 vertices, without vertex data or with vertices in more than one stream; else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -55,6 +56,13 @@ constinit CachedPropertyName s_ObjectToWorldArray("vexel_ObjectToWorldArray");
 constinit CachedPropertyName s_WorldToObjectArray("vexel_WorldToObjectArray");
 constinit CachedPropertyName s_BaseInstanceID("vexel_BaseInstanceID");
 constinit CachedPropertyName s_LODFadeArray("vexel_LODFadeArray");
+constinit CachedPropertyName s_SHArrays[kInstancedSHConstantCount] = {
+    CachedPropertyName("vexel_SHArArray"), CachedPropertyName("vexel_SHAgArray"),
+    CachedPropertyName("vexel_SHAbArray"), CachedPropertyName("vexel_SHBrArray"),
+    CachedPropertyName("vexel_SHBgArray"), CachedPropertyName("vexel_SHBbArray"),
+    CachedPropertyName("vexel_SHCArray")};
+const char* const kSHBuiltinNames[kInstancedSHConstantCount] = {
+    "vexel_SHAr", "vexel_SHAg", "vexel_SHAb", "vexel_SHBr", "vexel_SHBg", "vexel_SHBb", "vexel_SHC"};
 
 int32_t GetObjectToWorldArrayName()
 {
@@ -76,10 +84,26 @@ int32_t GetLODFadeArrayName()
     return s_LODFadeArray.Get();
 }
 
+int32_t GetSHArrayName(int i)
+{
+    return i >= 0 && i < kInstancedSHConstantCount ? s_SHArrays[i].Get() : -1;
+}
+
+namespace
+{
+bool IsSHArrayName(int32_t nameID)
+{
+    for (int i = 0; i < kInstancedSHConstantCount; ++i)
+        if (nameID == GetSHArrayName(i))
+            return true;
+    return false;
+}
+} // namespace
+
 void ResetInstancingLayout(InstancingLayout& layout)
 {
     layout.maxInstances = 0;
-    layout.usesObjectToWorld = layout.usesWorldToObject = layout.usesLODFade = false;
+    layout.usesObjectToWorld = layout.usesWorldToObject = layout.usesLODFade = layout.usesSH = false;
     layout.properties.clear();
     layout.instancedEntryCount = 0;
     layout.instanceDataSize = 0;
@@ -115,6 +139,8 @@ void BuildInstancingLayout(InstancingLayout& layout,
                     layout.properties.push_back({parameter.nameID, kInstancedPropertyMatrix});
                 else if (parameter.nameID == GetLODFadeArrayName())
                     layout.usesLODFade = true;
+                else if (IsSHArrayName(parameter.nameID))
+                    layout.usesSH = true;
                 else
                     layout.properties.push_back({parameter.nameID, parameter.columns == 1
                                                                        ? kInstancedPropertyFloat
@@ -140,6 +166,11 @@ void BuildInstancingLayout(InstancingLayout& layout,
     {
         ++layout.instancedEntryCount;
         layout.instanceDataSize += 4;
+    }
+    if (layout.usesSH)
+    {
+        layout.instancedEntryCount += kInstancedSHConstantCount;
+        layout.instanceDataSize += 16 * kInstancedSHConstantCount;
     }
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
@@ -186,7 +217,8 @@ float EncodeLODFade(float fade)
 
 void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
                                 const RenderNodeView& queue, const RenderNodeRunEntry* entries,
-                                uint32_t count, const ShaderPropertySheet* material)
+                                uint32_t count, const ShaderPropertySheet* material,
+                                const Vector4f* instanceSH)
 {
     dynamic_array<float> values(kMemTempAlloc);
     if (layout.usesObjectToWorld || layout.usesWorldToObject)
@@ -217,6 +249,24 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
         for (uint32_t i = 0; i < count; ++i)
             values[i] = EncodeLODFade(queue.nodes[entries[i].node].lodFade);
         sheet.SetArray(GetLODFadeArrayName(), kShaderPropFloat, values.data(), int32_t(count));
+    }
+    if (layout.usesSH)
+    {
+        values.resize_initialized(size_t(count) * 4, 0.0f);
+        for (int c = 0; c < kInstancedSHConstantCount; ++c)
+        {
+            Vector4f shared(0, 0, 0, 0);
+            int32_t builtin = 0;
+            if (instanceSH == nullptr && queue.device != nullptr && FindBuiltinVectorParam(kSHBuiltinNames[c], &builtin))
+                shared = queue.device->GetBuiltinParamValues().vectors[builtin];
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const Vector4f& value = instanceSH != nullptr ? instanceSH[size_t(i) * kInstancedSHConstantCount + c]
+                                                              : shared;
+                std::memcpy(values.data() + size_t(i) * 4, &value.x, 16);
+            }
+            sheet.SetArray(GetSHArrayName(c), kShaderPropVector, values.data(), int32_t(count));
+        }
     }
     for (const InstancedProperty& property : layout.properties)
     {
@@ -256,7 +306,7 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
 
 void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queue,
                       const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
-                      const ShaderPropertySheet* material)
+                      const ShaderPropertySheet* material, const Vector4f* instanceSH)
 {
     if (count == 0 || layout.maxInstances == 0 || queue.device == nullptr)
         return;
@@ -272,7 +322,10 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queu
             ++batchEnd;
         ShaderPropertySheet sheet;
         FillInstancedPropertySheet(sheet, layout, queue, entries + batchStart, batchEnd - batchStart,
-                                   material);
+                                   material,
+                                   instanceSH != nullptr
+                                       ? instanceSH + size_t(batchStart) * kInstancedSHConstantCount
+                                       : nullptr);
         device.SetShaderPropertiesShared(sheet);
         for (uint32_t drawStart = batchStart; drawStart < batchEnd;)
         {

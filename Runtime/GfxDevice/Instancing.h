@@ -1,8 +1,14 @@
 #pragma once
 // Instanced drawing: consecutive render nodes that share mesh, sub-mesh and pass are drawn with one
-// instanced DrawBuffers. Their world matrices, inverse world matrices, LOD fade values and
-// per-instance material properties go into arrays of a property sheet made for the batch, which
-// the program reads indexed by the instance id plus vexel_BaseInstanceID.
+// instanced DrawBuffers. Their world matrices, inverse world matrices, LOD fade values, light-probe
+// spherical harmonics and per-instance material properties go into arrays of a property sheet made
+// for the batch, which the program reads indexed by the instance id plus vexel_BaseInstanceID.
+//
+// The per-instance built-in arrays: "vexel_ObjectToWorldArray", "vexel_WorldToObjectArray"
+// (matrices), "vexel_LODFadeArray" (floats) and the seven spherical-harmonics constants
+// "vexel_SHArArray", "vexel_SHAgArray", "vexel_SHAbArray", "vexel_SHBrArray", "vexel_SHBgArray",
+// "vexel_SHBbArray", "vexel_SHCArray" (vectors; element i holds what "vexel_SHAr" ... "vexel_SHC"
+// hold for a single draw of instance i).
 //
 // Thread rules: the thread that renders.
 #include <cstdint>
@@ -10,6 +16,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class GfxDevice;
+class Vector4f;
 class GpuProgramParameters;
 class Matrix4x4f;
 class SharedMeshData;
@@ -41,6 +48,8 @@ struct InstancingLayout
     bool usesObjectToWorld = false;
     bool usesWorldToObject = false;
     bool usesLODFade = false;
+    // Any of the seven spherical-harmonics arrays: all seven are filled.
+    bool usesSH = false;
     // Sorted by property id: per-instance properties and (kind 0) the pass's ordinary ones.
     dynamic_array<InstancedProperty> properties;
     uint32_t instancedEntryCount = 0;
@@ -53,6 +62,9 @@ int32_t GetObjectToWorldArrayName();
 int32_t GetWorldToObjectArrayName();
 int32_t GetBaseInstanceIDName();
 int32_t GetLODFadeArrayName();
+constexpr int kInstancedSHConstantCount = 7;
+// The array name of spherical-harmonics constant i (0 "vexel_SHArArray" ... 6 "vexel_SHCArray").
+int32_t GetSHArrayName(int i);
 
 void ResetInstancingLayout(InstancingLayout& layout);
 // Builds the layout from the instancing constant buffers (kind 1) of the stages' parameters.
@@ -63,16 +75,19 @@ void BuildInstancingLayout(InstancingLayout& layout,
 bool IsPropertySheetInstancingCompatible(const InstancingLayout& layout, const ShaderPropertySheet& sheet);
 // The LOD fade array element of a fade value: -f up to 0, else min(floor(16 f), 15) / 16.
 float EncodeLODFade(float fade);
-// The batch's sheet for nodes entries[0 .. count): the matrix arrays, the LOD fade array and every
-// per-instance property (from the node's property block, else the material sheet, else zero).
+// The batch's sheet for nodes entries[0 .. count): the matrix arrays, the LOD fade array, the
+// spherical-harmonics arrays (instance i from instanceSH[7 i .. 7 i + 7), else the device's
+// built-in "vexel_SHAr" ... "vexel_SHC" for every instance) and every per-instance property (from
+// the node's property block, else the material sheet, else zero).
 void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
                                 const RenderNodeView& queue, const RenderNodeRunEntry* entries,
-                                uint32_t count, const ShaderPropertySheet* material);
+                                uint32_t count, const ShaderPropertySheet* material,
+                                const Vector4f* instanceSH = nullptr);
 // Draws the nodes instanced: batches of one mesh cut at the layout's maximum, one draw per run of
 // one sub-mesh with vexel_BaseInstanceID at its first node's position in the batch plus 0.5.
 void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queue,
                       const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
-                      const ShaderPropertySheet* material = nullptr);
+                      const ShaderPropertySheet* material = nullptr, const Vector4f* instanceSH = nullptr);
 // Draws one mesh's sub-mesh once per matrix (the explicit instanced draws of command buffers): the
 // same batches, sheets and base instance ids as DrawInstancedRun over nodes at those matrices.
 void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,

@@ -14,6 +14,41 @@ constexpr int32_t kMinimumProxyVolumeShaderLevel = 40;
 
 LightProbeProxyVolumeRenderData::LightProbeProxyVolumeRenderData() : records(kMemRenderer) {}
 
+LightProbeProxyVolumeRenderData::LightProbeProxyVolumeRenderData(const LightProbeProxyVolumeRenderData& other)
+    : records(kMemRenderer), supported(other.supported)
+{
+    SetRecords(other.records.data(), other.records.size());
+}
+
+LightProbeProxyVolumeRenderData&
+LightProbeProxyVolumeRenderData::operator=(const LightProbeProxyVolumeRenderData& other)
+{
+    if (this != &other)
+    {
+        SetRecords(other.records.data(), other.records.size());
+        supported = other.supported;
+    }
+    return *this;
+}
+
+bool LightProbeProxyVolumeRenderData::CopyRecord(int32_t index, LightProbeProxyVolumeRecord& out) const
+{
+    if (index < 0 || size_t(index) >= records.size())
+        return false;
+    out = records[size_t(index)];
+    return true;
+}
+
+void LightProbeProxyVolumeRenderData::SetRecords(const LightProbeProxyVolumeRecord* source, size_t count)
+{
+    records.resize_uninitialized(0);
+    if (source == nullptr)
+        return;
+    records.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        records.push_back(source[i]);
+}
+
 void LightProbeProxyVolumeRenderData::Clear()
 {
     records.resize_uninitialized(0);
@@ -39,9 +74,7 @@ void LightProbeProxyVolumeManager::Update()
     {
         LightProbeProxyVolume& volume = *m_Volumes[i];
         volume.needsUpdate = false;
-        LightProbeProxyVolumeRecord record;
-        record.volumeIndex = int16_t(i);
-        m_RenderData.records.push_back(record);
+        m_RenderData.records.push_back(volume.record);
     }
 }
 

@@ -55,7 +55,7 @@ namespace
 struct AtomicStats
 {
     std::atomic<int32_t> passesApplied{0}, objectsDrawn{0}, batches{0}, passEntries{0}, additional{0},
-        chunks{0};
+        chunks{0}, instancedRuns{0};
 };
 AtomicStats s_Stats;
 
@@ -228,6 +228,8 @@ public:
     int32_t firstCustom = 0;
     int32_t customEnd = 0;
     const ReflectionProbeData* reflectionProbes = nullptr;
+    // The light-probe proxy volumes' records, copied on the main thread when the loop is made.
+    LightProbeProxyVolumeRenderData probeVolumes;
     dynamic_array<RenderObjectData> objects{kMemTempJobAlloc};
     dynamic_array<uint32_t> lightBlockOffsets{kMemTempJobAlloc};
     dynamic_array<uint8_t> lightBlocks{kMemTempJobAlloc};
@@ -357,7 +359,8 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     InitSHState(sh, device);
     ReflectionProbeState probes;
     ResetReflectionProbes(probes, device);
-    ResetProbeVolumeGlobals(device);
+    ProbeVolumeState probeVolume;
+    ResetProbeVolumeState(probeVolume, device);
     LightmapSTState lightmapST;
     SetLightmapDecodeValues(loop.lightmaps.decode, loop.lightmaps.dynamicDecode, context.properties);
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
@@ -387,8 +390,10 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedMaterial;
         Shader* shader = const_cast<Shader*>(object.shader);
+        // Lightmapped objects are not instanced: their lightmaps and scale-offsets are their own.
+        // Probe-lit ones are, their SH going to each instance.
         uint32_t drawFlags = node.flags;
-        if ((entry.packed & kForwardPassLightmappedOrProbes) != 0)
+        if ((entry.packed & kForwardPassLightmapped) != 0)
             drawFlags &= ~2u;
         const int32_t lightMode = ForwardPassLightMode(entry.packed);
         const int32_t passIndex = ForwardPassIndex(entry.packed);
@@ -421,21 +426,20 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             SetupNodeLightmaps(loop.lightmaps.view, node.lightmapIndex, node.lightmapIndexDynamic,
                                context.keywords, device);
         }
-        // Per-object values. The pass takes the built-in values when it is applied: a change
-        // applies it again.
-        bool objectValuesChanged = SetObjectLightmapST(lightmapST, batcher, node);
+        // Per-object values: the device's built-in values and the batcher's per-draw sheet, which
+        // the next draw hands to the pass already applied.
+        SetObjectLightmapST(lightmapST, batcher, node);
         SetObjectLODFade(lodFade, batcher, node.lodFade);
-        objectValuesChanged |= ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
+        ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
+        ApplyObjectProbeVolume(probeVolume, batcher, loop.probeVolumes, node);
         if (loop.reflectionProbes != nullptr)
         {
             ProbeBlendData blend;
             GetNodeReflectionProbes(*loop.reflectionProbes, node, loop.reflectionProbes->defaultBlend, blend);
             if (!(blend == probes.current))
             {
-                batcher.Flush();
                 probes.current = blend;
-                ApplyReflectionProbes(device, blend);
-                objectValuesChanged = true;
+                SetReflectionProbeDrawValues(batcher, blend);
             }
         }
         if (material == nullptr || entry.pass == nullptr)
@@ -452,7 +456,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         if (!additive)
         {
-            if (reapply || objectValuesChanged)
+            if (reapply)
             {
                 if (lightMode >= kLightModeVertex && lightMode <= kLightModeVertexLMRGBM)
                 {
@@ -535,6 +539,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     s_Stats.objectsDrawn += objectsDrawn;
     s_Stats.additional += additional;
     s_Stats.chunks += 1;
+    s_Stats.instancedRuns += batcher.GetStats().instancedRuns;
 }
 
 // The normal sub-shader, else through the vertex-lit fallback (flag bit 1).
@@ -671,6 +676,7 @@ Stats GetLastStats()
     stats.passEntries = s_Stats.passEntries.load();
     stats.additionalLightDraws = s_Stats.additional.load();
     stats.chunks = s_Stats.chunks.load();
+    stats.instancedRuns = s_Stats.instancedRuns.load();
     return stats;
 }
 
@@ -682,6 +688,7 @@ void ResetStats()
     s_Stats.passEntries = 0;
     s_Stats.additional = 0;
     s_Stats.chunks = 0;
+    s_Stats.instancedRuns = 0;
 }
 
 void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, CullResults& results,
@@ -731,6 +738,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     loop->firstCustom = std::min(scene.renderNodes.GetRendererNodeCount(), nodeCount);
     loop->customEnd = std::min(loop->firstCustom + scene.renderNodes.GetProjectorNodeCount(), nodeCount);
     loop->reflectionProbes = &scene.reflectionProbes;
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        loop->probeVolumes = volumes->GetRenderData();
     loop->objects = objects;
     loop->lightBlockOffsets.resize_uninitialized(objects.size());
     loop->lightBlocks.reserve(objects.size() * (sizeof(ForwardObjectLights) + 3 * sizeof(void*)));
@@ -843,7 +852,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
             entry.objectIndex = int32_t(i);
             entry.packed = (uint32_t(p) & 0xFFu) | ((uint32_t(pass->lightMode) & 0xFFu) << 8) |
                            (first ? kForwardPassFirst : 0u) | (accepted >= 2 ? kForwardPassOfSeveral : 0u) |
-                           (lightmapped || probes ? kForwardPassLightmappedOrProbes : 0u) |
+                           (lightmapped ? kForwardPassLightmapped : 0u) |
                            (grab ? kForwardPassGrabFirst : 0u);
             first = false;
             loop->passes.push_back(entry);

@@ -158,6 +158,8 @@ struct Stats
     int32_t passEntries = 0;
     int32_t additionalLightDraws = 0;
     int32_t chunks = 0;
+    // Runs drawn instanced.
+    int32_t instancedRuns = 0;
 };
 Stats GetLastStats();
 void ResetStats();

@@ -40,10 +40,16 @@ bool SetObjectLODFade(LODFadeState& state, RenderNodeBatcher& batcher, float fad
         if (sign > 0 && std::floor(16.0f * fade) == std::floor(16.0f * state.fade))
             return false;
     }
-    batcher.Flush();
-    if (GfxDevice* device = batcher.GetDevice())
-        SetBuiltinVectorByName(*device, "vexel_LODFade", CalculateLODFadeValue(fade));
     state.fade = fade;
+    // An instanced run with the LOD fade array takes each node's fade itself.
+    if (batcher.InstancesCarryLODFade())
+    {
+        if (GfxDevice* device = batcher.GetDevice())
+            SetBuiltinVectorByName(*device, "vexel_LODFade", CalculateLODFadeValue(fade));
+        return false;
+    }
+    batcher.Flush();
+    batcher.SetBuiltinVector("vexel_LODFade", CalculateLODFadeValue(fade));
     return true;
 }
 

@@ -4,7 +4,9 @@
 // fade) and "LOD_FADE_CROSSFADE" (mode 1, a positive fade). SetObjectLODFade writes the value only
 // when the node's fade differs from the previous one (sign class, within 1e-6 for negative fades,
 // the same sixteenth for positive ones), after flushing the batcher's pending draws, which keep
-// the value they were added with.
+// the value they were added with, to the device and the batcher's per-draw sheet (so the next draw
+// receives it without applying its pass again). Inside an instanced run whose layout has the LOD
+// fade array the run goes on: each instance takes its node's fade from the array.
 //
 // Thread rules: one state belongs to one chunk (one thread), like its batcher.
 #include <cstdint>

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <limits>
 #include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/Camera/ReflectionProbeShaderValues.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
@@ -147,9 +150,21 @@ void SetSHToDevice(GfxDevice& device, const float sh[27])
 
 void SetSHToDrawProperties(RenderNodeBatcher& batcher, const float sh[27])
 {
+    Vector4f values[7];
+    ComputeSHConstants(sh, values);
+    batcher.SetInstanceSH(values);
+    if (batcher.InstancesCarrySH())
+    {
+        // The pending instances keep theirs in the run; the device holds the latest for what
+        // follows the run.
+        if (GfxDevice* device = batcher.GetDevice())
+            for (int i = 0; i < 7; ++i)
+                SetBuiltinVectorByName(*device, kSHConstantNames[i], values[i]);
+        return;
+    }
     batcher.Flush();
-    if (GfxDevice* device = batcher.GetDevice())
-        SetSHToDevice(*device, sh);
+    for (int i = 0; i < 7; ++i)
+        batcher.SetBuiltinVector(kSHConstantNames[i], values[i]);
 }
 
 void InitSHState(LightProbeSHState& state, GfxDevice& device)
@@ -171,7 +186,7 @@ bool ApplySH(LightProbeSHState& state, RenderNodeBatcher& batcher, const float s
 
 // ---- Probe volumes
 
-void MakeDefaultProbeVolumeRecord(ProbeVolumeRecord& record)
+void MakeDefaultProbeVolumeRecord(LightProbeProxyVolumeRecord& record)
 {
     const float infinity = std::numeric_limits<float>::infinity();
     record.texture = GetDefaultTextureID(3);
@@ -184,32 +199,127 @@ void MakeDefaultProbeVolumeRecord(ProbeVolumeRecord& record)
 
 namespace
 {
-void WriteProbeVolume(GfxDevice& device, const ProbeVolumeRecord& record, bool enabled, bool withSize)
+constexpr int32_t kVolumeTextureDimension = 3;
+
+// Writes through `vector`, `matrix` and `texture` (the device, or the device and the per-draw sheet).
+template <typename Vector, typename Matrix, typename Texture>
+void WriteProbeVolume(const LightProbeProxyVolumeRecord& record, bool enabled, bool withSize, Vector vector,
+                      Matrix matrix, Texture texture)
 {
     const Vector3f& c = record.centre;
     const Vector3f& e = record.extents;
-    SetBuiltinVectorByName(device, "vexel_ProbeVolumeMin", Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, 0.0f));
+    vector("vexel_ProbeVolumeMin", Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, 0.0f));
     const float squared = e.x * e.x + e.y * e.y + e.z * e.z;
     const bool size = withSize && enabled && squared > 1e-5f * 1e-5f;
-    SetBuiltinVectorByName(device, "vexel_ProbeVolumeSizeInv",
-                           size ? Vector4f(0.5f / e.x, 0.5f / e.y, 0.5f / e.z, 0.0f) : Vector4f(1, 1, 1, 0));
-    SetBuiltinMatrixByName(device, "vexel_ProbeVolumeWorldToObject", record.worldToObject);
-    SetBuiltinVectorByName(
-        device, "vexel_ProbeVolumeParams",
-        Vector4f(enabled ? 1.0f : 0.0f, record.flag ? 1.0f : 0.0f, record.parameter, 0.0f));
+    vector("vexel_ProbeVolumeSizeInv",
+           size ? Vector4f(0.5f / e.x, 0.5f / e.y, 0.5f / e.z, 0.0f) : Vector4f(1, 1, 1, 0));
+    matrix("vexel_ProbeVolumeWorldToObject", record.worldToObject);
+    vector("vexel_ProbeVolumeParams",
+           Vector4f(enabled ? 1.0f : 0.0f, record.flag ? 1.0f : 0.0f, record.parameter, 0.0f));
+    texture("vexel_ProbeVolumeSH", record.texture);
+}
+
+void WriteProbeVolume(GfxDevice& device, const LightProbeProxyVolumeRecord& record, bool enabled, bool withSize)
+{
+    WriteProbeVolume(
+        record, enabled, withSize,
+        [&](const char* name, const Vector4f& value) { SetBuiltinVectorByName(device, name, value); },
+        [&](const char* name, const Matrix4x4f& value) { SetBuiltinMatrixByName(device, name, value); },
+        [&](const char* name, int32_t textureID) {
+            int32_t index = 0;
+            if (!FindBuiltinTextureParam(name, &index))
+                return;
+            BuiltinTextureRecord& slot = device.GetBuiltinParamValues().textures[index];
+            slot = BuiltinTextureRecord();
+            slot.values[0] = textureID;
+            slot.values[1] = kVolumeTextureDimension;
+        });
+}
+
+void WriteProbeVolume(RenderNodeBatcher& batcher, const LightProbeProxyVolumeRecord& record, bool enabled,
+                      bool withSize)
+{
+    batcher.Flush();
+    WriteProbeVolume(
+        record, enabled, withSize,
+        [&](const char* name, const Vector4f& value) { batcher.SetBuiltinVector(name, value); },
+        [&](const char* name, const Matrix4x4f& value) { batcher.SetBuiltinMatrix(name, value); },
+        [&](const char* name, int32_t textureID) {
+            batcher.SetBuiltinTexture(name, textureID, kVolumeTextureDimension);
+        });
 }
 } // namespace
 
-void SetObjectProbeVolume(GfxDevice& device, const ProbeVolumeRecord& record, bool enabled)
+void SetObjectProbeVolume(GfxDevice& device, const LightProbeProxyVolumeRecord& record, bool enabled)
 {
     WriteProbeVolume(device, record, enabled, true);
 }
 
+void SetObjectProbeVolume(RenderNodeBatcher& batcher, const LightProbeProxyVolumeRecord& record, bool enabled)
+{
+    WriteProbeVolume(batcher, record, enabled, true);
+}
+
 void ResetProbeVolumeGlobals(GfxDevice& device)
 {
-    ProbeVolumeRecord record;
+    LightProbeProxyVolumeRecord record;
     MakeDefaultProbeVolumeRecord(record);
     WriteProbeVolume(device, record, false, false);
+}
+
+void ResetProbeVolumeState(ProbeVolumeState& state, GfxDevice& device)
+{
+    state = ProbeVolumeState();
+    ResetProbeVolumeGlobals(device);
+}
+
+bool ApplyObjectProbeVolume(ProbeVolumeState& state, RenderNodeBatcher& batcher,
+                            const LightProbeProxyVolumeRenderData& volumes, const RenderNode& node)
+{
+    const uint32_t usage =
+        (node.rendererFlags >> BaseRenderer::kLightProbeUsageShift) & BaseRenderer::kTwoBitMask;
+    const int32_t index = volumes.FindVolumeIndex(usage, node.lightProbeProxyVolumeIndex);
+    if (index == state.current)
+        return false;
+    LightProbeProxyVolumeRecord record;
+    if (index >= 0 && volumes.CopyRecord(index, record))
+        WriteProbeVolume(batcher, record, true, true);
+    else
+    {
+        MakeDefaultProbeVolumeRecord(record);
+        WriteProbeVolume(batcher, record, false, false);
+    }
+    state.current = index;
+    ++state.writes;
+    return true;
+}
+
+// ---- Reflection probes
+
+void SetReflectionProbeDrawValues(RenderNodeBatcher& batcher, const ProbeBlendData& blend)
+{
+    static const char* const kVectors[8] = {
+        "vexel_SpecCube0_HDR",  "vexel_SpecCube0_BoxMax", "vexel_SpecCube0_BoxMin", "vexel_SpecCube0_ProbePosition",
+        "vexel_SpecCube1_HDR",  "vexel_SpecCube1_BoxMax", "vexel_SpecCube1_BoxMin", "vexel_SpecCube1_ProbePosition"};
+    static const char* const kTextures[2] = {"vexel_SpecCube0", "vexel_SpecCube1"};
+    batcher.Flush();
+    GfxDevice* device = batcher.GetDevice();
+    if (device == nullptr)
+        return;
+    ApplyReflectionProbes(*device, blend);
+    const BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    for (const char* name : kVectors)
+    {
+        int32_t index = 0;
+        if (FindBuiltinVectorParam(name, &index))
+            batcher.SetBuiltinVector(name, values.vectors[index]);
+    }
+    for (const char* name : kTextures)
+    {
+        int32_t index = 0;
+        if (FindBuiltinTextureParam(name, &index))
+            batcher.SetBuiltinTexture(name, values.textures[index].values[0], values.textures[index].values[1]);
+    }
 }
 
 // ---- Lightmap scale-offset
@@ -217,17 +327,13 @@ void ResetProbeVolumeGlobals(GfxDevice& device)
 bool SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node)
 {
     const bool noLightmap = node.lightmapIndex >= 0xFFFE && node.lightmapIndexDynamic >= 0xFFFE;
-    GfxDevice* device = batcher.GetDevice();
     if (noLightmap || node.subMeshCount != 0)
     {
         if (state.defaultsWritten)
             return false;
         batcher.Flush();
-        if (device != nullptr)
-        {
-            SetBuiltinVectorByName(*device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
-            SetBuiltinVectorByName(*device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
-        }
+        batcher.SetBuiltinVector("vexel_LightmapST", Vector4f(1, 1, 0, 0));
+        batcher.SetBuiltinVector("vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
         state.defaultsWritten = true;
         state.nodeValuesWritten = false;
         ++state.writes;
@@ -241,11 +347,8 @@ bool SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, con
     state.st = node.lightmapST;
     state.stDynamic = node.lightmapSTDynamic;
     batcher.Flush();
-    if (device != nullptr)
-    {
-        SetBuiltinVectorByName(*device, "vexel_LightmapST", node.lightmapST);
-        SetBuiltinVectorByName(*device, "vexel_DynamicLightmapST", node.lightmapSTDynamic);
-    }
+    batcher.SetBuiltinVector("vexel_LightmapST", node.lightmapST);
+    batcher.SetBuiltinVector("vexel_DynamicLightmapST", node.lightmapSTDynamic);
     ++state.writes;
     return true;
 }

@@ -8,17 +8,22 @@
 //   "vexel_SHBr" / "vexel_SHBg" / "vexel_SHBb" = (c4, c5, 3 c6, c7)
 //   "vexel_SHC" = (R8, G8, B8, 1)
 //
+// Per-object values go to the device's built-in values and to the batcher's per-draw sheet
+// (RenderNodeBatcher.h), so that the next draw receives them without its pass being applied again.
+//
 // Thread rules: InitRenderLoopPropertyNames runs in the module's start before any loop; the ids are
 // read-only afterwards. The setters run on the thread that draws one chunk and write its device's
-// built-in values.
+// built-in values and that chunk's batcher.
 #include <cstdint>
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
 class GfxDevice;
 class RenderNodeBatcher;
+struct ProbeBlendData;
 class SphericalHarmonicsL2;
 struct RenderNode;
 struct Tetrahedron;
@@ -101,7 +106,9 @@ void InterpolateProbeSH(const LightProbeSource& probes, const ProbeInterpolation
 void ComputeSHConstants(const float sh[27], Vector4f out[7]);
 extern const char* const kSHConstantNames[7];
 void SetSHToDevice(GfxDevice& device, const float sh[27]);
-// Flushes the batcher's pending draws first, so that they keep the values they were added with.
+// The device's built-in values and the per-draw sheet. Flushes the batcher's pending draws first,
+// so that they keep the values they were added with, unless the batcher's instanced run carries
+// the SH per instance: then the following draws' instances take it and the run goes on.
 void SetSHToDrawProperties(RenderNodeBatcher& batcher, const float sh[27]);
 
 // The SH last written by one chunk.
@@ -117,27 +124,40 @@ void InitSHState(LightProbeSHState& state, GfxDevice& device);
 // written.
 bool ApplySH(LightProbeSHState& state, RenderNodeBatcher& batcher, const float sh[27]);
 
-// A light-probe proxy volume as the loops hand it to the shaders.
-struct ProbeVolumeRecord
-{
-    int32_t texture = 0;
-    float parameter = 1.0f;
-    Vector3f centre = Vector3f(0, 0, 0);
-    Vector3f extents = Vector3f(0, 0, 0);
-    Matrix4x4f worldToObject = Matrix4x4f::identity;
-    bool flag = true;
-};
 // The default 3D texture, parameter 1, centre 0, extents +infinity, identity, flag set.
-void MakeDefaultProbeVolumeRecord(ProbeVolumeRecord& record);
+void MakeDefaultProbeVolumeRecord(LightProbeProxyVolumeRecord& record);
 // "vexel_ProbeVolumeMin", "vexel_ProbeVolumeSizeInv" (1, 1, 1 for zero extents or when disabled),
-// "vexel_ProbeVolumeWorldToObject", "vexel_ProbeVolumeParams" and the texture.
-void SetObjectProbeVolume(GfxDevice& device, const ProbeVolumeRecord& record, bool enabled);
+// "vexel_ProbeVolumeWorldToObject", "vexel_ProbeVolumeParams" and the texture "vexel_ProbeVolumeSH".
+void SetObjectProbeVolume(GfxDevice& device, const LightProbeProxyVolumeRecord& record, bool enabled);
+// The same values on the device and in the per-draw sheet, after flushing the pending draws.
+void SetObjectProbeVolume(RenderNodeBatcher& batcher, const LightProbeProxyVolumeRecord& record, bool enabled);
+// The default record as a disabled volume (size-inverse 1, 1, 1).
 void ResetProbeVolumeGlobals(GfxDevice& device);
+
+// The proxy volume of one chunk's objects: the record index last written (-1: the default record,
+// disabled).
+struct ProbeVolumeState
+{
+    int32_t current = -1;
+    int32_t writes = 0;
+};
+// ResetProbeVolumeGlobals and no volume current.
+void ResetProbeVolumeState(ProbeVolumeState& state, GfxDevice& device);
+// The node's volume (LightProbeProxyVolumeRenderData::FindVolumeIndex of its light-probe usage
+// and volume index) when it differs from the current one: its record enabled, or for -1 the
+// default record disabled. True when written.
+bool ApplyObjectProbeVolume(ProbeVolumeState& state, RenderNodeBatcher& batcher,
+                            const LightProbeProxyVolumeRenderData& volumes, const RenderNode& node);
+
+// The node's reflection probes (ApplyReflectionProbes, Runtime/Camera/ReflectionProbeShaderValues.h)
+// after flushing the pending draws: the eight built-in vectors and the cube textures
+// "vexel_SpecCube0" and "vexel_SpecCube1" on the device and in the per-draw sheet.
+void SetReflectionProbeDrawValues(RenderNodeBatcher& batcher, const ProbeBlendData& blend);
 
 // Per-object lightmap scale-offset of one chunk: a node without lightmaps (or statically batched)
 // writes (1, 1, 0, 0) once for a run of such nodes; a lightmapped node writes its own values when
-// they differ from the ones written last. True when it wrote: a pass applied before then holds the
-// old values, so the caller applies the pass again before drawing the node.
+// they differ from the ones written last. True when it wrote (the device and the per-draw sheet,
+// after flushing the pending draws).
 struct LightmapSTState
 {
     bool defaultsWritten = false;

@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include <cstring>
 #include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -58,6 +59,90 @@ void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale)
     SetBuiltinVectorByName(device, "vexel_WorldTransformParams", params);
 }
 
+void PerDrawPropertySheet::SetBuiltinVector(int32_t builtinIndex, const Vector4f& value)
+{
+    const int32_t nameID = int32_t(kBuiltinVectorTag | uint32_t(builtinIndex));
+    for (const BuiltinOverride& entry : m_Overrides)
+        if (entry.nameID == nameID)
+        {
+            std::memcpy(m_Values.data() + entry.offset, &value.x, sizeof(float) * 4);
+            return;
+        }
+    const uint32_t offset = uint32_t(m_Values.size());
+    if (AppendVector(nameID, value))
+        m_Overrides.push_back(BuiltinOverride{1, nameID, offset});
+}
+
+void PerDrawPropertySheet::SetBuiltinMatrix(int32_t builtinIndex, const Matrix4x4f& value)
+{
+    CommitPending();
+    SetMatrix(int32_t(kBuiltinMatrixTag | uint32_t(builtinIndex)), value);
+}
+
+void PerDrawPropertySheet::SetBuiltinTexture(int32_t builtinIndex, int32_t textureID, int32_t dimension)
+{
+    CommitPending();
+    SetTexture(int32_t(kBuiltinTextureTag | uint32_t(builtinIndex)), textureID, dimension);
+}
+
+void PerDrawPropertySheet::ClearValues()
+{
+    CommitPending();
+    Clear(true);
+    m_Overrides.clear();
+}
+
+void RenderNodeBatcher::SetBuiltinVector(const char* name, const Vector4f& value)
+{
+    int32_t index = 0;
+    if (!FindBuiltinVectorParam(name, &index))
+        return;
+    if (m_Queue.device != nullptr)
+        m_Queue.device->GetBuiltinParamValues().vectors[index] = value;
+    m_DrawSheet.SetBuiltinVector(index, value);
+}
+
+void RenderNodeBatcher::SetBuiltinMatrix(const char* name, const Matrix4x4f& value)
+{
+    int32_t index = 0;
+    if (!FindBuiltinMatrixParam(name, &index))
+        return;
+    if (m_Queue.device != nullptr)
+        m_Queue.device->GetBuiltinParamValues().matrices[index] = value;
+    m_DrawSheet.SetBuiltinMatrix(index, value);
+}
+
+void RenderNodeBatcher::SetBuiltinTexture(const char* name, int32_t textureID, int32_t dimension)
+{
+    int32_t index = 0;
+    if (!FindBuiltinTextureParam(name, &index))
+        return;
+    if (m_Queue.device != nullptr)
+    {
+        BuiltinTextureRecord& record = m_Queue.device->GetBuiltinParamValues().textures[index];
+        record = BuiltinTextureRecord();
+        record.values[0] = textureID;
+        record.values[1] = dimension;
+    }
+    m_DrawSheet.SetBuiltinTexture(index, textureID, dimension);
+}
+
+void RenderNodeBatcher::FlushDrawValues()
+{
+    if (!m_DrawSheet.HasValues())
+        return;
+    m_DrawSheet.CommitPending();
+    if (m_Queue.device != nullptr)
+        m_Queue.device->SetShaderPropertiesCopied(m_DrawSheet);
+    m_DrawSheet.ClearValues();
+}
+
+void RenderNodeBatcher::SetInstanceSH(const Vector4f constants[kInstancedSHConstantCount])
+{
+    for (int i = 0; i < kInstancedSHConstantCount; ++i)
+        m_InstanceSH[i] = constants[i];
+}
+
 void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted,
                              BatchCallbackLookup batchCallbacks)
 {
@@ -65,6 +150,10 @@ void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, 
     m_Lookup = batchCallbacks != nullptr ? batchCallbacks : &GetNodeBatchCallback;
     m_Pending.clear();
     m_Pending.reserve(128);
+    m_PendingSH.clear();
+    for (Vector4f& constant : m_InstanceSH)
+        constant = Vector4f(0, 0, 0, 0);
+    m_DrawSheet.ClearValues();
     m_DynamicBatching = dynamicBatching;
     m_Instancing = instancingWanted && GetGraphicsCaps().hasInstancing;
     ResetInstancing();
@@ -169,7 +258,16 @@ bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) 
 void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
 {
     if (!m_HasPass || draw.node >= m_Queue.count)
+    {
+        m_DrawSheet.ClearValues();
         return;
+    }
+    if (m_DrawSheet.HasValues())
+    {
+        // Values written since the previous draw belong to this one, not to the pending run.
+        Flush();
+        FlushDrawValues();
+    }
     const RenderNode& node = m_Queue.nodes[draw.node];
     const uint32_t drawFlags = node.flags;
     const RenderNodeBatchCallback batch = m_Lookup(node);
@@ -199,6 +297,9 @@ void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
                 m_Queue.device->SetShaderPropertiesCopied(*node.properties);
         }
         m_Pending.push_back(draw);
+        if (InstancesCarrySH())
+            for (const Vector4f& constant : m_InstanceSH)
+                m_PendingSH.push_back(constant);
         return;
     }
     const int32_t mode = (m_PassFlags >> 2) & 3;
@@ -229,6 +330,7 @@ void RenderNodeBatcher::Flush()
     if (m_HasPass)
         Submit(m_Pending.data(), uint32_t(m_Pending.size()), m_ChannelMask);
     m_Pending.clear();
+    m_PendingSH.clear();
     m_RunNode = -1;
 }
 
@@ -247,6 +349,9 @@ void RenderNodeBatcher::Submit(const RenderNodeRunEntry* draws, uint32_t count, 
         run.allowDynamicBatching = false;
         run.instancing = &m_Layout;
         run.instancingMaterial = m_InstancingMaterial;
+        if (InstancesCarrySH() && draws == m_Pending.data() &&
+            m_PendingSH.size() == m_Pending.size() * kInstancedSHConstantCount)
+            run.instanceSH = m_PendingSH.data();
         batch(m_Queue, run, channels);
         ++m_Stats.instancedRuns;
         m_Stats.batchedDraws += int32_t(count);
@@ -285,7 +390,13 @@ void RenderNodeBatcher::DrawImmediate(GlobalShaderState& context, const SharedMa
     context.keywords.Disable(kKeywordInstancingOn);
     ResetInstancing();
     const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
-    if (channels == nullptr || nodeIndex >= m_Queue.count || m_Queue.device == nullptr)
+    if (channels == nullptr)
+    {
+        m_DrawSheet.ClearValues();
+        return;
+    }
+    FlushDrawValues();
+    if (nodeIndex >= m_Queue.count || m_Queue.device == nullptr)
         return;
     ++m_Stats.passesApplied;
     const RenderNode& node = m_Queue.nodes[nodeIndex];

@@ -17,12 +17,22 @@
 // per-renderer values, as long as those fit the layout. A node whose values do not fit draws as an
 // instanced run of its own with its values set on the device.
 //
-// Per-object values written between draws (SH, lightmap scale-offset, reflection probes) go to the
-// device's built-in values after a Flush, so the pending run keeps the values it was added with.
+// Per-object values written between draws (SH, lightmap scale-offset, LOD fade, reflection probes,
+// probe volumes) go, after a Flush (so the pending run keeps the values it was added with), both to
+// the device's built-in values and to the batcher's per-draw sheet. The sheet holds them under
+// their built-in ids, its override list naming the built-in vectors among them; every draw first
+// hands the sheet to the device (SetShaderPropertiesCopied), which writes them into the program the
+// applied pass bound, and empties it. A single draw and a batch thus see the values written since
+// the previous draw without applying their pass again.
+//
+// Inside an instanced run whose layout has the spherical-harmonics arrays, a new SH does not end
+// the run: each pending draw keeps the seven constants current when it was added, and the run's
+// sheet gives instance i its own. Likewise a LOD fade change with the LOD fade array in the layout.
 //
 // Thread rules: one batcher belongs to one chunk (one thread); the node queue is read-only.
 #include <cstdint>
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/DynamicPropertySheet.h"
 #include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/Memory/DynamicArray.h"
 
@@ -47,10 +57,40 @@ void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale);
 // Whether two nodes' per-renderer values hold the same bytes (both none counts).
 bool SameNodeProperties(const RenderNode& a, const RenderNode& b);
 
+// The per-draw sheet: values written since the last draw, built-in ones under their tagged ids
+// (0x40000000 | vector index, 0x80000000 | matrix index, 0xC0000000 | texture index). A built-in
+// vector written twice before a draw keeps its one entry, holding the later value.
+class PerDrawPropertySheet : public DynamicPropertySheet
+{
+public:
+    PerDrawPropertySheet() : DynamicPropertySheet(kMemTempAlloc), m_Overrides(kMemTempAlloc) {}
+
+    struct BuiltinOverride
+    {
+        // 1: a vector.
+        int32_t kind;
+        int32_t nameID;
+        // Of the value in the sheet's value bytes.
+        uint32_t offset;
+    };
+    void SetBuiltinVector(int32_t builtinIndex, const Vector4f& value);
+    void SetBuiltinMatrix(int32_t builtinIndex, const Matrix4x4f& value);
+    void SetBuiltinTexture(int32_t builtinIndex, int32_t textureID, int32_t dimension);
+    bool HasBuiltinOverrides() const { return !m_Overrides.empty(); }
+    const dynamic_array<BuiltinOverride>& GetBuiltinOverrides() const { return m_Overrides; }
+    // Anything to hand to the device.
+    bool HasValues() const { return GetPendingCount() > 0 || GetPropertyCount() > 0; }
+    // Empties the sheet and the override list, keeping their memory.
+    void ClearValues();
+
+private:
+    dynamic_array<BuiltinOverride> m_Overrides;
+};
+
 class RenderNodeBatcher
 {
 public:
-    RenderNodeBatcher() : m_Pending(kMemTempAlloc) {}
+    RenderNodeBatcher() : m_Pending(kMemTempAlloc), m_PendingSH(kMemTempAlloc) {}
     // `batchCallbacks` answers a node's batch callback (GetNodeBatchCallback unless given).
     using BatchCallbackLookup = RenderNodeBatchCallback (*)(const RenderNode& node);
     void Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted,
@@ -84,6 +124,24 @@ public:
     bool HasPending() const { return !m_Pending.empty(); }
     GfxDevice* GetDevice() const { return m_Queue.device; }
 
+    // Per-draw values: written to the device's built-in values and to the per-draw sheet (call
+    // Flush first when the pending run must keep the values it was added with). Names that are no
+    // built-in are ignored.
+    void SetBuiltinVector(const char* name, const Vector4f& value);
+    void SetBuiltinMatrix(const char* name, const Matrix4x4f& value);
+    void SetBuiltinTexture(const char* name, int32_t textureID, int32_t dimension);
+    // Hands the per-draw sheet to the device when it holds anything, then empties it (done before
+    // every draw).
+    void FlushDrawValues();
+    const PerDrawPropertySheet& GetDrawSheet() const { return m_DrawSheet; }
+
+    // Whether the applied pass draws instanced with the spherical-harmonics arrays (then a new SH
+    // goes to the following draws' instances without ending the run), resp. the LOD fade array.
+    bool InstancesCarrySH() const { return IsInstancing() && m_Layout.usesSH; }
+    bool InstancesCarryLODFade() const { return IsInstancing() && m_Layout.usesLODFade; }
+    // The seven SH constants the following draws are added with (kept for their instances).
+    void SetInstanceSH(const Vector4f constants[kInstancedSHConstantCount]);
+
     struct Stats
     {
         int32_t passesApplied = 0;
@@ -98,6 +156,10 @@ private:
     RenderNodeView m_Queue;
     BatchCallbackLookup m_Lookup = &GetNodeBatchCallback;
     dynamic_array<RenderNodeRunEntry> m_Pending;
+    // Seven SH constants per pending draw while InstancesCarrySH.
+    dynamic_array<Vector4f> m_PendingSH;
+    Vector4f m_InstanceSH[kInstancedSHConstantCount];
+    PerDrawPropertySheet m_DrawSheet;
     bool m_DynamicBatching = false;
     bool m_Instancing = false;
     RenderNodeDrawCallback m_Single = nullptr;

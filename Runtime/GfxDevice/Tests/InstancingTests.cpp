@@ -1,10 +1,12 @@
-// Instanced drawing: the layout a pass gives, the sheets and draws of instanced runs.
+// Instanced drawing: the layout a pass gives, the sheets (with the per-instance built-in arrays) and
+// draws of instanced runs.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Instancing.h"
@@ -276,6 +278,63 @@ TEST(Instancing, AQuadSubMeshDrawsItsTriangleListForm)
 
 // The names of the built-in arrays are looked up again in a new name table (an engine restart),
 // whose ids differ from the old one's.
+// A pass reading any spherical-harmonics array gets all seven: instance i takes its own seven
+// constants when the run carries them, else every instance the device's built-in values.
+TEST(Instancing, TheSHArraysTakeEachInstancesConstantsOrTheDevicesBuiltinValues)
+{
+    const bool initialized = AreBuiltinShaderParamsInitialized();
+    InitBuiltinShaderParams();
+    GpuProgramParameters parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("VexelInstancing0", 64 * 8, 1);
+    parameters.AddMatrixParam("vexel_ObjectToWorldArray", 0, 8, kShaderParamFloat, 4, 4, buffer, nullptr);
+    parameters.AddValueParam("vexel_SHArArray", 1, 8, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+    parameters.AddValueParam("vexel_SHCArray", 2, 8, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+    parameters.Finish();
+    const GpuProgramParameters* stages[kShaderStageCount] = {&parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+    EXPECT_TRUE(layout.usesSH);
+    EXPECT_EQ(1u + 7u, layout.instancedEntryCount) << "the matrices and the seven SH arrays";
+    EXPECT_EQ(64u + 7u * 16u, layout.instanceDataSize);
+    EXPECT_TRUE(layout.properties.empty()) << "the SH arrays are built-in, not material properties";
+
+    InstancingDevice device;
+    int32_t shar = 0, shc = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("vexel_SHAr", &shar));
+    ASSERT_TRUE(FindBuiltinVectorParam("vexel_SHC", &shc));
+    device.GetBuiltinParamValues().vectors[shar] = Vector4f(0.1f, 0.2f, 0.3f, 0.4f);
+    device.GetBuiltinParamValues().vectors[shc] = Vector4f(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderNode nodes[2];
+    const RenderNodeRunEntry entries[2] = {{0, 0}, {1, 0}};
+    const RenderNodeView queue{&device, nodes, 2};
+    Vector4f own[2 * kInstancedSHConstantCount];
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < kInstancedSHConstantCount; ++c)
+            own[i * kInstancedSHConstantCount + c] = Vector4f(float(i), float(c), 0, 1);
+    const auto element = [](const ShaderPropertySheet& sheet, const char* name, int i) {
+        const int32_t found = sheet.FindPropertyIndex(Name(name), kShaderPropVector);
+        int32_t count = 0;
+        const float* values = found >= 0 ? sheet.GetValues(found, count) : nullptr;
+        if (values == nullptr || i >= count)
+            return Vector4f(-1, -1, -1, -1);
+        return Vector4f(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
+    };
+    ShaderPropertySheet carried;
+    FillInstancedPropertySheet(carried, layout, queue, entries, 2, nullptr, own);
+    EXPECT_EQ(element(carried, "vexel_SHArArray", 1), Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(element(carried, "vexel_SHBgArray", 0), Vector4f(0, 4, 0, 1)) << "all seven filled";
+    EXPECT_EQ(element(carried, "vexel_SHCArray", 1), Vector4f(1, 6, 0, 1));
+    ShaderPropertySheet shared;
+    FillInstancedPropertySheet(shared, layout, queue, entries, 2, nullptr, nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(element(shared, "vexel_SHArArray", i), Vector4f(0.1f, 0.2f, 0.3f, 0.4f)) << i;
+        EXPECT_EQ(element(shared, "vexel_SHCArray", i), Vector4f(0.5f, 0.5f, 0.5f, 1.0f)) << i;
+    }
+    if (!initialized)
+        CleanupBuiltinShaderParams();
+}
+
 TEST(Instancing, TheArrayNamesFollowANewNameTable)
 {
     int32_t (*const names[])() = {&GetObjectToWorldArrayName, &GetWorldToObjectArrayName,

@@ -644,11 +644,21 @@ TEST_F(LightProbesTest, ProxyVolumeUpdatesKeepTheRenderDataWhenNoVolumeIsListed)
     LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
     LightProbeProxyVolume automatic, manual;
     manual.refreshMode = 1;
+    manual.record.parameter = 0.25f;
+    manual.record.centre = Vector3f(1, 2, 3);
     manager.AddVolume(automatic);
     manager.AddVolume(manual);
     manager.Update();
     ASSERT_EQ(manager.GetRenderData().records.size(), 2u);
-    EXPECT_EQ(manager.GetRenderData().records[1].volumeIndex, 1);
+    // Each volume's record, in list order.
+    LightProbeProxyVolumeRecord copied;
+    ASSERT_TRUE(manager.GetRenderData().CopyRecord(1, copied));
+    EXPECT_EQ(copied.parameter, 0.25f);
+    EXPECT_EQ(copied.centre, Vector3f(1, 2, 3));
+    EXPECT_EQ(manager.GetRenderData().records[0].parameter, 1.0f);
+    for (const int32_t outside : {-1, 2})
+        EXPECT_FALSE(manager.GetRenderData().CopyRecord(outside, copied)) << outside;
+    EXPECT_EQ(copied.parameter, 0.25f) << "untouched";
     EXPECT_FALSE(manager.GetRenderData().supported) << "no scene probes";
     EXPECT_FALSE(automatic.needsUpdate);
 

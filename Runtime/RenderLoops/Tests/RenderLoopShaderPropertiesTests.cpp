@@ -1,11 +1,13 @@
 // The render loops' per-object lighting helpers: the SH constant layout and how often the SH and the
 // lightmap scale-offset are written, probe SH and occlusion over a probe cell (outer cells have
-// three probes), the default probe-volume record and its constants, the property ids.
+// three probes), the default probe-volume record, its constants and an object's volume record, the
+// property ids.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
@@ -183,7 +185,7 @@ TEST_F(RenderLoopHelpersTest, ALightmapScaleOffsetThatChangesIsWrittenAndReporte
 
 TEST_F(RenderLoopHelpersTest, ProbeVolumeRecordsAndTheirConstants)
 {
-    ProbeVolumeRecord record;
+    LightProbeProxyVolumeRecord record;
     MakeDefaultProbeVolumeRecord(record);
     EXPECT_EQ(record.parameter, 1.0f);
     EXPECT_TRUE(std::isinf(record.extents.x) && std::isinf(record.extents.y) && std::isinf(record.extents.z));
@@ -200,6 +202,59 @@ TEST_F(RenderLoopHelpersTest, ProbeVolumeRecordsAndTheirConstants)
     ResetProbeVolumeGlobals(m_Device);
     ExpectVector(Builtin("vexel_ProbeVolumeParams"), Vector4f(0, 1, 1, 0), "disabled");
     ExpectVector(Builtin("vexel_ProbeVolumeSizeInv"), Vector4f(1, 1, 1, 0), "disabled size");
+}
+
+// A node asking for a proxy volume (light-probe usage 2) that it has gets its volume's record as
+// an enabled volume, on the device and in the per-draw sheet; the next node of the same volume
+// writes nothing; a node without one (or with volumes unsupported) gets the default record,
+// disabled.
+TEST_F(RenderLoopHelpersTest, AnObjectsProxyVolumeRecordReachesTheDeviceAndItsDraw)
+{
+    LightProbeProxyVolumeRecord records[2];
+    records[1].texture = 77;
+    records[1].parameter = 0.5f;
+    records[1].centre = Vector3f(1, 1, 1);
+    records[1].extents = Vector3f(2, 4, 8);
+    records[1].worldToObject.SetTranslate(Vector3f(-1, -1, -1));
+    records[1].flag = false;
+    LightProbeProxyVolumeRenderData volumes;
+    volumes.SetRecords(records, 2);
+    volumes.supported = true;
+    RenderNode lit, same, other;
+    lit.rendererFlags = 2u << BaseRenderer::kLightProbeUsageShift;
+    lit.lightProbeProxyVolumeIndex = 1;
+    same = lit;
+    other.rendererFlags = 1u << BaseRenderer::kLightProbeUsageShift;
+    other.lightProbeProxyVolumeIndex = 1;
+
+    ProbeVolumeState state;
+    ResetProbeVolumeState(state, m_Device);
+    EXPECT_TRUE(ApplyObjectProbeVolume(state, m_Batcher, volumes, lit));
+    ExpectVector(Builtin("vexel_ProbeVolumeParams"), Vector4f(1, 0, 0.5f, 0), "enabled, flag clear");
+    ExpectVector(Builtin("vexel_ProbeVolumeMin"), Vector4f(-1, -3, -7, 0), "centre - extents");
+    ExpectVector(Builtin("vexel_ProbeVolumeSizeInv"), Vector4f(0.25f, 0.125f, 0.0625f, 0), "0.5 / extents");
+    EXPECT_EQ(GetBuiltinMatrixByName(m_Device, "vexel_ProbeVolumeWorldToObject")[12], -1.0f);
+    int32_t texture = 0, params = 0;
+    ASSERT_TRUE(FindBuiltinTextureParam("vexel_ProbeVolumeSH", &texture));
+    ASSERT_TRUE(FindBuiltinVectorParam("vexel_ProbeVolumeParams", &params));
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().textures[texture].values[0], 77);
+    const PerDrawPropertySheet& sheet = m_Batcher.GetDrawSheet();
+    const int32_t texturesAt = sheet.FindPropertyIndex(int32_t(kBuiltinTextureTag | uint32_t(texture)),
+                                                       kShaderPropTexture);
+    ASSERT_GE(texturesAt, 0) << "the volume's texture is in the per-draw sheet";
+    EXPECT_EQ(sheet.GetTexture(texturesAt).textureID, 77);
+    bool paramsOverridden = false;
+    for (const PerDrawPropertySheet::BuiltinOverride& entry : sheet.GetBuiltinOverrides())
+        paramsOverridden |= entry.nameID == int32_t(kBuiltinVectorTag | uint32_t(params));
+    EXPECT_TRUE(paramsOverridden) << "vexel_ProbeVolumeParams overrides the built-in";
+
+    EXPECT_FALSE(ApplyObjectProbeVolume(state, m_Batcher, volumes, same)) << "the same volume";
+    EXPECT_TRUE(ApplyObjectProbeVolume(state, m_Batcher, volumes, other)) << "usage 1 blends probes";
+    ExpectVector(Builtin("vexel_ProbeVolumeParams"), Vector4f(0, 1, 1, 0), "the default record, disabled");
+    ExpectVector(Builtin("vexel_ProbeVolumeSizeInv"), Vector4f(1, 1, 1, 0), "disabled size");
+    volumes.supported = false;
+    EXPECT_FALSE(ApplyObjectProbeVolume(state, m_Batcher, volumes, lit)) << "unsupported: still none";
+    EXPECT_EQ(state.writes, 2);
 }
 
 TEST_F(RenderLoopHelpersTest, TheWorldTransformSignFollowsAnOddNegativeScale)

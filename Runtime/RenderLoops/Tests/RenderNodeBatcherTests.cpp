@@ -1,7 +1,9 @@
 // The render-node batcher: which draws share a batch (one draw callback, batchable pass and node,
-// the shader's batching mode, equal per-renderer values), which are drawn alone, and when and with
-// which per-instance values runs are drawn instanced.
+// the shader's batching mode, equal per-renderer values), which are drawn alone, when and with
+// which per-instance values (SH and LOD fades among them) runs are drawn instanced, and the per-draw
+// sheet that takes values written between draws to the next one.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/SharedMeshRenderingData.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/RenderLoops/LODFade.h"
+#include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/RecordingGfxDevice.h"
@@ -242,7 +247,7 @@ TEST_F(RenderNodeBatcherTest, CanJoinTellsWhetherTheNextDrawFitsThePendingRun)
     batcher.Flush();
     EXPECT_EQ(Log(), std::vector<std::string>{"A0"});
 
-    // The loop clears the instancing bit of lightmapped and probe-lit nodes' flags: outside an
+    // The loop clears the instancing bit of lightmapped nodes' flags: outside an
     // instanced run that alone does not separate two draws.
     m_Nodes[0].flags = 3;
     m_Nodes[1].flags = 3;
@@ -420,4 +425,145 @@ TEST_F(RenderNodeBatcherInstancingTest, PerInstanceValuesAreWrittenOnceForTheRun
         unfitSet = unfitSet || sheet.FindPropertyIndex(Name("_Weights"), kShaderPropFloat) >= 0;
     EXPECT_TRUE(unfitSet);
     EXPECT_TRUE(Log().empty()) << "no single draws";
+}
+
+namespace
+{
+// Logs every per-draw sheet it is handed with the built-in vectors in it ("values name=x ...").
+class DrawValuesDevice : public NullRenderDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override
+    {
+        std::string text = "values";
+        for (int32_t p = 0; p < sheet.GetPropertyCount(); ++p)
+        {
+            const uint32_t id = uint32_t(sheet.GetPropertyNameID(p));
+            if (sheet.GetPropertyKind(p) != kShaderPropVector || (id & kBuiltinTagMask) != kBuiltinVectorTag)
+                continue;
+            char value[32];
+            std::snprintf(value, sizeof(value), "%g", sheet.GetVector(p).x);
+            text += std::string(" ") + GetBuiltinVectorName(int32_t(id & ~kBuiltinTagMask)) + "=" + value;
+        }
+        Log().push_back(text);
+    }
+};
+} // namespace
+
+// A value written between two draws reaches the device in the per-draw sheet just before the next
+// draw, without a new pass: the pending run is drawn first with the values it was added with. A
+// built-in written twice before a draw goes once with the later value; without an applied pass
+// the values are dropped with the draw.
+TEST_F(RenderNodeBatcherTest, ValuesWrittenBetweenDrawsReachTheNextDrawInItsPerDrawSheet)
+{
+    DrawValuesDevice device;
+    for (int i = 0; i < 3; ++i)
+        AddNode(&SingleA);
+    RenderNodeBatcher batcher;
+    batcher.Init(RenderNodeView{&device, m_Nodes.data(), uint32_t(m_Nodes.size())}, true, false,
+                 &TestBatchCallbacks);
+    const uint32_t channels = 1;
+    batcher.UseAppliedPass(&channels, 0, false);
+    LODFadeState fade;
+    SetupLODFadeState(fade, batcher);
+    batcher.Add(RenderNodeRunEntry{0, 0});
+    EXPECT_TRUE(SetObjectLODFade(fade, batcher, 0.25f));
+    batcher.Add(RenderNodeRunEntry{1, 0});
+    EXPECT_FALSE(SetObjectLODFade(fade, batcher, 0.26f)) << "the same sixteenth";
+    batcher.Add(RenderNodeRunEntry{2, 0});
+    batcher.Flush();
+    ASSERT_TRUE(SetObjectLODFade(fade, batcher, 0.5f));
+    ASSERT_TRUE(SetObjectLODFade(fade, batcher, 0.75f));
+    EXPECT_EQ(batcher.GetDrawSheet().GetBuiltinOverrides().size(), 1u) << "one entry, the later value";
+    batcher.Add(RenderNodeRunEntry{0, 0});
+    batcher.Flush();
+    EXPECT_EQ(GetBuiltinVectorByName(device, "vexel_LODFade").x, 0.75f) << "the device holds it too";
+    batcher.UseAppliedPass(nullptr, 0, false);
+    SetObjectLODFade(fade, batcher, -0.5f);
+    batcher.Add(RenderNodeRunEntry{1, 0});
+    batcher.UseAppliedPass(&channels, 0, false);
+    batcher.Add(RenderNodeRunEntry{2, 0});
+    batcher.Flush();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"A0", "values vexel_LODFade=0.25", "batchA(1,2)",
+                                               "values vexel_LODFade=0.75", "A0", "A2"}));
+}
+
+// With the spherical-harmonics and LOD fade arrays in the pass's layout, objects of other probe
+// lighting and fades stay in one instanced run, each instance with its own SH constants; without
+// them each change ends the run and goes to the next draw as a per-draw value.
+TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstancedRunWithTheSHArrays)
+{
+    GetGraphicsCaps().hasInstancing = true;
+    GpuProgramParameters withArrays;
+    const int32_t buffer = withArrays.AddConstantBuffer("VexelInstancing0", 64 * 16, 1);
+    withArrays.AddMatrixParam("vexel_ObjectToWorldArray", 0, 16, kShaderParamFloat, 4, 4, buffer, nullptr);
+    withArrays.AddValueParam("vexel_LODFadeArray", 1, 16, kShaderParamFloat, 1, 1, buffer, 0, nullptr);
+    const char* const arrays[] = {"vexel_SHArArray", "vexel_SHAgArray", "vexel_SHAbArray", "vexel_SHBrArray",
+                                  "vexel_SHBgArray", "vexel_SHBbArray", "vexel_SHCArray"};
+    for (int i = 0; i < 7; ++i)
+        withArrays.AddValueParam(arrays[i], 2 + i, 16, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+    withArrays.Finish();
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &withArrays};
+    InstancingLayout carrying;
+    BuildInstancingLayout(carrying, stages);
+    ASSERT_TRUE(carrying.usesSH && carrying.usesLODFade);
+
+    struct Case
+    {
+        const char* name;
+        const InstancingLayout* layout;
+        std::vector<uint32_t> instances;
+    };
+    const Case cases[] = {{"with the arrays", &carrying, {3}}, {"without them", &m_Layout, {1, 1, 1}}};
+    for (const Case& c : cases)
+    {
+        m_Device.instanceCounts.clear();
+        m_Device.sheets.clear();
+        m_Nodes.clear();
+        for (int i = 0; i < 3; ++i)
+            AddNode(2, float(i)).lodFade = 0.25f * float(i + 1);
+        RenderNodeBatcher batcher;
+        batcher.Init(RenderNodeView{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}, false, true);
+        const uint32_t channels = 1;
+        batcher.UseAppliedPass(&channels, 0, false);
+        batcher.UseInstancing(*c.layout, nullptr, 2);
+        LightProbeSHState sh;
+        InitSHState(sh, m_Device);
+        LODFadeState fade;
+        SetupLODFadeState(fade, batcher);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            // Only the constant term of red: "vexel_SHAr".w = i + 1.
+            float coefficients[27] = {};
+            coefficients[0] = float(i + 1);
+            ApplySH(sh, batcher, coefficients);
+            SetObjectLODFade(fade, batcher, m_Nodes[i].lodFade);
+            batcher.Add(RenderNodeRunEntry{i, 0});
+        }
+        batcher.Flush();
+        EXPECT_EQ(m_Device.instanceCounts, c.instances) << c.name;
+        if (c.layout != &carrying)
+            continue;
+        // The run's sheet: each instance's own SH and fade.
+        std::vector<float> constantTerms, fades;
+        for (const ShaderPropertySheet& sheet : m_Device.sheets)
+        {
+            int32_t count = 0;
+            const int32_t shAt = sheet.FindPropertyIndex(Name("vexel_SHArArray"), kShaderPropVector);
+            if (shAt >= 0)
+            {
+                const float* values = sheet.GetValues(shAt, count);
+                for (int32_t i = 0; i < count; ++i)
+                    constantTerms.push_back(values[4 * i + 3]);
+            }
+            const int32_t fadeAt = sheet.FindPropertyIndex(Name("vexel_LODFadeArray"), kShaderPropFloat);
+            if (fadeAt >= 0)
+            {
+                const float* values = sheet.GetValues(fadeAt, count);
+                fades.assign(values, values + count);
+            }
+        }
+        EXPECT_EQ(constantTerms, (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(fades, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    }
 }

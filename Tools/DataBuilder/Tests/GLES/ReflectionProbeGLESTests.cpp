@@ -4,6 +4,7 @@
 // by a realtime probe after its eight time-sliced steps.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -440,4 +443,106 @@ TEST_F(ReflectionProbeGLESTest, TwoSpheresLitByTheBakedBoxOfLightProbes)
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
     Object::DeleteObjectInternal(lightmaps);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LightProbeSpheresGLES.png")), 0);
+}
+
+// The same two spheres drawn instanced: a material pass with an instancing variant draws both in
+// one instanced run, each instance with its own light-probe values from the per-instance SH arrays.
+// The frame equals the one drawn without instancing (each sphere its own draw) within 1 per channel.
+TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
+{
+    if (!Ready())
+        return;
+    m_Shaders.push_back(BuildPreparedShader(DataPath("ProbeLitInstanced.json")));
+    Shader* probeLit = m_Shaders.back().get();
+    ASSERT_NE(probeLit, nullptr);
+    Shadrix::RuntimeShader* runtime = probeLit->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_GT(runtime->GetSubShaderCount(), 0);
+    Shadrix::Pass* pass = runtime->GetSubShader(0).GetPass(0);
+    ASSERT_NE(pass, nullptr);
+    ASSERT_TRUE(GetGraphicsCaps().hasInstancing);
+    SphericalHarmonicsL2 corners[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        corners[i].Clear();
+        for (int channel = 0; channel < 3; ++channel)
+            corners[i].GetCoefficient(channel, 0) = (i & (1 << channel)) != 0 ? 0.9f : 0.1f;
+    }
+    LightProbes* probes = MakeBoxLightProbes(Vector3f(0, 0, 0), Vector3f(1.5f, 1.0f, 1.0f), corners);
+    ASSERT_NE(probes, nullptr);
+    m_Objects.push_back(probes);
+    auto* lightmaps = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    lightmaps->Reset();
+    lightmaps->SetLightProbes(PPtr<Object>(probes));
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, lightmaps);
+
+    SetLocalPosition(*m_Scene.cube->GetTransform(), Vector3f(0.0f, -2.0f, -2.5f));
+    Mesh* sphere = MakeSphereMesh(12, 16);
+    ASSERT_NE(sphere, nullptr);
+    m_Objects.push_back(sphere);
+    Material* material = Material::CreateMaterial(probeLit, 0);
+    m_Objects.push_back(material);
+    for (const float x : {-0.8f, 0.8f})
+    {
+        GameObject* gameObject =
+            CreateGameObject("Probe Lit", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_Objects.push_back(gameObject);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(sphere);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        renderer->SetLightProbeUsage(1);
+        SetLocalPosition(*gameObject->GetTransform(), Vector3f(x, 0.2f, 0.3f));
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(0.9f, 0.9f, 0.9f));
+    }
+
+    RenderTexture* target = NewTexture(kFrameSize, kTexDim2D, kDepthFormat24Stencil);
+    Camera& camera = SceneCamera();
+    camera.SetTargetTexture(target);
+    const auto render = [&](bool instancingVariant, Image& frame, int32_t& instancedRuns) {
+        pass->hasInstancingVariant = instancingVariant;
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        instancedRuns = ForwardRenderLoop::GetLastStats().instancedRuns;
+        RenderTexture::SetActive(target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameSize, kFrameSize, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        m_Device->EndFrame();
+    };
+    Image single(kFrameSize, kFrameSize, kTexFormatRGBA32);
+    Image instanced(kFrameSize, kFrameSize, kTexFormatRGBA32);
+    int32_t singleRuns = -1, instancedRunCount = -1;
+    render(false, single, singleRuns);
+    render(true, instanced, instancedRunCount);
+    pass->hasInstancingVariant = false;
+    camera.SetTargetTexture(nullptr);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    Object::DeleteObjectInternal(lightmaps);
+
+    EXPECT_EQ(singleRuns, 0);
+    EXPECT_EQ(instancedRunCount, 1) << "both spheres in one instanced run";
+    int largest = 0;
+    for (int32_t y = 0; y < kFrameSize; ++y)
+        for (int32_t x = 0; x < kFrameSize * 4; ++x)
+            largest = std::max(largest, std::abs(int(single.GetRowPtr(y)[x]) - int(instanced.GetRowPtr(y)[x])));
+    EXPECT_LE(largest, 1) << "instanced and single draws see the same probe lighting";
+    // The right sphere (nearer the red corners) is redder than the left one: a row through both
+    // (the background's green is low, the floor's blue, the spheres' both high).
+    int32_t leftRed = -1, rightRed = -1;
+    for (int32_t y = 0; y < kFrameSize && leftRed < 0; ++y)
+    {
+        const uint8_t* left = instanced.GetRowPtr(y) + (kFrameSize / 4) * 4;
+        const uint8_t* right = instanced.GetRowPtr(y) + (kFrameSize * 3 / 4) * 4;
+        if (left[1] > 100 && left[2] > 100 && right[1] > 100 && right[2] > 100)
+        {
+            leftRed = left[0];
+            rightRed = right[0];
+        }
+    }
+    ASSERT_GE(leftRed, 0) << "no row through both spheres";
+    EXPECT_GT(rightRed, leftRed + 50);
+    EXPECT_EQ(CompareWithGoldenImage(instanced, DataPath("LightProbeSpheresInstancedGLES.png")), 0);
 }
