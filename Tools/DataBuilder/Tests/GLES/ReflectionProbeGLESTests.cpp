@@ -448,6 +448,7 @@ TEST_F(ReflectionProbeGLESTest, TwoSpheresLitByTheBakedBoxOfLightProbes)
 // The same two spheres drawn instanced: a material pass with an instancing variant draws both in
 // one instanced run, each instance with its own light-probe values from the per-instance SH arrays.
 // The frame equals the one drawn without instancing (each sphere its own draw) within 1 per channel.
+// The shader builder marks no pass as having an instancing variant: the test marks it.
 TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
 {
     if (!Ready())
@@ -500,13 +501,14 @@ TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
     RenderTexture* target = NewTexture(kFrameSize, kTexDim2D, kDepthFormat24Stencil);
     Camera& camera = SceneCamera();
     camera.SetTargetTexture(target);
-    const auto render = [&](bool instancingVariant, Image& frame, int32_t& instancedRuns) {
+    const auto render = [&](bool instancingVariant, Image& frame, int32_t& instancedRuns, int32_t& passes) {
         pass->hasInstancingVariant = instancingVariant;
         m_Device->BeginFrame();
         CullResults results;
         camera.Cull(results);
         camera.Render(results, RenderManager::kFrameRenderFlags);
         instancedRuns = ForwardRenderLoop::GetLastStats().instancedRuns;
+        passes = ForwardRenderLoop::GetLastStats().passesApplied;
         RenderTexture::SetActive(target);
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameSize, kFrameSize, 0, 0));
         RenderTexture::SetActive(nullptr);
@@ -514,9 +516,9 @@ TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
     };
     Image single(kFrameSize, kFrameSize, kTexFormatRGBA32);
     Image instanced(kFrameSize, kFrameSize, kTexFormatRGBA32);
-    int32_t singleRuns = -1, instancedRunCount = -1;
-    render(false, single, singleRuns);
-    render(true, instanced, instancedRunCount);
+    int32_t singleRuns = -1, instancedRunCount = -1, singlePasses = -1, instancedPasses = -1;
+    render(false, single, singleRuns, singlePasses);
+    render(true, instanced, instancedRunCount, instancedPasses);
     pass->hasInstancingVariant = false;
     camera.SetTargetTexture(nullptr);
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
@@ -524,6 +526,9 @@ TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
 
     EXPECT_EQ(singleRuns, 0);
     EXPECT_EQ(instancedRunCount, 1) << "both spheres in one instanced run";
+    // Drawn one by one, the second sphere's probe values reach its draw in the per-draw sheet: its
+    // pass, equal to the first sphere's, is applied once for both, as for the instanced run.
+    EXPECT_EQ(singlePasses, instancedPasses);
     int largest = 0;
     for (int32_t y = 0; y < kFrameSize; ++y)
         for (int32_t x = 0; x < kFrameSize * 4; ++x)
