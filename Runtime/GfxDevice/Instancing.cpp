@@ -61,6 +61,8 @@ constinit CachedPropertyName s_SHArrays[kInstancedSHConstantCount] = {
     CachedPropertyName("vexel_SHAbArray"), CachedPropertyName("vexel_SHBrArray"),
     CachedPropertyName("vexel_SHBgArray"), CachedPropertyName("vexel_SHBbArray"),
     CachedPropertyName("vexel_SHCArray")};
+constinit CachedPropertyName s_LightmapSTArray("vexel_LightmapSTArray");
+constinit CachedPropertyName s_DynamicLightmapSTArray("vexel_DynamicLightmapSTArray");
 const char* const kSHBuiltinNames[kInstancedSHConstantCount] = {
     "vexel_SHAr", "vexel_SHAg", "vexel_SHAb", "vexel_SHBr", "vexel_SHBg", "vexel_SHBb", "vexel_SHC"};
 
@@ -89,6 +91,23 @@ int32_t GetSHArrayName(int i)
     return i >= 0 && i < kInstancedSHConstantCount ? s_SHArrays[i].Get() : -1;
 }
 
+int32_t GetLightmapSTArrayName(bool dynamic)
+{
+    return dynamic ? s_DynamicLightmapSTArray.Get() : s_LightmapSTArray.Get();
+}
+
+void GetNodeLightmapST(const RenderNode& node, Vector4f& st, Vector4f& stDynamic)
+{
+    const bool noLightmap = node.lightmapIndex >= 0xFFFE && node.lightmapIndexDynamic >= 0xFFFE;
+    if (noLightmap || node.subMeshCount != 0)
+    {
+        st = stDynamic = Vector4f(1, 1, 0, 0);
+        return;
+    }
+    st = node.lightmapST;
+    stDynamic = node.lightmapSTDynamic;
+}
+
 namespace
 {
 bool IsSHArrayName(int32_t nameID)
@@ -104,6 +123,7 @@ void ResetInstancingLayout(InstancingLayout& layout)
 {
     layout.maxInstances = 0;
     layout.usesObjectToWorld = layout.usesWorldToObject = layout.usesLODFade = layout.usesSH = false;
+    layout.usesLightmapST = false;
     layout.properties.clear();
     layout.instancedEntryCount = 0;
     layout.instanceDataSize = 0;
@@ -141,6 +161,9 @@ void BuildInstancingLayout(InstancingLayout& layout,
                     layout.usesLODFade = true;
                 else if (IsSHArrayName(parameter.nameID))
                     layout.usesSH = true;
+                else if (parameter.nameID == GetLightmapSTArrayName(false) ||
+                         parameter.nameID == GetLightmapSTArrayName(true))
+                    layout.usesLightmapST = true;
                 else
                     layout.properties.push_back({parameter.nameID, parameter.columns == 1
                                                                        ? kInstancedPropertyFloat
@@ -171,6 +194,11 @@ void BuildInstancingLayout(InstancingLayout& layout,
     {
         layout.instancedEntryCount += kInstancedSHConstantCount;
         layout.instanceDataSize += 16 * kInstancedSHConstantCount;
+    }
+    if (layout.usesLightmapST)
+    {
+        layout.instancedEntryCount += 2;
+        layout.instanceDataSize += 2 * 16;
     }
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
@@ -267,6 +295,21 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
             }
             sheet.SetArray(GetSHArrayName(c), kShaderPropVector, values.data(), int32_t(count));
         }
+    }
+    if (layout.usesLightmapST)
+    {
+        dynamic_array<float> dynamicValues(kMemTempAlloc);
+        values.resize_initialized(size_t(count) * 4, 0.0f);
+        dynamicValues.resize_initialized(size_t(count) * 4, 0.0f);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Vector4f st, stDynamic;
+            GetNodeLightmapST(queue.nodes[entries[i].node], st, stDynamic);
+            std::memcpy(values.data() + size_t(i) * 4, &st.x, 16);
+            std::memcpy(dynamicValues.data() + size_t(i) * 4, &stDynamic.x, 16);
+        }
+        sheet.SetArray(GetLightmapSTArrayName(false), kShaderPropVector, values.data(), int32_t(count));
+        sheet.SetArray(GetLightmapSTArrayName(true), kShaderPropVector, dynamicValues.data(), int32_t(count));
     }
     for (const InstancedProperty& property : layout.properties)
     {

@@ -5,10 +5,11 @@
 // for the batch, which the program reads indexed by the instance id plus vexel_BaseInstanceID.
 //
 // The per-instance built-in arrays: "vexel_ObjectToWorldArray", "vexel_WorldToObjectArray"
-// (matrices), "vexel_LODFadeArray" (floats) and the seven spherical-harmonics constants
+// (matrices), "vexel_LODFadeArray" (floats), the seven spherical-harmonics constants
 // "vexel_SHArArray", "vexel_SHAgArray", "vexel_SHAbArray", "vexel_SHBrArray", "vexel_SHBgArray",
-// "vexel_SHBbArray", "vexel_SHCArray" (vectors; element i holds what "vexel_SHAr" ... "vexel_SHC"
-// hold for a single draw of instance i).
+// "vexel_SHBbArray", "vexel_SHCArray" and the lightmap scale-offsets "vexel_LightmapSTArray",
+// "vexel_DynamicLightmapSTArray" (vectors; element i holds what "vexel_SHAr" ... "vexel_SHC",
+// "vexel_LightmapST" and "vexel_DynamicLightmapST" hold for a single draw of instance i).
 //
 // Thread rules: the thread that renders.
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 class GfxDevice;
 class Vector4f;
+struct RenderNode;
 class GpuProgramParameters;
 class Matrix4x4f;
 class SharedMeshData;
@@ -50,6 +52,8 @@ struct InstancingLayout
     bool usesLODFade = false;
     // Any of the seven spherical-harmonics arrays: all seven are filled.
     bool usesSH = false;
+    // Either lightmap scale-offset array: both are filled.
+    bool usesLightmapST = false;
     // Sorted by property id: per-instance properties and (kind 0) the pass's ordinary ones.
     dynamic_array<InstancedProperty> properties;
     uint32_t instancedEntryCount = 0;
@@ -65,6 +69,11 @@ int32_t GetLODFadeArrayName();
 constexpr int kInstancedSHConstantCount = 7;
 // The array name of spherical-harmonics constant i (0 "vexel_SHArArray" ... 6 "vexel_SHCArray").
 int32_t GetSHArrayName(int i);
+// "vexel_LightmapSTArray" (dynamic false) and "vexel_DynamicLightmapSTArray".
+int32_t GetLightmapSTArrayName(bool dynamic);
+// A node's lightmap scale-offsets as a single draw gets them: (1, 1, 0, 0) for both when it has no
+// lightmap (both indices 0xFFFE or more) or is statically batched, else its own.
+void GetNodeLightmapST(const RenderNode& node, Vector4f& st, Vector4f& stDynamic);
 
 void ResetInstancingLayout(InstancingLayout& layout);
 // Builds the layout from the instancing constant buffers (kind 1) of the stages' parameters.
@@ -77,8 +86,9 @@ bool IsPropertySheetInstancingCompatible(const InstancingLayout& layout, const S
 float EncodeLODFade(float fade);
 // The batch's sheet for nodes entries[0 .. count): the matrix arrays, the LOD fade array, the
 // spherical-harmonics arrays (instance i from instanceSH[7 i .. 7 i + 7), else the device's
-// built-in "vexel_SHAr" ... "vexel_SHC" for every instance) and every per-instance property (from
-// the node's property block, else the material sheet, else zero).
+// built-in "vexel_SHAr" ... "vexel_SHC" for every instance), the lightmap scale-offset arrays
+// (GetNodeLightmapST) and every per-instance property (from the node's property block, else the
+// material sheet, else zero).
 void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
                                 const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                                 uint32_t count, const ShaderPropertySheet* material,

@@ -40,7 +40,6 @@ enum ForwardPassBits : uint32_t
     kForwardPassFirst = 1u << 24,
     kForwardPassOfSeveral = 1u << 25,
     kForwardPassGrabFirst = 1u << 26,
-    kForwardPassLightmapped = 1u << 27,
 };
 
 inline int32_t ForwardPassIndex(uint32_t packed)

@@ -390,11 +390,10 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedMaterial;
         Shader* shader = const_cast<Shader*>(object.shader);
-        // Lightmapped objects are not instanced: their lightmaps and scale-offsets are their own.
-        // Probe-lit ones are, their SH going to each instance.
-        uint32_t drawFlags = node.flags;
-        if ((entry.packed & kForwardPassLightmapped) != 0)
-            drawFlags &= ~2u;
+        // Lightmapped and probe-lit objects may be instanced: their SH and lightmap scale-offsets
+        // go to each instance (or end the run when the pass has no arrays for them); another
+        // lightmap applies the pass again.
+        const uint32_t drawFlags = node.flags;
         const int32_t lightMode = ForwardPassLightMode(entry.packed);
         const int32_t passIndex = ForwardPassIndex(entry.packed);
         const bool oddNegativeScale = (node.transformType & kOddNegativeScaleTransform) != 0;
@@ -852,7 +851,6 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
             entry.objectIndex = int32_t(i);
             entry.packed = (uint32_t(p) & 0xFFu) | ((uint32_t(pass->lightMode) & 0xFFu) << 8) |
                            (first ? kForwardPassFirst : 0u) | (accepted >= 2 ? kForwardPassOfSeveral : 0u) |
-                           (lightmapped ? kForwardPassLightmapped : 0u) |
                            (grab ? kForwardPassGrabFirst : 0u);
             first = false;
             loop->passes.push_back(entry);

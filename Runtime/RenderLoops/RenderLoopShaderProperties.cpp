@@ -327,6 +327,23 @@ void SetReflectionProbeDrawValues(RenderNodeBatcher& batcher, const ProbeBlendDa
 bool SetObjectLightmapST(LightmapSTState& state, RenderNodeBatcher& batcher, const RenderNode& node)
 {
     const bool noLightmap = node.lightmapIndex >= 0xFFFE && node.lightmapIndexDynamic >= 0xFFFE;
+    if (batcher.InstancesCarryLightmapST())
+    {
+        // The run's instances take their nodes' own values; the device holds the latest for what
+        // follows the run.
+        Vector4f st, stDynamic;
+        GetNodeLightmapST(node, st, stDynamic);
+        if (GfxDevice* device = batcher.GetDevice())
+        {
+            SetBuiltinVectorByName(*device, "vexel_LightmapST", st);
+            SetBuiltinVectorByName(*device, "vexel_DynamicLightmapST", stDynamic);
+        }
+        state.defaultsWritten = noLightmap || node.subMeshCount != 0;
+        state.nodeValuesWritten = !state.defaultsWritten;
+        state.st = st;
+        state.stDynamic = stDynamic;
+        return false;
+    }
     if (noLightmap || node.subMeshCount != 0)
     {
         if (state.defaultsWritten)

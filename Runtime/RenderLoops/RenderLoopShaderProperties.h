@@ -157,7 +157,8 @@ void SetReflectionProbeDrawValues(RenderNodeBatcher& batcher, const ProbeBlendDa
 // Per-object lightmap scale-offset of one chunk: a node without lightmaps (or statically batched)
 // writes (1, 1, 0, 0) once for a run of such nodes; a lightmapped node writes its own values when
 // they differ from the ones written last. True when it wrote (the device and the per-draw sheet,
-// after flushing the pending draws).
+// after flushing the pending draws). Inside an instanced run with the lightmap scale-offset arrays
+// the instances take their nodes' values: only the device is written, and false is answered.
 struct LightmapSTState
 {
     bool defaultsWritten = false;

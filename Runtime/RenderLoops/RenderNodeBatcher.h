@@ -27,7 +27,8 @@
 //
 // Inside an instanced run whose layout has the spherical-harmonics arrays, a new SH does not end
 // the run: each pending draw keeps the seven constants current when it was added, and the run's
-// sheet gives instance i its own. Likewise a LOD fade change with the LOD fade array in the layout.
+// sheet gives instance i its own. Likewise a LOD fade or lightmap scale-offset change with the LOD
+// fade or lightmap scale-offset arrays in the layout (those the run's sheet takes from the nodes).
 //
 // Thread rules: one batcher belongs to one chunk (one thread); the node queue is read-only.
 #include <cstdint>
@@ -139,6 +140,7 @@ public:
     // goes to the following draws' instances without ending the run), resp. the LOD fade array.
     bool InstancesCarrySH() const { return IsInstancing() && m_Layout.usesSH; }
     bool InstancesCarryLODFade() const { return IsInstancing() && m_Layout.usesLODFade; }
+    bool InstancesCarryLightmapST() const { return IsInstancing() && m_Layout.usesLightmapST; }
     // The seven SH constants the following draws are added with (kept for their instances).
     void SetInstanceSH(const Vector4f constants[kInstancedSHConstantCount]);
 

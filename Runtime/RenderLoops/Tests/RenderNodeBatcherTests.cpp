@@ -488,10 +488,11 @@ TEST_F(RenderNodeBatcherTest, ValuesWrittenBetweenDrawsReachTheNextDrawInItsPerD
                                                "values vexel_LODFade=0.75", "A0", "A2"}));
 }
 
-// With the spherical-harmonics and LOD fade arrays in the pass's layout, objects of other probe
-// lighting and fades stay in one instanced run, each instance with its own SH constants; without
-// them each change ends the run and goes to the next draw as a per-draw value.
-TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstancedRunWithTheSHArrays)
+// With the spherical-harmonics, LOD fade and lightmap scale-offset arrays in the pass's layout,
+// objects of other probe lighting, fades and lightmap scale-offsets stay in one instanced run, each
+// instance with its own values; without them each change ends the run and goes to the next draw as
+// a per-draw value.
+TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingFadesAndLightmapOffsetsShareAnInstancedRun)
 {
     GetGraphicsCaps().hasInstancing = true;
     GpuProgramParameters withArrays;
@@ -502,11 +503,12 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
                                   "vexel_SHBgArray", "vexel_SHBbArray", "vexel_SHCArray"};
     for (int i = 0; i < 7; ++i)
         withArrays.AddValueParam(arrays[i], 2 + i, 16, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+    withArrays.AddValueParam("vexel_LightmapSTArray", 9, 16, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
     withArrays.Finish();
     const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &withArrays};
     InstancingLayout carrying;
     BuildInstancingLayout(carrying, stages);
-    ASSERT_TRUE(carrying.usesSH && carrying.usesLODFade);
+    ASSERT_TRUE(carrying.usesSH && carrying.usesLODFade && carrying.usesLightmapST);
 
     struct Case
     {
@@ -521,7 +523,12 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
         m_Device.sheets.clear();
         m_Nodes.clear();
         for (int i = 0; i < 3; ++i)
-            AddNode(2, float(i)).lodFade = 0.25f * float(i + 1);
+        {
+            RenderNode& node = AddNode(2, float(i));
+            node.lodFade = 0.25f * float(i + 1);
+            node.lightmapIndex = 0;
+            node.lightmapST = Vector4f(0.5f, 0.5f, 0.1f * float(i), 0.0f);
+        }
         RenderNodeBatcher batcher;
         batcher.Init(RenderNodeView{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}, false, true);
         const uint32_t channels = 1;
@@ -531,8 +538,10 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
         InitSHState(sh, m_Device);
         LODFadeState fade;
         SetupLODFadeState(fade, batcher);
+        LightmapSTState lightmapST;
         for (uint32_t i = 0; i < 3; ++i)
         {
+            SetObjectLightmapST(lightmapST, batcher, m_Nodes[i]);
             // Only the constant term of red: "vexel_SHAr".w = i + 1.
             float coefficients[27] = {};
             coefficients[0] = float(i + 1);
@@ -545,7 +554,7 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
         if (c.layout != &carrying)
             continue;
         // The run's sheet: each instance's own SH and fade.
-        std::vector<float> constantTerms, fades;
+        std::vector<float> constantTerms, fades, offsets;
         for (const ShaderPropertySheet& sheet : m_Device.sheets)
         {
             int32_t count = 0;
@@ -556,6 +565,13 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
                 for (int32_t i = 0; i < count; ++i)
                     constantTerms.push_back(values[4 * i + 3]);
             }
+            const int32_t stAt = sheet.FindPropertyIndex(Name("vexel_LightmapSTArray"), kShaderPropVector);
+            if (stAt >= 0)
+            {
+                const float* values = sheet.GetValues(stAt, count);
+                for (int32_t i = 0; i < count; ++i)
+                    offsets.push_back(values[4 * i + 2]);
+            }
             const int32_t fadeAt = sheet.FindPropertyIndex(Name("vexel_LODFadeArray"), kShaderPropFloat);
             if (fadeAt >= 0)
             {
@@ -565,5 +581,6 @@ TEST_F(RenderNodeBatcherInstancingTest, ObjectsOfOtherProbeLightingShareAnInstan
         }
         EXPECT_EQ(constantTerms, (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(fades, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+        EXPECT_EQ(offsets, (std::vector<float>{0.0f, 0.1f, 0.2f}));
     }
 }
