@@ -609,6 +609,9 @@ private:
         ShaderKeywordSet keywordSet;
         for (const std::string& keyword : keywords)
             keywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
+        // A pass with an instancing variant may draw instanced runs.
+        if (std::find(keywords.begin(), keywords.end(), "INSTANCING_ON") != keywords.end())
+            pass.m_HasInstancingVariant = true;
         const uint32_t vertexIndex = m_EntryCount++;
         const uint32_t fragmentIndex = m_EntryCount++;
         for (const uint32_t index : {vertexIndex, fragmentIndex})

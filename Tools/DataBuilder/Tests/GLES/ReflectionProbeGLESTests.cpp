@@ -448,7 +448,8 @@ TEST_F(ReflectionProbeGLESTest, TwoSpheresLitByTheBakedBoxOfLightProbes)
 // The same two spheres drawn instanced: a material pass with an instancing variant draws both in
 // one instanced run, each instance with its own light-probe values from the per-instance SH arrays.
 // The frame equals the one drawn without instancing (each sphere its own draw) within 1 per channel.
-// The shader builder marks no pass as having an instancing variant: the test marks it.
+// The shader builder marks the pass, whose variants list "INSTANCING_ON"; the test draws the frame
+// once with the mark taken off and once with it.
 TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
 {
     if (!Ready())
@@ -461,6 +462,7 @@ TEST_F(ReflectionProbeGLESTest, TwoInstancedSpheresEachLitByItsOwnLightProbes)
     ASSERT_GT(runtime->GetSubShaderCount(), 0);
     Shadrix::Pass* pass = runtime->GetSubShader(0).GetPass(0);
     ASSERT_NE(pass, nullptr);
+    EXPECT_TRUE(pass->hasInstancingVariant) << "a variant lists INSTANCING_ON";
     ASSERT_TRUE(GetGraphicsCaps().hasInstancing);
     SphericalHarmonicsL2 corners[8];
     for (int i = 0; i < 8; ++i)
