@@ -321,7 +321,8 @@ extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t
             self->inRun = false;
             self->idleElapsed = 0.0f;
         }
-        if (self->idleElapsed >= self->idleTime)
+        // The first run starts at once; the wait is between runs.
+        if (self->runs == 0 || self->idleElapsed >= self->idleTime)
         {
             self->inRun = true;
             self->crashSeen = false;

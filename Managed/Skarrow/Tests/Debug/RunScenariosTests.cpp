@@ -153,7 +153,7 @@ TEST_F(RunScenarios, TimedRunEdges)
 }
 
 // The event test: 12 and 10 events, three passes of ten rounds each closed by a 180-second run,
-// a length of 750; it is available and named.
+// a length of 750; it is available and named, and its settings name the screen it ends on.
 TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
 {
     EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_EventTestScenario_get_EventsA(nullptr)), 12);
@@ -172,6 +172,9 @@ TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
     EXPECT_FLOAT_EQ(StepListOps::Get(scenario->thirdPart, 0)->duration, 6.0f);
     EXPECT_TRUE(qorv::codegen::CallVirtual<bool>(scenario, Skarrow_RunScenario_get_IsAvailable_Slot));
     EXPECT_FALSE(Virtual(scenario, Skarrow_RunScenario_get_Name_Slot).empty());
+    // It ends on the main menu; the timed runs name no exit screen.
+    EXPECT_EQ(Utf8(Skarrow_RunScenario_get_ExitScreen(scenario, nullptr)), "MainScreen");
+    EXPECT_EQ(Skarrow_RunScenario_get_ExitScreen(EntryAt(0)->scenario, nullptr), nullptr);
 }
 
 // Start sets the switches from the definition, adds one pending reward when none is pending (and
