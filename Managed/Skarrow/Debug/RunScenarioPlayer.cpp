@@ -310,7 +310,7 @@ extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t
         self->crashSeen = true;
         ++self->crashes;
     }
-    // A run that ended (or none yet): the session waits in Reset without a ride. The ended run's
+    // A run that ended, or no run started: the session waits in Reset without a ride. The ended run's
     // distance is kept; after the pacing's wait a new run starts.
     if (session->state == int32_t(Skarrow_SessionState_Reset) && !Alive(session->currentRide))
     {
