@@ -15,6 +15,7 @@
 #include "Skarrow/RunScenario.h"
 #include "Skarrow/RunScenarioCatalogue.h"
 #include "Skarrow/RunScenarioEntry.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedRunScenario.h"
 
 namespace
@@ -178,7 +179,7 @@ TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
 }
 
 // Start sets the switches from the definition, adds one pending reward when none is pending (and
-// no second one on a second start), and enters the automated run.
+// no second one on a second start), and enters the automated run; End leaves it on the main menu.
 TEST_F(RunScenarios, EventTestStartSetsItsSwitchesAndOneReward)
 {
     // The profile is the process's: a start from no pending rewards.
@@ -194,7 +195,12 @@ TEST_F(RunScenarios, EventTestStartSetsItsSwitchesAndOneReward)
     qorv::codegen::CallVirtual<void>(reinterpret_cast<Skarrow_RunScenario_t*>(plain), Skarrow_RunScenario_Start_Slot);
     EXPECT_FALSE(statics->eventSwitchA || statics->eventSwitchB);
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), 1);
+    // The end shows the exit screen (recorded as shown: the test has no screen controller).
+    auto* screens = Skarrow_ScreenController_Statics(GameClass("ScreenController"));
+    QorvString* shownBefore = screens->shownScreen;
     Skarrow_RunScenario_End(reinterpret_cast<Skarrow_RunScenario_t*>(plain), nullptr);
     EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    EXPECT_EQ(Utf8(screens->shownScreen), "MainScreen");
+    screens->shownScreen = shownBefore;
 }
 } // namespace

@@ -4821,6 +4821,20 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
     Skarrow_RunStartSteps_Init(nullptr);
     Skarrow_RunStartSteps_Init(nullptr);
     Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    // What the test sets is put back however it ends.
+    struct Restore
+    {
+        Skarrow_OnlineSettings_t* settings;
+        ~Restore()
+        {
+            SkarrowTestRecord::Calls().clear();
+            Skarrow_RunStartSteps_Discard(nullptr);
+            Skarrow_VideoAdsManager_ResetForTests(nullptr);
+            Skarrow_TimedEventManager_Discard(nullptr);
+            Skarrow_OnlineSettings_Clear(settings, nullptr);
+            Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
+        }
+    } const restore{settings};
     Skarrow_OnlineSettings_SetValue(settings, qorv::codegen::NewString("feature_variant"),
                                     qorv::codegen::NewString("Cleo"), nullptr);
     auto* event = Skarrow_CharacterTimedEvent_Create(7, 1, nullptr);
@@ -4872,13 +4886,13 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
         Skarrow_GameSession_StartRun(Session(), nullptr);
         EXPECT_EQ(SkarrowTestRecord::Calls(), mode == 0 ? "" : "A.prepare;") << mode;
     }
-    SkarrowTestRecord::Calls().clear();
     Skarrow_RunStartSteps_Discard(nullptr);
     EXPECT_FALSE(Skarrow_RunStartSteps_get_IsFollowing(nullptr));
-    Skarrow_VideoAdsManager_ResetForTests(nullptr);
-    Skarrow_TimedEventManager_Discard(nullptr);
-    Skarrow_OnlineSettings_Clear(settings, nullptr);
-    Skarrow_PlayerProfile_set_TutorialCompleted(profile, true, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "no longer followed";
 }
 
 // 'c' with either Shift key held goes from -1 to 0, then 1, then wraps to 0; without Shift it
