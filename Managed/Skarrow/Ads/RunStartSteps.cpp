@@ -33,7 +33,8 @@ extern "C" void Skarrow_RunStartSteps_Init(const QorvMethod* method)
     if (statics->runStartedHandler != nullptr)
         return;
     auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-    System_Action_ctor(handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.RunStartSteps::OnRunStarted")),
+    System_Action_ctor(handler, nullptr,
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.RunStartSteps::OnRunStarted")),
                        nullptr);
     statics->runStartedHandler = handler;
     Skarrow_GameSession_add_RunStarted(handler, nullptr);
@@ -64,14 +65,16 @@ extern "C" bool Skarrow_RunStartSteps_IsFeaturedCharacterRun(const QorvMethod* m
     QorvObject* active = Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(
         Skarrow_TimedEventManager_get_Instance(nullptr), kFeaturedCharacterKind, nullptr);
     // Only the featured-character event answers a featured character.
-    auto* event = qorv::codegen::IsInst<Skarrow_CharacterTimedEvent_t>(active, QORV_CLASS("Skarrow.CharacterTimedEvent"));
+    auto* event = qorv::codegen::IsInst<Skarrow_CharacterTimedEvent_t>(
+        active, QORV_CLASS("Skarrow.CharacterTimedEvent"));
     if (event == nullptr)
         return false;
     bool found = false;
     const int32_t featured = Skarrow_CharacterTimedEvent_TryGetCharacter(event, &found, nullptr);
     // The event's settings are read through script code: the profile is asked again.
     profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    return found && profile != nullptr && featured == Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
+    return found && profile != nullptr &&
+           featured == Skarrow_PlayerProfile_get_SelectedCharacter(profile, nullptr);
 }
 
 extern "C" void Skarrow_RunStartSteps_OnRunStarted(const QorvMethod* method)
@@ -82,11 +85,12 @@ extern "C" void Skarrow_RunStartSteps_OnRunStarted(const QorvMethod* method)
         Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
         if (Alive(session))
         {
-            auto* wait =
-                qorv::codegen::New<Skarrow_FeaturedCharacterFlagWait_t>(QORV_CLASS("Skarrow.FeaturedCharacterFlagWait"));
+            auto* wait = qorv::codegen::New<Skarrow_FeaturedCharacterFlagWait_t>(
+                QORV_CLASS("Skarrow.FeaturedCharacterFlagWait"));
             Skarrow_FeaturedCharacterFlagWait_ctor(wait, nullptr);
             VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-                reinterpret_cast<VexelEngine_CilBehaviour_t*>(session), reinterpret_cast<QorvObject*>(wait), nullptr);
+                reinterpret_cast<VexelEngine_CilBehaviour_t*>(session), reinterpret_cast<QorvObject*>(wait),
+                nullptr);
         }
     }
     Skarrow_VideoAdsManager_t* ads = Skarrow_VideoAdsManager_get_Instance(nullptr);
@@ -94,13 +98,14 @@ extern "C" void Skarrow_RunStartSteps_OnRunStarted(const QorvMethod* method)
         Skarrow_VideoAdsManager_PrepareCurrentProvider(ads, nullptr);
 }
 
-extern "C" void Skarrow_FeaturedCharacterFlagWait_ctor(Skarrow_FeaturedCharacterFlagWait_t* self, const QorvMethod*)
+extern "C" void Skarrow_FeaturedCharacterFlagWait_ctor(Skarrow_FeaturedCharacterFlagWait_t* self,
+                                                       const QorvMethod*)
 {
     NullCheck(self)->state = 0;
 }
 
-extern "C" QorvObject* Skarrow_FeaturedCharacterFlagWait_get_Current(Skarrow_FeaturedCharacterFlagWait_t* self,
-                                                                      const QorvMethod*)
+extern "C" QorvObject*
+Skarrow_FeaturedCharacterFlagWait_get_Current(Skarrow_FeaturedCharacterFlagWait_t* self, const QorvMethod*)
 {
     return NullCheck(self)->current;
 }
@@ -124,7 +129,8 @@ extern "C" bool Skarrow_FeaturedCharacterFlagWait_MoveNext(Skarrow_FeaturedChara
     return false;
 }
 
-extern "C" void Skarrow_FeaturedCharacterFlagWait_Reset(Skarrow_FeaturedCharacterFlagWait_t*, const QorvMethod*)
+extern "C" void Skarrow_FeaturedCharacterFlagWait_Reset(Skarrow_FeaturedCharacterFlagWait_t*,
+                                                        const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }

@@ -199,8 +199,8 @@ void MeasureFrame(Skarrow_AutomatedRunManager_t* self, float delta)
     if (delta > self->frameBudget)
         ++self->overBudgetFrames;
     const int32_t tiers = self->frameTiers != nullptr ? qorv::codegen::ArrayLength(self->frameTiers) : 0;
-    for (int32_t i = 0; i < tiers && self->slowFrames != nullptr && i < qorv::codegen::ArrayLength(self->slowFrames);
-         ++i)
+    for (int32_t i = 0;
+         i < tiers && self->slowFrames != nullptr && i < qorv::codegen::ArrayLength(self->slowFrames); ++i)
         if (delta > qorv::codegen::ArrayElement<float>(self->frameTiers, i))
             ++qorv::codegen::ArrayElement<int32_t>(self->slowFrames, i);
 }
@@ -371,7 +371,8 @@ extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t
         if (played >= self->eventsPerFrame)
             break;
         // The event runs script code: the manager and the session are looked up again after it.
-        const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        const int32_t id =
+            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
         const int32_t index = self->eventsPlayed++;
         ++self->stepIndex;
         ++played;

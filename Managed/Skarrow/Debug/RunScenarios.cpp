@@ -126,7 +126,8 @@ extern "C" void Skarrow_RunScenario_End(Skarrow_RunScenario_t* self, const QorvM
     Skarrow_AutomatedRunMode_Exit(Skarrow_RunScenario_get_ExitScreen(NullCheck(self), nullptr), nullptr);
 }
 
-extern "C" QorvString* Skarrow_RunScenario_get_ExitScreen(Skarrow_RunScenario_t* self, const QorvMethod* method)
+extern "C" QorvString* Skarrow_RunScenario_get_ExitScreen(Skarrow_RunScenario_t* self,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunScenario_get_ExitScreen);
     NullCheck(self);
@@ -136,8 +137,8 @@ extern "C" QorvString* Skarrow_RunScenario_get_ExitScreen(Skarrow_RunScenario_t*
     {
         Skarrow_AutomatedScenarioStep_t* step = StepListOps::Get(self->thirdPart, i);
         if (step != nullptr && step->action != nullptr &&
-            std::u16string_view(qorv::vm::String::GetChars(step->action), qorv::vm::String::GetLength(step->action)) ==
-                kExitScreen)
+            std::u16string_view(qorv::vm::String::GetChars(step->action),
+                                qorv::vm::String::GetLength(step->action)) == kExitScreen)
             return step->text;
     }
     return nullptr;

@@ -340,7 +340,8 @@ extern "C" void Skarrow_GameStats_set_StartBonus(Skarrow_GameStats_t* self, bool
     Skarrow_PlayerProfile_RaiseProfileChanged(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
 }
 
-extern "C" void Skarrow_GameStats_SetFeaturedCharacterFlag(Skarrow_GameStats_t* self, bool value, const QorvMethod*)
+extern "C" void Skarrow_GameStats_SetFeaturedCharacterFlag(Skarrow_GameStats_t* self, bool value,
+                                                           const QorvMethod*)
 {
     NullCheck(self)->featuredCharacterRun = value;
 }

@@ -4763,7 +4763,8 @@ TEST_F(RunSession, AActivatesThePowerupThePickerChooses)
     {
         static int32_t Draw(int32_t min, int32_t max) { return max > min ? max - 1 : min; }
     };
-    Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&LastDraw::Draw));
+    Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt",
+                                    reinterpret_cast<const void*>(&LastDraw::Draw));
     auto* boosterStatics = Skarrow_CoinBooster_Statics(GameClass("CoinBooster"));
     boosterStatics->active = false;
     Skarrow_GameSession_HandleDebugKey(Session(), u'a', nullptr);
@@ -4832,7 +4833,8 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
             Skarrow_VideoAdsManager_ResetForTests(nullptr);
             Skarrow_TimedEventManager_Discard(nullptr);
             Skarrow_OnlineSettings_Clear(settings, nullptr);
-            Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
+            Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true,
+                                                        nullptr);
         }
     } const restore{settings};
     Skarrow_OnlineSettings_SetValue(settings, qorv::codegen::NewString("feature_variant"),
@@ -4857,10 +4859,11 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
         Skarrow_GameSession_GoToReset(Session(), nullptr);
         Frames(2);
         Skarrow_PlayerProfile_set_TutorialCompleted(profile, c.tutorialDone, nullptr);
-        Skarrow_PlayerProfile_set_SelectedCharacter(profile, c.selectFeatured ? featured : featured + 1, nullptr);
-        Skarrow_TimedEventManager_set_CurrentEvent(Skarrow_TimedEventManager_get_Instance(nullptr),
-                                                   c.eventRuns ? reinterpret_cast<QorvObject*>(event) : nullptr,
-                                                   nullptr);
+        Skarrow_PlayerProfile_set_SelectedCharacter(profile, c.selectFeatured ? featured : featured + 1,
+                                                    nullptr);
+        Skarrow_TimedEventManager_set_CurrentEvent(
+            Skarrow_TimedEventManager_get_Instance(nullptr),
+            c.eventRuns ? reinterpret_cast<QorvObject*>(event) : nullptr, nullptr);
         Skarrow_GameStats_SetFeaturedCharacterFlag(stats, true, nullptr);
         EXPECT_EQ(Skarrow_RunStartSteps_IsFeaturedCharacterRun(nullptr), c.flagged);
         Skarrow_GameSession_StartRun(Session(), nullptr);
@@ -4872,7 +4875,8 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
     // that is not enabled asks nothing.
     Skarrow_VideoAdsManager_ResetForTests(nullptr);
     Skarrow_VideoAdsManager_t* ads = Skarrow_VideoAdsManager_get_Instance(nullptr);
-    auto* provider = qorv::codegen::New<SkarrowTests_ScriptedVideoProvider_t>(TestClass("ScriptedVideoProvider"));
+    auto* provider =
+        qorv::codegen::New<SkarrowTests_ScriptedVideoProvider_t>(TestClass("ScriptedVideoProvider"));
     SkarrowTests_ScriptedVideoProvider_ctor(provider, qorv::codegen::NewString("A"), 1, 1, nullptr);
     provider->initialized = true;
     provider->needsPreparation = true;
@@ -5873,8 +5877,12 @@ protected:
         }
         RunSessionScriptedRun::TearDown();
     }
-    Skarrow_AutomatedRunManager_t* Manager() const { return ManagedOf<Skarrow_AutomatedRunManager_t>(m_ManagerId); }
-    static void Add(System_Collections_Generic_List_1_Skarrow_AutomatedScenarioStep_t* part, const Entries& steps)
+    Skarrow_AutomatedRunManager_t* Manager() const
+    {
+        return ManagedOf<Skarrow_AutomatedRunManager_t>(m_ManagerId);
+    }
+    static void Add(System_Collections_Generic_List_1_Skarrow_AutomatedScenarioStep_t* part,
+                    const Entries& steps)
     {
         for (const auto& [action, value] : steps)
             Skarrow_RunScenario_AddStep(part, qorv::codegen::NewString(action), value, nullptr);
@@ -5890,7 +5898,8 @@ protected:
         Add(scenario->firstPart, first);
         Add(scenario->secondPart, pacing);
         Add(scenario->thirdPart, settings);
-        Skarrow_AutomatedRunManager_Play(Manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario), nullptr);
+        Skarrow_AutomatedRunManager_Play(Manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario),
+                                         nullptr);
     }
     int32_t m_ManagerId = 0;
 };
@@ -5900,7 +5909,8 @@ protected:
 // final state.
 TEST_F(RunSessionPacing, ThePlayLimitEndsThePlayAndTheBudgetAndTiersCountLongFrames)
 {
-    Play({{"run", 100.0f}}, {{"play", 1.0f}, {"frame_budget", 0.01f}, {"frame_time", 0.001f}, {"frame_time", 10.0f}},
+    Play({{"run", 100.0f}},
+         {{"play", 1.0f}, {"frame_budget", 0.01f}, {"frame_time", 0.001f}, {"frame_time", 10.0f}},
          {{"interval", 0.25f}});
     int32_t frames = 0;
     for (; frames < 200 && Manager()->playing; ++frames)
@@ -5932,7 +5942,8 @@ TEST_F(RunSessionPacing, EventsPerFrameAndRepeatsPaceTheEventSteps)
     {
         Entries pacing, settings;
         std::vector<int32_t> playedAfterEachFrame;
-    } const cases[] = {{{}, {}, {1, 2, 3, 4}}, {{{"events", 3.0f}}, {{"repeats", 2.0f}}, {3, 4, 7, 8}},
+    } const cases[] = {{{}, {}, {1, 2, 3, 4}},
+                       {{{"events", 3.0f}}, {{"repeats", 2.0f}}, {3, 4, 7, 8}},
                        {{{"events", 0.0f}}, {{"repeats", -1.0f}}, {1, 2, 3, 4}}};
     for (const Case& c : cases)
     {
