@@ -34,6 +34,8 @@ using EntryListOps = qorv::corlib::ListOps<EntryList, Skarrow_RunScenarioEntry_t
 constexpr int32_t kEventRounds = 10;
 constexpr int32_t kEventPasses = 3;
 constexpr float kEventPassRun = 180.0f;
+// The screen the event test ends on: the main menu.
+constexpr const char* kEventTestExitScreen = "MainScreen";
 
 // The game events the event test cycles through: first the run's events, then the screens'.
 constexpr const char* kEventsA[] = {"run_start",   "coin",        "jump",         "roll",
@@ -121,8 +123,25 @@ extern "C" void Skarrow_RunScenario_Start(Skarrow_RunScenario_t* self, const Qor
 extern "C" void Skarrow_RunScenario_End(Skarrow_RunScenario_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunScenario_End);
+    Skarrow_AutomatedRunMode_Exit(Skarrow_RunScenario_get_ExitScreen(NullCheck(self), nullptr), nullptr);
+}
+
+extern "C" QorvString* Skarrow_RunScenario_get_ExitScreen(Skarrow_RunScenario_t* self,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunScenario_get_ExitScreen);
     NullCheck(self);
-    Skarrow_AutomatedRunMode_Exit(nullptr, nullptr);
+    static const std::u16string_view kExitScreen = u"exit_screen";
+    const int32_t count = self->thirdPart != nullptr ? StepListOps::Count(self->thirdPart) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Skarrow_AutomatedScenarioStep_t* step = StepListOps::Get(self->thirdPart, i);
+        if (step != nullptr && step->action != nullptr &&
+            std::u16string_view(qorv::vm::String::GetChars(step->action),
+                                qorv::vm::String::GetLength(step->action)) == kExitScreen)
+            return step->text;
+    }
+    return nullptr;
 }
 
 extern "C" void Skarrow_RunScenario_AddStep(StepList* part, QorvString* action, float value,
@@ -221,6 +240,8 @@ extern "C" void Skarrow_EventTestScenario_ctor(Skarrow_EventTestScenario_t* self
     Skarrow_RunScenario_AddStep(self->secondPart, qorv::vm::String::New("idle"), 0.0f, nullptr);
     Skarrow_RunScenario_AddStep(self->thirdPart, qorv::vm::String::New("repeats"), 6.0f, nullptr);
     Skarrow_RunScenario_AddStep(self->thirdPart, qorv::vm::String::New("exit_screen"), 0.0f, nullptr);
+    StepListOps::Get(self->thirdPart, StepListOps::Count(self->thirdPart) - 1)->text =
+        qorv::vm::String::New(kEventTestExitScreen);
     const int32_t sequence = ArrayLength(statics->eventsA) + ArrayLength(statics->eventsB);
     self->length = sequence * kEventRounds * kEventPasses + RoundToInt(float(kEventRounds * kEventPasses)) * kEventPasses;
 }

@@ -1,5 +1,5 @@
-// The session's developer keys (GameSession.decl): the debug camera, the zigzag routine and the
-// shortcuts that need only the session's own neighbours.
+// The session's developer keys (GameSession.decl): the debug camera, the zigzag routine, the
+// power-up, ride and coin shortcuts and the simulated pause and focus changes.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -17,6 +17,8 @@
 #include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameLog.h"
+#include "Skarrow/MysteryPowerupEvent.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/PowerupController.h"
@@ -124,6 +126,22 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
         Skarrow_GameSession_DebugActivatePowerup(self, reinterpret_cast<Skarrow_Powerup_t*>(doubler), nullptr);
         break;
     }
+    case u'a':
+    {
+        // The mystery power-up's picker: a power-up drawn by weight, or the board it is told to give.
+        VexelEngine_CilBehaviour_t* picked = Skarrow_MysteryPowerupEvent_ChoosePowerup(nullptr);
+        if (!Alive(self))
+            break;
+        Skarrow_GameSession_DebugActivatePowerup(
+            self, qorv::codegen::IsInst<Skarrow_Powerup_t>(picked, QORV_CLASS("Skarrow.Powerup")), nullptr);
+        break;
+    }
+    case u'p':
+        Skarrow_GameSession_DebugTogglePause(self, nullptr);
+        break;
+    case u'f':
+        Skarrow_GameSession_DebugToggleFocus(self, nullptr);
+        break;
     case u'q':
     {
         Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
@@ -301,6 +319,30 @@ extern "C" void Skarrow_GameSession_ToggleZigzag(Skarrow_GameSession_t* self, co
     Skarrow_ZigzagRoutine_ctor(routine, self, nullptr);
     self->debugRoutine = reinterpret_cast<QorvObject*>(routine);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, self->debugRoutine, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_DebugTogglePause(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugTogglePause);
+    NullCheck(self);
+    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
+        return;
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+    if (Alive(controller))
+        Skarrow_ScreenController_OnApplicationPause(
+            controller, !Skarrow_ScreenController_get_IsPaused(controller, nullptr), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_DebugToggleFocus(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugToggleFocus);
+    NullCheck(self);
+    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
+        return;
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+    if (Alive(controller))
+        Skarrow_ScreenController_OnApplicationFocus(
+            controller, !Skarrow_ScreenController_get_HasFocus(controller, nullptr), nullptr);
 }
 
 extern "C" void Skarrow_GameSession_DebugSuperJump(Skarrow_GameSession_t* self, const QorvMethod* method)

@@ -1048,6 +1048,9 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     // The missions count this run from RunStarted: fresh single-run counters, the run-time reference.
     RaiseSessionEvent(statics->runStarted);
     RaiseSessionEvent(statics->runActivated, false);
+    // The run starts as no featured character's run; a follower of RunStarted sets the flag at the
+    // end of the frame when the running featured-character event features the selected character.
+    Skarrow_GameStats_SetFeaturedCharacterFlag(Skarrow_GameStats_get_Instance(nullptr), false, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_SetRide(Skarrow_GameSession_t* self, Skarrow_Ride_t* ride,

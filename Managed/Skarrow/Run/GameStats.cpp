@@ -340,6 +340,17 @@ extern "C" void Skarrow_GameStats_set_StartBonus(Skarrow_GameStats_t* self, bool
     Skarrow_PlayerProfile_RaiseProfileChanged(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), nullptr);
 }
 
+extern "C" void Skarrow_GameStats_SetFeaturedCharacterFlag(Skarrow_GameStats_t* self, bool value,
+                                                           const QorvMethod*)
+{
+    NullCheck(self)->featuredCharacterRun = value;
+}
+
+extern "C" bool Skarrow_GameStats_get_FeaturedCharacterFlag(Skarrow_GameStats_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->featuredCharacterRun;
+}
+
 extern "C" bool Skarrow_GameStats_get_BoostActive(Skarrow_GameStats_t* self, const QorvMethod*)
 {
     return NullCheck(self)->boostActive;

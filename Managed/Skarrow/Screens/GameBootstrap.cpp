@@ -27,6 +27,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RequestFactory.h"
+#include "Skarrow/RunStartSteps.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/StoreManager.h"
 #include "Skarrow/Strings.h"
@@ -168,6 +169,7 @@ extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self,
     Skarrow_GameBootstrap_RestoreCompetition(nullptr);
     Skarrow_GameBootstrap_RefreshOnlineSettingsIfDue(nullptr);
     Skarrow_TimedEventManager_Init(Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
+    Skarrow_RunStartSteps_Init(nullptr);
     Skarrow_GameBootstrap_RegisterHandlers(self, nullptr);
     Skarrow_GameBootstrap_ApplyAntiAliasing(nullptr);
     Skarrow_GameBootstrap_MigrateAudioPrefs(nullptr);

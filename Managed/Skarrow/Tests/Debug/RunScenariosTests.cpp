@@ -15,6 +15,7 @@
 #include "Skarrow/RunScenario.h"
 #include "Skarrow/RunScenarioCatalogue.h"
 #include "Skarrow/RunScenarioEntry.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedRunScenario.h"
 
 namespace
@@ -153,7 +154,7 @@ TEST_F(RunScenarios, TimedRunEdges)
 }
 
 // The event test: 12 and 10 events, three passes of ten rounds each closed by a 180-second run,
-// a length of 750; it is available and named.
+// a length of 750; it is available and named, and its settings name the screen it ends on.
 TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
 {
     EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_EventTestScenario_get_EventsA(nullptr)), 12);
@@ -172,10 +173,13 @@ TEST_F(RunScenarios, TheEventTestCyclesItsTwoEventLists)
     EXPECT_FLOAT_EQ(StepListOps::Get(scenario->thirdPart, 0)->duration, 6.0f);
     EXPECT_TRUE(qorv::codegen::CallVirtual<bool>(scenario, Skarrow_RunScenario_get_IsAvailable_Slot));
     EXPECT_FALSE(Virtual(scenario, Skarrow_RunScenario_get_Name_Slot).empty());
+    // It ends on the main menu; the timed runs name no exit screen.
+    EXPECT_EQ(Utf8(Skarrow_RunScenario_get_ExitScreen(scenario, nullptr)), "MainScreen");
+    EXPECT_EQ(Skarrow_RunScenario_get_ExitScreen(EntryAt(0)->scenario, nullptr), nullptr);
 }
 
 // Start sets the switches from the definition, adds one pending reward when none is pending (and
-// no second one on a second start), and enters the automated run.
+// no second one on a second start), and enters the automated run; End leaves it on the main menu.
 TEST_F(RunScenarios, EventTestStartSetsItsSwitchesAndOneReward)
 {
     // The profile is the process's: a start from no pending rewards.
@@ -191,7 +195,12 @@ TEST_F(RunScenarios, EventTestStartSetsItsSwitchesAndOneReward)
     qorv::codegen::CallVirtual<void>(reinterpret_cast<Skarrow_RunScenario_t*>(plain), Skarrow_RunScenario_Start_Slot);
     EXPECT_FALSE(statics->eventSwitchA || statics->eventSwitchB);
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), 1);
+    // The end shows the exit screen (recorded as shown: the test has no screen controller).
+    auto* screens = Skarrow_ScreenController_Statics(GameClass("ScreenController"));
+    QorvString* shownBefore = screens->shownScreen;
     Skarrow_RunScenario_End(reinterpret_cast<Skarrow_RunScenario_t*>(plain), nullptr);
     EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    EXPECT_EQ(Utf8(screens->shownScreen), "MainScreen");
+    screens->shownScreen = shownBefore;
 }
 } // namespace

@@ -40,6 +40,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -104,6 +105,14 @@
 #include "VexelEngine/Resources.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/AutomatedRunManager.h"
+#include "Skarrow/AutomatedScenarioStep.h"
+#include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/RunStartSteps.h"
+#include "Skarrow/TimedEventManager.h"
+#include "Skarrow/VideoAdProvider.h"
+#include "Skarrow/VideoAdsManager.h"
+#include "SkarrowTests/ScriptedVideoProvider.h"
 #include "Skarrow/AutomatedRunMode.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/RunScenarioCatalogue.h"
@@ -166,6 +175,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "TestSupport/GoldenImage.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+// The engine's integer range draw, put back after a test draws its own.
+extern "C" int32_t VexelEngine_Random_RandomRangeInt(int32_t min, int32_t max);
 
 namespace
 {
@@ -4734,6 +4746,159 @@ TEST_F(RunSession, PowerupKeysActivateThePowerupsAsIfCollected)
     EXPECT_TRUE(m_Log.Contains("GameSession.DebugActivatePowerup: \"Jetpack\" is no power-up of the session"));
 }
 
+// 'a' activates the mystery power-up's pick through DebugActivatePowerup: with the draw landing
+// on the coin booster the booster runs; with the board forced and no hoverboard in the scene the
+// pick is no power-up and is refused with the logged error.
+TEST_F(RunSession, AActivatesThePowerupThePickerChooses)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    GameObject* holder = CreateGameObject("Booster", "Transform", nullptr);
+    auto* booster = reinterpret_cast<Skarrow_CoinBooster_t*>(AddScript(*holder, "CoinBooster"));
+    reinterpret_cast<Skarrow_Powerup_t*>(booster)->weight = 10;
+    // The draw takes the last value of its range: past the board's weight, into the booster's.
+    struct LastDraw
+    {
+        static int32_t Draw(int32_t min, int32_t max) { return max > min ? max - 1 : min; }
+    };
+    Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt",
+                                    reinterpret_cast<const void*>(&LastDraw::Draw));
+    auto* boosterStatics = Skarrow_CoinBooster_Statics(GameClass("CoinBooster"));
+    boosterStatics->active = false;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'a', nullptr);
+    Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt",
+                                    reinterpret_cast<const void*>(&VexelEngine_Random_RandomRangeInt));
+    Frames(1);
+    EXPECT_TRUE(boosterStatics->active) << "the booster picked by the draw runs";
+    const size_t errors = m_Log.Count(kLogTypeError);
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->forceMysteryBoard = true;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'a', nullptr);
+    Skarrow_DebugFlags_Reset(nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 1);
+    EXPECT_TRUE(m_Log.Contains("GameSession.DebugActivatePowerup: no power-up"));
+    boosterStatics->active = false;
+    DestroyObjectImmediate(holder);
+}
+
+// 'p' and 'f' hand the scene's screen controller the inverse of its paused and focus flags, so a
+// second press undoes the first (a focus loss pauses, as on a device); without a controller, or
+// without a current ride, they do nothing.
+TEST_F(RunSession, PAndFSimulateAPauseAndAFocusChangeOfTheScreenController)
+{
+    MakeRunScene();
+    Skarrow_GameSession_HandleDebugKey(Session(), u'p', nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'f', nullptr);
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    ASSERT_EQ(Skarrow_ScreenController_get_Instance(nullptr), nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'p', nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'f', nullptr);
+    GameObject* host = CreateGameObject("Screens", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_ScreenController_t*>(AddScript(*host, "ScreenController"));
+    ASSERT_EQ(Skarrow_ScreenController_get_Instance(nullptr), controller);
+    struct Step
+    {
+        char16_t key;
+        bool paused, focused;
+    } const steps[] = {{u'p', true, true}, {u'p', false, true}, {u'f', true, false}, {u'f', false, true}};
+    for (const Step& step : steps)
+    {
+        Skarrow_GameSession_HandleDebugKey(Session(), step.key, nullptr);
+        EXPECT_EQ(Skarrow_ScreenController_get_IsPaused(controller, nullptr), step.paused) << char(step.key);
+        EXPECT_EQ(Skarrow_ScreenController_get_HasFocus(controller, nullptr), step.focused) << char(step.key);
+    }
+    DestroyObjectImmediate(host);
+}
+
+// The run's start clears the statistics' featured-character flag; at the end of the frame it is set
+// when the tutorial is done and the running featured-character event features the selected
+// character, and only then. With video ads enabled the current provider prepares at the start.
+TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
+{
+    MakeRunScene();
+    Skarrow_RunStartSteps_Init(nullptr);
+    Skarrow_RunStartSteps_Init(nullptr);
+    Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    // What the test sets is put back however it ends.
+    struct Restore
+    {
+        Skarrow_OnlineSettings_t* settings;
+        ~Restore()
+        {
+            SkarrowTestRecord::Calls().clear();
+            Skarrow_RunStartSteps_Discard(nullptr);
+            Skarrow_VideoAdsManager_ResetForTests(nullptr);
+            Skarrow_TimedEventManager_Discard(nullptr);
+            Skarrow_OnlineSettings_Clear(settings, nullptr);
+            Skarrow_PlayerProfile_set_TutorialCompleted(Skarrow_PlayerProfile_get_Instance(nullptr), true,
+                                                        nullptr);
+        }
+    } const restore{settings};
+    Skarrow_OnlineSettings_SetValue(settings, qorv::codegen::NewString("feature_variant"),
+                                    qorv::codegen::NewString("Cleo"), nullptr);
+    auto* event = Skarrow_CharacterTimedEvent_Create(7, 1, nullptr);
+    bool found = false;
+    const int32_t featured = Skarrow_CharacterTimedEvent_TryGetCharacter(event, &found, nullptr);
+    ASSERT_TRUE(found);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    struct Case
+    {
+        const char* name;
+        bool tutorialDone, eventRuns, selectFeatured, flagged;
+    } const cases[] = {{"featured", true, true, true, true},
+                       {"tutorial run", false, true, true, false},
+                       {"another character", true, true, false, false},
+                       {"no event", true, false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(2);
+        Skarrow_PlayerProfile_set_TutorialCompleted(profile, c.tutorialDone, nullptr);
+        Skarrow_PlayerProfile_set_SelectedCharacter(profile, c.selectFeatured ? featured : featured + 1,
+                                                    nullptr);
+        Skarrow_TimedEventManager_set_CurrentEvent(
+            Skarrow_TimedEventManager_get_Instance(nullptr),
+            c.eventRuns ? reinterpret_cast<QorvObject*>(event) : nullptr, nullptr);
+        Skarrow_GameStats_SetFeaturedCharacterFlag(stats, true, nullptr);
+        EXPECT_EQ(Skarrow_RunStartSteps_IsFeaturedCharacterRun(nullptr), c.flagged);
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        EXPECT_FALSE(Skarrow_GameStats_get_FeaturedCharacterFlag(stats, nullptr)) << "cleared by the start";
+        RunEndOfFrameCalls(false);
+        EXPECT_EQ(Skarrow_GameStats_get_FeaturedCharacterFlag(stats, nullptr), c.flagged);
+    }
+    // The video ads: an enabled manager's current provider prepares at the run's start; a manager
+    // that is not enabled asks nothing.
+    Skarrow_VideoAdsManager_ResetForTests(nullptr);
+    Skarrow_VideoAdsManager_t* ads = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    auto* provider =
+        qorv::codegen::New<SkarrowTests_ScriptedVideoProvider_t>(TestClass("ScriptedVideoProvider"));
+    SkarrowTests_ScriptedVideoProvider_ctor(provider, qorv::codegen::NewString("A"), 1, 1, nullptr);
+    provider->initialized = true;
+    provider->needsPreparation = true;
+    ads->currentProvider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(provider);
+    for (int32_t mode : {0, 1})
+    {
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(2);
+        Skarrow_VideoAdsManager_set_Mode(ads, mode, nullptr);
+        SkarrowTestRecord::Calls().clear();
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        EXPECT_EQ(SkarrowTestRecord::Calls(), mode == 0 ? "" : "A.prepare;") << mode;
+    }
+    Skarrow_RunStartSteps_Discard(nullptr);
+    EXPECT_FALSE(Skarrow_RunStartSteps_get_IsFollowing(nullptr));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "no longer followed";
+}
+
 // 'c' with either Shift key held goes from -1 to 0, then 1, then wraps to 0; without Shift it
 // leaves the mode alone.
 TEST_F(RunSession, ShiftCStepsTheDebugCameraModes)
@@ -5687,5 +5852,144 @@ TEST_F(RunSessionScriptedRun, TheRunScenarioOptionSelectsTheScenarioTheManagerPl
     }
     Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
     EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+}
+
+// Scenarios whose pacing and settings parts are only the steps a test gives, played by the scene's
+// automated run manager.
+class RunSessionPacing : public RunSessionScriptedRun
+{
+protected:
+    using Steps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_AutomatedScenarioStep_t,
+                                        Skarrow_AutomatedScenarioStep_t*>;
+    using Entries = std::vector<std::pair<const char*, float>>;
+    void SetUp() override
+    {
+        RunSessionScriptedRun::SetUp();
+        GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+        m_ManagerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+    }
+    void TearDown() override
+    {
+        if (Skarrow_AutomatedRunManager_t* manager = Manager(); manager != nullptr && manager->playing)
+        {
+            manager->playing = false;
+            qorv::codegen::CallVirtual<void>(manager->scenario, Skarrow_RunScenario_End_Slot);
+        }
+        RunSessionScriptedRun::TearDown();
+    }
+    Skarrow_AutomatedRunManager_t* Manager() const
+    {
+        return ManagedOf<Skarrow_AutomatedRunManager_t>(m_ManagerId);
+    }
+    static void Add(System_Collections_Generic_List_1_Skarrow_AutomatedScenarioStep_t* part,
+                    const Entries& steps)
+    {
+        for (const auto& [action, value] : steps)
+            Skarrow_RunScenario_AddStep(part, qorv::codegen::NewString(action), value, nullptr);
+    }
+    // A timed scenario whose first part is the given steps and whose other parts hold only theirs.
+    void Play(const Entries& first, const Entries& pacing, const Entries& settings)
+    {
+        auto* scenario = qorv::codegen::New<Skarrow_TimedRunScenario_t>(GameClass("TimedRunScenario"));
+        Skarrow_TimedRunScenario_ctor(scenario, 1.0f, 1.0f, nullptr);
+        Steps::Clear(scenario->firstPart);
+        Steps::Clear(scenario->secondPart);
+        Steps::Clear(scenario->thirdPart);
+        Add(scenario->firstPart, first);
+        Add(scenario->secondPart, pacing);
+        Add(scenario->thirdPart, settings);
+        Skarrow_AutomatedRunManager_Play(Manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario),
+                                         nullptr);
+    }
+    int32_t m_ManagerId = 0;
+};
+
+// "play" ends a play of a long run step after a second of game time; "frame_budget" and each
+// "frame_time" tier count the frames longer than their seconds; the frames are logged after the
+// final state.
+TEST_F(RunSessionPacing, ThePlayLimitEndsThePlayAndTheBudgetAndTiersCountLongFrames)
+{
+    Play({{"run", 100.0f}},
+         {{"play", 1.0f}, {"frame_budget", 0.01f}, {"frame_time", 0.001f}, {"frame_time", 10.0f}},
+         {{"interval", 0.25f}});
+    int32_t frames = 0;
+    for (; frames < 200 && Manager()->playing; ++frames)
+        Frames(1);
+    Skarrow_AutomatedRunManager_t* manager = Manager();
+    ASSERT_TRUE(manager->finished);
+    EXPECT_EQ(manager->stepIndex, 0) << "the run step was cut short";
+    EXPECT_GE(manager->playTime, 1.0f);
+    EXPECT_LT(manager->playTime, 1.1f);
+    EXPECT_EQ(manager->frames, frames);
+    EXPECT_GE(manager->overBudgetFrames, frames - 1) << "every frame of 1/60 s is over 0.01 s";
+    ASSERT_EQ(qorv::codegen::ArrayLength(manager->slowFrames), 2);
+    EXPECT_GE(qorv::codegen::ArrayElement<int32_t>(manager->slowFrames, 0), frames - 1);
+    EXPECT_EQ(qorv::codegen::ArrayElement<int32_t>(manager->slowFrames, 1), 0);
+    const std::string line = Utf8Of(Skarrow_AutomatedRunManager_get_FrameState(manager, nullptr));
+    EXPECT_EQ(line.rfind("AutomatedRun frames: " + std::to_string(frames) + " over budget ", 0), 0u) << line;
+    EXPECT_NE(line.find(" slower than 0.001 s "), std::string::npos) << line;
+    EXPECT_NE(line.find(", 10.000 s 0"), std::string::npos) << line;
+    EXPECT_TRUE(m_Log.Contains(line));
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+}
+
+// "events" lets that many event steps play in one frame (one without it) and "repeats" plays the
+// first part again: four events twice at three a frame take four frames, as four events once at
+// one a frame do.
+TEST_F(RunSessionPacing, EventsPerFrameAndRepeatsPaceTheEventSteps)
+{
+    struct Case
+    {
+        Entries pacing, settings;
+        std::vector<int32_t> playedAfterEachFrame;
+    } const cases[] = {{{}, {}, {1, 2, 3, 4}},
+                       {{{"events", 3.0f}}, {{"repeats", 2.0f}}, {3, 4, 7, 8}},
+                       {{{"events", 0.0f}}, {{"repeats", -1.0f}}, {1, 2, 3, 4}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.playedAfterEachFrame[0]);
+        Play({{"menu", 0.0f}, {"shop", 0.0f}, {"menu", 0.0f}, {"shop", 0.0f}}, c.pacing, c.settings);
+        for (size_t frame = 0; frame < c.playedAfterEachFrame.size(); ++frame)
+        {
+            ASSERT_TRUE(Manager()->playing) << frame;
+            Frames(1);
+            EXPECT_EQ(Manager()->eventsPlayed, c.playedAfterEachFrame[frame]) << frame;
+        }
+        EXPECT_TRUE(Manager()->finished);
+        EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    }
+}
+
+// "idle" waits its seconds in Reset before the next run starts; without it the next run starts in
+// the frame that finds the session back in Reset.
+TEST_F(RunSessionPacing, TheIdleWaitHoldsTheNextRunInReset)
+{
+    struct Case
+    {
+        float idle;
+        int32_t fewest, most;
+    } const cases[] = {{0.0f, 1, 2}, {0.5f, 30, 33}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.idle);
+        Play({{"run", 100.0f}}, {{"idle", c.idle}}, {});
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(3);
+        ASSERT_EQ(Manager()->runs, 1);
+        ASSERT_NE(Session()->currentRide, nullptr);
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        int32_t frames = 0;
+        while (frames < 100 && Manager()->runs == 1)
+        {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(Manager()->runs, 2);
+        EXPECT_GE(frames, c.fewest);
+        EXPECT_LE(frames, c.most);
+        Manager()->playing = false;
+        qorv::codegen::CallVirtual<void>(Manager()->scenario, Skarrow_RunScenario_End_Slot);
+        Frames(1);
+    }
 }
 } // namespace RunSessionSoak
