@@ -9,6 +9,7 @@
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterModelTrace.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "VexelEngine/Debug.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
@@ -91,7 +92,8 @@ extern "C" void Skarrow_CharacterModelTrace_LateUpdate(Skarrow_CharacterModelTra
     if (!ModelTraceJoin(NullCheck(self)))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (!ModelTraceAlive(session) || !session->isRunning || self->clip == nullptr)
+    if (!ModelTraceAlive(session) ||
+        !Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) || self->clip == nullptr)
         return;
     const bool playing = Skarrow_AnimationPlayer_IsPlaying(self->player, self->clip, nullptr);
     std::string line = "ModelTrace: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) +

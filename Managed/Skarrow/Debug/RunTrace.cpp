@@ -177,7 +177,7 @@ extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMeth
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     // The run starts once the session has reset for it (its track laid from the start), as the
     // menu starts one.
-    if (!NeighbourAlive(session) || !session->isIdle)
+    if (!NeighbourAlive(session) || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isIdle, nullptr))
         return;
     self->started = true;
     Skarrow_GameSession_StartRun(session, nullptr);
@@ -189,7 +189,8 @@ namespace
 // once its main screen is up (the start-up's first screen), during the run.
 void ShowGameScreen(Skarrow_RunTrace_t* self, Skarrow_GameSession_t* session)
 {
-    if (self->gameScreenShown || !session->isRunning || session->hasCrashed)
+    if (self->gameScreenShown || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) ||
+        session->hasCrashed)
         return;
     // A scene without a controller has none later either: it is looked for once.
     Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
@@ -225,7 +226,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     char line[320];
     auto log = [&line]
     { VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr); };
-    if (!session->isRunning)
+    if (!Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr))
     {
         // A run that went nowhere (the start's reset of the session) is not reported.
         if (self->wasRunning && (self->wasCrashed || self->lastDistance > 0.0f))

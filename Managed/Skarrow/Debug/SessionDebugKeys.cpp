@@ -17,6 +17,7 @@
 #include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameLog.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MysteryPowerupEvent.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Hoverboard.h"
@@ -146,7 +147,8 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     {
         Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
         Skarrow_Character_t* character = self->character;
-        if (Alive(running) && running->secondRideValueTaken == 0 && Alive(character) && character->isGrounded)
+        if (Alive(running) && running->secondRideValueTaken == 0 && Alive(character) &&
+            Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr))
             Skarrow_GameSession_CollectSecondRide(self, nullptr);
         break;
     }

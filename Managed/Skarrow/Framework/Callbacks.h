@@ -6,6 +6,7 @@
 //   GameEvent<T>.Add / Remove / Raise / HasHandlers        AddHandler, RemoveHandler, Raise,
 //                                                          HasHandlers on the event object
 //   ObservableValue<T>..ctor / Value / Notify              Construct, SetValue, RaiseChanged
+//   adding and removing a handler of ObservableValue<T>    AddChanged, RemoveChanged
 //
 // A callback is a delegate (System.Action, System.Func), null when empty; delegates are immutable,
 // so the list a call runs is the one it read, whatever its handlers subscribe or unsubscribe.
@@ -85,6 +86,28 @@ template <class O> void RaiseChanged(O* observable)
 {
     qorv::codegen::NullCheck(observable);
     SafeInvoke<void>(observable->changed, observable->value);
+}
+
+// Adds a handler to an observable value's `changed` (after those already there); a null handler
+// changes nothing.
+template <class O, class H> void AddChanged(O* observable, H* handler)
+{
+    qorv::codegen::NullCheck(observable);
+    if (handler == nullptr)
+        return;
+    observable->changed = reinterpret_cast<decltype(observable->changed)>(qorv::codegen::CombineDelegates(
+        reinterpret_cast<QorvDelegate*>(observable->changed), reinterpret_cast<QorvDelegate*>(handler)));
+}
+
+// Removes the last registration of the handler from an observable value's `changed`; one that is
+// not registered changes nothing.
+template <class O, class H> void RemoveChanged(O* observable, H* handler)
+{
+    qorv::codegen::NullCheck(observable);
+    if (handler == nullptr)
+        return;
+    observable->changed = reinterpret_cast<decltype(observable->changed)>(qorv::codegen::RemoveDelegate(
+        reinterpret_cast<QorvDelegate*>(observable->changed), reinterpret_cast<QorvDelegate*>(handler)));
 }
 
 // Stores the value; the handlers run only when it differs from the old one (the ordering

@@ -339,7 +339,7 @@ extern "C" bool Skarrow_BundleStorage_get_RunInProgress(Storage* self, const Qor
     if (!Skarrow_GameSession_get_Exists(nullptr))
         return false;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    return session != nullptr && session->isRunning;
+    return session != nullptr && Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr);
 }
 
 extern "C" bool Skarrow_BundleStorage_get_IsDownloading(Storage* self, const QorvMethod*)

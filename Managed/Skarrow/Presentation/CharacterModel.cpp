@@ -21,6 +21,7 @@
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/RunningRide.h"
 #include "mscorlib/String.h"
@@ -854,7 +855,8 @@ extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterMode
     const bool jetpack = ModelJetpackActive();
     // The speed ratio, unless the variants are on or the jetpack flies: then the override.
     const float speed = variants || jetpack ? statics->runSpeedOverride : ModelRunSpeed(self, statics);
-    const bool grounded = ModelAlive(character) && character->isGrounded;
+    const bool grounded =
+        ModelAlive(character) && Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr);
     if ((grounded || jetpack) && !self->stopped && self->mainPlayer != nullptr)
     {
         QorvString* name = Skarrow_CharacterModel_PickName(

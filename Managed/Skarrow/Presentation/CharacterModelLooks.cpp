@@ -120,7 +120,7 @@ void LookStartRoutine(Skarrow_CharacterModel_t* self, QorvObject* routine)
 void LookPlayRunWhenGrounded(Skarrow_CharacterModel_t* self)
 {
     Skarrow_Character_t* character = self->character;
-    if (LookAlive(character) && character->isGrounded)
+    if (LookAlive(character) && Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr))
         Skarrow_CharacterModel_PlayRun(self, nullptr);
 }
 } // namespace

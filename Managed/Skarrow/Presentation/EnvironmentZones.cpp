@@ -348,7 +348,8 @@ extern "C" void Skarrow_EnvironmentZones_Update(Zones* self, const QorvMethod* m
     if (Skarrow_GameSession_get_Exists(nullptr))
     {
         Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-        running = session != nullptr && session->isRunning;
+        running =
+            session != nullptr && Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr);
     }
     Skarrow_EnvironmentZones_UpdateAt(self, characterZ, running, nullptr);
 }

@@ -528,7 +528,7 @@ extern "C" void Skarrow_GameAudioManager_OnSessionPauseChanged(Manager* self, bo
     // The loops go on only while the session runs a run; paused between runs they stay paused
     // until a cue starts them again.
     Skarrow_GameSession_t* session = self->session;
-    if (AudioAlive(session) && session->isRunning)
+    if (AudioAlive(session) && Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr))
     {
         if (self->loopAPausedBySession && AudioHasSource(self, self->loopASource))
             VexelEngine_AudioSource_INTERNAL_CALL_UnPause_Wrapper(self->loopASource, nullptr);

@@ -16,6 +16,7 @@
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
@@ -446,8 +447,9 @@ float CameraAimHeight(Skarrow_GameCamera_t* self, Skarrow_Character_t* character
     conditions.airJump = Skarrow_Character_get_AirJump(character, nullptr);
     conditions.highJump = Skarrow_Character_get_HighJump(character, nullptr);
     const float target = runrules::AimTargetFactor(conditions);
-    const float factor =
-        runrules::BlendAimFactor(self->heightFollowFactor, target, character->isGrounded, delta);
+    const float factor = runrules::BlendAimFactor(
+        self->heightFollowFactor, target,
+        Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr), delta);
     self->heightFollowFactor = factor;
     return runrules::AimHeight(c.y, character->groundHeight, factor, data->lookAtOffset.y);
 }

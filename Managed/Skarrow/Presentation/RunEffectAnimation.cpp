@@ -8,6 +8,7 @@
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunEffectAnimation.h"
 #include "Skarrow/RunEffectRestore.h"
@@ -180,7 +181,7 @@ extern "C" bool Skarrow_RunEffectRestore_MoveNext(Skarrow_RunEffectRestore_t* se
     if (!Alive(model))
         return false;
     // A grounded character runs on; one in the air takes up the airborne follow.
-    if (!Alive(character) || character->isGrounded)
+    if (!Alive(character) || Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr))
         Skarrow_CharacterModel_PlayRun(model, nullptr);
     else
         Skarrow_CharacterModel_PlayAirborneFollow(model, nullptr);

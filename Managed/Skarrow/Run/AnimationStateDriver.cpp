@@ -12,6 +12,7 @@
 #include "Skarrow/AnimationDriverTarget.h"
 #include "Skarrow/AnimationStateDriver.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/LandedHandler.h"
 #include "Skarrow/PartsAppliedHandler.h"
@@ -67,7 +68,8 @@ VexelEngine_AnimationState_t* Checked(VexelEngine_AnimationState_t* state)
 
 bool Grounded(Skarrow_AnimationStateDriver_t* self)
 {
-    return Alive(self->character) && self->character->isGrounded;
+    return Alive(self->character) &&
+           Skarrow_ObservableValue_1_get_Value_Boolean(self->character->isGrounded, nullptr);
 }
 
 System_Action_t* ActionOf(Skarrow_AnimationStateDriver_t* self, QorvClass* actionClass,

@@ -17,6 +17,7 @@
 #include "Managed/Skarrow/Run/CharacterSensor.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Pursuer.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
@@ -154,6 +155,7 @@ void SetLane(Skarrow_Character_t* self, int32_t lane)
 
 extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_Character_ctor);
     NullCheck(self);
     self->recoveryTime = 5.0f;
     self->fallAssistDuration = 1.0f;
@@ -177,6 +179,10 @@ extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMeth
     self->coyoteMinVelocity = -30.0f;
     self->edgeWidth = 17.0f;
     self->obstacleEndMargin = 15.0f;
+    auto* grounded = qorv::codegen::New<Skarrow_ObservableValue_1_Boolean_t>(
+        QORV_CLASS("Skarrow.ObservableValue<System.Boolean>"));
+    Skarrow_ObservableValue_1_ctor_Boolean(grounded, false, nullptr);
+    self->isGrounded = grounded;
 }
 
 extern "C" Skarrow_Character_t* Skarrow_Character_get_Instance(const QorvMethod*)
@@ -229,6 +235,16 @@ extern "C" void Skarrow_Character_Awake(Skarrow_Character_t* self, const QorvMet
     }
     self->savedHighJumpHeight = self->highJumpHeight;
     self->modelTransform = CharacterTransform(self);
+    // Every change of the grounded value reaches the model through groundedHook (once, however
+    // often Awake runs).
+    auto* onGrounded =
+        qorv::codegen::New<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"));
+    System_Action_1_ctor_Boolean(
+        onGrounded, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.Character::OnGroundedChanged")),
+        QORV_METHOD("System.Action<System.Boolean>::.ctor"));
+    SkarrowCallbacks::RemoveChanged(self->isGrounded, onGrounded);
+    SkarrowCallbacks::AddChanged(self->isGrounded, onGrounded);
     Skarrow_Character_AttachBodySensor(self, nullptr);
     if (!CharacterAlive(self))
         return;
@@ -243,6 +259,11 @@ extern "C" void Skarrow_Character_OnDestroy(Skarrow_Character_t* self, const Qor
                            QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
     SkarrowCharacterLeaveRouteManager(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
                                       QORV_METHOD("Skarrow.Character::OnRouteObjectAdded"));
+    SkarrowCharacterRunningHandler(self, self->runningSession, false,
+                                   QORV_CLASS("System.Action<System.Boolean>"),
+                                   QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                   QORV_METHOD("Skarrow.Character::OnRunningChanged"));
+    self->runningSession = nullptr;
     auto* statics = Skarrow_Character_Statics(QORV_CLASS("Skarrow.Character"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
@@ -278,8 +299,8 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
     if (!CharacterAlive(session) || session->paused || Skarrow_TimeScaleUtil_GetTimeScale(nullptr) == 0.0f)
         return;
     Skarrow_Character_UpdateRecovery(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
-    if (self->stuckCheckEnabled && self->distance == self->lastFrameDistance && session->isRunning &&
-        !session->stumbling)
+    if (self->stuckCheckEnabled && self->distance == self->lastFrameDistance &&
+        Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) && !session->stumbling)
     {
         --self->stuckFrames;
         if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f)
@@ -826,7 +847,8 @@ void LeaveGround(Skarrow_Character_t* self)
     self->hoverEnded = false;
     self->isFalling = false;
     self->isJumping = true;
-    self->isGrounded = false;
+    // The grounded value's handlers are script code: the callers look the character up again.
+    Skarrow_ObservableValue_1_set_Value_Boolean(self->isGrounded, false, nullptr);
 }
 } // namespace
 
@@ -901,7 +923,9 @@ extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float hei
         return;
     self->isFalling = false;
     self->isJumping = true;
-    self->isGrounded = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(self->isGrounded, false, nullptr);
+    if (!CharacterAlive(self))
+        return;
     if (raiseEvent)
     {
         Skarrow_Character_RaiseJumped(self, height, boosted, nullptr);
@@ -1059,7 +1083,9 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
         }
         if (surface != 4)
             self->probeActive = false;
-        self->isGrounded = true;
+        Skarrow_ObservableValue_1_set_Value_Boolean(self->isGrounded, true, nullptr);
+        if (!CharacterStill(self, id))
+            return;
         if (self->isJumping || self->isFalling)
         {
             const bool fell = self->isFalling;
@@ -1128,7 +1154,10 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
         !self->isRolling)
     {
         self->isFalling = true;
-        self->isGrounded = false;
+        const int32_t falling = CharacterIdOf(self);
+        Skarrow_ObservableValue_1_set_Value_Boolean(self->isGrounded, false, nullptr);
+        if (!CharacterStill(self, falling))
+            return;
         Skarrow_Character_RaiseFallStarted(self, nullptr);
     }
 }

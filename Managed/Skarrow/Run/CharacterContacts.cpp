@@ -260,7 +260,7 @@ extern "C" void Skarrow_Character_OnBodyContactEnter(Skarrow_Character_t* self, 
     const Vector3f position = ContactPositionOf(self);
     self->lastContactDistance = position.z;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (!ContactAlive(session) || !session->isRunning)
+    if (!ContactAlive(session) || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr))
         return;
     QorvString* tag = ContactTagOf(other);
     if (ContactTextIs(tag, "Roof"))
@@ -315,7 +315,12 @@ extern "C" void Skarrow_Character_OnBodyContactEnter(Skarrow_Character_t* self, 
         {
             if (ContactAlive(self->controller) &&
                 VexelEngine_CharacterController_get_isGrounded_Wrapper(self->controller, nullptr))
-                self->isGrounded = true;
+            {
+                // The grounded value's handlers are script code.
+                Skarrow_ObservableValue_1_set_Value_Boolean(self->isGrounded, true, nullptr);
+                if (!ContactStill(self, id) || !ContactAlive(other))
+                    return;
+            }
             const int32_t zone = Skarrow_Character_GetZoneKind(self, other, nullptr);
             if (zone != 0)
             {

@@ -126,7 +126,8 @@ void SkarrowCharacterRaiseLaneHeld(Skarrow_Character_t* character, int32_t secon
 extern "C" void Skarrow_Character_OnRunningChanged(Skarrow_Character_t* self, bool running, const QorvMethod*)
 {
     NullCheck(self);
-    if (running)
+    // A handler left behind by a character that is gone does nothing.
+    if (running || IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(self)))
         return;
     VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
     self->isRepositioning = false;

@@ -129,6 +129,23 @@ extern "C" void Skarrow_Character_Initialize(Skarrow_Character_t* self, const Qo
     statics->instance = self;
     self->session = Skarrow_GameSession_get_Instance(nullptr);
     self->modelVisible = true;
+    // The run's stop reaches OnRunningChanged from this session's isRunning alone.
+    if (self->runningSession != self->session)
+    {
+        SkarrowCharacterRunningHandler(self, self->runningSession, false,
+                                       QORV_CLASS("System.Action<System.Boolean>"),
+                                       QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                       QORV_METHOD("Skarrow.Character::OnRunningChanged"));
+        self->runningSession = nullptr;
+        if (RouteAlive(self->session))
+        {
+            SkarrowCharacterRunningHandler(self, self->session, true,
+                                           QORV_CLASS("System.Action<System.Boolean>"),
+                                           QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                           QORV_METHOD("Skarrow.Character::OnRunningChanged"));
+            self->runningSession = self->session;
+        }
+    }
     // The character model on the same object joins the character's events.
     auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Component_GetComponent_System_Type(
         reinterpret_cast<VexelEngine_Component_t*>(self), RouteTypeOf(QORV_CLASS("Skarrow.CharacterModel")),
@@ -149,6 +166,21 @@ extern "C" void Skarrow_Character_Initialize(Skarrow_Character_t* self, const Qo
                                          AddedHandler(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
                                                       QORV_METHOD("Skarrow.Character::OnRouteObjectAdded")),
                                          nullptr);
+}
+
+void SkarrowCharacterRunningHandler(Skarrow_Character_t* self, Skarrow_GameSession_t* session, bool join,
+                                    QorvClass* actionClass, const QorvMethod* actionCtor,
+                                    const QorvMethod* onRunningChanged)
+{
+    if (!RouteAlive(session) || session->isRunning == nullptr)
+        return;
+    auto* handler = qorv::codegen::New<System_Action_1_Boolean_t>(actionClass);
+    System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self),
+                                 reinterpret_cast<intptr_t>(onRunningChanged), actionCtor);
+    if (join)
+        SkarrowCallbacks::AddChanged(session->isRunning, handler);
+    else
+        SkarrowCallbacks::RemoveChanged(session->isRunning, handler);
 }
 
 // Run by the character's OnDestroy, which names the handler's class and method.

@@ -107,6 +107,14 @@ float SessionDuration(Skarrow_GameSession_t* self)
     return NullCheck(self->speedSettings)->duration;
 }
 
+// A new observable flag holding false.
+Skarrow_ObservableValue_1_Boolean_t* SessionNewFlag(QorvClass* klass)
+{
+    auto* flag = qorv::codegen::New<Skarrow_ObservableValue_1_Boolean_t>(klass);
+    Skarrow_ObservableValue_1_ctor_Boolean(flag, false, nullptr);
+    return flag;
+}
+
 // Steps an enumerator once; its result is not needed.
 void StepRoutine(QorvObject* routine, QorvClass* enumerator)
 {
@@ -219,12 +227,13 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         Skarrow_GameSession_RaiseRunResetStarting(nullptr);
         if (!SessionAlive(session))
             return false;
-        const bool wasRunning = session->isRunning;
-        session->isRunning = false;
-        session->isIdle = true;
-        // The character hears that the run stopped (it stops its routines; not script code).
-        if (wasRunning && SessionAlive(session->character))
-            Skarrow_Character_OnRunningChanged(session->character, false, nullptr);
+        // The flags' handlers (the character's OnRunningChanged among them) are script code.
+        Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, false, nullptr);
+        if (!SessionAlive(session))
+            return false;
+        Skarrow_ObservableValue_1_set_Value_Boolean(session->isIdle, true, nullptr);
+        if (!SessionAlive(session))
+            return false;
         Skarrow_GameSession_set_Speed(
             session, Skarrow_GameSession_CalculateSpeed(session, 0.0f, session->activeCurve, nullptr),
             nullptr);
@@ -281,6 +290,8 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->recoveryDelay = 0.7f;
     self->recoveryReturnTime = 1.0f;
     self->state = Skarrow_SessionState_None;
+    self->isRunning = SessionNewFlag(QORV_CLASS("Skarrow.ObservableValue<System.Boolean>"));
+    self->isIdle = SessionNewFlag(QORV_CLASS("Skarrow.ObservableValue<System.Boolean>"));
     auto* curve = qorv::codegen::New<Skarrow_SpeedCurve_t>(QORV_CLASS("Skarrow.SpeedCurve"));
     Skarrow_SpeedCurve_ctor(curve, nullptr);
     self->activeCurve = curve;
@@ -568,7 +579,7 @@ extern "C" Skarrow_RunHintState_t* Skarrow_GameSession_get_HintState(Skarrow_Gam
 
 extern "C" bool Skarrow_GameSession_get_IsRunning(Skarrow_GameSession_t* self, const QorvMethod*)
 {
-    return NullCheck(self)->isRunning;
+    return Skarrow_ObservableValue_1_get_Value_Boolean(NullCheck(self)->isRunning, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_set_TutorialMode(Skarrow_GameSession_t* self, bool value,
@@ -959,13 +970,14 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(self)))
         return;
     const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
-    if (self->isRunning)
+    if (Skarrow_ObservableValue_1_get_Value_Boolean(self->isRunning, nullptr))
     {
         self->runTime += delta;
         self->aliveTime += delta;
     }
-    const bool held =
-        SessionStatics(QORV_CLASS("Skarrow.GameSession"))->continuePurchaseOffered || self->isIdle || self->tutorialMode || self->speedHeld;
+    const bool held = SessionStatics(QORV_CLASS("Skarrow.GameSession"))->continuePurchaseOffered ||
+                      Skarrow_ObservableValue_1_get_Value_Boolean(self->isIdle, nullptr) ||
+                      self->tutorialMode || self->speedHeld;
     if (!held)
         self->targetSpeed = Skarrow_GameSession_CalculateSpeed(
             self, VexelEngine_Time_get_time_Wrapper(nullptr) - self->speedClockStart, self->activeCurve,
@@ -978,7 +990,7 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     // whether or not an in-run screen drives it as well (a second call in a frame adds nothing);
     // then the active power-ups run down.
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
-    if (SessionAlive(self) && self->isRunning)
+    if (SessionAlive(self) && Skarrow_ObservableValue_1_get_Value_Boolean(self->isRunning, nullptr))
     {
         Skarrow_GameSession_UpdateDistanceStat(self, nullptr);
         Skarrow_GameStats_AddDistanceScore(stats, nullptr);
@@ -1039,8 +1051,13 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     self->outfit = Skarrow_PlayerProfile_get_SelectedOutfit(profile, nullptr);
     statics->continuePurchaseOffered = false;
     self->continueDeclined = false;
-    self->isIdle = false;
-    self->isRunning = true;
+    // The flags' handlers are script code.
+    Skarrow_ObservableValue_1_set_Value_Boolean(self->isIdle, false, nullptr);
+    if (!SessionAlive(self))
+        return;
+    Skarrow_ObservableValue_1_set_Value_Boolean(self->isRunning, true, nullptr);
+    if (!SessionAlive(self))
+        return;
     Skarrow_MovementVariants_t* variants = Skarrow_MovementVariants_get_Instance(nullptr);
     if (SessionAlive(variants))
         Skarrow_MovementVariants_ResetForRun(variants, nullptr);
@@ -1131,7 +1148,10 @@ extern "C" void Skarrow_GameSession_Revive(Skarrow_GameSession_t* self, const Qo
         return;
     // The revived run counts a new segment.
     Skarrow_GameStats_ResetSegment(Skarrow_GameStats_get_Instance(nullptr), nullptr);
-    self->isRunning = true;
+    // The flag's handlers are script code.
+    Skarrow_ObservableValue_1_set_Value_Boolean(self->isRunning, true, nullptr);
+    if (!SessionAlive(self))
+        return;
     VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
                                                        nullptr);
     Skarrow_TimeScaleUtil_t* scales = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);

@@ -355,7 +355,8 @@ extern "C" void Skarrow_InputManager_Update(Skarrow_InputManager_t* self, const 
     {
         // Without a session nothing is paused.
         Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-        allowed = !Alive(session) || !session->paused || session->isRunning;
+        allowed = !Alive(session) || !session->paused ||
+                  Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr);
     }
     if (allowed)
         Skarrow_InputManager_DetectTouch(self, nullptr);

@@ -204,7 +204,10 @@ enum JetpackPhase : int32_t
 void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Skarrow_GameSession_t* session)
 {
     jetpack->isActive = true;
-    character->isGrounded = false;
+    // The grounded value's handlers are script code.
+    Skarrow_ObservableValue_1_set_Value_Boolean(character->isGrounded, false, nullptr);
+    if (!JetpackAlive(jetpack) || !JetpackAlive(character) || !JetpackAlive(session))
+        return;
     ++jetpack->flights;
     if (runrules::CountsPowerupActivation(jetpack->powerupKind))
         Skarrow_GameStats_CountPowerupActivation(nullptr);

@@ -603,7 +603,8 @@ extern "C" void Skarrow_Pursuer_PlayGroundedPair(PursuerT* self, bool flag, cons
     if (self->catching || set == nullptr)
         return;
     Skarrow_Character_t* character = self->character;
-    if (PursuerAlive(character) && character->isGrounded)
+    if (PursuerAlive(character) &&
+        Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr))
         Skarrow_Pursuer_PlayPair(self, flag ? set->groundedBPursuer : set->groundedAPursuer,
                                  flag ? set->groundedBCompanion : set->groundedACompanion, 0.1f, false, nullptr);
     if (PursuerAlive(self))

@@ -14,6 +14,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameCamera.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/Powerup.h"
@@ -250,7 +251,8 @@ extern "C" bool Skarrow_RunningRoutine_MoveNext(Skarrow_RunningRoutine_t* self, 
     runrules::RunningFlags flags{ride->highGround, ride->bounceLanding, self->afterBounce};
     const bool queuedOnGround = character->jumpQueued && RunningControllerGrounded(character);
     const runrules::RunningFrame frame = runrules::StepRunningRoutine(
-        flags, character->isGrounded, queuedOnGround, ride->secondRideValueTaken);
+        flags, Skarrow_ObservableValue_1_get_Value_Boolean(character->isGrounded, nullptr), queuedOnGround,
+        ride->secondRideValueTaken);
     ride->highGround = flags.highGround;
     ride->bounceLanding = flags.bounceLanding;
     self->afterBounce = flags.afterBounce;

@@ -20,6 +20,7 @@
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/Ride.h"
@@ -311,7 +312,10 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
     ride->isActive = true;
     ++ride->bounces;
     character->jumpQueued = false;
-    character->isGrounded = false;
+    // The grounded value's handlers are script code, as is onStarted.
+    Skarrow_ObservableValue_1_set_Value_Boolean(character->isGrounded, false, nullptr);
+    if (!BounceAlive(ride))
+        return false;
     SkarrowCallbacks::SafeInvoke<void>(ride->onStarted);
     if (!BounceAlive(ride) || (character = BounceCharacter()) == nullptr)
         return false;

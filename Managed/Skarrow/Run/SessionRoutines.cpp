@@ -15,6 +15,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
@@ -234,7 +235,7 @@ extern "C" bool Skarrow_TutorialRecoveryRoutine_MoveNext(Skarrow_TutorialRecover
     {
         self->step = 2;
         Skarrow_Character_t* character = FlowCharacter(session);
-        if (!session->isRunning || character == nullptr)
+        if (!Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) || character == nullptr)
         {
             RecoveryEnd(session);
             self->step = 3;
@@ -321,13 +322,16 @@ extern "C" bool Skarrow_StumbleRoutine_MoveNext(Skarrow_StumbleRoutine_t* self, 
                                                           reinterpret_cast<void*>(jetpack);
     Skarrow_Character_t* stumbler = FlowCharacter(session);
     if (self->again && stumbler != nullptr && stumbler->boardProtected &&
-        runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
+        runrules::StumbleCatches(jetpackCurrent, false,
+                                 Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr)))
     {
         Skarrow_Hoverboard_t* hoverboard = Skarrow_Hoverboard_get_Instance(nullptr);
         if (FlowAlive(hoverboard))
             Skarrow_Hoverboard_Hit(hoverboard, nullptr);
     }
-    else if (self->again && runrules::StumbleCatches(jetpackCurrent, false, session->isRunning))
+    else if (self->again && runrules::StumbleCatches(
+                                jetpackCurrent, false,
+                                Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr)))
     {
         if (Skarrow_Character_t* character = FlowCharacter(session))
             character->crashCause = 1;

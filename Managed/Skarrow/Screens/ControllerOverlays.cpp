@@ -96,7 +96,8 @@ void RemoveFirst(Messages* list)
 bool SessionRunning()
 {
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    return SkarrowUI::Alive(session) && session->isRunning;
+    return SkarrowUI::Alive(session) &&
+           Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr);
 }
 
 void SetMenuBehaviour(Controller* self, bool enabled)

@@ -224,7 +224,7 @@ extern "C" float Skarrow_CoinCurve_GetSpeed(Skarrow_CoinCurve_t* self, const Qor
     Skarrow_GameSession_t* session = self->session;
     if (!CurveAlive(session))
         return coinrules::kCurveBaseSpeed;
-    if (session->isRunning)
+    if (Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr))
         return session->targetSpeed;
     return session->activeCurve != nullptr ? session->activeCurve->minSpeed : coinrules::kCurveBaseSpeed;
 }

@@ -586,7 +586,8 @@ extern "C" void Skarrow_PickupManager_Update(SkarrowPickupBodies::Manager* self,
     if (!Skarrow_GameSession_get_Exists(nullptr))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (SkarrowPickupBodies::Alive(session) && session->isRunning &&
+    if (SkarrowPickupBodies::Alive(session) &&
+        Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) &&
         !Skarrow_GameSession_get_IsPaused(session, nullptr))
         Skarrow_PickupManager_UpdateSpawning(self, false, nullptr);
 }

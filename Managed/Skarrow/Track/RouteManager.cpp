@@ -297,7 +297,8 @@ extern "C" bool Skarrow_RouteManager_get_IsSuspended(Manager* self, const QorvMe
     Skarrow_GameSession_t* session = NullCheck(self)->session;
     if (!SkarrowRoute::Alive(session))
         return true;
-    return !session->isRunning && Skarrow_GameSession_get_IsPaused(session, nullptr);
+    return !Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) &&
+           Skarrow_GameSession_get_IsPaused(session, nullptr);
 }
 
 extern "C" void Skarrow_RouteManager_Update(Manager* self, const QorvMethod*)

@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/ActionExtensions.h"
+#include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Handlers.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"

@@ -97,7 +97,7 @@ extern "C" bool Skarrow_GameEvent_1_get_HasHandlers_Int32(Skarrow_GameEvent_1_In
     return HasHandlers(self);
 }
 
-// --- ObservableValue<int> and ObservableValue<bool> -----------------------------------------------
+// --- ObservableValue<int> ------------------------------------------------------------------------
 
 extern "C" void Skarrow_ObservableValue_1_ctor_Int32(Skarrow_ObservableValue_1_Int32_t* self, int32_t value,
                                                      const QorvMethod*)
@@ -125,36 +125,6 @@ extern "C" void Skarrow_ObservableValue_1_Notify_Int32(Skarrow_ObservableValue_1
 
 extern "C" void Skarrow_ObservableValue_1_RaiseChanged_Int32(Skarrow_ObservableValue_1_Int32_t* self,
                                                              const QorvMethod*)
-{
-    RaiseChanged(self);
-}
-
-extern "C" void Skarrow_ObservableValue_1_ctor_Boolean(Skarrow_ObservableValue_1_Boolean_t* self, bool value,
-                                                       const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->value = value;
-}
-
-extern "C" bool Skarrow_ObservableValue_1_get_Value_Boolean(Skarrow_ObservableValue_1_Boolean_t* self,
-                                                            const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->value;
-}
-
-extern "C" void Skarrow_ObservableValue_1_set_Value_Boolean(Skarrow_ObservableValue_1_Boolean_t* self,
-                                                            bool value, const QorvMethod*)
-{
-    SetValue(self, value);
-}
-
-extern "C" void Skarrow_ObservableValue_1_Notify_Boolean(Skarrow_ObservableValue_1_Boolean_t* self,
-                                                         const QorvMethod*)
-{
-    RaiseChanged(self);
-}
-
-extern "C" void Skarrow_ObservableValue_1_RaiseChanged_Boolean(Skarrow_ObservableValue_1_Boolean_t* self,
-                                                               const QorvMethod*)
 {
     RaiseChanged(self);
 }

@@ -343,12 +343,12 @@ TEST_F(BundleStorageTest, TheSessionsRunningRunHoldsTheQueueToo)
     auto* session =
         reinterpret_cast<Skarrow_GameSession_t*>(NewObjectWith("Session", GameClass("GameSession")));
     ASSERT_NE(session, nullptr);
-    session->isRunning = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, true, nullptr);
     Start("girl:4");
     ASSERT_TRUE(Skarrow_GameSession_get_Exists(nullptr));
     Update();
     EXPECT_FALSE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr));
-    session->isRunning = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, false, nullptr);
     Update();
     EXPECT_TRUE(Skarrow_BundleStorage_get_IsDownloading(m_Storage, nullptr));
     ASSERT_TRUE(RunDownloads());

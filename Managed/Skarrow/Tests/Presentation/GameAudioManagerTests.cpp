@@ -30,6 +30,7 @@
 #include "Skarrow/AudioFadeRoutine.h"
 #include "Skarrow/GameAudioManager.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/UserSettings.h"
 #include "SkarrowTests/StepHandlers.h"
 #include "VexelEngine/AudioClip.h"
@@ -358,14 +359,14 @@ TEST_F(GameAudio, ALoopPausedWithTheSessionStaysPausedWithoutARun)
     EXPECT_TRUE(manager->loopAPausedBySession);
     EXPECT_FALSE(manager->loopBPausedBySession) << "loop B did not play";
     EXPECT_FALSE(Playing(manager->loopASource));
-    m_Session->isRunning = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(m_Session->isRunning, false, nullptr);
     Skarrow_GameAudioManager_OnSessionPauseChanged(manager, false, nullptr);
     EXPECT_FALSE(manager->loopAPausedBySession);
     EXPECT_FALSE(Playing(manager->loopASource));
 
     Skarrow_GameAudioManager_Trigger(manager, 2, nullptr);
     Skarrow_GameAudioManager_OnSessionPauseChanged(manager, true, nullptr);
-    m_Session->isRunning = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(m_Session->isRunning, true, nullptr);
     Skarrow_GameAudioManager_OnSessionPauseChanged(manager, false, nullptr);
     EXPECT_TRUE(Playing(manager->loopASource)) << "with a run in progress the loop goes on";
 }

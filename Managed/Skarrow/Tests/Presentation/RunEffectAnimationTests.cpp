@@ -20,6 +20,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/RunEffectAnimation.h"
@@ -181,7 +182,8 @@ TEST_F(RunEffectAnimationTest, TheJetpackAndTheSecondRideKeepTheModelsAnimationA
     auto* model = AddScript<Skarrow_CharacterModel_t>(Make("CharacterModel"), GameClass("CharacterModel"));
     Step(1);
     ASSERT_EQ(model, Skarrow_CharacterModel_get_Instance(nullptr));
-    ASSERT_FALSE(m_Character->isGrounded) << "the effect ends with the airborne follow, which picks the paired clip";
+    ASSERT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(m_Character->isGrounded, nullptr))
+        << "the effect ends with the airborne follow, which picks the paired clip";
     QorvString* marker = Text("Marker");
     struct Case
     {

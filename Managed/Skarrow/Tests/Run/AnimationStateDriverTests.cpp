@@ -17,6 +17,7 @@
 #include "Skarrow/AnimationDriverTarget.h"
 #include "Skarrow/AnimationStateDriver.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
 #include "VexelEngine/AnimationClip.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -45,7 +46,7 @@ protected:
             reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(m_Rig.jump));
         m_Rig.root->Activate();
         ASSERT_NE(m_Driver->stateA, nullptr);
-        m_Character->isGrounded = false;
+        Skarrow_ObservableValue_1_set_Value_Boolean(m_Character->isGrounded, false, nullptr);
     }
     void TearDown() override
     {
@@ -83,10 +84,10 @@ TEST_F(AnimationDriver, ClipAIsHeldStillAtItsFirstSecond)
 // Two left-ground events in a row start clip B once; a grounded character starts nothing.
 TEST_F(AnimationDriver, TwoLeftGroundEventsStartClipBOnce)
 {
-    m_Character->isGrounded = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(m_Character->isGrounded, true, nullptr);
     LeftGround();
     EXPECT_EQ(m_Driver->bPlays, 0);
-    m_Character->isGrounded = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(m_Character->isGrounded, false, nullptr);
     LeftGround();
     LeftGround();
     EXPECT_EQ(m_Driver->bPlays, 1);

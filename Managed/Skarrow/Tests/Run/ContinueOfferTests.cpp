@@ -275,7 +275,7 @@ TEST_F(ContinueRun, ThreePaidContinuesCostOneTwoAndFourKeysAndTheFourthOfferShow
         FramesUntil([&] { return !Crashed(); }, 30);
         EXPECT_FALSE(Crashed()) << price;
         EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
-        EXPECT_TRUE(Session()->isRunning);
+        EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
         Step(kFrame, 10);
     }
     CrashUntilOffer();
@@ -394,12 +394,12 @@ TEST_F(ContinueRun, TwoFingerTapsOnThePlayActionAreIgnored)
     RunPlatformInputStep();
     Step(kFrame);
     Skarrow_PlayScreen_OnPlay(m_Play, nullptr);
-    EXPECT_FALSE(Session()->isRunning);
+    EXPECT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
     EXPECT_EQ(Price(), 0);
     ResetTouchInputState();
     Step(kFrame);
     Skarrow_PlayScreen_OnPlay(m_Play, nullptr);
-    EXPECT_TRUE(Session()->isRunning);
+    EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
     EXPECT_EQ(Price(), 1);
     EXPECT_EQ(Shown(), "GameScreen");
 }

@@ -361,7 +361,7 @@ TEST_F(RunSession, EachHoldFreezesTheSpeedClockAndTheSpeedContinuesFromItsValue)
             if (std::string(hold) == "continue")
                 Skarrow_GameSession_set_ContinuePurchaseOffered(on, nullptr);
             else if (std::string(hold) == "idle")
-                session->isIdle = on;
+                Skarrow_ObservableValue_1_set_Value_Boolean(session->isIdle, on, nullptr);
             else if (std::string(hold) == "tutorial")
                 session->tutorialMode = on;
             else
@@ -724,13 +724,13 @@ TEST_F(RunSessionGestures, ASuppressedTapRaisesNothingButStartsTheDoubleTapInter
 TEST_F(RunSessionGestures, PausedBetweenRunsTheTouchIsDroppedAndDuringARunItSwipes)
 {
     Session()->paused = true;
-    Session()->isRunning = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, false, nullptr);
     TouchFrame({Touch(7, kTouchBegan, 500, 300)});
     EXPECT_EQ(Input()->touchTrack, nullptr);
     TouchFrame({Touch(7, kTouchMoved, 800, 300)});
     TouchFrame({Touch(7, kTouchEnded, 800, 300)});
     EXPECT_TRUE(m_Kinds.empty());
-    Session()->isRunning = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, true, nullptr);
     Stroke(500, 300, 300, 0);
     EXPECT_EQ(m_Kinds, (std::vector<int32_t>{4}));
     EXPECT_EQ(Ride()->swipes, 0);
@@ -977,9 +977,156 @@ TEST_F(RunSession, AReviveStopsTheMotionWithAHop)
     EXPECT_EQ(Player()->crashCause, 0);
     EXPECT_TRUE(Player()->isJumping);
     EXPECT_NEAR(Player()->verticalVelocity, std::sqrt(2.0f * 15.0f * 200.0f), 0.001f);
-    EXPECT_TRUE(Session()->isRunning);
+    EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
     EXPECT_NE(Session()->currentRide, nullptr);
 }
+
+// --- The observable flags ---------------------------------------------------------------------------
+
+// The run flag tells its handlers of each change once and nothing of a set that keeps its value:
+// the run's start sets it, a revive of a running run keeps it, the reset clears it and a revive
+// sets it again. The idle flag follows the other way round.
+TEST_F(RunSession, TheRunFlagsTellTheirHandlersOfEachChangeOnceAndNothingOfAnEqualSet)
+{
+    MakeRunScene();
+    ASSERT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
+    ASSERT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isIdle, nullptr));
+    // The recorder writes "route 0;" or "route 1;" with the value it hears.
+    SkarrowCallbacks::AddChanged(Session()->isRunning,
+                                 SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, false, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    StartRun();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;");
+    EXPECT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isIdle, nullptr));
+    Skarrow_GameSession_Revive(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;");
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;route 0;");
+    EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isIdle, nullptr));
+    Skarrow_GameSession_Revive(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;route 0;route 1;");
+
+    SkarrowCallbacks::AddChanged(Session()->isIdle,
+                                 SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr));
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    SkarrowTestRecord::Calls().clear();
+    StartRun();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;route 1;") << "idle off, then running on";
+    SkarrowTestRecord::Calls().clear();
+}
+
+// The character hears the run flag from its session: a run that stops ends a return to the start
+// lane and gives the controller back, whoever clears the flag; a start leaves it running.
+TEST_F(RunSession, TheCharacterStopsItsReturnWhenTheRunFlagClears)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_Character_ReturnToStartLane(Player(), 1.0f, nullptr);
+    Frames(5);
+    ASSERT_TRUE(Player()->isRepositioning);
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, true, nullptr);
+    EXPECT_TRUE(Player()->isRepositioning);
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, false, nullptr);
+    EXPECT_FALSE(Player()->isRepositioning);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(static_cast<Vexel::Component*>(native)
+                    ->GetGameObject()
+                    .QueryComponent<CharacterController>()
+                    ->GetEnabled());
+}
+
+// The grounded value reaches the grounded hook on each change, and only then.
+TEST_F(RunSession, TheGroundedValueReachesTheGroundedHookOnEachChange)
+{
+    MakeRunScene();
+    Player()->groundedHook = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    const bool grounded = Skarrow_ObservableValue_1_get_Value_Boolean(Player()->isGrounded, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, grounded, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, !grounded, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, !grounded, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, grounded, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), grounded ? "route 0;route 1;" : "route 1;route 0;");
+    SkarrowTestRecord::Calls().clear();
+    Player()->groundedHook = nullptr;
+}
+
+// A handler of a flag that destroys its owner in the middle of the step that sets it: the step
+// ends there and the frames after it run on.
+struct DoomingFlagCase
+{
+    const char* name;
+    // 0 the session's isRunning, 1 its isIdle, 2 the character's isGrounded.
+    int flag;
+    // Before the handler joins: 0 nothing, 1 a run started, 2 a run started and reset.
+    int before;
+    // 0 StartRun, 1 Revive, 2 GoToReset and a frame, 3 a jump, 4 a forced jump.
+    int step;
+};
+
+class RunSessionDoomingFlag : public RunSession, public ::testing::WithParamInterface<DoomingFlagCase>
+{
+};
+
+TEST_P(RunSessionDoomingFlag, EndsTheStepWithoutTouchingTheDestroyedOwner)
+{
+    const DoomingFlagCase& each = GetParam();
+    MakeRunScene();
+    if (each.before >= 1)
+        StartRun();
+    if (each.before >= 2)
+    {
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(2);
+    }
+    // The jumps leave the ground: the character stands on it before the handler joins.
+    if (each.flag == 2)
+        Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, true, nullptr);
+    Skarrow_ObservableValue_1_Boolean_t* flag = each.flag == 0   ? Session()->isRunning
+                                                : each.flag == 1 ? Session()->isIdle
+                                                                 : Player()->isGrounded;
+    SkarrowCallbacks::AddChanged(flag, SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler(nullptr));
+    Doom(each.flag == 2 ? static_cast<void*>(Player()) : static_cast<void*>(Session()));
+    switch (each.step)
+    {
+    case 0:
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        break;
+    case 1:
+        Skarrow_GameSession_Revive(Session(), nullptr);
+        break;
+    case 2:
+        Skarrow_GameSession_GoToReset(Session(), nullptr);
+        Frames(1);
+        break;
+    case 3:
+        Skarrow_Character_TryJump(Player(), nullptr);
+        break;
+    default:
+        Skarrow_Character_ForceJump(Player(), 20.0f, false, true, nullptr);
+        break;
+    }
+    EXPECT_NE(SkarrowTestRecord::Calls().find("destroyed;"), std::string::npos) << each.name;
+    EXPECT_EQ(each.flag == 2 ? static_cast<void*>(Player()) : static_cast<void*>(Session()), nullptr)
+        << each.name;
+    Frames(3);
+    SkarrowTestRecord::Calls().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunSessionFlags, RunSessionDoomingFlag,
+    ::testing::Values(DoomingFlagCase{"StartRunIdle", 1, 0, 0}, DoomingFlagCase{"StartRunRunning", 0, 0, 0},
+                      DoomingFlagCase{"Revive", 0, 2, 1}, DoomingFlagCase{"ResetRunning", 0, 1, 2},
+                      DoomingFlagCase{"ResetIdle", 1, 1, 2}, DoomingFlagCase{"Jump", 2, 1, 3},
+                      DoomingFlagCase{"ForcedJump", 2, 1, 4}),
+    [](const ::testing::TestParamInfo<DoomingFlagCase>& info) { return info.param.name; });
 
 // The return to the start lane eases the offset back to lane 1 with the controller disabled and
 // hits ignored, and gives both back at its end.
@@ -1132,7 +1279,7 @@ TEST_F(RunSession, TheRunningRoutineAfterAFlightStartsOnHighGroundAndTouchdownSt
     // Where a flight's landing leaves the character: at flight height, not grounded, with no
     // vertical velocity.
     Skarrow_Character_set_Position(Player(), Vector3f(0, 95, Player()->distance), nullptr);
-    Player()->isGrounded = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, false, nullptr);
     Player()->verticalVelocity = 0.0f;
     Ride()->secondRideValueTaken = 2;
     Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
@@ -1184,7 +1331,7 @@ protected:
     void CrashInTheAir()
     {
         Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
-        Player()->isGrounded = false;
+        Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, false, nullptr);
         Player()->verticalVelocity = 0.0f;
         Frames(1);
         Skarrow_GameSession_OnCrash(Session(), nullptr);
@@ -1240,9 +1387,9 @@ TEST_F(RunSessionFlow, ACrashPassesLandingDeathAndReset)
     EXPECT_NEAR(deathFrames, 181, 2);
     EXPECT_FALSE(Session()->crashPending);
     // The reset routine's first step ends the run.
-    EXPECT_TRUE(Session()->isRunning);
+    EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
     Frames(1);
-    EXPECT_FALSE(Session()->isRunning);
+    EXPECT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
     EXPECT_LT(Height(), 1.0f);
 }
 
@@ -1661,7 +1808,7 @@ TEST_F(RunSessionJetpack, QCollectsTheSecondRideOnlyOnTheGroundWithoutBouncesLef
     GameObject* holder = CreateGameObject("SecondRide", "Transform", nullptr);
     const int32_t rideId = Native(AddScript(*holder, "SecondRide"))->GetInstanceID();
     Frames(2);
-    ASSERT_TRUE(Player()->isGrounded);
+    ASSERT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Player()->isGrounded, nullptr));
     Session()->secondRideValue = 3;
     auto* running = reinterpret_cast<Skarrow_RunningRide_t*>(Session()->defaultRide);
     running->secondRideValueTaken = 1;
@@ -2248,7 +2395,7 @@ TEST_F(RunSessionSurfaces, AnAirborneFrameMarksTheSurfaceAsAir)
 {
     Running()->surfaceKind = 0;
     Skarrow_Character_set_Position(Player(), Vector3f(0, 60, Player()->distance), nullptr);
-    Player()->isGrounded = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, false, nullptr);
     Frames(1);
     EXPECT_EQ(Running()->surfaceKind, 4);
 }
@@ -2262,7 +2409,7 @@ TEST_F(RunSessionSurfaces, ARollHighAboveThePlannersReferenceSlamsDown)
     Skarrow_TrackRoute_get_Current(nullptr)->plannerReference =
         reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(reference->GetTransform()));
     Skarrow_Character_set_Position(Player(), Vector3f(0, 240, Player()->distance), nullptr);
-    Player()->isGrounded = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Player()->isGrounded, false, nullptr);
     Skarrow_RunningRide_OnSwipe(Running(), 1, nullptr);
     EXPECT_NEAR(Player()->verticalVelocity, -std::sqrt(2.0f * 250.0f * Player()->gravity), 0.01f);
     Skarrow_Character_StopRoll(Player(), nullptr);
@@ -4502,9 +4649,10 @@ TEST_F(RunSessionScriptedRun, AfterACrashTheNextRunStartsClearOfTheObstacle)
     EXPECT_LT(Skarrow_Character_get_Position(Player(), nullptr).z, crashedAt - 300.0f);
     StartRun();
     Frames(30);
-    EXPECT_FALSE(Session()->hasCrashed) << "cause " << Player()->crashCause << " distance " << Player()->distance
-                                        << " z " << Skarrow_Character_get_Position(Player(), nullptr).z
-                                        << " state " << Session()->state << " running " << Session()->isRunning;
+    EXPECT_FALSE(Session()->hasCrashed)
+        << "cause " << Player()->crashCause << " distance " << Player()->distance << " z "
+        << Skarrow_Character_get_Position(Player(), nullptr).z << " state " << Session()->state << " running "
+        << Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr);
     EXPECT_EQ(Player()->crashCause, 0);
     EXPECT_GT(Player()->distance, 20.0f) << "the next run runs";
 }

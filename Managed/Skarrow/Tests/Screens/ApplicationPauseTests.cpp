@@ -19,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/ChangeScreenButton.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/UICamera.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
@@ -102,7 +103,7 @@ protected:
     Skarrow_GameSession_t* StartRun()
     {
         auto* session = AddScript<Skarrow_GameSession_t>(Make("GameSession"), GameClass("GameSession"));
-        session->isRunning = true;
+        Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, true, nullptr);
         Switch(SkarrowScreenTexts::kGameScreenName);
         Shows();
         return session;
@@ -307,7 +308,7 @@ TEST_F(ApplicationPause, ATouchScriptPlaysARunGoesToTheBackgroundAndComesBack)
     VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), false, nullptr);
     VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), true, nullptr);
     auto* session = AddScript<Skarrow_GameSession_t>(Make("GameSession"), GameClass("GameSession"));
-    session->isRunning = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, true, nullptr);
     Switch("PlayMenu");
     Step(0.05);
     Shows();

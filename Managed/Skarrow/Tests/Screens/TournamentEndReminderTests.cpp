@@ -9,6 +9,7 @@
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Tournament.h"
 #include "Skarrow/TournamentEndReminder.h"
 #include "Skarrow/TournamentService.h"
@@ -78,7 +79,7 @@ protected:
     void StartRun()
     {
         auto* session = AddScript<Skarrow_GameSession_t>(Make("GameSession"), GameClass("GameSession"));
-        session->isRunning = true;
+        Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, true, nullptr);
     }
 
     Skarrow_TournamentService_t* m_Service = nullptr;

@@ -23,6 +23,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunHintState.h"
@@ -196,7 +197,7 @@ TEST_F(TrackHint, TheHintSlidesAndScrollsOverItsTimeThenHides)
     trigger->playHint = true;
     trigger->hintAngle = 90.0f;
     trigger->hintDuration = 0.5f;
-    Session()->isRunning = true;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, true, nullptr);
     Enter(m_PlayerCollider);
     ASSERT_TRUE(Hint()->IsActive());
     const Vector3f up = Hint()->GetTransform()->TransformDirection(Vector3f(0, 1, 0));
@@ -221,7 +222,7 @@ TEST_F(TrackHint, WithTheRunFlagOffTheHintStaysOutOfView)
     Skarrow_TrackHintTrigger_t* trigger = Trigger();
     trigger->playHint = true;
     trigger->hintDuration = 0.5f;
-    Session()->isRunning = false;
+    Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, false, nullptr);
     Enter(m_PlayerCollider);
     for (int32_t frame = 0; frame < 30 && Hint()->IsActive(); ++frame)
     {
