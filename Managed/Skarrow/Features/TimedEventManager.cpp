@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Features/TimedEventSteps.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
@@ -276,6 +277,14 @@ Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(Manager* self, i
 extern "C" QorvObject* Skarrow_TimedEventManager_ActiveEvent(Manager* self, const QorvMethod*)
 {
     return Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(self, 0, nullptr);
+}
+
+extern "C" Skarrow_LetterEvent_t*
+Skarrow_TimedEventManager_GetActiveEvent__Skarrow_LetterEvent(Manager* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__Skarrow_LetterEvent);
+    return SkarrowTimedEvents::ActiveEventAs<Skarrow_LetterEvent_t>(
+        self, QORV_CLASS("Skarrow.LetterEvent"), QORV_CLASS("System.InvalidCastException"));
 }
 
 extern "C" void Skarrow_TimedEventManager_LogMismatch(System_Type_t* expected, System_Exception_t* error,

@@ -1,7 +1,7 @@
 #pragma once
-// The steps of the joined text list and the read-only view (Holders.decl) that every closed
-// instance's body takes, over the instance's generated struct, its List<T> struct and element
-// type E. Element texts: a number in decimal, a string as it is, a null string as nothing.
+// The steps of the joined text list, the read-only view and the target adapter (Holders.decl) that
+// every closed instance's body takes, over the instance's generated struct, its List<T> struct and
+// element type E. Element texts: a number in decimal, a string as it is, a null string as nothing.
 // Main thread only.
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Framework/ListHelperSteps.h"
 #include "Managed/Skarrow/Framework/ShuffleBagSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "mscorlib/ICollection.h"
 
 namespace SkarrowHolders
 {
@@ -61,5 +62,19 @@ template <class E, class List> void CopyTo(List* list, QorvArray* array, int32_t
         qorv::corlib::RaiseIndexOutOfRangeArgument("arrayIndex");
     for (int32_t i = 0; i < list->_size; ++i)
         qorv::codegen::ArrayElement<E>(array, arrayIndex + i) = SkarrowShuffleBag::At<E>(list, i);
+}
+// The target adapter's constructor: the operation base's, then the target.
+template <class A, class T> void StoreTarget(A* self, T* target)
+{
+    qorv::codegen::NullCheck(self)->target = target;
+}
+
+// The target's count through System.Collections.ICollection (collectionClass, the body's usage of
+// that interface); a null target is the null-reference error.
+template <class A> int32_t TargetCount(A* self, QorvClass* collectionClass)
+{
+    return qorv::codegen::CallInterface<int32_t>(
+        qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->target), collectionClass,
+        System_Collections_ICollection_get_Count_Slot);
 }
 } // namespace SkarrowHolders

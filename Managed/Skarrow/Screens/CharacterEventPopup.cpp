@@ -288,12 +288,10 @@ extern "C" void Skarrow_CharacterEventPopup_Show(Popup* self, const QorvMethod* 
         return;
     Skarrow_TimedEventManager_t* events =
         Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
-    QorvObject* active =
-        events != nullptr
-            ? Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr)
-            : nullptr;
     self->activeEvent =
-        qorv::codegen::IsInst<Skarrow_CharacterStepEvent_t>(active, QORV_CLASS("Skarrow.CharacterStepEvent"));
+        events != nullptr
+            ? Skarrow_TimedEventManager_GetActiveEvent__Skarrow_CharacterStepEvent(events, nullptr)
+            : nullptr;
     if (!Subscribed(self))
     {
         self->eventChangedHandler = SkarrowScreenHandlers::NewAction(

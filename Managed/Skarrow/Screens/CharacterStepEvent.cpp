@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Features/TimedEventSteps.h"
 #include "Managed/Skarrow/Screens/ScreenLabelTexts.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsTracker.h"
@@ -259,3 +260,12 @@ extern "C" bool Skarrow_CharacterStepEvent_CanFinishStep(Event* self, const Qorv
 }
 
 } // namespace SkarrowCharacterStepEventBodies
+
+extern "C" Skarrow_CharacterStepEvent_t*
+Skarrow_TimedEventManager_GetActiveEvent__Skarrow_CharacterStepEvent(Skarrow_TimedEventManager_t* self,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__Skarrow_CharacterStepEvent);
+    return SkarrowTimedEvents::ActiveEventAs<Skarrow_CharacterStepEvent_t>(
+        self, QORV_CLASS("Skarrow.CharacterStepEvent"), QORV_CLASS("System.InvalidCastException"));
+}

@@ -35,13 +35,13 @@ extern "C" bool Skarrow_LetterPickup_IsLetterEventActive(const QorvMethod*)
                                                                            8, nullptr) != nullptr;
 }
 
-extern "C" Skarrow_LetterEvent_t* Skarrow_LetterPickup_ActiveLetterEvent(const QorvMethod* method)
+// The active kind-8 event as a letter event (an event of another class is logged as a mismatch).
+extern "C" Skarrow_LetterEvent_t* Skarrow_LetterPickup_ActiveLetterEvent(const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_LetterPickup_ActiveLetterEvent);
-    QorvObject* active = Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(
-        Skarrow_TimedEventManager_get_Instance(nullptr), 8, nullptr);
-    return active != nullptr ? qorv::codegen::IsInst<Skarrow_LetterEvent_t>(active, QORV_CLASS("Skarrow.LetterEvent"))
-                             : nullptr;
+    if (!Skarrow_LetterPickup_IsLetterEventActive(nullptr))
+        return nullptr;
+    return Skarrow_TimedEventManager_GetActiveEvent__Skarrow_LetterEvent(
+        Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
 }
 
 extern "C" bool Skarrow_LetterPickup_CanCollectLetters(const QorvMethod*)

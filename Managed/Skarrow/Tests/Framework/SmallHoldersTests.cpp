@@ -1,5 +1,5 @@
-// The integer holder, the operation base's completion and the component's position record
-// (Holders.decl).
+// The integer holder, the operation base, the target adapter, the type converter and the
+// component's position record (Holders.decl).
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,10 @@
 #include "Skarrow/IntHolder.h"
 #include "Skarrow/OperationBase.h"
 #include "Skarrow/TypeConverter.h"
+#include "SkarrowTests/ContainerHandlers.h"
+#include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Handlers.h"
+#include "mscorlib/ArrayList.h"
 #include "VexelEngine/Component.h"
 
 namespace SmallHoldersTesting
@@ -53,6 +56,61 @@ TEST_F(SmallHoldersTest, OperationCompletionTellsTheCallbackTheResult)
         Skarrow_OperationBase_Complete(operation, result, nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "first0;first-1;first2147483647;");
     SkarrowTestRecord::Calls().clear();
+}
+
+// The defaults of an operation without work of its own.
+TEST_F(SmallHoldersTest, OperationDefaultsAnswerTheirTrivialValues)
+{
+    auto* operation = qorv::codegen::New<Skarrow_OperationBase_t>(GameClass("OperationBase"));
+    Skarrow_OperationBase_ctor(operation, nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_OperationBase_Run(operation, nullptr); }),
+              "System.NotSupportedException: The operation has no work of its own.");
+    EXPECT_EQ(Skarrow_OperationBase_GetStatus(operation, nullptr), 0);
+    EXPECT_EQ(Skarrow_OperationBase_GetProgress(operation, nullptr), 0);
+    for (int32_t value : {0, -1, INT32_MIN, INT32_MAX})
+        EXPECT_EQ(Skarrow_OperationBase_Widen(operation, value, nullptr), int64_t(value));
+}
+
+// The adapter is an operation over its target: it completes like one, keeps the target it was given
+// or set, and forwards the target's count; a null target's count is the null-reference error.
+TEST_F(SmallHoldersTest, TargetAdapterKeepsItsTargetAndForwardsItsCount)
+{
+    SkarrowTestRecord::Calls().clear();
+    auto newList = [](int32_t items)
+    {
+        auto* list = qorv::codegen::New<System_Collections_ArrayList_t>(
+            qorv::codegen::ClassFromName("System.Collections.ArrayList, mscorlib"));
+        System_Collections_ArrayList_ctor(list, nullptr);
+        for (int32_t i = 0; i < items; ++i)
+            System_Collections_ArrayList_Add(list, nullptr, nullptr);
+        return list;
+    };
+    System_Collections_ArrayList_t* three = newList(3);
+    auto* adapter = SkarrowTests_ContainerHandlers_NewListAdapter(three, nullptr);
+    EXPECT_EQ(adapter->completed, nullptr);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Target_System_Collections_ArrayList(adapter, nullptr), three);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList(adapter, nullptr), 3);
+    // The count is read from the target at each call.
+    System_Collections_ArrayList_Add(three, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList(adapter, nullptr), 4);
+
+    System_Collections_ArrayList_t* empty = newList(0);
+    Skarrow_TargetAdapter_1_set_Target_System_Collections_ArrayList(adapter, empty, nullptr);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Target_System_Collections_ArrayList(adapter, nullptr), empty);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList(adapter, nullptr), 0);
+
+    auto* operation = reinterpret_cast<Skarrow_OperationBase_t*>(adapter);
+    operation->completed = SkarrowTests_Handlers_IntHandler(0, nullptr);
+    Skarrow_OperationBase_Complete(operation, 5, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "first5;");
+    SkarrowTestRecord::Calls().clear();
+
+    auto* unset = SkarrowTests_ContainerHandlers_NewListAdapter(nullptr, nullptr);
+    EXPECT_EQ(Skarrow_TargetAdapter_1_get_Target_System_Collections_ArrayList(unset, nullptr), nullptr);
+    EXPECT_EQ(
+        RaisedBy([&] { Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList(unset, nullptr); })
+            .rfind("System.NullReferenceException", 0),
+        0u);
 }
 
 // The converter's answer for a value: "int:42", "string:True", "null", or the raised exception's
@@ -144,6 +202,9 @@ TEST_F(TypeConverterTest, ConvertsBetweenTheGamesPrimitiveTypes)
         {kString, [] { return Boxed(kInt, -5); }, "string:-5"},
         {kString, [] { return Boxed(kFloat, 1.5f); }, "string:1.5"},
         {kString, [] { return Boxed(kBool, true); }, "string:True"},
+        {kString, [] { return Boxed("System.Char, mscorlib", char16_t(u'x')); }, "string:x"},
+        {"System.Byte, mscorlib", [] { return reinterpret_cast<QorvObject*>(Text("256")); },
+         "System.OverflowException"},
         // Nulls and types the converter does not know.
         {kInt, [] { return static_cast<QorvObject*>(nullptr); }, "System.InvalidCastException"},
         {kString, [] { return static_cast<QorvObject*>(nullptr); }, "null"},

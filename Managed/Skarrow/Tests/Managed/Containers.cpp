@@ -16,6 +16,7 @@
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/JoinedTextSeparator.h"
 #include "Skarrow/NamedWeightedObject.h"
+#include "Skarrow/OperationBase.h"
 #include "VexelEngine/GameObject.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/CountingKeyLog.h"
@@ -1007,6 +1008,47 @@ SkarrowTests_ContainerHandlers_NewIntView(System_Collections_Generic_List_1_Int3
     auto* made =
         qorv::codegen::New<Skarrow_ReadOnlyView_1_Int32_t>(QORV_CLASS("Skarrow.ReadOnlyView<System.Int32>"));
     Skarrow_ReadOnlyView_1_ctor_Int32(made, list, nullptr);
+    return made;
+}
+
+// --- TargetAdapter<ArrayList> ----------------------------------------------------------------------
+
+using ListAdapter = Skarrow_TargetAdapter_1_System_Collections_ArrayList_t;
+
+extern "C" void Skarrow_TargetAdapter_1_ctor_System_Collections_ArrayList(
+    ListAdapter* self, System_Collections_ArrayList_t* target, const QorvMethod*)
+{
+    Skarrow_OperationBase_ctor(reinterpret_cast<Skarrow_OperationBase_t*>(qorv::codegen::NullCheck(self)),
+                               nullptr);
+    SkarrowHolders::StoreTarget(self, target);
+}
+
+extern "C" System_Collections_ArrayList_t*
+Skarrow_TargetAdapter_1_get_Target_System_Collections_ArrayList(ListAdapter* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->target;
+}
+
+extern "C" void Skarrow_TargetAdapter_1_set_Target_System_Collections_ArrayList(
+    ListAdapter* self, System_Collections_ArrayList_t* value, const QorvMethod*)
+{
+    SkarrowHolders::StoreTarget(self, value);
+}
+
+extern "C" int32_t Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList(ListAdapter* self,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TargetAdapter_1_get_Count_System_Collections_ArrayList);
+    return SkarrowHolders::TargetCount(self, QORV_CLASS("System.Collections.ICollection"));
+}
+
+extern "C" ListAdapter* SkarrowTests_ContainerHandlers_NewListAdapter(System_Collections_ArrayList_t* target,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewListAdapter);
+    auto* made =
+        qorv::codegen::New<ListAdapter>(QORV_CLASS("Skarrow.TargetAdapter<System.Collections.ArrayList>"));
+    Skarrow_TargetAdapter_1_ctor_System_Collections_ArrayList(made, target, nullptr);
     return made;
 }
 

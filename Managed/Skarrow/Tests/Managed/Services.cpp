@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Features/TimedEventSteps.h"
 #include "Managed/Skarrow/Framework/HelperSteps.h"
 #include "Managed/Skarrow/Framework/RandomSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
@@ -158,22 +159,6 @@ System_Type_t* TypeObject(QorvClass* klass)
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
-// TimedEventManager.GetActiveEvent<T>: the active event as a T; a class mismatch is caught and logged.
-template <class T>
-T* ActiveEventAs(Skarrow_TimedEventManager_t* self, QorvClass* klass, QorvClass* invalidCast)
-{
-    QorvObject* active = Skarrow_TimedEventManager_ActiveEvent(self, nullptr);
-    T* result = nullptr;
-    qorv::codegen::TryCatch(
-        invalidCast, [&] { result = qorv::codegen::CastClass<T>(active, klass); },
-        [&](QorvException* raised)
-        {
-            Skarrow_TimedEventManager_LogMismatch(TypeObject(klass),
-                                                  reinterpret_cast<System_Exception_t*>(raised), nullptr);
-            result = nullptr;
-        });
-    return result;
-}
 } // namespace
 
 extern "C" int32_t Skarrow_RandomGenerator_RandomIndex__Int32(Skarrow_RandomGenerator_t* self,
@@ -320,8 +305,8 @@ Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent(Skarrow_TimedEve
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent);
-    return ActiveEventAs<SkarrowTests_RunEvent_t>(self, QORV_CLASS("SkarrowTests.RunEvent"),
-                                                  QORV_CLASS("System.InvalidCastException"));
+    return SkarrowTimedEvents::ActiveEventAs<SkarrowTests_RunEvent_t>(
+        self, QORV_CLASS("SkarrowTests.RunEvent"), QORV_CLASS("System.InvalidCastException"));
 }
 
 extern "C" SkarrowTests_BoardEvent_t*
@@ -329,8 +314,8 @@ Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_BoardEvent(Skarrow_TimedE
                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_BoardEvent);
-    return ActiveEventAs<SkarrowTests_BoardEvent_t>(self, QORV_CLASS("SkarrowTests.BoardEvent"),
-                                                    QORV_CLASS("System.InvalidCastException"));
+    return SkarrowTimedEvents::ActiveEventAs<SkarrowTests_BoardEvent_t>(
+        self, QORV_CLASS("SkarrowTests.BoardEvent"), QORV_CLASS("System.InvalidCastException"));
 }
 
 // --- Lifecycle handlers --------------------------------------------------------------------------

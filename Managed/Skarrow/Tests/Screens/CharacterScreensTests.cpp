@@ -14,6 +14,8 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/BasicTimedEvent.h"
+#include "TestSupport/LogCapture.h"
 #include "Skarrow/BoardAbilityButton.h"
 #include "Skarrow/BoardAbilityEntry.h"
 #include "Skarrow/BoardAbilityList.h"
@@ -730,6 +732,25 @@ TEST_F(CharacterEventPopupTest, NoVideoQueuesTheMessageAndShowsTheKeyButton)
     EXPECT_EQ(Requests(), "7:No video");
     EXPECT_TRUE(Shown(popup->keySkipButton));
     EXPECT_FALSE(Shown(popup->videoSkipButton));
+}
+
+// The popup reads the running event as a step event: an event of another class leaves it without
+// one, with the mismatch logged once.
+TEST_F(CharacterEventPopupTest, AnEventOfAnotherClassLeavesThePopupWithoutItsEvent)
+{
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        Skarrow_TimedEventManager_get_Instance(nullptr),
+        reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(5, 9, nullptr)), nullptr);
+    LogCapture log;
+    Skarrow_CharacterEventPopup_t* popup = ShowPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->activeEvent, nullptr);
+    size_t mismatches = 0;
+    for (const auto& message : log.Messages())
+        if (message.type == kLogTypeError &&
+            message.message.find("Skarrow.CharacterStepEvent") != std::string::npos)
+            ++mismatches;
+    EXPECT_EQ(mismatches, 1u);
 }
 
 // Replacing the running event closes the popup; the same event running again keeps it.

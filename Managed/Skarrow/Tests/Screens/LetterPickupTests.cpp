@@ -20,6 +20,7 @@
 #include "Skarrow/LetterPickup.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TrackObject.h"
+#include "TestSupport/LogCapture.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
@@ -187,5 +188,24 @@ TEST_F(LetterPickupTest, WithoutALetterEventNothingIsSubscribedOrCollected)
         EXPECT_TRUE(GameObjectOf(reinterpret_cast<QorvObject*>(pickup))->IsActive()) << "not removed";
         Skarrow_TimedEventManager_set_CurrentEvent(Manager(), nullptr, nullptr);
     }
+}
+// The letter event is read as its class: a kind-8 event of another class is no letter event, and
+// the lookup logs the mismatch once per reading.
+TEST_F(LetterPickupTest, AKindEightEventOfAnotherClassIsNoLetterEventAndIsLogged)
+{
+    EXPECT_EQ(Skarrow_LetterPickup_ActiveLetterEvent(nullptr), nullptr);
+    Skarrow_LetterEvent_t* letters = RunLetterEvent("AB");
+    EXPECT_EQ(Skarrow_LetterPickup_ActiveLetterEvent(nullptr), letters);
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        Manager(), reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(8, 1, nullptr)), nullptr);
+    LogCapture log;
+    EXPECT_TRUE(Skarrow_LetterPickup_IsLetterEventActive(nullptr));
+    EXPECT_EQ(Skarrow_LetterPickup_ActiveLetterEvent(nullptr), nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
+    EXPECT_NE(log.Messages()[0].message.find("Skarrow.LetterEvent"), std::string::npos)
+        << log.Messages()[0].message;
+    EXPECT_FALSE(Skarrow_LetterPickup_CanCollectLetters(nullptr));
+    Skarrow_TimedEventManager_set_CurrentEvent(Manager(), nullptr, nullptr);
 }
 } // namespace LetterPickupTesting
