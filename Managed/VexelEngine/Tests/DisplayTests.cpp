@@ -13,6 +13,13 @@
 #include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
+#include "Platform/Shell/DisplayManager.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Player/Display/DisplayListScripting.h"
+#include "Player/Display/PlayerDisplayEngine.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
@@ -62,6 +69,102 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
                   .rfind("System.IndexOutOfRangeException", 0),
               0u);
     Call<void>(MethodNamed(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
+}
+
+// A shell engine that starts at once without graphics and whose frames run the platform events
+// (which fire the scripts' displays-updated event) and then let the watcher script look at the
+// display list; it never pauses or quits and ignores every notice.
+class DisplayWatchingEngine : public ShellEngine
+{
+public:
+    explicit DisplayWatchingEngine(const QorvMethod* look) : m_Look(look) {}
+    void RunPlayerFrame() override
+    {
+        ProcessPlatformEvents();
+        qorv::codegen::CallMethod<void>(m_Look);
+    }
+    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
+    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
+    bool TryRenderingAPI(int32_t) override { return true; }
+    const char* StartGraphics(int32_t) override { return nullptr; }
+    const char* StartFirstScene() override { return nullptr; }
+    int32_t GetTargetFrameRate() override { return 60; }
+    int32_t GetProcessorCount() override { return 1; }
+    int32_t GetBackgroundBehavior() override { return 0; }
+    void ResetInputState() override {}
+    void ReadSensorInput() override {}
+    bool IsQuitRequested() override { return false; }
+    bool IsUnloadRequested() override { return false; }
+    bool IsPlayerPaused() override { return false; }
+    void SetPlayerPauseState(bool) override {}
+    void SendPauseMessage(bool) override {}
+    void SendFocusMessage(bool) override {}
+    void MarkResignForPlatformEvents() override {}
+    void MarkBecomeActiveForPlatformEvents() override {}
+    void SyncPlayerPrefs() override {}
+    void ShutdownEngine() override {}
+    void OpenURL(const std::string&) override {}
+
+private:
+    const QorvMethod* m_Look;
+};
+
+std::vector<ShellEvent> ParseEvents(const char* text)
+{
+    std::vector<ShellEvent> events;
+    EXPECT_TRUE(ParseShellEvents(text, events)) << text;
+    return events;
+}
+
+// Screens come and go as the shell's event script says. From the first frame after a change the
+// script sees the engine's rebuilt list (one display per available screen, the first the main one),
+// and there its displays-updated handlers run once before the frame's scripts, however many changes
+// came before. A handler that raises is logged and the later changes still reach the handlers.
+TEST_F(DisplayApi, ScriptsSeeTheDisplayListFollowTheShellsScreens)
+{
+    DisplayNotes().clear();
+    Call<void>(Member("EngineTests.DisplayWatcher", "Watch", {}));
+    Call<void>(Member("EngineTests.DisplayWatcher", "WatchThrowing", {}));
+    ScopedEngineService<void (*)()> fire(&EngineServices::displaysUpdated, &FireScriptDisplaysUpdated);
+    DisplayWatchingEngine engine(Member("EngineTests.DisplayWatcher", "Look", {}));
+    PlayerDisplayEngine displays;
+    ShellOptions options;
+    options.tickLimit = 6;
+    options.events = ParseEvents("0 active\n"
+                                 "1 screen connect 5 800 600 1\n"
+                                 "3 screen connect 6 1024 768 2\n"
+                                 "3 screen connect 7 640 480 1\n"
+                                 "4 screen disconnect 5\n"
+                                 "4 screen disconnect 7\n");
+    HeadlessApplication app(engine, options);
+    ASSERT_NE(DisplayManager::Initialize(app.GetScreens(), displays), nullptr);
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    DisplayManager::Shutdown();
+
+    // Frame by frame: 1 before any change; 2 after the first connect; 3 without change; 4 after
+    // two connects; 5 after two disconnects; 6 without change.
+    const std::vector<std::string> expected = {
+        "look 1 displays, handles 0, main 0",
+        "updated 2 displays, handles 0 1, main 0",
+        "thrown",
+        "look 2 displays, handles 0 1, main 0",
+        "look 2 displays, handles 0 1, main 0",
+        "updated 4 displays, handles 0 1 2 3, main 0",
+        "thrown",
+        "look 4 displays, handles 0 1 2 3, main 0",
+        "updated 2 displays, handles 0 1, main 0",
+        "thrown",
+        "look 2 displays, handles 0 1, main 0",
+        "look 2 displays, handles 0 1, main 0",
+    };
+    EXPECT_EQ(DisplayNotes(), expected);
+    EXPECT_EQ(displays.DisplayListUpdates(), 5);
+    EXPECT_EQ(log.Count(kLogTypeException), 3u);
+    EXPECT_TRUE(log.Contains("the handler failed"));
+    DisplayNotes().clear();
 }
 
 // The fakes of the camera calls the pass makes, for every test of this file: the wrappers keep the
