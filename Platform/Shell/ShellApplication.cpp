@@ -332,6 +332,11 @@ void HeadlessApplication::StartVexel()
     }
     m_GraphicsReady = true;
     m_Engine.ResetInputState();
+    // The engine's display list starts from the screens there are now: those plugged in before the
+    // display manager existed were never announced to it.
+    if (DisplayManager* manager = DisplayManager::Instance();
+        manager != nullptr && &manager->Screens() == &m_Screens)
+        manager->UpdateDisplayListInVexel();
     if (const char* failure = m_Engine.StartFirstScene())
     {
         Fail(failure);

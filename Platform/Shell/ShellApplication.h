@@ -204,8 +204,9 @@ public:
     // choice); RenderingAPI reports a read before a usable API was chosen.
     int32_t SelectRenderingAPI();
     int32_t RenderingAPI() const;
-    // The second half of the start (queued by the first activation); a second call reports the
-    // misuse.
+    // The second half of the start (queued by the first activation): the graphics, the engine's
+    // first display list (from the display manager, when the graphics made one over these
+    // screens), the first scene; a second call reports the misuse.
     void StartVexel();
     bool IsEngineStarted() const { return m_EngineStarted; }
     bool IsResignedActive() const { return m_ResignedActive; }

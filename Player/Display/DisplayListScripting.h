@@ -5,15 +5,22 @@
 // fires VexelEngine.Display.FireDisplaysUpdated (EngineServices::displaysUpdated), which calls the
 // scripts' onDisplaysUpdated handler.
 //
-// Without script classes (no script runtime, or no VexelEngine.Display) both do nothing. An empty
-// list is not handed to the scripts: they keep their last list (the first display is the main one).
+// Without script classes (no script runtime, script assemblies that are not open, or no
+// VexelEngine.Display) nothing is called: the list is kept and handed to the scripts just before
+// the next displays-updated event that finds the classes, so a list made before the scripts were
+// loaded reaches them. An empty list is not handed to the scripts: they keep their last list (the
+// first display is the main one).
 //
 // Thread rules: main thread.
 #include <vector>
 
 struct ShellScreen;
 
-// Rebuilds the scripts' list; false when nothing was called (no classes, an empty list).
+// Rebuilds the scripts' list; false when nothing was called (no classes: the list is kept; an
+// empty list).
 bool RecreateScriptDisplayList(const std::vector<const ShellScreen*>& available);
-// Calls VexelEngine.Display.FireDisplaysUpdated (the handler of EngineServices::displaysUpdated).
+// A list is kept for the scripts.
+bool HasPendingScriptDisplayList();
+// Hands over a kept list, then calls VexelEngine.Display.FireDisplaysUpdated (the handler of
+// EngineServices::displaysUpdated).
 void FireScriptDisplaysUpdated();

@@ -13,6 +13,14 @@
 #include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
+#include "Platform/Shell/DisplayManager.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Player/Display/DisplayListScripting.h"
+#include "Player/Display/PlayerDisplayEngine.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
@@ -62,6 +70,155 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
                   .rfind("System.IndexOutOfRangeException", 0),
               0u);
     Call<void>(MethodNamed(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
+}
+
+// A shell engine that starts at once; like the player, it makes the display manager over the
+// application's screens when its graphics start. Its frames run the platform events (which fire the
+// scripts' displays-updated event) and then let the watcher script look at the display list; it
+// never pauses or quits and ignores every notice.
+class DisplayWatchingEngine : public ShellEngine
+{
+public:
+    DisplayWatchingEngine(const QorvMethod* look, DisplayEngine& displays)
+        : m_Look(look), m_Displays(displays)
+    {
+    }
+    void SetScreens(ShellScreenList& screens) { m_Screens = &screens; }
+    const char* StartGraphics(int32_t) override
+    {
+        return m_Screens != nullptr && DisplayManager::Initialize(*m_Screens, m_Displays) != nullptr
+                   ? nullptr
+                   : "no display manager";
+    }
+    void RunPlayerFrame() override
+    {
+        ProcessPlatformEvents();
+        qorv::codegen::CallMethod<void>(m_Look);
+    }
+    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
+    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
+    bool TryRenderingAPI(int32_t) override { return true; }
+    const char* StartFirstScene() override { return nullptr; }
+    int32_t GetTargetFrameRate() override { return 60; }
+    int32_t GetProcessorCount() override { return 1; }
+    int32_t GetBackgroundBehavior() override { return 0; }
+    void ResetInputState() override {}
+    void ReadSensorInput() override {}
+    bool IsQuitRequested() override { return false; }
+    bool IsUnloadRequested() override { return false; }
+    bool IsPlayerPaused() override { return false; }
+    void SetPlayerPauseState(bool) override {}
+    void SendPauseMessage(bool) override {}
+    void SendFocusMessage(bool) override {}
+    void MarkResignForPlatformEvents() override {}
+    void MarkBecomeActiveForPlatformEvents() override {}
+    void SyncPlayerPrefs() override {}
+    void ShutdownEngine() override {}
+    void OpenURL(const std::string&) override {}
+
+private:
+    const QorvMethod* m_Look;
+    DisplayEngine& m_Displays;
+    ShellScreenList* m_Screens = nullptr;
+};
+
+std::vector<ShellEvent> ParseEvents(const char* text)
+{
+    std::vector<ShellEvent> events;
+    EXPECT_TRUE(ParseShellEvents(text, events)) << text;
+    return events;
+}
+
+// Screens come and go as the shell's event script says, the first before the engine starts. The
+// scripts' list starts from the screens there are when the engine starts, and from the first frame
+// after a change the script sees the engine's rebuilt list (one display per available screen, the
+// first the main one); there its displays-updated handlers run once before the frame's scripts,
+// however many changes came before. A handler that raises is logged and the later changes still
+// reach the handlers.
+TEST_F(DisplayApi, ScriptsSeeTheDisplayListFollowTheShellsScreens)
+{
+    DisplayNotes().clear();
+    Call<void>(Member("EngineTests.DisplayWatcher", "Watch", {}));
+    Call<void>(Member("EngineTests.DisplayWatcher", "WatchThrowing", {}));
+    ScopedEngineService<void (*)()> fire(&EngineServices::displaysUpdated, &FireScriptDisplaysUpdated);
+    PlayerDisplayEngine displays;
+    DisplayWatchingEngine engine(Member("EngineTests.DisplayWatcher", "Look", {}), displays);
+    ShellOptions options;
+    options.tickLimit = 6;
+    options.events = ParseEvents("0 active\n"
+                                 "0 screen connect 4 1920 1080 1\n"
+                                 "1 screen connect 5 800 600 1\n"
+                                 "3 screen connect 6 1024 768 2\n"
+                                 "3 screen connect 7 640 480 1\n"
+                                 "4 screen disconnect 5\n"
+                                 "4 screen disconnect 7\n");
+    HeadlessApplication app(engine, options);
+    engine.SetScreens(app.GetScreens());
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(DisplayManager::Instance(), nullptr);
+    DisplayManager::Shutdown();
+
+    // Frame by frame: 1 after the start; 2 after the second connect; 3 without change; 4 after two
+    // connects; 5 after two disconnects; 6 without change.
+    const std::vector<std::string> expected = {
+        "updated 2 displays, handles 0 1, main 0",
+        "thrown",
+        "look 2 displays, handles 0 1, main 0",
+        "updated 3 displays, handles 0 1 2, main 0",
+        "thrown",
+        "look 3 displays, handles 0 1 2, main 0",
+        "look 3 displays, handles 0 1 2, main 0",
+        "updated 5 displays, handles 0 1 2 3 4, main 0",
+        "thrown",
+        "look 5 displays, handles 0 1 2 3 4, main 0",
+        "updated 3 displays, handles 0 1 2, main 0",
+        "thrown",
+        "look 3 displays, handles 0 1 2, main 0",
+        "look 3 displays, handles 0 1 2, main 0",
+    };
+    EXPECT_EQ(DisplayNotes(), expected);
+    EXPECT_EQ(displays.DisplayListUpdates(), 6);
+    EXPECT_EQ(displays.DisplayList().size(), 3u);
+    EXPECT_EQ(log.Count(kLogTypeException), 4u);
+    EXPECT_TRUE(log.Contains("the handler failed"));
+    DisplayNotes().clear();
+}
+
+// A list made while the script assemblies are not open (the player's start makes its list before
+// it loads the scripts) is kept, and reaches the scripts just before the first displays-updated
+// event that finds their classes.
+TEST_F(DisplayApi, AListMadeBeforeTheScriptsAreLoadedReachesThemAtTheNextUpdate)
+{
+    DisplayNotes().clear();
+    Call<void>(Member("EngineTests.DisplayWatcher", "Watch", {}));
+    const ShellScreen screens[3] = {MakeShellScreen(0, 320, 200, 1.0f), MakeShellScreen(3, 320, 200, 1.0f),
+                                    MakeShellScreen(4, 320, 200, 1.0f)};
+    CilAssemblyImages& images = GetCilAssemblyImages();
+    dynamic_array<EngineString> names(kMemString);
+    for (size_t i = 0; i < images.GetCount(); ++i)
+        names.push_back(images.GetName(i));
+    images.Clear();
+    EXPECT_FALSE(RecreateScriptDisplayList({&screens[0], &screens[1], &screens[2]}));
+    EXPECT_TRUE(HasPendingScriptDisplayList());
+    FireScriptDisplaysUpdated();
+    EXPECT_TRUE(DisplayNotes().empty()) << "no script classes: nothing is called";
+    EXPECT_TRUE(HasPendingScriptDisplayList());
+    images.Open(names);
+
+    Call<void>(Member("EngineTests.DisplayWatcher", "Look", {}));
+    FireScriptDisplaysUpdated();
+    EXPECT_FALSE(HasPendingScriptDisplayList());
+    FireScriptDisplaysUpdated();
+    const std::vector<std::string> expected = {
+        "look 1 displays, handles 0, main 0",
+        "updated 3 displays, handles 0 1 2, main 0",
+        "updated 3 displays, handles 0 1 2, main 0",
+    };
+    EXPECT_EQ(DisplayNotes(), expected);
+    DisplayNotes().clear();
 }
 
 // The fakes of the camera calls the pass makes, for every test of this file: the wrappers keep the

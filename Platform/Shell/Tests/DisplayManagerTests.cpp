@@ -430,6 +430,46 @@ TEST(ShellScreenEvents, TheApplicationsScreensFollowTheEventsAndTheDisplayManage
     DisplayManager::Shutdown();
 }
 
+// An engine that makes the display manager over the application's screens when its graphics
+// start, as the player does.
+class ManagerAtGraphicsEngine : public IdleShellEngine
+{
+public:
+    explicit ManagerAtGraphicsEngine(DisplayEngine& displays) : m_Displays(displays) {}
+    void SetScreens(ShellScreenList& screens) { m_Screens = &screens; }
+    const char* StartGraphics(int32_t) override
+    {
+        DisplayManager::Initialize(*m_Screens, m_Displays);
+        return nullptr;
+    }
+
+private:
+    DisplayEngine& m_Displays;
+    ShellScreenList* m_Screens = nullptr;
+};
+
+// A screen plugged in before the display manager exists is in the engine's first display list,
+// which the start makes right after the graphics.
+TEST(ShellScreenEvents, TheStartGivesTheEngineTheDisplayListOfTheScreensThereAre)
+{
+    RecordingDisplayEngine displays;
+    ManagerAtGraphicsEngine engine(displays);
+    ShellOptions options;
+    options.tickLimit = 1;
+    ASSERT_TRUE(ParseShellEvents("0 active\n0 screen connect 4 800 600 1\n", options.events));
+    HeadlessApplication app(engine, options);
+    engine.SetScreens(app.GetScreens());
+    testing::internal::CaptureStdout();
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(DisplayManager::Instance(), nullptr);
+    EXPECT_EQ(DisplayManager::Instance()->DisplayCount(), 2u);
+    ASSERT_EQ(displays.displayLists.size(), 1u);
+    EXPECT_EQ(displays.displayLists[0],
+              (std::vector<const ShellScreen*>{app.GetScreens().MainScreen(), app.GetScreens().Find(4)}));
+    DisplayManager::Shutdown();
+}
+
 TEST_F(DisplayTest, TheEngineReachesTheMainDisplaysRecordAndSurfaces)
 {
     EXPECT_EQ(GetMainDisplayEngineColorBuffer(), nullptr);

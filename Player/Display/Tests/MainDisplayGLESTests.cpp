@@ -615,8 +615,9 @@ TEST_F(MainDisplayGLESTest, ScreenChangesRebuildTheDisplayListAndFireTheUpdateNe
         ProcessPlatformEvents();
         EXPECT_EQ(s_Fired, 2);
     }
-    // No script classes here: the scripts' list is left alone.
+    // No script classes here: the scripts' list is kept for them.
     EXPECT_FALSE(RecreateScriptDisplayList(display.Engine()->DisplayList()));
+    EXPECT_TRUE(HasPendingScriptDisplayList());
     display.Stop();
     EXPECT_EQ(GetEngineServices().displaysUpdated, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -446,6 +447,46 @@ TEST_F(GfxDeviceClientForwardingTest, ArrayUploadsMakeARecordingUncacheableButPr
     EXPECT_EQ(real.CountOf("UploadTexture2DArray"), 1u) << "played once at the end of its recording";
     EXPECT_EQ(real.CountOf("DrawNullGeometry"), 2u) << "the recording's play and the call";
     EXPECT_EQ(real.CountOf("DispatchComputeProgram"), 2u);
+}
+
+// Naming a texture, a render surface, a buffer or a program while recording makes the recording
+// uncacheable: no list comes back, and the name reaches the real device once, when the recording
+// ends, with its text.
+TEST_F(GfxDeviceClientForwardingTest, NamingAnObjectMakesARecordingUncacheable)
+{
+    RecordingGfxDevice& real = MakeClient(true);
+    static int programStandIn;
+    GpuProgram* program = reinterpret_cast<GpuProgram*>(&programStandIn);
+    GfxBuffer* buffer = m_Client->CreateVertexBuffer();
+    RenderSurfaceHandle surface = m_Client->CreateRenderColorSurface(70, 8, 8, 1, 1, kTexDim2D, 0, 0);
+    struct Case
+    {
+        const char* operation;
+        std::function<void()> name;
+    };
+    const Case cases[] = {
+        {"SetTextureName", [&] { m_Client->SetTextureName(71, "Skarrow/Coin"); }},
+        {"SetRenderSurfaceName", [&] { m_Client->SetRenderSurfaceName(surface, "Skarrow/Coin"); }},
+        {"SetBufferName", [&] { m_Client->SetBufferName(buffer, "Skarrow/Coin"); }},
+        {"SetGpuProgramName", [&] { m_Client->SetGpuProgramName(program, "Skarrow/Coin"); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_Client->BeginRecording();
+        m_Client->SetViewport(RectInt{1, 2, 3, 4});
+        c.name();
+        GfxDisplayList* list = nullptr;
+        EXPECT_FALSE(m_Client->EndRecording(&list, nullptr)) << c.operation;
+        EXPECT_EQ(list, nullptr) << c.operation;
+        m_Client->Finish();
+        const std::vector<std::string> calls = real.Find(c.operation);
+        ASSERT_EQ(calls.size(), 1u) << c.operation;
+        EXPECT_NE(calls[0].find(",Skarrow/Coin)"), std::string::npos) << calls[0];
+        EXPECT_EQ(calls[0].find("(null,"), std::string::npos) << calls[0];
+    }
+    m_Client->DestroyRenderSurface(surface);
+    m_Client->DeleteBuffer(buffer);
+    m_Client->Finish();
 }
 
 namespace

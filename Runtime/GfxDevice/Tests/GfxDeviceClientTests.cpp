@@ -298,6 +298,13 @@ const LargeBlockCase kLargeBlockCases[] = {
          device.SetTextures(kShaderStageFragment, int(bindings.size()), bindings.data());
      }},
     {"texture name", [](GfxDevice& device) { device.SetTextureName(7, std::string(40000, 'n').c_str()); }},
+    {"program name",
+     [](GfxDevice& device)
+     {
+         static int programStandIn;
+         device.SetGpuProgramName(reinterpret_cast<GpuProgram*>(&programStandIn),
+                                  std::string(39999, 'p').c_str());
+     }},
     {"constant buffer",
      [](GfxDevice& device)
      {

@@ -976,6 +976,12 @@ void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
         m_Dispatch.SetObjectLabel(0, glName, name);
 }
 
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (auto* glsl = dynamic_cast<GlslGpuProgramGLES*>(program))
+        glsl->SetLabel(name);
+}
+
 // ---- Render targets
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const

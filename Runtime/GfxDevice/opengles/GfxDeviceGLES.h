@@ -179,9 +179,11 @@ public:
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
     void SetTextureName(int32_t textureID, const char* name) override;
     // Debug labels (where the capabilities offer them): a render surface labels its texture, else
-    // its renderbuffer; an index or vertex buffer labels the GL buffer it holds.
+    // its renderbuffer; an index or vertex buffer labels the GL buffer it holds; a GLSL program
+    // labels its GL program (and keeps the label through a context loss).
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     bool IsFrameAllowed() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;

@@ -16,6 +16,9 @@
 
 namespace
 {
+// The debug-label kind of GL programs (GLEnumTablesGLES::LabelObjectKind).
+constexpr int kProgramLabelKind = 2;
+
 void LogErrorText(const char* text)
 {
     LogMessage(text, 0, __FILE__, __LINE__, kLogModeError);
@@ -542,8 +545,8 @@ GlslGpuProgramGLES* GlslGpuProgramGLES::s_First = nullptr;
 GlslGpuProgramGLES::GlslGpuProgramGLES(GLDispatchGLES& dispatch, const char* text, uint32_t attributeMask,
                                        GpuProgramParameters& parameters, const char* shaderName)
     : m_Text(text != nullptr ? text : "", kMemShader),
-      m_ShaderName(shaderName != nullptr ? shaderName : "", kMemShader), m_Dispatch(dispatch),
-      m_AttributeMask(attributeMask)
+      m_ShaderName(shaderName != nullptr ? shaderName : "", kMemShader), m_Label(kMemShader),
+      m_Dispatch(dispatch), m_AttributeMask(attributeMask)
 {
     m_ImplementationValue = kProgramKind;
     m_Next = s_First;
@@ -593,6 +596,18 @@ void GlslGpuProgramGLES::RebuildAfterContextLoss()
     // (sampler units, block bindings) and the cache.
     GpuProgramParameters scratch;
     m_NotSupported = !Create(scratch);
+    if (!m_Label.empty())
+        SetLabel(m_Label.c_str());
+}
+
+void GlslGpuProgramGLES::SetLabel(const char* label)
+{
+    if (label == nullptr)
+        return;
+    if (m_Label.c_str() != label)
+        m_Label = label;
+    if (m_Program != 0 && m_Program != kGLInvalidName)
+        m_Dispatch.SetObjectLabel(kProgramLabelKind, m_Program, label);
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()

@@ -94,6 +94,10 @@ public:
     bool HasTessellation() const { return m_HasTessControl || m_HasTessEvaluation; }
     UniformCache& Cache() { return m_Cache; }
     GLDispatchGLES& Dispatch() const { return m_Dispatch; }
+    // Attaches the debug label to the GL program where debug labels exist (nothing without GL
+    // program) and keeps it, so that the program built again after a context loss carries it too.
+    void SetLabel(const char* label);
+    const EngineString& Label() const { return m_Label; }
 
     // After the GL context was lost: forgets the program's GL objects without deleting them (the new
     // context may hand their names out again) and builds them again from the kept text in the
@@ -115,6 +119,7 @@ private:
     GlslGpuProgramGLES* m_Next = nullptr;
     EngineString m_Text;
     EngineString m_ShaderName;
+    EngineString m_Label;
 
     GLDispatchGLES& m_Dispatch;
     UniformCache m_Cache;

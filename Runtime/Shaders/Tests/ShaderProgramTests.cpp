@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,7 +19,15 @@
 
 namespace
 {
-// A device that counts the programs it is asked to build.
+class BuiltProgram : public GpuProgram
+{
+public:
+    explicit BuiltProgram(bool supported) { m_NotSupported = !supported; }
+};
+
+// A device that counts the programs it is asked to build and notes the names they get. A source
+// "program" builds a supported program, "unsupported program" one that is not supported, any
+// other none.
 class CountingDevice : public NullRenderDevice
 {
 public:
@@ -26,9 +36,19 @@ public:
                                  uint32_t = 0) override
     {
         builtSources.push_back(source);
+        const std::string code(source);
+        if (code == "program" || code == "unsupported program")
+            return SK_NEW(BuiltProgram, kMemShader)(code == "program");
         return nullptr;
     }
+    void SetGpuProgramName(GpuProgram* program, const char* name) override
+    {
+        names.push_back(name != nullptr ? name : "<null>");
+        namedPrograms.push_back(program);
+    }
     std::vector<std::string> builtSources;
+    std::vector<std::string> names;
+    std::vector<GpuProgram*> namedPrograms;
 };
 
 struct SubProgramDeleter
@@ -305,4 +325,42 @@ TEST_F(ShaderProgramTest, AProgramKeepsTheVariantsThatFitAndBuildsTheFirst)
     EXPECT_FALSE(program->GetVariant(1)->EnsureGpuProgram());
     EXPECT_EQ(m_Device->builtSources.size(), 2u);
     ThreadSharedObject::Release(program, kMemShader);
+}
+
+// A variant's device program is named after the shader the variant belongs to, once, when it is
+// built and only when the device can run it; a variant without shader is named "<unknown shader>".
+TEST_F(ShaderProgramTest, BuiltProgramsAreNamedAfterTheirShader)
+{
+    ShaderPtr shader = MakeShader("Skarrow/Track");
+    struct Case
+    {
+        const char* code;
+        bool withShader;
+        const char* name; // null: not named
+    };
+    const Case cases[] = {{"program", true, "Skarrow/Track"},
+                          {"program", false, "<unknown shader>"},
+                          {"unsupported program", true, nullptr},
+                          {"no program", true, nullptr}};
+    for (const Case& c : cases)
+    {
+        m_Device->names.clear();
+        m_Device->namedPrograms.clear();
+        SerializedSubProgram variant = Variant();
+        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(c.code),
+                                     reinterpret_cast<const uint8_t*>(c.code) + std::strlen(c.code));
+        SubProgramPtr program = Create(variant, nullptr, c.withShader ? shader.get() : nullptr);
+        ASSERT_NE(program, nullptr) << c.code;
+        EXPECT_TRUE(m_Device->names.empty()) << "nothing is built before it is asked for";
+        program->EnsureGpuProgram();
+        program->EnsureGpuProgram();
+        if (c.name == nullptr)
+        {
+            EXPECT_TRUE(m_Device->names.empty()) << c.code;
+            continue;
+        }
+        EXPECT_EQ(m_Device->names, std::vector<std::string>{c.name}) << c.code;
+        ASSERT_EQ(m_Device->namedPrograms.size(), 1u);
+        EXPECT_EQ(m_Device->namedPrograms[0], program->GetGpuProgram());
+    }
 }

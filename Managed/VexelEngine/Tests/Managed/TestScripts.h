@@ -32,6 +32,10 @@ std::function<void(QorvObject* filter, QorvArray* data, int32_t channels)>& Audi
 // The array each PCM read handed the handler, in order.
 std::vector<QorvArray*>& PCMReadArrays();
 
+// What the DisplayWatcher script noted, in order: "look " or "updated " and "<count> displays,
+// handles <h0> <h1> ..., main <handle>" (DisplayScripts.cpp).
+std::vector<std::string>& DisplayNotes();
+
 // What LayoutWindow.Contents runs for the window id (GUIScripts.cpp).
 std::function<void(int32_t windowID)>& LayoutWindowContents();
 

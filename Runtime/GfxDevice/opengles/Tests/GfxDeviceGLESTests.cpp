@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GPUSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/FakeGL.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -441,6 +442,58 @@ TEST_F(GfxDeviceGLESTest, ClearsAndReadsBackTheDefaultFramebuffer)
     EXPECT_EQ(GetPresentedFrameCount(), before + 1);
 }
 
+namespace
+{
+const char* const kLabelledProgramText = R"(#version 300 es
+#ifdef VERTEX
+void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+out lowp vec4 color;
+void main() { color = vec4(1.0); }
+#endif
+)";
+
+std::string ProgramLabel(GfxDeviceGLES& device, GpuProgram* program)
+{
+    EngineString label;
+    device.Dispatch().GetObjectLabel(2, static_cast<GlslGpuProgramGLES*>(program)->Program(), label);
+    return label.c_str();
+}
+} // namespace
+
+// A named program labels its GL program; a later name replaces the label. A program without GL
+// program (empty text) and objects of other devices take no label and raise no GL error.
+TEST_F(GfxDeviceGLESTest, ProgramsCarryTheirDebugLabels)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDebugLabel || GetGraphicsCaps().gles.hasKHRDebug);
+    GpuProgramCreateOutput output;
+    GpuProgram* program =
+        m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, kLabelledProgramText, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(ProgramLabel(*m_Device, program), "");
+    m_Device->SetGpuProgramName(program, "Skarrow/Coin");
+    EXPECT_EQ(ProgramLabel(*m_Device, program), "Skarrow/Coin");
+    m_Device->SetGpuProgramName(program, "Skarrow/Track");
+    EXPECT_EQ(ProgramLabel(*m_Device, program), "Skarrow/Track");
+    m_Device->SetGpuProgramName(program, nullptr);
+    EXPECT_EQ(ProgramLabel(*m_Device, program), "Skarrow/Track") << "no name: the label stays";
+
+    GpuProgramCreateOutput emptyOutput;
+    GpuProgram* empty = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, "", emptyOutput);
+    ASSERT_NE(empty, nullptr);
+    m_Device->SetGpuProgramName(empty, "Skarrow/Empty");
+    class OtherProgram : public GpuProgram
+    {
+    } other;
+    m_Device->SetGpuProgramName(&other, "Skarrow/Other");
+    m_Device->SetGpuProgramName(nullptr, "Skarrow/None");
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+    m_Device->DestroyGpuProgram(empty);
+    m_Device->DestroyGpuProgram(program);
+}
+
 TEST(GfxDeviceGLES, CreatedThroughTheDeviceCreationPath)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -468,8 +521,9 @@ TEST(GfxDeviceGLES, ReloadingBeforeInitialisationIsRefused)
 }
 
 // The context is lost and a new one made in its place. The device keeps no name of the lost
-// context: its programs, uniform blocks and compute buffers have new GL objects that work,
-// textures and buffer leases are forgotten (their owners upload again), the engine hears of it.
+// context: its programs (with their debug labels), uniform blocks and compute buffers have new GL
+// objects that work, textures and buffer leases are forgotten (their owners upload again), the
+// engine hears of it.
 TEST_F(GfxDeviceGLESTest, AfterAContextLossTheDeviceHoldsOnlyObjectsOfTheNewContext)
 {
     int lostEvents = 0;
@@ -493,6 +547,7 @@ void main() { color = tint; }
     GpuProgram* program = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, text, output);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
+    m_Device->SetGpuProgramName(program, "Skarrow/Tint");
     const std::vector<uint8_t> texels(4 * 4 * 4, 0x40);
     m_Device->UploadTexture2D(900, kTexDim2D, texels.data(), uint32_t(texels.size()), 4, 4, 4, 1, 0, 0, 0);
     GfxBuffer* vertices = m_Device->CreateVertexBuffer();
@@ -517,6 +572,8 @@ void main() { color = tint; }
 
     EXPECT_EQ(m_Device->GetNativeTexturePointer(900), 0);
     EXPECT_EQ(static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer(), nullptr);
+    EXPECT_NE(static_cast<GlslGpuProgramGLES*>(program)->Program(), 0u);
+    EXPECT_EQ(ProgramLabel(*m_Device, program), "Skarrow/Tint") << "the rebuilt program keeps its label";
     EXPECT_TRUE(m_Device->ConstantBuffers().IsDirty(0));
     if (pose != nullptr)
     {
