@@ -17,7 +17,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class GfxDevice;
-class Vector4f;
+struct Vector4f;
 struct RenderNode;
 class GpuProgramParameters;
 class Matrix4x4f;

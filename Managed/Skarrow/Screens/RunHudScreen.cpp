@@ -51,8 +51,6 @@ constexpr int32_t kCoinsBoxWidth = 64;
 constexpr int32_t kCoinsBoxWidthPerDigit = 12;
 constexpr float kCountdownSeconds = 3.0f;
 constexpr float kCountdownSpeed = 1.75f;
-const ColorRGBAf kPurple(142.0f / 255.0f, 31.0f / 255.0f, 186.0f / 255.0f, 1.0f);
-const ColorRGBAf kLightPurple(208.0f / 255.0f, 166.0f / 255.0f, 1.0f, 1.0f);
 
 int32_t DecimalDigits(int32_t value)
 {
