@@ -302,6 +302,14 @@ protected:
                    ? static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform()->GetPosition().y
                    : 0.0f;
     }
+    // The character's controller, or null once the character is gone.
+    CharacterController* PlayerController() const
+    {
+        Object* native = Object::IDToPointer(m_PlayerId);
+        return native != nullptr
+                   ? static_cast<Vexel::Component*>(native)->GetGameObject().QueryComponent<CharacterController>()
+                   : nullptr;
+    }
     // Starts a run and lets the intro hand over to the test ride.
     void StartRun()
     {
@@ -1033,12 +1041,8 @@ TEST_F(RunSession, TheCharacterStopsItsReturnWhenTheRunFlagClears)
     EXPECT_TRUE(Player()->isRepositioning);
     Skarrow_ObservableValue_1_set_Value_Boolean(Session()->isRunning, false, nullptr);
     EXPECT_FALSE(Player()->isRepositioning);
-    Object* native = Object::IDToPointer(m_PlayerId);
-    ASSERT_NE(native, nullptr);
-    EXPECT_TRUE(static_cast<Vexel::Component*>(native)
-                    ->GetGameObject()
-                    .QueryComponent<CharacterController>()
-                    ->GetEnabled());
+    ASSERT_NE(PlayerController(), nullptr);
+    EXPECT_TRUE(PlayerController()->GetEnabled());
 }
 
 // The grounded value reaches the grounded hook on each change, and only then.
@@ -1150,12 +1154,8 @@ TEST_F(RunSession, TheReturnToTheStartLaneEasesBackWithTheControllerOff)
     EXPECT_FALSE(Player()->isRepositioning);
     EXPECT_FALSE(Player()->ignoreHits);
     EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f);
-    Object* native = Object::IDToPointer(m_PlayerId);
-    ASSERT_NE(native, nullptr);
-    EXPECT_TRUE(static_cast<Vexel::Component*>(native)
-                    ->GetGameObject()
-                    .QueryComponent<CharacterController>()
-                    ->GetEnabled());
+    ASSERT_NE(PlayerController(), nullptr);
+    EXPECT_TRUE(PlayerController()->GetEnabled());
 }
 
 // --- Jumps ------------------------------------------------------------------------------------------
@@ -1234,11 +1234,8 @@ TEST_F(RunSession, AJumpPressedWhileFallingFiresOnTheFirstGroundedFrame)
     for (int32_t frame = 0; frame < 120 && fired < 0; ++frame)
     {
         Frames(1);
-        const bool grounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
-                              static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
-                                  ->GetGameObject()
-                                  .QueryComponent<CharacterController>()
-                                  ->IsGrounded();
+        const bool grounded =
+            Player()->controller != nullptr && PlayerController() != nullptr && PlayerController()->IsGrounded();
         if (!Player()->jumpQueued)
         {
             fired = frame;
@@ -4023,10 +4020,8 @@ TEST_F(RunSession, TheReturnRaisesItsEventsAndAStoppedRunEndsIt)
     Skarrow_Character_OnRunningChanged(Player(), false, nullptr);
     EXPECT_FALSE(Player()->isRepositioning);
     EXPECT_FALSE(Player()->ignoreHits);
-    Object* native = Object::IDToPointer(m_PlayerId);
-    ASSERT_NE(native, nullptr);
-    EXPECT_TRUE(
-        static_cast<Vexel::Component*>(native)->GetGameObject().QueryComponent<CharacterController>()->GetEnabled());
+    ASSERT_NE(PlayerController(), nullptr);
+    EXPECT_TRUE(PlayerController()->GetEnabled());
     Frames(70);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "return 1.0;");
     SkarrowTestRecord::Calls().clear();
