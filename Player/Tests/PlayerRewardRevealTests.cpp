@@ -2,9 +2,12 @@
 // prefabs: the run's events go on with presses of the back key, which open the box of each pending
 // reward, speed its count-up and continue, until the popup has handed out every reward. The run
 // logs no fault, and the next start on the same device root reads the rewards' coins back on top
-// of the run's own. Drawn through the OpenGL ES device, the popup's closed box and the card of
-// its first reward match their golden images within 1 per channel. Taps on the box instead of the
-// back key reach the popup through its own camera.
+// of the run's own, which the results screen counts in once the popup has closed. The run's new
+// best score makes the highscore's outfit reward the popup's first, alone in its round; the further
+// rounds hand out the rewards pending beside it. Drawn through the OpenGL ES device, the outfit
+// reward's panel, before and at its prompt to continue, the next round's closed box and that box's
+// card match their golden images within 1 per channel. Taps instead of the back key reach the
+// popup's tap areas through its own camera, over the results screen's under it.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
@@ -28,10 +31,14 @@ constexpr int kRevealFrames = 15000;
 constexpr int kBackKey = 27;
 constexpr int kFirstPress = kRunEndFrame + 9;
 constexpr int kPressEvery = 400;
-// The frames compared with golden images: the first reward's closed box before the first press,
-// and its card once it has faded in.
-constexpr int kClosedBoxFrame = kFirstPress - 2;
-constexpr int kCardFrame = 11117;
+// The frames compared with golden images: the outfit reward's panel before the first press and at
+// its prompt to continue; the next round's closed box before the third press, and its card once it
+// has faded in.
+constexpr int kOutfitPanelFrame = kFirstPress - 2;
+constexpr int kOutfitPromptFrame = 11117;
+constexpr int kClosedBoxFrame = kFirstPress + 2 * kPressEvery - 2;
+constexpr int kCardFrame = 12000;
+constexpr int kComparedFrames[] = {kOutfitPanelFrame, kOutfitPromptFrame, kClosedBoxFrame, kCardFrame};
 
 std::string RevealFramePath(const std::string& folder, int frame)
 {
@@ -105,6 +112,10 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
                               "Exception", " error", "RewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
+    // The popup closes, and the results screen under it counts the run's coins in once.
+    EXPECT_EQ(Count(run.output, " Count RunEnd coins "), 1u);
+    EXPECT_EQ(Count(run.output, " Count RunEnd coins 0 "), 0u) << "the run collected coins";
+    EXPECT_EQ(Count(run.output, " Counted RunEnd "), 1u);
 
     const ProgramRunResult next = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "3"});
@@ -126,13 +137,17 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
     TempFolder frames;
     std::vector<std::string> extra;
     if (draws)
-        extra = {"-write-frames", frames.Path(), "-write-frame-numbers",
-                 std::to_string(kClosedBoxFrame) + "," + std::to_string(kCardFrame)};
+    {
+        std::string numbers;
+        for (int frame : kComparedFrames)
+            numbers += (numbers.empty() ? "" : ",") + std::to_string(frame);
+        extra = {"-write-frames", frames.Path(), "-write-frame-numbers", numbers};
+    }
     RevealRun run;
     PlayReveal(presses, extra, run);
     if (HasFatalFailure())
         return;
-    for (int frame : {kClosedBoxFrame, kCardFrame})
+    for (int frame : kComparedFrames)
     {
         if (!draws)
             break;
@@ -143,8 +158,11 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
     EXPECT_GT(run.readBack, run.runCoins) << "the revealed rewards' coins are saved";
 }
 
-// The popup's camera carries the toolkit's event camera: a tap on the box, in the middle of the
-// 284 x 160 screen, opens it as the back key does, and the reward's coins are saved.
+// The popup's camera carries the toolkit's event camera: a tap in the middle of the 284 x 160
+// screen reaches the popup's tap areas, not the results screen's tap area under them. Taps continue
+// from the outfit reward's prompt, open the next boxes and continue from theirs as the back key
+// does, until the popup closes and the results screen counts the run's coins in: the rewards' and
+// the run's coins are saved.
 TEST(PlayerRewardReveal, ATapOnTheBoxOpensItThroughThePopupsCamera)
 {
     std::string taps;

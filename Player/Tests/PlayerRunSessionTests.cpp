@@ -72,10 +72,12 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     EXPECT_TRUE(seen("RunEvent: frame 44 pickup coins 2"));
     EXPECT_TRUE(seen("RunEvent: frame 147 crash cause 2 "));
     EXPECT_TRUE(seen("RunEvent: frame 440 run end "));
-    // The run's end saved the profile: a fresh device root had none to read. The game scene woke in
-    // frame 2, the frame after the loading screen began to load it.
+    // The results screen saved the profile: a fresh device root had none to read. The game scene
+    // woke in frame 2, the frame after the loading screen began to load it. The coins are the Game
+    // Center sign-in's reward: the new best score brings the highscore reward's popup up over the
+    // results screen, which counts the run's two coins in only once the popup has closed.
     EXPECT_EQ(traced.front(), "RunEvent: frame 2 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 440 profile saved coins 252 highscore 37");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 440 profile saved coins 250 highscore 37");
 }
 
 // The golden run's batch log (its three minutes, the crash, the continue offer's countdown, the run's
@@ -111,9 +113,10 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
     EXPECT_EQ(count("SupersonicAds: no app key is configured for this build"), 1u);
 }
 
-// Two runs on one device root: the first run's end saves the profile to its file there, the second
-// run reads it back (its best score and coins) and saves it again; a run on another device root
-// starts from a new profile.
+// Two runs on one device root: the first run's results save the profile to its file there (its new
+// best score; the highscore reward's popup holds the coin count back), the second run reads it back
+// and, with a score only equal to the best, counts its coins in at once and saves them; a run on
+// another device root starts from a new profile.
 TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
 {
     TempFolder data;
@@ -136,12 +139,12 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
         return lines;
     };
     const std::vector<std::string> first = {"RunEvent: frame 2 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 440 profile saved coins 252 highscore 37"};
+                                            "RunEvent: frame 440 profile saved coins 250 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), first);
-    // The first run's coins hold the Game Center sign-in's reward of 250, granted once. The second
-    // run collects the same two coins: the saved coins add up, the best score stays.
-    const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 252 highscore 37 from file yes",
-                                             "RunEvent: frame 440 profile saved coins 254 highscore 37"};
+    // The first run's coins are the Game Center sign-in's reward of 250, granted once. The second
+    // run collects the same two coins: they are credited on top, the best score stays.
+    const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 250 highscore 37 from file yes",
+                                             "RunEvent: frame 440 profile saved coins 252 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }

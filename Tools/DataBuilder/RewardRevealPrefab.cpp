@@ -52,6 +52,11 @@ constexpr int64_t kRewardPartsPathID = 5100;
 // the store buttons the strip below the box.
 constexpr float kTapAreaSize[3] = {400.0f, 300.0f, 1.0f};
 constexpr float kButtonSize[3] = {180.0f, 60.0f, 1.0f};
+// The widget depths of the tap areas in the popup's panel: of the enabled ones over the middle a
+// tap goes to the box's while it can be opened, else to the continue tap.
+constexpr int32_t kOpenTapDepth = 3;
+constexpr int32_t kContinueTapDepth = 2;
+constexpr int32_t kDoubleTapDepth = 1;
 constexpr int32_t kLabelFontSize = 24;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
@@ -251,12 +256,16 @@ struct RewardPopupMaker
     {
         return Tint(Node(name, parent, position), width, height, depth, colour);
     }
-    // A tap area whose click sends `function` to the receiver.
+    // A tap area whose click sends `function` to the receiver. Its widget draws nothing and gives
+    // the area its raycast depth in the popup's panel: the popup's camera also reaches the colliders
+    // of the screen under the popup (the results screen's tap area), and a tap goes to the deepest
+    // of the colliders it hits.
     BoxCollider* Tap(const char* name, GameObject* parent, const Vector3f& position, const float (&size)[3],
-                     GameObject* receiver, const char* function)
+                     GameObject* receiver, const char* function, int32_t depth)
     {
         GameObject* area = Node(name, parent, position);
         BoxCollider* box = Box(area, size);
+        Widget(Script(area, "UIWidget"), int32_t(size[0]), int32_t(size[1]), depth, ColorRGBAf(1, 1, 1, 1));
         if (function != nullptr)
         {
             QorvObject* message = Script(area, "UIButtonMessage");
@@ -345,12 +354,14 @@ struct RewardPopupMaker
         SetArray(Script(root, "FadingParticleEffect"), "particleSystems", {Managed(system)});
         return root;
     }
-    // The card: its panel, its six sections and their labels.
-    GameObject* Card()
+    // The card: its panel, its six sections and their labels; `component` is its RewardCard.
+    GameObject* Card(const char* name = "RewardCard", QorvObject** component = nullptr)
     {
-        GameObject* root = Node("RewardCard", nullptr);
+        GameObject* root = Node(name, nullptr);
         Script(root, "UIPanel");
         QorvObject* card = Script(root, "RewardCard");
+        if (component != nullptr)
+            *component = card;
         Tint("Back", root, Vector3f(0, 0, 0), kCardWidth, kCardHeight, 1, ColorRGBAf(0.1f, 0.2f, 0.45f, 1));
         const char* sectionFields[] = {"plainSection", "jackpotSection", "goalSection",
                                        "levelSection", "codeSection",    "doubleSection"};
@@ -501,6 +512,10 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
                 make.Managed(make.Icon((list.name + std::to_string(i)).c_str(), silver)));
     }
     GameObject* card = make.Card();
+    // The panel of an outfit reward (kind 9), whose own card stays hidden: a card of its own that
+    // names the outfit's character.
+    QorvObject* outfitPanel = nullptr;
+    make.Card("Outfit Reward Panel", &outfitPanel);
     GameObject* boxParticles = make.Particles("Box Particles");
     GameObject* goalParticles = make.Particles("Goal Particles");
     if (!make.ok)
@@ -540,10 +555,11 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
     // buttons below the box.
     const Vector3f middle(0, 0, -1);
     make.Set(screen, "openCollider",
-             make.Managed(make.Tap("Open Tap", root, middle, kTapAreaSize, root, "OnOpenTapped")));
+             make.Managed(make.Tap("Open Tap", root, middle, kTapAreaSize, root, "OnOpenTapped", kOpenTapDepth)));
     make.Set(screen, "continueCollider",
-             make.Managed(make.Tap("Continue Tap", root, middle, kTapAreaSize, root, "OnContinueTapped")));
-    make.Set(screen, "doubleCollider", make.Managed(make.Tap("Double Tap", root, middle, kTapAreaSize, root, nullptr)));
+             make.Managed(make.Tap("Continue Tap", root, middle, kTapAreaSize, root, "OnContinueTapped", kContinueTapDepth)));
+    make.Set(screen, "doubleCollider",
+             make.Managed(make.Tap("Double Tap", root, middle, kTapAreaSize, root, nullptr, kDoubleTapDepth)));
     const char* buttons[3][3] = {{"Button A", "buttonA", "OnButtonA"},
                                  {"Button B", "buttonB", "OnButtonB"},
                                  {"Button C", "buttonC", "OnButtonC"}};
@@ -580,6 +596,7 @@ bool DataBuilderObjects::AddRewardRevealPopup(FileObjects& objects, const char* 
     for (size_t i = 0; i < std::size(iconLists); ++i)
         make.SetArray(screen, iconLists[i].field, iconListObjects[i]);
     make.SetObject(screen, "cardPrefab", card);
+    make.Set(screen, "kind9PanelPrefab", outfitPanel);
     make.SetObject(screen, "particlesPrefab", boxParticles);
     make.SetObject(screen, "goalParticlesPrefab", goalParticles);
     // Every id of the root's run was free: a run that reached the next screen or the prefabs

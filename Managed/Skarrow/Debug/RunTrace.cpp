@@ -144,23 +144,25 @@ int64_t ActiveKinds(Skarrow_GameStats_t* stats)
     return kinds;
 }
 
-// The run's result goes into the profile as the result screen credits it (its coins at once, the
-// final score of score and scaled coins as the best score when higher), and the profile is saved
-// to its file. A failed save raises and the profile stays dirty for the next save.
-void CommitRunToProfile(int32_t score, int32_t coins, char* line, size_t size)
+// The profile as the results screen left it: the screen credits the run's coins and raises the
+// best score, and the screen controller saves the profile once the screen has shown. A scene
+// without a controller has no results screen: its profile is reported as it stands.
+bool ResultsScreenUp()
 {
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+    if (!NeighbourAlive(controller))
+        return true;
+    QorvString* top = Skarrow_ScreenController_get_TopScreen(controller, nullptr);
+    return top != nullptr && qorv::codegen::StringView(top) ==
+                                 qorv::codegen::StringView(qorv::codegen::NewString(SkarrowScreenTexts::kResultsScreenName));
+}
+
+void ReportSavedProfile(Skarrow_RunTrace_t* self, char* line, size_t size)
+{
+    self->profileReportPending = false;
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
         return;
-    if (coins > 0)
-        Skarrow_PlayerProfile_set_Coins(profile, Skarrow_PlayerProfile_get_Coins(profile, nullptr) + coins, nullptr);
-    // The best-score action is script code: the profile is looked up again after it.
-    Skarrow_PlayerProfile_SetHighscoreIfHigher(profile, score + Skarrow_GameStats_ScaleByLevel(coins, nullptr),
-                                               nullptr);
-    profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    if (profile == nullptr)
-        return;
-    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     std::snprintf(line, size, "RunEvent: frame %d profile saved coins %d highscore %d",
                   int(VexelEngine_Time_get_frameCount_Wrapper(nullptr)),
                   int(Skarrow_PlayerProfile_get_Coins(profile, nullptr)),
@@ -235,12 +237,18 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
                           double(self->lastDistance), int(self->lastScore), int(self->lastCoins));
             log();
             self->wasRunning = false;
-            CommitRunToProfile(self->lastScore, self->lastCoins, line, sizeof(line));
-            return;
+            self->profileReportPending = true;
         }
-        self->wasRunning = false;
+        else
+            self->wasRunning = false;
+        // The results screen's show is script code: the trace is checked again after it.
+        if (self->profileReportPending && ResultsScreenUp() && NeighbourAlive(self))
+            ReportSavedProfile(self, line, sizeof(line));
         return;
     }
+    // A new run before the results screen showed still reports the last one's profile.
+    if (self->profileReportPending)
+        ReportSavedProfile(self, line, sizeof(line));
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     const int32_t coins = stats != nullptr ? Skarrow_GameStats_get_RunCoins(stats, nullptr) : 0;
     const int32_t score = stats != nullptr ? Skarrow_GameStats_get_Score(stats, nullptr) : 0;

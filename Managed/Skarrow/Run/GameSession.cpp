@@ -242,8 +242,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
         if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); SessionAlive(jetpack))
             Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
-        // The run statistics start the new run; their handlers are script code.
-        Skarrow_GameStats_ResetRun(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+        // The run statistics keep the ended run's values for the results screen; the next start
+        // clears them.
         if (SessionAlive(session))
             SessionEndPowerups(session, QORV_CLASS("Skarrow.ScoreDoubler"));
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
@@ -1051,6 +1051,11 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     self->outfit = Skarrow_PlayerProfile_get_SelectedOutfit(profile, nullptr);
     statics->continuePurchaseOffered = false;
     self->continueDeclined = false;
+    // The run statistics start from zero here, not at the reset: the ended run's score and coins
+    // stay for the results screen until the next run starts. Their handlers are script code.
+    Skarrow_GameStats_ResetRun(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+    if (!SessionAlive(self))
+        return;
     // The flags' handlers are script code.
     Skarrow_ObservableValue_1_set_Value_Boolean(self->isIdle, false, nullptr);
     if (!SessionAlive(self))

@@ -8,6 +8,8 @@
 #include "Managed/Skarrow/Screens/RewardRevealSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterEntry.h"
 #include "Skarrow/DoubleRewardOffer.h"
 #include "Skarrow/FadingParticleEffect.h"
 #include "Skarrow/SoundPlayer.h"
@@ -24,6 +26,7 @@
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIManager.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
@@ -45,6 +48,8 @@ using HandlerMapOps = qorv::corlib::DictionaryOps<HandlerMap, int32_t, System_Ac
 constexpr int32_t kTitleText = 332;
 constexpr int32_t kTapToContinueText = 742;
 constexpr int32_t kTapToOpenText = 743;
+// The line under an outfit reward's name.
+constexpr int32_t kOutfitRewardText = 334;
 // Profile counters of the jackpots won.
 constexpr int32_t kJackpotCounter = 33;
 constexpr int32_t kCoinGoal = 1;
@@ -554,6 +559,31 @@ extern "C" void Skarrow_RewardRevealScreen_ArrangeButtons(Screen* self, int32_t 
             Skarrow_RewardRevealScreen_HideButton(self, TransformOfObject(buttons[i]), nullptr);
 }
 
+namespace
+{
+// A kind-9 panel that is a reward card says what the reward gives, at full alpha over the popup:
+// the card of the reveal stays hidden for an outfit reward, so the panel is what the player sees
+// until the tap that continues.
+void ShowOutfitPanel(Screen* self, Record* reward, QorvClass* cardClass)
+{
+    auto* card = Alive(self->kind9Panel) ? qorv::codegen::IsInst<Skarrow_RewardCard_t>(
+                                               self->kind9Panel, cardClass)
+                                         : nullptr;
+    if (card == nullptr)
+        return;
+    Skarrow_RewardCard_SetDepth(card, Alive(self->screenPanel) ? Skarrow_UIPanel_get_depth(self->screenPanel, nullptr) : 0,
+                                nullptr);
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(reward->character, nullptr);
+    Skarrow_RewardCard_ShowCharacter(card, entry != nullptr ? Skarrow_Strings_Get(entry->nameTextId, nullptr) : nullptr,
+                                     nullptr);
+    if (!Alive(card))
+        return;
+    if (Alive(card->subLabel))
+        Skarrow_UILabel_set_text(card->subLabel, Skarrow_Strings_Get(kOutfitRewardText, nullptr), nullptr);
+    Skarrow_RewardCard_set_Alpha(card, 1.0f, nullptr);
+}
+} // namespace
+
 extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* reward, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardRevealScreen_SetUpForReward);
@@ -596,6 +626,7 @@ extern "C" void Skarrow_RewardRevealScreen_SetUpForReward(Screen* self, Record* 
         self->kind9Panel = reinterpret_cast<VexelEngine_Component_t*>(
             VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(panelClass), nullptr));
         Skarrow_PLIXTools_SetLayer(made, VexelEngine_GameObject_get_layer_Wrapper(layer, nullptr), nullptr);
+        ShowOutfitPanel(self, reward, QORV_CLASS("Skarrow.RewardCard"));
     }
 }
 

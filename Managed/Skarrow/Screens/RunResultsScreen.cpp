@@ -321,8 +321,12 @@ extern "C" void Skarrow_RunResultsScreen_BeginCoinTransfer(Results* self, const 
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     self->oldBalance = Skarrow_PlayerProfile_get_Coins(profile, nullptr);
     self->newBalance = self->oldBalance + coins;
-    // The coins are credited at once; the count only shows it.
+    // The coins are credited at once; the count only shows it. They are saved at once too: a count
+    // held back for a popup credits them after the screen's show saved the profile.
     Skarrow_PlayerProfile_set_Coins(profile, self->newBalance, nullptr);
+    // The profile's change events are script code: the profile is looked up again.
+    if (Skarrow_PlayerProfile_t* credited = Skarrow_PlayerProfile_get_Instance(nullptr))
+        Skarrow_PlayerProfile_SaveIfChanged(credited, nullptr);
     Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr),
                                           kCoinsGoal, coins, -1, nullptr);
     if (!Alive(self))

@@ -1978,6 +1978,51 @@ TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
     EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
 }
 
+// The run's score and coins outlast the run's end: the results screen, shown after the reset,
+// reads them as the screen controller hands them over (the score to SetScore, then the coin
+// transfer, which a popup closing above it may ask for again) and credits the coins to the profile
+// once. The next run starts from zero.
+TEST_F(RunSessionFlow, TheResultsScreenAfterTheResetShowsTheRunsScoreAndCreditsItsCoinsOnce)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    ASSERT_NE(profile, nullptr);
+    const int32_t balance = Skarrow_PlayerProfile_get_Coins(profile, nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_set_RunCoins(stats, 12, nullptr);
+    stats->score = 345;
+    const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    // The score may still grow by distance until the reset stops the run.
+    const int32_t score = Skarrow_GameStats_get_Score(stats, nullptr);
+    EXPECT_GE(score, 345);
+    Frames(2);
+    ASSERT_FALSE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
+    ASSERT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+    EXPECT_EQ(Skarrow_GameStats_get_Score(stats, nullptr), score);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), 12);
+
+    GameObject* host = CreateGameObject("Results", "Transform", nullptr);
+    auto* results = reinterpret_cast<Skarrow_RunResultsScreen_t*>(AddScript(*host, "RunResultsScreen"));
+    Skarrow_RunResultsScreen_SetScore(results, Skarrow_GameStats_get_Score(stats, nullptr), nullptr);
+    Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
+    Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
+    EXPECT_EQ(results->score, score);
+    EXPECT_EQ(results->runCoins, 12);
+    EXPECT_EQ(results->oldBalance, balance);
+    EXPECT_EQ(results->newBalance, balance + 12);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), balance + 12);
+    Frames(150);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), balance + 12);
+
+    StartRun();
+    EXPECT_EQ(Skarrow_GameStats_get_Score(stats, nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
+    Skarrow_PlayerProfile_set_Coins(profile, balance, nullptr);
+}
+
 // A stumble that allows a chase slows the run for 0.2 s and puts the character in its stumbled
 // mode; the run goes on and the character recovers `recoveryTime` later. A second such stumble
 // before the recovery catches it: crash cause 1, the caught event, and the ride's crash handling
@@ -5575,22 +5620,27 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     }
     EXPECT_EQ(laneReports, 2) << calls;
 
-    // The crash ends the run; its reset clears the run's statistics.
+    // The crash ends the run; its reset keeps the run's statistics for the results screen and the
+    // next run's start clears them.
     missions->recording = false;
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     for (int32_t frame = 0; frame < 900 && Session()->state != int32_t(Skarrow_SessionState_Reset); ++frame)
         Frames(1);
     ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    const int32_t endScore = stats->score;
     Frames(2);
-    EXPECT_EQ(stats->score, 0);
-    EXPECT_EQ(stats->distance, 0.0f);
+    EXPECT_GT(endScore, 0);
+    EXPECT_EQ(stats->score, endScore);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), tally->coins);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), tally->coins);
+    EXPECT_EQ(stats->jumps, 1);
+    EXPECT_EQ(stats->rolls, 1);
+    StartRun();
     EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
     EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), 0);
-    EXPECT_EQ(Skarrow_GameStats_get_CoinsPlaced(stats, nullptr), 0);
     EXPECT_EQ(stats->jumps, 0);
     EXPECT_EQ(stats->rolls, 0);
     EXPECT_EQ(stats->rollsLane0, 0);
-    StartRun();
     Frames(3);
     EXPECT_LE(stats->score, 1) << "the next run scores from 0";
     EXPECT_EQ(Progress(14), 0);

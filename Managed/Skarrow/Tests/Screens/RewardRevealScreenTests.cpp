@@ -1149,4 +1149,34 @@ TEST_F(RewardReveal, AKindNineRewardShowsItsPanelUntilItIsDone)
     EXPECT_FALSE(SkarrowUI::Alive(panel));
     EXPECT_EQ(Pending(), 0);
 }
+
+// The highscore's outfit reward (kind 9, type 9) with a reward card as its panel: the reveal's own
+// card stays hidden, the panel names the record's character over the line of the free outfit at
+// full alpha, the reward waits for the continue tap and then closes the popup with its panel.
+TEST_F(RewardReveal, AnOutfitRewardsPanelCardNamesTheCharacterUntilTheContinueTap)
+{
+    Card* panelCard = nullptr;
+    MakeCardPrefab(&panelCard);
+    m_Screen->kind9PanelPrefab = reinterpret_cast<VexelEngine_Component_t*>(panelCard);
+    Record* record = AddPending(9, 9, 0);
+    record->character = 1;
+    Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(1, nullptr);
+    ASSERT_NE(entry, nullptr);
+    Show();
+    auto* shown = qorv::codegen::IsInst<Card>(m_Screen->kind9Panel, GameClass("RewardCard"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, panelCard) << "an instance, not the prefab";
+    EXPECT_EQ(LabelText(shown->mainLabel), Replace(Localized(871), "{0}", Localized(entry->nameTextId)));
+    EXPECT_EQ(LabelText(shown->subLabel), Localized(334));
+    EXPECT_FLOAT_EQ(Skarrow_RewardCard_get_Alpha(shown, nullptr), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return m_Screen->waitingForTap; }));
+    EXPECT_TRUE(VexelEngine_Collider_get_enabled_Wrapper(m_Screen->continueCollider, nullptr))
+        << "the tap that continues reaches the screen";
+    EXPECT_TRUE(Visible());
+    Skarrow_RewardRevealScreen_OnContinueTapped(m_Screen, nullptr);
+    Frames(2);
+    EXPECT_FALSE(SkarrowUI::Alive(shown));
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_FALSE(Visible()) << "the last reward's tap closes the popup";
+}
 } // namespace
