@@ -15,7 +15,6 @@
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Platform/Shell/DisplayManager.h"
 #include "Platform/Shell/ShellApplication.h"
-#include "Platform/Shell/Tests/IdleShellEngine.h"
 #include "Player/Display/DisplayListScripting.h"
 #include "Player/Display/PlayerDisplayEngine.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -77,7 +76,7 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
 // application's screens when its graphics start. Its frames run the platform events (which fire the
 // scripts' displays-updated event) and then let the watcher script look at the display list; it
 // never pauses or quits and ignores every notice.
-class DisplayWatchingEngine : public IdleShellEngine
+class DisplayWatchingEngine : public ShellEngine
 {
 public:
     DisplayWatchingEngine(const QorvMethod* look, DisplayEngine& displays)
@@ -96,6 +95,26 @@ public:
         ProcessPlatformEvents();
         qorv::codegen::CallMethod<void>(m_Look);
     }
+    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
+    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
+    bool TryRenderingAPI(int32_t) override { return true; }
+    const char* StartFirstScene() override { return nullptr; }
+    int32_t GetTargetFrameRate() override { return 60; }
+    int32_t GetProcessorCount() override { return 1; }
+    int32_t GetBackgroundBehavior() override { return 0; }
+    void ResetInputState() override {}
+    void ReadSensorInput() override {}
+    bool IsQuitRequested() override { return false; }
+    bool IsUnloadRequested() override { return false; }
+    bool IsPlayerPaused() override { return false; }
+    void SetPlayerPauseState(bool) override {}
+    void SendPauseMessage(bool) override {}
+    void SendFocusMessage(bool) override {}
+    void MarkResignForPlatformEvents() override {}
+    void MarkBecomeActiveForPlatformEvents() override {}
+    void SyncPlayerPrefs() override {}
+    void ShutdownEngine() override {}
+    void OpenURL(const std::string&) override {}
 
 private:
     const QorvMethod* m_Look;
