@@ -550,8 +550,9 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
         return;
     if (Is(name, Texts::kResultsScreenName))
     {
-        // The results take the finished run's score; its coins are counted at once, or once the
-        // reward popup of pending rewards has closed over them.
+        // The results take the finished run's score and credit its coins at once, also when the
+        // reward popup of pending rewards opens over them: a run's coins never wait on a popup that
+        // the player may never close. The count runs under the popup.
         if (Skarrow_RunResultsScreen_t* results = ResultsScreen(screen, QORV_CLASS("Skarrow.RunResultsScreen")))
         {
             Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
@@ -560,10 +561,12 @@ extern "C" void Skarrow_ScreenController_AfterSwitch(Controller* self, QorvStrin
         }
         if (!SkarrowUI::Alive(self))
             return;
+        if (Skarrow_RunResultsScreen_t* results = ResultsScreen(screen, QORV_CLASS("Skarrow.RunResultsScreen")))
+            Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
         if (Skarrow_PendingRewards_get_Count(nullptr) >= 1)
             Skarrow_ScreenController_QueuePopup(self, Text(Texts::kRewardPopupName), nullptr);
-        else if (Skarrow_RunResultsScreen_t* results = ResultsScreen(screen, QORV_CLASS("Skarrow.RunResultsScreen")))
-            Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);
         if (!SkarrowUI::Alive(self))
             return;
     }
@@ -1026,7 +1029,8 @@ extern "C" void Skarrow_ScreenController_ClosePopup(Controller* self, QorvString
     }
     else if (Is(name, Texts::kRewardPopupName) && NamesOps::Count(self->screenStack) > 0)
     {
-        // The results held their coin count back for the reward popup.
+        // A popup closing over the results hands them the coin transfer again, which credits only
+        // a result whose transfer is still pending.
         if (Skarrow_RunResultsScreen_t* results = ResultsScreen(Registered(self, Top(self)), QORV_CLASS("Skarrow.RunResultsScreen")))
         {
             Skarrow_RunResultsScreen_BeginCoinTransfer(results, nullptr);

@@ -514,8 +514,9 @@ TEST_F(RunResults, ShowingTheResultsReloadsVideoAdsOnlyWhenEnabledAndNoneIsReady
     }
 }
 // The screen controller's run-end hand-over: the results screen it shows as "RunEnd" takes the
-// run's score and counts the run's coins into the balance at once; with a pending reward the
-// reward popup comes first and the coins are credited when it closes, once.
+// run's score and counts the run's coins into the balance at once, saved; with a pending reward the
+// reward popup opens over the count, and its closing credits nothing more. A player who quits
+// under the popup keeps the run's coins.
 TEST_F(RunResults, TheControllersRunEndHandsTheRunsScoreAndCoinsToTheResultsScreen)
 {
     AddPrefab(Texts::kPopupPrefix, Texts::kRewardPopupName);
@@ -545,8 +546,10 @@ TEST_F(RunResults, TheControllersRunEndHandsTheRunsScoreAndCoinsToTheResultsScre
         ASSERT_NE(results, nullptr);
         ASSERT_NE(results, m_Screen);
         EXPECT_EQ(300, results->score);
-        EXPECT_EQ(pending ? before : before + 40, Coins());
-        EXPECT_EQ(pending, results->transferPending);
+        EXPECT_EQ(before + 40, Coins());
+        EXPECT_FALSE(results->transferPending);
+        EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)) << "the credited coins are saved";
+        EXPECT_EQ(pending, Skarrow_ScreenController_IsPopupQueued(m_Controller, Text(Texts::kRewardPopupName), nullptr));
         if (pending)
         {
             QorvArray* all = Skarrow_PendingRewards_GetAll(nullptr);
