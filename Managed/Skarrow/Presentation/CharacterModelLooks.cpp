@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Presentation/CharacterModelRules.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AnimationPlayer.h"
@@ -171,6 +172,16 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
                                      reinterpret_cast<intptr_t>(onLookEnded), endedCtor);
         return handler;
     };
+    // The run flag and the grounded value each reach their own bool reaction.
+    auto flagHandler = [&](const QorvMethod* target)
+    {
+        auto* handler = qorv::codegen::New<System_Action_1_Boolean_t>(endedClass);
+        System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target),
+                                     endedCtor);
+        return handler;
+    };
+    const QorvMethod* onRunning = QORV_METHOD("Skarrow.CharacterModel::StopRoutinesOnTrue");
+    const QorvMethod* onGrounded = QORV_METHOD("Skarrow.CharacterModel::SetGroundRendererEnabled");
     const QorvMethod* onProgress = QORV_METHOD("Skarrow.CharacterModel::ApplyPropPose");
     const QorvMethod* onApex = QORV_METHOD("Skarrow.CharacterModel::OnRideApex");
     QorvClass* progressClass = QORV_CLASS("System.Action<System.Single>");
@@ -205,9 +216,17 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
     self->lookSecondRide = nullptr;
     Skarrow_GameSession_remove_RunStarted(runStartedHandler(), nullptr);
     if (LookAlive(self->lookSession))
+    {
         Skarrow_GameSession_remove_JetpackChargesChanged(self->lookSession, chargesHandler(), nullptr);
+        if (self->lookSession->isRunning != nullptr)
+            SkarrowCallbacks::RemoveChanged(self->lookSession->isRunning, flagHandler(onRunning));
+    }
     if (LookAlive(self->lookCharacter))
+    {
         Skarrow_Character_remove_LaneLean(self->lookCharacter, leanHandler(), nullptr);
+        if (self->lookCharacter->isGrounded != nullptr)
+            SkarrowCallbacks::RemoveChanged(self->lookCharacter->isGrounded, flagHandler(onGrounded));
+    }
     self->lookSession = nullptr;
     self->lookCharacter = nullptr;
     if (!join)
@@ -217,11 +236,15 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
     {
         self->lookSession = self->session;
         Skarrow_GameSession_add_JetpackChargesChanged(self->lookSession, chargesHandler(), nullptr);
+        if (self->lookSession->isRunning != nullptr)
+            SkarrowCallbacks::AddChanged(self->lookSession->isRunning, flagHandler(onRunning));
     }
     if (LookAlive(self->character))
     {
         self->lookCharacter = self->character;
         Skarrow_Character_add_LaneLean(self->lookCharacter, leanHandler(), nullptr);
+        if (self->lookCharacter->isGrounded != nullptr)
+            SkarrowCallbacks::AddChanged(self->lookCharacter->isGrounded, flagHandler(onGrounded));
     }
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (LookAlive(jetpack))
@@ -274,13 +297,6 @@ void LookRideProp(Skarrow_CharacterModel_t* self, int32_t which, bool shown)
     Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
     if (rig != nullptr)
         Skarrow_CharacterRig_SetPropActive(rig, which, shown, nullptr);
-}
-
-void LookGroundRenderer(Skarrow_CharacterModel_t* self, bool enabled)
-{
-    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
-    if (rig != nullptr && LookAlive(rig->groundRenderer))
-        VexelEngine_Renderer_set_enabled_Wrapper(rig->groundRenderer, enabled, nullptr);
 }
 
 void LookCrossFadeRun(Skarrow_CharacterModel_t* self)
@@ -357,7 +373,7 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* 
     LookRideProp(self, 2, true);
     if (!LookAlive(self))
         return;
-    LookGroundRenderer(self, false);
+    Skarrow_CharacterModel_SetGroundRendererEnabled(self, false, nullptr);
     Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
     if (LookAlive(self))
         LookCrossFadeRun(self);
@@ -370,7 +386,7 @@ extern "C" void Skarrow_CharacterModel_EndRideLookB(Skarrow_CharacterModel_t* se
     LookRideProp(self, 2, false);
     if (!LookAlive(self))
         return;
-    LookGroundRenderer(self, true);
+    Skarrow_CharacterModel_SetGroundRendererEnabled(self, true, nullptr);
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (LookAlive(jetpack) && jetpack->isActive)
         return;
@@ -570,6 +586,25 @@ extern "C" void Skarrow_CharacterModel_StopRoutinesIfBusy(Skarrow_CharacterModel
         return;
     VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
     Skarrow_CharacterModel_RestoreLook(self, nullptr);
+}
+
+// A handler of the run flag: the model may be gone when the flag changes.
+extern "C" void Skarrow_CharacterModel_StopRoutinesOnTrue(Skarrow_CharacterModel_t* self, bool value,
+                                                          const QorvMethod*)
+{
+    if (value && LookAlive(NullCheck(self)))
+        Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
+}
+
+// A handler of the grounded value; a renderer's switch runs no script code.
+extern "C" void Skarrow_CharacterModel_SetGroundRendererEnabled(Skarrow_CharacterModel_t* self, bool enabled,
+                                                                const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    if (rig != nullptr && LookAlive(rig->groundRenderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(rig->groundRenderer, enabled, nullptr);
 }
 
 // --- Props --------------------------------------------------------------------------------------------

@@ -223,10 +223,14 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     {
         if (self->steps > 1)
             return false;
-        // The reset's handlers are script code.
-        Skarrow_GameSession_RaiseRunResetStarting(nullptr);
-        if (!SessionAlive(session))
-            return false;
+        // Only a run in progress has something to reset: the start-up's reset and a reset between
+        // runs raise nothing. The reset's handlers are script code.
+        if (Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr))
+        {
+            Skarrow_GameSession_RaiseRunResetStarting(nullptr);
+            if (!SessionAlive(session))
+                return false;
+        }
         // The flags' handlers (the character's OnRunningChanged among them) are script code.
         Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, false, nullptr);
         if (!SessionAlive(session))

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -26,17 +28,22 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Transform/TransformPath.h"
 #include "Skarrow/AnimationPlayer.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PropBlend.h"
 #include "Skarrow/PropBlendSettings.h"
+#include "SkarrowTests/RunSessionHandlers.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/Resources.h"
@@ -107,6 +114,13 @@ protected:
         return native != nullptr
                    ? reinterpret_cast<Skarrow_CharacterModel_t*>(Scripting::GetOrCreateManagedObject(native))
                    : nullptr;
+    }
+    QorvObject* AddScript(GameObject& gameObject, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(gameObject, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return added != nullptr ? Scripting::GetOrCreateManagedObject(added) : nullptr;
     }
     static GameObject* NativeObject(void* managed)
     {
@@ -373,6 +387,72 @@ TEST_F(SelectedCharacterModel, RideLooksShowTheRigsRidePropsAndTheBounceHidesThe
     EXPECT_EQ(List(10), "jumpFollow");
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
+// The model hears the session's run flag and the character's grounded value: a run's start stops a
+// running swap effect (a stop leaves it), leaving the ground switches the rig's ground renderer off
+// and landing on again. A destroyed model hears neither.
+TEST_F(SelectedCharacterModel, TheRunFlagStopsABusyModelAndTheGroundedValueSwitchesTheGroundRenderer)
+{
+    // The session's wake-up initializes the character on the player, which sets up its model.
+    ASSERT_NE(AddScript(*m_Player, "Character"), nullptr);
+    GameObject* sessionObject = CreateGameObject("Session", "Transform", nullptr);
+    ASSERT_NE(AddScript(*sessionObject, "GameSession"), nullptr);
+    Skarrow_CharacterModel_t* model = Model();
+    ASSERT_NE(model->session, nullptr);
+    ASSERT_NE(model->character, nullptr);
+    auto* isRunning = model->session->isRunning;
+    auto* isGrounded = model->character->isGrounded;
+    MeshRenderer* shadow = ModelPart("Shadow")->GetGameObject().QueryComponent<MeshRenderer>();
+    ASSERT_NE(shadow, nullptr);
+
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, true, nullptr);
+    ASSERT_TRUE(shadow->GetEnabled());
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, false, nullptr);
+    EXPECT_FALSE(shadow->GetEnabled());
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, true, nullptr);
+    EXPECT_TRUE(shadow->GetEnabled());
+
+    // The run flag's values in turn, and whether a swap started before each is still running after.
+    const struct
+    {
+        bool running;
+        bool effectAfter;
+    } steps[] = {{true, false}, {false, true}, {true, false}};
+    for (const auto& step : steps)
+    {
+        Skarrow_CharacterModel_StartSwapEffect(model, 1.0f, Vector3f(0, 0, 0), 1.0f, nullptr);
+        ASSERT_TRUE(model->effectActive);
+        Skarrow_ObservableValue_1_set_Value_Boolean(isRunning, step.running, nullptr);
+        EXPECT_EQ(model->effectActive, step.effectAfter) << "running " << step.running;
+    }
+    // Setting the model up again joins each value once: its handler leaves with one removal.
+    Skarrow_CharacterModel_Initialize(model, nullptr);
+    Skarrow_CharacterModel_JoinSessionEvents(model, false, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, false, nullptr);
+    EXPECT_TRUE(shadow->GetEnabled());
+    Skarrow_CharacterModel_Initialize(model, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, true, nullptr);
+    EXPECT_TRUE(shadow->GetEnabled());
+
+    // A grounded handler ahead of the model's destroys the model: the raise goes on with the list it
+    // read, and the model's reaction finds the model gone.
+    Skarrow_CharacterModel_OnDestroy(model, nullptr);
+    SkarrowCallbacks::AddChanged(isGrounded, SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler(nullptr));
+    Skarrow_CharacterModel_Initialize(model, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    SkarrowTestRecord::Doomed() = model;
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, false, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;destroyed;");
+    EXPECT_EQ(Model(), nullptr);
+    EXPECT_TRUE(shadow->GetEnabled());
+    // Gone, it heard neither value again.
+    isGrounded->changed = nullptr;
+    Skarrow_ObservableValue_1_set_Value_Boolean(isGrounded, true, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(isRunning, false, nullptr);
+    Skarrow_ObservableValue_1_set_Value_Boolean(isRunning, true, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    SkarrowTestRecord::Calls().clear();
+}
+
 // An equipped prop's animation plays on the secondary player and follows the body's states of the
 // same names through the model's default blend, or through the prop's own; no prop leaves the
 // secondary player without an animation.

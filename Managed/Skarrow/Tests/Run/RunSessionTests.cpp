@@ -1028,6 +1028,39 @@ TEST_F(RunSession, TheRunFlagsTellTheirHandlersOfEachChangeOnceAndNothingOfAnEqu
     SkarrowTestRecord::Calls().clear();
 }
 
+// The reset state tells of the reset's start only when a run was in progress: the scene's start-up
+// reset and a reset between runs raise nothing, a reset after a run raises it once, before the run
+// flag clears.
+TEST_F(RunSession, TheResetStartsARunsResetOnlyWhenARunWasInProgress)
+{
+    // The reset's start writes "run;", the run flag's changes "route <value>;".
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_GameSession_add_RunResetStarting(recorder, nullptr);
+    // The static event outlives the test: the recorder leaves it however the test ends.
+    struct Leave
+    {
+        System_Action_t* handler;
+        ~Leave() { Skarrow_GameSession_remove_RunResetStarting(handler, nullptr); }
+    } leave{recorder};
+    SkarrowTestRecord::Calls().clear();
+    MakeRunScene();
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "the start-up's reset";
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "a reset between runs";
+    StartRun();
+    SkarrowCallbacks::AddChanged(Session()->isRunning,
+                                 SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr));
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;route 0;");
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;route 0;");
+    SkarrowTestRecord::Calls().clear();
+}
+
 // The character hears the run flag from its session: a run that stops ends a return to the start
 // lane and gives the controller back, whoever clears the flag; a start leaves it running.
 TEST_F(RunSession, TheCharacterStopsItsReturnWhenTheRunFlagClears)
