@@ -112,7 +112,7 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
                               "Exception", " error", "RewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
-    // The popup closes, and the results screen under it counts the run's coins in once.
+    // The results screen under the popup counts the run's coins in once.
     EXPECT_EQ(Count(run.output, " Count RunEnd coins "), 1u);
     EXPECT_EQ(Count(run.output, " Count RunEnd coins 0 "), 0u) << "the run collected coins";
     EXPECT_EQ(Count(run.output, " Counted RunEnd "), 1u);
@@ -161,8 +161,8 @@ TEST(PlayerRewardReveal, TheBackKeyRevealsTheRunsPendingRewardsWithoutFaultsAndT
 // The popup's camera carries the toolkit's event camera: a tap in the middle of the 284 x 160
 // screen reaches the popup's tap areas, not the results screen's tap area under them. Taps continue
 // from the outfit reward's prompt, open the next boxes and continue from theirs as the back key
-// does, until the popup closes and the results screen counts the run's coins in: the rewards' and
-// the run's coins are saved.
+// does, until the popup closes; the results screen under it has counted the run's coins in: the
+// rewards' and the run's coins are saved.
 TEST(PlayerRewardReveal, ATapOnTheBoxOpensItThroughThePopupsCamera)
 {
     std::string taps;
