@@ -385,11 +385,19 @@ constexpr float kResultsCameraDistance = 500.0f;
 constexpr float kResultsCameraFar = 1000.0f;
 constexpr float kResultsCameraDepth = 15.0f;
 constexpr int32_t kResultsLayer = 0;
+// UIPanel.RenderQueue StartAt, and the background queue.
+constexpr int32_t kResultsRenderQueueStartAt = 1;
+constexpr int32_t kResultsRenderQueue = 1000;
 
 bool AddResultsPanelAndCamera(MenuPrefabMaker& make, GameObject* root)
 {
-    if (root == nullptr || make.Script(root, "UIPanel") == nullptr)
+    QorvObject* panel = root != nullptr ? make.Script(root, "UIPanel") : nullptr;
+    if (panel == nullptr)
         return false;
+    // The panel draws in the background queue, before the scene's models: the reward popup's camera
+    // also draws the default layer, and the popup's box model stays over the results under it.
+    make.SetInt(panel, "renderQueue", kResultsRenderQueueStartAt);
+    make.SetInt(panel, "startingRenderQueue", kResultsRenderQueue);
     GameObject* host = make.Node("Results Camera", root, Vector3f(0, 0, -kResultsCameraDistance));
     auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
     if (view == nullptr)
