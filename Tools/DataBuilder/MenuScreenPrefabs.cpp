@@ -8,6 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -371,6 +372,51 @@ bool MakeResultsScreen(MenuPrefabMaker& make, const char* screenClass = "RunResu
     return make.ok;
 }
 
+// The game scene's results screen, a screen of the screen controller there, draws itself: its own
+// panel draws its widgets on the default layer (a widget without a panel would make a UI root and a
+// camera of its own that take that layer from every other camera), and its camera "Results Camera"
+// under its root, on while the screen is, draws that layer. The camera is orthographic over the
+// screens' 640 virtual pixels of height, in front of the screen, as the reward popup's; drawn after
+// the HUD's camera (10) and under the reward popup's (20), clearing to a dark blue: the screen
+// controller turns the world camera off under the results, so nothing else clears what the frames
+// before drew.
+constexpr float kResultsCameraHeight = 320.0f;
+constexpr float kResultsCameraDistance = 500.0f;
+constexpr float kResultsCameraFar = 1000.0f;
+constexpr float kResultsCameraDepth = 15.0f;
+constexpr int32_t kResultsLayer = 0;
+// UIPanel.RenderQueue StartAt, and the background queue.
+constexpr int32_t kResultsRenderQueueStartAt = 1;
+constexpr int32_t kResultsRenderQueue = 1000;
+
+bool AddResultsPanelAndCamera(MenuPrefabMaker& make, GameObject* root)
+{
+    QorvObject* panel = root != nullptr ? make.Script(root, "UIPanel") : nullptr;
+    if (panel == nullptr)
+        return false;
+    // The panel draws in the background queue, before the scene's models: the reward popup's camera
+    // also draws the default layer, and the popup's box model stays over the results under it.
+    make.SetInt(panel, "renderQueue", kResultsRenderQueueStartAt);
+    make.SetInt(panel, "startingRenderQueue", kResultsRenderQueue);
+    GameObject* host = make.Node("Results Camera", root, Vector3f(0, 0, -kResultsCameraDistance));
+    auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
+    if (view == nullptr)
+    {
+        Fail("the results screen cannot have a camera");
+        return false;
+    }
+    make.objects[make.pathID++] = view;
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(kResultsCameraHeight);
+    view->SetNear(0.0f);
+    view->SetFar(kResultsCameraFar);
+    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.08f, 0.1f, 0.2f, 1.0f));
+    view->SetDepth(kResultsCameraDepth);
+    view->SetCullingMask(1u << kResultsLayer);
+    return make.Script(host, "UICamera") != nullptr && make.ok;
+}
+
 bool MakeMenuScreenPrefabs(FileObjects& objects)
 {
     if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -404,7 +450,8 @@ bool MakeResultsScreenPrefab(FileObjects& objects)
         return false;
     }
     MenuPrefabMaker make(objects);
-    if (!make.Assets() || !MakeResultsScreen(make, kResultsScreenTraceClass))
+    if (!make.Assets() || !MakeResultsScreen(make, kResultsScreenTraceClass) ||
+        !AddResultsPanelAndCamera(make, dynamic_cast<GameObject*>(objects[kResultsScreenPathID])))
     {
         Fail("the results screen's prefab cannot be made");
         return false;

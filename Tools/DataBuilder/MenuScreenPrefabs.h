@@ -36,8 +36,10 @@ bool ListMenuScreenPrefabs(const char* folder);
 // one of the game's data files, listed under kResultsScreenResource. It is the results prefab above
 // (the same parts at the same path ids over the file's own copy of the atlas and the font), with the
 // game's Skarrow.RunResultsScreenTrace on its root in place of the plain screen, so that a scripted
-// run of the player logs the screen controller's calls on it and its coin count. False (logged) on
-// failure.
+// run of the player logs the screen controller's calls on it and its coin count, and with a UIPanel
+// on its root and its own camera "Results Camera" below it (orthographic, depth 15, clearing to a dark
+// blue, drawing the default layer, with the game's Skarrow.UICamera), so that it draws in the game
+// scene without the reward popup's camera. False (logged) on failure.
 constexpr const char* kResultsScreenPrefabFile = "resultsscreen.assets";
 constexpr const char* kResultsScreenTraceClass = "RunResultsScreenTrace";
 bool WriteResultsScreenPrefab(const char* folder);
