@@ -33,12 +33,14 @@ constexpr int kFirstPress = kRunEndFrame + 9;
 constexpr int kPressEvery = 400;
 // The frames compared with golden images: the outfit reward's panel before the first press and at
 // its prompt to continue; the next round's closed box before the third press, and its card once it
-// has faded in.
+// has faded in; the results screen by itself once the popup has closed.
 constexpr int kOutfitPanelFrame = kFirstPress - 2;
 constexpr int kOutfitPromptFrame = 11117;
 constexpr int kClosedBoxFrame = kFirstPress + 2 * kPressEvery - 2;
 constexpr int kCardFrame = 12000;
-constexpr int kComparedFrames[] = {kOutfitPanelFrame, kOutfitPromptFrame, kClosedBoxFrame, kCardFrame};
+constexpr int kResultsFrame = 12500;
+constexpr int kComparedFrames[] = {kOutfitPanelFrame, kOutfitPromptFrame, kClosedBoxFrame, kCardFrame,
+                                   kResultsFrame};
 
 std::string RevealFramePath(const std::string& folder, int frame)
 {
