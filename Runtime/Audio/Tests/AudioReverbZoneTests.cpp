@@ -14,40 +14,14 @@ using namespace audiotest;
 
 namespace
 {
-std::vector<float> g_Left;
-
-class AudioReverbZoneTest : public AudioScene
+class AudioReverbZoneTest : public MasterTapScene
 {
 protected:
-    void SetUp() override
-    {
-        StartAudio();
-        g_Left.clear();
-        DSPDescription tap;
-        tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
-        {
-            for (uint32_t i = 0; i < length; ++i)
-                g_Left.push_back(in[size_t(i) * channels]);
-            std::memcpy(out, in, size_t(length) * channels * sizeof(float));
-            return kOK;
-        };
-        ASSERT_EQ(Kit().createDSP(&tap, &m_Tap), kOK);
-        ChannelGroup* master = nullptr;
-        ASSERT_EQ(Kit().getMasterChannelGroup(&master), kOK);
-        ASSERT_EQ(master->addDSP(m_Tap, nullptr), kOK);
-    }
-    void TearDown() override
-    {
-        if (m_Tap != nullptr)
-            m_Tap->release();
-        AudioScene::TearDown();
-    }
-
     // The RMS of the left output from 50 to 150 ms after a 10 ms click of `source`.
     double Tail(AudioSource& source, AudioClip& click)
     {
         Frames(150); // an earlier tail dies away (3.2 s: below -180 dB)
-        g_Left.clear();
+        Left().clear();
         source.SetAudioClip(&click);
         source.Play();
         Frames(10);
@@ -55,15 +29,14 @@ protected:
         const size_t from = 2400, to = 7200;
         // The click starts with the first frame mixed after Play.
         size_t start = 0;
-        while (start < g_Left.size() && g_Left[start] == 0.0f)
+        while (start < Left().size() && Left()[start] == 0.0f)
             ++start;
-        for (size_t i = start + from; i < start + to && i < g_Left.size(); ++i)
-            sum += double(g_Left[i]) * g_Left[i];
+        for (size_t i = start + from; i < start + to && i < Left().size(); ++i)
+            sum += double(Left()[i]) * Left()[i];
         source.Stop(true);
         return std::sqrt(sum / double(to - from));
     }
 
-    DSP* m_Tap = nullptr;
 };
 
 TEST_F(AudioReverbZoneTest, AZoneFollowsItsObjectAndAsksForItsPresetOrItsOwnProperties)

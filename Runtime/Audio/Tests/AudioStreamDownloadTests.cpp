@@ -57,46 +57,18 @@ std::vector<uint8_t> CountingWav(uint32_t frames)
     return bytes;
 }
 
-std::vector<float> g_Left;
-
-class AudioStreamDownload : public AudioScene
+class AudioStreamDownload : public MasterTapScene
 {
 protected:
-    void SetUp() override
-    {
-        StartAudio();
-        g_Left.clear();
-        DSPDescription tap;
-        tap.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
-        {
-            for (uint32_t i = 0; i < length; ++i)
-                g_Left.push_back(in[size_t(i) * channels]);
-            std::memcpy(out, in, size_t(length) * channels * sizeof(float));
-            return kOK;
-        };
-        ASSERT_EQ(Kit().createDSP(&tap, &m_Tap), kOK);
-        ChannelGroup* master = nullptr;
-        ASSERT_EQ(Kit().getMasterChannelGroup(&master), kOK);
-        ASSERT_EQ(master->addDSP(m_Tap, nullptr), kOK);
-    }
-    void TearDown() override
-    {
-        if (m_Tap != nullptr)
-            m_Tap->release();
-        AudioScene::TearDown();
-    }
-
     // The non-silent left samples heard until now.
     static std::vector<float> Heard()
     {
         std::vector<float> heard;
-        for (float x : g_Left)
+        for (float x : Left())
             if (x != 0.0f)
                 heard.push_back(x);
         return heard;
     }
-
-    DSP* m_Tap = nullptr;
 };
 
 // The connection's thread feeds the handler piece by piece while the main thread mixes: the clip

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,5 +175,42 @@ protected:
     AudioManager* m_Manager = nullptr;
     std::vector<AudioClip*> m_Clips;
     std::vector<GameObject*> m_Objects;
+};
+// An audio scene whose master channel group carries a tap that keeps every left sample it mixes
+// (`Left()`, emptied at each set-up). A kit restart frees the tap with the kit: the test then sets
+// `m_Tap` to null.
+class MasterTapScene : public AudioScene
+{
+protected:
+    static std::vector<float>& Left()
+    {
+        static std::vector<float> left;
+        return left;
+    }
+    void SetUp() override
+    {
+        StartAudio();
+        Left().clear();
+        audiokit::DSPDescription tap;
+        tap.read = [](audiokit::DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+        {
+            for (uint32_t i = 0; i < length; ++i)
+                Left().push_back(in[size_t(i) * channels]);
+            std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+            return audiokit::kOK;
+        };
+        ASSERT_EQ(Kit().createDSP(&tap, &m_Tap), audiokit::kOK);
+        audiokit::ChannelGroup* master = nullptr;
+        ASSERT_EQ(Kit().getMasterChannelGroup(&master), audiokit::kOK);
+        ASSERT_EQ(master->addDSP(m_Tap, nullptr), audiokit::kOK);
+    }
+    void TearDown() override
+    {
+        if (m_Tap != nullptr)
+            m_Tap->release();
+        AudioScene::TearDown();
+    }
+
+    audiokit::DSP* m_Tap = nullptr;
 };
 } // namespace audiotest
