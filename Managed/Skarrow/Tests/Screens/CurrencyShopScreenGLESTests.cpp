@@ -114,18 +114,7 @@ protected:
     // The screen controller under a UI root at the origin, showing the shop loaded from its prefab.
     Skarrow_CurrencyShopScreen_t* ShowShop()
     {
-        GameObject* root = MakeWithPanel("UI Root");
-        GameObject* holder = Make("ScreenController", root);
-        auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
-        AddScript<QorvObject>(holder, GameClass("MessageCenter"));
-        controller->screenParent = M(Make("Screens", root));
-        controller->popupParent = M(Make("Popups", root));
-        controller->topBarParent = M(Make("Top", root));
-        auto* shown = reinterpret_cast<Skarrow_CurrencyShopScreen_t*>(
-            Skarrow_ScreenController_SwitchTo(controller, qorv::codegen::NewString("CurrencyShopScreen"), nullptr));
-        EXPECT_NE(shown, nullptr);
-        Step(0.05, 4);
-        return shown;
+        return reinterpret_cast<Skarrow_CurrencyShopScreen_t*>(ShowScreenOf(MakeScreenController(), "CurrencyShopScreen"));
     }
 
     std::unique_ptr<ProfileFilesScope> m_Files;

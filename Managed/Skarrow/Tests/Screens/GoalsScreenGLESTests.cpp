@@ -205,17 +205,8 @@ TEST_F(GoalsScreenGLES, ThePrefabLoadedByTheControllerBindsItsRows)
     ASSERT_TRUE(ListGoalsScreenPrefabs(m_Temp.Path().c_str()));
     AddGoal(40, 2, 1)->progress = 10;
     AddGoal(42, 3, 3);
-    GameObject* root = MakeWithPanel("UI Root");
-    GameObject* holder = Make("ScreenController", root);
-    auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
-    AddScript<QorvObject>(holder, GameClass("MessageCenter"));
-    controller->screenParent = M(Make("Screens", root));
-    controller->popupParent = M(Make("Popups", root));
-    controller->topBarParent = M(Make("Top", root));
-    auto* screen = reinterpret_cast<Skarrow_GoalsScreen_t*>(
-        Skarrow_ScreenController_SwitchTo(controller, S("GoalsScreen"), nullptr));
+    auto* screen = reinterpret_cast<Skarrow_GoalsScreen_t*>(ShowScreenOf(MakeScreenController(), "GoalsScreen"));
     ASSERT_NE(screen, nullptr);
-    Step(0.05, 4);
     EXPECT_TRUE(screen->hasClaimableGoals);
     auto* cells = Skarrow_TableView_GetVisibleCells(screen->listView, nullptr);
     ASSERT_NE(cells, nullptr);

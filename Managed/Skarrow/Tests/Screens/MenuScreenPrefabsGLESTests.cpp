@@ -115,34 +115,8 @@ protected:
     // The screen controller under a UI root at the origin, showing the named screen of the prefabs.
     Skarrow_UIScreen_t* ShowScreen(const char* name)
     {
-        GameObject* root = MakeWithPanel("UI Root");
-        GameObject* holder = Make("ScreenController", root);
-        m_Controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
-        AddScript<QorvObject>(holder, GameClass("MessageCenter"));
-        m_Controller->screenParent = M(Make("Screens", root));
-        m_Controller->popupParent = M(Make("Popups", root));
-        m_Controller->topBarParent = M(Make("Top", root));
-        auto* shown = Skarrow_ScreenController_SwitchTo(m_Controller, qorv::codegen::NewString(name), nullptr);
-        EXPECT_NE(shown, nullptr);
-        Step(0.05, 4);
-        return shown;
-    }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void AddEventCamera()
-    {
-        GameObject* go = CreateGameObject("Event Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
+        m_Controller = MakeScreenController();
+        return ShowScreenOf(m_Controller, name);
     }
     // A tap at the world position (units are pixels from the screen's middle; touches count rows
     // from the top), as a touch script played over the ticks.

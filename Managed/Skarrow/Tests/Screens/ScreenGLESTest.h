@@ -17,9 +17,14 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/UICamera.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIScreen.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/Font.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
@@ -97,6 +102,45 @@ protected:
         return out;
     }
     static VexelEngine_GameObject_t* M(GameObject* go) { return Managed<VexelEngine_GameObject_t>(go); }
+    // A screen controller (with its message centre) under a new UI root at the origin, with its
+    // screen, popup and top-bar parents.
+    Skarrow_ScreenController_t* MakeScreenController()
+    {
+        GameObject* root = MakeWithPanel("UI Root");
+        GameObject* holder = Make("ScreenController", root);
+        auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
+        AddScript<QorvObject>(holder, GameClass("MessageCenter"));
+        controller->screenParent = M(Make("Screens", root));
+        controller->popupParent = M(Make("Popups", root));
+        controller->topBarParent = M(Make("Top", root));
+        return controller;
+    }
+    // The controller switched to the named screen (loaded from its prefab), four frames later.
+    static Skarrow_UIScreen_t* ShowScreenOf(Skarrow_ScreenController_t* controller, const char* name)
+    {
+        Skarrow_UIScreen_t* shown =
+            Skarrow_ScreenController_SwitchTo(controller, qorv::codegen::NewString(name), nullptr);
+        EXPECT_NE(shown, nullptr);
+        Step(0.05, 4);
+        return shown;
+    }
+    // The toolkit's event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
+    static void AddEventCamera()
+    {
+        GameObject* go = CreateGameObject("Event Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
+                                                  nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
+                                                  nullptr);
+    }
 
     Skarrow_UIAtlas_t* m_Atlas = nullptr;
 

@@ -154,18 +154,7 @@ protected:
     // The screen controller under a UI root at the origin, showing the shop loaded from its prefab.
     Skarrow_ShopScreen_t* ShowShop()
     {
-        GameObject* root = MakeWithPanel("UI Root");
-        GameObject* holder = Make("ScreenController", root);
-        auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
-        AddScript<QorvObject>(holder, GameClass("MessageCenter"));
-        controller->screenParent = M(Make("Screens", root));
-        controller->popupParent = M(Make("Popups", root));
-        controller->topBarParent = M(Make("Top", root));
-        auto* shown = reinterpret_cast<Skarrow_ShopScreen_t*>(
-            Skarrow_ScreenController_SwitchTo(controller, qorv::codegen::NewString("ShopScreen"), nullptr));
-        EXPECT_NE(shown, nullptr);
-        Step(0.05, 4);
-        return shown;
+        return reinterpret_cast<Skarrow_ShopScreen_t*>(ShowScreenOf(MakeScreenController(), "ShopScreen"));
     }
     static Skarrow_ShopItemRow_t* RowOf(Skarrow_ShopScreen_t* shop, int32_t type)
     {
@@ -189,23 +178,6 @@ protected:
         return Skarrow_ItemCatalogEntry_GetPrice(Skarrow_ItemCatalog_Get(type, nullptr), level, nullptr);
     }
 
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void AddEventCamera()
-    {
-        GameObject* go = CreateGameObject("Event Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
-    }
 
     // Plays the script: each tick delivers its events (touches in screen pixels), then runs one frame.
     static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
