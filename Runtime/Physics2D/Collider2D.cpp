@@ -314,11 +314,31 @@ void Collider2D::FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& definiti
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.isSensor = m_IsTrigger;
     m_Shapes.push_back(body.CreateFixture(&definition));
+    StorePlacement(matrix, body);
+}
+
+void Collider2D::StorePlacement(const Matrix4x4f& matrix, b2Body& body)
+{
     UpdateBodyMass(&body);
     m_ColliderToBody = matrix;
     auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body.GetUserData().pointer);
     m_RigidbodyScale = rigidbody != nullptr ? rigidbody->GetGameObject().GetTransform()->GetLocalScale()
                                             : Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+bool Collider2D::FixtureMatches(const b2Fixture& fixture, const b2Body& body) const
+{
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+    GetFrictionAndBounciness(friction, bounciness);
+    const b2FixtureDef defaults;
+    const b2Filter& filter = fixture.GetFilterData();
+    return fixture.GetBody() == &body && fixture.IsSensor() == m_IsTrigger && fixture.GetFriction() == friction &&
+           fixture.GetRestitution() == bounciness &&
+           fixture.GetRestitutionThreshold() == defaults.restitutionThreshold && fixture.GetDensity() == 0.0f &&
+           filter.categoryBits == defaults.filter.categoryBits && filter.maskBits == defaults.filter.maskBits &&
+           filter.groupIndex == defaults.filter.groupIndex &&
+           const_cast<b2Fixture&>(fixture).GetUserData().pointer == reinterpret_cast<uintptr_t>(this);
 }
 
 void Collider2D::Recreate(bool keepContacts, const Rigidbody2D* ignoreRigidbody)
@@ -335,6 +355,15 @@ void Collider2D::Recreate(bool keepContacts, const Rigidbody2D* ignoreRigidbody)
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActive())
     {
+        // Shapes that the new ones would equal stay, with their contacts (re-adding a fixture
+        // also leaves the broadphase tree worse for queries than a single insertion).
+        Matrix4x4f matrix;
+        if (m_Enabled && keepContacts && !m_Shapes.empty() && ShapesMatch(ignoreRigidbody, matrix))
+        {
+            m_ShapeRejected = false;
+            StorePlacement(matrix, *m_Shapes[0]->GetBody());
+            return;
+        }
         DestroyShapes(m_Enabled && keepContacts);
         if (m_Enabled)
             Create(ignoreRigidbody);
@@ -457,15 +486,36 @@ void BoxCollider2D::SetSize(const Vector2f& size)
     Recreate(true, nullptr);
 }
 
-void BoxCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
+bool BoxCollider2D::ShapesMatch(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix) const
+{
+    if (m_Shapes.size() != 1 || m_Shapes[0]->GetType() != b2Shape::e_polygon)
+        return false;
+    b2Body* body = nullptr;
+    b2PolygonShape shape;
+    if (BuildShape(ignoreRigidbody, matrix, body, shape) != kShapeBuilt || !FixtureMatches(*m_Shapes[0], *body))
+        return false;
+    const auto& old = static_cast<const b2PolygonShape&>(*m_Shapes[0]->GetShape());
+    if (old.m_count != shape.m_count || old.m_radius != shape.m_radius || old.m_centroid.x != shape.m_centroid.x ||
+        old.m_centroid.y != shape.m_centroid.y)
+        return false;
+    for (int32_t i = 0; i < shape.m_count; ++i)
+    {
+        if (old.m_vertices[i].x != shape.m_vertices[i].x || old.m_vertices[i].y != shape.m_vertices[i].y ||
+            old.m_normals[i].x != shape.m_normals[i].x || old.m_normals[i].y != shape.m_normals[i].y)
+            return false;
+    }
+    return true;
+}
+
+BoxCollider2D::ShapeBuild BoxCollider2D::BuildShape(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix,
+                                                   b2Body*& body, b2PolygonShape& shape) const
 {
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || GetWorld2D() == nullptr)
-        return;
-    Matrix4x4f matrix;
-    b2Body* body = CalculateColliderTransformation(ignoreRigidbody, matrix);
+        return kNoShape;
+    body = CalculateColliderTransformation(ignoreRigidbody, matrix);
     if (body == nullptr)
-        return;
+        return kNoShape;
     const Vector2f half = m_Size * 0.5f;
     const Vector2f corners[4] = {
         {m_Offset.x - half.x, m_Offset.y - half.y},
@@ -482,12 +532,21 @@ void BoxCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
         vertices[i] = b2Vec2(p.x, p.y);
     }
     if (!IsValidPolygon2D(points, 4))
-    {
-        m_ShapeRejected = true;
-        return;
-    }
-    b2PolygonShape shape;
+        return kShapeRejected;
     shape.Set(vertices, 4);
+    return kShapeBuilt;
+}
+
+void BoxCollider2D::Create(const Rigidbody2D* ignoreRigidbody)
+{
+    Matrix4x4f matrix;
+    b2Body* body = nullptr;
+    b2PolygonShape shape;
+    const ShapeBuild build = BuildShape(ignoreRigidbody, matrix, body, shape);
+    if (build == kShapeRejected)
+        m_ShapeRejected = true;
+    if (build != kShapeBuilt)
+        return;
     b2FixtureDef definition;
     definition.shape = &shape;
     FinalizeCreate(matrix, definition, *body);

@@ -21,6 +21,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2PolygonShape;
 struct b2FixtureDef;
 class Rigidbody2D;
 struct MessageData;
@@ -80,6 +81,12 @@ public:
 protected:
     ~Collider2D() override = default;
     void FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& definition, b2Body& body);
+    // The shapes Create would make now equal the ones there (the matrix is the one it would use).
+    virtual bool ShapesMatch(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix) const { return false; }
+    // The fixture has the settings FinalizeCreate gives and lives on the body.
+    bool FixtureMatches(const b2Fixture& fixture, const b2Body& body) const;
+    // What FinalizeCreate stores besides the fixture: the body's mass, the matrix and the scale.
+    void StorePlacement(const Matrix4x4f& matrix, b2Body& body);
     bool IsActiveAndEnabled() const;
     void OnTransformChangedMessage(MessageData& data);
     void OnLayersChangedMessage(MessageData& data);
@@ -114,8 +121,18 @@ public:
 
 protected:
     ~BoxCollider2D() override = default;
+    bool ShapesMatch(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix) const override;
 
 private:
+    enum ShapeBuild
+    {
+        kNoShape,
+        kShapeRejected,
+        kShapeBuilt,
+    };
+    ShapeBuild BuildShape(const Rigidbody2D* ignoreRigidbody, Matrix4x4f& matrix, b2Body*& body,
+                          b2PolygonShape& shape) const;
+
     Vector2f m_Size{1.0f, 1.0f};
 };
 

@@ -153,6 +153,62 @@ private:
     dynamic_array<Collider2D*>& m_Results;
 };
 
+// The collider of lowest depth at a point (the first such in query order), the answer the sorted
+// list of OverlapPointQuery2D gives first. More than kMostCandidates distinct hits give up (the
+// caller then sorts the whole list, whose order for equal depths is the sort's).
+class FirstAtPointQuery2D : public b2QueryCallback
+{
+public:
+    static constexpr int32_t kMostCandidates = 16;
+
+    FirstAtPointQuery2D(const Vector2f& point, const QueryFilter& filter) : m_Point(point.x, point.y), m_Filter(filter)
+    {
+    }
+
+    // False when the query gave up.
+    bool RunQuery(Collider2D*& found)
+    {
+        b2AABB box;
+        box.lowerBound = box.upperBound = m_Point;
+        GetWorld2D()->QueryAABB(this, box);
+        found = m_Found;
+        return m_Candidates <= kMostCandidates;
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (!fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), m_Point))
+            return true;
+        Collider2D* collider = m_Filter.Pass(fixture);
+        if (collider == nullptr || collider == m_Found)
+            return true;
+        // Counts hits, not distinct colliders: a collider's second fixture counts again, which only
+        // makes the query give up sooner.
+        if (++m_Candidates > kMostCandidates)
+            return false;
+        if (m_Found == nullptr)
+        {
+            m_Found = collider;
+            m_FoundDepth = DepthOf(*collider);
+            return true;
+        }
+        const float depth = DepthOf(*collider);
+        if (depth < m_FoundDepth)
+        {
+            m_Found = collider;
+            m_FoundDepth = depth;
+        }
+        return true;
+    }
+
+private:
+    b2Vec2 m_Point;
+    QueryFilter m_Filter;
+    Collider2D* m_Found = nullptr;
+    float m_FoundDepth = 0.0f;
+    int32_t m_Candidates = 0;
+};
+
 class Raycast2DQuery : public b2RayCastCallback
 {
 public:
@@ -1164,6 +1220,12 @@ void Physics2DManager::BatchTouchColliders(ParticleTouchBatchRecord* records, in
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
                                            float maxDepth, const Collider2D* ignore)
 {
+    if (GetWorld2D() == nullptr)
+        return nullptr;
+    NormalizeDepths(minDepth, maxDepth);
+    Collider2D* found = nullptr;
+    if (FirstAtPointQuery2D(point, QueryFilter{layerMask, minDepth, maxDepth, ignore}).RunQuery(found))
+        return found;
     // The scratch list keeps its storage between calls; no script code runs while it is in use.
     OverlapPointAll(point, layerMask, minDepth, maxDepth, ignore, m_OverlapScratch);
     Collider2D* first = m_OverlapScratch.empty() ? nullptr : m_OverlapScratch[0];

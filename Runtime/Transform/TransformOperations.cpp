@@ -427,6 +427,11 @@ Quaternionf NormalizeTransformRotation(const Quaternionf& rotation)
     const float sqrLength = SqrMagnitude(rotation);
     if (!(sqrLength > kMinimumRotationSqrLength))
         return Quaternionf::identity;
+    // A rotation whose squared length is exactly 1 divides by exactly 1: it is returned as it is.
+    // Most rotations written from a unit source (physics poses, a normalised world rotation
+    // carried into a root's local space) take this path.
+    if (sqrLength == 1.0f)
+        return rotation;
     return rotation / std::sqrt(sqrLength);
 }
 
