@@ -759,6 +759,8 @@ void CollisionListener2D::ReportCollisions()
 
     // By index: handlers run script code, which may cancel reports (their state) but never adds any.
     const MessageHandler& handler = GetMessageHandler();
+    // A receiver of some report of this pass was called: script code may have run.
+    bool scriptRan = false;
     for (size_t i = 0; i < m_Reports.size(); ++i)
     {
         const int32_t state = m_Reports[i].state;
@@ -775,11 +777,17 @@ void CollisionListener2D::ReportCollisions()
         const int32_t rigidbodyB = m_Reports[i].rigidbodyBID;
         const int32_t colliderA = m_Reports[i].colliderAID;
         const int32_t colliderB = m_Reports[i].colliderBID;
-        // One lookup of each party before the report's first delivery that calls a receiver; no
-        // script code runs before it. Each delivery after such a call looks its receiver up again.
+        // The parties before the report's first delivery that calls a receiver. Until a receiver
+        // of the pass was called no script code has run since the records were read, and a record
+        // never outlives its colliders and rigidbodies (their removal erases it): the report's
+        // pointers are the live parties. After a call each party is looked up by instance id, and
+        // each delivery after a call of this report looks its receiver up again.
+        const Collision2D& report = m_Reports[i];
         const Vexel::Component* parties[4] = {
-            LiveObjectOfID<Vexel::Component>(rigidbodyA), LiveObjectOfID<Vexel::Component>(colliderA),
-            LiveObjectOfID<Vexel::Component>(rigidbodyB), LiveObjectOfID<Vexel::Component>(colliderB)};
+            scriptRan ? LiveObjectOfID<Vexel::Component>(rigidbodyA) : report.rigidbodyA,
+            scriptRan ? LiveObjectOfID<Vexel::Component>(colliderA) : report.colliderA,
+            scriptRan ? LiveObjectOfID<Vexel::Component>(rigidbodyB) : report.rigidbodyB,
+            scriptRan ? LiveObjectOfID<Vexel::Component>(colliderB) : report.colliderB};
         auto sameObject = [](const Vexel::Component* rigidbody, const Vexel::Component* collider)
         {
             return rigidbody != nullptr && collider != nullptr &&
@@ -826,12 +834,14 @@ void CollisionListener2D::ReportCollisions()
                 if (other == nullptr)
                     continue;
                 called = true;
+                scriptRan = true;
                 MessageData data(other, message.parameterType);
                 receiver->SendMessageAny(message, data);
             }
             else
             {
                 called = true;
+                scriptRan = true;
                 m_Reports[i].receiverIsA = delivery.sideA;
                 Collision2D* report = &m_Reports[i];
                 MessageData data(report, message.parameterType);
