@@ -1,8 +1,10 @@
 // 1,000 boxes falling onto a plane for 300 fixed steps: through the physics manager (box colliders
 // on rigid bodies, the fixed step with its write-back into the transforms and its message
 // dispatch) against the same scene built directly in Bullet, as a user of Bullet would build it
-// (one shared box shape, a static ground box, stepSimulation once per fixed step). The peer runs
-// on the system allocator. Each iteration builds the scene afresh outside the timed part.
+// (one shared box shape, a static ground box, stepSimulation once per fixed step), with Bullet's
+// own settings and, as a reference, with the engine's default sleep threshold and solver iteration
+// count. The peer runs on the system allocator. Each iteration builds the scene afresh outside the
+// timed part.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include <btBulletDynamicsCommon.h>
@@ -123,8 +125,13 @@ struct BulletWorld
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<btRigidBody*> bodies;
 
-    BulletWorld()
+    // With `engineSettings`, the bodies sleep below the engine's default sleep threshold (an energy
+    // of 0.005 per unit mass, so 0.1 m/s and 0.1 rad/s) and the solver runs the engine's default
+    // 6 iterations, as the physics kit sets Bullet up for the manager's rigid bodies.
+    explicit BulletWorld(bool engineSettings = false)
     {
+        if (engineSettings)
+            world.getSolverInfo().m_numIterations = 6;
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0f, nullptr, &groundShape);
         groundInfo.m_startWorldTransform.setOrigin(btVector3(0.0f, -0.5f, 0.0f));
@@ -139,6 +146,8 @@ struct BulletWorld
             info.m_startWorldTransform.setOrigin(btVector3(BoxX(i), BoxY(i), BoxZ(i)));
             info.m_friction = 0.6f;
             bodies.push_back(new btRigidBody(info));
+            if (engineSettings)
+                bodies.back()->setSleepingThresholds(0.1f, 0.1f);
             world.addRigidBody(bodies.back());
         }
     }
@@ -152,14 +161,17 @@ struct BulletWorld
     }
 };
 
+// 0: Bullet's own sleep thresholds and iteration count (the peer); 1: the engine's defaults, so
+// that the bodies sleep when the manager's do (a reference for the work of the scene itself).
 void BM_Bullet_FallingBoxes(benchmark::State& state)
 {
+    const bool engineSettings = state.range(0) != 0;
     physkit::RouteBulletMemoryToFoundation(false);
     float lastHeight = 0.0f;
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto* world = new BulletWorld();
+        auto* world = new BulletWorld(engineSettings);
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
             world->world.stepSimulation(kFixedStep, 0, kFixedStep);
@@ -172,7 +184,7 @@ void BM_Bullet_FallingBoxes(benchmark::State& state)
     state.counters["topBoxY"] = lastHeight;
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_Bullet_FallingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bullet_FallingBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices)
