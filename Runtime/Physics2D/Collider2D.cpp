@@ -393,7 +393,8 @@ void Collider2D::DestroyShapes(bool keepContacts)
 void Collider2D::TransformChanged(uint32_t flags)
 {
     Physics2DManager* manager = GetPhysics2DManager();
-    if (!IsActiveAndEnabled() || manager == nullptr || !manager->IsTransformMessageEnabled())
+    // The manager's own writes first: they are most of the messages, and the check is the cheapest.
+    if (manager == nullptr || !manager->IsTransformMessageEnabled() || !IsActiveAndEnabled())
         return;
     if ((flags & 0x40u) != 0)
     {

@@ -987,8 +987,11 @@ void Physics2DManager::FixedUpdate()
                 }
             }
             Transform& transform = *rigidbody.GetGameObject().GetTransform();
-            const Vector3f position(body->GetPosition().x, body->GetPosition().y, transform.GetPosition().z);
-            const Quaternionf rotation = WrittenRotation(transform.GetRotation(), *body);
+            Vector3f current;
+            Quaternionf currentRotation;
+            transform.GetPositionAndRotation(current, currentRotation);
+            const Vector3f position(body->GetPosition().x, body->GetPosition().y, current.z);
+            const Quaternionf rotation = WrittenRotation(currentRotation, *body);
             RigidbodyInterpolationInfo2D& info = rigidbody.GetInterpolationInfo();
             info.writing = true;
             SetPositionAndRotation(transform, position, rotation);
