@@ -148,6 +148,43 @@ TEST_F(CollisionListener2DTest, ChangingTheOffsetKeepsTheTouchAsStay)
     EXPECT_EQ(Count("a:OnCollisionStay2D"), 1u);
 }
 
+TEST_F(CollisionListener2DTest, RecreatingAColliderWithEqualShapesKeepsItsFixtureAndTheTouch)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    MakeBody("b", Vector3f(0.9f, 0, 0));
+    Step();
+    Received().clear();
+    BoxCollider2D& box = *a.GetGameObject().QueryComponent<BoxCollider2D>();
+    auto halfWidth = [&box]
+    {
+        const auto& shape = static_cast<const b2PolygonShape&>(*box.GetShapes()[0]->GetShape());
+        float most = 0.0f;
+        for (int32_t i = 0; i < shape.m_count; ++i)
+            most = std::max(most, shape.m_vertices[i].x);
+        return most;
+    };
+    // Awakening again (as adding a component by code does after its reset) re-creates the shapes;
+    // equal ones stay with their contact, which a new fixture has only after the next step.
+    box.AwakeFromLoad(0);
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+    EXPECT_NE(a.GetBody()->GetContactList(), nullptr);
+    Step();
+    EXPECT_EQ(MessageNames(), (std::vector<std::string>{"a:OnCollisionStay2D", "b:OnCollisionStay2D"}));
+    // A changed shape, trigger flag or rigidbody makes new fixtures.
+    box.SetSize(Vector2f(1.2f, 1));
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+    EXPECT_EQ(a.GetBody()->GetContactList(), nullptr);
+    EXPECT_FLOAT_EQ(halfWidth(), 0.6f);
+    Step();
+    box.SetIsTrigger(true);
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+    EXPECT_TRUE(box.GetShapes()[0]->IsSensor());
+    EXPECT_EQ(a.GetBody()->GetContactList(), nullptr);
+    box.Recreate(true, &a);
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+    EXPECT_EQ(box.GetShapes()[0]->GetBody(), GetGroundBody());
+}
+
 TEST_F(CollisionListener2DTest, HandlerDeactivatingTheOtherObjectCancelsItsDeliveries)
 {
     Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));

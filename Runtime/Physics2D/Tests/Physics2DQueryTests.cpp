@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <vector>
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -90,6 +92,34 @@ TEST_F(Physics2DQueryTest, PointOverlapReturnsEachColliderOnceByIncreasingDepth)
     EXPECT_EQ(found[0], made[2]);
     EXPECT_EQ(manager->OverlapPoint(Vector2f(0.1f, 0.1f), 1 << 5, -INFINITY, INFINITY, nullptr), nullptr);
     EXPECT_EQ(manager->OverlapPoint(Vector2f(5, 5), kAllLayers, -INFINITY, INFINITY, nullptr), nullptr);
+}
+
+TEST_F(Physics2DQueryTest, PointOverlapGivesTheFirstOfTheSortedList)
+{
+    // Stacks of colliders at one point, some depths shared: the single answer is the first of the
+    // sorted list, past the number of candidates the single query keeps too.
+    for (int count : {1, 2, 5, 16, 17, 30})
+    {
+        std::vector<Collider2D*> made;
+        for (int i = 0; i < count; ++i)
+        {
+            const float depth = float((i * 7) % 5) - 2.0f;
+            made.push_back(&AddBox(MakeObject("box", Vector3f(0, 0, depth)), Vector2f(2, 2)));
+        }
+        dynamic_array<Collider2D*> found(kMemTempAlloc);
+        for (const Collider2D* ignore : {static_cast<Collider2D*>(nullptr), made[0]})
+        {
+            for (float minDepth : {-INFINITY, -1.5f})
+            {
+                manager->OverlapPointAll(Vector2f(0.1f, 0.1f), kAllLayers, minDepth, INFINITY, ignore, found);
+                Collider2D* first = manager->OverlapPoint(Vector2f(0.1f, 0.1f), kAllLayers, minDepth, INFINITY,
+                                                          ignore);
+                EXPECT_EQ(first, found.empty() ? nullptr : found[0]) << count << " colliders";
+            }
+        }
+        for (Collider2D* collider : made)
+            DestroyGameObjectHierarchy(collider->GetGameObject());
+    }
 }
 
 TEST_F(Physics2DQueryTest, TriggersAreSkippedWhenQueriesDoNotHitThem)
