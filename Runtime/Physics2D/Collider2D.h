@@ -3,7 +3,8 @@
 // fixtures that stand for it, on the body of the nearest active Rigidbody2D of its object or its
 // parents, else on the world's ground body. The fixtures live in body space: the collider keeps the
 // matrix from its own space into the body's and rebuilds whenever that matrix (beyond 0.00001), the
-// rigidbody's scale, its settings, its rigidbody or its activity change. Fixtures carry density 0;
+// rigidbody's scale, its settings, its rigidbody or its activity change; a rebuild that keeps its
+// contacts and would make fixtures equal to the ones there keeps those. Fixtures carry density 0;
 // the rigidbody computes its mass from the colliders' m_Density (Rigidbody2D::UpdateMass).
 // Shapes without a material anywhere get friction 0.4 and bounciness 0.
 //
