@@ -3,7 +3,8 @@
 // dispatch) against the same scene built directly in Bullet, as a user of Bullet would build it
 // (one shared box shape, a static ground box, stepSimulation once per fixed step), with Bullet's
 // own settings and, as a reference, with the engine's default sleep threshold and solver iteration
-// count. The peer runs on the system allocator. Each iteration builds the scene afresh outside the
+// count; the manager's side also runs with its bodies set to Bullet's defaults. The peer runs on
+// the system allocator. Each iteration builds the scene afresh outside the
 // timed part.
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -48,7 +49,9 @@ struct EngineWorld
     PhysicsManager* manager = nullptr;
     std::vector<int32_t> objects;
 
-    void Build()
+    // With `bulletSettings`, each body sleeps below Bullet's default linear sleep speed (0.8 m/s:
+    // a threshold of 0.32 per unit mass) and asks for Bullet's default 10 solver iterations.
+    void Build(bool bulletSettings)
     {
         time = static_cast<TimeManager*>(
             Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -72,7 +75,12 @@ struct EngineWorld
             GameObject* box = CreateGameObject("Box", "Transform", nullptr);
             SetPosition(*box->GetTransform(), Vector3f(BoxX(i), BoxY(i), BoxZ(i)));
             AddComponentUnchecked(*box, ClassID::BoxCollider);
-            AddComponentUnchecked(*box, ClassID::Rigidbody);
+            auto* body = static_cast<Rigidbody*>(AddComponentUnchecked(*box, ClassID::Rigidbody));
+            if (bulletSettings)
+            {
+                body->SetSleepThreshold(0.32f);
+                body->SetSolverIterations(10);
+            }
             objects.push_back(box->GetInstanceID());
         }
     }
@@ -92,15 +100,18 @@ struct EngineWorld
     }
 };
 
+// 0: the engine's default sleep threshold and iteration count; 1: Bullet's, so that the bodies
+// sleep when the peer's do (the manager's own cost over the same simulation).
 void BM_PhysicsManager_FallingBoxes(benchmark::State& state)
 {
+    const bool bulletSettings = state.range(0) != 0;
     SetIsWorldPlaying(true);
     float lastHeight = 0.0f;
     for (auto _ : state)
     {
         state.PauseTiming();
         EngineWorld world;
-        world.Build();
+        world.Build(bulletSettings);
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
             world.manager->SimulateStep();
@@ -112,7 +123,7 @@ void BM_PhysicsManager_FallingBoxes(benchmark::State& state)
     state.counters["topBoxY"] = lastHeight;
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_PhysicsManager_FallingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsManager_FallingBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 struct BulletWorld
 {
