@@ -14,9 +14,9 @@
 // is made. "ReadAllObjectsOneAtATime" makes every object on its own through its class's factory
 // (Object::Produce) and reads it with a ReadObject of its own instead. The plain reader does what a
 // hand-written loader of this one layout does on the system allocator: it reads the whole file
-// into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
-// object table in a std::vector and reads each object's name, value and weight into a record of
-// its own (one std::vector of records). The objects and records live until the iteration ends and
+// into one buffer (one fread), walks the header and metadata (stepping over the type trees), reserves
+// one std::vector of records from the object table's count and, in one pass over the table, reads
+// each entry's object (name, value and weight) from the buffer into its record. The objects and records live until the iteration ends and
 // are destroyed outside the timed part.
 //
 // "ReadAllObjectsInBlocks" is the same load of the file from the memory file system, which is read
@@ -265,14 +265,6 @@ void BM_SerializedFileReadIntoOneObject(benchmark::State& state)
 }
 
 // The plain reader: one layout, no checks beyond the bounds a careful hand-written loader makes.
-struct PlainObjectEntry
-{
-    int64_t pathID;
-    uint32_t byteStart;
-    uint32_t byteSize;
-    int32_t typeIndex;
-};
-
 struct PlainAsset
 {
     std::string name;
@@ -356,31 +348,23 @@ template <class Records> int64_t PlainReadRecords(const uint8_t* file, size_t si
     const int32_t objectCount = meta.Read<int32_t>();
     if (!meta.Ok() || objectCount < 0)
         return -1;
-    std::vector<PlainObjectEntry> objects;
-    objects.reserve(size_t(objectCount));
-    for (int32_t i = 0; i < objectCount && meta.Ok(); ++i)
+    // One pass over the object table: each entry's object is read where the entry stands, into
+    // storage reserved from the table's count.
+    records.Reserve(size_t(objectCount));
+    int64_t sum = 0;
+    for (int32_t i = 0; i < objectCount; ++i)
     {
         meta.Align();
-        PlainObjectEntry entry;
-        entry.pathID = meta.Read<int64_t>();
-        entry.byteStart = meta.Read<uint32_t>();
-        entry.byteSize = meta.Read<uint32_t>();
-        entry.typeIndex = meta.Read<int32_t>();
-        objects.push_back(entry);
-    }
-    if (!meta.Ok())
-        return -1;
-
-    int64_t sum = 0;
-    records.Reserve(objects.size());
-    for (const PlainObjectEntry& entry : objects)
-    {
-        const uint64_t start = uint64_t(dataOffset) + entry.byteStart;
-        if (start + entry.byteSize > size)
+        meta.Skip(sizeof(int64_t)); // path id
+        const uint32_t byteStart = meta.Read<uint32_t>();
+        const uint32_t byteSize = meta.Read<uint32_t>();
+        meta.Skip(sizeof(int32_t)); // type index
+        const uint64_t start = uint64_t(dataOffset) + byteStart;
+        if (!meta.Ok() || start + byteSize > size)
             return -1;
-        PlainCursor in(file + start, file + start + entry.byteSize);
+        PlainCursor in(file + start, file + start + byteSize);
         const int32_t length = in.Read<int32_t>();
-        if (length < 0 || size_t(length) > entry.byteSize)
+        if (length < 0 || size_t(length) > byteSize)
             return -1;
         PlainAsset& asset = records.Next();
         asset.name.assign(reinterpret_cast<const char*>(in.At()), size_t(length));

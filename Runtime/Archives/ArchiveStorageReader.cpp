@@ -16,24 +16,16 @@ constexpr int kDecodeFailed = -1;
 constexpr int kFileReadFailed = -2;
 constexpr int kEndOfStoredBytes = 1;
 
-// Copies decoded bytes out of a cache entry. When the destination lies less than 64 bytes after
-// the source in 4 KiB address terms, the loads of a long string copy look as if they depended on
-// its stores a few bytes back (4K aliasing) and the copy runs at a fraction of its speed; such a
-// copy goes in pieces of 512 bytes, which the C library copies with vector loads ahead of the
-// stores.
-void CopyOut(uint8_t* destination, const uint8_t* source, size_t size)
+// The most bytes of a destination fetched for writing ahead of a block's decoding: more would push
+// the block's own bytes out of the processor's second-level cache.
+constexpr uint64_t kDestinationPrefetch = 256 * 1024;
+
+void PrefetchForWrite(const uint8_t* destination, size_t size)
 {
-    constexpr size_t kPiece = 512;
-    const uintptr_t ahead =
-        (reinterpret_cast<uintptr_t>(destination) - reinterpret_cast<uintptr_t>(source)) & 4095;
-    if (size <= 4 * kPiece || ahead == 0 || ahead >= 64)
-    {
-        std::memcpy(destination, source, size);
-        return;
-    }
-    for (; size >= kPiece; size -= kPiece, destination += kPiece, source += kPiece)
-        std::memcpy(destination, source, kPiece);
-    std::memcpy(destination, source, size);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(destination) & ~uintptr_t(63);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(destination) + size;
+    for (uintptr_t line = first; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1, 3);
 }
 
 // The largest-buffer estimate starts from this stored size.
@@ -371,6 +363,12 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offset, uint64_t
         return decoded >= 0;
     }
 
+    // A block the cache does not hold is decoded into it first. Meanwhile the destination's lines
+    // are fetched for writing, so that the copy out writes into the processor's cache and not into
+    // memory: the decoding keeps the processor busy while the memory would be idle.
+    if (!block.IsStreamed() && !IsBlockCached(index))
+        PrefetchForWrite(destination, size_t(std::min<uint64_t>(count, kDestinationPrefetch)));
+
     int result = 0;
     CachedBlock* entry = GetBlock(index, offset, result);
     if (entry == nullptr)
@@ -389,7 +387,7 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offset, uint64_t
             break;
         const uint64_t inWindow = offset - entry->windowStart;
         const uint64_t piece = std::min(count - read, entry->buffer.size() - inWindow);
-        CopyOut(destination + read, entry->buffer.data() + inWindow, size_t(piece));
+        std::memcpy(destination + read, entry->buffer.data() + inWindow, size_t(piece));
         read += piece;
         offset += piece;
     }
