@@ -260,8 +260,13 @@ struct ActorImpl
     void RebuildBody();
     void AddToWorld();
     void RemoveFromWorld();
+    // A trigger shape's own object into the world, or out of it and freed; the body stays.
+    void AddTriggerObject(ShapeImpl& shape);
+    void RemoveTriggerObject(ShapeImpl& shape);
     void UpdateMassProperties();
-    void SyncTriggers();
+    // Trigger objects to the actor's pose; with updateBounds their broad-phase bounds follow at
+    // once (a move between steps), else the next step or query brings them up to date.
+    void SyncTriggers(bool updateBounds = true);
     void ApplyCcd();
 };
 
@@ -846,6 +851,33 @@ GeometryHolder Shape::getGeometry() const
     return Impl().geometry;
 }
 
+namespace
+{
+// Whether a box, sphere or capsule geometry has the held one's type and sizes (meshes never
+// compare equal here).
+bool SameSimpleGeometry(const GeometryHolder& held, const Geometry& geometry)
+{
+    if (held.getType() != geometry.getType())
+        return false;
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX:
+    {
+        const Vec3& a = held.box.halfExtents;
+        const Vec3& b = static_cast<const BoxGeometry&>(geometry).halfExtents;
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    case GeometryType::eSPHERE:
+        return held.sphere.radius == static_cast<const SphereGeometry&>(geometry).radius;
+    case GeometryType::eCAPSULE:
+        return held.capsule.radius == static_cast<const CapsuleGeometry&>(geometry).radius &&
+               held.capsule.halfHeight == static_cast<const CapsuleGeometry&>(geometry).halfHeight;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void Shape::setGeometry(const Geometry& geometry)
 {
     ShapeImpl& shape = Impl();
@@ -857,8 +889,18 @@ void Shape::setGeometry(const Geometry& geometry)
     }
     ActorImpl* actor = shape.actor;
     const bool inWorld = actor->bodyInWorld;
+    // A trigger keeps its proxy and pairs when the geometry stays the same; else only its own
+    // object is made again, and the body keeps its proxy and pairs.
+    const bool trigger = shape.IsTrigger();
+    if (trigger && SameSimpleGeometry(shape.geometry, geometry))
+        return;
     if (inWorld)
-        actor->RemoveFromWorld();
+    {
+        if (trigger)
+            actor->RemoveTriggerObject(shape);
+        else
+            actor->RemoveFromWorld();
+    }
     delete shape.btShape;
     const GeometryHolder previous = shape.geometry;
     shape.geometry = GeometryHolder(geometry);
@@ -868,9 +910,15 @@ void Shape::setGeometry(const Geometry& geometry)
     shape.btShape->setUserPointer(&shape);
     if (shape.triggerObject != nullptr)
         shape.triggerObject->setCollisionShape(shape.btShape);
-    actor->RebuildBody();
+    if (!trigger)
+        actor->RebuildBody();
     if (inWorld)
-        actor->AddToWorld();
+    {
+        if (trigger)
+            actor->AddTriggerObject(shape);
+        else
+            actor->AddToWorld();
+    }
 }
 
 void Shape::setLocalPose(const Transform& pose)
@@ -1091,22 +1139,37 @@ void ActorImpl::AddToWorld()
     bodyInWorld = true;
     for (ShapeImpl* shape : shapes)
     {
-        if (!shape->IsTrigger())
-            continue;
-        auto* object = new btCollisionObject();
-        object->setCollisionShape(shape->btShape);
-        object->setUserIndex(kTriggerLink);
-        object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
-        object->setUserPointer(shape);
-        object->setCollisionFlags(
-            btCollisionObject::CF_NO_CONTACT_RESPONSE |
-            (IsDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        if (IsDynamic())
-            object->setActivationState(DISABLE_DEACTIVATION);
-        object->setWorldTransform(ShapeWorldTransform(*shape));
-        scene->world->addCollisionObject(object, -1, -1);
-        shape->triggerObject = object;
+        if (shape->IsTrigger())
+            AddTriggerObject(*shape);
     }
+}
+
+void ActorImpl::AddTriggerObject(ShapeImpl& shape)
+{
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(shape.btShape);
+    object->setUserIndex(kTriggerLink);
+    object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
+    object->setUserPointer(&shape);
+    object->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (IsDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    if (IsDynamic())
+        object->setActivationState(DISABLE_DEACTIVATION);
+    object->setWorldTransform(ShapeWorldTransform(shape));
+    scene->world->addCollisionObject(object, -1, -1);
+    // Bullet's insertion leaves out the contact threshold that its bounds updates add.
+    scene->queryBoundsStale = true;
+    shape.triggerObject = object;
+}
+
+void ActorImpl::RemoveTriggerObject(ShapeImpl& shape)
+{
+    if (shape.triggerObject == nullptr)
+        return;
+    scene->world->removeCollisionObject(shape.triggerObject);
+    delete shape.triggerObject;
+    shape.triggerObject = nullptr;
 }
 
 void ActorImpl::RemoveFromWorld()
@@ -1116,25 +1179,25 @@ void ActorImpl::RemoveFromWorld()
     ReadPoseFromBody();
     scene->world->removeRigidBody(body);
     for (ShapeImpl* shape : shapes)
-    {
-        if (shape->triggerObject == nullptr)
-            continue;
-        scene->world->removeCollisionObject(shape->triggerObject);
-        delete shape->triggerObject;
-        shape->triggerObject = nullptr;
-    }
+        RemoveTriggerObject(*shape);
     bodyInWorld = false;
 }
 
-void ActorImpl::SyncTriggers()
+void ActorImpl::SyncTriggers(bool updateBounds)
 {
     ReadPoseFromBody();
     for (ShapeImpl* shape : shapes)
     {
         if (shape->triggerObject != nullptr)
         {
+            // A move keeps the trigger's proxy and its pairs: its bounds follow, and the broad
+            // phase finds the new pairs from them instead of the pairs piling up where it was.
             shape->triggerObject->setWorldTransform(ShapeWorldTransform(*shape));
-            if (scene != nullptr)
+            if (scene == nullptr)
+                continue;
+            if (updateBounds)
+                scene->world->updateSingleAabb(shape->triggerObject);
+            else
                 scene->queryBoundsStale = true;
         }
     }
@@ -1212,6 +1275,14 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materi
     shape->flags = flags;
     shape->setMaterials(materials, count);
     const bool inWorld = actor.bodyInWorld;
+    // A trigger leaves the body as it is: only its own object joins the world.
+    if (shape->IsTrigger())
+    {
+        actor.shapes.push_back(shape);
+        if (inWorld)
+            actor.AddTriggerObject(*shape);
+        return shape;
+    }
     if (inWorld)
         actor.RemoveFromWorld();
     actor.shapes.push_back(shape);
@@ -1229,15 +1300,24 @@ void RigidActor::detachShape(Shape& detached, bool wakeOnLostTouch)
     if (found == actor.shapes.end())
         return;
     const bool inWorld = actor.bodyInWorld;
+    // A trigger's own object leaves alone; the body keeps its proxy and pairs.
+    const bool trigger = shape.IsTrigger();
     if (inWorld)
-        actor.RemoveFromWorld();
+    {
+        if (trigger)
+            actor.RemoveTriggerObject(shape);
+        else
+            actor.RemoveFromWorld();
+    }
     if (actor.scene != nullptr)
         actor.scene->ForgetShapePairs(shape, false);
     actor.shapes.erase(found);
-    actor.RebuildBody();
+    if (!trigger)
+        actor.RebuildBody();
     if (inWorld)
     {
-        actor.AddToWorld();
+        if (!trigger)
+            actor.AddToWorld();
         if (wakeOnLostTouch && actor.IsDynamic())
             actor.body->activate(true);
     }
@@ -1560,7 +1640,7 @@ void SceneImpl::RunStep()
         }
         // Trigger objects follow their dynamic actor from where the last step left it.
         if (actor->IsDynamic() && actor->HasTriggerObjects())
-            actor->SyncTriggers();
+            actor->SyncTriggers(false);
     }
     // Bullet's solver has one iteration count: the step takes the largest position iteration
     // count of the awake simulated bodies (a body asking for more gets them, with its neighbours).

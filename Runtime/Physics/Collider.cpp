@@ -284,14 +284,16 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActo
                            int32_t collisionDetectionMode, bool collisionsDisabled)
 {
     physkit::Material* material = ResolveMaterial();
-    physkit::Shape* shape =
-        actor.createShape(geometry, &material, 1,
-                          physkit::eSIMULATION_SHAPE | physkit::eSCENE_QUERY_SHAPE | physkit::eVISUALIZATION);
+    // The shape is made with its final flags: a trigger joins the world once, as a trigger,
+    // without first entering it as a solid part of the actor's body.
+    const uint8_t flags = ComputeShapeFlags(
+        physkit::eSIMULATION_SHAPE | physkit::eSCENE_QUERY_SHAPE | physkit::eVISUALIZATION, geometry.getType(),
+        actor);
+    physkit::Shape* shape = actor.createShape(geometry, &material, 1, flags);
     if (shape == nullptr)
         return;
     m_Shape = shape;
     shape->userData = this;
-    const uint8_t flags = ComputeShapeFlags(shape->getFlags(), geometry.getType(), actor);
     const uint32_t layer = GetGameObjectPtr() != nullptr ? GetGameObject().GetLayer() & 0xFF : 0;
     const uint32_t ownMask = GetGameObjectPtr() != nullptr ? GetGameObject().GetSupportedMessages() : 0;
     physkit::FilterData simulation;
@@ -307,7 +309,6 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActo
     query.word1 = simulation.word1;
     shape->setSimulationFilterData(simulation);
     shape->setQueryFilterData(query);
-    shape->setFlags(flags);
     shape->setRestOffset(0.0f);
     shape->setContactOffset(m_ContactOffset);
     SetCollisionsDisabled(collisionsDisabled);
