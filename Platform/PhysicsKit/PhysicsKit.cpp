@@ -533,7 +533,14 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
         return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
-    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1), EitherIsTrigger(o0, o1));
+    // A body without solid shapes (a trigger's carrier) touches nothing: its pairs would never
+    // reach the narrow phase (NearCallback), so they are not made.
+    ActorImpl* a0 = ActorOfObject(o0);
+    ActorImpl* a1 = ActorOfObject(o1);
+    if ((o0->getUserIndex() == kBodyLink && a0 != nullptr && a0->solid.empty()) ||
+        (o1->getUserIndex() == kBodyLink && a1 != nullptr && a1->solid.empty()))
+        return false;
+    return ActorsMayPair(a0, a1, EitherIsTrigger(o0, o1));
 }
 
 // --- Foundation ----------------------------------------------------------------------------------
@@ -876,6 +883,12 @@ bool SameSimpleGeometry(const GeometryHolder& held, const Geometry& geometry)
         return false;
     }
 }
+
+bool SamePose(const Transform& a, const Transform& b)
+{
+    return a.p.x == b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.q.x == b.q.x && a.q.y == b.q.y &&
+           a.q.z == b.q.z && a.q.w == b.q.w;
+}
 } // namespace
 
 void Shape::setGeometry(const Geometry& geometry)
@@ -924,6 +937,9 @@ void Shape::setGeometry(const Geometry& geometry)
 void Shape::setLocalPose(const Transform& pose)
 {
     ShapeImpl& shape = Impl();
+    // A trigger set again where it is keeps its object and bounds as they are.
+    if (shape.IsTrigger() && SamePose(shape.localPose, pose))
+        return;
     shape.localPose = pose;
     ActorImpl* actor = shape.actor;
     if (shape.IsSolid())
@@ -1251,7 +1267,7 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
 }
 
 Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materials, uint16_t count,
-                               uint8_t flags)
+                               uint8_t flags, const Transform& localPose)
 {
     if (!ValidGeometry(geometry))
     {
@@ -1273,6 +1289,7 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materi
     shape->btShape = MakeBulletShape(shape->geometry);
     shape->btShape->setUserPointer(shape);
     shape->flags = flags;
+    shape->localPose = localPose;
     shape->setMaterials(materials, count);
     const bool inWorld = actor.bodyInWorld;
     // A trigger leaves the body as it is: only its own object joins the world.

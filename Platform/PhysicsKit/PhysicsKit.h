@@ -577,7 +577,10 @@ public:
     void setGlobalPose(const Transform& pose, bool autowake = true);
 
     // A new shape attached to the actor (flags as ShapeFlag bits); null for a bad geometry.
-    Shape* createShape(const Geometry& geometry, Material* const* materials, uint16_t count, uint8_t flags);
+    // The shape starts at the local pose: a trigger's own object enters the world where it
+    // belongs.
+    Shape* createShape(const Geometry& geometry, Material* const* materials, uint16_t count, uint8_t flags,
+                       const Transform& localPose = Transform());
     // Detaches and frees the shape; its pairs are reported lost (removed) at the next report.
     void detachShape(Shape& shape, bool wakeOnLostTouch = true);
     uint32_t getNbShapes() const;

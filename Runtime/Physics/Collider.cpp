@@ -281,7 +281,8 @@ uint8_t Collider::ComputeShapeFlags(uint8_t flags, physkit::GeometryType type,
 }
 
 void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActor& actor,
-                           int32_t collisionDetectionMode, bool collisionsDisabled)
+                           int32_t collisionDetectionMode, bool collisionsDisabled,
+                           const physkit::Transform& localPose)
 {
     physkit::Material* material = ResolveMaterial();
     // The shape is made with its final flags: a trigger joins the world once, as a trigger,
@@ -289,7 +290,7 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActo
     const uint8_t flags = ComputeShapeFlags(
         physkit::eSIMULATION_SHAPE | physkit::eSCENE_QUERY_SHAPE | physkit::eVISUALIZATION, geometry.getType(),
         actor);
-    physkit::Shape* shape = actor.createShape(geometry, &material, 1, flags);
+    physkit::Shape* shape = actor.createShape(geometry, &material, 1, flags, localPose);
     if (shape == nullptr)
         return;
     m_Shape = shape;
@@ -332,10 +333,18 @@ bool Collider::CreateShapeAndActor(const physkit::Geometry& geometry, const Rigi
         }
         const int32_t mode = body->GetCollisionDetectionMode();
         actor->setRigidBodyFlag(physkit::eENABLE_CCD, mode == 1 || mode == 2);
-        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions());
+        // The shape is made at its pose relative to the body, so that a trigger enters the world
+        // once, where it lies.
         physkit::Transform pose;
-        if (m_Shape != nullptr && ComputePoseRelativeToRigidbody(*body, pose))
-            m_Shape->setLocalPose(pose);
+        const bool finite = PoseRelativeToRigidbody(*body, pose);
+        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions(), finite ? pose : physkit::Transform());
+        if (m_Shape != nullptr)
+        {
+            if (finite)
+                m_Shape->setLocalPose(pose);
+            else
+                LogNonFinitePose();
+        }
         body->UpdateMassDistribution();
         return m_Shape != nullptr;
     }
@@ -493,6 +502,14 @@ void Collider::FetchPoseFromTransform()
 
 bool Collider::ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const
 {
+    if (PoseRelativeToRigidbody(rigidbody, pose))
+        return true;
+    LogNonFinitePose();
+    return false;
+}
+
+bool Collider::PoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const
+{
     const Transform* bodyTransform = rigidbody.GetGameObject().GetTransform();
     Vector3f position;
     Quaternionf rotation;
@@ -501,16 +518,18 @@ bool Collider::ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physki
     const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyTransform->GetPosition());
     const Quaternionf localRotation = inverse * rotation;
     if (!IsFinite(localPosition) || !IsFinite(localRotation))
-    {
-        std::string text = kNonFinitePoseMessage;
-        const EngineString path = CalculateTransformPath(&GetTransformRef(), nullptr);
-        if (!path.empty())
-            text += std::string("Scene hierarchy path \"") + path.c_str() + "\"";
-        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
         return false;
-    }
     pose = ToKitTransform(localPosition, localRotation);
     return true;
+}
+
+void Collider::LogNonFinitePose() const
+{
+    std::string text = kNonFinitePoseMessage;
+    const EngineString path = CalculateTransformPath(&GetTransformRef(), nullptr);
+    if (!path.empty())
+        text += std::string("Scene hierarchy path \"") + path.c_str() + "\"";
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
 }
 
 void Collider::SetShapeLocalPose(const physkit::Transform& pose)
