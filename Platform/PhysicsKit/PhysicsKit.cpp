@@ -928,7 +928,10 @@ void Shape::setGeometry(const Geometry& geometry)
     if (inWorld)
     {
         if (trigger)
+        {
+            actor->ReadPoseFromBody();
             actor->AddTriggerObject(shape);
+        }
         else
             actor->AddToWorld();
     }
@@ -1297,7 +1300,11 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materi
     {
         actor.shapes.push_back(shape);
         if (inWorld)
+        {
+            // A dynamic actor's pose is where its body is now, the last step included.
+            actor.ReadPoseFromBody();
             actor.AddTriggerObject(*shape);
+        }
         return shape;
     }
     if (inWorld)
