@@ -7,7 +7,7 @@
 // the chunks they spawned, which must be equal. The engine runs as the game tests run it: the data
 // builder's folder in a temporary folder, the script runtime on the tests' program, the first
 // scene loaded. Compare medians of interleaved repetitions:
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <vector>

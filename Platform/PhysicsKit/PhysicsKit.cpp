@@ -260,8 +260,13 @@ struct ActorImpl
     void RebuildBody();
     void AddToWorld();
     void RemoveFromWorld();
+    // A trigger shape's own object into the world, or out of it and freed; the body stays.
+    void AddTriggerObject(ShapeImpl& shape);
+    void RemoveTriggerObject(ShapeImpl& shape);
     void UpdateMassProperties();
-    void SyncTriggers();
+    // Trigger objects to the actor's pose; with updateBounds their broad-phase bounds follow at
+    // once (a move between steps), else the next step or query brings them up to date.
+    void SyncTriggers(bool updateBounds = true);
     void ApplyCcd();
 };
 
@@ -528,7 +533,14 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
         return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
-    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1), EitherIsTrigger(o0, o1));
+    // A body without solid shapes (a trigger's carrier) touches nothing: its pairs would never
+    // reach the narrow phase (NearCallback), so they are not made.
+    ActorImpl* a0 = ActorOfObject(o0);
+    ActorImpl* a1 = ActorOfObject(o1);
+    if ((o0->getUserIndex() == kBodyLink && a0 != nullptr && a0->solid.empty()) ||
+        (o1->getUserIndex() == kBodyLink && a1 != nullptr && a1->solid.empty()))
+        return false;
+    return ActorsMayPair(a0, a1, EitherIsTrigger(o0, o1));
 }
 
 // --- Foundation ----------------------------------------------------------------------------------
@@ -846,6 +858,39 @@ GeometryHolder Shape::getGeometry() const
     return Impl().geometry;
 }
 
+namespace
+{
+// Whether a box, sphere or capsule geometry has the held one's type and sizes (meshes never
+// compare equal here).
+bool SameSimpleGeometry(const GeometryHolder& held, const Geometry& geometry)
+{
+    if (held.getType() != geometry.getType())
+        return false;
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX:
+    {
+        const Vec3& a = held.box.halfExtents;
+        const Vec3& b = static_cast<const BoxGeometry&>(geometry).halfExtents;
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    case GeometryType::eSPHERE:
+        return held.sphere.radius == static_cast<const SphereGeometry&>(geometry).radius;
+    case GeometryType::eCAPSULE:
+        return held.capsule.radius == static_cast<const CapsuleGeometry&>(geometry).radius &&
+               held.capsule.halfHeight == static_cast<const CapsuleGeometry&>(geometry).halfHeight;
+    default:
+        return false;
+    }
+}
+
+bool SamePose(const Transform& a, const Transform& b)
+{
+    return a.p.x == b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.q.x == b.q.x && a.q.y == b.q.y &&
+           a.q.z == b.q.z && a.q.w == b.q.w;
+}
+} // namespace
+
 void Shape::setGeometry(const Geometry& geometry)
 {
     ShapeImpl& shape = Impl();
@@ -857,8 +902,18 @@ void Shape::setGeometry(const Geometry& geometry)
     }
     ActorImpl* actor = shape.actor;
     const bool inWorld = actor->bodyInWorld;
+    // A trigger keeps its proxy and pairs when the geometry stays the same; else only its own
+    // object is made again, and the body keeps its proxy and pairs.
+    const bool trigger = shape.IsTrigger();
+    if (trigger && SameSimpleGeometry(shape.geometry, geometry))
+        return;
     if (inWorld)
-        actor->RemoveFromWorld();
+    {
+        if (trigger)
+            actor->RemoveTriggerObject(shape);
+        else
+            actor->RemoveFromWorld();
+    }
     delete shape.btShape;
     const GeometryHolder previous = shape.geometry;
     shape.geometry = GeometryHolder(geometry);
@@ -868,14 +923,26 @@ void Shape::setGeometry(const Geometry& geometry)
     shape.btShape->setUserPointer(&shape);
     if (shape.triggerObject != nullptr)
         shape.triggerObject->setCollisionShape(shape.btShape);
-    actor->RebuildBody();
+    if (!trigger)
+        actor->RebuildBody();
     if (inWorld)
-        actor->AddToWorld();
+    {
+        if (trigger)
+        {
+            actor->ReadPoseFromBody();
+            actor->AddTriggerObject(shape);
+        }
+        else
+            actor->AddToWorld();
+    }
 }
 
 void Shape::setLocalPose(const Transform& pose)
 {
     ShapeImpl& shape = Impl();
+    // A trigger set again where it is keeps its object and bounds as they are.
+    if (shape.IsTrigger() && SamePose(shape.localPose, pose))
+        return;
     shape.localPose = pose;
     ActorImpl* actor = shape.actor;
     if (shape.IsSolid())
@@ -1091,22 +1158,37 @@ void ActorImpl::AddToWorld()
     bodyInWorld = true;
     for (ShapeImpl* shape : shapes)
     {
-        if (!shape->IsTrigger())
-            continue;
-        auto* object = new btCollisionObject();
-        object->setCollisionShape(shape->btShape);
-        object->setUserIndex(kTriggerLink);
-        object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
-        object->setUserPointer(shape);
-        object->setCollisionFlags(
-            btCollisionObject::CF_NO_CONTACT_RESPONSE |
-            (IsDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        if (IsDynamic())
-            object->setActivationState(DISABLE_DEACTIVATION);
-        object->setWorldTransform(ShapeWorldTransform(*shape));
-        scene->world->addCollisionObject(object, -1, -1);
-        shape->triggerObject = object;
+        if (shape->IsTrigger())
+            AddTriggerObject(*shape);
     }
+}
+
+void ActorImpl::AddTriggerObject(ShapeImpl& shape)
+{
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(shape.btShape);
+    object->setUserIndex(kTriggerLink);
+    object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
+    object->setUserPointer(&shape);
+    object->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (IsDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    if (IsDynamic())
+        object->setActivationState(DISABLE_DEACTIVATION);
+    object->setWorldTransform(ShapeWorldTransform(shape));
+    scene->world->addCollisionObject(object, -1, -1);
+    // Bullet's insertion leaves out the contact threshold that its bounds updates add.
+    scene->queryBoundsStale = true;
+    shape.triggerObject = object;
+}
+
+void ActorImpl::RemoveTriggerObject(ShapeImpl& shape)
+{
+    if (shape.triggerObject == nullptr)
+        return;
+    scene->world->removeCollisionObject(shape.triggerObject);
+    delete shape.triggerObject;
+    shape.triggerObject = nullptr;
 }
 
 void ActorImpl::RemoveFromWorld()
@@ -1116,25 +1198,25 @@ void ActorImpl::RemoveFromWorld()
     ReadPoseFromBody();
     scene->world->removeRigidBody(body);
     for (ShapeImpl* shape : shapes)
-    {
-        if (shape->triggerObject == nullptr)
-            continue;
-        scene->world->removeCollisionObject(shape->triggerObject);
-        delete shape->triggerObject;
-        shape->triggerObject = nullptr;
-    }
+        RemoveTriggerObject(*shape);
     bodyInWorld = false;
 }
 
-void ActorImpl::SyncTriggers()
+void ActorImpl::SyncTriggers(bool updateBounds)
 {
     ReadPoseFromBody();
     for (ShapeImpl* shape : shapes)
     {
         if (shape->triggerObject != nullptr)
         {
+            // A move keeps the trigger's proxy and its pairs: its bounds follow, and the broad
+            // phase finds the new pairs from them instead of the pairs piling up where it was.
             shape->triggerObject->setWorldTransform(ShapeWorldTransform(*shape));
-            if (scene != nullptr)
+            if (scene == nullptr)
+                continue;
+            if (updateBounds)
+                scene->world->updateSingleAabb(shape->triggerObject);
+            else
                 scene->queryBoundsStale = true;
         }
     }
@@ -1188,7 +1270,7 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
 }
 
 Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materials, uint16_t count,
-                               uint8_t flags)
+                               uint8_t flags, const Transform& localPose)
 {
     if (!ValidGeometry(geometry))
     {
@@ -1210,8 +1292,21 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materi
     shape->btShape = MakeBulletShape(shape->geometry);
     shape->btShape->setUserPointer(shape);
     shape->flags = flags;
+    shape->localPose = localPose;
     shape->setMaterials(materials, count);
     const bool inWorld = actor.bodyInWorld;
+    // A trigger leaves the body as it is: only its own object joins the world.
+    if (shape->IsTrigger())
+    {
+        actor.shapes.push_back(shape);
+        if (inWorld)
+        {
+            // A dynamic actor's pose is where its body is now, the last step included.
+            actor.ReadPoseFromBody();
+            actor.AddTriggerObject(*shape);
+        }
+        return shape;
+    }
     if (inWorld)
         actor.RemoveFromWorld();
     actor.shapes.push_back(shape);
@@ -1229,15 +1324,24 @@ void RigidActor::detachShape(Shape& detached, bool wakeOnLostTouch)
     if (found == actor.shapes.end())
         return;
     const bool inWorld = actor.bodyInWorld;
+    // A trigger's own object leaves alone; the body keeps its proxy and pairs.
+    const bool trigger = shape.IsTrigger();
     if (inWorld)
-        actor.RemoveFromWorld();
+    {
+        if (trigger)
+            actor.RemoveTriggerObject(shape);
+        else
+            actor.RemoveFromWorld();
+    }
     if (actor.scene != nullptr)
         actor.scene->ForgetShapePairs(shape, false);
     actor.shapes.erase(found);
-    actor.RebuildBody();
+    if (!trigger)
+        actor.RebuildBody();
     if (inWorld)
     {
-        actor.AddToWorld();
+        if (!trigger)
+            actor.AddToWorld();
         if (wakeOnLostTouch && actor.IsDynamic())
             actor.body->activate(true);
     }
@@ -1560,7 +1664,7 @@ void SceneImpl::RunStep()
         }
         // Trigger objects follow their dynamic actor from where the last step left it.
         if (actor->IsDynamic() && actor->HasTriggerObjects())
-            actor->SyncTriggers();
+            actor->SyncTriggers(false);
     }
     // Bullet's solver has one iteration count: the step takes the largest position iteration
     // count of the awake simulated bodies (a body asking for more gets them, with its neighbours).

@@ -10,7 +10,9 @@
 // - An actor's simulation shapes form its Bullet body: the shape itself for one shape at the
 //   actor's centre of mass, else a compound of all of them, placed relative to the centre of mass.
 //   Each trigger shape is a collision object of its own without contact response that follows
-//   the actor. Capsules lie along the local X axis.
+//   the actor; making, detaching or re-shaping a trigger leaves the actor's body in the world, and
+//   a move between steps updates the trigger's broad-phase bounds at once. Capsules lie along the
+//   local X axis.
 // - The scene's filter shader decides every new shape pair (and again after a re-filter: setting a
 //   shape's simulation filter data, or the kinematic flag, drops the actor's current pairs).
 //   Pairs of one actor, and pairs without a dynamic, non-kinematic actor, never form.
@@ -577,7 +579,10 @@ public:
     void setGlobalPose(const Transform& pose, bool autowake = true);
 
     // A new shape attached to the actor (flags as ShapeFlag bits); null for a bad geometry.
-    Shape* createShape(const Geometry& geometry, Material* const* materials, uint16_t count, uint8_t flags);
+    // The shape starts at the local pose: a trigger's own object enters the world where it
+    // belongs.
+    Shape* createShape(const Geometry& geometry, Material* const* materials, uint16_t count, uint8_t flags,
+                       const Transform& localPose = Transform());
     // Detaches and frees the shape; its pairs are reported lost (removed) at the next report.
     void detachShape(Shape& shape, bool wakeOnLostTouch = true);
     uint32_t getNbShapes() const;

@@ -281,17 +281,20 @@ uint8_t Collider::ComputeShapeFlags(uint8_t flags, physkit::GeometryType type,
 }
 
 void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActor& actor,
-                           int32_t collisionDetectionMode, bool collisionsDisabled)
+                           int32_t collisionDetectionMode, bool collisionsDisabled,
+                           const physkit::Transform& localPose)
 {
     physkit::Material* material = ResolveMaterial();
-    physkit::Shape* shape =
-        actor.createShape(geometry, &material, 1,
-                          physkit::eSIMULATION_SHAPE | physkit::eSCENE_QUERY_SHAPE | physkit::eVISUALIZATION);
+    // The shape is made with its final flags: a trigger joins the world once, as a trigger,
+    // without first entering it as a solid part of the actor's body.
+    const uint8_t flags = ComputeShapeFlags(
+        physkit::eSIMULATION_SHAPE | physkit::eSCENE_QUERY_SHAPE | physkit::eVISUALIZATION, geometry.getType(),
+        actor);
+    physkit::Shape* shape = actor.createShape(geometry, &material, 1, flags, localPose);
     if (shape == nullptr)
         return;
     m_Shape = shape;
     shape->userData = this;
-    const uint8_t flags = ComputeShapeFlags(shape->getFlags(), geometry.getType(), actor);
     const uint32_t layer = GetGameObjectPtr() != nullptr ? GetGameObject().GetLayer() & 0xFF : 0;
     const uint32_t ownMask = GetGameObjectPtr() != nullptr ? GetGameObject().GetSupportedMessages() : 0;
     physkit::FilterData simulation;
@@ -307,7 +310,6 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::RigidActo
     query.word1 = simulation.word1;
     shape->setSimulationFilterData(simulation);
     shape->setQueryFilterData(query);
-    shape->setFlags(flags);
     shape->setRestOffset(0.0f);
     shape->setContactOffset(m_ContactOffset);
     SetCollisionsDisabled(collisionsDisabled);
@@ -331,10 +333,18 @@ bool Collider::CreateShapeAndActor(const physkit::Geometry& geometry, const Rigi
         }
         const int32_t mode = body->GetCollisionDetectionMode();
         actor->setRigidBodyFlag(physkit::eENABLE_CCD, mode == 1 || mode == 2);
-        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions());
+        // The shape is made at its pose relative to the body, so that a trigger enters the world
+        // once, where it lies.
         physkit::Transform pose;
-        if (m_Shape != nullptr && ComputePoseRelativeToRigidbody(*body, pose))
-            m_Shape->setLocalPose(pose);
+        const bool finite = PoseRelativeToRigidbody(*body, pose);
+        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions(), finite ? pose : physkit::Transform());
+        if (m_Shape != nullptr)
+        {
+            if (finite)
+                m_Shape->setLocalPose(pose);
+            else
+                LogNonFinitePose();
+        }
         body->UpdateMassDistribution();
         return m_Shape != nullptr;
     }
@@ -492,6 +502,14 @@ void Collider::FetchPoseFromTransform()
 
 bool Collider::ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const
 {
+    if (PoseRelativeToRigidbody(rigidbody, pose))
+        return true;
+    LogNonFinitePose();
+    return false;
+}
+
+bool Collider::PoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const
+{
     const Transform* bodyTransform = rigidbody.GetGameObject().GetTransform();
     Vector3f position;
     Quaternionf rotation;
@@ -500,16 +518,18 @@ bool Collider::ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physki
     const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyTransform->GetPosition());
     const Quaternionf localRotation = inverse * rotation;
     if (!IsFinite(localPosition) || !IsFinite(localRotation))
-    {
-        std::string text = kNonFinitePoseMessage;
-        const EngineString path = CalculateTransformPath(&GetTransformRef(), nullptr);
-        if (!path.empty())
-            text += std::string("Scene hierarchy path \"") + path.c_str() + "\"";
-        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
         return false;
-    }
     pose = ToKitTransform(localPosition, localRotation);
     return true;
+}
+
+void Collider::LogNonFinitePose() const
+{
+    std::string text = kNonFinitePoseMessage;
+    const EngineString path = CalculateTransformPath(&GetTransformRef(), nullptr);
+    if (!path.empty())
+        text += std::string("Scene hierarchy path \"") + path.c_str() + "\"";
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
 }
 
 void Collider::SetShapeLocalPose(const physkit::Transform& pose)

@@ -127,13 +127,18 @@ protected:
     // The shared creation path of every collider kind: finds the rigid body or makes a static
     // actor, creates and fills the shape. False (logged) when no actor could be had.
     bool CreateShapeAndActor(const physkit::Geometry& geometry, const Rigidbody* ignoreRigidbody);
+    // The shape starts at the local pose.
     void CreateShape(const physkit::Geometry& geometry, physkit::RigidActor& actor,
-                     int32_t collisionDetectionMode, bool collisionsDisabled);
+                     int32_t collisionDetectionMode, bool collisionsDisabled,
+                     const physkit::Transform& localPose = physkit::Transform());
     // The shape flags for a trigger or solid shape on the actor.
     uint8_t ComputeShapeFlags(uint8_t current, physkit::GeometryType type,
                               const physkit::RigidActor& actor) const;
     // The pose relative to the rigid body's transform; false (logged) when not finite.
     bool ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const;
+    // The same without the log; false when not finite.
+    bool PoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const;
+    void LogNonFinitePose() const;
     void SetShapeLocalPose(const physkit::Transform& pose);
     // The simulation word0 request bits from the supported messages of the collider's object and,
     // on a rigid body, of the rigid body's object.

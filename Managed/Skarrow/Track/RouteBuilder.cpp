@@ -672,11 +672,13 @@ extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_SpawnChunk(Builder* self, Skarr
     VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(TransformOf(prefab), nullptr);
     if (instance == nullptr)
         return nullptr;
-    SetActive(instance, true);
+    // Placed before it wakes: its colliders and trigger volume enter the physics scene once, where
+    // the chunk lies, instead of at the pool's origin and then moved there.
     VexelEngine_Transform_set_parent(instance, TransformOf(section), nullptr);
     VexelEngine_Transform_SetAsLastSibling_Wrapper(instance, nullptr);
     const Vector3f position = self->origin + Vector3f(0.0f, 0.0f, float(self->builtLength));
     VexelEngine_Transform_set_position(instance, position, nullptr);
+    SetActive(instance, true);
     auto* chunk =
         reinterpret_cast<Skarrow_Chunk_t*>(NullCheck(ComponentOf(instance, QORV_CLASS("Skarrow.Chunk"))));
     Skarrow_Chunk_Attach(chunk, self, section, prefab, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -295,6 +296,64 @@ TEST_F(PhysicsKitTest, DetachedShapeReportsItsPairsLostAsRemoved)
     EXPECT_EQ(recorder.triggers[0].trigger, triggerId);
     EXPECT_EQ(recorder.triggers[0].status, eNOTIFY_TOUCH_LOST);
     EXPECT_EQ(recorder.triggers[0].flags, eREMOVED_SHAPE_TRIGGER);
+}
+
+// A trigger shape made, changed, moved and detached on a kinematic actor that stays in the scene
+// (a pooled chunk's volume): each change keeps the pair's reports as they were, found once while
+// it overlaps the box and lost once when it no longer does.
+TEST_F(PhysicsKitTest, TriggerChangesOnAnActorInTheSceneKeepItsReports)
+{
+    RigidDynamic* carrier = physics->createRigidDynamic(Transform());
+    carrier->setRigidBodyFlag(eKINEMATIC, true);
+    scene->addActor(*carrier);
+    Shape* boxShape = nullptr;
+    RigidDynamic* box = AddBox(Vec3(0.0f, 0.0f, 5.0f), 0, &boxShape);
+    box->setGravityDisabled(true);
+    Shape* trigger = carrier->createShape(SphereGeometry(1.0f), &material, 1, eTRIGGER_SHAPE | eSCENE_QUERY_SHAPE,
+                                          Transform(Vec3(0.0f, 0.0f, 5.0f)));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_NEAR(trigger->getLocalPose().p.z, 5.0f, 1e-6f);
+    const uint64_t triggerId = trigger->getId();
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        int status; // 0: no report
+        uint8_t flags;
+    };
+    const std::vector<Change> changes = {
+        {"made at its local pose", [] {}, eNOTIFY_TOUCH_FOUND, 0},
+        {"the same geometry again", [&] { trigger->setGeometry(SphereGeometry(1.0f)); }, 0, 0},
+        {"a smaller sphere still overlapping", [&] { trigger->setGeometry(SphereGeometry(0.2f)); }, 0, 0},
+        {"the same local pose again", [&] { trigger->setLocalPose(Transform(Vec3(0.0f, 0.0f, 5.0f))); }, 0, 0},
+        {"its actor moved away", [&] { carrier->setGlobalPose(Transform(Vec3(0.0f, 0.0f, -20.0f))); },
+         eNOTIFY_TOUCH_LOST, 0},
+        {"its actor moved back", [&] { carrier->setGlobalPose(Transform()); }, eNOTIFY_TOUCH_FOUND, 0},
+        {"its local pose moved away", [&] { trigger->setLocalPose(Transform(Vec3(0.0f, 0.0f, 20.0f))); },
+         eNOTIFY_TOUCH_LOST, 0},
+        {"its local pose moved back", [&] { trigger->setLocalPose(Transform(Vec3(0.0f, 0.0f, 5.0f))); },
+         eNOTIFY_TOUCH_FOUND, 0},
+        {"detached", [&] { carrier->detachShape(*trigger); }, eNOTIFY_TOUCH_LOST, eREMOVED_SHAPE_TRIGGER},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        recorder.triggers.clear();
+        change.apply();
+        Step();
+        if (change.status == 0)
+        {
+            EXPECT_TRUE(recorder.triggers.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.triggers.size(), 1u);
+        EXPECT_EQ(recorder.triggers[0].trigger, triggerId);
+        EXPECT_EQ(recorder.triggers[0].other, boxShape->getId());
+        EXPECT_EQ(recorder.triggers[0].status, change.status);
+        EXPECT_EQ(recorder.triggers[0].flags, change.flags);
+    }
+    EXPECT_TRUE(recorder.contacts.empty()) << "a trigger has no contacts";
+    EXPECT_NEAR(box->getGlobalPose().p.z, 5.0f, 1e-4f);
 }
 
 // Ignoring two layers re-filters the dynamic shapes: resting contact against another dynamic body
