@@ -996,11 +996,12 @@ extern "C" void Skarrow_UIPanel_FillAllDrawCalls(Panel* self, const QorvMethod*)
     MainTextures textures;
     for (int32_t i = 0; i < self->widgets->count; ++i)
     {
-        SkarrowWidgetChecks::PrefetchWidgetsAhead(self->widgets, i);
+        SkarrowWidgetChecks::PrefetchWidgetsAhead<2>(self->widgets, i);
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w))
             continue;
-        if (!Skarrow_UIWidget_get_isVisible(w, nullptr) || !Skarrow_UIWidget_get_hasVertices(w, nullptr))
+        if (!SkarrowWidgetChecks::IsVisible(w) || w->geometry == nullptr ||
+            !SkarrowWidgetChecks::HasVertices(w->geometry))
         {
             w->drawCall = nullptr;
             continue;
@@ -1023,7 +1024,7 @@ extern "C" void Skarrow_UIPanel_FillAllDrawCalls(Panel* self, const QorvMethod*)
         }
         if (mat == nullptr && tex == nullptr && sdr == nullptr)
             continue;
-        const int32_t depth = Skarrow_UIWidget_get_depth(w, nullptr);
+        const int32_t depth = w->mDepth;
         if (dc == nullptr)
         {
             dc =
@@ -1275,7 +1276,7 @@ void FillDirtyDrawCalls(Panel* self)
     size_t last = 0;
     for (int32_t i = 0; i < self->widgets->count;)
     {
-        SkarrowWidgetChecks::PrefetchWidgetsAhead(self->widgets, i);
+        SkarrowWidgetChecks::PrefetchWidgetsAhead<2>(self->widgets, i);
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w))
         {

@@ -71,8 +71,8 @@ inline bool ActiveAndEnabled(Skarrow_UIWidget_t* w)
 // by one cache miss after another on the separate objects each widget reads (the widget, its
 // engine objects, its geometry, its lists and their storage). For the entry `i` in hand, the
 // widget eight entries on comes in, four on its geometry and engine objects, two on its lists and
-// engine objects' native sides, and the next one its lists' storage, each step reading pointers
-// the step before brought in. Prefetches never fault: a stale or destroyed object only wastes a
+// engine objects' native sides, and the next one its lists' storage (each distance times `Reach`),
+// each step reading pointers the step before brought in. Prefetches never fault: a stale or destroyed object only wastes a
 // load. Reads no field it does not check for null first.
 inline void PrefetchBytes(const void* p, size_t bytes)
 {
@@ -93,7 +93,9 @@ template <class L> inline void PrefetchListStorage(const L* list)
         PrefetchBytes(list->items, 128);
 }
 
-template <class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* list, int32_t i)
+// `Reach` stretches the distances for walks whose steps are short, so that the loads still arrive
+// before the step that reads them.
+template <int32_t Reach = 1, class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* list, int32_t i)
 {
     const int32_t count = list->count;
     QorvArray* items = list->items;
@@ -104,9 +106,9 @@ template <class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* l
         return k < count && k < items->maxLength ? qorv::vm::Array::Element<Skarrow_UIWidget_t*>(items, size_t(k))
                                                  : nullptr;
     };
-    if (const Skarrow_UIWidget_t* far = at(i + 8))
+    if (const Skarrow_UIWidget_t* far = at(i + 8 * Reach))
         PrefetchBytes(far, sizeof(Skarrow_UIWidget_t));
-    if (const Skarrow_UIWidget_t* mid = at(i + 4))
+    if (const Skarrow_UIWidget_t* mid = at(i + 4 * Reach))
     {
         if (mid->geometry != nullptr)
             __builtin_prefetch(mid->geometry);
@@ -116,7 +118,7 @@ template <class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* l
             __builtin_prefetch(mid->mTrans);
         PrefetchNative(mid);
     }
-    if (const Skarrow_UIWidget_t* near = at(i + 2))
+    if (const Skarrow_UIWidget_t* near = at(i + 2 * Reach))
     {
         if (const Skarrow_UIGeometry_t* g = near->geometry)
         {
@@ -128,7 +130,7 @@ template <class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* l
         PrefetchNative(near->mGo);
         PrefetchNative(near->mTrans);
     }
-    if (const Skarrow_UIWidget_t* next = at(i + 1))
+    if (const Skarrow_UIWidget_t* next = at(i + Reach))
         if (const Skarrow_UIGeometry_t* g = next->geometry)
         {
             PrefetchListStorage(g->verts);
