@@ -1,7 +1,8 @@
 #pragma once
 // The widget's checks the panel's per-frame pass asks for each widget (UIWidget.isVisible,
 // hasVertices and the active check under them) and the pivot fractions of its rectangle, inline so
-// that the pass makes no call for them. Main thread only.
+// that the pass makes no call for them; the loads ahead of the pass's widget walks; a vector
+// returned from one store. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #if defined(__SSE__)
@@ -72,8 +73,8 @@ inline bool ActiveAndEnabled(Skarrow_UIWidget_t* w)
 // engine objects, its geometry, its lists and their storage). For the entry `i` in hand, the
 // widget eight entries on comes in, four on its geometry and engine objects, two on its lists and
 // engine objects' native sides, and the next one its lists' storage (each distance times `Reach`),
-// each step reading pointers the step before brought in. Prefetches never fault: a stale or destroyed object only wastes a
-// load. Reads no field it does not check for null first.
+// each step reading pointers the step before brought in. Prefetches never fault: a stale or
+// destroyed object only wastes a load. Reads no field it does not check for null first.
 inline void PrefetchBytes(const void* p, size_t bytes)
 {
     for (size_t at = 0; at < bytes; at += 64)
@@ -95,7 +96,8 @@ template <class L> inline void PrefetchListStorage(const L* list)
 
 // `Reach` stretches the distances for walks whose steps are short, so that the loads still arrive
 // before the step that reads them.
-template <int32_t Reach = 1, class WidgetList> inline void PrefetchWidgetsAhead(const WidgetList* list, int32_t i)
+template <int32_t Reach = 1, class WidgetList>
+inline void PrefetchWidgetsAhead(const WidgetList* list, int32_t i)
 {
     const int32_t count = list->count;
     QorvArray* items = list->items;
@@ -103,8 +105,9 @@ template <int32_t Reach = 1, class WidgetList> inline void PrefetchWidgetsAhead(
         return;
     auto at = [&](int32_t k) -> const Skarrow_UIWidget_t*
     {
-        return k < count && k < items->maxLength ? qorv::vm::Array::Element<Skarrow_UIWidget_t*>(items, size_t(k))
-                                                 : nullptr;
+        return k < count && k < items->maxLength
+                   ? qorv::vm::Array::Element<Skarrow_UIWidget_t*>(items, size_t(k))
+                   : nullptr;
     };
     if (const Skarrow_UIWidget_t* far = at(i + 8 * Reach))
         PrefetchBytes(far, sizeof(Skarrow_UIWidget_t));
