@@ -26,6 +26,9 @@ using Vector2List = Skarrow_BufferList_1_VexelEngine_Vector2_t;
 using Color32List = Skarrow_BufferList_1_VexelEngine_Color32_t;
 using Vector4List = Skarrow_BufferList_1_VexelEngine_Vector4_t;
 
+// The entries of a quad.
+constexpr int32_t kFirstStorage = 4;
+
 Vector3f Normalized(Vector3f v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -99,6 +102,12 @@ extern "C" void Skarrow_UIGeometry_ctor(Skarrow_UIGeometry_t* self, const QorvMe
     self->uvs = qorv::codegen::New<Vector2List>(QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector2>"));
     self->cols = qorv::codegen::New<Color32List>(QORV_CLASS("Skarrow.BufferList<VexelEngine.Color32>"));
     self->mRtpVerts = qorv::codegen::New<Vector3List>(QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector3>"));
+    // Storage for one quad from the start: most widgets are one quad, and their four small arrays
+    // lie close together, where the list's first growth would give each room for 32 entries.
+    self->verts->items = SkarrowBufferList::NewStorage(self->verts, kFirstStorage);
+    self->uvs->items = SkarrowBufferList::NewStorage(self->uvs, kFirstStorage);
+    self->cols->items = SkarrowBufferList::NewStorage(self->cols, kFirstStorage);
+    self->mRtpVerts->items = SkarrowBufferList::NewStorage(self->mRtpVerts, kFirstStorage);
 }
 
 extern "C" bool Skarrow_UIGeometry_get_hasVertices(Skarrow_UIGeometry_t* self, const QorvMethod*)

@@ -142,6 +142,39 @@ VexelEngine_Shader_t* ShaderOf(Widget* w)
     return qorv::codegen::CallVirtual<VexelEngine_Shader_t*>(w, Skarrow_UIWidget_get_shader_Slot);
 }
 
+// Whether the widget's main texture is the toolkit's own, its material's main texture.
+bool HasBaseMainTexture(Widget* w)
+{
+    const QorvObject* object = reinterpret_cast<const QorvObject*>(w);
+    return object->klass->VTable()[Skarrow_UIWidget_get_mainTexture_Slot].methodPointer ==
+           reinterpret_cast<QorvMethodPointer>(&Skarrow_UIWidget_get_mainTexture);
+}
+
+// The main textures of one batching walk: a widget whose main texture is its material's takes the
+// one asked for the widget before it when their materials are the same, so that a run of widgets
+// on one material asks the material once. The walk runs only the widgets' getters in between.
+class MainTextures
+{
+public:
+    VexelEngine_Texture_t* Of(Widget* w, VexelEngine_Material_t* material)
+    {
+        if (!HasBaseMainTexture(w))
+            return TextureOf(w);
+        if (!m_Known || material != m_Material)
+        {
+            m_Texture = TextureOf(w);
+            m_Material = material;
+            m_Known = true;
+        }
+        return m_Texture;
+    }
+
+private:
+    VexelEngine_Material_t* m_Material = nullptr;
+    VexelEngine_Texture_t* m_Texture = nullptr;
+    bool m_Known = false;
+};
+
 // A reference that is null or destroyed reads as none, so dead materials batch as missing ones.
 template <class T> T* Live(T* o)
 {
@@ -960,18 +993,22 @@ extern "C" void Skarrow_UIPanel_FillAllDrawCalls(Panel* self, const QorvMethod*)
     VexelEngine_Shader_t* sdr = nullptr;
     DrawCall* dc = nullptr;
     int32_t count = 0;
+    MainTextures textures;
     for (int32_t i = 0; i < self->widgets->count; ++i)
     {
+        SkarrowWidgetChecks::PrefetchWidgetsAhead<2>(self->widgets, i);
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w))
             continue;
-        if (!Skarrow_UIWidget_get_isVisible(w, nullptr) || !Skarrow_UIWidget_get_hasVertices(w, nullptr))
+        if (!SkarrowWidgetChecks::IsVisible(w) || w->geometry == nullptr ||
+            !SkarrowWidgetChecks::HasVertices(w->geometry))
         {
             w->drawCall = nullptr;
             continue;
         }
-        VexelEngine_Material_t* wm = Live(MaterialOf(w));
-        VexelEngine_Texture_t* wt = Live(TextureOf(w));
+        VexelEngine_Material_t* raw = MaterialOf(w);
+        VexelEngine_Material_t* wm = Live(raw);
+        VexelEngine_Texture_t* wt = Live(textures.Of(w, raw));
         VexelEngine_Shader_t* ws = Live(ShaderOf(w));
         if (wm != mat || wt != tex || ws != sdr)
         {
@@ -987,7 +1024,7 @@ extern "C" void Skarrow_UIPanel_FillAllDrawCalls(Panel* self, const QorvMethod*)
         }
         if (mat == nullptr && tex == nullptr && sdr == nullptr)
             continue;
-        const int32_t depth = Skarrow_UIWidget_get_depth(w, nullptr);
+        const int32_t depth = w->mDepth;
         if (dc == nullptr)
         {
             dc =
@@ -1069,6 +1106,7 @@ extern "C" void Skarrow_UIPanel_UpdateWidgets(Panel* self, const QorvMethod*)
     // size and every widget is checked again after its calls.
     for (int32_t i = 0; i < self->widgets->count; ++i)
     {
+        SkarrowWidgetChecks::PrefetchWidgetsAhead(self->widgets, i);
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w) || w->panel != AsRect(self) ||
             !VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w),
@@ -1238,6 +1276,7 @@ void FillDirtyDrawCalls(Panel* self)
     size_t last = 0;
     for (int32_t i = 0; i < self->widgets->count;)
     {
+        SkarrowWidgetChecks::PrefetchWidgetsAhead<2>(self->widgets, i);
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w))
         {

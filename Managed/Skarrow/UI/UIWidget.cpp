@@ -121,7 +121,9 @@ struct LocalBox
 {
     float x0, y0, x1, y1;
 };
-LocalBox BoxOf(Widget* w)
+// Inline: returned through the stack its four floats are read back wider than they were written,
+// which stalls the load on the widget's per-frame fill.
+[[gnu::always_inline]] inline LocalBox BoxOf(Widget* w)
 {
     const SkarrowWidgetChecks::PivotFractions o = SkarrowWidgetChecks::PivotFraction(w->mPivot);
     LocalBox box;
@@ -544,8 +546,14 @@ extern "C" Vector4f Skarrow_UIWidget_get_drawingDimensions(Widget* self, const Q
 {
     const LocalBox b = BoxOf(qorv::codegen::NullCheck(self));
     const Vector4f& r = self->mDrawRegion;
-    return Vector4f(r.x == 0.0f ? b.x0 : LerpClamped(b.x0, b.x1, r.x), r.y == 0.0f ? b.y0 : LerpClamped(b.y0, b.y1, r.y),
-                    r.z == 1.0f ? b.x1 : LerpClamped(b.x0, b.x1, r.z), r.w == 1.0f ? b.y1 : LerpClamped(b.y0, b.y1, r.w));
+    const float x = r.x == 0.0f ? b.x0 : LerpClamped(b.x0, b.x1, r.x);
+    const float y = r.y == 0.0f ? b.y0 : LerpClamped(b.y0, b.y1, r.y);
+    const float z = r.z == 1.0f ? b.x1 : LerpClamped(b.x0, b.x1, r.z);
+    const float w = r.w == 1.0f ? b.y1 : LerpClamped(b.y0, b.y1, r.w);
+    // The result leaves in two register halves: it is put together in one vector store, so that
+    // the two loads that read it back are forwarded from that store instead of stalling on four
+    // narrower ones.
+    return SkarrowWidgetChecks::PackedVector4(x, y, z, w);
 }
 
 extern "C" QorvArray* Skarrow_UIWidget_GetSides(Widget* self, VexelEngine_Transform_t* relativeTo, const QorvMethod*)

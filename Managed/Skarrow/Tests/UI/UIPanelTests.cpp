@@ -12,6 +12,8 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -36,6 +38,7 @@
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIRoot.h"
+#include "Skarrow/UITexture.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
@@ -521,6 +524,50 @@ TEST_F(UIToolkitPanels, RunsOfEqualMaterialsShareDrawCalls)
         EXPECT_EQ(CallOf(panel, 0)->depthEnd, c.calls == 2 ? 2 : 1);
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false,
                                                   nullptr);
+    }
+}
+
+// The batching asks a material's main texture once for a run of widgets on that material, but a
+// widget with a texture of its own is asked for it: a texture widget on the same material with
+// another texture splits the run, and the widgets after it take the material's texture again, in
+// the first pass and in a rebuild.
+TEST_F(UIToolkitPanels, AWidgetsOwnTextureSplitsARunOfOneMaterial)
+{
+    RegisterFamily();
+    auto newTexture = []
+    {
+        Texture2D* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        return Managed<VexelEngine_Texture_t>(texture);
+    };
+    VexelEngine_Material_t* a = NewMaterial("A");
+    VexelEngine_Texture_t* shared = newTexture();
+    VexelEngine_Texture_t* own = newTexture();
+    VexelEngine_Material_set_mainTexture(a, shared, nullptr);
+    GameObject* root = Make("Batch");
+    Panel* panel = AddPanel(root);
+    AddQuad(root, 1, a);
+    auto* picture = AddScript<Skarrow_UITexture_t>(Make("Picture", root), GameClass("UITexture"));
+    Skarrow_UITexture_set_material(picture, a, nullptr);
+    Skarrow_UITexture_set_mainTexture(picture, own, nullptr);
+    Skarrow_UIWidget_SetDimensions(reinterpret_cast<Widget*>(picture), 10, 10, nullptr);
+    Skarrow_UIWidget_set_depth(reinterpret_cast<Widget*>(picture), 2, nullptr);
+    AddQuad(root, 3, a);
+    AddQuad(root, 4, a);
+    RunFrames(2);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "first pass" : "rebuild");
+        ASSERT_EQ(panel->drawCalls->count, 3);
+        const VexelEngine_Texture_t* expected[] = {shared, own, shared};
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Skarrow_UIDrawCall_get_mainTexture(CallOf(panel, i), nullptr), expected[i]) << i;
+        EXPECT_EQ(CallOf(panel, 2)->depthStart, 3);
+        EXPECT_EQ(CallOf(panel, 2)->depthEnd, 4);
+        Skarrow_UIPanel_RebuildAllDrawCalls(panel, nullptr);
+        RunFrames(1);
     }
 }
 
