@@ -8,6 +8,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <mutex>
+#include <vector>
 #include <strings.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -28,22 +30,31 @@ constexpr long kStallTimeoutSeconds = 60;
 // abort also wakes the wait at once.
 constexpr int kPollMilliseconds = 1000;
 
+// A queue thread waiting for its next connection: a start hands the connection to it directly and
+// wakes it alone.
+struct IdleQueueThread
+{
+    Semaphore handedOver;
+    WebConnection* connection = nullptr; // set under the queue's mutex before the signal
+};
+
 // One of the two operation queues: its started connections waiting for a thread, and the threads
 // that run them, made as they are needed up to `capacity` and kept for later exchanges.
 // Invariant: a connection's exchange runs only on a thread of its queue, which runs one at a time
 // and of which there are never more than `capacity` (all counted under `mutex`), so at most
-// `capacity` exchanges of the queue run at once; `running` counts them.
+// `capacity` exchanges of the queue run at once; `running` counts them. A started connection is
+// either pending or handed to exactly one idle thread (both under `mutex`), and a thread is idle
+// only while `pending` is empty.
 struct ConnectionQueue
 {
     const char* name;
     const char* threadName;
     int capacity;
     std::mutex mutex;
-    std::condition_variable queued;
     std::deque<WebConnection*> pending;
     int threads = 0;
-    // Threads waiting for a connection; those beyond pending.size() are free for the next start.
-    int idle = 0;
+    // Threads waiting for a connection, the last one to finish on top (its caches are the warmest).
+    std::vector<IdleQueueThread*> idle;
     std::atomic<int> running{0};
 
     ConnectionQueue(const char* queueName, const char* connectionThreadName, int threadCount)
@@ -604,16 +615,27 @@ void* QueueThreadEntry(void* queueAddress)
 {
     ConnectionQueue& queue = *static_cast<ConnectionQueue*>(queueAddress);
     QueueThreadHandles handles;
+    IdleQueueThread self;
     for (;;)
     {
         WebConnection* c = nullptr;
         {
-            std::unique_lock<std::mutex> lock(queue.mutex);
-            ++queue.idle;
-            queue.queued.wait(lock, [&] { return !queue.pending.empty(); });
-            --queue.idle;
-            c = queue.pending.front();
-            queue.pending.pop_front();
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            if (!queue.pending.empty())
+            {
+                c = queue.pending.front();
+                queue.pending.pop_front();
+            }
+            else
+            {
+                self.connection = nullptr;
+                queue.idle.push_back(&self);
+            }
+        }
+        if (c == nullptr)
+        {
+            self.handedOver.WaitForSignal(); // orders the hand-over's write before this read
+            c = self.connection;
         }
         queue.running.fetch_add(1, std::memory_order_acq_rel);
         if (!c->aborted.load(std::memory_order_acquire))
@@ -630,14 +652,17 @@ bool Enqueue(WebConnection& c)
 {
     ConnectionQueue& queue = *c.queue;
     std::unique_lock<std::mutex> lock(queue.mutex);
-    queue.pending.push_back(&c);
-    if (queue.idle >= int(queue.pending.size()))
+    if (!queue.idle.empty())
     {
+        IdleQueueThread* thread = queue.idle.back();
+        queue.idle.pop_back();
+        thread->connection = &c;
         // Woken after the lock is let go, so that the thread does not wake only to wait for it.
         lock.unlock();
-        queue.queued.notify_one();
+        thread->handedOver.Signal();
         return true;
     }
+    queue.pending.push_back(&c);
     if (queue.threads >= queue.capacity)
         return true; // waits for a thread to finish its exchange
     Thread* thread = new Thread();
