@@ -63,10 +63,10 @@ public:
     // Waits until every queued frame is written, then ends the writing thread and frees the images.
     void Finish();
 
-    // Frames written, and frames that could not be encoded or written, so far.
+    // Frames written, and frames that could not be encoded or written, since the writer was made.
     size_t GetWrittenCount() const;
     size_t GetFailedCount() const;
-    // Frames queued and not yet written.
+    // Frames queued whose files are not written.
     size_t GetQueuedCount() const;
 
 private:
