@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cerrno>
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <cstdlib>
 #include <cstring>
@@ -478,9 +477,9 @@ void Configure(WebConnection& c, CURL* easy, const std::string& method, bool sen
         c.answersChallenges = false;
 }
 
-// A queue thread's libcurl handles, made once and kept for every exchange the thread runs (an
-// exchange no longer makes a multi handle with its wake-up socket pair and a transfer handle of its
-// own). Each transfer starts from reset options and closes its connection at its end, without the
+// A queue thread's libcurl handles, made once and kept for every exchange the thread runs, so that
+// an exchange makes neither a multi handle with its wake-up socket pair nor a transfer handle of its
+// own. Each transfer starts from reset options and closes its connection at its end, without the
 // handle's name or session caches, as a handle of its own would.
 struct QueueThreadHandles
 {
