@@ -609,28 +609,35 @@ void MarkFinished(WebConnection& c, bool done = false)
     SetState(c, done ? kStateDone | kStateFinished : kStateFinished);
 }
 
-// A queue thread: runs the queue's connections one after the other, and waits for the next.
+// The queue's next pending connection for the thread; null when none waits, and the thread is then
+// among the idle ones (a start hands it its next connection).
+WebConnection* TakeNextOrGoIdle(ConnectionQueue& queue, IdleQueueThread& self)
+{
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (!queue.pending.empty())
+    {
+        WebConnection* next = queue.pending.front();
+        queue.pending.pop_front();
+        return next;
+    }
+    self.connection = nullptr;
+    queue.idle.push_back(&self);
+    return nullptr;
+}
+
+// A queue thread: runs the queue's connections one after the other, and waits for the next. It
+// takes its next connection or joins the idle threads before it marks the last one finished: the
+// waiter that this wakes may run first, and a start it makes then already finds this thread, whose
+// wait for the hand-over returns at once.
 void* QueueThreadEntry(void* queueAddress)
 {
     ConnectionQueue& queue = *static_cast<ConnectionQueue*>(queueAddress);
     QueueThreadHandles handles;
     IdleQueueThread self;
+    WebConnection* next = TakeNextOrGoIdle(queue, self);
     for (;;)
     {
-        WebConnection* c = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(queue.mutex);
-            if (!queue.pending.empty())
-            {
-                c = queue.pending.front();
-                queue.pending.pop_front();
-            }
-            else
-            {
-                self.connection = nullptr;
-                queue.idle.push_back(&self);
-            }
-        }
+        WebConnection* c = next;
         if (c == nullptr)
         {
             self.handedOver.WaitForSignal(); // orders the hand-over's write before this read
@@ -640,6 +647,7 @@ void* QueueThreadEntry(void* queueAddress)
         if (!c->aborted.load(std::memory_order_acquire))
             RunConnection(*c, handles);
         queue.running.fetch_sub(1, std::memory_order_acq_rel);
+        next = TakeNextOrGoIdle(queue, self);
         MarkFinished(*c, true); // the last touch of the connection
     }
     return nullptr;
