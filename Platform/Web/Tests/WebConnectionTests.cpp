@@ -602,7 +602,7 @@ private:
 
 // The interleaving of the hand-over to an idle thread: with every file-queue thread made and idle,
 // a start hands its connection to one of them, and destroying it at once meets it handed over and
-// not yet run (or already running). Each destroy returns, the client hears at most the start of
+// before it runs (or while it runs). Each destroy returns, the client hears at most the start of
 // the exchange, and the thread goes back to the idle ones: the queue still runs its whole capacity
 // at once afterwards.
 TEST_F(WebConnectionTest, AConnectionHandedToAnIdleThreadAndDestroyedAtOnceGivesTheThreadBack)
