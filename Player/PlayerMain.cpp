@@ -42,6 +42,7 @@
 #include "Platform/Shell/ShellExceptionHook.h"
 #include "Platform/Shell/ShellSystemLog.h"
 #include "Platform/Shell/VexelView.h"
+#include "Player/Display/PlayerFrameWriter.h"
 #include "Player/Display/PlayerMainDisplay.h"
 #include "Player/Display/PlayerSettingQueries.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -54,7 +55,6 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Image/ImageEncoder.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
@@ -301,7 +301,11 @@ bool OpenFrameTimes(int argc, char** argv, FILE*& file)
 // Writes what the frame shows on the screen as "<folder>/frame-<number>.png" (the frame's number,
 // four digits at least): the main display's drawable where there is a main display, else the render
 // device's back buffer. Nothing is written without a render device (a batch-mode run draws nothing).
-void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber)
+// The frame is read into the frame writer's next image and queued: the writer encodes and writes
+// it on its own thread (logging "The frame <path> cannot be written" when it cannot), and every
+// queued frame is on disk before the player stops its engine. The line "Frame N written to PATH"
+// is printed here, as the frame is queued, so that the log keeps the frames' order.
+void WriteFrame(PlayerMainDisplay& display, PlayerFrameWriter& writer, const char* folder, long frameNumber)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || IsBatchmode())
@@ -311,7 +315,7 @@ void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber
         display.GetFrameSize(width, height);
     else
         GetGLESSurfaceSize(width, height);
-    Image frame(width, height, kTexFormatRGBA32);
+    ImageReference& frame = writer.NextFrame(width, height);
     bool read = false;
     if (display.IsStarted())
         read = display.ReadFrame(frame);
@@ -320,14 +324,13 @@ void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber
         RenderTexture::SetActive(nullptr);
         read = device->ReadbackImage(frame, 0, 0, width, height, 0, 0);
     }
-    dynamic_array<uint8_t> png(kMemTempAlloc);
     const FormatBuffer path("%s/frame-%04ld.png", folder, frameNumber);
-    if (!read || !EncodeImageToPNG(frame, png) ||
-        !WriteBytesToFile(png.data(), png.size(), EngineString(path.Text())))
+    if (!read)
     {
         SK_LOG_ERROR(FormatBuffer("The frame %s cannot be written", path.Text()).Text());
         return;
     }
+    writer.QueueFrame(path.Text());
     std::printf("Frame %ld written to %s\n", frameNumber, path.Text());
 }
 
@@ -582,7 +585,7 @@ public:
             const long number = time != nullptr ? long(time->GetFrameCount()) : long(m_Frames);
             if (m_FrameNumbers.empty() ||
                 std::binary_search(m_FrameNumbers.begin(), m_FrameNumbers.end(), number))
-                WriteFrame(m_Display, m_FrameFolder, number);
+                WriteFrame(m_Display, m_FrameWriter, m_FrameFolder, number);
         }
         if (IsQuitRequested())
             std::printf("Quit requested: the player stops after frame %llu\n",
@@ -630,6 +633,9 @@ public:
         if (GetEngineLevel() == kEngineLevelNone && !m_Scripts)
             return;
         std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
+        // The frames still queued are written while the engine runs, their images freed before
+        // the memory report.
+        m_FrameWriter.Finish();
         PlayerShutdown(true);
         if (const DisplayConnection* main = m_Display.Main();
             main != nullptr && main->SurfaceGLES() != nullptr)
@@ -786,6 +792,7 @@ private:
     }
     void StopAll()
     {
+        m_FrameWriter.Finish();
         m_Display.Stop();
         StopEngine();
         if (m_Scripts)
@@ -810,6 +817,7 @@ private:
     HeadlessApplication* m_Application = nullptr;
     ShellScreenList* m_Screens = nullptr;
     PlayerMainDisplay m_Display;
+    PlayerFrameWriter m_FrameWriter;
 };
 
 // A constant table whose address the start-up log names.

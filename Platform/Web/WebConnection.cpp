@@ -2,18 +2,21 @@
 #include <atomic>
 #include <cerrno>
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
 #include <mutex>
+#include <vector>
 #include <strings.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include "Platform/Web/WebConnectionClasses.h"
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -26,22 +29,31 @@ constexpr long kStallTimeoutSeconds = 60;
 // abort also wakes the wait at once.
 constexpr int kPollMilliseconds = 1000;
 
+// A queue thread waiting for its next connection: a start hands the connection to it directly and
+// wakes it alone.
+struct IdleQueueThread
+{
+    Semaphore handedOver;
+    WebConnection* connection = nullptr; // set under the queue's mutex before the signal
+};
+
 // One of the two operation queues: its started connections waiting for a thread, and the threads
 // that run them, made as they are needed up to `capacity` and kept for later exchanges.
 // Invariant: a connection's exchange runs only on a thread of its queue, which runs one at a time
 // and of which there are never more than `capacity` (all counted under `mutex`), so at most
-// `capacity` exchanges of the queue run at once; `running` counts them.
+// `capacity` exchanges of the queue run at once; `running` counts them. A started connection is
+// either pending or handed to exactly one idle thread (both under `mutex`), and a thread is idle
+// only while `pending` is empty.
 struct ConnectionQueue
 {
     const char* name;
     const char* threadName;
     int capacity;
     std::mutex mutex;
-    std::condition_variable queued;
     std::deque<WebConnection*> pending;
     int threads = 0;
-    // Threads waiting for a connection; those beyond pending.size() are free for the next start.
-    int idle = 0;
+    // Threads waiting for a connection, the last one to finish on top (its caches are the warmest).
+    std::vector<IdleQueueThread*> idle;
     std::atomic<int> running{0};
 
     ConnectionQueue(const char* queueName, const char* connectionThreadName, int threadCount)
@@ -149,18 +161,16 @@ struct WebConnection
     bool blocking = false;
     ConnectionQueue* queue = nullptr;
 
-    CURLM* multi = nullptr;
+    // The multi handle of the queue thread that runs the exchange (null before it runs); it
+    // lives as long as the process, so an abort may wake it at any time.
+    std::atomic<CURLM*> multi{nullptr};
     std::atomic<bool> started{false};
     std::atomic<bool> aborted{false};
-    std::atomic<bool> done{false};
-    // Waiters for `done` sleep on the connection's own condition, which is notified under its
-    // mutex (a wait on the atomic itself shares the process's few wait slots with every other
-    // connection, so each end would wake and spin the waiters of others).
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
-    // Set under doneMutex when the queue's thread no longer touches the connection (or it left
-    // the queue without running); the connection is freed only then.
-    bool finished = false;
+    // kStateDone once the exchange has ended or was aborted; kStateFinished once the queue's thread
+    // no longer touches the connection (or it left the queue without running), and the connection
+    // is freed only then; kStateWaiters while a thread sleeps on the word (a futex of its own, so
+    // an end wakes only this connection's waiters, and only when there are some).
+    std::atomic<uint32_t> state{0};
     // Held while a callback runs and while Abort sets the aborted flag.
     Mutex callbackMutex;
 
@@ -189,11 +199,42 @@ struct WebConnection
 
 namespace
 {
+constexpr uint32_t kStateDone = 1;
+constexpr uint32_t kStateFinished = 2;
+constexpr uint32_t kStateWaiters = 4;
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the state word is waited on as a futex");
+
+// Sets the bits and wakes the waiters. The waiters may free the connection as soon as they see
+// kStateFinished: the wake after it only names the word's address (a private futex's key, never
+// read), so it is safe after that.
+void SetState(WebConnection& c, uint32_t bits)
+{
+    const uint32_t before = c.state.fetch_or(bits, std::memory_order_acq_rel);
+    if ((before & kStateWaiters) != 0)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&c.state), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+                nullptr, 0);
+}
+
+// Sleeps until the bit is set (any number of threads may wait).
+void WaitForState(WebConnection& c, uint32_t bit)
+{
+    uint32_t value = c.state.load(std::memory_order_acquire);
+    while ((value & bit) == 0)
+    {
+        if ((value & kStateWaiters) == 0 &&
+            !c.state.compare_exchange_weak(value, value | kStateWaiters, std::memory_order_acq_rel))
+            continue;
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&c.state), FUTEX_WAIT_PRIVATE, value | kStateWaiters,
+                nullptr, nullptr, 0);
+        value = c.state.load(std::memory_order_acquire);
+    }
+}
+
 void SignalDone(WebConnection& c)
 {
-    std::lock_guard<std::mutex> lock(c.doneMutex);
-    c.done.store(true, std::memory_order_release);
-    c.doneChanged.notify_all();
+    SetState(c, kStateDone);
 }
 
 // Runs the call to the client unless the connection was aborted; false when it was.
@@ -436,8 +477,28 @@ void Configure(WebConnection& c, CURL* easy, const std::string& method, bool sen
         c.answersChallenges = false;
 }
 
+// A queue thread's libcurl handles, made once and kept for every exchange the thread runs, so that
+// an exchange makes neither a multi handle with its wake-up socket pair nor a transfer handle of its
+// own. Each transfer starts from reset options and closes its connection at its end, without the
+// handle's name or session caches, as a handle of its own would.
+struct QueueThreadHandles
+{
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+
+    bool Ready()
+    {
+        if (multi == nullptr)
+            multi = curl_multi_init();
+        if (easy == nullptr)
+            easy = curl_easy_init();
+        return multi != nullptr && easy != nullptr;
+    }
+};
+
 // One request and its response; the transfer's result.
-CURLcode RunHop(WebConnection& c, const std::string& method, bool sendBody, bool firstHop)
+CURLcode RunHop(WebConnection& c, QueueThreadHandles& handles, const std::string& method, bool sendBody,
+                bool firstHop)
 {
     c.status = 0;
     c.responseHeaders.clear();
@@ -448,27 +509,34 @@ CURLcode RunHop(WebConnection& c, const std::string& method, bool sendBody, bool
     c.challenges = 0;
     c.skippingResponse = false;
     c.errorText[0] = '\0';
-    CURL* easy = curl_easy_init();
-    if (easy == nullptr)
+    if (!handles.Ready())
         return CURLE_OUT_OF_MEMORY;
+    CURL* easy = handles.easy;
+    CURLM* multi = handles.multi;
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_slist* headers = BuildRequestHeaders(c.headers);
     Configure(c, easy, method, sendBody, firstHop, headers);
     CURLcode result = CURLE_OK;
-    curl_multi_add_handle(c.multi, easy);
+    // Published before the abort flag is read (both in sequential order, as Abort sets the flag and
+    // then reads the handle): an abort either finds the handle to wake or is seen by the loop.
+    c.multi.store(multi, std::memory_order_seq_cst);
+    curl_multi_add_handle(multi, easy);
     int running = 1;
-    while (running > 0 && !c.aborted.load(std::memory_order_acquire))
+    while (running > 0 && !c.aborted.load(std::memory_order_seq_cst))
     {
-        if (curl_multi_perform(c.multi, &running) != CURLM_OK)
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
             break;
         if (running > 0)
-            curl_multi_poll(c.multi, nullptr, 0, kPollMilliseconds, nullptr);
+            curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(c.multi, &queued))
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
         if (message->msg == CURLMSG_DONE)
             result = message->data.result;
-    curl_multi_remove_handle(c.multi, easy);
-    curl_easy_cleanup(easy);
+    curl_multi_remove_handle(multi, easy);
     curl_slist_free_all(headers);
     if (c.skippingResponse && !c.aborted.load(std::memory_order_acquire))
     {
@@ -484,14 +552,14 @@ void Fail(WebConnection& c, int32_t code, const char* message)
     Report(c, [&](WebConnectionClient& client) { client.OnWebError(code, message); });
 }
 
-void RunConnection(WebConnection& c)
+void RunConnection(WebConnection& c, QueueThreadHandles& handles)
 {
     std::string method = c.method;
     bool sendBody = true;
     c.hopUrl = c.url;
     for (int hop = 0;; ++hop)
     {
-        const CURLcode result = RunHop(c, method, sendBody, hop == 0);
+        const CURLcode result = RunHop(c, handles, method, sendBody, hop == 0);
         if (c.aborted.load(std::memory_order_acquire))
             return; // Abort signalled done already; nothing more is reported.
         if (c.retryWithCredentials)
@@ -538,32 +606,48 @@ void RunConnection(WebConnection& c)
 // destroys the connection when it is done then finds it finished and does not wait again.
 void MarkFinished(WebConnection& c, bool done = false)
 {
-    std::lock_guard<std::mutex> lock(c.doneMutex);
-    if (done)
-        c.done.store(true, std::memory_order_release);
-    c.finished = true;
-    c.doneChanged.notify_all();
+    SetState(c, done ? kStateDone | kStateFinished : kStateFinished);
 }
 
-// A queue thread: runs the queue's connections one after the other, and waits for the next.
+// The queue's next pending connection for the thread; null when none waits, and the thread is then
+// among the idle ones (a start hands it its next connection).
+WebConnection* TakeNextOrGoIdle(ConnectionQueue& queue, IdleQueueThread& self)
+{
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (!queue.pending.empty())
+    {
+        WebConnection* next = queue.pending.front();
+        queue.pending.pop_front();
+        return next;
+    }
+    self.connection = nullptr;
+    queue.idle.push_back(&self);
+    return nullptr;
+}
+
+// A queue thread: runs the queue's connections one after the other, and waits for the next. It
+// takes its next connection or joins the idle threads before it marks the last one finished: the
+// waiter that this wakes may run first, and a start it makes then already finds this thread, whose
+// wait for the hand-over returns at once.
 void* QueueThreadEntry(void* queueAddress)
 {
     ConnectionQueue& queue = *static_cast<ConnectionQueue*>(queueAddress);
+    QueueThreadHandles handles;
+    IdleQueueThread self;
+    WebConnection* next = TakeNextOrGoIdle(queue, self);
     for (;;)
     {
-        WebConnection* c = nullptr;
+        WebConnection* c = next;
+        if (c == nullptr)
         {
-            std::unique_lock<std::mutex> lock(queue.mutex);
-            ++queue.idle;
-            queue.queued.wait(lock, [&] { return !queue.pending.empty(); });
-            --queue.idle;
-            c = queue.pending.front();
-            queue.pending.pop_front();
+            self.handedOver.WaitForSignal(); // orders the hand-over's write before this read
+            c = self.connection;
         }
         queue.running.fetch_add(1, std::memory_order_acq_rel);
         if (!c->aborted.load(std::memory_order_acquire))
-            RunConnection(*c);
+            RunConnection(*c, handles);
         queue.running.fetch_sub(1, std::memory_order_acq_rel);
+        next = TakeNextOrGoIdle(queue, self);
         MarkFinished(*c, true); // the last touch of the connection
     }
     return nullptr;
@@ -574,13 +658,18 @@ void* QueueThreadEntry(void* queueAddress)
 bool Enqueue(WebConnection& c)
 {
     ConnectionQueue& queue = *c.queue;
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.pending.push_back(&c);
-    if (queue.idle >= int(queue.pending.size()))
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    if (!queue.idle.empty())
     {
-        queue.queued.notify_one();
+        IdleQueueThread* thread = queue.idle.back();
+        queue.idle.pop_back();
+        thread->connection = &c;
+        // Woken after the lock is let go, so that the thread does not wake only to wait for it.
+        lock.unlock();
+        thread->handedOver.Signal();
         return true;
     }
+    queue.pending.push_back(&c);
     if (queue.threads >= queue.capacity)
         return true; // waits for a thread to finish its exchange
     Thread* thread = new Thread();
@@ -631,7 +720,6 @@ WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* meth
     c->url = std::move(request.url);
     c->headers = std::move(request.headers);
     c->originHost = GetUrlHost(c->url.c_str());
-    c->multi = curl_multi_init();
     return c;
 }
 
@@ -687,23 +775,23 @@ void WWWConnectionWait(WebConnection* c)
 {
     if (!c->started.load(std::memory_order_acquire))
         return;
-    std::unique_lock<std::mutex> lock(c->doneMutex);
-    c->doneChanged.wait(lock, [c] { return c->done.load(std::memory_order_acquire); });
+    WaitForState(*c, kStateDone);
 }
 
 bool WWWConnectionIsDone(const WebConnection* c)
 {
-    return !c->started.load(std::memory_order_acquire) || c->done.load(std::memory_order_acquire);
+    return !c->started.load(std::memory_order_acquire) ||
+           (c->state.load(std::memory_order_acquire) & kStateDone) != 0;
 }
 
 void WWWConnectionAbort(WebConnection* c)
 {
     {
         Mutex::AutoLock lock(c->callbackMutex);
-        c->aborted.store(true, std::memory_order_release);
+        c->aborted.store(true, std::memory_order_seq_cst);
     }
-    if (c->multi != nullptr)
-        curl_multi_wakeup(c->multi);
+    if (CURLM* multi = c->multi.load(std::memory_order_seq_cst))
+        curl_multi_wakeup(multi);
     SignalDone(*c);
 }
 
@@ -715,13 +803,10 @@ void WWWConnectionDestroy(WebConnection* c)
     {
         if (Dequeue(*c))
             MarkFinished(*c);
-        else if (!c->done.load(std::memory_order_acquire))
+        else if ((c->state.load(std::memory_order_acquire) & kStateDone) == 0)
             WWWConnectionAbort(c);
-        std::unique_lock<std::mutex> lock(c->doneMutex);
-        c->doneChanged.wait(lock, [c] { return c->finished; });
+        WaitForState(*c, kStateFinished);
     }
-    if (c->multi != nullptr)
-        curl_multi_cleanup(c->multi);
     delete c;
 }
 

@@ -43,6 +43,8 @@
 // kWebConnectionQueueName (five times that count). A queue makes its threads as starts need them,
 // up to that count, and keeps them for later exchanges; a start beyond the capacity waits for a
 // thread to finish its exchange, and destroying a connection still waiting takes it out of the queue.
+// Each queue thread keeps one libcurl multi handle and transfer handle for all its exchanges; every
+// transfer starts from reset options on a connection of its own, closed at its end.
 // Invariant: an exchange runs only on a thread of its queue, one exchange at a time per thread.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has

@@ -1,4 +1,5 @@
 #include "Runtime/Image/ImageEncoder.h"
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <png.h>
@@ -59,12 +60,32 @@ void PngOnWarning(png_structp, png_const_charp) {}
 
 // Runs the libpng calls; the long jump of a library error returns here.
 bool WritePNG(png_structp png, png_infop info, const ImageReference& image, bool alpha,
-              dynamic_array<uint8_t>& output)
+              const PNGEncodeOptions& options, dynamic_array<uint8_t>& output)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &output, PngWriteData, PngFlush);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, std::clamp(options.compressionLevel, 0, 9));
+    switch (options.filter)
+    {
+    case kPNGFilterNone:
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        break;
+    case kPNGFilterSub:
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        break;
+    case kPNGFilterUp:
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        break;
+    case kPNGFilterAverage:
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_AVG);
+        break;
+    case kPNGFilterPaeth:
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+        break;
+    default:
+        break; // libpng's own choice: all five filters for 8-bit colour
+    }
     png_set_IHDR(png, info, png_uint_32(image.GetWidth()), png_uint_32(image.GetHeight()), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -150,6 +171,11 @@ bool WriteJPG(jpeg_compress_struct& info, JpegErrorManager& error, JpegDestinati
 
 bool EncodeImageToPNG(const ImageReference& image, dynamic_array<uint8_t>& output)
 {
+    return EncodeImageToPNG(image, output, PNGEncodeOptions());
+}
+
+bool EncodeImageToPNG(const ImageReference& image, dynamic_array<uint8_t>& output, const PNGEncodeOptions& options)
+{
     output.clear();
     SK_REFUSE_UNLESS(image.IsValid(), false, "EncodeToPNG: the image has no pixels to encode");
     const bool alpha = HasAlphaTextureFormat(image.GetFormat());
@@ -163,7 +189,7 @@ bool EncodeImageToPNG(const ImageReference& image, dynamic_array<uint8_t>& outpu
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
-    const bool written = info != nullptr && WritePNG(png, info, converted, alpha, output);
+    const bool written = info != nullptr && WritePNG(png, info, converted, alpha, options, output);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (!written)
         output.clear();

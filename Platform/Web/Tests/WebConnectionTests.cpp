@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -544,6 +545,91 @@ TEST_F(WebConnectionTest, AConnectionDestroyedWhileItWaitsForAQueueThreadNeverRu
     for (const RecordingClient& client : clients)
         EXPECT_EQ(client.Body(), "y");
     EXPECT_EQ(waitingClient.Events(), Events{});
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
+}
+
+// Starts one connection per file-queue thread, each blocked in opening a named pipe of its own,
+// and waits until all of them run; Release writes a byte into each pipe and destroys them.
+class HeldFileQueue
+{
+public:
+    HeldFileQueue(const TempFolder& folder, const std::string& tag)
+        : m_Capacity(WWWConnectionQueueCapacity(kFileConnectionQueueName)), m_Clients(size_t(m_Capacity))
+    {
+        for (int i = 0; i < m_Capacity; ++i)
+        {
+            m_Pipes.push_back(folder / (tag + std::to_string(i)));
+            EXPECT_EQ(mkfifo(m_Pipes.back().c_str(), 0600), 0);
+            m_Held.push_back(
+                WWWConnectionCreate(&m_Clients[size_t(i)], "GET", nullptr, ("file://" + m_Pipes.back()).c_str()));
+            WWWConnectionStart(m_Held.back(), nullptr, 0, false);
+        }
+        for (int tries = 0; tries < 1000 && WWWConnectionQueueRunning(kFileConnectionQueueName) < m_Capacity;
+             ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void Release()
+    {
+        std::vector<std::thread> writers;
+        for (const std::string& pipe : m_Pipes)
+            writers.emplace_back(
+                [pipe]
+                {
+                    const int fd = open(pipe.c_str(), O_WRONLY);
+                    if (fd >= 0)
+                    {
+                        EXPECT_EQ(write(fd, "h", 1), 1);
+                        close(fd);
+                    }
+                });
+        for (std::thread& writer : writers)
+            writer.join();
+        for (WebConnection* connection : m_Held)
+        {
+            WWWConnectionWait(connection);
+            WWWConnectionDestroy(connection);
+        }
+        for (const RecordingClient& client : m_Clients)
+            EXPECT_EQ(client.Body(), "h");
+    }
+
+private:
+    int m_Capacity;
+    std::vector<RecordingClient> m_Clients;
+    std::vector<std::string> m_Pipes;
+    std::vector<WebConnection*> m_Held;
+};
+
+// The interleaving of the hand-over to an idle thread: with every file-queue thread made and idle,
+// a start hands its connection to one of them, and destroying it at once meets it handed over and
+// before it runs (or while it runs). Each destroy returns, the client hears at most the start of
+// the exchange, and the thread goes back to the idle ones: the queue still runs its whole capacity
+// at once afterwards.
+TEST_F(WebConnectionTest, AConnectionHandedToAnIdleThreadAndDestroyedAtOnceGivesTheThreadBack)
+{
+    TempFolder folder;
+    const int capacity = WWWConnectionQueueCapacity(kFileConnectionQueueName);
+    HeldFileQueue warmUp(folder, "warm");
+    ASSERT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), capacity);
+    warmUp.Release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the threads reach their idle wait
+
+    const std::string page = folder.WriteFile("page.txt", "bytes");
+    const Events whole{"response 200 0", "data", "done"};
+    for (int i = 0; i < 4 * capacity; ++i)
+    {
+        RecordingClient client;
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, ("file://" + page).c_str());
+        WWWConnectionStart(connection, nullptr, 0, false);
+        WWWConnectionDestroy(connection);
+        const Events events = client.Events();
+        EXPECT_TRUE(events.size() <= whole.size() && std::equal(events.begin(), events.end(), whole.begin()))
+            << i << ": " << events.size() << " events";
+    }
+
+    HeldFileQueue again(folder, "again");
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), capacity);
+    again.Release();
     EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
 }
 

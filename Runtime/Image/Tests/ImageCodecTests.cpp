@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <cstring>
 #include <vector>
 #include "Runtime/Image/Image.h"
@@ -306,6 +307,79 @@ TEST(ImageEncode, AlphaFormatsEncodeAsRGBAOthersAsRGBBottomRowLast)
     EXPECT_FALSE(EncodeImageToPNG(ImageReference(), none));
     EXPECT_FALSE(EncodeImageToJPG(ImageReference(), none));
     EXPECT_TRUE(none.empty());
+}
+
+// The filter type byte in front of every row of a PNG's image data (the IDAT chunks inflated).
+std::vector<uint8_t> RowFilterTypes(const dynamic_array<uint8_t>& png, uint32_t rowBytes, uint32_t rows)
+{
+    std::vector<uint8_t> deflated;
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                                uint32_t(png[at + 3]);
+        if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0)
+            deflated.insert(deflated.end(), png.data() + at + 8, png.data() + at + 8 + length);
+        at += 12 + length;
+    }
+    std::vector<uint8_t> inflated(size_t(rowBytes + 1) * rows);
+    uLongf size = uLongf(inflated.size());
+    if (uncompress(inflated.data(), &size, deflated.data(), uLong(deflated.size())) != Z_OK || size != inflated.size())
+        return {};
+    std::vector<uint8_t> types;
+    for (uint32_t row = 0; row < rows; ++row)
+        types.push_back(inflated[size_t(row) * (rowBytes + 1)]);
+    return types;
+}
+
+// Every level and filter keeps the pixels; a single filter is the one every row names; the same
+// image and options give the same bytes; without options the encoder keeps level 1 with the adaptive
+// filter.
+TEST(ImageEncode, CompressionLevelsAndRowFiltersKeepThePixels)
+{
+    Image source(40, 24, kTexFormatRGBA32);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            uint8_t* p = source.GetRowPtr(y) + x * 4;
+            p[0] = uint8_t(x < 20 ? 200 : x * 5);
+            p[1] = uint8_t(y * 9);
+            p[2] = uint8_t((x * y) & 0xff);
+            p[3] = uint8_t(255 - y);
+        }
+    const DecodedReference expected = [&]
+    {
+        dynamic_array<uint8_t> png;
+        EXPECT_TRUE(EncodeImageToPNG(source, png));
+        return ReadReferencePNG(png);
+    }();
+    ASSERT_EQ(40u * 24u * 4u, expected.pixels.size());
+    const PNGRowFilter filters[] = {kPNGFilterNone, kPNGFilterSub, kPNGFilterUp, kPNGFilterAverage,
+                                    kPNGFilterPaeth, kPNGFilterAdaptive};
+    for (int32_t level : {-3, 0, 1, 6, 9, 12})
+        for (PNGRowFilter filter : filters)
+        {
+            const PNGEncodeOptions options{level, filter};
+            dynamic_array<uint8_t> png, again;
+            ASSERT_TRUE(EncodeImageToPNG(source, png, options)) << level << " " << filter;
+            ASSERT_TRUE(EncodeImageToPNG(source, again, options));
+            EXPECT_TRUE(png.size() == again.size() && std::memcmp(png.data(), again.data(), png.size()) == 0)
+                << level << " " << filter;
+            EXPECT_EQ(expected.pixels, ReadReferencePNG(png).pixels) << level << " " << filter;
+            const std::vector<uint8_t> types = RowFilterTypes(png, 40 * 4, 24);
+            ASSERT_EQ(24u, types.size()) << level << " " << filter;
+            if (filter != kPNGFilterAdaptive)
+            {
+                EXPECT_EQ(std::vector<uint8_t>(24, uint8_t(filter)), types) << level << " " << filter;
+            }
+        }
+
+    dynamic_array<uint8_t> plain, adaptive;
+    ASSERT_TRUE(EncodeImageToPNG(source, plain));
+    ASSERT_TRUE(EncodeImageToPNG(source, adaptive, PNGEncodeOptions{1, kPNGFilterAdaptive}));
+    EXPECT_TRUE(plain.size() == adaptive.size() && std::memcmp(plain.data(), adaptive.data(), plain.size()) == 0);
+    dynamic_array<uint8_t> fast;
+    ASSERT_TRUE(EncodeImageToPNG(source, fast, kFastPNGEncodeOptions));
+    EXPECT_EQ(std::vector<uint8_t>(24, uint8_t(kPNGFilterNone)), RowFilterTypes(fast, 40 * 4, 24));
 }
 
 TEST(ImageEncode, PngAndJpegRoundTripThroughLoadImage)
