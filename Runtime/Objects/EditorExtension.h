@@ -13,3 +13,9 @@ public:
 protected:
     ~EditorExtension() override = default;
 };
+
+// Defined here so that the transfers of the classes built on it take no call for this empty step.
+template <class TransferFunction> inline void EditorExtension::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

@@ -10,10 +10,4 @@ void NamedObject::SetName(const char* name)
         m_Name.Assign(name, GetMemoryLabel());
 }
 
-template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Name, "m_Name", kMetaHidden);
-}
-
 SK_IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

@@ -3,6 +3,7 @@
 // is a shared immutable string, empty after construction.
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Serialize/SharedString.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 class NamedObject : public EditorExtension
 {
@@ -20,3 +21,10 @@ protected:
 
     SharedString m_Name;
 };
+
+// Defined here so that the transfers of the classes built on it read the name inline.
+template <class TransferFunction> inline void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Name, "m_Name", kMetaHidden);
+}

@@ -62,14 +62,18 @@ template <> struct SerializeTraits<SharedString>
     static constexpr bool AllowTransferOptimization() { return false; }
     static constexpr bool MightContainPPtr() { return false; }
     static constexpr size_t MinimumStreamSize() { return 4; }
-    template <class TransferFunction> static void Transfer(SharedString& data, TransferFunction& transfer)
+    // The streamed readers hand over the stored bytes where they lie, read inline in the object's
+    // transfer.
+    template <class TransferFunction>
+    [[gnu::always_inline]] static void Transfer(SharedString& data, TransferFunction& transfer)
     {
-        // The streamed readers hand over the stored bytes where they lie.
         if constexpr (requires { transfer.TransferSharedString(data); })
-        {
             transfer.TransferSharedString(data);
-            return;
-        }
+        else
+            TransferThroughText(data, transfer);
+    }
+    template <class TransferFunction> static void TransferThroughText(SharedString& data, TransferFunction& transfer)
+    {
         EngineString text(kMemTempAlloc);
         if constexpr (TransferFunction::IsWriting())
             text.assign(data.c_str());

@@ -146,8 +146,9 @@ public:
     void Align() { m_Cache.Align(); }
 
     // A string read into a SharedString: the count, the bytes (straight from the window when it
-    // holds them), the alignment, as the "string" layout stores them.
-    void TransferSharedString(SharedString& data)
+    // holds them), the alignment, as the "string" layout stores them. Inlined into the object's
+    // transfer: the common read is a few dozen instructions, less than a call's register saves.
+    [[gnu::always_inline]] void TransferSharedString(SharedString& data)
     {
         // Mostly the window holds the count and the whole text, and the file's string cache is
         // there: they are taken where they lie, as the general read below would take them.
