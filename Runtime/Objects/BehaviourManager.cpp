@@ -30,8 +30,8 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
     for (auto& entry : m_Lists)
     {
         BehaviourList& active = entry.second->active;
-        for (ListWalk walk(active.First()); walk.Next() != active.End();)
-            call(*static_cast<ListNode&>(walk.Step()).GetOwner());
+        ListWalk(active.First())
+            .Visit(active.End(), [&call](ListElement& element) { call(*static_cast<ListNode&>(element).GetOwner()); });
     }
 }
 

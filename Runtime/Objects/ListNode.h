@@ -80,6 +80,8 @@ private:
 //
 //   for (ListWalk walk(list.First()); walk.Next() != list.End();)
 //       Call(walk.Step());
+//
+// or, the same visits for a pass's loop, ListWalk(list.First()).Visit(list.End(), Call).
 class ListWalk
 {
 public:
@@ -98,6 +100,29 @@ public:
         ListElement& element = *m_Next;
         m_Next = element.m_Next;
         return element;
+    }
+
+    // Steps until `end`, calling visit(element) for each element: what the Step loop does, with the
+    // successor kept in a register across the call. The walk's own next element is compared with
+    // it afterwards and read back only when the call moved the walk on, so the elements' links are
+    // the loop's only chain of dependent loads (not a store and reload of the walk per element).
+    template <class F> void Visit(const ListElement* end, F&& visit)
+    {
+        ListElement* next = m_Next;
+        while (next != end)
+        {
+            ListElement& element = *next;
+            next = element.m_Next;
+            m_Next = next;
+            visit(element);
+            if (m_Next != next) [[unlikely]]
+            {
+                // A branch, not a conditional move: the next element's address stays independent
+                // of the reload.
+                __asm__ volatile("");
+                next = m_Next;
+            }
+        }
     }
 
 private:
