@@ -10,6 +10,7 @@
 // Thread rules: main thread; no lock. Walks belong to the thread that makes them.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Behaviour;
 class ListWalk;
@@ -81,7 +82,7 @@ private:
 //   for (ListWalk walk(list.First()); walk.Next() != list.End();)
 //       Call(walk.Step());
 //
-// or, the same visits for a pass's loop, ListWalk(list.First()).Visit(list.End(), Call).
+// or, the same visits for a pass's loop, ListWalk(list.First()).VisitInOrder(list.End(), order, known, Call).
 class ListWalk
 {
 public:
@@ -102,27 +103,46 @@ public:
         return element;
     }
 
-    // Steps until `end`, calling visit(element) for each element: what the Step loop does, with the
-    // successor kept in a register across the call. The walk's own next element is compared with
-    // it afterwards and read back only when the call moved the walk on, so the elements' links are
-    // the loop's only chain of dependent loads (not a store and reload of the walk per element).
-    template <class F> void Visit(const ListElement* end, F&& visit)
+    // Steps until `end`, calling visit(element) for each element, as the Step loop does, steered by
+    // `order`: the elements a walk of the list visited before,
+    // the first `known` of them valid. The order is a hint that may be stale: its entries are only
+    // compared with the walk's next element, never followed before they equal it. While they do,
+    // the next element's address comes from the order instead of from the element before, so the
+    // visits do not wait on each other's link loads (a list whose nodes lie far apart costs a cache
+    // miss per element otherwise). The elements visited are written over the order as far as its
+    // size goes (the entry after the last may then name the list's end); the order may grow (not
+    // shrink) during the calls. Answers the number visited.
+    template <class F>
+    size_t VisitInOrder(const ListElement* end, std::vector<ListElement*>& order, size_t known, F&& visit)
     {
+        if (known > order.size())
+            known = order.size();
+        if (!order.empty() && (known == 0 || order[0] != m_Next))
+            order[0] = m_Next;
+        size_t count = 0;
         ListElement* next = m_Next;
         while (next != end)
         {
             ListElement& element = *next;
-            next = element.m_Next;
-            m_Next = next;
+            m_Next = element.m_Next;
+            ++count;
             visit(element);
-            if (m_Next != next) [[unlikely]]
+            // An entry that matches is already the element; only a mismatch is written over.
+            ListElement* hinted = count < known ? order.data()[count] : nullptr;
+            // The comparison's outcome is hidden from the optimiser, so that it does not take the
+            // equal link for the hint, and the mismatch is a branch, not a conditional move.
+            uintptr_t differs = reinterpret_cast<uintptr_t>(hinted) ^ reinterpret_cast<uintptr_t>(m_Next);
+            __asm__("" : "+r"(differs));
+            if (differs != 0) [[unlikely]]
             {
-                // A branch, not a conditional move: the next element's address stays independent
-                // of the reload.
                 __asm__ volatile("");
-                next = m_Next;
+                hinted = m_Next;
+                if (count < order.size())
+                    order[count] = hinted;
             }
+            next = hinted;
         }
+        return count;
     }
 
 private:
