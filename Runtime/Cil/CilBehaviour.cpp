@@ -591,6 +591,11 @@ void CilBehaviour::Update()
     RunUpdateSlot(kScriptSlotUpdate);
 }
 
+void CilBehaviour::PassUpdate(Behaviour& behaviour)
+{
+    static_cast<CilBehaviour&>(behaviour).RunUpdateSlot(kScriptSlotUpdate);
+}
+
 void CilBehaviour::FixedUpdate()
 {
     RunUpdateSlot(kScriptSlotFixedUpdate);

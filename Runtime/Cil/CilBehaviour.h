@@ -85,8 +85,9 @@ public:
     void Deactivate(int32_t mode) override;
 
     // The update passes' calls: the slot's direct call (CilScriptCache::updateCalls) once Start has
-    // run, with the instance, while added; otherwise CallUpdateMethod.
-    void Update() override;
+    // run, with the instance, while added; otherwise CallUpdateMethod. Final: the Update pass calls
+    // the update node's direct entry (PassUpdate), which does what Update does.
+    void Update() final;
     void FixedUpdate() override;
     void LateUpdate() override;
     void AddToManager() override;
@@ -207,12 +208,14 @@ private:
     // the empty ones.
     void RefreshUpdateCalls();
     void RunUpdateSlot(int32_t slot);
+    // The Update pass's direct entry of the update node (what Update does).
+    static void PassUpdate(Behaviour& behaviour);
 
     // What the update passes read comes first, next to the base classes' fields they read (the
     // instance id, the managed instance, the added flag), so that a pass over many behaviours
     // touches few cache lines of each. m_UpdateCalls: kScriptUpdateSlotCount calls, never null.
     const ScriptingDirectCall* m_UpdateCalls;
-    ListNode m_UpdateNode{this};
+    ListNode m_UpdateNode{this, &PassUpdate};
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     const CilScriptCache* m_ScriptCache = nullptr;

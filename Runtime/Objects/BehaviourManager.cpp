@@ -37,8 +37,15 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
         const size_t known = lists.visited;
         lists.added = 0;
         lists.visited = ListWalk(lists.active.First())
-                            .VisitInOrder(lists.active.End(), lists.order, known, [&call](ListElement& element)
-                                          { call(*static_cast<ListNode&>(element).GetOwner()); });
+                            .VisitInOrder(lists.active.End(), lists.order, known,
+                                          [&call](ListElement& element)
+                                          {
+                                              const ListNode& node = static_cast<ListNode&>(element);
+                                              if (ListNode::PassCall direct = node.GetCall())
+                                                  direct(*node.GetOwner());
+                                              else
+                                                  call(*node.GetOwner());
+                                          });
     }
 }
 

@@ -158,18 +158,25 @@ inline void ListElement::PassWalks()
             walk->m_Next = m_Next;
 }
 
-// A node naming the behaviour a pass calls. A node destroyed while linked leaves its list first.
+// A node naming the behaviour a pass calls, and optionally the function the pass calls it with
+// (the owner's own pass entry, called directly instead of through the pass's virtual call). A node
+// destroyed while linked leaves its list first.
 class ListNode : public ListElement
 {
 public:
-    explicit ListNode(Behaviour* owner = nullptr) : m_Owner(owner) {}
+    using PassCall = void (*)(Behaviour& owner);
+
+    explicit ListNode(Behaviour* owner = nullptr, PassCall call = nullptr) : m_Owner(owner), m_Call(call) {}
     ~ListNode() { Unlink(); }
 
     Behaviour* GetOwner() const { return m_Owner; }
     void SetOwner(Behaviour* owner) { m_Owner = owner; }
+    // Null: the pass calls the owner's virtual entry.
+    PassCall GetCall() const { return m_Call; }
 
 private:
     Behaviour* m_Owner;
+    PassCall m_Call;
 };
 
 // A circular list of ListNodes around its own head. Destroying a list detaches the nodes still in
