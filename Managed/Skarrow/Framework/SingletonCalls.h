@@ -15,6 +15,18 @@
 // does. Main thread only, as get_Instance.
 #include "Managed/Skarrow/Framework/Singleton.h"
 
+namespace SkarrowSingleton
+{
+// The out-of-line body, called through its address hidden from the optimiser so that the inline
+// definition is not inlined into its own slow path; cold, so that the callers' hot path runs
+// straight through.
+template <class T> [[gnu::cold, gnu::noinline]] T* CallBody(T* (*body)(const QorvMethod*))
+{
+    __asm__("" : "+r"(body));
+    return body(nullptr);
+}
+} // namespace SkarrowSingleton
+
 #define SKARROW_SINGLETON_INLINE_CALLS(S)                                                                    \
     extern "C"                                                                                               \
     {                                                                                                        \
@@ -24,11 +36,6 @@
                 SkarrowSingleton::t_ReadyInstance<Skarrow_Singleton_1_##S##_StaticFields>);                  \
             if (SkarrowSingleton::Alive(ready)) [[likely]]                                                   \
                 return ready;                                                                                \
-            /* The out-of-line body, called through its address hidden from the optimiser so that this */  \
-            /* inline definition is not inlined into its own slow path. */                                  \
-            auto* body = &Skarrow_Singleton_1_get_Instance_##S;                                              \
-            __asm__("" : "+r"(body));                                                                        \
-            return body(nullptr);                                                                            \
+            return SkarrowSingleton::CallBody(&Skarrow_Singleton_1_get_Instance_##S);                        \
         }                                                                                                    \
     }
-
