@@ -128,7 +128,9 @@ public:
             ++count;
             visit(element);
             // An entry that matches is already the element; only a mismatch is written over.
-            ListElement* hinted = count < known ? order.data()[count] : nullptr;
+            ListElement* hinted = nullptr;
+            if (count < known) [[likely]]
+                hinted = order.data()[count];
             // The comparison's outcome is hidden from the optimiser, so that it does not take the
             // equal link for the hint, and the mismatch is a branch, not a conditional move.
             uintptr_t differs = reinterpret_cast<uintptr_t>(hinted) ^ reinterpret_cast<uintptr_t>(m_Next);
