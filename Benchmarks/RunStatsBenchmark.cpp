@@ -1,7 +1,7 @@
 // 100,000 frames of the run statistics' per-frame work through the game's classes
 // (Skarrow.GameStats.TickPowerups, then AddDistanceScore, Managed/Skarrow/Run/GameStats.decl) with
 // three active power-up records (kinds 7, 8 and 9, none expiring) and the distance growing 0.9 a
-// frame, the mission manager's stand-in summing the reports per goal kind, against the same
+// frame, the mission manager in a run taking the statistics' goal reports, against the same
 // arithmetic on plain C++ records and counters in the same run. The scene holds the run session
 // (no ride) and a hoverboard that is not riding, as a run's scene does. The engine runs as the
 // game tests run it. Compare medians of interleaved repetitions: --benchmark_repetitions=15

@@ -591,6 +591,21 @@ void CilBehaviour::Update()
     RunUpdateSlot(kScriptSlotUpdate);
 }
 
+void CilBehaviour::PassUpdate(Behaviour& behaviour)
+{
+    static_cast<CilBehaviour&>(behaviour).RunUpdateSlot(kScriptSlotUpdate);
+}
+
+void CilBehaviour::PassFixedUpdate(Behaviour& behaviour)
+{
+    static_cast<CilBehaviour&>(behaviour).RunUpdateSlot(kScriptSlotFixedUpdate);
+}
+
+void CilBehaviour::PassLateUpdate(Behaviour& behaviour)
+{
+    static_cast<CilBehaviour&>(behaviour).RunUpdateSlot(kScriptSlotLateUpdate);
+}
+
 void CilBehaviour::FixedUpdate()
 {
     RunUpdateSlot(kScriptSlotFixedUpdate);

@@ -85,10 +85,11 @@ public:
     void Deactivate(int32_t mode) override;
 
     // The update passes' calls: the slot's direct call (CilScriptCache::updateCalls) once Start has
-    // run, with the instance, while added; otherwise CallUpdateMethod.
-    void Update() override;
-    void FixedUpdate() override;
-    void LateUpdate() override;
+    // run, with the instance, while added; otherwise CallUpdateMethod. Final: each pass calls its
+    // node's direct entry (PassUpdate, PassFixedUpdate, PassLateUpdate), which does the same.
+    void Update() final;
+    void FixedUpdate() final;
+    void LateUpdate() final;
     void AddToManager() override;
     void RemoveFromManager() override;
     // The GUI module's call for one event of the display: Main/Start first, then the module runs
@@ -207,12 +208,16 @@ private:
     // the empty ones.
     void RefreshUpdateCalls();
     void RunUpdateSlot(int32_t slot);
+    // The passes' direct entries of the update nodes (what Update, FixedUpdate and LateUpdate do).
+    static void PassUpdate(Behaviour& behaviour);
+    static void PassFixedUpdate(Behaviour& behaviour);
+    static void PassLateUpdate(Behaviour& behaviour);
 
     // What the update passes read comes first, next to the base classes' fields they read (the
     // instance id, the managed instance, the added flag), so that a pass over many behaviours
     // touches few cache lines of each. m_UpdateCalls: kScriptUpdateSlotCount calls, never null.
     const ScriptingDirectCall* m_UpdateCalls;
-    ListNode m_UpdateNode{this};
+    ListNode m_UpdateNode{this, &PassUpdate};
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     const CilScriptCache* m_ScriptCache = nullptr;
@@ -220,8 +225,8 @@ private:
     PPtr<CilScript> m_Script;
     EngineString m_Name{kMemBaseObject};
     BehaviourList m_Coroutines;
-    ListNode m_FixedUpdateNode{this};
-    ListNode m_LateUpdateNode{this};
+    ListNode m_FixedUpdateNode{this, &PassFixedUpdate};
+    ListNode m_LateUpdateNode{this, &PassLateUpdate};
     ListNode m_GUINode{this};
     ListNode m_RenderObjectNode{this};
     CilBehaviourGUIState* m_GUIState = nullptr;

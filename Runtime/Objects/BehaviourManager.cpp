@@ -1,4 +1,5 @@
 #include "Runtime/Objects/BehaviourManager.h"
+#include <algorithm>
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -17,6 +18,9 @@ void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
     if (lists == nullptr)
         lists = std::make_unique<Lists>();
     lists->pending.PushBack(node);
+    const size_t wanted = lists->visited + ++lists->added;
+    if (lists->order.size() < wanted)
+        lists->order.resize(std::max(wanted, lists->order.size() * 2));
 }
 
 template <class Call> void BaseBehaviourManager::RunPass(Call call)
@@ -29,9 +33,19 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
     // place: a node that leaves it before the walk reaches it is not called.
     for (auto& entry : m_Lists)
     {
-        BehaviourList& active = entry.second->active;
-        for (ListWalk walk(active.First()); walk.Next() != active.End();)
-            call(*static_cast<ListNode&>(walk.Step()).GetOwner());
+        Lists& lists = *entry.second;
+        const size_t known = lists.visited;
+        lists.added = 0;
+        lists.visited = ListWalk(lists.active.First())
+                            .VisitInOrder(lists.active.End(), lists.order, known,
+                                          [&call](ListElement& element)
+                                          {
+                                              const ListNode& node = static_cast<ListNode&>(element);
+                                              if (ListNode::PassCall direct = node.GetCall())
+                                                  direct(*node.GetOwner());
+                                              else
+                                                  call(*node.GetOwner());
+                                          });
     }
 }
 

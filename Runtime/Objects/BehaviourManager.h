@@ -9,12 +9,15 @@
 // Nodes added go to the pending list and are first called in the next pass. A pass walks each
 // active list in place (ListWalk), so behaviours may add, remove, enable, disable or destroy
 // behaviours (themselves included) from inside the calls: a node unlinked before the walk reaches
-// it is not called. A pass allocates nothing.
+// it is not called. Each list keeps the order its last pass visited, which steers the next pass's
+// walk (ListWalk::VisitInOrder); adding a behaviour makes room for it there. A pass allocates
+// nothing.
 //
 // Thread rules: main thread; no lock.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 #include "Runtime/Objects/ListNode.h"
 
 class BaseBehaviourManager
@@ -45,6 +48,11 @@ private:
     {
         BehaviourList active;  // called by the next pass, in call order
         BehaviourList pending; // added since the last pass
+        // The nodes the last pass visited, in order (the first `visited` of them, as far as the
+        // size goes), and the nodes added since; the size covers both.
+        std::vector<ListElement*> order;
+        size_t visited = 0;
+        size_t added = 0;
     };
     std::map<int32_t, std::unique_ptr<Lists>> m_Lists;
 };

@@ -10,6 +10,7 @@
 // Thread rules: main thread; no lock. Walks belong to the thread that makes them.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Behaviour;
 class ListWalk;
@@ -80,6 +81,8 @@ private:
 //
 //   for (ListWalk walk(list.First()); walk.Next() != list.End();)
 //       Call(walk.Step());
+//
+// or, the same visits for a pass's loop, ListWalk(list.First()).VisitInOrder(list.End(), order, known, Call).
 class ListWalk
 {
 public:
@@ -100,6 +103,50 @@ public:
         return element;
     }
 
+    // Steps until `end`, calling visit(element) for each element, as the Step loop does, steered by
+    // `order`: the elements a walk of the list visited before,
+    // the first `known` of them valid. The order is a hint that may be stale: its entries are only
+    // compared with the walk's next element, never followed before they equal it. While they do,
+    // the next element's address comes from the order instead of from the element before, so the
+    // visits do not wait on each other's link loads (a list whose nodes lie far apart costs a cache
+    // miss per element otherwise). The elements visited are written over the order as far as its
+    // size goes (the entry after the last may then name the list's end); the order may grow (not
+    // shrink) during the calls. Answers the number visited.
+    template <class F>
+    size_t VisitInOrder(const ListElement* end, std::vector<ListElement*>& order, size_t known, F&& visit)
+    {
+        if (known > order.size())
+            known = order.size();
+        if (!order.empty() && (known == 0 || order[0] != m_Next))
+            order[0] = m_Next;
+        size_t count = 0;
+        ListElement* next = m_Next;
+        while (next != end)
+        {
+            ListElement& element = *next;
+            m_Next = element.m_Next;
+            ++count;
+            visit(element);
+            // An entry that matches is already the element; only a mismatch is written over.
+            ListElement* hinted = nullptr;
+            if (count < known) [[likely]]
+                hinted = order.data()[count];
+            // The comparison's outcome is hidden from the optimiser, so that it does not take the
+            // equal link for the hint, and the mismatch is a branch, not a conditional move.
+            uintptr_t differs = reinterpret_cast<uintptr_t>(hinted) ^ reinterpret_cast<uintptr_t>(m_Next);
+            __asm__("" : "+r"(differs));
+            if (differs != 0) [[unlikely]]
+            {
+                __asm__ volatile("");
+                hinted = m_Next;
+                if (count < order.size())
+                    order[count] = hinted;
+            }
+            next = hinted;
+        }
+        return count;
+    }
+
 private:
     friend class ListElement;
     ListElement* m_Next;
@@ -113,18 +160,25 @@ inline void ListElement::PassWalks()
             walk->m_Next = m_Next;
 }
 
-// A node naming the behaviour a pass calls. A node destroyed while linked leaves its list first.
+// A node naming the behaviour a pass calls, and optionally the function the pass calls it with
+// (the owner's own pass entry, called directly instead of through the pass's virtual call). A node
+// destroyed while linked leaves its list first.
 class ListNode : public ListElement
 {
 public:
-    explicit ListNode(Behaviour* owner = nullptr) : m_Owner(owner) {}
+    using PassCall = void (*)(Behaviour& owner);
+
+    explicit ListNode(Behaviour* owner = nullptr, PassCall call = nullptr) : m_Owner(owner), m_Call(call) {}
     ~ListNode() { Unlink(); }
 
     Behaviour* GetOwner() const { return m_Owner; }
     void SetOwner(Behaviour* owner) { m_Owner = owner; }
+    // Null: the pass calls the owner's virtual entry.
+    PassCall GetCall() const { return m_Call; }
 
 private:
     Behaviour* m_Owner;
+    PassCall m_Call;
 };
 
 // A circular list of ListNodes around its own head. Destroying a list detaches the nodes still in

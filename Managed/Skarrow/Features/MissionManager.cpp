@@ -69,6 +69,19 @@ int32_t CompletedSetMissions(Skarrow_MissionManager_t* self)
             ++complete;
     return complete;
 }
+// OnMissionProgress of a mission that is not complete: for an achievement slot while a run is on,
+// that call only makes sure that the achievements exist (their progress goes to the social service
+// at the run's end), so the report skips the fraction and the call.
+void OnPartialProgress(Skarrow_MissionManager_t* self, int32_t slot, int32_t total, int32_t target)
+{
+    if (slot >= skm::kSetSlots && self->runCounters != nullptr)
+    {
+        Skarrow_Achievements_get_Instance(nullptr);
+        return;
+    }
+    Skarrow_MissionManager_OnMissionProgress(self, slot, float(total) / float(target), false, nullptr);
+}
+
 // The social service reports the achievement to Game Center; none while the application quits.
 void ReportToSocial(QorvString* id, float percent, Skarrow_SocialManager_t* social)
 {
@@ -127,21 +140,25 @@ extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* 
         RecordCall(self, "report", goal, &amount, skip);
     // The tables of the set the report began on: a completion may build the next set's tables, whose
     // set slots the set check below then passes over (the achievement slots never change).
-    QorvArray* infoArray = Skarrow_MissionManager_GetMissionInfos(self, nullptr);
-    QorvArray* missionArray = Skarrow_MissionManager_GetMissions(self, nullptr);
+    // The tables are built for the set (the infos first, as they read the goals); no script runs
+    // between the builds and the set's read.
+    const int32_t set = skm::CurrentSet(self);
+    QorvArray* infoArray = skm::InfosOf(self, set);
+    QorvArray* missionArray = skm::GoalsOf(self, set);
     if (qorv::codegen::ArrayLength(NullCheck(infoArray)) < skm::kSlotCount ||
         qorv::codegen::ArrayLength(NullCheck(missionArray)) < skm::kSlotCount)
         return;
     const auto* infoTable = static_cast<const Skarrow_MissionTypeInfo_t*>(qorv::vm::Array::GetFirstElementAddress(infoArray));
     const auto* missionTable = static_cast<const Skarrow_MissionGoal_t*>(qorv::vm::Array::GetFirstElementAddress(missionArray));
-    const int32_t set = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
-    // The set slots, then the achievement slots that count the goal (all of them for a kind past
-    // the index).
-    uint64_t slots = (uint64_t(1) << skm::kSetSlots) - 1;
+    // The set slots of the goal's kind, then the achievement slots that count the goal (all of
+    // them for a kind past the index), in slot order.
+    static_assert(skm::kSetSlots == 3, "the set slots' mask names three slots");
+    uint64_t slots = uint64_t(infoTable[0].GoalKind == goal) | uint64_t(infoTable[1].GoalKind == goal) << 1 |
+                     uint64_t(infoTable[2].GoalKind == goal) << 2;
     if (goal >= 0 && goal < skm::kIndexedGoalKinds && self->achievementGoalSlots != nullptr)
         slots |= ArrayElement<uint64_t>(self->achievementGoalSlots, goal);
     else
-        slots = ~uint64_t(0) >> (64 - skm::kSlotCount);
+        slots |= (~uint64_t(0) >> (64 - skm::kSlotCount)) & ~((uint64_t(1) << skm::kSetSlots) - 1);
     for (; slots != 0; slots &= slots - 1)
     {
         const int32_t i = __builtin_ctzll(slots);
@@ -152,7 +169,7 @@ extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* 
         const bool running = self->runCounters != nullptr;
         if (i == skip || (info.SingleRun && !running))
             continue;
-        if (i < skm::kSetSlots && Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr) != set)
+        if (i < skm::kSetSlots && skm::CurrentSet(self) != set)
             continue;
         const int32_t stored = skm::Progress(self, i);
         int32_t cur = stored;
@@ -199,8 +216,7 @@ extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* 
             {
                 SetRunCounter(self, i, total);
                 skm::StoreProgress(self, i, total);
-                Skarrow_MissionManager_OnMissionProgress(self, i, float(total) / float(target), false,
-                                                         nullptr);
+                OnPartialProgress(self, i, total, target);
             }
         }
         else

@@ -36,6 +36,29 @@ using InsertedMapOps = qorv::corlib::DictionaryOps<InsertedMap, int32_t, QorvArr
 using TextList = System_Collections_Generic_List_1_String_t;
 using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 
+// The current set's index, as MissionManager.get_CurrentSetIndex answers it (the profile's
+// MissionSet, key 7), read in place for the reports' hot path.
+inline int32_t CurrentSet(Skarrow_MissionManager_t* self)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->profile)->key7;
+}
+
+// The mission tables of the current set `set` (GetMissionInfos, GetMissions): the managers' caches
+// as they stand when they hold that set, else what the bodies build.
+inline QorvArray* InfosOf(Skarrow_MissionManager_t* self, int32_t set)
+{
+    if (self->infoCache != nullptr && self->infoCacheSet == set) [[likely]]
+        return self->infoCache;
+    return Skarrow_MissionManager_GetMissionInfos(self, nullptr);
+}
+
+inline QorvArray* GoalsOf(Skarrow_MissionManager_t* self, int32_t set)
+{
+    if (self->goalCache != nullptr && self->goalCacheSet == set) [[likely]]
+        return self->goalCache;
+    return Skarrow_MissionManager_GetMissions(self, nullptr);
+}
+
 // The set at the index of the list of all sets; null outside it.
 inline QorvArray* SetAt(Skarrow_MissionManager_t* self, int32_t index)
 {
@@ -51,9 +74,19 @@ inline int32_t SetLength(Skarrow_MissionManager_t* self, int32_t index)
     return set != nullptr ? qorv::codegen::ArrayLength(set) : 0;
 }
 
+// The profile's GetMissionProgress, read in place: a set slot from key 8 (0 where it is missing
+// or short), an achievement slot from key 22.
 inline int32_t Progress(Skarrow_MissionManager_t* self, int32_t slot)
 {
-    return Skarrow_PlayerProfile_GetMissionProgress(qorv::codegen::NullCheck(self->profile), slot, nullptr);
+    Skarrow_PlayerProfile_t* profile = qorv::codegen::NullCheck(self->profile);
+    if (slot < kSetSlots)
+    {
+        QorvArray* progress = profile->key8;
+        if (slot < 0 || progress == nullptr || qorv::codegen::ArrayLength(progress) < slot + 1)
+            return 0;
+        return qorv::codegen::ArrayElement<int32_t>(progress, slot);
+    }
+    return qorv::codegen::ArrayElement<int32_t>(qorv::codegen::NullCheck(profile->key22), slot - kSetSlots);
 }
 
 // A saved set progress that is missing or shorter than the three set slots (an older or damaged

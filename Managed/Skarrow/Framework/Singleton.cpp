@@ -1,7 +1,9 @@
 // Skarrow.GamePrefabPathAttribute and Skarrow.SingletonSupport (Singleton.decl): the steps of the
 // singleton base that do not depend on its type argument. The closed instances of Singleton<T>
 // take the steps of Singleton.h.
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/CallbackList.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
@@ -9,6 +11,7 @@
 #include "Skarrow/GamePrefabPathAttribute.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "Managed/Skarrow/Framework/Singleton.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/Singleton.usages.h"
 
@@ -20,12 +23,33 @@ namespace
 // (4) nor in builds (16), and never unloaded as unused (32).
 constexpr int32_t kEditorManagerHideFlags = 52;
 
+// The closed types' ready-instance words (Singleton.h), each added on its first use.
+std::vector<void**>& ReadyInstances()
+{
+    static std::vector<void**> words;
+    return words;
+}
+
+void ForgetReadyInstances()
+{
+    for (void** word : ReadyInstances())
+        *word = nullptr;
+}
+
+[[maybe_unused]] const bool s_ForgetsAtStart =
+    (qorv::utils::CallbackList::RegisterRuntimeInitializeCallback(&ForgetReadyInstances), true);
+
 QorvObject* TypeObjectOf(QorvClass* klass)
 {
     return reinterpret_cast<QorvObject*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 } // namespace
+
+void SkarrowSingleton::ForgetAtRuntimeStart(void** readyInstance)
+{
+    ReadyInstances().push_back(readyInstance);
+}
 
 extern "C" void Skarrow_GamePrefabPathAttribute_ctor(Skarrow_GamePrefabPathAttribute_t* self,
                                                      QorvString* path, const QorvMethod*)

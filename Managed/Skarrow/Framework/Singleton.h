@@ -32,16 +32,27 @@ namespace SkarrowSingleton
 {
 using SkarrowTools::Alive;
 
-// The closed type's statics for the inline form of get_Instance (SingletonCalls.h): the class read
-// from a usage slot, null while the slot is not resolved or the class constructor has not run.
-template <class S> S* ReadyStatics(void* closedClass)
+// The registered, initialised manager of the closed type whose statics are `S`, for the inline
+// form of get_Instance (SingletonCalls.h) to reach in one load. Invariant: non-null only while it
+// is the statics' `instance` with `initialized` set; every step that unregisters, replaces or
+// un-initialises the manager clears it, and so does each start of the runtime (the statics of the
+// previous run are gone). The manager's engine object may still have died (a subclass's OnDestroy
+// that skips the base's), so a reader compares it with null as the engine does. Main thread only.
+template <class S> inline constinit void* t_ReadyInstance = nullptr;
+
+// Adds a ready-instance word to those cleared at each start of the runtime (Singleton.cpp).
+void ForgetAtRuntimeStart(void** readyInstance);
+
+template <class S> void ForgetReadyInstance()
 {
-    auto* klass = static_cast<QorvClass*>(closedClass);
-    if (klass == nullptr ||
-        (klass->hasClassConstructor &&
-         std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded))
-        return nullptr;
-    return static_cast<S*>(klass->staticFields);
+    t_ReadyInstance<S> = nullptr;
+}
+
+// Called once `initialized` is set for the statics' live manager.
+template <class S> void RememberReadyInstance(S* statics)
+{
+    [[maybe_unused]] static const bool registered = (ForgetAtRuntimeStart(&t_ReadyInstance<S>), true);
+    t_ReadyInstance<S> = statics->instance;
 }
 
 template <class S> bool HasInstance(S* statics)
@@ -90,6 +101,7 @@ template <class S> void InitializeInstance(S* statics, uint16_t onInitializeSlot
         return;
     statics->initialized = true;
     statics->initializing = false;
+    RememberReadyInstance(statics);
     RaiseInitialized(statics);
 }
 
@@ -103,6 +115,7 @@ template <class S>
     if (!HasInstance(statics))
     {
         statics->initialized = false;
+        ForgetReadyInstance<S>();
         CreateInstance(statics, type);
     }
     if (Alive(statics->instance))
@@ -127,6 +140,7 @@ template <class S> void DestroyInstance(S* statics)
         statics->instance = nullptr;
     }
     statics->initialized = false;
+    ForgetReadyInstance<S>();
 }
 
 // Registering in place of a dead manager also drops that manager's initialised flag.
@@ -136,6 +150,7 @@ template <class S, class T> void Awake(S* statics, T* self)
     {
         statics->instance = reinterpret_cast<decltype(statics->instance)>(self);
         statics->initialized = false;
+        ForgetReadyInstance<S>();
     }
 }
 
@@ -146,6 +161,7 @@ template <class S, class T> void OnDestroy(S* statics, T* self)
         return;
     statics->instance = nullptr;
     statics->initialized = false;
+    ForgetReadyInstance<S>();
 }
 
 template <class S, class H> void AddInitialized(S* statics, H* handler)

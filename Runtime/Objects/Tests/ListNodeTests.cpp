@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "Runtime/Objects/ListNode.h"
 
@@ -98,7 +99,9 @@ TEST(OwnerList, ANodeOrAListDestroyedFirstLeavesTheOtherSafe)
 
 // A walk's next element leaving its list, whichever way, hands the walk on to its successor; the
 // element being visited and the others may leave as they like, and a nested walk's changes reach
-// the walk around it. Each case acts when the walk visits `at`.
+// the walk around it. Each case acts when the walk visits `at`, and holds for the Step loop and for
+// VisitInOrder with no order, the list's own order, a stale one (reversed, with a node of another
+// list and the one destroyed) and one too short to record the whole walk.
 TEST(ListWalk, TheNextElementLeavingItsListHandsTheWalkToItsSuccessor)
 {
     enum class Change
@@ -129,6 +132,16 @@ TEST(ListWalk, TheNextElementLeavingItsListHandsTheWalkToItsSuccessor)
         {"the next one unlinked in a nested walk", Change::kUnlinkNextInANestedWalk, 0, {0, 2, 3}},
         {"the last one unlinked by the one before", Change::kUnlinkTheLast, 2, {0, 1, 2}},
     };
+    enum class Walker
+    {
+        kStep,
+        kNoOrder,
+        kListOrder,
+        kStaleOrder,
+        kShortOrder,
+    };
+    for (Walker walker :
+         {Walker::kStep, Walker::kNoOrder, Walker::kListOrder, Walker::kStaleOrder, Walker::kShortOrder})
     for (const Case& c : cases)
     {
         BehaviourList list, other;
@@ -145,13 +158,27 @@ TEST(ListWalk, TheNextElementLeavingItsListHandsTheWalkToItsSuccessor)
                 return 4;
             return int(static_cast<const ListNode*>(&element) - nodes);
         };
-        std::vector<int> visited;
-        for (ListWalk walk(list.First()); walk.Next() != list.End();)
+        std::vector<ListElement*> order;
+        for (ListElement* e = &list.First(); e != list.End(); e = e->GetNext())
+            order.push_back(e);
+        ListNode foreign;
+        other.PushBack(foreign);
+        if (walker == Walker::kNoOrder)
+            order.clear();
+        if (walker == Walker::kStaleOrder)
         {
-            ListElement& element = walk.Step();
+            std::reverse(order.begin(), order.end());
+            order.insert(order.begin() + 1, &foreign);
+            order.push_back(destroyed);
+        }
+        if (walker == Walker::kShortOrder)
+            order.resize(2);
+        std::vector<int> visited;
+        auto visit = [&](ListElement& element)
+        {
             visited.push_back(index(element));
             if (visited.back() != c.at)
-                continue;
+                return;
             ListElement* next = element.GetNext();
             switch (c.change)
             {
@@ -180,8 +207,20 @@ TEST(ListWalk, TheNextElementLeavingItsListHandsTheWalkToItsSuccessor)
                         next->Unlink();
                 break;
             }
+        };
+        if (walker == Walker::kStep)
+            for (ListWalk walk(list.First()); walk.Next() != list.End();)
+                visit(walk.Step());
+        else
+        {
+            const size_t known = order.size();
+            const size_t count = ListWalk(list.First()).VisitInOrder(list.End(), order, known, visit);
+            EXPECT_EQ(count, c.visited.size()) << c.what;
+            // The order now holds the walk's elements, as far as its size goes.
+            for (size_t i = 0; i < count && i < order.size(); ++i)
+                EXPECT_EQ(index(*order[i]), c.visited[i]) << c.what << " at " << i;
         }
-        EXPECT_EQ(visited, c.visited) << c.what;
+        EXPECT_EQ(visited, c.visited) << c.what << " (walker " << int(walker) << ")";
         delete destroyed;
     }
 }

@@ -3,7 +3,6 @@
 #include <string>
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Framework/Singleton.h"
-#include "Managed/Skarrow/Framework/SingletonCalls.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/LatePrefabManager.h"
@@ -49,7 +48,6 @@ Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager(const QorvMethod*)
 }
 
 // Native callers read the manager through the inline form (PlainManagerCalls.h).
-SKARROW_SINGLETON_CHECK_INLINE_FORM(SkarrowTests_PlainManager, "Skarrow.Singleton<SkarrowTests.PlainManager>");
 
 extern "C" bool Skarrow_Singleton_1_get_HasInstance_SkarrowTests_PlainManager(const QorvMethod*)
 {
