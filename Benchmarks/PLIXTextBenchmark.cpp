@@ -111,6 +111,7 @@ public:
         return it == m_Glyphs.end() ? nullptr : &it->second;
     }
     int32_t Kerning(const pt::BitmapGlyphRecord&, int32_t) const override { return 0; }
+    bool HasKerning() const override { return false; }
     bool HasSymbols() const override { return false; }
     const pt::FontSymbolRecord* MatchSymbol(std::u16string_view, int32_t) const override { return nullptr; }
     int32_t TextureWidth() const override { return m_Width; }

@@ -17,6 +17,11 @@ std::vector<CachedTextMesh*>* s_Cache = nullptr;
 std::vector<uint32_t>* s_Keys = nullptr;
 } // namespace
 
+void CachedTextMesh::Discard()
+{
+    SK_DELETE(this, kMemFont);
+}
+
 void AddToTextMeshCache(CachedTextMesh* mesh)
 {
     if (mesh == nullptr)
@@ -71,7 +76,7 @@ void TrimTextMeshCache()
         {
             s_Cache->erase(s_Cache->begin() + std::ptrdiff_t(i));
             s_Keys->erase(s_Keys->begin() + std::ptrdiff_t(i));
-            SK_DELETE(mesh, kMemFont);
+            mesh->Discard();
         }
         else
             ++i;
@@ -85,7 +90,7 @@ void FlushTextMeshCache()
         CachedTextMesh* mesh = s_Cache->back();
         s_Cache->pop_back();
         s_Keys->pop_back();
-        SK_DELETE(mesh, kMemFont);
+        mesh->Discard();
     }
     if (s_Cache != nullptr)
     {

@@ -230,9 +230,13 @@ void ParseRichText(const char16_t* text, int32_t length, dynamic_array<TextForma
 class TextLayout
 {
 public:
-    TextLayout(Font& font, const TextMeshSettings& settings, const char16_t* text, int32_t length)
-        : m_Font(font), m_Impl(font.GetImpl()), m_Settings(settings), m_Text(text), m_Length(length)
+    TextLayout(Font& font, const TextMeshSettings& settings, const char16_t* text, int32_t length,
+               TextLayoutScratch& scratch)
+        : m_Font(font), m_Impl(font.GetImpl()), m_Settings(settings), m_Text(text), m_Length(length),
+          m_Runs(scratch.runs), m_Formats(scratch.formats), m_Advance(scratch.advance), m_Size(scratch.sizes)
     {
+        m_Runs.clear();
+        m_Formats.clear();
     }
 
     void Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
@@ -311,6 +315,10 @@ private:
     // font's cache does not change during a layout).
     const CharacterInfo* FindGlyph(char16_t c, const TextFormat& format)
     {
+        // The text's printable ASCII characters were stamped in the text's one format: the
+        // font's table has them.
+        if (m_Stamped != nullptr && c >= 32 && c < 128)
+            return m_StampedGlyphs + (m_Stamped[c] - 1);
         if (c >= 128)
             return m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
         if (format.size != m_TableSize || format.style != m_TableStyle)
@@ -342,9 +350,9 @@ private:
     const char16_t* m_Text;
     int32_t m_Length;
 
-    dynamic_array<TextFormatRun> m_Runs{kMemTempAlloc};
+    dynamic_array<TextFormatRun>& m_Runs;
     size_t m_NextRun = 0;
-    dynamic_array<TextFormat> m_Formats{kMemTempAlloc};
+    dynamic_array<TextFormat>& m_Formats;
     dynamic_array<uint16_t>* m_Indices = nullptr;
     int32_t m_N = 0;
     int32_t m_P = 0;
@@ -352,8 +360,12 @@ private:
     TextVertex* m_Vertices = nullptr;
     // The caller's cursor array, written in place: one cursor per character and one past the end.
     Vector2f* m_Cursor = nullptr;
-    dynamic_array<float> m_Advance{kMemTempAlloc};
-    dynamic_array<int32_t> m_Size{kMemTempAlloc};
+    dynamic_array<float>& m_Advance;
+    dynamic_array<int32_t>& m_Size;
+    // The font's table of the stamped ASCII glyphs (positions in its cache plus one) and the
+    // cache's first entry, for a text without markup; null otherwise.
+    const uint32_t* m_Stamped = nullptr;
+    const CharacterInfo* m_StampedGlyphs = nullptr;
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
     // How far below the pen's start the first line's characters are placed.
@@ -373,9 +385,10 @@ private:
     int32_t m_Lines = 0;
     int32_t m_TableSize = -1;
     uint32_t m_TableStyle = 0;
-    // A glyph in the table is known; a null entry only once its look-up found nothing.
-    bool m_TableKnown[128] = {};
-    const CharacterInfo* m_Table[128] = {};
+    // A glyph in the table is known; a null entry only once its look-up found nothing. Both are
+    // cleared when the table takes a format (m_TableSize starts at none).
+    bool m_TableKnown[128];
+    const CharacterInfo* m_Table[128];
     // The advance of a space in the last format that had one.
     int32_t m_SpaceSize = -1;
     uint32_t m_SpaceStyle = 0;
@@ -659,8 +672,8 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
 {
     m_Indices = indices;
     const int32_t capacity = 4 * (m_Length + 1);
+    // Every quad is written: the characters' in the loop, those past a cut at the pen.
     vertices.resize_uninitialized(size_t(capacity));
-    std::memset(static_cast<void*>(vertices.data()), 0, sizeof(TextVertex) * size_t(capacity));
     m_Vertices = vertices.data();
     m_P = m_Settings.fontSize != 0 ? m_Settings.fontSize : m_Font.m_FontSize;
     m_Formats.push_back(TextFormat{uint32_t(m_Settings.fontStyle), m_Settings.color, m_P, 0});
@@ -690,18 +703,15 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     const uint32_t style = uint32_t(m_Settings.fontStyle);
     const char16_t space = u' ';
     m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
-    // A text without markup whose glyphs the font holds hands out its ASCII glyphs as it stamps
-    // them: the glyph table of the text's one format starts filled.
-    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style, m_Table))
+    // A text without markup whose glyphs the font holds finds its printable ASCII glyphs in the
+    // font's table of the stamped key.
+    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style))
     {
-        m_TableSize = m_P;
-        m_TableStyle = style;
+        m_Stamped = m_Impl.StampedAsciiPositions(m_P, style, ppp);
+        m_StampedGlyphs = m_Impl.m_CharacterCache.data();
     }
     else
-    {
-        std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
         m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
-    }
     const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
     m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
     if (m_TabWidth <= 0.0f)
@@ -720,11 +730,11 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         m_TexelU = 1.0f / float(texture->GetDataWidth());
         m_TexelV = 1.0f / float(texture->GetDataHeight());
     }
-    cursors.clear();
-    cursors.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
+    // Every character's cursor, advance and size are written as it is placed.
+    cursors.resize_uninitialized(size_t(m_N) + 1);
     m_Cursor = cursors.data();
-    m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
-    m_Size.resize_initialized(size_t(m_N) + 1, 0);
+    m_Advance.resize_uninitialized(size_t(m_N) + 1);
+    m_Size.resize_uninitialized(size_t(m_N) + 1);
     // Without markup every character has the text's size, so the first line's drop is known before
     // its characters are placed: they are placed on its base line instead of being moved there.
     if (m_Runs.size() == 0)
@@ -778,6 +788,13 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
                                              : 0.0f;
 }
 
+// Discarded generators kept for the next layouts: at most kPoolSize, each with at most
+// kPooledVertices vertices of storage.
+constexpr int32_t kPoolSize = 128;
+constexpr size_t kPooledVertices = 4 * 256;
+TextMeshGenerator* s_Pool[kPoolSize] = {};
+int32_t s_PoolCount = 0;
+
 Font* s_BuiltinFont = nullptr;
 int32_t s_BuiltinFontID = 0;
 
@@ -798,7 +815,9 @@ TextMeshGenerator::TextMeshGenerator()
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility)},
-      m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility)
+      m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility),
+      m_Scratch{dynamic_array<TextFormatRun>(kMemUtility), dynamic_array<TextFormat>(kMemUtility),
+                dynamic_array<float>(kMemUtility), dynamic_array<int32_t>(kMemUtility)}
 {
 }
 
@@ -806,6 +825,28 @@ TextMeshGenerator::~TextMeshGenerator()
 {
     if (m_Mesh != nullptr)
         Object::DeleteObjectInternal(m_Mesh);
+}
+
+void TextMeshGenerator::Discard()
+{
+    if (s_PoolCount == kPoolSize || m_Vertices.capacity() > kPooledVertices)
+    {
+        SK_DELETE(this, kMemFont);
+        return;
+    }
+    if (m_Mesh != nullptr)
+    {
+        Object::DeleteObjectInternal(m_Mesh);
+        m_Mesh = nullptr;
+    }
+    m_MeshStale = true;
+    s_Pool[s_PoolCount++] = this;
+}
+
+void ReleaseTextMeshGeneratorPool()
+{
+    while (s_PoolCount > 0)
+        SK_DELETE(s_Pool[--s_PoolCount], kMemFont);
 }
 
 bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const char16_t* text,
@@ -846,7 +887,7 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
 
     for (dynamic_array<uint16_t>& list : m_Indices)
         list.clear();
-    TextLayout layout(font, m_Settings, text, length);
+    TextLayout layout(font, m_Settings, text, length, m_Scratch);
     layout.Run(m_Vertices, m_CursorPositions, m_TextRect, m_MaterialCount, m_Indices);
 
     const uint32_t count = std::min(uint32_t(m_Vertices.size()), kTextMeshMaxVertices);
@@ -951,7 +992,8 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     }
     if (!dynamic && (requested.fontSize != 0 || requested.fontStyle != 0))
         SK_LOG_WARNING(kTextSizeOverrideWarning);
-    TextMeshGenerator* generator = SK_NEW(TextMeshGenerator, kMemFont)();
+    TextMeshGenerator* generator =
+        s_PoolCount > 0 ? s_Pool[--s_PoolCount] : SK_NEW(TextMeshGenerator, kMemFont)();
     generator->Generate(*font, text, length, settings, hash);
     generator->lastUsedFrame = frame;
     AddToTextMeshCache(generator);
