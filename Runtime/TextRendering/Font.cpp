@@ -125,8 +125,15 @@ template <class TransferFunction> void CharacterInfo::Transfer(TransferFunction&
 
 // ---- FontImpl --------------------------------------------------------------------------------
 
+uint32_t NextCharacterCacheVersion()
+{
+    static uint32_t s_Versions = 0;
+    return ++s_Versions;
+}
+
 FontImpl::FontImpl(Font& owner) : m_CharacterRects(kMemFont), m_CharacterCache(kMemFont), m_Owner(owner)
 {
+    m_CacheVersion = NextCharacterCacheVersion();
     m_FaceMap = SK_NEW(FaceMap, kMemFont)();
     ResetFreeCorners();
 }
@@ -219,7 +226,7 @@ void FontImpl::InsertIntoCache(const CharacterInfo& info)
         return;
     const size_t position = size_t(at - m_CharacterCache.begin());
     m_CharacterCache.insert(m_CharacterCache.begin() + position, info);
-    ++m_CacheVersion;
+    m_CacheVersion = NextCharacterCacheVersion();
 }
 
 void FontImpl::GetCharacterInfo(uint32_t character, int32_t size, uint32_t style, float scale, Rectf& vert,
@@ -308,7 +315,7 @@ void FontImpl::MergePendingCacheEntries()
     m_PendingCacheStart = m_CharacterRects.size();
     if (m_CharacterCache.size() == cached)
         return;
-    ++m_CacheVersion;
+    m_CacheVersion = NextCharacterCacheVersion();
     std::inplace_merge(m_CharacterCache.begin(), m_CharacterCache.begin() + cached, m_CharacterCache.end(),
                        [](const CharacterInfo& a, const CharacterInfo& b)
                        { return KeyLess(KeyOf(a), KeyOf(b)); });
@@ -317,7 +324,7 @@ void FontImpl::MergePendingCacheEntries()
 void FontImpl::RebuildCharacterCache()
 {
     m_CharacterCache.clear();
-    ++m_CacheVersion;
+    m_CacheVersion = NextCharacterCacheVersion();
     for (size_t i = 0; i < m_CharacterRects.size(); ++i)
     {
         CharacterInfo& info = m_CharacterRects[i];

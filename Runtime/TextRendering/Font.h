@@ -174,7 +174,8 @@ public:
     // and clears of the cache need not touch it.
     static constexpr uint32_t kLookupSlots = 256;
     mutable uint32_t m_LookupPositions[kLookupSlots] = {};
-    // Bumped by every change of m_CharacterCache (insert, merge, clear, rebuild).
+    // Renewed by every change of m_CharacterCache (insert, merge, clear, rebuild), from a
+    // process-wide sequence: no two caches, nor two states of one, share a version.
     uint32_t m_CacheVersion = 0;
     // The positions in m_CharacterCache, plus one, of the ASCII glyphs of one key (size, style,
     // scale, start offset) that a stamp found (0: not looked up); the table holds while the cache
@@ -259,6 +260,9 @@ inline const uint32_t* FontImpl::StampedAsciiPositions(int32_t size, uint32_t st
                ? m_AsciiPositions
                : nullptr;
 }
+
+// The next number of the process-wide sequence of character cache versions.
+uint32_t NextCharacterCacheVersion();
 
 // The time manager's frame count, 0 without one.
 int32_t GetFontFrameCount();

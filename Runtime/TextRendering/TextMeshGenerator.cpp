@@ -227,6 +227,35 @@ void ParseRichText(const char16_t* text, int32_t length, dynamic_array<TextForma
 
 // ---- Layout --------------------------------------------------------------------------------------
 
+// A glyph as the layout places it: its quad's edges relative to the pen, its advance and its
+// texture corners in vertex order.
+struct PreparedGlyph
+{
+    float left, right, top, bottom, advance;
+    Vector2f uv[4];
+};
+
+// The prepared printable ASCII glyphs of one font state and format, kept across layouts: valid
+// while every input of the preparation is the same (the font's cache version, which no other
+// cache shares, the key, the pixel settings, the tracking, the padding and the texture's texel).
+struct PreparedGlyphMemo
+{
+    const FontImpl* impl = nullptr;
+    uint32_t version = 0;
+    int32_t size = 0;
+    uint32_t style = 0;
+    int32_t offset = 0;
+    float pixelsPerPoint = 0.0f;
+    bool pixelCorrect = false;
+    float tracking = 0.0f;
+    int32_t padding = 0;
+    bool haveTexel = false;
+    float texelU = 0.0f, texelV = 0.0f;
+    bool known[128] = {};
+    PreparedGlyph glyphs[128];
+};
+PreparedGlyphMemo s_PreparedGlyphs;
+
 class TextLayout
 {
 public:
@@ -336,6 +365,8 @@ private:
         return m_Table[c];
     }
     void ApplyRuns(int32_t& i);
+    // A glyph's quad relative to the pen and its advance (null glyph: nothing drawn, no advance).
+    void Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const;
     void Regular(int32_t i, char16_t c);
     void Space(int32_t i);
     void Tab(int32_t i);
@@ -366,6 +397,8 @@ private:
     // cache's first entry, for a text without markup; null otherwise.
     const uint32_t* m_Stamped = nullptr;
     const CharacterInfo* m_StampedGlyphs = nullptr;
+    // The prepared printable ASCII glyphs of the text's one format, with m_Stamped; null otherwise.
+    PreparedGlyphMemo* m_Memo = nullptr;
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
     // How far below the pen's start the first line's characters are placed.
@@ -469,14 +502,13 @@ void TextLayout::ApplyRuns(int32_t& i)
     }
 }
 
-void TextLayout::Regular(int32_t i, char16_t c)
+void TextLayout::Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const
 {
-    const TextFormat& format = Top();
     const float ppp = m_Settings.pixelsPerPoint;
     Rectf vert(0.0f, 0.0f, 0.0f, 0.0f), uv(0.0f, 0.0f, 0.0f, 0.0f);
     bool flipped = false;
     float rawAdvance = 0.0f;
-    if (const CharacterInfo* glyph = FindGlyph(c, format))
+    if (glyph != nullptr)
     {
         vert = glyph->vert;
         uv = glyph->uv;
@@ -484,7 +516,6 @@ void TextLayout::Regular(int32_t i, char16_t c)
         rawAdvance = m_Impl.m_Tracking * glyph->advance;
     }
     const float adv = Snap(rawAdvance);
-    m_Advance[size_t(i)] = adv;
     if (vert.width == 0.0f)
     {
         vert.width = adv;
@@ -492,20 +523,6 @@ void TextLayout::Regular(int32_t i, char16_t c)
     }
     float left = Snap(vert.x), right = Snap(vert.x + vert.width);
     float top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
-    if (!m_Impl.m_KerningValues.empty() && m_Previous >= 0)
-    {
-        auto found = m_Impl.m_KerningValues.find({uint16_t(m_Previous), uint16_t(c)});
-        if (found != m_Impl.m_KerningValues.end())
-        {
-            float k = found->second;
-            if (m_P != 0 && format.size != 0 && m_Font.m_FontSize != 0)
-                k *= float(format.size) / float(m_Font.m_FontSize);
-            k = Snap(k);
-            m_PenX += k;
-            m_LineWidth += k;
-            m_WordWidth += k;
-        }
-    }
     if (m_Impl.m_CharacterPadding == 0)
     {
         if (m_HaveTexel)
@@ -523,19 +540,64 @@ void TextLayout::Regular(int32_t i, char16_t c)
             bottom += half;
         }
     }
-    TextVertex* q = Quad(i);
-    q[0].position = Vector3f(m_PenX + left, m_PenY + top, 0.0f);
-    q[1].position = Vector3f(m_PenX + right, m_PenY + top, 0.0f);
-    q[2].position = Vector3f(m_PenX + right, m_PenY + bottom, 0.0f);
-    q[3].position = Vector3f(m_PenX + left, m_PenY + bottom, 0.0f);
-    q[0].uv = Vector2f(uv.x, uv.y + uv.height);
-    q[1].uv = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    q[2].uv = Vector2f(uv.x + uv.width, uv.y);
-    q[3].uv = Vector2f(uv.x, uv.y);
+    out.left = left;
+    out.right = right;
+    out.top = top;
+    out.bottom = bottom;
+    out.advance = adv;
+    out.uv[0] = Vector2f(uv.x, uv.y + uv.height);
+    out.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    out.uv[2] = Vector2f(uv.x + uv.width, uv.y);
+    out.uv[3] = Vector2f(uv.x, uv.y);
     if (flipped)
-        std::swap(q[0].uv, q[2].uv);
+        std::swap(out.uv[0], out.uv[2]);
+}
+
+void TextLayout::Regular(int32_t i, char16_t c)
+{
+    const TextFormat& format = Top();
+    PreparedGlyph local;
+    const PreparedGlyph* prepared = &local;
+    if (m_Memo != nullptr && c >= 32 && c < 128)
+    {
+        if (!m_Memo->known[c])
+        {
+            Prepare(FindGlyph(c, format), m_Memo->glyphs[c]);
+            m_Memo->known[c] = true;
+        }
+        prepared = &m_Memo->glyphs[c];
+    }
+    else
+        Prepare(FindGlyph(c, format), local);
+    const PreparedGlyph& p = *prepared;
+    const float adv = p.advance;
+    m_Advance[size_t(i)] = adv;
+    if (!m_Impl.m_KerningValues.empty() && m_Previous >= 0)
+    {
+        auto found = m_Impl.m_KerningValues.find({uint16_t(m_Previous), uint16_t(c)});
+        if (found != m_Impl.m_KerningValues.end())
+        {
+            float k = found->second;
+            if (m_P != 0 && format.size != 0 && m_Font.m_FontSize != 0)
+                k *= float(format.size) / float(m_Font.m_FontSize);
+            k = Snap(k);
+            m_PenX += k;
+            m_LineWidth += k;
+            m_WordWidth += k;
+        }
+    }
+    const float penX = m_PenX, penY = m_PenY;
+    const ColorRGBA32 color = format.color;
+    TextVertex* q = Quad(i);
+    q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
+    q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
+    q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
+    q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
     for (int k = 0; k < 4; ++k)
-        q[k].color = format.color;
+    {
+        q[k].uv = p.uv[k];
+        q[k].color = color;
+    }
     AddTriangles(i, format.material);
     StartWordIfAfterSpace(i);
     if (m_Settings.wrapWidth > 0.0f && m_PenX + adv > m_Settings.wrapWidth)
@@ -730,6 +792,31 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         m_TexelU = 1.0f / float(texture->GetDataWidth());
         m_TexelV = 1.0f / float(texture->GetDataHeight());
     }
+    if (m_Stamped != nullptr)
+    {
+        PreparedGlyphMemo& memo = s_PreparedGlyphs;
+        if (memo.impl != &m_Impl || memo.version != m_Impl.m_CacheVersion || memo.size != m_P ||
+            memo.style != style || memo.offset != m_Impl.m_AsciiStartOffset || memo.pixelsPerPoint != ppp ||
+            memo.pixelCorrect != m_Settings.pixelCorrect || memo.tracking != m_Impl.m_Tracking ||
+            memo.padding != m_Impl.m_CharacterPadding || memo.haveTexel != m_HaveTexel ||
+            memo.texelU != m_TexelU || memo.texelV != m_TexelV)
+        {
+            memo.impl = &m_Impl;
+            memo.version = m_Impl.m_CacheVersion;
+            memo.size = m_P;
+            memo.style = style;
+            memo.offset = m_Impl.m_AsciiStartOffset;
+            memo.pixelsPerPoint = ppp;
+            memo.pixelCorrect = m_Settings.pixelCorrect;
+            memo.tracking = m_Impl.m_Tracking;
+            memo.padding = m_Impl.m_CharacterPadding;
+            memo.haveTexel = m_HaveTexel;
+            memo.texelU = m_TexelU;
+            memo.texelV = m_TexelV;
+            std::memset(memo.known, 0, sizeof(memo.known));
+        }
+        m_Memo = &memo;
+    }
     // Every character's cursor, advance and size are written as it is placed.
     cursors.resize_uninitialized(size_t(m_N) + 1);
     m_Cursor = cursors.data();
@@ -897,10 +984,23 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
 
 uint32_t TextMeshGenerator::HashText(const char16_t* text, int32_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < length; ++i)
-        hash = (hash ^ uint32_t(text[i])) * 16777619u;
-    return hash;
+    // Four characters a step: one multiply and fold per 8 bytes, then the last characters.
+    constexpr uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    uint64_t hash = 0x9e3779b97f4a7c15ull ^ uint64_t(uint32_t(length));
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof(word));
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    for (; i < length; ++i)
+    {
+        hash = (hash ^ uint64_t(text[i])) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return uint32_t(hash);
 }
 
 Mesh* TextMeshGenerator::GetMesh() const
