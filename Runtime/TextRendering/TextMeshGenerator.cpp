@@ -368,6 +368,10 @@ private:
     // A glyph's quad relative to the pen and its advance (null glyph: nothing drawn, no advance).
     void Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const;
     void Regular(int32_t i, char16_t c);
+    // Lays out the run of spaces and printable ASCII characters from i that need no wrap, for a
+    // text of one format without kerning whose glyphs are prepared (m_Fast); the first index left.
+    int32_t FastRun(int32_t i);
+    void UpdateSpaceAdvance(const TextFormat& format);
     void Space(int32_t i);
     void Tab(int32_t i);
     void LineFeed(int32_t i);
@@ -399,6 +403,7 @@ private:
     const CharacterInfo* m_StampedGlyphs = nullptr;
     // The prepared printable ASCII glyphs of the text's one format, with m_Stamped; null otherwise.
     PreparedGlyphMemo* m_Memo = nullptr;
+    bool m_Fast = false;
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
     // How far below the pen's start the first line's characters are placed.
@@ -608,9 +613,8 @@ void TextLayout::Regular(int32_t i, char16_t c)
     m_Previous = int32_t(c);
 }
 
-void TextLayout::Space(int32_t i)
+void TextLayout::UpdateSpaceAdvance(const TextFormat& format)
 {
-    const TextFormat& format = Top();
     if (format.size != m_SpaceSize || format.style != m_SpaceStyle)
     {
         m_SpaceSize = format.size;
@@ -618,6 +622,120 @@ void TextLayout::Space(int32_t i)
         m_SpaceAdvance =
             Snap(m_Impl.GetCharacterAdvance(u' ', format.size, format.style, m_Settings.pixelsPerPoint));
     }
+}
+
+int32_t TextLayout::FastRun(int32_t i)
+{
+    // What the main loop, Regular and Space do for these characters, with the running state in
+    // locals (stores of vertices may not be assumed apart from the layout's own fields).
+    const TextFormat& format = Top();
+    const int32_t size = format.size;
+    if (size != m_AscentSize)
+    {
+        m_AscentSize = size;
+        m_AscentAtSize = Snap(Scaled(m_Impl.m_Ascent, size));
+    }
+    UpdateSpaceAdvance(format);
+    const float spaceAdvance = m_SpaceAdvance;
+    const float cursorY = m_PenY - m_AscentAtSize;
+    const float penY = m_PenY;
+    const float wrapWidth = m_Settings.wrapWidth;
+    const ColorRGBA32 color = format.color;
+    const int32_t n = m_N;
+    const char16_t* const text = m_Text;
+    PreparedGlyphMemo& memo = *m_Memo;
+    float penX = m_PenX, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
+    int32_t wordStart = m_WordStart, lineLast = m_LineLast, spaceCount = m_SpaceCount, previous = m_Previous;
+    dynamic_array<uint16_t>& triangles = m_Indices[format.material];
+    size_t triangleCount = triangles.size();
+    triangles.resize_uninitialized(triangleCount + 6 * size_t(n - i));
+    uint16_t* const triangleOut = triangles.data();
+    for (; i < n; ++i)
+    {
+        const char16_t c = text[i];
+        if (c == u' ')
+        {
+            m_Size[size_t(i)] = size;
+            m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
+            TextVertex* q = Quad(i);
+            for (int k = 0; k < 4; ++k)
+            {
+                q[k].position = Vector3f(penX, penY, 0.0f);
+                q[k].color = color;
+                q[k].uv = Vector2f(0.0f, 0.0f);
+            }
+            q[1].position.x += spaceAdvance;
+            q[2].position.x += spaceAdvance;
+            m_Advance[size_t(i)] = spaceAdvance;
+            if (spaceCount == 0)
+                lineLast = i - 1;
+            ++spaceCount;
+            lineWidth += spaceAdvance;
+            penX += spaceAdvance;
+            wordWidth = 0.0f;
+            continue;
+        }
+        if (c < 33 || c >= 128)
+            break;
+        if (!memo.known[c])
+        {
+            Prepare(FindGlyph(c, format), memo.glyphs[c]);
+            memo.known[c] = true;
+        }
+        const PreparedGlyph& p = memo.glyphs[c];
+        const float adv = p.advance;
+        // A character that wraps the line goes through Regular.
+        if (wrapWidth > 0.0f && penX + adv > wrapWidth)
+            break;
+        m_Size[size_t(i)] = size;
+        m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
+        m_Advance[size_t(i)] = adv;
+        TextVertex* q = Quad(i);
+        q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
+        q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
+        q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
+        q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            q[k].uv = p.uv[k];
+            q[k].color = color;
+        }
+        uint16_t* out = triangleOut + triangleCount;
+        const uint16_t base = uint16_t(4 * i);
+        out[0] = uint16_t(base + 1);
+        out[1] = uint16_t(base + 2);
+        out[2] = base;
+        out[3] = uint16_t(base + 2);
+        out[4] = uint16_t(base + 3);
+        out[5] = base;
+        triangleCount += 6;
+        if (spaceCount != 0)
+        {
+            spaceCount = 0;
+            wordStart = i;
+            wordStartX = penX;
+        }
+        wordWidth += adv;
+        penX += adv;
+        lineWidth += adv;
+        previous = int32_t(c);
+    }
+    triangles.resize_uninitialized(triangleCount);
+    m_PenX = penX;
+    m_LineWidth = lineWidth;
+    m_WordWidth = wordWidth;
+    m_WordStartX = wordStartX;
+    m_WordStart = wordStart;
+    m_LineLast = lineLast;
+    m_SpaceCount = spaceCount;
+    m_Previous = previous;
+    return i;
+}
+
+void TextLayout::Space(int32_t i)
+{
+    const TextFormat& format = Top();
+    UpdateSpaceAdvance(format);
     const float adv = m_SpaceAdvance;
     PlaceAtPen(i);
     TextVertex* q = Quad(i);
@@ -816,6 +934,7 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
             std::memset(memo.known, 0, sizeof(memo.known));
         }
         m_Memo = &memo;
+        m_Fast = m_Runs.size() == 0 && m_Impl.m_KerningValues.empty();
     }
     // Every character's cursor, advance and size are written as it is placed.
     cursors.resize_uninitialized(size_t(m_N) + 1);
@@ -835,6 +954,8 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         ApplyRuns(i);
         if (i > m_N)
             break;
+        if (m_Fast && i < m_N)
+            i = FastRun(i);
         const char16_t c = i < m_N ? m_Text[i] : u'\n';
         const int32_t size = Top().size;
         m_Size[size_t(i)] = size;
