@@ -371,7 +371,7 @@ bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_
             }
             CharacterInfo* info = cache + (position - 1);
             info->lastUsedFrame = frame;
-            if (asciiGlyphs != nullptr)
+            if (asciiGlyphs != nullptr) [[unlikely]]
                 asciiGlyphs[c] = info;
             continue;
         }

@@ -1,5 +1,8 @@
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
@@ -51,7 +54,20 @@ size_t FindTextMeshCacheKey(uint32_t key, size_t from)
         return 0;
     const size_t count = s_Keys->size();
     const uint32_t* keys = s_Keys->data();
-    for (size_t i = from; i < count; ++i)
+    size_t i = from;
+#if defined(__SSE2__)
+    // Eight keys a step in two vector compares, one branch for the eight.
+    const __m128i wanted = _mm_set1_epi32(int32_t(key));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i + 4));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted));
+        if (_mm_movemask_epi8(hits) != 0)
+            break;
+    }
+#endif
+    for (; i < count; ++i)
         if (keys[i] == key)
             return i;
     return count;

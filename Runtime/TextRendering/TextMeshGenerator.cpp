@@ -627,7 +627,8 @@ void TextLayout::UpdateSpaceAdvance(const TextFormat& format)
 int32_t TextLayout::FastRun(int32_t i)
 {
     // What the main loop, Regular and Space do for these characters, with the running state in
-    // locals (stores of vertices may not be assumed apart from the layout's own fields).
+    // locals (stores of vertices may not be assumed apart from the layout's own fields). The
+    // characters' sizes are not kept: a text without markup has one, which FinishLine knows.
     const TextFormat& format = Top();
     const int32_t size = format.size;
     if (size != m_AscentSize)
@@ -655,7 +656,6 @@ int32_t TextLayout::FastRun(int32_t i)
         const char16_t c = text[i];
         if (c == u' ')
         {
-            m_Size[size_t(i)] = size;
             m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
             TextVertex* q = Quad(i);
             for (int k = 0; k < 4; ++k)
@@ -687,7 +687,6 @@ int32_t TextLayout::FastRun(int32_t i)
         // A character that wraps the line goes through Regular.
         if (wrapWidth > 0.0f && penX + adv > wrapWidth)
             break;
-        m_Size[size_t(i)] = size;
         m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
         m_Advance[size_t(i)] = adv;
         TextVertex* q = Quad(i);
@@ -882,17 +881,32 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     const float ppp = m_Settings.pixelsPerPoint;
     const uint32_t style = uint32_t(m_Settings.fontStyle);
     const char16_t space = u' ';
-    m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
     // A text without markup whose glyphs the font holds finds its printable ASCII glyphs in the
-    // font's table of the stamped key.
-    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style))
+    // font's table of the stamped key. Its space, when cached, needs only the stamp that its
+    // request would make.
+    bool stamped = false;
+    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(&space, 1, m_P, ppp, style))
+        stamped = m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style);
+    else
+    {
+        m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
+        stamped = m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style);
+    }
+    if (stamped)
     {
         m_Stamped = m_Impl.StampedAsciiPositions(m_P, style, ppp);
         m_StampedGlyphs = m_Impl.m_CharacterCache.data();
     }
     else
         m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
-    const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
+    // The space's glyph of the text's format, from the stamped table when the stamps found it.
+    const float spaceAdvance = m_Stamped != nullptr && m_Stamped[u' '] != 0
+                                   ? m_Impl.m_Tracking * m_StampedGlyphs[m_Stamped[u' '] - 1].advance
+                                   : m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
+    // The same query as Space makes for the text's first format.
+    m_SpaceSize = m_P;
+    m_SpaceStyle = style;
+    m_SpaceAdvance = Snap(spaceAdvance);
     m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
     if (m_TabWidth <= 0.0f)
         m_TabWidth = 4.0f;
