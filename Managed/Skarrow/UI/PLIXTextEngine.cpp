@@ -601,7 +601,8 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
         }
 
         bool moved = false;
-        if (RoundToIntEven(remaining) < 0)
+        // RoundToIntEven(remaining) < 0: below -0.5 (-0.5 itself rounds to 0, not a number to 0).
+        if (remaining < -0.5f)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
@@ -1019,7 +1020,7 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
                 float w = advance;
                 if (s.scaledLetterSpacing < 0.0f)
                     w += s.scaledLetterSpacing;
-                if (RoundToIntEven(x + w) > s.wrapWidth)
+                if (RoundsAbove(x + w, s.wrapWidth))
                 {
                     if (x == 0.0f)
                         break;

@@ -243,4 +243,22 @@ int32_t RoundToIntEvenSlow(float value);
     return RoundToIntEvenSlow(value);
 }
 
+// RoundToIntEven(value) > limit, by comparing with the halfway point above limit (exact in float
+// for limits below 2^22 in magnitude) instead of rounding.
+inline bool RoundsAbove(float value, int32_t limit)
+{
+    if (limit > -4194304 && limit < 4194304)
+    {
+        const float half = float(limit) + 0.5f;
+        if (value > half)
+            return true;
+        if (value < half)
+            return false;
+        if (value == half)
+            return (limit & 1) != 0; // the even neighbour is limit + 1 for an odd limit
+        return 0 > limit;            // not a number rounds to 0
+    }
+    return RoundToIntEven(value) > limit;
+}
+
 } // namespace SkarrowPLIXText
