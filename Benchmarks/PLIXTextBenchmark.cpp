@@ -110,7 +110,9 @@ public:
         const auto it = m_Glyphs.find(ch);
         return it == m_Glyphs.end() ? nullptr : &it->second;
     }
+    // The peer draws without kerning: the table has no pairs either, and says so.
     int32_t Kerning(const pt::BitmapGlyphRecord&, int32_t) const override { return 0; }
+    bool HasKerning() const override { return false; }
     bool HasSymbols() const override { return false; }
     const pt::FontSymbolRecord* MatchSymbol(std::u16string_view, int32_t) const override { return nullptr; }
     int32_t TextureWidth() const override { return m_Width; }

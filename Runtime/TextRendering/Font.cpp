@@ -125,8 +125,15 @@ template <class TransferFunction> void CharacterInfo::Transfer(TransferFunction&
 
 // ---- FontImpl --------------------------------------------------------------------------------
 
+uint32_t NextCharacterCacheVersion()
+{
+    static uint32_t s_Versions = 0;
+    return ++s_Versions;
+}
+
 FontImpl::FontImpl(Font& owner) : m_CharacterRects(kMemFont), m_CharacterCache(kMemFont), m_Owner(owner)
 {
+    m_CacheVersion = NextCharacterCacheVersion();
     m_FaceMap = SK_NEW(FaceMap, kMemFont)();
     ResetFreeCorners();
 }
@@ -219,6 +226,7 @@ void FontImpl::InsertIntoCache(const CharacterInfo& info)
         return;
     const size_t position = size_t(at - m_CharacterCache.begin());
     m_CharacterCache.insert(m_CharacterCache.begin() + position, info);
+    m_CacheVersion = NextCharacterCacheVersion();
 }
 
 void FontImpl::GetCharacterInfo(uint32_t character, int32_t size, uint32_t style, float scale, Rectf& vert,
@@ -307,6 +315,7 @@ void FontImpl::MergePendingCacheEntries()
     m_PendingCacheStart = m_CharacterRects.size();
     if (m_CharacterCache.size() == cached)
         return;
+    m_CacheVersion = NextCharacterCacheVersion();
     std::inplace_merge(m_CharacterCache.begin(), m_CharacterCache.begin() + cached, m_CharacterCache.end(),
                        [](const CharacterInfo& a, const CharacterInfo& b)
                        { return KeyLess(KeyOf(a), KeyOf(b)); });
@@ -315,6 +324,7 @@ void FontImpl::MergePendingCacheEntries()
 void FontImpl::RebuildCharacterCache()
 {
     m_CharacterCache.clear();
+    m_CacheVersion = NextCharacterCacheVersion();
     for (size_t i = 0; i < m_CharacterRects.size(); ++i)
     {
         CharacterInfo& info = m_CharacterRects[i];
@@ -333,13 +343,38 @@ bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_
         return false;
     const int32_t keySize = std::min(size == 0 ? m_Owner.m_FontSize : size, kMaximumFontSize);
     const int32_t frame = GetFontFrameCount();
-    // A repeated ASCII character was stamped already.
-    bool stamped[128] = {};
+    if (m_AsciiSize != keySize || m_AsciiStyle != style || m_AsciiScale != scale ||
+        m_AsciiOffset != m_AsciiStartOffset || m_AsciiVersion != m_CacheVersion)
+    {
+        m_AsciiSize = keySize;
+        m_AsciiStyle = style;
+        m_AsciiScale = scale;
+        m_AsciiOffset = m_AsciiStartOffset;
+        m_AsciiVersion = m_CacheVersion;
+        std::memset(m_AsciiPositions, 0, sizeof(m_AsciiPositions));
+    }
+    CharacterInfo* const cache = m_CharacterCache.data();
     for (int32_t i = 0; i < count; ++i)
     {
         const char16_t c = text[i];
-        if (c < 128 && stamped[c])
+        // A printable ASCII character through the table: one read, no search.
+        if (c >= 32 && c < 128)
+        {
+            uint32_t position = m_AsciiPositions[c];
+            if (position == 0)
+            {
+                CharacterInfo* info = FindMutable(uint32_t(int32_t(c) - m_AsciiStartOffset), keySize, style, scale);
+                if (info == nullptr)
+                    return false;
+                position = uint32_t(info - cache) + 1;
+                m_AsciiPositions[c] = position;
+            }
+            CharacterInfo* info = cache + (position - 1);
+            info->lastUsedFrame = frame;
+            if (asciiGlyphs != nullptr) [[unlikely]]
+                asciiGlyphs[c] = info;
             continue;
+        }
         const int32_t index = GetCharacterIndex(c);
         if (uint16_t(m_AsciiStartOffset + index) >= 32)
         {
@@ -350,8 +385,6 @@ bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_
             if (c < 128 && asciiGlyphs != nullptr)
                 asciiGlyphs[c] = info;
         }
-        if (c < 128)
-            stamped[c] = true;
     }
     return true;
 }

@@ -21,6 +21,7 @@
 //
 // Thread rules: main thread only; the scratch bitmap and the rebuild nesting counter are
 // process-wide and unguarded.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -136,6 +137,11 @@ public:
     // does the work, and the entries written may be stale once it has.
     bool StampCachedCharacters(const char16_t* text, int32_t count, int32_t size, float scale, uint32_t style,
                                const CharacterInfo** asciiGlyphs = nullptr);
+    // After a successful stamp of the key (size as the stamp resolved it, 0 for m_FontSize): the
+    // glyph of each printable ASCII character (32 to 127) of the stamped text, as positions in
+    // m_CharacterCache plus one, valid until the cache next changes; null when the table is not
+    // the key's.
+    inline const uint32_t* StampedAsciiPositions(int32_t size, uint32_t style, float scale) const;
     RasterizedGlyph RasterizeGlyph(uint32_t character, int32_t size, float scale, uint32_t style);
     void AddCharacterInfo(const Rectf& uv, const Rectf& vert, float advance, uint32_t character, bool flipped,
                           int32_t size, uint32_t style, float scale);
@@ -168,6 +174,18 @@ public:
     // and clears of the cache need not touch it.
     static constexpr uint32_t kLookupSlots = 256;
     mutable uint32_t m_LookupPositions[kLookupSlots] = {};
+    // Renewed by every change of m_CharacterCache (insert, merge, clear, rebuild), from a
+    // process-wide sequence: no two caches, nor two states of one, share a version.
+    uint32_t m_CacheVersion = 0;
+    // The positions in m_CharacterCache, plus one, of the ASCII glyphs of one key (size, style,
+    // scale, start offset) that a stamp found (0: not looked up); the table holds while the cache
+    // version is m_AsciiVersion, and the stamp renews it when the key or the version differ.
+    int32_t m_AsciiSize = -1;
+    uint32_t m_AsciiStyle = 0;
+    float m_AsciiScale = 0.0f;
+    int32_t m_AsciiOffset = 0;
+    uint32_t m_AsciiVersion = 0;
+    uint32_t m_AsciiPositions[128] = {};
     Font& m_Owner;
     std::vector<char> m_FontData;
     std::vector<std::string> m_FontNames;
@@ -233,6 +251,18 @@ protected:
 private:
     FontImpl* m_Impl;
 };
+
+inline const uint32_t* FontImpl::StampedAsciiPositions(int32_t size, uint32_t style, float scale) const
+{
+    const int32_t keySize = std::min(size == 0 ? m_Owner.m_FontSize : size, kMaximumFontSize);
+    return m_AsciiSize == keySize && m_AsciiStyle == style && m_AsciiScale == scale &&
+                   m_AsciiOffset == m_AsciiStartOffset && m_AsciiVersion == m_CacheVersion
+               ? m_AsciiPositions
+               : nullptr;
+}
+
+// The next number of the process-wide sequence of character cache versions.
+uint32_t NextCharacterCacheVersion();
 
 // The time manager's frame count, 0 without one.
 int32_t GetFontFrameCount();

@@ -89,6 +89,7 @@ bool FontImpl::ResetCachedTexture()
     }
     m_CharacterRects.clear();
     m_CharacterCache.clear();
+    m_CacheVersion = NextCharacterCacheVersion();
     Texture2D* texture = FontTexture2D(m_Owner);
     if (texture == nullptr)
         return false;

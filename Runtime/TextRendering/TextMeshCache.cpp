@@ -1,5 +1,8 @@
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
@@ -16,6 +19,11 @@ std::vector<CachedTextMesh*>* s_Cache = nullptr;
 // The entries' lookup keys, index for index with s_Cache.
 std::vector<uint32_t>* s_Keys = nullptr;
 } // namespace
+
+void CachedTextMesh::Discard()
+{
+    SK_DELETE(this, kMemFont);
+}
 
 void AddToTextMeshCache(CachedTextMesh* mesh)
 {
@@ -46,7 +54,20 @@ size_t FindTextMeshCacheKey(uint32_t key, size_t from)
         return 0;
     const size_t count = s_Keys->size();
     const uint32_t* keys = s_Keys->data();
-    for (size_t i = from; i < count; ++i)
+    size_t i = from;
+#if defined(__SSE2__)
+    // Eight keys a step in two vector compares, one branch for the eight.
+    const __m128i wanted = _mm_set1_epi32(int32_t(key));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i + 4));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted));
+        if (_mm_movemask_epi8(hits) != 0)
+            break;
+    }
+#endif
+    for (; i < count; ++i)
         if (keys[i] == key)
             return i;
     return count;
@@ -71,7 +92,7 @@ void TrimTextMeshCache()
         {
             s_Cache->erase(s_Cache->begin() + std::ptrdiff_t(i));
             s_Keys->erase(s_Keys->begin() + std::ptrdiff_t(i));
-            SK_DELETE(mesh, kMemFont);
+            mesh->Discard();
         }
         else
             ++i;
@@ -85,7 +106,7 @@ void FlushTextMeshCache()
         CachedTextMesh* mesh = s_Cache->back();
         s_Cache->pop_back();
         s_Keys->pop_back();
-        SK_DELETE(mesh, kMemFont);
+        mesh->Discard();
     }
     if (s_Cache != nullptr)
     {

@@ -20,6 +20,8 @@ public:
     virtual ~CachedTextMesh() = default;
     // The entry as a text mesh generator; null for other layouts.
     virtual TextMeshGenerator* AsTextMeshGenerator() { return nullptr; }
+    // The cache's end of the entry when it is trimmed or flushed: deletes it (label "Font").
+    virtual void Discard();
     int32_t lastUsedFrame = 0;
     // The key the cache files the entry under (a generator's text hash), read when it is added.
     uint32_t lookupKey = 0;

@@ -227,12 +227,45 @@ void ParseRichText(const char16_t* text, int32_t length, dynamic_array<TextForma
 
 // ---- Layout --------------------------------------------------------------------------------------
 
+// A glyph as the layout places it: its quad's edges relative to the pen, its advance and its
+// texture corners in vertex order.
+struct PreparedGlyph
+{
+    float left, right, top, bottom, advance;
+    Vector2f uv[4];
+};
+
+// The prepared printable ASCII glyphs of one font state and format, kept across layouts: valid
+// while every input of the preparation is the same (the font's cache version, which no other
+// cache shares, the key, the pixel settings, the tracking, the padding and the texture's texel).
+struct PreparedGlyphMemo
+{
+    const FontImpl* impl = nullptr;
+    uint32_t version = 0;
+    int32_t size = 0;
+    uint32_t style = 0;
+    int32_t offset = 0;
+    float pixelsPerPoint = 0.0f;
+    bool pixelCorrect = false;
+    float tracking = 0.0f;
+    int32_t padding = 0;
+    bool haveTexel = false;
+    float texelU = 0.0f, texelV = 0.0f;
+    bool known[128] = {};
+    PreparedGlyph glyphs[128];
+};
+PreparedGlyphMemo s_PreparedGlyphs;
+
 class TextLayout
 {
 public:
-    TextLayout(Font& font, const TextMeshSettings& settings, const char16_t* text, int32_t length)
-        : m_Font(font), m_Impl(font.GetImpl()), m_Settings(settings), m_Text(text), m_Length(length)
+    TextLayout(Font& font, const TextMeshSettings& settings, const char16_t* text, int32_t length,
+               TextLayoutScratch& scratch)
+        : m_Font(font), m_Impl(font.GetImpl()), m_Settings(settings), m_Text(text), m_Length(length),
+          m_Runs(scratch.runs), m_Formats(scratch.formats), m_Advance(scratch.advance), m_Size(scratch.sizes)
     {
+        m_Runs.clear();
+        m_Formats.clear();
     }
 
     void Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
@@ -311,6 +344,10 @@ private:
     // font's cache does not change during a layout).
     const CharacterInfo* FindGlyph(char16_t c, const TextFormat& format)
     {
+        // The text's printable ASCII characters were stamped in the text's one format: the
+        // font's table has them.
+        if (m_Stamped != nullptr && c >= 32 && c < 128)
+            return m_StampedGlyphs + (m_Stamped[c] - 1);
         if (c >= 128)
             return m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
         if (format.size != m_TableSize || format.style != m_TableStyle)
@@ -328,7 +365,13 @@ private:
         return m_Table[c];
     }
     void ApplyRuns(int32_t& i);
+    // A glyph's quad relative to the pen and its advance (null glyph: nothing drawn, no advance).
+    void Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const;
     void Regular(int32_t i, char16_t c);
+    // Lays out the run of spaces and printable ASCII characters from i that need no wrap, for a
+    // text of one format without kerning whose glyphs are prepared (m_Fast); the first index left.
+    int32_t FastRun(int32_t i);
+    void UpdateSpaceAdvance(const TextFormat& format);
     void Space(int32_t i);
     void Tab(int32_t i);
     void LineFeed(int32_t i);
@@ -342,9 +385,9 @@ private:
     const char16_t* m_Text;
     int32_t m_Length;
 
-    dynamic_array<TextFormatRun> m_Runs{kMemTempAlloc};
+    dynamic_array<TextFormatRun>& m_Runs;
     size_t m_NextRun = 0;
-    dynamic_array<TextFormat> m_Formats{kMemTempAlloc};
+    dynamic_array<TextFormat>& m_Formats;
     dynamic_array<uint16_t>* m_Indices = nullptr;
     int32_t m_N = 0;
     int32_t m_P = 0;
@@ -352,8 +395,15 @@ private:
     TextVertex* m_Vertices = nullptr;
     // The caller's cursor array, written in place: one cursor per character and one past the end.
     Vector2f* m_Cursor = nullptr;
-    dynamic_array<float> m_Advance{kMemTempAlloc};
-    dynamic_array<int32_t> m_Size{kMemTempAlloc};
+    dynamic_array<float>& m_Advance;
+    dynamic_array<int32_t>& m_Size;
+    // The font's table of the stamped ASCII glyphs (positions in its cache plus one) and the
+    // cache's first entry, for a text without markup; null otherwise.
+    const uint32_t* m_Stamped = nullptr;
+    const CharacterInfo* m_StampedGlyphs = nullptr;
+    // The prepared printable ASCII glyphs of the text's one format, with m_Stamped; null otherwise.
+    PreparedGlyphMemo* m_Memo = nullptr;
+    bool m_Fast = false;
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
     // How far below the pen's start the first line's characters are placed.
@@ -373,9 +423,10 @@ private:
     int32_t m_Lines = 0;
     int32_t m_TableSize = -1;
     uint32_t m_TableStyle = 0;
-    // A glyph in the table is known; a null entry only once its look-up found nothing.
-    bool m_TableKnown[128] = {};
-    const CharacterInfo* m_Table[128] = {};
+    // A glyph in the table is known; a null entry only once its look-up found nothing. Both are
+    // cleared when the table takes a format (m_TableSize starts at none).
+    bool m_TableKnown[128];
+    const CharacterInfo* m_Table[128];
     // The advance of a space in the last format that had one.
     int32_t m_SpaceSize = -1;
     uint32_t m_SpaceStyle = 0;
@@ -456,14 +507,13 @@ void TextLayout::ApplyRuns(int32_t& i)
     }
 }
 
-void TextLayout::Regular(int32_t i, char16_t c)
+void TextLayout::Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const
 {
-    const TextFormat& format = Top();
     const float ppp = m_Settings.pixelsPerPoint;
     Rectf vert(0.0f, 0.0f, 0.0f, 0.0f), uv(0.0f, 0.0f, 0.0f, 0.0f);
     bool flipped = false;
     float rawAdvance = 0.0f;
-    if (const CharacterInfo* glyph = FindGlyph(c, format))
+    if (glyph != nullptr)
     {
         vert = glyph->vert;
         uv = glyph->uv;
@@ -471,7 +521,6 @@ void TextLayout::Regular(int32_t i, char16_t c)
         rawAdvance = m_Impl.m_Tracking * glyph->advance;
     }
     const float adv = Snap(rawAdvance);
-    m_Advance[size_t(i)] = adv;
     if (vert.width == 0.0f)
     {
         vert.width = adv;
@@ -479,20 +528,6 @@ void TextLayout::Regular(int32_t i, char16_t c)
     }
     float left = Snap(vert.x), right = Snap(vert.x + vert.width);
     float top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
-    if (!m_Impl.m_KerningValues.empty() && m_Previous >= 0)
-    {
-        auto found = m_Impl.m_KerningValues.find({uint16_t(m_Previous), uint16_t(c)});
-        if (found != m_Impl.m_KerningValues.end())
-        {
-            float k = found->second;
-            if (m_P != 0 && format.size != 0 && m_Font.m_FontSize != 0)
-                k *= float(format.size) / float(m_Font.m_FontSize);
-            k = Snap(k);
-            m_PenX += k;
-            m_LineWidth += k;
-            m_WordWidth += k;
-        }
-    }
     if (m_Impl.m_CharacterPadding == 0)
     {
         if (m_HaveTexel)
@@ -510,19 +545,64 @@ void TextLayout::Regular(int32_t i, char16_t c)
             bottom += half;
         }
     }
-    TextVertex* q = Quad(i);
-    q[0].position = Vector3f(m_PenX + left, m_PenY + top, 0.0f);
-    q[1].position = Vector3f(m_PenX + right, m_PenY + top, 0.0f);
-    q[2].position = Vector3f(m_PenX + right, m_PenY + bottom, 0.0f);
-    q[3].position = Vector3f(m_PenX + left, m_PenY + bottom, 0.0f);
-    q[0].uv = Vector2f(uv.x, uv.y + uv.height);
-    q[1].uv = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    q[2].uv = Vector2f(uv.x + uv.width, uv.y);
-    q[3].uv = Vector2f(uv.x, uv.y);
+    out.left = left;
+    out.right = right;
+    out.top = top;
+    out.bottom = bottom;
+    out.advance = adv;
+    out.uv[0] = Vector2f(uv.x, uv.y + uv.height);
+    out.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    out.uv[2] = Vector2f(uv.x + uv.width, uv.y);
+    out.uv[3] = Vector2f(uv.x, uv.y);
     if (flipped)
-        std::swap(q[0].uv, q[2].uv);
+        std::swap(out.uv[0], out.uv[2]);
+}
+
+void TextLayout::Regular(int32_t i, char16_t c)
+{
+    const TextFormat& format = Top();
+    PreparedGlyph local;
+    const PreparedGlyph* prepared = &local;
+    if (m_Memo != nullptr && c >= 32 && c < 128)
+    {
+        if (!m_Memo->known[c])
+        {
+            Prepare(FindGlyph(c, format), m_Memo->glyphs[c]);
+            m_Memo->known[c] = true;
+        }
+        prepared = &m_Memo->glyphs[c];
+    }
+    else
+        Prepare(FindGlyph(c, format), local);
+    const PreparedGlyph& p = *prepared;
+    const float adv = p.advance;
+    m_Advance[size_t(i)] = adv;
+    if (!m_Impl.m_KerningValues.empty() && m_Previous >= 0)
+    {
+        auto found = m_Impl.m_KerningValues.find({uint16_t(m_Previous), uint16_t(c)});
+        if (found != m_Impl.m_KerningValues.end())
+        {
+            float k = found->second;
+            if (m_P != 0 && format.size != 0 && m_Font.m_FontSize != 0)
+                k *= float(format.size) / float(m_Font.m_FontSize);
+            k = Snap(k);
+            m_PenX += k;
+            m_LineWidth += k;
+            m_WordWidth += k;
+        }
+    }
+    const float penX = m_PenX, penY = m_PenY;
+    const ColorRGBA32 color = format.color;
+    TextVertex* q = Quad(i);
+    q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
+    q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
+    q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
+    q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
     for (int k = 0; k < 4; ++k)
-        q[k].color = format.color;
+    {
+        q[k].uv = p.uv[k];
+        q[k].color = color;
+    }
     AddTriangles(i, format.material);
     StartWordIfAfterSpace(i);
     if (m_Settings.wrapWidth > 0.0f && m_PenX + adv > m_Settings.wrapWidth)
@@ -533,9 +613,8 @@ void TextLayout::Regular(int32_t i, char16_t c)
     m_Previous = int32_t(c);
 }
 
-void TextLayout::Space(int32_t i)
+void TextLayout::UpdateSpaceAdvance(const TextFormat& format)
 {
-    const TextFormat& format = Top();
     if (format.size != m_SpaceSize || format.style != m_SpaceStyle)
     {
         m_SpaceSize = format.size;
@@ -543,6 +622,119 @@ void TextLayout::Space(int32_t i)
         m_SpaceAdvance =
             Snap(m_Impl.GetCharacterAdvance(u' ', format.size, format.style, m_Settings.pixelsPerPoint));
     }
+}
+
+int32_t TextLayout::FastRun(int32_t i)
+{
+    // What the main loop, Regular and Space do for these characters, with the running state in
+    // locals (stores of vertices may not be assumed apart from the layout's own fields). The
+    // characters' sizes are not kept: a text without markup has one, which FinishLine knows.
+    const TextFormat& format = Top();
+    const int32_t size = format.size;
+    if (size != m_AscentSize)
+    {
+        m_AscentSize = size;
+        m_AscentAtSize = Snap(Scaled(m_Impl.m_Ascent, size));
+    }
+    UpdateSpaceAdvance(format);
+    const float spaceAdvance = m_SpaceAdvance;
+    const float cursorY = m_PenY - m_AscentAtSize;
+    const float penY = m_PenY;
+    const float wrapWidth = m_Settings.wrapWidth;
+    const ColorRGBA32 color = format.color;
+    const int32_t n = m_N;
+    const char16_t* const text = m_Text;
+    PreparedGlyphMemo& memo = *m_Memo;
+    float penX = m_PenX, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
+    int32_t wordStart = m_WordStart, lineLast = m_LineLast, spaceCount = m_SpaceCount, previous = m_Previous;
+    dynamic_array<uint16_t>& triangles = m_Indices[format.material];
+    size_t triangleCount = triangles.size();
+    triangles.resize_uninitialized(triangleCount + 6 * size_t(n - i));
+    uint16_t* const triangleOut = triangles.data();
+    for (; i < n; ++i)
+    {
+        const char16_t c = text[i];
+        if (c == u' ')
+        {
+            m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
+            TextVertex* q = Quad(i);
+            for (int k = 0; k < 4; ++k)
+            {
+                q[k].position = Vector3f(penX, penY, 0.0f);
+                q[k].color = color;
+                q[k].uv = Vector2f(0.0f, 0.0f);
+            }
+            q[1].position.x += spaceAdvance;
+            q[2].position.x += spaceAdvance;
+            m_Advance[size_t(i)] = spaceAdvance;
+            if (spaceCount == 0)
+                lineLast = i - 1;
+            ++spaceCount;
+            lineWidth += spaceAdvance;
+            penX += spaceAdvance;
+            wordWidth = 0.0f;
+            continue;
+        }
+        if (c < 33 || c >= 128)
+            break;
+        if (!memo.known[c])
+        {
+            Prepare(FindGlyph(c, format), memo.glyphs[c]);
+            memo.known[c] = true;
+        }
+        const PreparedGlyph& p = memo.glyphs[c];
+        const float adv = p.advance;
+        // A character that wraps the line goes through Regular.
+        if (wrapWidth > 0.0f && penX + adv > wrapWidth)
+            break;
+        m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
+        m_Advance[size_t(i)] = adv;
+        TextVertex* q = Quad(i);
+        q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
+        q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
+        q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
+        q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            q[k].uv = p.uv[k];
+            q[k].color = color;
+        }
+        uint16_t* out = triangleOut + triangleCount;
+        const uint16_t base = uint16_t(4 * i);
+        out[0] = uint16_t(base + 1);
+        out[1] = uint16_t(base + 2);
+        out[2] = base;
+        out[3] = uint16_t(base + 2);
+        out[4] = uint16_t(base + 3);
+        out[5] = base;
+        triangleCount += 6;
+        if (spaceCount != 0)
+        {
+            spaceCount = 0;
+            wordStart = i;
+            wordStartX = penX;
+        }
+        wordWidth += adv;
+        penX += adv;
+        lineWidth += adv;
+        previous = int32_t(c);
+    }
+    triangles.resize_uninitialized(triangleCount);
+    m_PenX = penX;
+    m_LineWidth = lineWidth;
+    m_WordWidth = wordWidth;
+    m_WordStartX = wordStartX;
+    m_WordStart = wordStart;
+    m_LineLast = lineLast;
+    m_SpaceCount = spaceCount;
+    m_Previous = previous;
+    return i;
+}
+
+void TextLayout::Space(int32_t i)
+{
+    const TextFormat& format = Top();
+    UpdateSpaceAdvance(format);
     const float adv = m_SpaceAdvance;
     PlaceAtPen(i);
     TextVertex* q = Quad(i);
@@ -659,8 +851,8 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
 {
     m_Indices = indices;
     const int32_t capacity = 4 * (m_Length + 1);
+    // Every quad is written: the characters' in the loop, those past a cut at the pen.
     vertices.resize_uninitialized(size_t(capacity));
-    std::memset(static_cast<void*>(vertices.data()), 0, sizeof(TextVertex) * size_t(capacity));
     m_Vertices = vertices.data();
     m_P = m_Settings.fontSize != 0 ? m_Settings.fontSize : m_Font.m_FontSize;
     m_Formats.push_back(TextFormat{uint32_t(m_Settings.fontStyle), m_Settings.color, m_P, 0});
@@ -689,20 +881,32 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     const float ppp = m_Settings.pixelsPerPoint;
     const uint32_t style = uint32_t(m_Settings.fontStyle);
     const char16_t space = u' ';
-    m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
-    // A text without markup whose glyphs the font holds hands out its ASCII glyphs as it stamps
-    // them: the glyph table of the text's one format starts filled.
-    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style, m_Table))
-    {
-        m_TableSize = m_P;
-        m_TableStyle = style;
-    }
+    // A text without markup whose glyphs the font holds finds its printable ASCII glyphs in the
+    // font's table of the stamped key. Its space, when cached, needs only the stamp that its
+    // request would make.
+    bool stamped = false;
+    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(&space, 1, m_P, ppp, style))
+        stamped = m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style);
     else
     {
-        std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
-        m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+        m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
+        stamped = m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style);
     }
-    const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
+    if (stamped)
+    {
+        m_Stamped = m_Impl.StampedAsciiPositions(m_P, style, ppp);
+        m_StampedGlyphs = m_Impl.m_CharacterCache.data();
+    }
+    else
+        m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    // The space's glyph of the text's format, from the stamped table when the stamps found it.
+    const float spaceAdvance = m_Stamped != nullptr && m_Stamped[u' '] != 0
+                                   ? m_Impl.m_Tracking * m_StampedGlyphs[m_Stamped[u' '] - 1].advance
+                                   : m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
+    // The same query as Space makes for the text's first format.
+    m_SpaceSize = m_P;
+    m_SpaceStyle = style;
+    m_SpaceAdvance = Snap(spaceAdvance);
     m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
     if (m_TabWidth <= 0.0f)
         m_TabWidth = 4.0f;
@@ -720,11 +924,37 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         m_TexelU = 1.0f / float(texture->GetDataWidth());
         m_TexelV = 1.0f / float(texture->GetDataHeight());
     }
-    cursors.clear();
-    cursors.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
+    if (m_Stamped != nullptr)
+    {
+        PreparedGlyphMemo& memo = s_PreparedGlyphs;
+        if (memo.impl != &m_Impl || memo.version != m_Impl.m_CacheVersion || memo.size != m_P ||
+            memo.style != style || memo.offset != m_Impl.m_AsciiStartOffset || memo.pixelsPerPoint != ppp ||
+            memo.pixelCorrect != m_Settings.pixelCorrect || memo.tracking != m_Impl.m_Tracking ||
+            memo.padding != m_Impl.m_CharacterPadding || memo.haveTexel != m_HaveTexel ||
+            memo.texelU != m_TexelU || memo.texelV != m_TexelV)
+        {
+            memo.impl = &m_Impl;
+            memo.version = m_Impl.m_CacheVersion;
+            memo.size = m_P;
+            memo.style = style;
+            memo.offset = m_Impl.m_AsciiStartOffset;
+            memo.pixelsPerPoint = ppp;
+            memo.pixelCorrect = m_Settings.pixelCorrect;
+            memo.tracking = m_Impl.m_Tracking;
+            memo.padding = m_Impl.m_CharacterPadding;
+            memo.haveTexel = m_HaveTexel;
+            memo.texelU = m_TexelU;
+            memo.texelV = m_TexelV;
+            std::memset(memo.known, 0, sizeof(memo.known));
+        }
+        m_Memo = &memo;
+        m_Fast = m_Runs.size() == 0 && m_Impl.m_KerningValues.empty();
+    }
+    // Every character's cursor, advance and size are written as it is placed.
+    cursors.resize_uninitialized(size_t(m_N) + 1);
     m_Cursor = cursors.data();
-    m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
-    m_Size.resize_initialized(size_t(m_N) + 1, 0);
+    m_Advance.resize_uninitialized(size_t(m_N) + 1);
+    m_Size.resize_uninitialized(size_t(m_N) + 1);
     // Without markup every character has the text's size, so the first line's drop is known before
     // its characters are placed: they are placed on its base line instead of being moved there.
     if (m_Runs.size() == 0)
@@ -738,6 +968,8 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         ApplyRuns(i);
         if (i > m_N)
             break;
+        if (m_Fast && i < m_N)
+            i = FastRun(i);
         const char16_t c = i < m_N ? m_Text[i] : u'\n';
         const int32_t size = Top().size;
         m_Size[size_t(i)] = size;
@@ -778,6 +1010,13 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
                                              : 0.0f;
 }
 
+// Discarded generators kept for the next layouts: at most kPoolSize, each with at most
+// kPooledVertices vertices of storage.
+constexpr int32_t kPoolSize = 128;
+constexpr size_t kPooledVertices = 4 * 256;
+TextMeshGenerator* s_Pool[kPoolSize] = {};
+int32_t s_PoolCount = 0;
+
 Font* s_BuiltinFont = nullptr;
 int32_t s_BuiltinFontID = 0;
 
@@ -798,7 +1037,9 @@ TextMeshGenerator::TextMeshGenerator()
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
                 dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility)},
-      m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility)
+      m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility),
+      m_Scratch{dynamic_array<TextFormatRun>(kMemUtility), dynamic_array<TextFormat>(kMemUtility),
+                dynamic_array<float>(kMemUtility), dynamic_array<int32_t>(kMemUtility)}
 {
 }
 
@@ -806,6 +1047,28 @@ TextMeshGenerator::~TextMeshGenerator()
 {
     if (m_Mesh != nullptr)
         Object::DeleteObjectInternal(m_Mesh);
+}
+
+void TextMeshGenerator::Discard()
+{
+    if (s_PoolCount == kPoolSize || m_Vertices.capacity() > kPooledVertices)
+    {
+        SK_DELETE(this, kMemFont);
+        return;
+    }
+    if (m_Mesh != nullptr)
+    {
+        Object::DeleteObjectInternal(m_Mesh);
+        m_Mesh = nullptr;
+    }
+    m_MeshStale = true;
+    s_Pool[s_PoolCount++] = this;
+}
+
+void ReleaseTextMeshGeneratorPool()
+{
+    while (s_PoolCount > 0)
+        SK_DELETE(s_Pool[--s_PoolCount], kMemFont);
 }
 
 bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const char16_t* text,
@@ -846,7 +1109,7 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
 
     for (dynamic_array<uint16_t>& list : m_Indices)
         list.clear();
-    TextLayout layout(font, m_Settings, text, length);
+    TextLayout layout(font, m_Settings, text, length, m_Scratch);
     layout.Run(m_Vertices, m_CursorPositions, m_TextRect, m_MaterialCount, m_Indices);
 
     const uint32_t count = std::min(uint32_t(m_Vertices.size()), kTextMeshMaxVertices);
@@ -856,10 +1119,23 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
 
 uint32_t TextMeshGenerator::HashText(const char16_t* text, int32_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < length; ++i)
-        hash = (hash ^ uint32_t(text[i])) * 16777619u;
-    return hash;
+    // Four characters a step: one multiply and fold per 8 bytes, then the last characters.
+    constexpr uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+    uint64_t hash = 0x9e3779b97f4a7c15ull ^ uint64_t(uint32_t(length));
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof(word));
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    for (; i < length; ++i)
+    {
+        hash = (hash ^ uint64_t(text[i])) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return uint32_t(hash);
 }
 
 Mesh* TextMeshGenerator::GetMesh() const
@@ -951,7 +1227,8 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     }
     if (!dynamic && (requested.fontSize != 0 || requested.fontStyle != 0))
         SK_LOG_WARNING(kTextSizeOverrideWarning);
-    TextMeshGenerator* generator = SK_NEW(TextMeshGenerator, kMemFont)();
+    TextMeshGenerator* generator =
+        s_PoolCount > 0 ? s_Pool[--s_PoolCount] : SK_NEW(TextMeshGenerator, kMemFont)();
     generator->Generate(*font, text, length, settings, hash);
     generator->lastUsedFrame = frame;
     AddToTextMeshCache(generator);

@@ -8,7 +8,8 @@
 // Generated meshes live in the text mesh cache (TextMeshCache.h), keyed by every input: the same
 // request again is a lookup that stamps the entry with the rendered frame count; the player
 // loop's text hook drops entries unused for more than 5 rendered frames. A generator is valid in
-// the frame it was returned in; a flush destroys it.
+// the frame it was returned in; a flush destroys it (a discarded generator may be reused for the
+// next layout).
 //
 // Coordinates: x grows to the right, y downwards; the first line's base line lies at y = ascent.
 // Limits: 16382 characters, 65532 vertices, 16-bit indices.
@@ -24,6 +25,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Player/TextRenderingInterface.h"
+#include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 
 class Mesh;
@@ -43,6 +45,16 @@ constexpr const char* kTextSizeOverrideWarning =
 constexpr const char* kTextMaterialsWarningFormat = "Only %d materials are allowed per TextMesh.";
 constexpr const char* kTextTooLongError = "String too long for TextMeshGenerator. Cutting off characters.";
 
+// The working arrays of one layout (markup runs, the format stack, each character's advance and
+// size), kept with the generator so that laying out again reuses their storage.
+struct TextLayoutScratch
+{
+    dynamic_array<TextFormatRun> runs;
+    dynamic_array<TextFormat> formats;
+    dynamic_array<float> advance;
+    dynamic_array<int32_t> sizes;
+};
+
 // One vertex of a text mesh, in the order of the text vertex format's channels.
 struct TextVertex
 {
@@ -60,6 +72,9 @@ public:
     TextMeshGenerator& operator=(const TextMeshGenerator&) = delete;
 
     TextMeshGenerator* AsTextMeshGenerator() override { return this; }
+    // Leaves the cache: a small generator goes to the free list (its mesh destroyed, its arrays
+    // kept) that GetTextMeshGenerator takes its next generator from; others are deleted.
+    void Discard() override;
     // The mesh of the laid-out text, made or rebuilt on the first request after a layout, so that
     // texts that are only measured cost no mesh. Main thread.
     Mesh* GetMesh() const;
@@ -104,7 +119,11 @@ private:
     dynamic_array<Vector2f> m_CursorPositions;
     dynamic_array<TextVertex> m_Vertices;
     int32_t m_MaterialCount = 1;
+    TextLayoutScratch m_Scratch;
 };
+
+// Deletes the generators of the free list (the module's shutdown).
+void ReleaseTextMeshGeneratorPool();
 
 // The cached generator of the request, laid out on a miss. A null font is the built-in
 // "Arial.ttf"; null when there is none.

@@ -155,6 +155,7 @@ void ShutdownTextRenderingModule()
         SK_DELETE(static_cast<TextRenderingModule*>(module), kMemFont);
     }
     TextRendering::FlushTextMeshCache();
+    TextRendering::ReleaseTextMeshGeneratorPool();
 }
 } // namespace TextRendering
 

@@ -80,6 +80,7 @@ public:
                     if (g->kerning != nullptr)
                         for (int32_t k = 0, m = g->kerning->_size; k < m; ++k)
                             pairs.push_back(qorv::codegen::ArrayElement<int32_t>(g->kerning->_items, k));
+                    m_HasKerning = m_HasKerning || pairs.size() >= 2;
                 }
             }
         }
@@ -122,6 +123,7 @@ public:
                 return pairs[k + 1];
         return 0;
     }
+    bool HasKerning() const override { return m_HasKerning; }
     bool HasSymbols() const override { return !m_Symbols.empty(); }
     // The first symbol of the font's list whose sequence starts at index.
     const pt::FontSymbolRecord* MatchSymbol(std::u16string_view text, int32_t index) const override
@@ -142,6 +144,7 @@ private:
     std::vector<pt::BitmapGlyphRecord> m_Glyphs;
     // The kerning pairs of each glyph of m_Glyphs, at its index.
     std::vector<std::vector<int32_t>> m_Kerning;
+    bool m_HasKerning = false;
     std::vector<pt::FontSymbolRecord> m_Symbols;
     int32_t m_TexWidth = 1, m_TexHeight = 1;
     Rectf m_Rect{0, 0, 1, 1};

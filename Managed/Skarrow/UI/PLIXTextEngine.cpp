@@ -475,6 +475,31 @@ void ReopenColours(const TextState& s, std::u16string& b)
 
 } // namespace
 
+namespace
+{
+// A bitmap font's glyphs of the ASCII characters, each looked up once in one call.
+class AsciiGlyphMemo
+{
+public:
+    explicit AsciiGlyphMemo(const BitmapFontSource* font) : m_Font(font) {}
+    const BitmapGlyphRecord* Find(int32_t ch)
+    {
+        if (!m_Known[ch])
+        {
+            m_Known[ch] = true;
+            m_Glyphs[ch] = m_Font->FindGlyph(ch);
+        }
+        return m_Glyphs[ch];
+    }
+
+private:
+    const BitmapFontSource* m_Font;
+    bool m_Known[128] = {};
+    const BitmapGlyphRecord* m_Glyphs[128];
+};
+
+} // namespace
+
 bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool keepCharCount,
           bool wrapLineColours)
 {
@@ -501,6 +526,9 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
     if (lineColours)
         s.colourStack.push_back(s.tint);
     const auto endLine = [&] { keepCharCount ? TurnSpaceIntoBreak(b) : BreakLine(b); };
+    const bool memoFont = s.activeFont != nullptr;
+    const bool kerning = memoFont && s.activeFont->HasKerning();
+    AsciiGlyphMemo memo(s.activeFont);
 
     for (; offset < n; ++offset)
     {
@@ -542,7 +570,20 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
             glyphWidth = s.scaledLetterSpacing + float(symbol->advance) * s.fontScale;
         else
         {
-            const float w = GlyphAdvance(s, ch, prev);
+            float w;
+            if (memoFont && ch < 128)
+            {
+                // GlyphAdvance of a bitmap font's ASCII glyph, through the memo.
+                const BitmapGlyphRecord* g = memo.Find(ch);
+                if (g == nullptr)
+                    continue;
+                int32_t advance = g->advance;
+                if (prev != 0 && kerning)
+                    advance += s.activeFont->Kerning(*g, prev);
+                w = float(advance) * s.fontScale;
+            }
+            else
+                w = GlyphAdvance(s, ch, prev);
             if (w == 0.0f)
                 continue;
             glyphWidth = s.scaledLetterSpacing + w;
@@ -560,7 +601,8 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
         }
 
         bool moved = false;
-        if (RoundToIntEven(remaining) < 0)
+        // RoundToIntEven(remaining) < 0: below -0.5 (-0.5 itself rounds to 0, not a number to 0).
+        if (remaining < -0.5f)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
@@ -856,6 +898,28 @@ void AddQuadColours(TextState& s, std::vector<ColorRGBA32>* cols, int32_t channe
     AddColours(cols, ToColor32(col), 4 * copies);
 }
 
+// Quads printed on the common path, gathered here and appended to the output lists in blocks.
+struct QuadStage
+{
+    static constexpr int32_t kVertices = 256;
+    Vector3f verts[kVertices];
+    Vector2f uvs[kVertices];
+    ColorRGBA32 cols[kVertices];
+    int32_t count = 0;
+
+    void Flush(std::vector<Vector3f>& outVerts, std::vector<Vector2f>* outUvs, std::vector<ColorRGBA32>* outCols)
+    {
+        if (count == 0)
+            return;
+        outVerts.insert(outVerts.end(), verts, verts + count);
+        if (outUvs != nullptr)
+            outUvs->insert(outUvs->end(), uvs, uvs + count);
+        if (outCols != nullptr)
+            outCols->insert(outCols->end(), cols, cols + count);
+        count = 0;
+    }
+};
+
 } // namespace
 
 void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts,
@@ -890,8 +954,16 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
     int32_t prev = 0;
     MarkupState m;
     const bool aligning = s.alignment != TextAlign::Left;
+    // The common glyph path: a bitmap font's printable ASCII glyph of one colour channel without
+    // symbols, gradient, script, bold, underline or strike, through the glyph memo and the stage.
+    const bool quickFont = s.activeFont != nullptr && !s.symbolsOn && !s.gradientOn;
+    const bool kerning = s.activeFont != nullptr && s.activeFont->HasKerning();
+    AsciiGlyphMemo memo(s.activeFont);
+    QuadStage stage;
+    const float uvYMax = uvRect.GetYMax();
     const auto alignFinishedLine = [&]
     {
+        stage.Flush(verts, uvs, cols);
         if (aligning && int32_t(verts.size()) > lineStart)
         {
             AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 4);
@@ -906,6 +978,7 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
         {
             if (aligning)
             {
+                stage.Flush(verts, uvs, cols);
                 AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 4);
                 lineStart = int32_t(verts.size());
             }
@@ -919,6 +992,75 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
             prev = ch;
             continue;
         }
+        if (quickFont && ch < 128 && !(s.parseMarkup && ch == u'[') && m.scriptMode == 0 && !m.bold &&
+            !m.underline && !m.strike)
+        {
+            const BitmapGlyphRecord* g = memo.Find(ch);
+            if (g == nullptr)
+                continue;
+            if (g->channel == 0 || g->channel == 15)
+            {
+                // The arithmetic of FetchGlyph and the general path below, value for value.
+                const int32_t kern = kerning && prev != 0 ? s.activeFont->Kerning(*g, prev) : 0;
+                float c0x = float(g->offsetX + kern);
+                float c1y = float(-g->offsetY);
+                float c1x = c0x + float(g->width);
+                float c0y = float(-g->offsetY - g->height);
+                float advance = float(kern + g->advance);
+                if (s.fontScale != 1.0f)
+                {
+                    c0x *= s.fontScale;
+                    c0y *= s.fontScale;
+                    c1x *= s.fontScale;
+                    c1y *= s.fontScale;
+                    advance *= s.fontScale;
+                }
+                float v0x = c0x + x, v0y = c0y - y;
+                float v1x = c1x + x, v1y = c1y - y;
+                float w = advance;
+                if (s.scaledLetterSpacing < 0.0f)
+                    w += s.scaledLetterSpacing;
+                if (RoundsAbove(x + w, s.wrapWidth))
+                {
+                    if (x == 0.0f)
+                        break;
+                    alignFinishedLine();
+                    v0x -= x;
+                    v1x -= x;
+                    v0y -= s.lineHeight;
+                    v1y -= s.lineHeight;
+                    x = 0.0f;
+                    y += s.lineHeight;
+                }
+                x += (s.scaledLetterSpacing + advance) * 1.0f;
+                prev = ch;
+                if (ch == u' ')
+                    continue;
+                if (stage.count + 4 > QuadStage::kVertices)
+                    stage.Flush(verts, uvs, cols);
+                const int32_t at = stage.count;
+                if (uvs != nullptr)
+                {
+                    const float u0 = uvRect.x + invX * float(g->x), u2 = uvRect.x + invX * float(g->x + g->width);
+                    const float w0 = uvYMax - invY * float(g->y + g->height), w2 = uvYMax - invY * float(g->y);
+                    stage.uvs[at] = Vector2f(u0, w0);
+                    stage.uvs[at + 1] = Vector2f(u0, w2);
+                    stage.uvs[at + 2] = Vector2f(u2, w2);
+                    stage.uvs[at + 3] = Vector2f(u2, w0);
+                }
+                if (cols != nullptr)
+                    for (int32_t k = 0; k < 4; ++k)
+                        stage.cols[at + k] = current;
+                const float slant = m.italic ? float(s.fontSize) * 0.1f * ((v1y - v0y) / float(s.fontSize)) : 0.0f;
+                stage.verts[at] = Vector3f(v0x - slant + 0.0f, v0y + 0.0f, 0);
+                stage.verts[at + 1] = Vector3f(v0x + slant + 0.0f, v1y + 0.0f, 0);
+                stage.verts[at + 2] = Vector3f(v1x + slant + 0.0f, v1y + 0.0f, 0);
+                stage.verts[at + 3] = Vector3f(v1x - slant + 0.0f, v0y + 0.0f, 0);
+                stage.count = at + 4;
+                continue;
+            }
+        }
+        stage.Flush(verts, uvs, cols);
         if (s.parseMarkup && ch == u'[')
         {
             int32_t next = i;
@@ -1107,6 +1249,7 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
         }
         prev = ch;
     }
+    stage.Flush(verts, uvs, cols);
     if (aligning && int32_t(verts.size()) > lineStart)
         AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 4);
     s.colourStack.clear();

@@ -52,6 +52,8 @@ public:
     virtual const BitmapGlyphRecord* FindGlyph(int32_t ch) const = 0;
     // The kerning of glyph against the previous character; 0 when the pair has none.
     virtual int32_t Kerning(const BitmapGlyphRecord& glyph, int32_t previous) const = 0;
+    // False when Kerning answers 0 for every pair: the layout then does not ask it.
+    virtual bool HasKerning() const { return true; }
     virtual bool HasSymbols() const = 0;
     // The longest symbol whose sequence starts at index of text, or null.
     virtual const FontSymbolRecord* MatchSymbol(std::u16string_view text, int32_t index) const = 0;
@@ -229,7 +231,7 @@ void FillCaretAndSelection(TextState& s, std::u16string_view text, int32_t start
 // Nearest whole number, halves to the even neighbour, saturated at the int limits (NaN: 0); the
 // toolkit's rounding (UIRounding.h) with a fast path for layout values.
 int32_t RoundToIntEvenSlow(float value);
-inline int32_t RoundToIntEven(float value)
+[[gnu::always_inline]] inline int32_t RoundToIntEven(float value)
 {
     // Below 2^22 in magnitude, adding and taking away 1.5 x 2^23 rounds to the nearest whole
     // number with halves to even in the default rounding mode, without a library call.
@@ -239,6 +241,24 @@ inline int32_t RoundToIntEven(float value)
         return int32_t(shifted - 12582912.0f);
     }
     return RoundToIntEvenSlow(value);
+}
+
+// RoundToIntEven(value) > limit, by comparing with the halfway point above limit (exact in float
+// for limits below 2^22 in magnitude) instead of rounding.
+inline bool RoundsAbove(float value, int32_t limit)
+{
+    if (limit > -4194304 && limit < 4194304)
+    {
+        const float half = float(limit) + 0.5f;
+        if (value > half)
+            return true;
+        if (value < half)
+            return false;
+        if (value == half)
+            return (limit & 1) != 0; // the even neighbour is limit + 1 for an odd limit
+        return 0 > limit;            // not a number rounds to 0
+    }
+    return RoundToIntEven(value) > limit;
 }
 
 } // namespace SkarrowPLIXText

@@ -351,3 +351,75 @@ TEST_F(TextMeshGeneratorTest, TheModuleInterfaceAnswersWithTheCachedGenerator)
     EXPECT_EQ(GetTextMeshCacheSize(), 0u);
 }
 } // namespace
+
+// A dynamic font's plain text takes its glyphs from the font's stamped table and the prepared
+// glyphs kept across layouts; the same text behind an empty markup tag is laid out through the
+// per-format glyph look-ups. Both must place every character alike, also once the font texture
+// was rebuilt and its glyphs moved, and a generator reused after a flush carries nothing over.
+TEST_F(TextMeshGeneratorTest, ADynamicFontsPlainTextIsLaidOutAsTheSameTextBehindMarkup)
+{
+    Font* font = MakeDynamicFont(kDejaVuSans, 16);
+    const std::u16string plain = U16("ab cd efg hij, KLM. nop");
+    const std::u16string tag = U16("<i></i>");
+    const int32_t shift = int32_t(tag.size());
+    struct Case
+    {
+        float wrapWidth;
+        int32_t alignment;
+        bool pixelCorrect;
+    };
+    const Case cases[] = {{0.0f, 0, false}, {60.0f, 0, false}, {60.0f, 1, true}, {45.0f, 2, false}};
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+        {
+            // Other glyphs packed first: the text's glyphs land elsewhere in the new texture.
+            RebuildAllFontTextures();
+            const std::u16string others = U16("WXYZ0123456789@#$%&QRST");
+            font->GetImpl().RequestCharacters(others.data(), int32_t(others.size()), 16, 1.0f, 0);
+        }
+        for (const Case& c : cases)
+        {
+            TextMeshSettings settings;
+            settings.wrapWidth = c.wrapWidth;
+            settings.alignment = c.alignment;
+            settings.pixelCorrect = c.pixelCorrect;
+            settings.richText = true;
+            const TextMeshGenerator* a = Generate(font, plain, settings);
+            const TextMeshGenerator* b = Generate(font, tag + plain, settings);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            SCOPED_TRACE(testing::Message() << "round " << round << ", wrap " << c.wrapWidth);
+            for (size_t i = 0; i <= plain.size(); ++i)
+            {
+                EXPECT_FLOAT_EQ(a->GetCursorPositions()[i].x, b->GetCursorPositions()[i + size_t(shift)].x) << i;
+                EXPECT_FLOAT_EQ(a->GetCursorPositions()[i].y, b->GetCursorPositions()[i + size_t(shift)].y) << i;
+            }
+            for (size_t v = 0; v < 4 * plain.size(); ++v)
+            {
+                const TextVertex& x = a->GetVertices()[v];
+                const TextVertex& y = b->GetVertices()[v + 4 * size_t(shift)];
+                EXPECT_FLOAT_EQ(x.position.x, y.position.x) << v;
+                EXPECT_FLOAT_EQ(x.position.y, y.position.y) << v;
+                EXPECT_FLOAT_EQ(x.uv.x, y.uv.x) << v;
+                EXPECT_FLOAT_EQ(x.uv.y, y.uv.y) << v;
+            }
+            EXPECT_EQ(a->GetIndices(0).size(), b->GetIndices(0).size());
+            EXPECT_FLOAT_EQ(a->GetTextRect().width, b->GetTextRect().width);
+            EXPECT_FLOAT_EQ(a->GetTextRect().height, b->GetTextRect().height);
+        }
+    }
+
+    // A long text's generator goes back to the free list with its arrays; a short one reusing it
+    // has exactly its own vertices, cursors and triangles, and a mesh of its own.
+    TextMeshSettings settings;
+    Generate(font, U16("a rather longer line of text than the next"), settings)->GetMesh();
+    FlushTextMeshCache();
+    const TextMeshGenerator* shorter = Generate(font, U16("ab c"), settings);
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_EQ(shorter->GetVertices().size(), 20u);
+    EXPECT_EQ(shorter->GetCursorPositions().size(), 5u);
+    EXPECT_EQ(shorter->GetIndices(0).size(), 18u) << "three visible characters";
+    ASSERT_NE(shorter->GetMesh(), nullptr);
+    EXPECT_EQ(shorter->GetMesh()->GetVertexCount(), 20u);
+}

@@ -228,6 +228,30 @@ TEST(PLIXTextEngineRounding, HalvesGoToEvenAndLargeValuesSaturate)
         EXPECT_EQ(pt::RoundToIntEven(c.value), c.rounded) << c.value;
 }
 
+// The wrap test of the print and wrap passes compares with the halfway point instead of rounding:
+// it must answer as the rounding does at and around every halfway point, for odd, even, negative
+// and out-of-range limits and for values that are not numbers.
+TEST(PLIXTextEngineRounding, RoundsAboveAnswersAsTheRoundingDoes)
+{
+    const int32_t limits[] = {0, 1, 2, 7, 400, 401, -1, -2, -5, 4194303, 4194304, -4194304, 1000000};
+    for (const int32_t limit : limits)
+    {
+        const float half = float(limit) + 0.5f;
+        const float values[] = {half,
+                                std::nextafter(half, 1e30f),
+                                std::nextafter(half, -1e30f),
+                                float(limit),
+                                float(limit) + 1.0f,
+                                float(limit) + 1.5f,
+                                float(limit) - 0.5f,
+                                3e9f,
+                                -3e9f,
+                                std::nanf("")};
+        for (const float v : values)
+            EXPECT_EQ(pt::RoundsAbove(v, limit), pt::RoundToIntEven(v) > limit) << v << " against " << limit;
+    }
+}
+
 // ---- Markup -------------------------------------------------------------------------------------
 
 TEST_F(PLIXTextEngineTest, MarkupRecognisesTagsAndRejectsLookalikes)
