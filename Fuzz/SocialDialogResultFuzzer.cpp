@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     result.Parse(json.c_str(), json.size());
     if (result.HasParseError() || !result.IsObject())
         std::abort();
-    for (auto member = result.MemberBegin(); member != result.MemberEnd(); ++member)
-        if (!member->value.IsString())
+    const rapidjson::Value& object = result;
+    for (const auto& member : object.GetObject())
+        if (!member.value.IsString())
             std::abort();
     return 0;
 }

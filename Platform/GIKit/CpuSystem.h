@@ -98,6 +98,7 @@ public:
     // Takes the system's data; the albedo and emission of every cluster start at 0.
     void SetData(const Guid& id, SystemSolveData data);
     const Guid& GetId() const { return m_Id; }
+    int32_t GetFlags() const { return m_Flags; }
     const SystemSolveData& GetData() const { return m_Data; }
 
     // The buffers hold one texel per albedo texel (albedo width x height): RGBA floats for albedo,

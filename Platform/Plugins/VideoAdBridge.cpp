@@ -125,10 +125,11 @@ PlayOptions ReadPlayOptions(const char* json)
     document.Parse(json);
     if (document.HasParseError() || !document.IsObject())
         return options;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    const rapidjson::Value& object = document;
+    for (const auto& member : object.GetObject())
     {
-        const std::string key(member->name.GetString(), member->name.GetStringLength());
-        const rapidjson::Value& value = member->value;
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        const rapidjson::Value& value = member.value;
         if (key == "orientations")
         {
             const int64_t index = VideoAdInteger(value);

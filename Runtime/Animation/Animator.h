@@ -184,7 +184,8 @@ public:
     void StopPlayback();
     // The state machines of the owned controller playable step by `deltaTime`, then the animator is
     // evaluated and its values written, also for a disabled animator; nothing for an inactive game
-    // object.
+    // object. The behaviour's own pass entry, Update(), stays visible beside it.
+    using Behaviour::Update;
     void Update(float deltaTime);
 
     // --- Frame passes --------------------------------------------------------------------------

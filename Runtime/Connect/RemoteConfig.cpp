@@ -27,7 +27,8 @@ namespace
 class CloudAllocator
 {
 public:
-    static const bool kNeedFree = true;
+    // Read by RapidJSON's containers to decide whether to free what they took.
+    [[maybe_unused]] static const bool kNeedFree = true;
     void* Malloc(size_t size) { return size == 0 ? nullptr : SK_MALLOC(kMemCloudService, size); }
     void* Realloc(void* original, size_t, size_t newSize)
     {

@@ -34,6 +34,7 @@ public:
 
     MemoryFileData* GetData() const { return m_Data; }
     FileOpenMode GetMode() const { return m_Mode; }
+    MemLabelId GetLabel() const { return m_Label; }
 
 private:
     MemoryFileData* m_Data;

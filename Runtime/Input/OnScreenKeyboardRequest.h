@@ -30,6 +30,10 @@ public:
 
     int32_t GetKeyboardType() const { return m_KeyboardType; }
     const EngineString& GetPlaceholder() const { return m_Placeholder; }
+    bool GetAutocorrection() const { return m_Autocorrection; }
+    bool GetMultiline() const { return m_Multiline; }
+    bool GetSecure() const { return m_Secure; }
+    bool GetAlert() const { return m_Alert; }
 
 private:
     int32_t m_KeyboardType;

@@ -567,7 +567,7 @@ void PhysicsManager::WriteBackRigidbodies()
     for (OwnerList<Rigidbody>& list : m_DepthLists)
     {
         list.ForEach(
-            [this](OwnerListNode<Rigidbody>& node)
+            [](OwnerListNode<Rigidbody>& node)
             {
                 Rigidbody& body = *node.owner;
                 physkit::RigidDynamic* actor = body.GetActor();

@@ -82,6 +82,7 @@ public:
 
     static constexpr bool IsWriting() { return true; }
     bool HasWideOffsets() const { return m_WideOffsets; }
+    int32_t GetTargetPlatform() const { return m_TargetPlatform; }
     size_t GetPointerSize() const { return m_WideOffsets ? 8 : 4; }
 
     // Opens a block of `size` bytes at the blob's end rounded up to `alignment` (a power of two).

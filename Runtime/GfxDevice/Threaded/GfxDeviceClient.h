@@ -121,6 +121,7 @@ public:
     GfxDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
+    uint32_t GetFlags() const { return m_Flags; }
     bool IsSerializing() const { return m_Serializing; }
     CommandRingBuffer& GetMainStream() { return m_Stream; }
     // The writer of the current stream (for the client's own wrappers that record commands).
