@@ -13,13 +13,16 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/UICamera.h"
 #include "Skarrow/UIPanel.h"
 #include "TestSupport/FakeScreenManager.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 
 class SkarrowUIScreenTest : public SkarrowEngineTest
@@ -60,6 +63,24 @@ protected:
             Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
+    }
+    // The toolkit's event camera: orthographic along +z, one world unit per pixel of the 1024 x 768
+    // screen, enabled again after its event type is set so that the event cameras' list takes it.
+    static Skarrow_UICamera_t* AddEventCamera(const char* name = "UI Camera")
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        auto* behaviour = reinterpret_cast<VexelEngine_Behaviour_t*>(cam);
+        VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, true, nullptr);
+        return cam;
     }
     template <class M> static M* Managed(Object* native)
     {

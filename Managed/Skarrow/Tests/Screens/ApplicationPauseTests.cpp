@@ -296,17 +296,7 @@ TEST_F(ApplicationPause, ATouchScriptPlaysARunGoesToTheBackgroundAndComesBack)
     button->Kind = 0;
     button->ScreenName = Text(SkarrowScreenTexts::kGameScreenName);
     AddScript<QorvObject>(m_Root, GameClass("MessageCenter"));
-    GameObject* cameraObject = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-    SetLocalPosition(*cameraObject->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-    auto* eventCamera = AddScript<Skarrow_UICamera_t>(cameraObject, GameClass("UICamera"));
-    eventCamera->eventType = 1;
-    VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(eventCamera, nullptr);
-    VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-    VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-    VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-    VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), false, nullptr);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(eventCamera), true, nullptr);
+    AddEventCamera();
     auto* session = AddScript<Skarrow_GameSession_t>(Make("GameSession"), GameClass("GameSession"));
     Skarrow_ObservableValue_1_set_Value_Boolean(session->isRunning, true, nullptr);
     Switch("PlayMenu");

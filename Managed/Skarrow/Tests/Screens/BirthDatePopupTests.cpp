@@ -400,21 +400,6 @@ protected:
         ResetTouchInputState();
         BirthDatePopupTest::TearDown();
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
-    }
     // A box of the wheel's size behind its cells that drags its scroll view.
     void DragArea(Skarrow_TableView_t* list, float x)
     {
@@ -456,7 +441,7 @@ protected:
 // button stores what the wheels show in the age gate.
 TEST_F(BirthDateTouchScript, DragsTurnBothWheelsAndTheConfirmTapStoresTheirDate)
 {
-    EventCamera();
+    AddEventCamera();
     DragArea(m_Popup->monthList, -60.0f);
     DragArea(m_Popup->yearList, 60.0f);
     ConfirmButton();

@@ -122,23 +122,6 @@ protected:
         Skarrow_CharacterScreen_ResetFlags(nullptr);
         Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
-    }
     static GameObject* Box(const char* name, GameObject* parent, float x, float y, float w, float h)
     {
         GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
@@ -198,7 +181,7 @@ TEST_F(CharacterScreenTouch, ASwipeOfTwoCellsThenBuyingAndSelectingTheCentredCha
         entry.Entry = Skarrow_CharacterCatalog_Get(character, nullptr);
         EntryOps::Add(list, entry);
     }
-    EventCamera();
+    AddEventCamera();
 
     GameObject* root = MakeWithPanel("CharacterScreen");
     auto* screen = AddScript<Skarrow_CharacterScreen_t>(root, GameClass("CharacterScreen"));

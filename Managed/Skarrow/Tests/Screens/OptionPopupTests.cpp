@@ -170,21 +170,6 @@ protected:
             kinds.push_back(qorv::codegen::ArrayElement<Skarrow_OptionListItem_t*>(m_Popup->rows->_items, i)->kind);
         return kinds;
     }
-    // The event camera: orthographic, one world unit per pixel.
-    void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
-    }
     // A tap at world (x, y): pressed one frame, released the next.
     static void Tap(float x, float y)
     {
@@ -262,7 +247,7 @@ TEST_F(OptionPopups, SingleChoiceKeepsOneAndUnknownPreselectionsHaveNoEffect)
 // hiding hands the choice to the callback, and an empty map when nothing is chosen.
 TEST_F(OptionPopups, TappedRowsAreChosenAndHidingReportsTheChoice)
 {
-    EventCamera();
+    AddEventCamera();
     MakePopup();
     Configure({{"a", "Apple"}, {"b", "Banana"}, {"c", "Cherry"}}, {}, false);
     RunFrames(1);
@@ -373,7 +358,7 @@ TEST_F(OptionDropdowns, AMapGivesItsShownTextsAndTheFirstAsValue)
 // popup's answer on hiding comes back to the dropdown.
 TEST_F(OptionDropdowns, ATapOpensThePopupWithTheLabelsTextPreselected)
 {
-    EventCamera();
+    AddEventCamera();
     MakePopup();
     Skarrow_OptionDropdown_t* dropdown = MakeDropdown(false, {"Low", "Medium", "High"});
     Skarrow_UILabel_set_text(dropdown->label, qorv::codegen::NewString("Medium"), nullptr);

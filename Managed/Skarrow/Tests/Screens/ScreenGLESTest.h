@@ -124,23 +124,6 @@ protected:
         Step(0.05, 4);
         return shown;
     }
-    // The toolkit's event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void AddEventCamera()
-    {
-        GameObject* go = CreateGameObject("Event Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
-    }
 
     Skarrow_UIAtlas_t* m_Atlas = nullptr;
 

@@ -98,21 +98,6 @@ protected:
         button->Kind = kind;
         button->ScreenName = qorv::codegen::NewString(target);
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
-    }
     // Plays the script: each tick delivers its events (touches in view points, which are screen
     // pixels here; keys to the input manager), then runs one frame.
     static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
@@ -161,7 +146,7 @@ TEST_F(ScreenTouchScript, TapsOpenAPopupTheBackKeyClosesItAndATapChangesTheScree
     controller->screenParent = Managed<VexelEngine_GameObject_t>(Make("Screens", root));
     controller->popupParent = Managed<VexelEngine_GameObject_t>(Make("Popups", root));
     controller->topBarParent = Managed<VexelEngine_GameObject_t>(Make("Top", root));
-    EventCamera();
+    AddEventCamera();
     Skarrow_ScreenController_SwitchTo(controller, qorv::codegen::NewString(Texts::kMainScreenName), nullptr);
     RunFrames(1);
     EXPECT_EQ(Events(), "Show:MainScreen;");

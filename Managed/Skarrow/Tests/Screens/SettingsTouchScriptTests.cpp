@@ -138,23 +138,6 @@ protected:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         GetResourceManager().AddResource(path.c_str(), PPtr<Object>(prefab));
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
-    }
     // Plays the script from tick `from` up to `to`: each tick delivers its touches (view points are
     // screen pixels here), then runs one frame of 0.1 s.
     void Play(const std::vector<ShellEvent>& events, uint64_t from, uint64_t to)
@@ -197,7 +180,7 @@ TEST_F(SettingsTouchScript, TheLoginButtonConnectsAndTheLeaderboardOpens)
     AddPrefab(SkarrowScreenTexts::kScreenPrefix, kLeaderboardName);
     BuildSettings();
     AddScript<QorvObject>(m_Root, GameClass("MessageCenter"));
-    EventCamera();
+    AddEventCamera();
     Step(0.02, 4);
     m_Controller->requestPopupShowing = true;
     Switch(kSettingsName);

@@ -172,21 +172,6 @@ protected:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         GetResourceManager().AddResource(lower.c_str(), PPtr<Object>(go));
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
-    }
     // Plays the touch script: each tick delivers its touches (screen pixels), then runs one frame
     // 0.05 seconds later.
     static void Play(const std::vector<ShellEvent>& events, uint64_t ticks)
@@ -327,7 +312,7 @@ TEST_F(TournamentScreenGLES, TheScreenOpensOnThePlayersRowAndPlaysTheEffectOnce)
     controller->screenParent = M(Make("Screens", controllerRoot));
     controller->popupParent = M(Make("Popups", controllerRoot));
     controller->topBarParent = M(Make("Top", controllerRoot));
-    EventCamera();
+    AddEventCamera();
     Skarrow_ScreenController_SwitchTo(controller, TsText(SkarrowScreenTexts::kMainScreenName), nullptr);
     RunFrames(1);
 

@@ -766,23 +766,6 @@ protected:
         button->productId = productId != nullptr ? Text(productId) : nullptr;
         button->action = action;
     }
-    // The event camera: orthographic, one world unit per pixel of the 1024 x 768 screen.
-    static void EventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false,
-                                                  nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true,
-                                                  nullptr);
-    }
     // Each tick delivers its events (touches in screen pixels), then runs one frame.
     static void Play(const char* script, uint64_t ticks)
     {
@@ -809,7 +792,7 @@ TEST_F(StoreTouchScript, TapsBuyCancelFailRestoreAndARestartDeliversTheHeldPurch
     Button(shop, "Buy Big", 0.0f, kCoins3, 0);
     Button(shop, "Buy Mid", 150.0f, kCoins2, 0);
     Button(shop, "Restore", 300.0f, nullptr, 1);
-    EventCamera();
+    AddEventCamera();
     StartStore();
     SkarrowTestRecord::Calls().clear();
     StorePurchaseStandIn::ScriptPayment(kKeys1, StoreTransactionState::kFailed, kStoreErrorPaymentCancelled);

@@ -93,21 +93,6 @@ protected:
         Base::TearDown();
     }
 
-    // The event camera: orthographic along +z, one world unit per pixel.
-    void MakeEventCamera()
-    {
-        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
-        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
-        auto* cam = Base::template AddScript<Skarrow_UICamera_t>(go, Base::GameClass("UICamera"));
-        cam->eventType = 1;
-        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
-        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
-        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
-        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
-        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
-    }
     // A box of w x h under the root that drags the table's scroll view.
     void MakeDragArea(Skarrow_UIScrollView_t* view, float w, float h)
     {
@@ -345,7 +330,7 @@ TEST_F(TableView, RecycledCellsAreParkedAndReusedForTheirKindOnly)
 // at the indicator the refresh finishes.
 TEST_F(TableView, APullPastTheIndicatorRefreshesOnceAndFinishesAtRest)
 {
-    MakeEventCamera();
+    this->AddEventCamera();
     const TableParts t = MakeTable(20, 200, 150, 30, MakeProbeCell("Cell", 180, 30), nullptr, 0, 0, true,
                                    MakeProbeCell("Indicator", 180, 40));
     auto* recorder = AddScript<SkarrowTests_WidgetRecorder_t>(Make("Recorder"), TestClass("WidgetRecorder"));
@@ -531,7 +516,7 @@ protected:
 TEST_F(TableViewGLES, AThousandRowsDraggedByAScriptKeepFewCellsAndRestAsTheGoldenImage)
 {
     MakeFont();
-    MakeEventCamera();
+    this->AddEventCamera();
     const TableParts t = MakeTable(1000, 140, 100, 24, MakeRowPrefab());
     t.view->releaseMotion = Skarrow_UIScrollView_ReleaseMotion_MomentumAndSpring;
     MakeDragArea(t.view, 140, 100);
