@@ -691,6 +691,41 @@ extern "C" void Skarrow_SocialManager_Acknowledge(Manager* self, SfFriend* entry
     self->friendCacheDirty = true;
 }
 
+namespace
+{
+// The friend's sent count beyond the one last acknowledged, never below 0; 0 without a gift state.
+// Read only: sorting leaves the gift states as they are.
+int64_t UnseenCount(const SfFriend* entry)
+{
+    if (entry->giftState == nullptr)
+        return 0;
+    return std::max<int64_t>(int64_t(entry->giftCounter) - entry->giftState->baseline, 0);
+}
+} // namespace
+
+extern "C" QorvArray* Skarrow_SocialManager_GetFriendsByUnseenCount(Manager* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_GetFriendsByUnseenCount);
+    std::vector<SfFriend*> sorted;
+    for (int32_t i = 0; i < FriendsCount(qorv::codegen::NullCheck(self)->friends); ++i)
+        if (SfFriend* entry = SfFriendAt(self->friends, i))
+            sorted.push_back(entry);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SfFriend* a, const SfFriend* b) { return UnseenCount(a) > UnseenCount(b); });
+    QorvArray* made = qorv::codegen::NewArray(QORV_CLASS("Skarrow.Friend"), int32_t(sorted.size()));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        qorv::codegen::ArrayElement<SfFriend*>(made, int32_t(i)) = sorted[i];
+    return made;
+}
+
+extern "C" SfFriend* Skarrow_SocialManager_FindFriend(Manager* self, int32_t backendId, const QorvMethod*)
+{
+    for (int32_t i = 0; i < FriendsCount(qorv::codegen::NullCheck(self)->friends); ++i)
+        if (SfFriend* entry = SfFriendAt(self->friends, i); entry != nullptr && entry->id == backendId)
+            return entry;
+    return nullptr;
+}
+
 extern "C" int32_t Skarrow_SocialManager_ClaimUnseen(Manager* self, int32_t minimum, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);

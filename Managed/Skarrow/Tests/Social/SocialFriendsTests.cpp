@@ -863,3 +863,35 @@ TEST_F(SocialFriendsTest, TheGiftButtonSendsOneGiftPerClick)
     Skarrow_CounterArray_set_Item(counters, 26, before, nullptr);
     DestroyObjectImmediate(host);
 }
+
+// Friends by unseen count, highest first, counted from each gift state's baseline (never below 0)
+// without moving a baseline; a friend is found by backend id.
+TEST_F(SocialFriendsTest, FriendsSortByUnseenCountAndAreFoundById)
+{
+    Skarrow_Friend_t* two = NewFriend(11, 0);
+    two->giftCounter = 7;
+    two->giftState = State(5);
+    Skarrow_Friend_t* behind = NewFriend(12, 0);
+    behind->giftCounter = 1;
+    behind->giftState = State(4);
+    Skarrow_Friend_t* stateless = NewFriend(13, 0);
+    stateless->giftCounter = 50;
+    Skarrow_Friend_t* six = NewFriend(14, 0);
+    six->giftCounter = 6;
+    six->giftState = State(0);
+
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_SocialManager_GetFriendsByUnseenCount(m_Social, nullptr)), 0)
+        << "no friends: an empty array";
+    m_Social->friends = Friends({two, behind, stateless, six});
+    QorvArray* sorted = Skarrow_SocialManager_GetFriendsByUnseenCount(m_Social, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(sorted), 4);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_Friend_t*>(sorted, 0), six);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_Friend_t*>(sorted, 1), two);
+    EXPECT_EQ(behind->giftState->baseline, 4) << "sorting moves no baseline";
+    EXPECT_NE(sorted, m_Social->friends) << "a new array";
+
+    EXPECT_EQ(Skarrow_SocialManager_FindFriend(m_Social, 13, nullptr), stateless);
+    EXPECT_EQ(Skarrow_SocialManager_FindFriend(m_Social, 99, nullptr), nullptr);
+    m_Social->friends = nullptr;
+    EXPECT_EQ(Skarrow_SocialManager_FindFriend(m_Social, 13, nullptr), nullptr);
+}
