@@ -393,6 +393,35 @@ void CilBehaviour::RefreshUpdateCalls()
     m_UpdateCalls = m_ScriptCache != nullptr && m_Methods != nullptr && m_StartCalled
                         ? m_ScriptCache->updateCalls
                         : kNoUpdateCalls;
+    RefreshPassCalls();
+}
+
+// A node carries its slot's direct call exactly when RunUpdateSlot would make it: a linked node's
+// behaviour is added to its manager (leaving the manager unlinks the nodes before any script runs).
+void CilBehaviour::RefreshPassCalls()
+{
+    QorvObject* instance = GetCachedScriptingObject();
+    const struct
+    {
+        PassNode& node;
+        int32_t slot;
+    } passes[] = {{m_UpdateNode, kScriptSlotUpdate},
+                  {m_FixedUpdateNode, kScriptSlotFixedUpdate},
+                  {m_LateUpdateNode, kScriptSlotLateUpdate}};
+    for (const auto& pass : passes)
+    {
+        const ScriptingDirectCall& call = m_UpdateCalls[pass.slot];
+        if (call.code != nullptr && instance != nullptr)
+            pass.node.SetDirectCall(call.code, instance, call.method, GetInstanceID());
+        else
+            pass.node.ClearDirectCall();
+    }
+}
+
+void CilBehaviour::SetCachedScriptingObject(QorvObject* wrapper)
+{
+    Behaviour::SetCachedScriptingObject(wrapper);
+    RefreshPassCalls();
 }
 
 const char* CilBehaviour::GetName() const

@@ -83,10 +83,13 @@ public:
     bool IsBeingDestroyed() const override { return m_BeingDestroyed; }
     // Stops all coroutines, then Behaviour's step.
     void Deactivate(int32_t mode) override;
+    // Object's step, then the pass nodes' direct calls follow the new instance.
+    void SetCachedScriptingObject(QorvObject* wrapper) override;
 
     // The update passes' calls: the slot's direct call (CilScriptCache::updateCalls) once Start has
     // run, with the instance, while added; otherwise CallUpdateMethod. Final: each pass calls its
-    // node's direct entry (PassUpdate, PassFixedUpdate, PassLateUpdate), which does the same.
+    // node's direct call while the node carries one (RefreshPassCalls), else the node's direct
+    // entry (PassUpdate, PassFixedUpdate, PassLateUpdate), which does the same.
     void Update() final;
     void FixedUpdate() final;
     void LateUpdate() final;
@@ -165,7 +168,7 @@ public:
     // The displays (bit d for display d) on which OnGUI runs.
     int32_t GetGUIOwnerID() const { return m_GUIOwnerID; }
     void SetGUIOwnerID(int32_t mask) { m_GUIOwnerID = mask; }
-    const ListNode& GetUpdateNode() const { return m_UpdateNode; }
+    const PassNode& GetUpdateNode() const { return m_UpdateNode; }
     const ListNode& GetGUINode() const { return m_GUINode; }
     ListNode& GetGUINode() { return m_GUINode; }
 
@@ -207,6 +210,8 @@ private:
     // The update calls of the cache while its methods are bound and Start has been called, else
     // the empty ones.
     void RefreshUpdateCalls();
+    // Sets the pass nodes' direct calls from the update calls and the instance (PassNode).
+    void RefreshPassCalls();
     void RunUpdateSlot(int32_t slot);
     // The passes' direct entries of the update nodes (what Update, FixedUpdate and LateUpdate do).
     static void PassUpdate(Behaviour& behaviour);
@@ -217,7 +222,7 @@ private:
     // instance id, the managed instance, the added flag), so that a pass over many behaviours
     // touches few cache lines of each. m_UpdateCalls: kScriptUpdateSlotCount calls, never null.
     const ScriptingDirectCall* m_UpdateCalls;
-    ListNode m_UpdateNode{this, &PassUpdate};
+    PassNode m_UpdateNode{this, &PassUpdate};
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     const CilScriptCache* m_ScriptCache = nullptr;
@@ -225,8 +230,8 @@ private:
     PPtr<CilScript> m_Script;
     EngineString m_Name{kMemBaseObject};
     BehaviourList m_Coroutines;
-    ListNode m_FixedUpdateNode{this, &PassFixedUpdate};
-    ListNode m_LateUpdateNode{this, &PassLateUpdate};
+    PassNode m_FixedUpdateNode{this, &PassFixedUpdate};
+    PassNode m_LateUpdateNode{this, &PassLateUpdate};
     ListNode m_GUINode{this};
     ListNode m_RenderObjectNode{this};
     CilBehaviourGUIState* m_GUIState = nullptr;

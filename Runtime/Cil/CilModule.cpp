@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Platform/Plugins/DeviceUtilityBridge.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Cil/Bindings/ControllerHitBindings.h"
@@ -154,11 +155,26 @@ void DeliverQueuedNativeMessages()
     GetSendMessageQueue().Deliver();
 }
 
+// The behaviour passes' report of an exception that escaped a direct script call: called inside
+// their catch block, it reports a script exception and throws anything else on.
+void ReportEscapedPassException(int32_t instanceID)
+{
+    try
+    {
+        throw;
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        Scripting::ReportEscapedException(wrapper.ex, instanceID);
+    }
+}
+
 bool StartCil()
 {
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    GetEngineServices().reportEscapedScriptException = &ReportEscapedPassException;
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     GetEngineServices().audioConfigurationChangedScript = &InvokeAudioConfigurationChangedInScripts;
     GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
@@ -197,6 +213,7 @@ void StopCil()
     CullingGroup::SetEventSender(nullptr);
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
+    GetEngineServices().reportEscapedScriptException = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;
     GetEngineServices().audioConfigurationChangedScript = nullptr;
     GetEngineServices().raiseInvalidOperation = nullptr;

@@ -112,6 +112,10 @@ struct EngineServices
     // GC handles of the managed wrappers of engine objects.
     // Provider: Cil (ObjectModel). Consumers: Objects, WebRequest.
     const ScriptingObjectBinding* scriptingObjectBinding = nullptr;
+    // Reports the script exception being handled (called inside a catch block) as escaped from
+    // the object of the instance id; an exception that is not a script exception is thrown on.
+    // Provider: Cil (ObjectModel). Consumers: Objects (the behaviour passes' direct calls).
+    void (*reportEscapedScriptException)(int32_t instanceID) = nullptr;
     // Destroys an object at the end of the frame (Object.Destroy); without it at once.
     // Provider: none in this program (tests). Consumers: Objects (DelayedCallManager).
     void (*delayedDestroy)(Object& object) = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include <algorithm>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Behaviour.h"
 
@@ -8,11 +9,29 @@ namespace
 BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
+
+// The node's direct call; the call may destroy the node's owner, so the report of an escaped
+// exception names it by the id the node keeps.
+[[gnu::always_inline]] inline void CallDirect(const PassNode& node, PassNode::DirectCode code)
+{
+    const int32_t instanceID = node.GetOwnerInstanceID();
+    try
+    {
+        code(node.GetDirectSelf(), node.GetDirectMethod());
+    }
+    catch (...)
+    {
+        void (*report)(int32_t) = GetEngineServices().reportEscapedScriptException;
+        if (report == nullptr)
+            throw;
+        report(instanceID);
+    }
+}
 } // namespace
 
 BaseBehaviourManager::~BaseBehaviourManager() = default;
 
-void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
+void BaseBehaviourManager::AddBehaviour(PassNode& node, int32_t executionOrder)
 {
     std::unique_ptr<Lists>& lists = m_Lists[executionOrder];
     if (lists == nullptr)
@@ -40,8 +59,11 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
                             .VisitInOrder(lists.active.End(), lists.order, known,
                                           [&call](ListElement& element)
                                           {
-                                              const ListNode& node = static_cast<ListNode&>(element);
-                                              if (ListNode::PassCall direct = node.GetCall())
+                                              // Only AddBehaviour puts nodes into the lists.
+                                              const PassNode& node = static_cast<PassNode&>(element);
+                                              if (PassNode::DirectCode code = node.GetDirectCode()) [[likely]]
+                                                  CallDirect(node, code);
+                                              else if (ListNode::PassCall direct = node.GetCall())
                                                   direct(*node.GetOwner());
                                               else
                                                   call(*node.GetOwner());

@@ -1,7 +1,7 @@
 #pragma once
 // The per-frame update lists of script behaviours: one manager per pass (Update, FixedUpdate,
 // LateUpdate), each an ordered map from execution order (ascending) to an active and a pending
-// list of ListNodes.
+// list of PassNodes.
 //
 //   GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);   // from AddToManager
 //   m_UpdateNode.Unlink();                                              // from RemoveFromManager
@@ -9,7 +9,10 @@
 // Nodes added go to the pending list and are first called in the next pass. A pass walks each
 // active list in place (ListWalk), so behaviours may add, remove, enable, disable or destroy
 // behaviours (themselves included) from inside the calls: a node unlinked before the walk reaches
-// it is not called. Each list keeps the order its last pass visited, which steers the next pass's
+// it is not called. A node that carries a direct call (PassNode) is called through it, else
+// through its owner's entry; an exception that escapes a direct call goes to the engine's
+// escaped-script-exception report (EngineServices.h) with the owner's instance id, and without
+// that report it leaves the pass as it would from the owner's entry. Each list keeps the order its last pass visited, which steers the next pass's
 // walk (ListWalk::VisitInOrder); adding a behaviour makes room for it there. A pass allocates
 // nothing.
 //
@@ -33,7 +36,7 @@ public:
     virtual void Update() = 0;
 
     // Appends the node to the pending list of its execution order (unlinking it first).
-    void AddBehaviour(ListNode& node, int32_t executionOrder);
+    void AddBehaviour(PassNode& node, int32_t executionOrder);
 
     // Execution orders that have an entry (entries live as long as the manager).
     size_t GetEntryCount() const { return m_Lists.size(); }

@@ -14,6 +14,7 @@
 
 class Behaviour;
 class ListWalk;
+struct QorvMethod;
 
 // The two links shared by list heads and nodes.
 class ListElement
@@ -179,6 +180,41 @@ public:
 private:
     Behaviour* m_Owner;
     PassCall m_Call;
+};
+
+// A node of the behaviour passes (BehaviourManager.h). Besides its owner's pass entry it may carry
+// a direct call that the pass makes instead: code(self, method), the owner's script method with
+// its managed instance, so that a pass reads the node alone and makes one call per behaviour. The
+// owner keeps it set exactly while that call is what its entry would do (the method bound, Start
+// called, the instance alive), and clears it otherwise; the instance id names the owner in the
+// report of an exception that escapes the call, which may have destroyed the owner.
+class PassNode : public ListNode
+{
+public:
+    using DirectCode = void (*)(void* self, const QorvMethod* method);
+
+    using ListNode::ListNode;
+
+    void SetDirectCall(DirectCode code, void* self, const QorvMethod* method, int32_t instanceID)
+    {
+        m_Code = code;
+        m_Self = self;
+        m_Method = method;
+        m_InstanceID = instanceID;
+    }
+    void ClearDirectCall() { m_Code = nullptr; }
+
+    // Null: the pass calls the owner's entry.
+    DirectCode GetDirectCode() const { return m_Code; }
+    void* GetDirectSelf() const { return m_Self; }
+    const QorvMethod* GetDirectMethod() const { return m_Method; }
+    int32_t GetOwnerInstanceID() const { return m_InstanceID; }
+
+private:
+    DirectCode m_Code = nullptr;
+    void* m_Self = nullptr;
+    const QorvMethod* m_Method = nullptr;
+    int32_t m_InstanceID = 0;
 };
 
 // A circular list of ListNodes around its own head. Destroying a list detaches the nodes still in

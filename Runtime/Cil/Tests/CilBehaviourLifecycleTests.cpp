@@ -890,3 +890,20 @@ TEST_F(UpdatePasses, DirectCallsAndInvokedCallsSkipDisabledAndDestroyedBehaviour
                         DestroyObjectImmediate(gameObject);
             }
 }
+
+// The Update node carries the script's direct call from the pass that ran Start on, and loses it
+// when the instance goes; a script whose Update returns a value never carries one.
+TEST_F(UpdatePasses, TheUpdateNodeCarriesTheDirectCallOnlyWhileTheInstanceAndStartAllowIt)
+{
+    CilBehaviour* direct = AddScript("PassScript", "A");
+    CilBehaviour* invoked = AddScript("PassScriptWithResult", "B");
+    EXPECT_EQ(direct->GetUpdateNode().GetDirectCode(), nullptr) << "before Start";
+    GetBehaviourManager().Update();
+    EXPECT_NE(direct->GetUpdateNode().GetDirectCode(), nullptr);
+    EXPECT_EQ(direct->GetUpdateNode().GetDirectSelf(), direct->GetCachedScriptingObject());
+    EXPECT_EQ(direct->GetUpdateNode().GetOwnerInstanceID(), direct->GetInstanceID());
+    EXPECT_EQ(invoked->GetUpdateNode().GetDirectCode(), nullptr);
+    direct->SetCachedScriptingObject(nullptr);
+    EXPECT_EQ(direct->GetUpdateNode().GetDirectCode(), nullptr) << "no instance, no direct call";
+    GetBehaviourManager().Update();
+}

@@ -51,9 +51,9 @@ public:
     std::string m_Label;
     int32_t m_Order = 0;
     std::function<void()> m_OnUpdate;
-    ListNode m_UpdateNode{this};
-    ListNode m_FixedNode{this};
-    ListNode m_LateNode{this};
+    PassNode m_UpdateNode{this};
+    PassNode m_FixedNode{this};
+    PassNode m_LateNode{this};
 
 private:
     void Called(const char* pass)
