@@ -136,7 +136,7 @@ struct KeyLayout
     size_t offset;
 };
 
-constexpr KeyLayout kKeys[179] = {
+constexpr KeyLayout kKeys[195] = {
     {0, u"Coins", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key0)},
     {1, u"Highscore", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key1)},
     {2, u"DailyWord", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key2)},
@@ -316,6 +316,22 @@ constexpr KeyLayout kKeys[179] = {
     {176, u"ContentVersion", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key176)},
     {177, u"BoardUpgradeIntroShown", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key177)},
     {178, u"LastIntroEventId", KeyType::Long, offsetof(Skarrow_PlayerProfile_t, key178)},
+    {179, u"NewFlagA", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key179)},
+    {180, u"SeenFlagA", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key180)},
+    {181, u"NewFlagB", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key181)},
+    {182, u"SeenFlagB", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key182)},
+    {183, u"NewFlagC", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key183)},
+    {184, u"SeenFlagC", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key184)},
+    {185, u"NewFlagD", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key185)},
+    {186, u"SeenFlagD", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key186)},
+    {187, u"BadgeStage", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key187)},
+    {188, u"NewBadgesOff", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key188)},
+    {189, u"BadgeOpened", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key189)},
+    {190, u"FriendGiftCollected", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key190)},
+    {191, u"SpecialGiftFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key191)},
+    {192, u"SpecialGiftDone", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key192)},
+    {193, u"ShownBadges", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key193)},
+    {194, u"VersionFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key194)},
 };
 
 constexpr int16_t kLoadOrder[] = {
@@ -327,7 +343,8 @@ constexpr int16_t kLoadOrder[] = {
     121, 122, 123, 129, 135, 136, 137, 138, 139, 113, 124, 125, 130, 131, 132, 9,   21,  22, 24,  47,  25,
     49,  50,  57,  51,  52,  54,  55,  56,  58,  79,  80,  59,  60,  81,  140, 141, 142, 143, 144, 145, 146,
     147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
-    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178};
+    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194};
 constexpr int16_t kSaveOrder[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   10,  48,  65,  66,  11,  12,  13,  14,  15,  126, 127, 128, 16,
     17,  18,  19,  20,  23,  102, 67,  68,  69,  70,  71,  72,  26,  27,  28,  31,  32,  29,  30,  33,  34,
@@ -337,9 +354,10 @@ constexpr int16_t kSaveOrder[] = {
     116, 117, 118, 98,  99,  100, 101, 103, 104, 133, 105, 106, 107, 108, 109, 110, 111, 112, 119, 120, 121,
     122, 123, 129, 135, 136, 137, 138, 139, 124, 125, 130, 131, 132, 113, 140, 141, 142, 143, 144, 145, 146,
     147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
-    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178};
+    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194};
 
-constexpr int32_t kKeyCount = 179;
+constexpr int32_t kKeyCount = 195;
 // The collected-token array holds one element per entry of the character catalogue (CharacterCatalog.Count);
 // a file written with fewer reads into the first elements, the rest start at 0.
 constexpr int32_t kCharacterCount = 60;
@@ -803,7 +821,7 @@ void ApplyDefaults(Profile* self, bool reset)
             break;
         case KeyType::Bool:
         {
-            const bool value = key == 37 || key == 38 || key == 83 || key == 84;
+            const bool value = key == 37 || key == 38 || key == 83 || key == 84 || key == 194;
             if (key == 11 || key == 23)
             {
                 if (Field<bool>(self, key) != value)
@@ -1025,9 +1043,9 @@ void LoadKey(Profile* self, Record* record, int32_t key)
     }
     case KeyType::Bool:
     {
-        bool value = key == 83 || key == 84 || (key == 97 && self->key11);
+        bool value = key == 83 || key == 84 || key == 194 || (key == 97 && self->key11);
         if (present && !enummaps::ParseBool(text, value))
-            value = key == 83 || key == 84 || (key == 97 && self->key11);
+            value = key == 83 || key == 84 || key == 194 || (key == 97 && self->key11);
         if ((key == 11 || key == 23) && Field<bool>(self, key) != value)
             self->isDirty = true;
         Field<bool>(self, key) = value;

@@ -12,7 +12,6 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/Friend.h"
 #include "Skarrow/DebugFlags.h"
-#include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GameCenterConnectRow.h"
@@ -550,7 +549,7 @@ extern "C" void Skarrow_SocialFriendsScreen_ShowGameCenterList(FriendsBoard* sel
     if (forced || !loggedIn || !Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(nullptr))
         Skarrow_SocialFriendsScreen_AddConnectRow(
             self, true, loggedIn,
-            Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag,
+            Skarrow_PlayerProfile_get_GameCenterConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
             nullptr);
     if (SkarrowUI::Alive(self))
         Reposition(self->currentList);
@@ -795,6 +794,6 @@ extern "C" void Skarrow_SocialFriendsScreen_ShowConnectPage(FriendsBoard* self, 
         Skarrow_PlayerProfile_get_FacebookConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
         Show(self->facebookBadge, false);
     if (SkarrowUI::Alive(self) &&
-        Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag)
+        Skarrow_PlayerProfile_get_GameCenterConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
         Show(self->gameCenterBadge, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The player profile's facts of keys 161 to 178 and its unsaved server time and content flag as a
-// new profile has them, for the suites that start each case from them on the profile in memory.
+// The player profile's facts and marks of keys 161 to 194 and its unsaved server time and content
+// flag as a new profile has them, for the suites that start each case from them on the profile in memory.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/PlayerProfile.h"
 
@@ -33,6 +33,14 @@ inline void Reset()
     profile->key176 = 0;
     profile->key177 = false;
     profile->key178 = 0;
+    for (bool* flag : {&profile->key179, &profile->key180, &profile->key181, &profile->key182, &profile->key183,
+                       &profile->key184, &profile->key185, &profile->key186, &profile->key188, &profile->key190,
+                       &profile->key191, &profile->key192})
+        *flag = false;
+    profile->key187 = 0;
+    profile->key189 = 0;
+    profile->key193 = 0;
+    profile->key194 = true;
     profile->serverTime = System_DateTime_t{};
     profile->serverTimeSet = false;
     profile->contentComplete = false;

@@ -213,6 +213,16 @@ protected:
         ASSERT_TRUE(Skarrow_AdColonyVideoProvider_get_IsInitialized(Provider(), nullptr));
     }
     static void Load() { Skarrow_AdColonyVideoProvider_Load(Provider(), nullptr); }
+    // A new video manager whose one provider is the zone network's.
+    static Skarrow_VideoAdsManager_t* NewZoneManager()
+    {
+        Skarrow_DebugFlags_Reset(nullptr);
+        Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+        Setting("VideoAdsProviders", "AdColony");
+        Skarrow_AdColonyVideoProvider_ResetForTests(nullptr);
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        return Skarrow_VideoAdsManager_get_Instance(nullptr);
+    }
     static std::vector<std::string> LoadTimeEvents()
     {
         std::vector<std::string> events;
@@ -326,12 +336,7 @@ TEST_F(AdColonyProviderTest, AnEmptyApplicationIdKeepsTheProviderOut)
 
 TEST_F(AdColonyProviderTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
 {
-    Skarrow_DebugFlags_Reset(nullptr);
-    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
-    Setting("VideoAdsProviders", "AdColony");
-    Skarrow_AdColonyVideoProvider_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_t* manager = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    Skarrow_VideoAdsManager_t* manager = NewZoneManager();
     Skarrow_VideoAdsManager_add_AdLoaded(manager, SkarrowTests_AdEventProbe_Plain(Text("managerLoaded"), nullptr),
                                          nullptr);
     Skarrow_VideoAdsManager_Enable(manager, nullptr);
@@ -358,12 +363,7 @@ TEST_F(AdColonyProviderTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
 // next video watched to its end pays once.
 TEST_F(AdColonyProviderTest, AVideoClosedBeforeItsEndPaysNothing)
 {
-    Skarrow_DebugFlags_Reset(nullptr);
-    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
-    Setting("VideoAdsProviders", "AdColony");
-    Skarrow_AdColonyVideoProvider_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_t* manager = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    Skarrow_VideoAdsManager_t* manager = NewZoneManager();
     Skarrow_VideoAdsManager_Enable(manager, nullptr);
     Skarrow_VideoAdProvider_t* made = Skarrow_VideoAdsManager_get_CurrentProvider(manager, nullptr);
     ASSERT_EQ(made, reinterpret_cast<Skarrow_VideoAdProvider_t*>(Skarrow_AdColonyVideoProvider_get_Instance(nullptr)));

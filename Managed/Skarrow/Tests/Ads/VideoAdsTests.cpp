@@ -165,6 +165,17 @@ protected:
         calls.swap(SkarrowTestRecord::Calls());
         return calls;
     }
+    // One provider "A" started, the screens' requests followed, the server time at 9:00 of a fixed
+    // day; the calls so far taken.
+    Scripted* StartOnServerDay()
+    {
+        Scripted* a = Add("A", 1, 1);
+        Start("A");
+        FollowRequests();
+        Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 9), nullptr);
+        TakeCalls();
+        return a;
+    }
     static int32_t Keys()
     {
         return Skarrow_PlayerProfile_get_Keys(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
@@ -417,11 +428,7 @@ TEST_F(VideoAdsTest, ShowAdKeepsTheLatestCallbackEvenWhenItShowsNothing)
 
 TEST_F(VideoAdsTest, TwoRewardsOnOneServerDayGiveKeysOnceThenAPendingReward)
 {
-    Scripted* a = Add("A", 1, 1);
-    Start("A");
-    FollowRequests();
-    Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 9), nullptr);
-    TakeCalls();
+    Scripted* a = StartOnServerDay();
     const int32_t keys = Keys();
     const int32_t pending = Skarrow_PendingRewards_get_Count(nullptr);
     SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
@@ -536,11 +543,7 @@ TEST_F(VideoAdsTest, TheDailyKeysAreSavedRightAfterTheReward)
 // pending reward, not the keys again.
 TEST_F(VideoAdsTest, ARestartOnTheSameServerDayDoesNotPayTheDailyKeysAgain)
 {
-    Scripted* a = Add("A", 1, 1);
-    Start("A");
-    FollowRequests();
-    Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 9), nullptr);
-    TakeCalls();
+    Scripted* a = StartOnServerDay();
     const int32_t keys = Keys();
     SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
     ASSERT_EQ(Keys(), keys + 2);

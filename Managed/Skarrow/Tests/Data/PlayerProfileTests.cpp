@@ -142,6 +142,16 @@ protected:
         ASSERT_TRUE(guarded::WriteGuardedFile(SlotPath(slot), digest, data.data(), data.size(), error))
             << error;
     }
+    // A new start of the game on a device root that holds only one copy with this record.
+    static Skarrow_PlayerProfile_t* RestartWithOnly(const std::vector<std::pair<std::u16string, std::u16string>>& record)
+    {
+        for (int32_t slot = 0; slot < 5; ++slot)
+            std::filesystem::remove(SlotPath(slot));
+        ProfileBlock block;
+        block.record = record;
+        WriteCopy(0, block.Bytes());
+        return Restart();
+    }
     static std::vector<uint8_t> FileBytes(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -506,12 +516,7 @@ TEST_F(PlayerProfileTest, AFileWithoutTheSignInGrantKeysReadsThemNotGranted)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (int32_t slot = 0; slot < 5; ++slot)
-            std::filesystem::remove(SlotPath(slot));
-        ProfileBlock block;
-        block.record = c.record;
-        WriteCopy(0, block.Bytes());
-        Skarrow_PlayerProfile_t* profile = Restart();
+        Skarrow_PlayerProfile_t* profile = RestartWithOnly(c.record);
         ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
         EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
         EXPECT_EQ(SkarrowSignInGrants::Text(profile), "000");
@@ -723,15 +728,75 @@ TEST_F(PlayerProfileTest, OlderAndNewerFilesReadTheFactsTheyCan)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (int32_t slot = 0; slot < 5; ++slot)
-            std::filesystem::remove(SlotPath(slot));
-        ProfileBlock block;
-        block.record = c.record;
-        WriteCopy(0, block.Bytes());
-        Skarrow_PlayerProfile_t* profile = Restart();
+        Skarrow_PlayerProfile_t* profile = RestartWithOnly(c.record);
         ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
         EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
         EXPECT_EQ(FactsText(profile), c.facts);
+    }
+}
+
+// The menus' marks of keys 179 to 194 as one text: the eight new and seen flags, the badge stage,
+// the new badges switch, the opened mark, the three gift flags, the shown badges and the version flag.
+std::string MarksText(Skarrow_PlayerProfile_t* p)
+{
+    const bool flags[] = {Skarrow_PlayerProfile_get_NewFlagA(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagA(p, nullptr),
+                          Skarrow_PlayerProfile_get_NewFlagB(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagB(p, nullptr),
+                          Skarrow_PlayerProfile_get_NewFlagC(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagC(p, nullptr),
+                          Skarrow_PlayerProfile_get_NewFlagD(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagD(p, nullptr)};
+    std::string text;
+    for (bool flag : flags)
+        text += flag ? "1" : "0";
+    text += " stage " + std::to_string(Skarrow_PlayerProfile_get_BadgeStage(p, nullptr)) +
+            (Skarrow_PlayerProfile_get_NewBadgesOff(p, nullptr) ? " off" : " on") + " opened " +
+            std::to_string(Skarrow_PlayerProfile_get_BadgeOpened(p, nullptr)) + " gifts " +
+            (Skarrow_PlayerProfile_get_FriendGiftCollected(p, nullptr) ? "1" : "0") +
+            (Skarrow_PlayerProfile_get_SpecialGiftFlag(p, nullptr) ? "1" : "0") +
+            (Skarrow_PlayerProfile_get_SpecialGiftDone(p, nullptr) ? "1" : "0") + " shown " +
+            std::to_string(Skarrow_PlayerProfile_get_ShownBadges(p, nullptr)) +
+            (Skarrow_PlayerProfile_get_VersionFlag(p, nullptr) ? " version" : " updated");
+    return text;
+}
+
+constexpr char kNewMarks[] = "00000000 stage 0 on opened 0 gifts 000 shown 0 version";
+
+// The menus' marks set in one process are read by the next one from the same device root; a file
+// written before they had keys, or with unreadable marks, reads them as a new profile has them
+// (the version flag set); a reset forgets them.
+TEST_F(PlayerProfileTest, TheMenuMarksSurviveARestart)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_EQ(MarksText(profile), kNewMarks) << "a new profile";
+    Skarrow_PlayerProfile_set_NewFlagA(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagB(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagC(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagD(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_NewBadgesOff(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_BadgeOpened(profile, 1, nullptr);
+    Skarrow_PlayerProfile_set_FriendGiftCollected(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SpecialGiftDone(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ShownBadges(profile, 6, nullptr);
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
+    const std::string marks = "10011001 stage 2 off opened 1 gifts 101 shown 6 updated";
+    EXPECT_EQ(MarksText(profile), marks);
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    profile = Restart();
+    EXPECT_EQ(MarksText(profile), marks) << "the next process";
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
+    Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "the same values";
+    Skarrow_PlayerProfile_ResetToDefaults(profile, nullptr);
+    EXPECT_EQ(MarksText(profile), kNewMarks) << "a reset profile";
+
+    const std::vector<std::pair<std::u16string, std::u16string>> records[] = {
+        {{u"Coins", u"9"}},
+        {{u"Coins", u"9"}, {u"VersionFlag", u"maybe"}, {u"BadgeStage", u"two"}, {u"NewFlagA", u"yes"}}};
+    for (const auto& record : records)
+    {
+        profile = RestartWithOnly(record);
+        ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+        EXPECT_EQ(MarksText(profile), kNewMarks) << record.size() << " entries";
     }
 }
 
@@ -763,6 +828,9 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     Skarrow_PlayerProfile_UnlockItem(profile, 3, nullptr);
     Skarrow_PlayerProfile_set_HasRated(profile, true, nullptr);
     Skarrow_PlayerProfile_set_LastIntroEventId(profile, int64_t(1) << 40, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagC(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ShownBadges(profile, 3, nullptr);
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
     // A fixed device score: the save measures one that was not taken yet.
     Skarrow_PlayerProfile_set_Key119(profile, 2.5f, nullptr);
     Save(profile);
@@ -800,6 +868,7 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     EXPECT_EQ(SkarrowSignInGrants::Text(profile), "010");
     EXPECT_EQ(FactsText(profile), "0 items: /week-7 0,0,0,0 000010 runs 0 rated  content 0 intro 1099511627776");
     EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(profile, 3, nullptr));
+    EXPECT_EQ(MarksText(profile), "00000100 stage 0 on opened 0 gifts 000 shown 3 updated");
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);

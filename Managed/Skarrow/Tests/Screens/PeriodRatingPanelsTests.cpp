@@ -273,6 +273,10 @@ TEST_F(PeriodScreens, AClaimWithoutAServiceOrAnOpenPeriodIsRefused)
     Skarrow_PeriodRewards_Claim(nullptr);
     EXPECT_EQ(Changes(before), "30+3") << "the bonus units, one at a time";
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
+    // The next process from the same device root finds the period claimed.
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)), "week-3");
+    EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
 }
 
 TEST_F(PeriodScreens, TheServicesPeriodIsStoredWithItsTierAndEntriesBelowThePlayerCount)

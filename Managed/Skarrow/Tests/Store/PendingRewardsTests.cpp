@@ -355,6 +355,11 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
     }
     for (int32_t item : {0, 1, 2, 4, 30})
         EXPECT_FALSE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr)) << item;
+    // The next process from the same device root owns the items the rewards unlocked.
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    for (int32_t item : {3, 31})
+        EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr)) << item;
     SkarrowProfileFacts::Reset();
 }
 } // namespace
