@@ -136,7 +136,7 @@ struct KeyLayout
     size_t offset;
 };
 
-constexpr KeyLayout kKeys[195] = {
+constexpr KeyLayout kKeys[197] = {
     {0, u"Coins", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key0)},
     {1, u"Highscore", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key1)},
     {2, u"DailyWord", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key2)},
@@ -332,6 +332,8 @@ constexpr KeyLayout kKeys[195] = {
     {192, u"SpecialGiftDone", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key192)},
     {193, u"ShownBadges", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key193)},
     {194, u"VersionFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key194)},
+    {195, u"EventLoggingDisabled", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key195)},
+    {196, u"PerformanceLevelOverride", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key196)},
 };
 
 constexpr int16_t kLoadOrder[] = {
@@ -344,7 +346,7 @@ constexpr int16_t kLoadOrder[] = {
     49,  50,  57,  51,  52,  54,  55,  56,  58,  79,  80,  59,  60,  81,  140, 141, 142, 143, 144, 145, 146,
     147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
     161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
-    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194};
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196};
 constexpr int16_t kSaveOrder[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   10,  48,  65,  66,  11,  12,  13,  14,  15,  126, 127, 128, 16,
     17,  18,  19,  20,  23,  102, 67,  68,  69,  70,  71,  72,  26,  27,  28,  31,  32,  29,  30,  33,  34,
@@ -355,9 +357,9 @@ constexpr int16_t kSaveOrder[] = {
     122, 123, 129, 135, 136, 137, 138, 139, 124, 125, 130, 131, 132, 113, 140, 141, 142, 143, 144, 145, 146,
     147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
     161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
-    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194};
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196};
 
-constexpr int32_t kKeyCount = 195;
+constexpr int32_t kKeyCount = 197;
 // The collected-token array holds one element per entry of the character catalogue (CharacterCatalog.Count);
 // a file written with fewer reads into the first elements, the rest start at 0.
 constexpr int32_t kCharacterCount = 60;
@@ -775,6 +777,7 @@ int32_t IntDefault(int32_t key)
     case 140:
     case 121:
     case 139:
+    case 196:
         return -1;
     case 64:
         return 5;
@@ -1456,7 +1459,6 @@ extern "C" void Skarrow_PlayerProfile_ctor(Profile* self, const QorvMethod*)
     self->key1 = 0;
     self->key0 = SkarrowProfile::Mask(0);
     self->key64 = SkarrowProfile::Mask(0);
-    self->performanceLevelOverride = -1;
     self->isDirty = false;
     Skarrow_PlayerProfile_Load(self, nullptr);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The player profile's facts and marks of keys 161 to 194 and its unsaved server time and content
+// The player profile's facts and marks of keys 161 to 196 and its unsaved server time and content
 // flag as a new profile has them, for the suites that start each case from them on the profile in memory.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/PlayerProfile.h"
@@ -41,6 +41,8 @@ inline void Reset()
     profile->key189 = 0;
     profile->key193 = 0;
     profile->key194 = true;
+    profile->key195 = false;
+    profile->key196 = -1;
     profile->serverTime = System_DateTime_t{};
     profile->serverTimeSet = false;
     profile->contentComplete = false;

@@ -735,8 +735,9 @@ TEST_F(PlayerProfileTest, OlderAndNewerFilesReadTheFactsTheyCan)
     }
 }
 
-// The menus' marks of keys 179 to 194 as one text: the eight new and seen flags, the badge stage,
-// the new badges switch, the opened mark, the three gift flags, the shown badges and the version flag.
+// The menus' marks of keys 179 to 196 as one text: the eight new and seen flags, the badge stage,
+// the new badges switch, the opened mark, the three gift flags, the shown badges, the version flag,
+// the event-logging refusal and the performance-level override.
 std::string MarksText(Skarrow_PlayerProfile_t* p)
 {
     const bool flags[] = {Skarrow_PlayerProfile_get_NewFlagA(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagA(p, nullptr),
@@ -753,11 +754,13 @@ std::string MarksText(Skarrow_PlayerProfile_t* p)
             (Skarrow_PlayerProfile_get_SpecialGiftFlag(p, nullptr) ? "1" : "0") +
             (Skarrow_PlayerProfile_get_SpecialGiftDone(p, nullptr) ? "1" : "0") + " shown " +
             std::to_string(Skarrow_PlayerProfile_get_ShownBadges(p, nullptr)) +
-            (Skarrow_PlayerProfile_get_VersionFlag(p, nullptr) ? " version" : " updated");
+            (Skarrow_PlayerProfile_get_VersionFlag(p, nullptr) ? " version" : " updated") +
+            (Skarrow_PlayerProfile_get_EventLoggingDisabled(p, nullptr) ? " logging off" : " logging on") +
+            " override " + std::to_string(Skarrow_PlayerProfile_get_PerformanceLevelOverride(p, nullptr));
     return text;
 }
 
-constexpr char kNewMarks[] = "00000000 stage 0 on opened 0 gifts 000 shown 0 version";
+constexpr char kNewMarks[] = "00000000 stage 0 on opened 0 gifts 000 shown 0 version logging on override -1";
 
 // The menus' marks set in one process are read by the next one from the same device root; a file
 // written before they had keys, or with unreadable marks, reads them as a new profile has them
@@ -777,13 +780,16 @@ TEST_F(PlayerProfileTest, TheMenuMarksSurviveARestart)
     Skarrow_PlayerProfile_set_SpecialGiftDone(profile, true, nullptr);
     Skarrow_PlayerProfile_set_ShownBadges(profile, 6, nullptr);
     Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
-    const std::string marks = "10011001 stage 2 off opened 1 gifts 101 shown 6 updated";
+    Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_PerformanceLevelOverride(profile, 2, nullptr);
+    const std::string marks = "10011001 stage 2 off opened 1 gifts 101 shown 6 updated logging off override 2";
     EXPECT_EQ(MarksText(profile), marks);
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     profile = Restart();
     EXPECT_EQ(MarksText(profile), marks) << "the next process";
     Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
     Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, true, nullptr);
     EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "the same values";
     Skarrow_PlayerProfile_ResetToDefaults(profile, nullptr);
     EXPECT_EQ(MarksText(profile), kNewMarks) << "a reset profile";
@@ -868,7 +874,7 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     EXPECT_EQ(SkarrowSignInGrants::Text(profile), "010");
     EXPECT_EQ(FactsText(profile), "0 items: /week-7 0,0,0,0 000010 runs 0 rated  content 0 intro 1099511627776");
     EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(profile, 3, nullptr));
-    EXPECT_EQ(MarksText(profile), "00000100 stage 0 on opened 0 gifts 000 shown 3 updated");
+    EXPECT_EQ(MarksText(profile), "00000100 stage 0 on opened 0 gifts 000 shown 3 updated logging on override -1");
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);
