@@ -636,8 +636,8 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const Qorv
             profile,
             Skarrow_PlayerProfile_get_Keys(profile, QORV_METHOD("Skarrow.PlayerProfile::get_Keys")) + amount,
             QORV_METHOD("Skarrow.PlayerProfile::set_Keys"));
-        Skarrow_PlayerProfile_set_LastVideoRewardDate(profile, Skarrow_PlayerProfile_get_ServerTime(profile, nullptr),
-                                                      nullptr);
+        Skarrow_PlayerProfile_set_LastVideoRewardDate(
+            profile, Skarrow_PlayerProfile_get_ServerTime(profile, nullptr), nullptr);
         try
         {
             Skarrow_PlayerProfile_SaveIfChanged(

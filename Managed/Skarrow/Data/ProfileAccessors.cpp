@@ -444,7 +444,8 @@ extern "C" uint32_t Skarrow_PlayerProfile_get_PeriodValue(Skarrow_PlayerProfile_
     return UnsignedOf(qorv::codegen::NullCheck(self)->key165);
 }
 
-extern "C" void Skarrow_PlayerProfile_set_PeriodValue(Skarrow_PlayerProfile_t* self, uint32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_PeriodValue(Skarrow_PlayerProfile_t* self, uint32_t value,
+                                                      const QorvMethod*)
 {
     SkarrowProfileAccessors::SetIfChanged(qorv::codegen::NullCheck(self), self->key165, int64_t(value));
 }
@@ -454,21 +455,25 @@ extern "C" uint32_t Skarrow_PlayerProfile_get_PeriodResult(Skarrow_PlayerProfile
     return UnsignedOf(qorv::codegen::NullCheck(self)->key167);
 }
 
-extern "C" void Skarrow_PlayerProfile_set_PeriodResult(Skarrow_PlayerProfile_t* self, uint32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_PeriodResult(Skarrow_PlayerProfile_t* self, uint32_t value,
+                                                       const QorvMethod*)
 {
     SkarrowProfileAccessors::SetIfChanged(qorv::codegen::NullCheck(self), self->key167, int64_t(value));
 }
 
-extern "C" bool Skarrow_PlayerProfile_UnlockItem(Skarrow_PlayerProfile_t* self, int32_t item, const QorvMethod*)
+extern "C" bool Skarrow_PlayerProfile_UnlockItem(Skarrow_PlayerProfile_t* self, int32_t item,
+                                                 const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (item < 0 || item >= kUnlockableItems)
         return false;
-    SkarrowProfileAccessors::SetIfChanged(self, self->key162, int32_t(uint32_t(self->key162) | uint32_t(1) << uint32_t(item)));
+    SkarrowProfileAccessors::SetIfChanged(self, self->key162,
+                                          int32_t(uint32_t(self->key162) | uint32_t(1) << uint32_t(item)));
     return true;
 }
 
-extern "C" bool Skarrow_PlayerProfile_IsItemUnlocked(Skarrow_PlayerProfile_t* self, int32_t item, const QorvMethod*)
+extern "C" bool Skarrow_PlayerProfile_IsItemUnlocked(Skarrow_PlayerProfile_t* self, int32_t item,
+                                                     const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (item < 0 || item >= kUnlockableItems)
@@ -476,7 +481,8 @@ extern "C" bool Skarrow_PlayerProfile_IsItemUnlocked(Skarrow_PlayerProfile_t* se
     return (uint32_t(self->key162) >> uint32_t(item) & 1u) != 0;
 }
 
-extern "C" System_DateTime_t Skarrow_PlayerProfile_get_ServerTime(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+extern "C" System_DateTime_t Skarrow_PlayerProfile_get_ServerTime(Skarrow_PlayerProfile_t* self,
+                                                                  const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->serverTimeSet)
         return self->serverTime;
@@ -495,7 +501,8 @@ extern "C" bool Skarrow_PlayerProfile_get_ContentComplete(Skarrow_PlayerProfile_
     return qorv::codegen::NullCheck(self)->contentComplete;
 }
 
-extern "C" void Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_t* self, bool value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_t* self, bool value,
+                                                          const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->contentComplete = value;
 }

@@ -381,7 +381,8 @@ extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdLoadedFailed(ZoneIOS* sel
 // every close would pay the reward for videos the player closed early. Any other text, or none,
 // is a view not completed. Both lists are read before the first raise: a handler of the first may
 // destroy the receiver.
-extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdClosed(ZoneIOS* self, QorvString* text, const QorvMethod*)
+extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdClosed(ZoneIOS* self, QorvString* text,
+                                                              const QorvMethod*)
 {
     const bool completed = text != nullptr && text->length > 0 && text->chars[0] == u'1';
     System_Action_1_Boolean_t* finished = SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoFinished);

@@ -546,8 +546,8 @@ extern "C" void Skarrow_BundleStorage_RebuildDownloadList(Storage* self, const Q
             !Skarrow_ContentVersions_IsDefaultVersion(self->versions, managed, wanted, nullptr))
             Skarrow_BundleStorage_AddToDownloadList(self, managed, wanted, nullptr);
     }
-    Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_get_Instance(nullptr), State().list.empty(),
-                                              nullptr);
+    Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                              State().list.empty(), nullptr);
     self->downloadTotal = int32_t(State().list.size());
     self->downloadDone = 0;
 }

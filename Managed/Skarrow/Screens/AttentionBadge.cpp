@@ -129,20 +129,30 @@ extern "C" bool Skarrow_AttentionBadge_ShouldShow(Badge* self, const QorvMethod*
     NullCheck(self);
     Skarrow_PlayerProfile_t* f = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t kind = self->kind;
-    if (kind == 1 && Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) && !Skarrow_PlayerProfile_get_SeenFlagA(f, nullptr))
+    if (kind == 1 && Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) &&
+        !Skarrow_PlayerProfile_get_SeenFlagA(f, nullptr))
         return true;
     if (kind == 2)
     {
-        if (Skarrow_PlayerProfile_get_BadgeStage(f, nullptr) != 2 && !Skarrow_PlayerProfile_get_NewBadgesOff(f, nullptr))
+        if (Skarrow_PlayerProfile_get_BadgeStage(f, nullptr) != 2 &&
+            !Skarrow_PlayerProfile_get_NewBadgesOff(f, nullptr))
             return true;
         const bool restricted = Skarrow_AgeRestriction_get_IsRestricted(nullptr);
-        if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) && !Skarrow_PlayerProfile_get_SeenFlagB(f, nullptr) && !restricted)
+        if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) &&
+            !Skarrow_PlayerProfile_get_SeenFlagB(f, nullptr) && !restricted)
             return !Skarrow_PlayerProfile_get_NewFlagA(f, nullptr);
-        if (Skarrow_PlayerProfile_get_NewFlagC(f, nullptr) && !Skarrow_PlayerProfile_get_SeenFlagC(f, nullptr) && !restricted)
-            return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) ? false : !Skarrow_PlayerProfile_get_NewFlagB(f, nullptr);
+        if (Skarrow_PlayerProfile_get_NewFlagC(f, nullptr) &&
+            !Skarrow_PlayerProfile_get_SeenFlagC(f, nullptr) && !restricted)
+            return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr)
+                       ? false
+                       : !Skarrow_PlayerProfile_get_NewFlagB(f, nullptr);
     }
-    if (kind == 3 && Skarrow_PlayerProfile_get_NewFlagD(f, nullptr) && !Skarrow_PlayerProfile_get_SeenFlagD(f, nullptr))
-        return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) || Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) ? false : !Skarrow_PlayerProfile_get_NewFlagC(f, nullptr);
+    if (kind == 3 && Skarrow_PlayerProfile_get_NewFlagD(f, nullptr) &&
+        !Skarrow_PlayerProfile_get_SeenFlagD(f, nullptr))
+        return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) ||
+                       Skarrow_PlayerProfile_get_NewFlagB(f, nullptr)
+                   ? false
+                   : !Skarrow_PlayerProfile_get_NewFlagC(f, nullptr);
     if (kind == 0)
         LogKindZero(self);
     return false;
@@ -291,7 +301,8 @@ extern "C" void Skarrow_AttentionBadge_OnClick(Badge* self, const QorvMethod* me
             ShowScreen(QORV_STRING("CharacterScreen"));
             OpenPopup("NewOutfitPopup");
         }
-        else if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) && !Skarrow_AgeRestriction_get_IsRestricted(nullptr))
+        else if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) &&
+                 !Skarrow_AgeRestriction_get_IsRestricted(nullptr))
         {
             Skarrow_PlayerProfile_set_SeenFlagB(f, true, nullptr);
             Skarrow_PlayerProfile_set_NewFlagB(f, false, nullptr);

@@ -329,8 +329,8 @@ extern "C" void Skarrow_MenuButtonBadge_ShowBadge(Badge* self, const QorvMethod*
     if (self->kind == 0)
     {
         Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-        Skarrow_PlayerProfile_set_ShownBadges(profile, Skarrow_PlayerProfile_get_ShownBadges(profile, nullptr) + 1,
-                                              nullptr);
+        Skarrow_PlayerProfile_set_ShownBadges(
+            profile, Skarrow_PlayerProfile_get_ShownBadges(profile, nullptr) + 1, nullptr);
     }
 }
 

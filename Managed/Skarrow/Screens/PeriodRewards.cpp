@@ -96,7 +96,8 @@ extern "C" bool Skarrow_PeriodRewards_CanClaim(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_CanClaim);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     QorvString* period = Skarrow_PlayerProfile_get_PeriodId(profile, nullptr);
-    return !PR::Empty(period) && !PR::Same(period, Skarrow_PlayerProfile_get_ClaimedPeriodId(profile, nullptr));
+    return !PR::Empty(period) &&
+           !PR::Same(period, Skarrow_PlayerProfile_get_ClaimedPeriodId(profile, nullptr));
 }
 
 extern "C" void Skarrow_PeriodRewards_Claim(const QorvMethod* method)
@@ -146,7 +147,8 @@ extern "C" void Skarrow_PeriodRewards_GrantReward(const QorvMethod* method)
     Skarrow_PendingRewards_TryAdd(Skarrow_PeriodRewards_CreateReward(nullptr), true, nullptr);
     // The claim is saved at once with the reward: a restart finds the period claimed.
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr), nullptr);
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr),
+                                              nullptr);
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
         return;
@@ -175,7 +177,8 @@ extern "C" void Skarrow_PeriodRewards_GrantAndNotify(Skarrow_PlayerProfile_t*, c
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_GrantAndNotify);
     Skarrow_PeriodRewards_CountTier(Skarrow_PeriodRewards_CreateReward(nullptr), nullptr);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
-    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr), nullptr);
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr),
+                                              nullptr);
     Skarrow_PeriodListener_t* listener = Skarrow_PeriodListener_get_Instance(nullptr);
     auto* arguments = qorv::codegen::New<System_EventArgs_t>(QORV_CLASS("System.EventArgs"));
     Skarrow_PeriodListener_OnPeriodChanged(listener, reinterpret_cast<QorvObject*>(listener), arguments, nullptr);
@@ -209,8 +212,8 @@ extern "C" void Skarrow_PeriodRewards_StorePeriod(Skarrow_PeriodService_t* servi
     Skarrow_PlayerProfile_set_PeriodId(profile, period->Id, nullptr);
     Skarrow_PlayerProfile_set_PeriodResult(profile, period->Result, nullptr);
     Skarrow_PlayerProfile_set_PeriodValue(profile, service->PlayerValue, nullptr);
-    Skarrow_PlayerProfile_set_PeriodTier(profile, Skarrow_CompetitionPeriod_GetTier(period, service->PlayerValue, nullptr),
-                                         nullptr);
+    Skarrow_PlayerProfile_set_PeriodTier(
+        profile, Skarrow_CompetitionPeriod_GetTier(period, service->PlayerValue, nullptr), nullptr);
 }
 
 // --- PeriodRewardPopup -----------------------------------------------------------------------------
@@ -274,7 +277,8 @@ extern "C" void Skarrow_PeriodResultLabel_Start(Skarrow_PeriodResultLabel_t* sel
 extern "C" void Skarrow_PeriodResultLabel_Refresh(Skarrow_PeriodResultLabel_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodResultLabel_Refresh);
-    const uint32_t result = Skarrow_PlayerProfile_get_PeriodResult(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+    const uint32_t result =
+        Skarrow_PlayerProfile_get_PeriodResult(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     PR::SetText(NullCheck(self)->label, qorv::codegen::NewString((PR::kResultPrefix + std::to_string(result)).c_str()));
 }
 

@@ -547,10 +547,10 @@ extern "C" void Skarrow_SocialFriendsScreen_ShowGameCenterList(FriendsBoard* sel
     const bool loggedIn = social != nullptr && Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr);
     const bool forced = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceSocialLogin;
     if (forced || !loggedIn || !Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(nullptr))
-        Skarrow_SocialFriendsScreen_AddConnectRow(
-            self, true, loggedIn,
-            Skarrow_PlayerProfile_get_GameCenterConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
-            nullptr);
+        Skarrow_SocialFriendsScreen_AddConnectRow(self, true, loggedIn,
+                                                  Skarrow_PlayerProfile_get_GameCenterConnectFlag(
+                                                      Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+                                                  nullptr);
     if (SkarrowUI::Alive(self))
         Reposition(self->currentList);
 }

@@ -33,9 +33,9 @@ inline void Reset()
     profile->key176 = 0;
     profile->key177 = false;
     profile->key178 = 0;
-    for (bool* flag : {&profile->key179, &profile->key180, &profile->key181, &profile->key182, &profile->key183,
-                       &profile->key184, &profile->key185, &profile->key186, &profile->key188, &profile->key190,
-                       &profile->key191, &profile->key192})
+    for (bool* flag : {&profile->key179, &profile->key180, &profile->key181, &profile->key182,
+                       &profile->key183, &profile->key184, &profile->key185, &profile->key186,
+                       &profile->key188, &profile->key190, &profile->key191, &profile->key192})
         *flag = false;
     profile->key187 = 0;
     profile->key189 = 0;

@@ -366,7 +366,8 @@ TEST_F(AdColonyProviderTest, AVideoClosedBeforeItsEndPaysNothing)
     Skarrow_VideoAdsManager_t* manager = NewZoneManager();
     Skarrow_VideoAdsManager_Enable(manager, nullptr);
     Skarrow_VideoAdProvider_t* made = Skarrow_VideoAdsManager_get_CurrentProvider(manager, nullptr);
-    ASSERT_EQ(made, reinterpret_cast<Skarrow_VideoAdProvider_t*>(Skarrow_AdColonyVideoProvider_get_Instance(nullptr)));
+    ASSERT_EQ(made, reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                        Skarrow_AdColonyVideoProvider_get_Instance(nullptr)));
     Skarrow_VideoAdProvider_add_Closed(made, Named("closed"), nullptr);
     Skarrow_VideoAdProvider_add_Rewarded(made, Named("rewarded"), nullptr);
     ProbeTheWrapper();

@@ -143,7 +143,8 @@ protected:
             << error;
     }
     // A new start of the game on a device root that holds only one copy with this record.
-    static Skarrow_PlayerProfile_t* RestartWithOnly(const std::vector<std::pair<std::u16string, std::u16string>>& record)
+    static Skarrow_PlayerProfile_t*
+    RestartWithOnly(const std::vector<std::pair<std::u16string, std::u16string>>& record)
     {
         for (int32_t slot = 0; slot < 5; ++slot)
             std::filesystem::remove(SlotPath(slot));
@@ -663,18 +664,30 @@ TEST_F(PlayerProfileTest, TheScreenAndRewardFactsSurviveARestart)
     Skarrow_PlayerProfile_set_LastIntroEventId(profile, int64_t(1) << 40, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
     const std::string facts = FactsText(profile);
-    EXPECT_EQ(facts, std::to_string(date.ticks) +
-                         " items:531 week-6/week-7 4000000000,3,77,2 111111 runs 14 rated 2.4.1 content 9 intro " +
-                         std::to_string(int64_t(1) << 40));
+    EXPECT_EQ(facts,
+              std::to_string(date.ticks) +
+                  " items:531 week-6/week-7 4000000000,3,77,2 111111 runs 14 rated 2.4.1 content 9 intro " +
+                  std::to_string(int64_t(1) << 40));
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     const ProfileBlock block = ReadBlock(0);
     const std::pair<std::u16string_view, std::u16string_view> stored[] = {
-        {u"UnlockedItems", u"-2147483616"}, {u"ClaimedPeriodId", u"week-6"}, {u"PeriodId", u"week-7"},
-        {u"PeriodValue", u"4000000000"},   {u"PeriodTier", u"3"},           {u"PeriodResult", u"77"},
-        {u"PeriodBonusCount", u"2"},       {u"PeriodPopupSeen", u"True"},   {u"ShowcaseSeen", u"True"},
-        {u"BoosterButtonShown", u"True"},  {u"HeadstartButtonShown", u"True"}, {u"RatePromptRuns", u"14"},
-        {u"HasRated", u"True"},            {u"RatedVersion", u"2.4.1"},     {u"ContentVersion", u"9"},
-        {u"BoardUpgradeIntroShown", u"True"}, {u"LastIntroEventId", u"1099511627776"}};
+        {u"UnlockedItems", u"-2147483616"},
+        {u"ClaimedPeriodId", u"week-6"},
+        {u"PeriodId", u"week-7"},
+        {u"PeriodValue", u"4000000000"},
+        {u"PeriodTier", u"3"},
+        {u"PeriodResult", u"77"},
+        {u"PeriodBonusCount", u"2"},
+        {u"PeriodPopupSeen", u"True"},
+        {u"ShowcaseSeen", u"True"},
+        {u"BoosterButtonShown", u"True"},
+        {u"HeadstartButtonShown", u"True"},
+        {u"RatePromptRuns", u"14"},
+        {u"HasRated", u"True"},
+        {u"RatedVersion", u"2.4.1"},
+        {u"ContentVersion", u"9"},
+        {u"BoardUpgradeIntroShown", u"True"},
+        {u"LastIntroEventId", u"1099511627776"}};
     for (const auto& [key, value] : stored)
     {
         ASSERT_NE(block.Find(key), nullptr) << qorv::utils::StringUtils::Utf16ToUtf8(key);
@@ -740,10 +753,11 @@ TEST_F(PlayerProfileTest, OlderAndNewerFilesReadTheFactsTheyCan)
 // the event-logging refusal and the performance-level override.
 std::string MarksText(Skarrow_PlayerProfile_t* p)
 {
-    const bool flags[] = {Skarrow_PlayerProfile_get_NewFlagA(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagA(p, nullptr),
-                          Skarrow_PlayerProfile_get_NewFlagB(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagB(p, nullptr),
-                          Skarrow_PlayerProfile_get_NewFlagC(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagC(p, nullptr),
-                          Skarrow_PlayerProfile_get_NewFlagD(p, nullptr),  Skarrow_PlayerProfile_get_SeenFlagD(p, nullptr)};
+    const bool flags[] = {
+        Skarrow_PlayerProfile_get_NewFlagA(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagA(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagB(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagB(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagC(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagC(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagD(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagD(p, nullptr)};
     std::string text;
     for (bool flag : flags)
         text += flag ? "1" : "0";
@@ -782,7 +796,8 @@ TEST_F(PlayerProfileTest, TheMenuMarksSurviveARestart)
     Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
     Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, true, nullptr);
     Skarrow_PlayerProfile_set_PerformanceLevelOverride(profile, 2, nullptr);
-    const std::string marks = "10011001 stage 2 off opened 1 gifts 101 shown 6 updated logging off override 2";
+    const std::string marks =
+        "10011001 stage 2 off opened 1 gifts 101 shown 6 updated logging off override 2";
     EXPECT_EQ(MarksText(profile), marks);
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     profile = Restart();
@@ -872,9 +887,11 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     EXPECT_EQ(ProfileRewardOps::Get(profile->key82, 0)->id, 99);
     EXPECT_EQ(Utf8(ProfileRewardOps::Get(profile->key82, 0)->textB), "");
     EXPECT_EQ(SkarrowSignInGrants::Text(profile), "010");
-    EXPECT_EQ(FactsText(profile), "0 items: /week-7 0,0,0,0 000010 runs 0 rated  content 0 intro 1099511627776");
+    EXPECT_EQ(FactsText(profile),
+              "0 items: /week-7 0,0,0,0 000010 runs 0 rated  content 0 intro 1099511627776");
     EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(profile, 3, nullptr));
-    EXPECT_EQ(MarksText(profile), "00000100 stage 0 on opened 0 gifts 000 shown 3 updated logging on override -1");
+    EXPECT_EQ(MarksText(profile),
+              "00000100 stage 0 on opened 0 gifts 000 shown 3 updated logging on override -1");
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);

@@ -132,7 +132,8 @@ TEST_F(AttentionBadges, TheFirstShowPulsesThenBlinksAndKindTwoPulsesTwice)
             EXPECT_EQ(0, badge->state);
             if (kind == 1)
             {
-                EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagA(SkarrowProfileFacts::Profile(), nullptr) && !Skarrow_PlayerProfile_get_NewFlagA(SkarrowProfileFacts::Profile(), nullptr));
+                EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagA(SkarrowProfileFacts::Profile(), nullptr) &&
+                            !Skarrow_PlayerProfile_get_NewFlagA(SkarrowProfileFacts::Profile(), nullptr));
             }
             Step(0.02);
             Skarrow_ScreenController_ClosePopupsUntil(m_Controller, Text(kind == 1 ? "NewEventPopup" : "BadgeIntroPopup"),

@@ -248,7 +248,8 @@ TEST_F(FrontendMenu, TheVersionCheckComparesMajorAndMinorAndStoresEveryChange)
         SkarrowProfileFacts::Reset();
         const std::string label = std::string(c.stored ? c.stored : "none") + " -> " + c.bundle;
         EXPECT_EQ(c.updated, Skarrow_FrontendScreen_IsNewVersion(nullptr)) << label;
-        EXPECT_EQ(!c.updated, Skarrow_PlayerProfile_get_VersionFlag(SkarrowProfileFacts::Profile(), nullptr)) << label;
+        EXPECT_EQ(!c.updated, Skarrow_PlayerProfile_get_VersionFlag(SkarrowProfileFacts::Profile(), nullptr))
+            << label;
         EXPECT_EQ(c.storedAfter, SeenVersion()) << label;
         EXPECT_FALSE(Skarrow_FrontendScreen_IsNewVersion(nullptr)) << label << ": once";
     }

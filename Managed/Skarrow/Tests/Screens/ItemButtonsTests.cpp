@@ -195,7 +195,8 @@ TEST_F(ItemButtonsRun, TheBoosterWithoutItsSeenFlagDoesNotShow)
         Skarrow_PlayerProfile_set_BoosterButtonShown(SkarrowProfileFacts::Profile(), c.seenBefore, nullptr);
         Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
         EXPECT_EQ(BoosterShown(), c.shown) << c.stock << " " << c.seenBefore;
-        EXPECT_EQ(Skarrow_PlayerProfile_get_BoosterButtonShown(SkarrowProfileFacts::Profile(), nullptr), c.seenBefore || c.shown);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_BoosterButtonShown(SkarrowProfileFacts::Profile(), nullptr),
+                  c.seenBefore || c.shown);
     }
 }
 

@@ -255,7 +255,8 @@ TEST_F(MenuButtonBadgeTest, TheRewardsBadgeTurnsSixtyDegreesASecondAndOtherState
     Skarrow_MenuBadgeNeighbours_set_RewardsWaiting(true, nullptr);
     Skarrow_MenuButtonBadge_t* rewards = NewBadge(0);
     ASSERT_EQ(rewards->state, 7);
-    EXPECT_EQ(Skarrow_PlayerProfile_get_ShownBadges(SkarrowProfileFacts::Profile(), nullptr), 1) << "a kind-0 badge counts its showing";
+    EXPECT_EQ(Skarrow_PlayerProfile_get_ShownBadges(SkarrowProfileFacts::Profile(), nullptr), 1)
+        << "a kind-0 badge counts its showing";
     Skarrow_MenuBadgeNeighbours_set_RewardsWaiting(false, nullptr);
     Skarrow_MenuBadgeNeighbours_set_RewardedVideoAvailable(true, nullptr);
     Skarrow_MenuButtonBadge_t* video = NewBadge(7);

@@ -204,8 +204,10 @@ TEST_F(PeriodScreens, APeriodIsClaimedOnceWhenItIsStoredAndNotClaimedYet)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.period ? c.period : "null") + " / " + (c.claimed ? c.claimed : "null"));
-        Skarrow_PlayerProfile_set_PeriodId(SkarrowProfileFacts::Profile(), c.period ? Text(c.period) : nullptr, nullptr);
-        Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(), c.claimed ? Text(c.claimed) : nullptr, nullptr);
+        Skarrow_PlayerProfile_set_PeriodId(SkarrowProfileFacts::Profile(),
+                                           c.period ? Text(c.period) : nullptr, nullptr);
+        Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(),
+                                                  c.claimed ? Text(c.claimed) : nullptr, nullptr);
         EXPECT_EQ(Skarrow_PeriodRewards_CanClaim(nullptr), c.can);
     }
 
@@ -216,7 +218,8 @@ TEST_F(PeriodScreens, APeriodIsClaimedOnceWhenItIsStoredAndNotClaimedYet)
     const int32_t before = pending->_size;
     Skarrow_PeriodRewards_GrantReward(nullptr);
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr)) << "granted";
-    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)), "week-7");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)),
+              "week-7");
     ASSERT_EQ(pending->_size, before + 1);
     Skarrow_RewardRecord_t* record = RewardListOps::Get(pending, pending->_size - 1);
     EXPECT_EQ(record->kind, 11);
@@ -275,7 +278,8 @@ TEST_F(PeriodScreens, AClaimWithoutAServiceOrAnOpenPeriodIsRefused)
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
     // The next process from the same device root finds the period claimed.
     Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
-    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)), "week-3");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)),
+              "week-3");
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
 }
 
@@ -290,7 +294,8 @@ TEST_F(PeriodScreens, TheServicesPeriodIsStoredWithItsTierAndEntriesBelowThePlay
     EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_PeriodId(SkarrowProfileFacts::Profile(), nullptr)), "week-12");
     EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodResult(SkarrowProfileFacts::Profile(), nullptr), 1200u);
     EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodValue(SkarrowProfileFacts::Profile(), nullptr), 500u);
-    EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodTier(SkarrowProfileFacts::Profile(), nullptr), 2) << "500 passes the thresholds 100 and 400";
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodTier(SkarrowProfileFacts::Profile(), nullptr), 2)
+        << "500 passes the thresholds 100 and 400";
     Skarrow_PeriodRewards_CountEntriesBelow(nullptr);
     Skarrow_PeriodRewards_CountEntriesBelow(nullptr);
     EXPECT_EQ(Skarrow_PeriodRewards_Statics(GameClass("PeriodRewards"))->EntriesBelowCount, 4)
@@ -422,7 +427,8 @@ TEST_F(PeriodScreens, TheAnswersAreKeptWithTheVersionWhenThePromptIsInFront)
             Skarrow_RatingPopup_NotNow(popup, nullptr);
         EXPECT_EQ(Front(), "") << "closed";
         EXPECT_EQ(Skarrow_PlayerProfile_get_HasRated(SkarrowProfileFacts::Profile(), nullptr), c.flagAfter);
-        EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_RatedVersion(SkarrowProfileFacts::Profile(), nullptr)), "2.4.1");
+        EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_RatedVersion(SkarrowProfileFacts::Profile(), nullptr)),
+                  "2.4.1");
         const std::vector<std::string> events = RatingEvents();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_NE(events[0].find("rating_prompt"), std::string::npos) << events[0];

@@ -304,7 +304,8 @@ TEST_F(RunResults, TheRatingPromptAsksEveryFifteenthResultOnlyAfterAnUpdate)
     for (const Case& c : cases)
     {
         Skarrow_PlayerProfile_set_RatePromptRuns(SkarrowProfileFacts::Profile(), 0, nullptr);
-        Skarrow_PlayerProfile_set_RatedVersion(SkarrowProfileFacts::Profile(), c.answeredVersion ? Text(c.answeredVersion) : nullptr, nullptr);
+        Skarrow_PlayerProfile_set_RatedVersion(
+            SkarrowProfileFacts::Profile(), c.answeredVersion ? Text(c.answeredVersion) : nullptr, nullptr);
         Skarrow_PlayerProfile_set_HasRated(SkarrowProfileFacts::Profile(), c.neverAsk, nullptr);
         std::vector<int32_t> asked;
         for (int32_t run = 1; run <= 31; ++run)

@@ -163,7 +163,8 @@ TEST_F(TimedEventScreens, TheIntroPopupIsQueuedOncePerEventId)
         EXPECT_EQ(c.popup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << c.id;
         if (c.queued)
         {
-            EXPECT_EQ(c.id, Skarrow_PlayerProfile_get_LastIntroEventId(SkarrowProfileFacts::Profile(), nullptr));
+            EXPECT_EQ(c.id,
+                      Skarrow_PlayerProfile_get_LastIntroEventId(SkarrowProfileFacts::Profile(), nullptr));
             Skarrow_ScreenController_ClosePopup(m_Controller, Text(c.popup), nullptr);
             Step(0.02);
         }

@@ -175,8 +175,10 @@ TEST(SocialBackendRules, TimeRulesCompareWholeTicksAtTheBoundaries)
     {
         int64_t now;
         bool stale;
-    } staleCases[] = {{today + 3600 * kSecond - 1, false}, {today + 3600 * kSecond, true},
-                      {today + 3600 * kSecond + 1, true}, {today, false}};
+    } staleCases[] = {{today + 3600 * kSecond - 1, false},
+                      {today + 3600 * kSecond, true},
+                      {today + 3600 * kSecond + 1, true},
+                      {today, false}};
     std::string error;
     for (const auto& c : staleCases)
     {
@@ -190,21 +192,27 @@ TEST(SocialBackendRules, TimeRulesCompareWholeTicksAtTheBoundaries)
         int64_t after;
         double interval;
         bool sent;
-    } submitCases[] = {{1200 * kSecond - 1, 1200, false}, {1200 * kSecond, 1200, false},
-                       {1200 * kSecond + 1, 1200, true},  {1200 * kSecond + 1, -1, true},
-                       {1200 * kSecond, -1, false},       {1200 * kSecond + 1, std::nan(""), true},
-                       {2, 0.0000001, true},             {1, 0.0000001, false}};
+    } submitCases[] = {{1200 * kSecond - 1, 1200, false},
+                       {1200 * kSecond, 1200, false},
+                       {1200 * kSecond + 1, 1200, true},
+                       {1200 * kSecond + 1, -1, true},
+                       {1200 * kSecond, -1, false},
+                       {1200 * kSecond + 1, std::nan(""), true},
+                       {2, 0.0000001, true},
+                       {1, 0.0000001, false}};
     for (const auto& c : submitCases)
         EXPECT_EQ(socialrules::ShouldSubmitScores(2, 5, false, today + c.after, today, c.interval), c.sent)
             << "after " << c.after << " ticks, interval " << c.interval;
 
     EXPECT_EQ(socialrules::IntervalTicks(1e300), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(socialrules::IntervalTicks(-1e300), std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(socialrules::AddTicks(today, std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(socialrules::AddTicks(today, std::numeric_limits<int64_t>::max()),
+              std::numeric_limits<int64_t>::max());
     in.intervalSeconds = 1e300;
     in.nowTicks = std::numeric_limits<int64_t>::max() - 1;
     EXPECT_FALSE(socialrules::IsPlayerInfoStale(in, error)) << "an interval past the tick range never passes";
-    EXPECT_FALSE(socialrules::ShouldSubmitScores(2, 5, false, std::numeric_limits<int64_t>::max(), today, 1e300));
+    EXPECT_FALSE(
+        socialrules::ShouldSubmitScores(2, 5, false, std::numeric_limits<int64_t>::max(), today, 1e300));
 }
 
 TEST(SocialBackendRules, AchievementsAreReportedOnlyWhenTheyRise)

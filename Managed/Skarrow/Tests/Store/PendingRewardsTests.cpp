@@ -342,7 +342,8 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
         }
         if (c.rewardType == 4 && c.granted)
         {
-            EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), c.optionA, nullptr));
+            EXPECT_TRUE(
+                Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), c.optionA, nullptr));
         }
         if (c.rewardType == 10 && c.granted)
         {
@@ -354,12 +355,14 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
             Skarrow_PendingRewards_Remove(record, nullptr);
     }
     for (int32_t item : {0, 1, 2, 4, 30})
-        EXPECT_FALSE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr)) << item;
+        EXPECT_FALSE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr))
+            << item;
     // The next process from the same device root owns the items the rewards unlocked.
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
     for (int32_t item : {3, 31})
-        EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr)) << item;
+        EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr))
+            << item;
     SkarrowProfileFacts::Reset();
 }
 } // namespace
