@@ -166,7 +166,7 @@ protected:
         return calls;
     }
     // One provider "A" started, the screens' requests followed, the server time at 9:00 of a fixed
-    // day; the calls so far taken.
+    // day; the calls made until then taken.
     Scripted* StartOnServerDay()
     {
         Scripted* a = Add("A", 1, 1);
