@@ -31,6 +31,8 @@ struct ZoneState
     bool configuring = false;
     bool hasCurrent = false;
     bool expired = false;
+    // The network reported the shown video watched to its end (cleared when a show opens).
+    bool viewCompleted = false;
     std::string currentZone;
     std::string loadingZone;
     std::vector<std::string> calls;
@@ -235,14 +237,28 @@ void ZoneEvent(const std::string& method, const std::string&)
     {
         ZoneLog("Ad Should have opened");
         ZoneLog("onAdColonyAdStarted");
+        AdBridgesLocked([](Bridges& state) { state.zone.viewCompleted = false; });
         bridge::PostMessage(bridge::kAdColonyReceiver, "_callback_onAdStarted", "");
+    }
+    else if (method == "completed")
+    {
+        ZoneLog("Ad view completed");
+        AdBridgesLocked([](Bridges& state) { state.zone.viewCompleted = true; });
     }
     else if (method == "closed")
     {
         ZoneLog("Ad should have closed");
         ZoneLog("onAdColonyAdClosed");
-        const std::string zone = AdBridgesLocked([](Bridges& state) { return state.zone.currentZone; });
-        bridge::PostMessage(bridge::kAdColonyReceiver, "_callback_onAdClosed", zone.c_str());
+        // The close carries whether the network saw the view completed: only such a view earns
+        // the reward, so a video closed early pays nothing.
+        const std::string payload = AdBridgesLocked(
+            [](Bridges& state)
+            {
+                const bool completed = state.zone.viewCompleted;
+                state.zone.viewCompleted = false;
+                return std::string(completed ? "1 " : "0 ") + state.zone.currentZone;
+            });
+        bridge::PostMessage(bridge::kAdColonyReceiver, "_callback_onAdClosed", payload.c_str());
     }
     else if (method == "clicked")
         ZoneLog("User should have clicked");
@@ -265,6 +281,7 @@ void EnsureZoneNetworks()
         table.interstitialReady = "loaded";
         table.interstitialLoadFailed = "loadFailed";
         table.interstitialOpen = "opened";
+        table.interstitialRewarded = "completed";
         table.interstitialClick = "clicked";
         table.interstitialClose = "closed";
         table.relay = &ZoneEvent;

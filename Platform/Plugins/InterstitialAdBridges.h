@@ -10,7 +10,9 @@
 // - zone (_adcolonyplugin_*, adcolonyplugin_loadVideoAd): configuration finishes one frame after
 //   _adcolonyplugin_configure ("_callback_onInitFinished"); loads before that request nothing.
 //   Loads go over kZoneNetwork; the last loaded interstitial stays current until replaced, and is
-//   available until the SDK marks it expired (ZoneStandIn::ExpireCurrentAd).
+//   available until the SDK marks it expired (ZoneStandIn::ExpireCurrentAd). A show's close sends
+//   "_callback_onAdClosed" with "1 <zone>" when the network reported the view completed (a show
+//   whose script names a reward) and "0 <zone>" for a video closed before its end.
 // - location (_chartboostbridge_*): interstitials and rewarded videos per location, each location
 //   over its own two networks (LocationStandIn::InterstitialNetwork, VideoNetwork); the delegate's
 //   three switches answer the SDK's questions; a display answered false shows nothing.

@@ -24,7 +24,6 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/SimulatedVideoAd.h"
 #include "Skarrow/UserSettings.h"
 #include "Skarrow/VideoAdProvider.h"
@@ -600,10 +599,10 @@ extern "C" bool Skarrow_VideoAdsManager_CanShowRewardedVideo(AdsManager* self, c
 extern "C" bool Skarrow_VideoAdsManager_IsRewardAvailableToday(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_IsRewardAvailableToday);
-    const System_DateTime_t server =
-        Skarrow_ProfileNeighbours_get_ServerTime(QORV_METHOD("Skarrow.ProfileNeighbours::get_ServerTime"));
-    const System_DateTime_t last =
-        Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate;
+    Skarrow_PlayerProfile_t* profile =
+        Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
+    const System_DateTime_t server = Skarrow_PlayerProfile_get_ServerTime(profile, nullptr);
+    const System_DateTime_t last = Skarrow_PlayerProfile_get_LastVideoRewardDate(profile, nullptr);
     return SkarrowVideoAds::CalendarDay(server) != SkarrowVideoAds::CalendarDay(last);
 }
 
@@ -611,7 +610,8 @@ extern "C" System_DateTime_t Skarrow_VideoAdsManager_GetLastVideoRewardDate(AdsM
                                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_VideoAdsManager_GetLastVideoRewardDate);
-    return Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate;
+    return Skarrow_PlayerProfile_get_LastVideoRewardDate(
+        Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")), nullptr);
 }
 
 // The daily keys are saved before anyone hears of them: a process that ends after the reward
@@ -636,9 +636,8 @@ extern "C" void Skarrow_VideoAdsManager_GrantReward(AdsManager* self, const Qorv
             profile,
             Skarrow_PlayerProfile_get_Keys(profile, QORV_METHOD("Skarrow.PlayerProfile::get_Keys")) + amount,
             QORV_METHOD("Skarrow.PlayerProfile::set_Keys"));
-        Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->LastVideoRewardDate =
-            Skarrow_ProfileNeighbours_get_ServerTime(
-                QORV_METHOD("Skarrow.ProfileNeighbours::get_ServerTime"));
+        Skarrow_PlayerProfile_set_LastVideoRewardDate(
+            profile, Skarrow_PlayerProfile_get_ServerTime(profile, nullptr), nullptr);
         try
         {
             Skarrow_PlayerProfile_SaveIfChanged(

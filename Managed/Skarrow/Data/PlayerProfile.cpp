@@ -136,7 +136,7 @@ struct KeyLayout
     size_t offset;
 };
 
-constexpr KeyLayout kKeys[161] = {
+constexpr KeyLayout kKeys[197] = {
     {0, u"Coins", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key0)},
     {1, u"Highscore", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key1)},
     {2, u"DailyWord", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key2)},
@@ -298,6 +298,42 @@ constexpr KeyLayout kKeys[161] = {
     {158, u"LegacyRecordText", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key158)},
     {159, u"GameCenterConnectFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key159)},
     {160, u"ReportFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key160)},
+    {161, u"LastVideoRewardDate", KeyType::Date, offsetof(Skarrow_PlayerProfile_t, key161)},
+    {162, u"UnlockedItems", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key162)},
+    {163, u"ClaimedPeriodId", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key163)},
+    {164, u"PeriodId", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key164)},
+    {165, u"PeriodValue", KeyType::Long, offsetof(Skarrow_PlayerProfile_t, key165)},
+    {166, u"PeriodTier", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key166)},
+    {167, u"PeriodResult", KeyType::Long, offsetof(Skarrow_PlayerProfile_t, key167)},
+    {168, u"PeriodBonusCount", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key168)},
+    {169, u"PeriodPopupSeen", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key169)},
+    {170, u"ShowcaseSeen", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key170)},
+    {171, u"BoosterButtonShown", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key171)},
+    {172, u"HeadstartButtonShown", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key172)},
+    {173, u"RatePromptRuns", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key173)},
+    {174, u"HasRated", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key174)},
+    {175, u"RatedVersion", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key175)},
+    {176, u"ContentVersion", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key176)},
+    {177, u"BoardUpgradeIntroShown", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key177)},
+    {178, u"LastIntroEventId", KeyType::Long, offsetof(Skarrow_PlayerProfile_t, key178)},
+    {179, u"NewFlagA", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key179)},
+    {180, u"SeenFlagA", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key180)},
+    {181, u"NewFlagB", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key181)},
+    {182, u"SeenFlagB", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key182)},
+    {183, u"NewFlagC", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key183)},
+    {184, u"SeenFlagC", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key184)},
+    {185, u"NewFlagD", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key185)},
+    {186, u"SeenFlagD", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key186)},
+    {187, u"BadgeStage", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key187)},
+    {188, u"NewBadgesOff", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key188)},
+    {189, u"BadgeOpened", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key189)},
+    {190, u"FriendGiftCollected", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key190)},
+    {191, u"SpecialGiftFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key191)},
+    {192, u"SpecialGiftDone", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key192)},
+    {193, u"ShownBadges", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key193)},
+    {194, u"VersionFlag", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key194)},
+    {195, u"EventLoggingDisabled", KeyType::Bool, offsetof(Skarrow_PlayerProfile_t, key195)},
+    {196, u"PerformanceLevelOverride", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key196)},
 };
 
 constexpr int16_t kLoadOrder[] = {
@@ -308,7 +344,9 @@ constexpr int16_t kLoadOrder[] = {
     116, 117, 118, 98,  99,  100, 101, 103, 104, 133, 105, 106, 107, 108, 109, 110, 111, 8,  112, 119, 120,
     121, 122, 123, 129, 135, 136, 137, 138, 139, 113, 124, 125, 130, 131, 132, 9,   21,  22, 24,  47,  25,
     49,  50,  57,  51,  52,  54,  55,  56,  58,  79,  80,  59,  60,  81,  140, 141, 142, 143, 144, 145, 146,
-    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
+    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196};
 constexpr int16_t kSaveOrder[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   10,  48,  65,  66,  11,  12,  13,  14,  15,  126, 127, 128, 16,
     17,  18,  19,  20,  23,  102, 67,  68,  69,  70,  71,  72,  26,  27,  28,  31,  32,  29,  30,  33,  34,
@@ -317,9 +355,11 @@ constexpr int16_t kSaveOrder[] = {
     77,  79,  80,  81,  82,  83,  84,  85,  89,  53,  86,  87,  88,  90,  91,  92,  93,  94,  95,  96,  97,
     116, 117, 118, 98,  99,  100, 101, 103, 104, 133, 105, 106, 107, 108, 109, 110, 111, 112, 119, 120, 121,
     122, 123, 129, 135, 136, 137, 138, 139, 124, 125, 130, 131, 132, 113, 140, 141, 142, 143, 144, 145, 146,
-    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
+    161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
+    179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196};
 
-constexpr int32_t kKeyCount = 161;
+constexpr int32_t kKeyCount = 197;
 // The collected-token array holds one element per entry of the character catalogue (CharacterCatalog.Count);
 // a file written with fewer reads into the first elements, the rest start at 0.
 constexpr int32_t kCharacterCount = 60;
@@ -737,6 +777,7 @@ int32_t IntDefault(int32_t key)
     case 140:
     case 121:
     case 139:
+    case 196:
         return -1;
     case 64:
         return 5;
@@ -783,7 +824,7 @@ void ApplyDefaults(Profile* self, bool reset)
             break;
         case KeyType::Bool:
         {
-            const bool value = key == 37 || key == 38 || key == 83 || key == 84;
+            const bool value = key == 37 || key == 38 || key == 83 || key == 84 || key == 194;
             if (key == 11 || key == 23)
             {
                 if (Field<bool>(self, key) != value)
@@ -1005,9 +1046,9 @@ void LoadKey(Profile* self, Record* record, int32_t key)
     }
     case KeyType::Bool:
     {
-        bool value = key == 83 || key == 84 || (key == 97 && self->key11);
+        bool value = key == 83 || key == 84 || key == 194 || (key == 97 && self->key11);
         if (present && !enummaps::ParseBool(text, value))
-            value = key == 83 || key == 84 || (key == 97 && self->key11);
+            value = key == 83 || key == 84 || key == 194 || (key == 97 && self->key11);
         if ((key == 11 || key == 23) && Field<bool>(self, key) != value)
             self->isDirty = true;
         Field<bool>(self, key) = value;
@@ -1418,7 +1459,6 @@ extern "C" void Skarrow_PlayerProfile_ctor(Profile* self, const QorvMethod*)
     self->key1 = 0;
     self->key0 = SkarrowProfile::Mask(0);
     self->key64 = SkarrowProfile::Mask(0);
-    self->performanceLevelOverride = -1;
     self->isDirty = false;
     Skarrow_PlayerProfile_Load(self, nullptr);
 }

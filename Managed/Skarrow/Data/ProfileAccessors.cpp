@@ -363,7 +363,149 @@ SK_PROFILE_GET(GameCenterConnectFlag, key159)
 SK_PROFILE_SET(GameCenterConnectFlag, key159, SetAlways)
 SK_PROFILE_GET(ReportFlag, key160)
 SK_PROFILE_SET(ReportFlag, key160, SetAlways)
+SK_PROFILE_GET(LastVideoRewardDate, key161)
+SK_PROFILE_SET(LastVideoRewardDate, key161, SetIfChanged)
+SK_PROFILE_GET(ClaimedPeriodId, key163)
+SK_PROFILE_SET(ClaimedPeriodId, key163, SetIfChanged)
+SK_PROFILE_GET(PeriodId, key164)
+SK_PROFILE_SET(PeriodId, key164, SetIfChanged)
+SK_PROFILE_GET(PeriodTier, key166)
+SK_PROFILE_SET(PeriodTier, key166, SetIfChanged)
+SK_PROFILE_GET(PeriodBonusCount, key168)
+SK_PROFILE_SET(PeriodBonusCount, key168, SetIfChanged)
+SK_PROFILE_GET(PeriodPopupSeen, key169)
+SK_PROFILE_SET(PeriodPopupSeen, key169, SetIfChanged)
+SK_PROFILE_GET(ShowcaseSeen, key170)
+SK_PROFILE_SET(ShowcaseSeen, key170, SetIfChanged)
+SK_PROFILE_GET(BoosterButtonShown, key171)
+SK_PROFILE_SET(BoosterButtonShown, key171, SetIfChanged)
+SK_PROFILE_GET(HeadstartButtonShown, key172)
+SK_PROFILE_SET(HeadstartButtonShown, key172, SetIfChanged)
+SK_PROFILE_GET(RatePromptRuns, key173)
+SK_PROFILE_SET(RatePromptRuns, key173, SetIfChanged)
+SK_PROFILE_GET(HasRated, key174)
+SK_PROFILE_SET(HasRated, key174, SetIfChanged)
+SK_PROFILE_GET(RatedVersion, key175)
+SK_PROFILE_SET(RatedVersion, key175, SetIfChanged)
+SK_PROFILE_GET(ContentVersion, key176)
+SK_PROFILE_SET(ContentVersion, key176, SetIfChanged)
+SK_PROFILE_GET(BoardUpgradeIntroShown, key177)
+SK_PROFILE_SET(BoardUpgradeIntroShown, key177, SetIfChanged)
+SK_PROFILE_GET(LastIntroEventId, key178)
+SK_PROFILE_SET(LastIntroEventId, key178, SetIfChanged)
+SK_PROFILE_GET(NewFlagA, key179)
+SK_PROFILE_SET(NewFlagA, key179, SetIfChanged)
+SK_PROFILE_GET(SeenFlagA, key180)
+SK_PROFILE_SET(SeenFlagA, key180, SetIfChanged)
+SK_PROFILE_GET(NewFlagB, key181)
+SK_PROFILE_SET(NewFlagB, key181, SetIfChanged)
+SK_PROFILE_GET(SeenFlagB, key182)
+SK_PROFILE_SET(SeenFlagB, key182, SetIfChanged)
+SK_PROFILE_GET(NewFlagC, key183)
+SK_PROFILE_SET(NewFlagC, key183, SetIfChanged)
+SK_PROFILE_GET(SeenFlagC, key184)
+SK_PROFILE_SET(SeenFlagC, key184, SetIfChanged)
+SK_PROFILE_GET(NewFlagD, key185)
+SK_PROFILE_SET(NewFlagD, key185, SetIfChanged)
+SK_PROFILE_GET(SeenFlagD, key186)
+SK_PROFILE_SET(SeenFlagD, key186, SetIfChanged)
+SK_PROFILE_GET(BadgeStage, key187)
+SK_PROFILE_SET(BadgeStage, key187, SetIfChanged)
+SK_PROFILE_GET(NewBadgesOff, key188)
+SK_PROFILE_SET(NewBadgesOff, key188, SetIfChanged)
+SK_PROFILE_GET(BadgeOpened, key189)
+SK_PROFILE_SET(BadgeOpened, key189, SetIfChanged)
+SK_PROFILE_GET(FriendGiftCollected, key190)
+SK_PROFILE_SET(FriendGiftCollected, key190, SetIfChanged)
+SK_PROFILE_GET(SpecialGiftFlag, key191)
+SK_PROFILE_SET(SpecialGiftFlag, key191, SetIfChanged)
+SK_PROFILE_GET(SpecialGiftDone, key192)
+SK_PROFILE_SET(SpecialGiftDone, key192, SetIfChanged)
+SK_PROFILE_GET(ShownBadges, key193)
+SK_PROFILE_SET(ShownBadges, key193, SetIfChanged)
+SK_PROFILE_GET(VersionFlag, key194)
+SK_PROFILE_SET(VersionFlag, key194, SetIfChanged)
 } // namespace SkarrowProfileAccessors
+
+// The two unsigned period values are kept in longs: every uint fits, and a stored value outside
+// the uint range (a damaged or foreign file) reads as 0.
+namespace
+{
+uint32_t UnsignedOf(int64_t stored)
+{
+    return stored >= 0 && stored <= int64_t(UINT32_MAX) ? uint32_t(stored) : 0u;
+}
+// The unlockable items one int holds, one bit each.
+constexpr int32_t kUnlockableItems = 32;
+} // namespace
+
+extern "C" uint32_t Skarrow_PlayerProfile_get_PeriodValue(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return UnsignedOf(qorv::codegen::NullCheck(self)->key165);
+}
+
+extern "C" void Skarrow_PlayerProfile_set_PeriodValue(Skarrow_PlayerProfile_t* self, uint32_t value,
+                                                      const QorvMethod*)
+{
+    SkarrowProfileAccessors::SetIfChanged(qorv::codegen::NullCheck(self), self->key165, int64_t(value));
+}
+
+extern "C" uint32_t Skarrow_PlayerProfile_get_PeriodResult(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return UnsignedOf(qorv::codegen::NullCheck(self)->key167);
+}
+
+extern "C" void Skarrow_PlayerProfile_set_PeriodResult(Skarrow_PlayerProfile_t* self, uint32_t value,
+                                                       const QorvMethod*)
+{
+    SkarrowProfileAccessors::SetIfChanged(qorv::codegen::NullCheck(self), self->key167, int64_t(value));
+}
+
+extern "C" bool Skarrow_PlayerProfile_UnlockItem(Skarrow_PlayerProfile_t* self, int32_t item,
+                                                 const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (item < 0 || item >= kUnlockableItems)
+        return false;
+    SkarrowProfileAccessors::SetIfChanged(self, self->key162,
+                                          int32_t(uint32_t(self->key162) | uint32_t(1) << uint32_t(item)));
+    return true;
+}
+
+extern "C" bool Skarrow_PlayerProfile_IsItemUnlocked(Skarrow_PlayerProfile_t* self, int32_t item,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (item < 0 || item >= kUnlockableItems)
+        return false;
+    return (uint32_t(self->key162) >> uint32_t(item) & 1u) != 0;
+}
+
+extern "C" System_DateTime_t Skarrow_PlayerProfile_get_ServerTime(Skarrow_PlayerProfile_t* self,
+                                                                  const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->serverTimeSet)
+        return self->serverTime;
+    return Skarrow_Clock_get_UtcNow(nullptr);
+}
+
+extern "C" void Skarrow_PlayerProfile_set_ServerTime(Skarrow_PlayerProfile_t* self, System_DateTime_t value,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->serverTime = value;
+    self->serverTimeSet = true;
+}
+
+extern "C" bool Skarrow_PlayerProfile_get_ContentComplete(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->contentComplete;
+}
+
+extern "C" void Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_t* self, bool value,
+                                                          const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->contentComplete = value;
+}
 
 extern "C" int32_t Skarrow_PlayerProfile_get_UnsubmittedScores(Skarrow_PlayerProfile_t* self,
                                                                const QorvMethod*)

@@ -542,23 +542,26 @@ extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Profile* self
 
 extern "C" bool Skarrow_PlayerProfile_get_EventLoggingDisabled(Profile* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->eventLoggingDisabled;
+    return qorv::codegen::NullCheck(self)->key195;
 }
 
 extern "C" void Skarrow_PlayerProfile_set_EventLoggingDisabled(Profile* self, bool value, const QorvMethod*)
 {
-    qorv::codegen::NullCheck(self)->eventLoggingDisabled = value;
+    if (qorv::codegen::NullCheck(self)->key195 == value)
+        return;
+    self->key195 = value;
+    self->isDirty = true;
 }
 
 extern "C" int32_t Skarrow_PlayerProfile_get_PerformanceLevelOverride(Profile* self, const QorvMethod*)
 {
-    return qorv::codegen::NullCheck(self)->performanceLevelOverride;
+    return qorv::codegen::NullCheck(self)->key196;
 }
 
 extern "C" void Skarrow_PlayerProfile_set_PerformanceLevelOverride(Profile* self, int32_t value,
                                                                    const QorvMethod*)
 {
-    qorv::codegen::NullCheck(self)->performanceLevelOverride = value;
+    qorv::codegen::NullCheck(self)->key196 = value;
     self->isDirty = true;
 }
 

@@ -376,11 +376,17 @@ extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdLoadedFailed(ZoneIOS* sel
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(qorv::codegen::NullCheck(self)->adLoadedFailed));
 }
 
-// Both lists are read before the first raise: a handler of the first may destroy the receiver.
-extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdClosed(ZoneIOS* self, QorvString*, const QorvMethod*)
+// VideoFinished carries the network's completion, the close text's first character ('1' for a view
+// watched to its end): a close alone does not mean the video was watched, and raising true for
+// every close would pay the reward for videos the player closed early. Any other text, or none,
+// is a view not completed. Both lists are read before the first raise: a handler of the first may
+// destroy the receiver.
+extern "C" void Skarrow_AdColonyPluginIOS_callback_onAdClosed(ZoneIOS* self, QorvString* text,
+                                                              const QorvMethod*)
 {
+    const bool completed = text != nullptr && text->length > 0 && text->chars[0] == u'1';
     System_Action_1_Boolean_t* finished = SkarrowEvents::Read(qorv::codegen::NullCheck(self)->videoFinished);
     System_Action_t* closed = SkarrowEvents::Read(self->adClosed);
-    SkarrowCallbacks::SafeInvoke<void>(finished, true);
+    SkarrowCallbacks::SafeInvoke<void>(finished, completed);
     SkarrowCallbacks::SafeInvoke<void>(closed);
 }

@@ -36,7 +36,7 @@
 #include "Skarrow/HttpRequest.h"
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SendOptions.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/GenericInstances.h"
@@ -546,8 +546,8 @@ extern "C" void Skarrow_BundleStorage_RebuildDownloadList(Storage* self, const Q
             !Skarrow_ContentVersions_IsDefaultVersion(self->versions, managed, wanted, nullptr))
             Skarrow_BundleStorage_AddToDownloadList(self, managed, wanted, nullptr);
     }
-    Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->ContentComplete =
-        State().list.empty();
+    Skarrow_PlayerProfile_set_ContentComplete(Skarrow_PlayerProfile_get_Instance(nullptr),
+                                              State().list.empty(), nullptr);
     self->downloadTotal = int32_t(State().list.size());
     self->downloadDone = 0;
 }

@@ -22,7 +22,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Resources.h"
@@ -262,9 +262,11 @@ extern "C" void Skarrow_ContentVersions_Init(Versions* self, const QorvMethod* m
     const std::string bundleVersion = VersionsUtf8(Skarrow_DeviceUtility_GetBundleVersion(nullptr));
     if (stored.empty() || stored != bundleVersion)
     {
-        auto* profile = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-        profile->ContentVersion = Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
-                                                                VersionsText("content_version"), 1, nullptr);
+        Skarrow_PlayerProfile_set_ContentVersion(
+            Skarrow_PlayerProfile_get_Instance(nullptr),
+            Skarrow_OnlineSettings_GetInt(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                          VersionsText("content_version"), 1, nullptr),
+            nullptr);
         if (!tables.defaults || !tables.extras)
         {
             VersionsError("the shipped tables are missing; the working table is not rebuilt");
@@ -343,7 +345,7 @@ extern "C" QorvString* Skarrow_ContentVersions_get_WorkingText(Versions*, const 
 extern "C" int32_t Skarrow_ContentVersions_get_ProfileVersion(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ContentVersions_get_ProfileVersion);
-    return Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->ContentVersion;
+    return Skarrow_PlayerProfile_get_ContentVersion(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
 
 extern "C" void Skarrow_ContentVersions_ResetFromDefaults(Versions* self, const QorvMethod*)
@@ -409,11 +411,11 @@ extern "C" void Skarrow_ContentVersions_OnOnlineSettingsUpdated(Versions* self, 
     QorvString* versionKey = VersionsText("content_version");
     if (!Skarrow_OnlineSettings_HasKey(settings, versionKey, nullptr))
         return;
-    auto* profile = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    const int32_t online =
-        Skarrow_OnlineSettings_GetInt(settings, versionKey, profile->ContentVersion, nullptr);
-    if (online > profile->ContentVersion)
-        profile->ContentVersion = online;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t wanted = Skarrow_PlayerProfile_get_ContentVersion(profile, nullptr);
+    const int32_t online = Skarrow_OnlineSettings_GetInt(settings, versionKey, wanted, nullptr);
+    if (online > wanted)
+        Skarrow_PlayerProfile_set_ContentVersion(profile, online, nullptr);
     QorvString* listKey = VersionsText("content_versions");
     QorvString* listText = nullptr;
     if (!Skarrow_OnlineSettings_TryGetValue(settings, listKey, &listText, nullptr))

@@ -1,4 +1,5 @@
-// Skarrow.AttentionBadge and the stand-in AttentionNeighbours (AttentionBadge.decl).
+// Skarrow.AttentionBadge and the stand-in AttentionNeighbours (AttentionBadge.decl); the badges' flags
+// are the player profile's saved keys 179 to 189.
 //
 // Opening a screen or a popup runs script code that may destroy the badge: nothing of the badge is
 // read after it.
@@ -10,6 +11,7 @@
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AttentionBadge.h"
 #include "Skarrow/AttentionNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/UIWidget.h"
@@ -27,7 +29,6 @@ using SkarrowUI::Alive;
 namespace
 {
 using Badge = Skarrow_AttentionBadge_t;
-using Flags = Skarrow_AttentionNeighbours_StaticFields;
 enum State : int32_t
 {
     kIdle = 0,
@@ -107,17 +108,6 @@ extern "C" float Skarrow_AttentionNeighbours_CurveValue(float time, const QorvMe
     return time < half ? time / half : (kCurveDuration - time) / half;
 }
 
-extern "C" void Skarrow_AttentionNeighbours_Reset(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AttentionNeighbours_Reset);
-    Flags* flags = Skarrow_AttentionNeighbours_Statics(QORV_CLASS("Skarrow.AttentionNeighbours"));
-    flags->NewFlagA = flags->SeenFlagA = flags->NewFlagB = flags->SeenFlagB = false;
-    flags->NewFlagC = flags->SeenFlagC = flags->NewFlagD = flags->SeenFlagD = false;
-    flags->BadgeStage = 0;
-    flags->NewBadgesOff = false;
-    flags->BadgeOpened = 0;
-}
-
 extern "C" void Skarrow_AttentionBadge_ctor(Badge* self, const QorvMethod*)
 {
     VexelEngine_CilBehaviour_ctor(reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), nullptr);
@@ -137,22 +127,32 @@ extern "C" bool Skarrow_AttentionBadge_ShouldShow(Badge* self, const QorvMethod*
 {
     QORV_METHOD_PROLOGUE(Skarrow_AttentionBadge_ShouldShow);
     NullCheck(self);
-    const Flags* f = Skarrow_AttentionNeighbours_Statics(QORV_CLASS("Skarrow.AttentionNeighbours"));
+    Skarrow_PlayerProfile_t* f = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t kind = self->kind;
-    if (kind == 1 && f->NewFlagA && !f->SeenFlagA)
+    if (kind == 1 && Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) &&
+        !Skarrow_PlayerProfile_get_SeenFlagA(f, nullptr))
         return true;
     if (kind == 2)
     {
-        if (f->BadgeStage != 2 && !f->NewBadgesOff)
+        if (Skarrow_PlayerProfile_get_BadgeStage(f, nullptr) != 2 &&
+            !Skarrow_PlayerProfile_get_NewBadgesOff(f, nullptr))
             return true;
         const bool restricted = Skarrow_AgeRestriction_get_IsRestricted(nullptr);
-        if (f->NewFlagB && !f->SeenFlagB && !restricted)
-            return !f->NewFlagA;
-        if (f->NewFlagC && !f->SeenFlagC && !restricted)
-            return f->NewFlagA ? false : !f->NewFlagB;
+        if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) &&
+            !Skarrow_PlayerProfile_get_SeenFlagB(f, nullptr) && !restricted)
+            return !Skarrow_PlayerProfile_get_NewFlagA(f, nullptr);
+        if (Skarrow_PlayerProfile_get_NewFlagC(f, nullptr) &&
+            !Skarrow_PlayerProfile_get_SeenFlagC(f, nullptr) && !restricted)
+            return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr)
+                       ? false
+                       : !Skarrow_PlayerProfile_get_NewFlagB(f, nullptr);
     }
-    if (kind == 3 && f->NewFlagD && !f->SeenFlagD)
-        return f->NewFlagA || f->NewFlagB ? false : !f->NewFlagC;
+    if (kind == 3 && Skarrow_PlayerProfile_get_NewFlagD(f, nullptr) &&
+        !Skarrow_PlayerProfile_get_SeenFlagD(f, nullptr))
+        return Skarrow_PlayerProfile_get_NewFlagA(f, nullptr) ||
+                       Skarrow_PlayerProfile_get_NewFlagB(f, nullptr)
+                   ? false
+                   : !Skarrow_PlayerProfile_get_NewFlagC(f, nullptr);
     if (kind == 0)
         LogKindZero(self);
     return false;
@@ -270,7 +270,7 @@ extern "C" void Skarrow_AttentionBadge_OnClick(Badge* self, const QorvMethod* me
 {
     QORV_METHOD_PROLOGUE(Skarrow_AttentionBadge_OnClick);
     NullCheck(self);
-    Flags* f = Skarrow_AttentionNeighbours_Statics(QORV_CLASS("Skarrow.AttentionNeighbours"));
+    Skarrow_PlayerProfile_t* f = Skarrow_PlayerProfile_get_Instance(nullptr);
     const int32_t kind = self->kind;
     if (!self->shown)
     {
@@ -293,36 +293,37 @@ extern "C" void Skarrow_AttentionBadge_OnClick(Badge* self, const QorvMethod* me
     switch (kind)
     {
     case 2:
-        if (f->NewFlagC)
+        if (Skarrow_PlayerProfile_get_NewFlagC(f, nullptr))
         {
-            f->BadgeOpened = 1;
-            f->SeenFlagC = true;
-            f->NewFlagC = false;
+            Skarrow_PlayerProfile_set_BadgeOpened(f, 1, nullptr);
+            Skarrow_PlayerProfile_set_SeenFlagC(f, true, nullptr);
+            Skarrow_PlayerProfile_set_NewFlagC(f, false, nullptr);
             ShowScreen(QORV_STRING("CharacterScreen"));
             OpenPopup("NewOutfitPopup");
         }
-        else if (f->NewFlagB && !Skarrow_AgeRestriction_get_IsRestricted(nullptr))
+        else if (Skarrow_PlayerProfile_get_NewFlagB(f, nullptr) &&
+                 !Skarrow_AgeRestriction_get_IsRestricted(nullptr))
         {
-            f->SeenFlagB = true;
-            f->NewFlagB = false;
+            Skarrow_PlayerProfile_set_SeenFlagB(f, true, nullptr);
+            Skarrow_PlayerProfile_set_NewFlagB(f, false, nullptr);
             ShowScreen(QORV_STRING("CharacterScreen"));
             OpenPopup("NewCharacterPopup");
         }
-        else if (f->BadgeStage != 2)
+        else if (Skarrow_PlayerProfile_get_BadgeStage(f, nullptr) != 2)
         {
-            f->BadgeStage = 2;
+            Skarrow_PlayerProfile_set_BadgeStage(f, 2, nullptr);
             ShowScreen(QORV_STRING("ShopScreen"));
             OpenPopup("BadgeIntroPopup");
         }
         return;
     case 3:
-        f->SeenFlagD = true;
-        f->NewFlagD = false;
+        Skarrow_PlayerProfile_set_SeenFlagD(f, true, nullptr);
+        Skarrow_PlayerProfile_set_NewFlagD(f, false, nullptr);
         OpenPopup("NewBoardPopup");
         return;
     case 1:
-        f->SeenFlagA = true;
-        f->NewFlagA = false;
+        Skarrow_PlayerProfile_set_SeenFlagA(f, true, nullptr);
+        Skarrow_PlayerProfile_set_NewFlagA(f, false, nullptr);
         OpenPopup("NewEventPopup");
         return;
     case 0:

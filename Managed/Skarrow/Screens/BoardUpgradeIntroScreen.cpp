@@ -13,7 +13,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PreviewPlacementRoutine.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TextPopup.h"
@@ -185,7 +185,8 @@ extern "C" void Skarrow_BoardUpgradeIntroScreen_OnOpenShop(Intro* self, VexelEng
     NullCheck(self);
     // Read before the controller's calls, which may destroy the popup.
     QorvString* closeTo = self->closeToPopup;
-    Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->BoardUpgradeIntroShown = true;
+    Skarrow_PlayerProfile_set_BoardUpgradeIntroShown(Skarrow_PlayerProfile_get_Instance(nullptr), true,
+                                                     nullptr);
     Skarrow_BoardScreenState_t* shop = Skarrow_BoardScreenState_get_Instance(nullptr);
     Skarrow_BoardScreenState_set_openUpgrades(shop, true, nullptr);
     Skarrow_BoardScreenState_set_showUpgradeHint(shop, true, nullptr);

@@ -21,7 +21,6 @@
 #include "Skarrow/FriendGiftProgress.h"
 #include "Skarrow/FriendGiftRow.h"
 #include "Skarrow/FriendGiftState.h"
-#include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
@@ -259,8 +258,7 @@ extern "C" void Skarrow_FriendGiftRow_OnCollect(GiftRow* self, const QorvMethod*
     QORV_METHOD_PROLOGUE(Skarrow_FriendGiftRow_OnCollect);
     using namespace SkarrowFriendGift;
     NullCheck(self);
-    auto* flags = Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"));
-    flags->FriendGiftCollected = true;
+    Skarrow_PlayerProfile_set_FriendGiftCollected(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
     if (self->specialRow)
     {
         Skarrow_SpecialGiftEntry_t* entry = self->specialEntry;
@@ -271,10 +269,12 @@ extern "C" void Skarrow_FriendGiftRow_OnCollect(GiftRow* self, const QorvMethod*
         if (!Alive(self))
             return;
         ShowReward(self, reward, QORV_CLASS("Skarrow.FriendGiftProgress"));
-        if (flags->SpecialGiftFlag && entry != nullptr)
+        // The profile is looked up again: the reward's display ran script code.
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        if (Skarrow_PlayerProfile_get_SpecialGiftFlag(profile, nullptr) && entry != nullptr)
         {
             Skarrow_ClaimTable_MarkClaimed(entry->id, nullptr);
-            flags->SpecialGiftDone = true;
+            Skarrow_PlayerProfile_set_SpecialGiftDone(profile, true, nullptr);
         }
         return;
     }

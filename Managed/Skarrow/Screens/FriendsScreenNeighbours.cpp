@@ -8,7 +8,6 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ClaimTable.h"
 #include "Skarrow/Friend.h"
-#include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
@@ -45,16 +44,6 @@ extern "C" void Skarrow_FriendsTestData_Reset(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsTestData_Reset);
     Skarrow_FriendsTestData_Statics(QORV_CLASS("Skarrow.FriendsTestData"))->friends = nullptr;
-}
-
-extern "C" void Skarrow_FriendProfileFlags_Reset(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_FriendProfileFlags_Reset);
-    auto* flags = Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"));
-    flags->GameCenterConnectFlag = false;
-    flags->FriendGiftCollected = false;
-    flags->SpecialGiftFlag = false;
-    flags->SpecialGiftDone = false;
 }
 
 extern "C" void Skarrow_ClaimTable_MarkClaimed(QorvString* id, const QorvMethod* method)

@@ -28,7 +28,6 @@ extern "C" void Skarrow_MenuNeighbours_Reset(const QorvMethod* method)
     statics->OffersReady = false;
     statics->OfferCount = 0;
     statics->OfferPreparations = 0;
-    statics->VersionFlag = true;
     statics->ProgressCount = 0;
     statics->ProgressMaximum = 0;
     statics->ProgressPending = false;

@@ -800,17 +800,16 @@ extern "C" bool Skarrow_FrontendScreen_IsNewVersion(const QorvMethod* method)
     QorvString* stored = Skarrow_FrontendScreen_MajorMinor(storedFull, nullptr);
     auto view = [](QorvString* s) { return s == nullptr ? std::u16string_view() : qorv::codegen::StringView(s); };
     const bool differs = view(stored) != view(current);
-    auto* neighbours = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
     bool result = false;
     if (differs && !view(stored).empty())
     {
-        neighbours->VersionFlag = false;
+        Skarrow_PlayerProfile_set_VersionFlag(Skarrow_PlayerProfile_get_Instance(nullptr), false, nullptr);
         result = true;
     }
     if (FrontSteps::Platform(FrontSteps::kStoreAppPlatform) && view(stored).empty() &&
         Skarrow_PlayerProfile_get_RestoredFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
     {
-        neighbours->VersionFlag = false;
+        Skarrow_PlayerProfile_set_VersionFlag(Skarrow_PlayerProfile_get_Instance(nullptr), false, nullptr);
         result = true;
     }
     if (differs)

@@ -22,7 +22,6 @@
 #include "Skarrow/ItemOfferManager.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RunHudScreen.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SpringPosition.h"
@@ -87,14 +86,25 @@ Skarrow_InRunItemButtons_StaticFields* ButtonStatics()
     return Skarrow_InRunItemButtons_Statics(g_Classes.buttons);
 }
 
-Skarrow_ProfileNeighbours_StaticFields* SeenFlags()
-{
-    return Skarrow_ProfileNeighbours_Statics(g_Classes.seen);
-}
-
 Skarrow_PlayerProfile_t* ButtonProfile()
 {
     return Skarrow_PlayerProfile_get_Instance(nullptr);
+}
+
+// The profile's saved flag of the button (the headstart's or the score booster's): the player has
+// seen it.
+bool WasSeen(bool headstart)
+{
+    return headstart ? Skarrow_PlayerProfile_get_HeadstartButtonShown(ButtonProfile(), nullptr)
+                     : Skarrow_PlayerProfile_get_BoosterButtonShown(ButtonProfile(), nullptr);
+}
+
+void MarkSeen(bool headstart)
+{
+    if (headstart)
+        Skarrow_PlayerProfile_set_HeadstartButtonShown(ButtonProfile(), true, nullptr);
+    else
+        Skarrow_PlayerProfile_set_BoosterButtonShown(ButtonProfile(), true, nullptr);
 }
 
 int32_t Owned(int32_t kind)
@@ -190,7 +200,8 @@ void RaiseUsed(bool headstart, int32_t uses)
                                        uses);
 }
 
-// One button's side: its kind, type, positions, label, glow, seen flag, use count and hide time.
+// One button's side: its kind, type, positions, label, glow, use count, hide time and which of the
+// profile's seen flags is its own.
 struct Side
 {
     Button* button;
@@ -202,19 +213,18 @@ struct Side
     int32_t type;
     int32_t* used;
     float* hideAt;
-    bool* seen;
+    bool headstart;
 };
 
 Side SideOf(Buttons* self, bool headstart)
 {
-    auto* seen = SeenFlags();
     if (headstart)
         return {self->headstartButton, self->headstartCountLabel, self->headstartGlow, self->headstartHiddenPosition,
                 self->headstartShownPosition, kHeadstartKind, kHeadstartType, &self->headstartsUsed,
-                &self->headstartHideAt, &seen->HeadstartButtonShown};
+                &self->headstartHideAt, true};
     return {self->boosterButton, self->boosterCountLabel, self->boosterGlow, self->boosterHiddenPosition,
             self->boosterShownPosition, kBoosterKind, kBoosterType, &self->boostersUsed, &self->boosterHideAt,
-            &seen->BoosterButtonShown};
+            false};
 }
 
 void EnsureSetUp(Buttons* self)
@@ -232,12 +242,12 @@ void ShowOne(Buttons* self, bool headstart)
     if (!Alive(self))
         return;
     side = SideOf(self, headstart);
-    if (Owned(side.kind) < 1 && !(OffersOn() && *side.seen))
+    if (Owned(side.kind) < 1 && !(OffersOn() && WasSeen(side.headstart)))
         return;
     PlaceAt(side.button, side.hidden);
     SpringTo(side.button, side.shown, true);
     SetShown(side.button, true);
-    *side.seen = true;
+    MarkSeen(side.headstart);
     *side.hideAt = Now() + kShowSeconds;
 }
 
@@ -317,7 +327,7 @@ namespace IB = SkarrowItemButtons;
 extern "C" void Skarrow_InRunItemButtons_ctor(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ctor);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.CilBehaviour::.ctor"), NullCheck(self));
     self->boosterHiddenPosition = Vector3f(-100.0f, 160.0f, 0.0f);
@@ -329,7 +339,7 @@ extern "C" void Skarrow_InRunItemButtons_ctor(Skarrow_InRunItemButtons_t* self, 
 extern "C" Skarrow_InRunItemButtons_t* Skarrow_InRunItemButtons_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_get_Instance);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     auto* statics = IB::ButtonStatics();
     if (!IB::Alive(statics->instance))
@@ -343,7 +353,7 @@ extern "C" Skarrow_InRunItemButtons_t* Skarrow_InRunItemButtons_get_Instance(con
 extern "C" float Skarrow_InRunItemButtons_get_ShowDuration(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_get_ShowDuration);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     return IB::kShowSeconds;
 }
@@ -351,7 +361,7 @@ extern "C" float Skarrow_InRunItemButtons_get_ShowDuration(const QorvMethod* met
 extern "C" void Skarrow_InRunItemButtons_add_HeadstartUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_add_HeadstartUsed);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     SkarrowEvents::Add(IB::ButtonStatics()->headstartUsed, handler);
 }
@@ -360,7 +370,7 @@ extern "C" void Skarrow_InRunItemButtons_remove_HeadstartUsed(System_Action_1_In
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_remove_HeadstartUsed);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     SkarrowEvents::Remove(IB::ButtonStatics()->headstartUsed, handler);
 }
@@ -368,7 +378,7 @@ extern "C" void Skarrow_InRunItemButtons_remove_HeadstartUsed(System_Action_1_In
 extern "C" void Skarrow_InRunItemButtons_add_BoosterUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_add_BoosterUsed);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     SkarrowEvents::Add(IB::ButtonStatics()->boosterUsed, handler);
 }
@@ -376,7 +386,7 @@ extern "C" void Skarrow_InRunItemButtons_add_BoosterUsed(System_Action_1_Int32_t
 extern "C" void Skarrow_InRunItemButtons_remove_BoosterUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_remove_BoosterUsed);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     SkarrowEvents::Remove(IB::ButtonStatics()->boosterUsed, handler);
 }
@@ -384,7 +394,7 @@ extern "C" void Skarrow_InRunItemButtons_remove_BoosterUsed(System_Action_1_Int3
 extern "C" void Skarrow_InRunItemButtons_Initialize(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Initialize);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     NullCheck(self)->initialized = true;
     for (bool headstart : {false, true})
@@ -401,7 +411,7 @@ extern "C" void Skarrow_InRunItemButtons_Initialize(Skarrow_InRunItemButtons_t* 
 extern "C" void Skarrow_InRunItemButtons_Start(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Start);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     using namespace SkarrowScreenHandlers;
     IB::EnsureSetUp(NullCheck(self));
@@ -426,7 +436,7 @@ extern "C" void Skarrow_InRunItemButtons_Start(Skarrow_InRunItemButtons_t* self,
 extern "C" void Skarrow_InRunItemButtons_OnDestroy(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnDestroy);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     NullCheck(self);
     if (self->runResetHandler != nullptr)
@@ -444,7 +454,7 @@ extern "C" void Skarrow_InRunItemButtons_OnDestroy(Skarrow_InRunItemButtons_t* s
 extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Update);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     const float now = IB::Now();
     for (bool headstart : {false, true})
@@ -460,7 +470,7 @@ extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self
 extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ShowButtons);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     IB::EnsureSetUp(NullCheck(self));
     IB::ResetGlow(self->boosterGlow);
@@ -474,7 +484,7 @@ extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t*
 extern "C" void Skarrow_InRunItemButtons_HideBooster(Skarrow_InRunItemButtons_t* self, bool instant, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideBooster);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     IB::HideOne(self, false, instant);
 }
@@ -483,7 +493,7 @@ extern "C" void Skarrow_InRunItemButtons_HideHeadstart(Skarrow_InRunItemButtons_
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideHeadstart);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     IB::HideOne(self, true, instant);
 }
@@ -491,7 +501,7 @@ extern "C" void Skarrow_InRunItemButtons_HideHeadstart(Skarrow_InRunItemButtons_
 extern "C" void Skarrow_InRunItemButtons_HideBoth(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideBoth);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     IB::HideOne(self, false, false);
     IB::HideOne(self, true, false);
@@ -500,7 +510,7 @@ extern "C" void Skarrow_InRunItemButtons_HideBoth(Skarrow_InRunItemButtons_t* se
 extern "C" void Skarrow_InRunItemButtons_ResetRun(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ResetRun);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     Skarrow_InRunItemButtons_HideBoth(self, nullptr);
     self->headstartsUsed = 0;
@@ -511,7 +521,7 @@ extern "C" void Skarrow_InRunItemButtons_RestartHideTimers(Skarrow_InRunItemButt
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_RestartHideTimers);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     for (bool headstart : {false, true})
     {
@@ -525,7 +535,7 @@ extern "C" void Skarrow_InRunItemButtons_OnItemButton(Skarrow_InRunItemButtons_t
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnItemButton);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     NullCheck(self);
     if (IB::RunPaused())
@@ -538,7 +548,7 @@ extern "C" void Skarrow_InRunItemButtons_OnItemCountChanged(Skarrow_InRunItemBut
                                                             int32_t count, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnItemCountChanged);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     if (kind != IB::kHeadstartKind && kind != IB::kBoosterKind)
         return;
@@ -552,7 +562,7 @@ extern "C" void Skarrow_InRunItemButtons_OnOfferClosed(Skarrow_InRunItemButtons_
                                                        int32_t purchases, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnOfferClosed);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     NullCheck(self);
     if (purchases < 1 && (kind == IB::kHeadstartKind || kind == IB::kBoosterKind))
@@ -572,7 +582,7 @@ extern "C" void Skarrow_InRunItemButtons_OnScreenChanged(Skarrow_InRunItemButton
                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnScreenChanged);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     if (screenName != nullptr && qorv::codegen::StringView(screenName) == std::u16string_view(u"PauseScreen"))
         Skarrow_InRunItemButtons_HideBoth(NullCheck(self), nullptr);
@@ -581,7 +591,7 @@ extern "C" void Skarrow_InRunItemButtons_OnScreenChanged(Skarrow_InRunItemButton
 extern "C" bool Skarrow_InRunItemButtons_IsBoosterShown(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_IsBoosterShown);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     return IB::IsShown(NullCheck(self)->boosterButton);
 }
@@ -589,7 +599,7 @@ extern "C" bool Skarrow_InRunItemButtons_IsBoosterShown(Skarrow_InRunItemButtons
 extern "C" bool Skarrow_InRunItemButtons_IsHeadstartShown(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_IsHeadstartShown);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     return IB::IsShown(NullCheck(self)->headstartButton);
 }
@@ -597,7 +607,7 @@ extern "C" bool Skarrow_InRunItemButtons_IsHeadstartShown(Skarrow_InRunItemButto
 extern "C" void Skarrow_InRunItemButtons_SetCountLabel(Skarrow_UILabel_t* label, int32_t count, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_SetCountLabel);
-    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.ProfileNeighbours"),
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     if (!IB::Alive(label))
         return;

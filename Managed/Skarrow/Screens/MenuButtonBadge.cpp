@@ -8,6 +8,7 @@
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/MenuBadgeNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/MenuButtonBadge.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
@@ -141,18 +142,6 @@ extern "C" void Skarrow_MenuBadgeNeighbours_set_NewContent(bool value, const Qor
     Skarrow_MenuBadgeNeighbours_Statics(QORV_CLASS("Skarrow.MenuBadgeNeighbours"))->newContent = value;
 }
 
-extern "C" int32_t Skarrow_MenuBadgeNeighbours_get_ShownBadges(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MenuBadgeNeighbours_get_ShownBadges);
-    return Skarrow_MenuBadgeNeighbours_Statics(QORV_CLASS("Skarrow.MenuBadgeNeighbours"))->shownBadges;
-}
-
-extern "C" void Skarrow_MenuBadgeNeighbours_set_ShownBadges(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MenuBadgeNeighbours_set_ShownBadges);
-    Skarrow_MenuBadgeNeighbours_Statics(QORV_CLASS("Skarrow.MenuBadgeNeighbours"))->shownBadges = value;
-}
-
 extern "C" void Skarrow_MenuBadgeNeighbours_Reset(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MenuBadgeNeighbours_Reset);
@@ -162,7 +151,6 @@ extern "C" void Skarrow_MenuBadgeNeighbours_Reset(const QorvMethod* method)
     statics->newCharacters = false;
     statics->rewardedVideoAvailable = false;
     statics->newContent = false;
-    statics->shownBadges = 0;
 }
 
 // --- MenuButtonBadge -------------------------------------------------------------------------------
@@ -339,8 +327,11 @@ extern "C" void Skarrow_MenuButtonBadge_ShowBadge(Badge* self, const QorvMethod*
     else if (contentIcon)
         Paint(self->background, kContentColour);
     if (self->kind == 0)
-        Skarrow_MenuBadgeNeighbours_set_ShownBadges(Skarrow_MenuBadgeNeighbours_get_ShownBadges(nullptr) + 1,
-                                                    nullptr);
+    {
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        Skarrow_PlayerProfile_set_ShownBadges(
+            profile, Skarrow_PlayerProfile_get_ShownBadges(profile, nullptr) + 1, nullptr);
+    }
 }
 
 extern "C" void Skarrow_MenuButtonBadge_HideBadge(Badge* self, const QorvMethod*)

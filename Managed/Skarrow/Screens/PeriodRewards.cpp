@@ -1,6 +1,5 @@
 // Skarrow.PeriodRewards, PeriodRewardPopup, PeriodResultLabel and PeriodPanelSwitcher
-// (PeriodRewards.decl). The period values live in ProfileNeighbours until the profile has keys for
-// them.
+// (PeriodRewards.decl). The period values are the player profile's saved keys.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -23,7 +22,6 @@
 #include "Skarrow/PeriodService.h"
 #include "Skarrow/PeriodView.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
@@ -96,8 +94,10 @@ namespace PR = SkarrowPeriodRewards;
 extern "C" bool Skarrow_PeriodRewards_CanClaim(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_CanClaim);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    return !PR::Empty(values->PeriodId) && !PR::Same(values->PeriodId, values->ClaimedPeriodId);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    QorvString* period = Skarrow_PlayerProfile_get_PeriodId(profile, nullptr);
+    return !PR::Empty(period) &&
+           !PR::Same(period, Skarrow_PlayerProfile_get_ClaimedPeriodId(profile, nullptr));
 }
 
 extern "C" void Skarrow_PeriodRewards_Claim(const QorvMethod* method)
@@ -120,7 +120,8 @@ extern "C" void Skarrow_PeriodRewards_Claim(const QorvMethod* method)
 extern "C" void Skarrow_PeriodRewards_AddBonusUnits(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_AddBonusUnits);
-    const int32_t units = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->PeriodBonusCount;
+    const int32_t units =
+        Skarrow_PlayerProfile_get_PeriodBonusCount(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     // One unit at a time: the counter's listeners hear every step.
     for (int32_t i = 0; i < units; ++i)
         PR::AddToCounter(PR::kBonusCounter);
@@ -129,14 +130,14 @@ extern "C" void Skarrow_PeriodRewards_AddBonusUnits(const QorvMethod* method)
 extern "C" Skarrow_RewardRecord_t* Skarrow_PeriodRewards_CreateReward(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_CreateReward);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     auto* record = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
     Skarrow_RewardRecord_ctor(record, nullptr);
     record->kind = PR::kRewardKind;
     record->rewardType = PR::kRewardType;
-    record->value2 = values->PeriodTier + 1;
-    record->value3 = int32_t(values->PeriodValue);
-    record->value4 = int32_t(values->PeriodResult);
+    record->value2 = Skarrow_PlayerProfile_get_PeriodTier(profile, nullptr) + 1;
+    record->value3 = int32_t(Skarrow_PlayerProfile_get_PeriodValue(profile, nullptr));
+    record->value4 = int32_t(Skarrow_PlayerProfile_get_PeriodResult(profile, nullptr));
     return record;
 }
 
@@ -144,8 +145,11 @@ extern "C" void Skarrow_PeriodRewards_GrantReward(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_GrantReward);
     Skarrow_PendingRewards_TryAdd(Skarrow_PeriodRewards_CreateReward(nullptr), true, nullptr);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    values->ClaimedPeriodId = values->PeriodId;
+    // The claim is saved at once with the reward: a restart finds the period claimed.
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr),
+                                              nullptr);
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
         return;
     if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
@@ -172,8 +176,9 @@ extern "C" void Skarrow_PeriodRewards_GrantAndNotify(Skarrow_PlayerProfile_t*, c
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodRewards_GrantAndNotify);
     Skarrow_PeriodRewards_CountTier(Skarrow_PeriodRewards_CreateReward(nullptr), nullptr);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    values->ClaimedPeriodId = values->PeriodId;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Skarrow_PlayerProfile_get_PeriodId(profile, nullptr),
+                                              nullptr);
     Skarrow_PeriodListener_t* listener = Skarrow_PeriodListener_get_Instance(nullptr);
     auto* arguments = qorv::codegen::New<System_EventArgs_t>(QORV_CLASS("System.EventArgs"));
     Skarrow_PeriodListener_OnPeriodChanged(listener, reinterpret_cast<QorvObject*>(listener), arguments, nullptr);
@@ -203,11 +208,12 @@ extern "C" void Skarrow_PeriodRewards_StorePeriod(Skarrow_PeriodService_t* servi
     Skarrow_CompetitionPeriod_t* period = NullCheck(service)->Current;
     if (period == nullptr)
         return;
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    values->PeriodId = period->Id;
-    values->PeriodResult = period->Result;
-    values->PeriodValue = service->PlayerValue;
-    values->PeriodTier = Skarrow_CompetitionPeriod_GetTier(period, service->PlayerValue, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_PeriodId(profile, period->Id, nullptr);
+    Skarrow_PlayerProfile_set_PeriodResult(profile, period->Result, nullptr);
+    Skarrow_PlayerProfile_set_PeriodValue(profile, service->PlayerValue, nullptr);
+    Skarrow_PlayerProfile_set_PeriodTier(
+        profile, Skarrow_CompetitionPeriod_GetTier(period, service->PlayerValue, nullptr), nullptr);
 }
 
 // --- PeriodRewardPopup -----------------------------------------------------------------------------
@@ -243,7 +249,7 @@ extern "C" void Skarrow_PeriodRewardPopup_Show(Skarrow_PeriodRewardPopup_t* self
         if (period->DisplayName != nullptr)
             PR::SetText(self->nameLabel, System_String_ToUpper(period->DisplayName, nullptr));
     }
-    Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->PeriodPopupSeen = true;
+    Skarrow_PlayerProfile_set_PeriodPopupSeen(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
 }
 
 extern "C" void Skarrow_PeriodRewardPopup_OnContinue(Skarrow_PeriodRewardPopup_t* self, const QorvMethod*)
@@ -271,7 +277,8 @@ extern "C" void Skarrow_PeriodResultLabel_Start(Skarrow_PeriodResultLabel_t* sel
 extern "C" void Skarrow_PeriodResultLabel_Refresh(Skarrow_PeriodResultLabel_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PeriodResultLabel_Refresh);
-    const uint32_t result = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->PeriodResult;
+    const uint32_t result =
+        Skarrow_PlayerProfile_get_PeriodResult(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     PR::SetText(NullCheck(self)->label, qorv::codegen::NewString((PR::kResultPrefix + std::to_string(result)).c_str()));
 }
 

@@ -6,7 +6,7 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CharacterPopup.h"
 #include "Skarrow/DeviceUtility.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RatingPopup.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialStatus.h"
@@ -42,13 +42,13 @@ bool IsFront()
 }
 
 // Closes the prompt and keeps the answer's version in the values.
-void CloseAndKeepVersion(Skarrow_ProfileNeighbours_StaticFields* values)
+void CloseAndKeepVersion(Skarrow_PlayerProfile_t* profile)
 {
     if (Skarrow_ScreenController_get_InstanceExists(nullptr))
         if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
             Skarrow_ScreenController_ClosePopupsUntil(controller, qorv::codegen::NewString(kPopupName), nullptr);
     QorvString* version = Skarrow_DeviceUtility_GetBundleVersion(nullptr);
-    values->RatingAnswerVersion = version;
+    Skarrow_PlayerProfile_set_RatedVersion(profile, version, nullptr);
 }
 
 void LogAnswer(const char* value)
@@ -86,9 +86,9 @@ extern "C" void Skarrow_RatingPopup_RateNow(Skarrow_RatingPopup_t* self, const Q
     NullCheck(self);
     if (RP::IsFront())
     {
-        auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-        RP::CloseAndKeepVersion(values);
-        values->RatingNeverAsk = true;
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        RP::CloseAndKeepVersion(profile);
+        Skarrow_PlayerProfile_set_HasRated(profile, true, nullptr);
         RP::LogAnswer(RP::kRated);
     }
     if (VexelEngine_Application_get_platform_Wrapper(nullptr) == RP::kNoStorePlatform)
@@ -107,8 +107,8 @@ extern "C" void Skarrow_RatingPopup_NotNow(Skarrow_RatingPopup_t* self, const Qo
         return;
     // The toggle is read before the popup closes: closing may destroy it.
     const bool never = Alive(self->neverAskToggle) && Skarrow_UIToggle_get_value(self->neverAskToggle, nullptr);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    RP::CloseAndKeepVersion(values);
-    values->RatingNeverAsk = never;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    RP::CloseAndKeepVersion(profile);
+    Skarrow_PlayerProfile_set_HasRated(profile, never, nullptr);
     RP::LogAnswer(never ? RP::kNever : RP::kLater);
 }

@@ -19,7 +19,6 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardCard.h"
 #include "Skarrow/RewardGenerator.h"
 #include "Skarrow/ScreenController.h"
@@ -145,7 +144,7 @@ bool Credit(Screen* self, Record* reward)
         return true;
     }
     case 4:
-        if (!Skarrow_ProfileNeighbours_UnlockItem(reward->optionA, nullptr))
+        if (!Skarrow_PlayerProfile_UnlockItem(profile, reward->optionA, nullptr))
         {
             LogError("RewardRevealScreen.GrantReward: the unlock reward names no unlockable item; it stays pending");
             return false;

@@ -29,7 +29,6 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ScreenController.h"
@@ -375,11 +374,12 @@ extern "C" void Skarrow_RunResultsScreen_AfterCount(Results* self, const QorvMet
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunResultsScreen_AfterCount);
     NullCheck(self);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    const int32_t runs = values->RatePromptRuns + 1;
-    values->RatePromptRuns = runs;
-    if (!values->RatingNeverAsk && runs >= 1 && runs % kRatingPeriod == 0 &&
-        !SameText(values->RatingAnswerVersion, Skarrow_DeviceUtility_GetBundleVersion(nullptr)))
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t runs = Skarrow_PlayerProfile_get_RatePromptRuns(profile, nullptr) + 1;
+    Skarrow_PlayerProfile_set_RatePromptRuns(profile, runs, nullptr);
+    if (!Skarrow_PlayerProfile_get_HasRated(profile, nullptr) && runs >= 1 && runs % kRatingPeriod == 0 &&
+        !SameText(Skarrow_PlayerProfile_get_RatedVersion(profile, nullptr),
+                  Skarrow_DeviceUtility_GetBundleVersion(nullptr)))
     {
         QorvString* review = Skarrow_SocialStatus_GetStoreReviewUrl(nullptr);
         if (review != nullptr && review->length > 0)

@@ -8,7 +8,6 @@
 #include "Skarrow/ScreenController.usages.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CharacterCatalog.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -57,7 +56,9 @@ bool RefuseGrant(const char* why)
 bool GrantUnlock(Skarrow_RewardRecord_t* record, Skarrow_PlayerProfile_t* profile)
 {
     if (record->rewardType == kRewardTypeItemUnlock)
-        return Skarrow_ProfileNeighbours_UnlockItem(record->optionA, nullptr) ||
+        return Skarrow_PlayerProfile_UnlockItem(
+                   profile != nullptr ? profile : Skarrow_PlayerProfile_get_Instance(nullptr),
+                   record->optionA, nullptr) ||
                RefuseGrant("the unlock reward names no unlockable item");
     if (Skarrow_CharacterCatalog_Get(record->character, nullptr) == nullptr)
         return RefuseGrant("the character reward names no character of the catalogue");

@@ -5,7 +5,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/PLIXTools.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ShowcasePose.h"
 #include "Skarrow/ShowcaseScreen.h"
@@ -116,7 +116,7 @@ extern "C" void Skarrow_ShowcaseScreen_Show(Skarrow_ShowcaseScreen_t* self, cons
     SetShowcaseText(self->label1015, 1015);
     SetShowcaseText(self->label1016, 1016);
     SetShowcaseText(self->label1017, 1017);
-    Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"))->ShowcaseSeen = true;
+    Skarrow_PlayerProfile_set_ShowcaseSeen(Skarrow_PlayerProfile_get_Instance(nullptr), true, nullptr);
     Skarrow_ShowcaseScreen_ShowModels(self, nullptr);
 }
 

@@ -12,7 +12,6 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/Friend.h"
 #include "Skarrow/DebugFlags.h"
-#include "Skarrow/FriendProfileFlags.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GameCenterConnectRow.h"
@@ -548,10 +547,10 @@ extern "C" void Skarrow_SocialFriendsScreen_ShowGameCenterList(FriendsBoard* sel
     const bool loggedIn = social != nullptr && Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr);
     const bool forced = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceSocialLogin;
     if (forced || !loggedIn || !Skarrow_SocialFriendsScreen_IsGameCenterStatusSet(nullptr))
-        Skarrow_SocialFriendsScreen_AddConnectRow(
-            self, true, loggedIn,
-            Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag,
-            nullptr);
+        Skarrow_SocialFriendsScreen_AddConnectRow(self, true, loggedIn,
+                                                  Skarrow_PlayerProfile_get_GameCenterConnectFlag(
+                                                      Skarrow_PlayerProfile_get_Instance(nullptr), nullptr),
+                                                  nullptr);
     if (SkarrowUI::Alive(self))
         Reposition(self->currentList);
 }
@@ -795,6 +794,6 @@ extern "C" void Skarrow_SocialFriendsScreen_ShowConnectPage(FriendsBoard* self, 
         Skarrow_PlayerProfile_get_FacebookConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
         Show(self->facebookBadge, false);
     if (SkarrowUI::Alive(self) &&
-        Skarrow_FriendProfileFlags_Statics(QORV_CLASS("Skarrow.FriendProfileFlags"))->GameCenterConnectFlag)
+        Skarrow_PlayerProfile_get_GameCenterConnectFlag(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr))
         Show(self->gameCenterBadge, false);
 }

@@ -9,7 +9,6 @@
 #include "Skarrow/EventMenuBanner.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimedEventManager.h"
@@ -140,12 +139,11 @@ extern "C" bool Skarrow_EventMenuBanner_ShowIntroIfNew(const QorvMethod* method)
         return false;
     QorvClass* eventInterface = QORV_CLASS("Skarrow.ITimedEvent");
     const int64_t id = qorv::codegen::CallInterface<int64_t>(active, eventInterface, Skarrow_ITimedEvent_get_Id_Slot);
-    auto* values = Skarrow_ProfileNeighbours_Statics(QORV_CLASS("Skarrow.ProfileNeighbours"));
-    if (id <= 0 || id == values->LastEventIntroId)
+    if (id <= 0 || id == Skarrow_PlayerProfile_get_LastIntroEventId(profile, nullptr))
         return false;
     const int32_t kind = qorv::codegen::CallInterface<int32_t>(active, eventInterface, Skarrow_ITimedEvent_get_Kind_Slot);
     // The id is stored first: the popup's scripts may ask again.
-    values->LastEventIntroId = id;
+    Skarrow_PlayerProfile_set_LastIntroEventId(profile, id, nullptr);
     if (Skarrow_ScreenController_get_InstanceExists(nullptr))
         if (Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr); Alive(controller))
             Skarrow_ScreenController_QueuePopup(

@@ -1,6 +1,7 @@
 // The social backend's exchange rules (SocialBackendRules.h).
 #include "Managed/Skarrow/Social/SocialBackendRules.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
@@ -141,6 +142,28 @@ std::u16string HoursText(double hours)
     return text == u"-0" ? u"0" : text;
 }
 
+int64_t IntervalTicks(double seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    const double ticks = std::round(seconds * double(kTicksPerSecond));
+    // 2^63 is the first double past the int64 range; -2^63 is its lowest value.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (ticks >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (ticks <= -kLimit)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(ticks);
+}
+
+int64_t AddTicks(int64_t time, int64_t interval)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(time, interval, &sum))
+        return interval > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
 bool IsPlayerInfoStale(const StaleInputs& in, std::string& error)
 {
     if (!in.storedTime)
@@ -151,9 +174,7 @@ bool IsPlayerInfoStale(const StaleInputs& in, std::string& error)
         error = "Social: the stored upload time is not a number: " + enummaps::ToUtf8(*in.storedTime);
         return true;
     }
-    const double interval = in.intervalSeconds;
-    const double due = double(stored) + interval * double(kTicksPerSecond);
-    if (double(in.nowTicks) >= due)
+    if (in.nowTicks >= AddTicks(stored, IntervalTicks(in.intervalSeconds)))
         return true;
     if ((!in.facebookId.empty() || !in.gameCenterId.empty()) && in.backendPlayerId == 0)
         return true;
@@ -167,8 +188,9 @@ bool ShouldSubmitScores(int32_t count, int32_t batchSize, bool force, int64_t no
         return true;
     if (count < 2)
         return false;
-    const double interval = intervalSeconds < 0 ? kDefaultSubmitInterval : intervalSeconds;
-    return double(nowTicks) > double(firstTicks) + interval * double(kTicksPerSecond);
+    const double interval =
+        intervalSeconds < 0 || std::isnan(intervalSeconds) ? kDefaultSubmitInterval : intervalSeconds;
+    return nowTicks > AddTicks(firstTicks, IntervalTicks(interval));
 }
 
 bool AchievementRises(bool known, float knownPercent, float percent)

@@ -65,13 +65,21 @@ struct StaleInputs
     std::u16string storedFingerprint;
     std::u16string fingerprint;
 };
-// Whether the player information is to be uploaded again; an unreadable stored time makes it stale
-// and sets error.
+// Seconds as whole date-time ticks (100 ns), rounded to the nearest tick and held to the int64
+// range; not a number gives 0.
+int64_t IntervalTicks(double seconds);
+// time + interval in ticks, held to the int64 range instead of wrapping.
+int64_t AddTicks(int64_t time, int64_t interval);
+
+// Whether the player information is to be uploaded again: the stored time plus the interval is
+// reached (whole ticks compared as integers: date-time ticks are near 2^59, where a double tells
+// apart only every 128th tick), or an identified player has no backend id, or the fingerprint
+// changed. An unreadable stored time makes it stale and sets error.
 bool IsPlayerInfoStale(const StaleInputs& in, std::string& error);
 
 // Whether a counted score goes to the backend: forced sends always; a full batch always; otherwise
 // at least two scores of which the first was counted more than the interval ago. A negative
-// interval counts as 1200 seconds.
+// interval (or not a number) counts as 1200 seconds. The times are compared as whole ticks.
 bool ShouldSubmitScores(int32_t count, int32_t batchSize, bool force, int64_t nowTicks, int64_t firstTicks,
                         double intervalSeconds);
 constexpr double kDefaultSubmitInterval = 1200;

@@ -500,6 +500,13 @@ extern "C" bool Skarrow_StoreManager_GrantPurchase(Manager* self, QorvString* pr
         Skarrow_StoreManager_PlayPurchaseSound(self, nullptr);
         AddCount(Skarrow_PlayerProfile_get_PurchaseCount, Skarrow_PlayerProfile_set_PurchaseCount);
     }
+    else
+    {
+        // Nothing to grant is no grant: the purchase is not told to the game as a success and its
+        // transaction stays with the store, which delivers it again (a later catalogue may know it).
+        LogError("StoreManager: no grant rule for the bought product " + Utf8(productId));
+        return false;
+    }
     Skarrow_PlayerProfile_SaveIfChanged(PlayerProfile(), nullptr);
     Skarrow_StoreManager_EndPurchaseFlow(true, nullptr);
     if (SkarrowTools::Alive(self))
@@ -546,13 +553,21 @@ extern "C" void Skarrow_StoreManager_OnPurchaseResult(Manager* self, QorvString*
     }
     else
     {
+        // An empty transaction id (the store may give none) names no transaction: it is neither
+        // recorded nor taken for one granted before. On Android the receipt, when there is one,
+        // still tells a repeated delivery.
         Profile* profile = PlayerProfile();
+        const bool hasId = !IsEmpty(transactionId);
+        const bool hasReceipt = Platform() == kAndroid && !IsEmpty(receipt);
         const bool first =
-            Skarrow_PlayerProfile_RecordTransaction(profile, transactionId, productId, nullptr);
-        bool second = false;
-        if (Platform() == kAndroid && !IsEmpty(receipt))
-            second = Skarrow_PlayerProfile_RecordTransaction(profile, receipt, productId, nullptr);
-        if (!first && !second)
+            hasId && Skarrow_PlayerProfile_RecordTransaction(profile, transactionId, productId, nullptr);
+        const bool second =
+            hasReceipt && Skarrow_PlayerProfile_RecordTransaction(profile, receipt, productId, nullptr);
+        if (!hasId && !hasReceipt)
+            LogError("StoreManager: a bought product came without a transaction id; it is granted without a "
+                     "record of its transaction: " +
+                     Utf8(productId));
+        if ((hasId || hasReceipt) && !first && !second)
         {
             // Granted before (the store delivers it again after a restart): finished, not granted.
             Skarrow_PurchaseService_FinishTransaction(Service(), productId, transactionId, receipt, nullptr);

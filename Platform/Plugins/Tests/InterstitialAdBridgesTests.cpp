@@ -173,11 +173,43 @@ TEST_F(InterstitialAdBridgesTest, TheZoneAdStaysAvailableAfterAShowUntilItExpire
     EXPECT_EQ(s_Messages, (std::vector<std::string>{
                               "AdColonyBridgeReceiver._callback_onAdLoadedSuccess()",
                               "AdColonyBridgeReceiver._callback_onAdStarted()",
-                              "AdColonyBridgeReceiver._callback_onAdClosed(zone-a)",
+                              "AdColonyBridgeReceiver._callback_onAdClosed(1 zone-a)",
                           }));
     EXPECT_EQ(_adcolonyplugin_isVideoAvailable(), 1);
     ZoneStandIn::ExpireCurrentAd();
     EXPECT_EQ(_adcolonyplugin_isVideoAvailable(), 0);
+}
+
+// The close tells a completed view from one closed early; a completed view does not mark the next
+// show, which the player closes early, as completed.
+TEST_F(InterstitialAdBridgesTest, TheZoneCloseSaysWhetherTheViewWasCompleted)
+{
+    const char* zones[] = {"zone-a", nullptr};
+    _adcolonyplugin_configure("app", 1, zones, 0);
+    Frames(1);
+    const struct
+    {
+        const char* reward;
+        const char* close;
+    } shows[] = {{"reward", "AdColonyBridgeReceiver._callback_onAdClosed(1 zone-a)"},
+                 {"", "AdColonyBridgeReceiver._callback_onAdClosed(0 zone-a)"},
+                 {"", "AdColonyBridgeReceiver._callback_onAdClosed(0 zone-a)"},
+                 {"reward", "AdColonyBridgeReceiver._callback_onAdClosed(1 zone-a)"}};
+    for (const auto& show : shows)
+    {
+        adcolonyplugin_loadVideoAd("zone-a");
+        Frames(2);
+        s_Messages.clear();
+        fakeads::ShowScript script;
+        script.reward = show.reward;
+        fakeads::ScriptShow(ZoneStandIn::kZoneNetwork, script);
+        _adcolonyplugin_playVideoAd();
+        Frames(6);
+        EXPECT_EQ(s_Messages,
+                  (std::vector<std::string>{"AdColonyBridgeReceiver._callback_onAdStarted()", show.close}))
+            << "reward \"" << show.reward << "\"";
+        s_Messages.clear();
+    }
 }
 
 TEST_F(InterstitialAdBridgesTest, AFailedZoneLoadSendsTheFailure)

@@ -213,6 +213,16 @@ protected:
         ASSERT_TRUE(Skarrow_AdColonyVideoProvider_get_IsInitialized(Provider(), nullptr));
     }
     static void Load() { Skarrow_AdColonyVideoProvider_Load(Provider(), nullptr); }
+    // A new video manager whose one provider is the zone network's.
+    static Skarrow_VideoAdsManager_t* NewZoneManager()
+    {
+        Skarrow_DebugFlags_Reset(nullptr);
+        Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+        Setting("VideoAdsProviders", "AdColony");
+        Skarrow_AdColonyVideoProvider_ResetForTests(nullptr);
+        Skarrow_VideoAdsManager_ResetForTests(nullptr);
+        return Skarrow_VideoAdsManager_get_Instance(nullptr);
+    }
     static std::vector<std::string> LoadTimeEvents()
     {
         std::vector<std::string> events;
@@ -326,12 +336,7 @@ TEST_F(AdColonyProviderTest, AnEmptyApplicationIdKeepsTheProviderOut)
 
 TEST_F(AdColonyProviderTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
 {
-    Skarrow_DebugFlags_Reset(nullptr);
-    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
-    Setting("VideoAdsProviders", "AdColony");
-    Skarrow_AdColonyVideoProvider_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_ResetForTests(nullptr);
-    Skarrow_VideoAdsManager_t* manager = Skarrow_VideoAdsManager_get_Instance(nullptr);
+    Skarrow_VideoAdsManager_t* manager = NewZoneManager();
     Skarrow_VideoAdsManager_add_AdLoaded(manager, SkarrowTests_AdEventProbe_Plain(Text("managerLoaded"), nullptr),
                                          nullptr);
     Skarrow_VideoAdsManager_Enable(manager, nullptr);
@@ -351,5 +356,48 @@ TEST_F(AdColonyProviderTest, AManagerSessionGivesItsEventsInOrderAndOneReward)
     // current, answers at once, and the network's load answers again.
     EXPECT_EQ(TakeCalls(), "started;reward;rewarded;managerLoaded;closed;managerLoaded;");
     EXPECT_FALSE(Skarrow_VideoAdsManager_get_IsShowing(manager, nullptr));
+}
+
+// A video the player closes before its end earns nothing: the wrapper raises VideoFinished(false),
+// the provider no Rewarded and the manager neither the caller's reward nor the daily keys; the
+// next video watched to its end pays once.
+TEST_F(AdColonyProviderTest, AVideoClosedBeforeItsEndPaysNothing)
+{
+    Skarrow_VideoAdsManager_t* manager = NewZoneManager();
+    Skarrow_VideoAdsManager_Enable(manager, nullptr);
+    Skarrow_VideoAdProvider_t* made = Skarrow_VideoAdsManager_get_CurrentProvider(manager, nullptr);
+    ASSERT_EQ(made, reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                        Skarrow_AdColonyVideoProvider_get_Instance(nullptr)));
+    Skarrow_VideoAdProvider_add_Closed(made, Named("closed"), nullptr);
+    Skarrow_VideoAdProvider_add_Rewarded(made, Named("rewarded"), nullptr);
+    ProbeTheWrapper();
+    Skarrow_VideoAdsManager_RequestAd(manager, nullptr);
+    Frames(5);
+    TakeCalls();
+    const struct
+    {
+        const char* reward;
+        const char* calls;
+    } shows[] = {{"", "finished(false);closed;closed;"},
+                 {"reward", "reward;rewarded;finished(true);closed;closed;"}};
+    for (const auto& show : shows)
+    {
+        SCOPED_TRACE(show.calls);
+        ASSERT_TRUE(Skarrow_VideoAdsManager_get_IsAdReady(manager, nullptr));
+        fakeads::ShowScript script;
+        script.reward = show.reward;
+        script.started = false;
+        fakeads::ScriptShow(ZoneStandIn::kZoneNetwork, script);
+        ASSERT_TRUE(Skarrow_VideoAdsManager_ShowAd(
+            manager, SkarrowTests_AdEventProbe_Plain(Text("reward"), nullptr), nullptr));
+        Frames(8);
+        std::string calls = TakeCalls();
+        // Only the close's events and the reward: the wrapper's start and the next loads are other tests'.
+        for (const char* other : {"started;", "loaded;"})
+            for (size_t at = calls.find(other); at != std::string::npos; at = calls.find(other))
+                calls.erase(at, std::string(other).size());
+        EXPECT_EQ(calls, show.calls);
+        EXPECT_FALSE(Skarrow_VideoAdsManager_get_IsShowing(manager, nullptr));
+    }
 }
 } // namespace AdColonyVideoTesting

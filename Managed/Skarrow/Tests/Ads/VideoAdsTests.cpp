@@ -30,7 +30,7 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/UserSettings.h"
 #include "Skarrow/VideoAdProvider.h"
 #include "Skarrow/VideoAdsManager.h"
@@ -100,7 +100,7 @@ protected:
         Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
         Skarrow_VideoAdsManager_ClearTestProviders(nullptr);
-        Skarrow_ProfileNeighbours_ResetVideoReward(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_VungleAds_ResetForTests(nullptr);
         VideoAdStandIn::Reset();
         SkarrowAnalyticsRecording::Start();
@@ -164,6 +164,17 @@ protected:
         std::string calls;
         calls.swap(SkarrowTestRecord::Calls());
         return calls;
+    }
+    // One provider "A" started, the screens' requests followed, the server time at 9:00 of a fixed
+    // day; the calls made until then taken.
+    Scripted* StartOnServerDay()
+    {
+        Scripted* a = Add("A", 1, 1);
+        Start("A");
+        FollowRequests();
+        Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 9), nullptr);
+        TakeCalls();
+        return a;
     }
     static int32_t Keys()
     {
@@ -417,24 +428,20 @@ TEST_F(VideoAdsTest, ShowAdKeepsTheLatestCallbackEvenWhenItShowsNothing)
 
 TEST_F(VideoAdsTest, TwoRewardsOnOneServerDayGiveKeysOnceThenAPendingReward)
 {
-    Scripted* a = Add("A", 1, 1);
-    Start("A");
-    FollowRequests();
-    Skarrow_ProfileNeighbours_set_ServerTime(Date(2027, 3, 4, 9), nullptr);
-    TakeCalls();
+    Scripted* a = StartOnServerDay();
     const int32_t keys = Keys();
     const int32_t pending = Skarrow_PendingRewards_get_Count(nullptr);
     SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
     EXPECT_EQ(Keys(), keys + 2);
     EXPECT_EQ(TakeCalls(), "popup(2);panel;") << "the daily reward's request of kind 10";
-    Skarrow_ProfileNeighbours_set_ServerTime(Date(2027, 3, 4, 23), nullptr);
+    Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 23), nullptr);
     EXPECT_FALSE(Skarrow_VideoAdsManager_IsRewardAvailableToday(nullptr));
     SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
     EXPECT_EQ(Keys(), keys + 2);
     EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), pending + 1) << "a pending reward of kind 12";
     EXPECT_EQ(TakeCalls(), "pending;panel;");
     // The next server day gives keys again.
-    Skarrow_ProfileNeighbours_set_ServerTime(Date(2027, 3, 5, 0), nullptr);
+    Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 5, 0), nullptr);
     SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
     EXPECT_EQ(Keys(), keys + 4);
 }
@@ -526,6 +533,28 @@ TEST_F(VideoAdsTest, TheDailyKeysAreSavedRightAfterTheReward)
     auto* restarted = qorv::codegen::New<Skarrow_PlayerProfile_t>(GameClass("PlayerProfile"));
     Skarrow_PlayerProfile_ctor(restarted, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(restarted, nullptr), keys + 2);
+    // The file keeps whole seconds.
+    constexpr int64_t kTicksPerSecond = 10000000;
+    EXPECT_EQ(Skarrow_PlayerProfile_get_LastVideoRewardDate(restarted, nullptr).ticks / kTicksPerSecond,
+              Skarrow_PlayerProfile_get_LastVideoRewardDate(profile, nullptr).ticks / kTicksPerSecond);
+}
+
+// The next process of the same server day finds the day's reward taken: a second video pays a
+// pending reward, not the keys again.
+TEST_F(VideoAdsTest, ARestartOnTheSameServerDayDoesNotPayTheDailyKeysAgain)
+{
+    Scripted* a = StartOnServerDay();
+    const int32_t keys = Keys();
+    SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
+    ASSERT_EQ(Keys(), keys + 2);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    Skarrow_PlayerProfile_set_ServerTime(SkarrowProfileFacts::Profile(), Date(2027, 3, 4, 21), nullptr);
+    EXPECT_EQ(Keys(), keys + 2) << "the keys were saved";
+    EXPECT_FALSE(Skarrow_VideoAdsManager_IsRewardAvailableToday(nullptr)) << "the reward's date was saved";
+    const int32_t pending = Skarrow_PendingRewards_get_Count(nullptr);
+    SkarrowTests_ScriptedVideoProvider_ReportRewarded(a, nullptr);
+    EXPECT_EQ(Keys(), keys + 2);
+    EXPECT_EQ(Skarrow_PendingRewards_get_Count(nullptr), pending + 1);
 }
 
 // --- the video network's provider -----------------------------------------------------------------

@@ -142,6 +142,17 @@ protected:
         ASSERT_TRUE(guarded::WriteGuardedFile(SlotPath(slot), digest, data.data(), data.size(), error))
             << error;
     }
+    // A new start of the game on a device root that holds only one copy with this record.
+    static Skarrow_PlayerProfile_t*
+    RestartWithOnly(const std::vector<std::pair<std::u16string, std::u16string>>& record)
+    {
+        for (int32_t slot = 0; slot < 5; ++slot)
+            std::filesystem::remove(SlotPath(slot));
+        ProfileBlock block;
+        block.record = record;
+        WriteCopy(0, block.Bytes());
+        return Restart();
+    }
     static std::vector<uint8_t> FileBytes(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -506,12 +517,7 @@ TEST_F(PlayerProfileTest, AFileWithoutTheSignInGrantKeysReadsThemNotGranted)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (int32_t slot = 0; slot < 5; ++slot)
-            std::filesystem::remove(SlotPath(slot));
-        ProfileBlock block;
-        block.record = c.record;
-        WriteCopy(0, block.Bytes());
-        Skarrow_PlayerProfile_t* profile = Restart();
+        Skarrow_PlayerProfile_t* profile = RestartWithOnly(c.record);
         ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
         EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
         EXPECT_EQ(SkarrowSignInGrants::Text(profile), "000");
@@ -591,6 +597,230 @@ TEST_F(PlayerProfileTest, TheStartUpValuesAreSavedUnderTheirNames)
     EXPECT_FALSE(Skarrow_PlayerProfile_get_ReportFlag(profile, nullptr));
 }
 
+// The facts of keys 161 to 178, as a text per fact: the date's ticks, numbers, texts and flags.
+std::string FactText(QorvString* text)
+{
+    return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+std::string FactsText(Skarrow_PlayerProfile_t* p)
+{
+    std::string text = std::to_string(Skarrow_PlayerProfile_get_LastVideoRewardDate(p, nullptr).ticks);
+    text += std::string(" items:") + (Skarrow_PlayerProfile_IsItemUnlocked(p, 0, nullptr) ? "0" : "") +
+            (Skarrow_PlayerProfile_IsItemUnlocked(p, 5, nullptr) ? "5" : "") +
+            (Skarrow_PlayerProfile_IsItemUnlocked(p, 31, nullptr) ? "31" : "");
+    text += " " + FactText(Skarrow_PlayerProfile_get_ClaimedPeriodId(p, nullptr)) + "/" +
+            FactText(Skarrow_PlayerProfile_get_PeriodId(p, nullptr));
+    text += " " + std::to_string(Skarrow_PlayerProfile_get_PeriodValue(p, nullptr)) + "," +
+            std::to_string(Skarrow_PlayerProfile_get_PeriodTier(p, nullptr)) + "," +
+            std::to_string(Skarrow_PlayerProfile_get_PeriodResult(p, nullptr)) + "," +
+            std::to_string(Skarrow_PlayerProfile_get_PeriodBonusCount(p, nullptr));
+    const bool flags[] = {Skarrow_PlayerProfile_get_PeriodPopupSeen(p, nullptr),
+                          Skarrow_PlayerProfile_get_ShowcaseSeen(p, nullptr),
+                          Skarrow_PlayerProfile_get_BoosterButtonShown(p, nullptr),
+                          Skarrow_PlayerProfile_get_HeadstartButtonShown(p, nullptr),
+                          Skarrow_PlayerProfile_get_HasRated(p, nullptr),
+                          Skarrow_PlayerProfile_get_BoardUpgradeIntroShown(p, nullptr)};
+    text += " ";
+    for (bool flag : flags)
+        text += flag ? "1" : "0";
+    text += " runs " + std::to_string(Skarrow_PlayerProfile_get_RatePromptRuns(p, nullptr)) + " rated " +
+            FactText(Skarrow_PlayerProfile_get_RatedVersion(p, nullptr)) + " content " +
+            std::to_string(Skarrow_PlayerProfile_get_ContentVersion(p, nullptr)) + " intro " +
+            std::to_string(Skarrow_PlayerProfile_get_LastIntroEventId(p, nullptr));
+    return text;
+}
+
+constexpr char kNewFacts[] = "0 items: / 0,0,0,0 000000 runs 0 rated  content 0 intro 0";
+
+// Every fact set in one process is read by the next one from the same device root, each under its
+// own key; a setter marks the profile changed only for a different value; a reset forgets them.
+TEST_F(PlayerProfileTest, TheScreenAndRewardFactsSurviveARestart)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_EQ(FactsText(profile), kNewFacts) << "a new profile";
+    System_DateTime_t date{};
+    System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32(&date, 2027, 3, 4, 9, 30, 0, nullptr);
+    Skarrow_PlayerProfile_set_LastVideoRewardDate(profile, date, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_UnlockItem(profile, 5, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_UnlockItem(profile, 31, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_UnlockItem(profile, 32, nullptr)) << "outside 0 to 31";
+    EXPECT_FALSE(Skarrow_PlayerProfile_UnlockItem(profile, -1, nullptr));
+    Skarrow_PlayerProfile_set_PeriodId(profile, Text("week-7"), nullptr);
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(profile, Text("week-6"), nullptr);
+    Skarrow_PlayerProfile_set_PeriodValue(profile, 4000000000u, nullptr);
+    Skarrow_PlayerProfile_set_PeriodTier(profile, 3, nullptr);
+    Skarrow_PlayerProfile_set_PeriodResult(profile, 77, nullptr);
+    Skarrow_PlayerProfile_set_PeriodBonusCount(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_PeriodPopupSeen(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ShowcaseSeen(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_BoosterButtonShown(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_HeadstartButtonShown(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_RatePromptRuns(profile, 14, nullptr);
+    Skarrow_PlayerProfile_set_HasRated(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_RatedVersion(profile, Text("2.4.1"), nullptr);
+    Skarrow_PlayerProfile_set_ContentVersion(profile, 9, nullptr);
+    Skarrow_PlayerProfile_set_BoardUpgradeIntroShown(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_LastIntroEventId(profile, int64_t(1) << 40, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    const std::string facts = FactsText(profile);
+    EXPECT_EQ(facts,
+              std::to_string(date.ticks) +
+                  " items:531 week-6/week-7 4000000000,3,77,2 111111 runs 14 rated 2.4.1 content 9 intro " +
+                  std::to_string(int64_t(1) << 40));
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    const ProfileBlock block = ReadBlock(0);
+    const std::pair<std::u16string_view, std::u16string_view> stored[] = {
+        {u"UnlockedItems", u"-2147483616"},
+        {u"ClaimedPeriodId", u"week-6"},
+        {u"PeriodId", u"week-7"},
+        {u"PeriodValue", u"4000000000"},
+        {u"PeriodTier", u"3"},
+        {u"PeriodResult", u"77"},
+        {u"PeriodBonusCount", u"2"},
+        {u"PeriodPopupSeen", u"True"},
+        {u"ShowcaseSeen", u"True"},
+        {u"BoosterButtonShown", u"True"},
+        {u"HeadstartButtonShown", u"True"},
+        {u"RatePromptRuns", u"14"},
+        {u"HasRated", u"True"},
+        {u"RatedVersion", u"2.4.1"},
+        {u"ContentVersion", u"9"},
+        {u"BoardUpgradeIntroShown", u"True"},
+        {u"LastIntroEventId", u"1099511627776"}};
+    for (const auto& [key, value] : stored)
+    {
+        ASSERT_NE(block.Find(key), nullptr) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+        EXPECT_EQ(*block.Find(key), value) << qorv::utils::StringUtils::Utf16ToUtf8(key);
+    }
+    EXPECT_NE(block.Find(u"LastVideoRewardDate"), nullptr);
+
+    profile = Restart();
+    ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+    EXPECT_EQ(FactsText(profile), facts) << "the next process";
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    Skarrow_PlayerProfile_set_PeriodId(profile, Text("week-7"), nullptr);
+    Skarrow_PlayerProfile_set_PeriodValue(profile, 4000000000u, nullptr);
+    Skarrow_PlayerProfile_set_HasRated(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_LastVideoRewardDate(profile, date, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_UnlockItem(profile, 5, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "the same values";
+    Skarrow_PlayerProfile_set_RatePromptRuns(profile, 15, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr));
+    Skarrow_PlayerProfile_ResetToDefaults(profile, nullptr);
+    EXPECT_EQ(FactsText(profile), kNewFacts) << "a reset profile";
+}
+
+// A file written before the facts had keys reads them as a new profile has them, and one written
+// by a newer game with keys this one does not know, or with unreadable facts, loads the rest.
+TEST_F(PlayerProfileTest, OlderAndNewerFilesReadTheFactsTheyCan)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::u16string>> record;
+        const char* facts;
+    } cases[] = {
+        {"an older file", {{u"Coins", u"9"}, {u"ReportFlag", u"True"}}, kNewFacts},
+        {"a newer file",
+         {{u"Coins", u"9"},
+          {u"PeriodId", u"week-2"},
+          {u"FactOfANewerGame", u"7"},
+          {u"RatePromptRuns", u"4"},
+          {u"UnlockedItems", u"1"}},
+         "0 items:0 /week-2 0,0,0,0 000000 runs 4 rated  content 0 intro 0"},
+        {"unreadable facts",
+         {{u"Coins", u"9"},
+          {u"PeriodValue", u"-5"},
+          {u"PeriodResult", u"x"},
+          {u"HasRated", u"yes"},
+          {u"LastIntroEventId", u"1e3"},
+          {u"LastVideoRewardDate", u"yesterday"}},
+         kNewFacts},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Skarrow_PlayerProfile_t* profile = RestartWithOnly(c.record);
+        ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+        EXPECT_EQ(FactsText(profile), c.facts);
+    }
+}
+
+// The menus' marks of keys 179 to 196 as one text: the eight new and seen flags, the badge stage,
+// the new badges switch, the opened mark, the three gift flags, the shown badges, the version flag,
+// the event-logging refusal and the performance-level override.
+std::string MarksText(Skarrow_PlayerProfile_t* p)
+{
+    const bool flags[] = {
+        Skarrow_PlayerProfile_get_NewFlagA(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagA(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagB(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagB(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagC(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagC(p, nullptr),
+        Skarrow_PlayerProfile_get_NewFlagD(p, nullptr), Skarrow_PlayerProfile_get_SeenFlagD(p, nullptr)};
+    std::string text;
+    for (bool flag : flags)
+        text += flag ? "1" : "0";
+    text += " stage " + std::to_string(Skarrow_PlayerProfile_get_BadgeStage(p, nullptr)) +
+            (Skarrow_PlayerProfile_get_NewBadgesOff(p, nullptr) ? " off" : " on") + " opened " +
+            std::to_string(Skarrow_PlayerProfile_get_BadgeOpened(p, nullptr)) + " gifts " +
+            (Skarrow_PlayerProfile_get_FriendGiftCollected(p, nullptr) ? "1" : "0") +
+            (Skarrow_PlayerProfile_get_SpecialGiftFlag(p, nullptr) ? "1" : "0") +
+            (Skarrow_PlayerProfile_get_SpecialGiftDone(p, nullptr) ? "1" : "0") + " shown " +
+            std::to_string(Skarrow_PlayerProfile_get_ShownBadges(p, nullptr)) +
+            (Skarrow_PlayerProfile_get_VersionFlag(p, nullptr) ? " version" : " updated") +
+            (Skarrow_PlayerProfile_get_EventLoggingDisabled(p, nullptr) ? " logging off" : " logging on") +
+            " override " + std::to_string(Skarrow_PlayerProfile_get_PerformanceLevelOverride(p, nullptr));
+    return text;
+}
+
+constexpr char kNewMarks[] = "00000000 stage 0 on opened 0 gifts 000 shown 0 version logging on override -1";
+
+// The menus' marks set in one process are read by the next one from the same device root; a file
+// written before they had keys, or with unreadable marks, reads them as a new profile has them
+// (the version flag set); a reset forgets them.
+TEST_F(PlayerProfileTest, TheMenuMarksSurviveARestart)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    EXPECT_EQ(MarksText(profile), kNewMarks) << "a new profile";
+    Skarrow_PlayerProfile_set_NewFlagA(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagB(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagC(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagD(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_NewBadgesOff(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_BadgeOpened(profile, 1, nullptr);
+    Skarrow_PlayerProfile_set_FriendGiftCollected(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_SpecialGiftDone(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ShownBadges(profile, 6, nullptr);
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
+    Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_PerformanceLevelOverride(profile, 2, nullptr);
+    const std::string marks =
+        "10011001 stage 2 off opened 1 gifts 101 shown 6 updated logging off override 2";
+    EXPECT_EQ(MarksText(profile), marks);
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    profile = Restart();
+    EXPECT_EQ(MarksText(profile), marks) << "the next process";
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
+    Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, true, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_IsDirty(profile, nullptr)) << "the same values";
+    Skarrow_PlayerProfile_ResetToDefaults(profile, nullptr);
+    EXPECT_EQ(MarksText(profile), kNewMarks) << "a reset profile";
+
+    const std::vector<std::pair<std::u16string, std::u16string>> records[] = {
+        {{u"Coins", u"9"}},
+        {{u"Coins", u"9"}, {u"VersionFlag", u"maybe"}, {u"BadgeStage", u"two"}, {u"NewFlagA", u"yes"}}};
+    for (const auto& record : records)
+    {
+        profile = RestartWithOnly(record);
+        ASSERT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
+        EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 9);
+        EXPECT_EQ(MarksText(profile), kNewMarks) << record.size() << " entries";
+    }
+}
+
 // A fixed profile written with the tests' key is the checked-in file, and reads back field for field.
 TEST_F(PlayerProfileTest, TheGoldenProfileFile)
 {
@@ -615,6 +845,13 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 7, nullptr);
     Skarrow_PlayerProfile_AddPendingReward(profile, Reward(5, 99), nullptr);
     Skarrow_PlayerProfile_set_SignInBundleGranted(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_PeriodId(profile, Text("week-7"), nullptr);
+    Skarrow_PlayerProfile_UnlockItem(profile, 3, nullptr);
+    Skarrow_PlayerProfile_set_HasRated(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_LastIntroEventId(profile, int64_t(1) << 40, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagC(profile, true, nullptr);
+    Skarrow_PlayerProfile_set_ShownBadges(profile, 3, nullptr);
+    Skarrow_PlayerProfile_set_VersionFlag(profile, false, nullptr);
     // A fixed device score: the save measures one that was not taken yet.
     Skarrow_PlayerProfile_set_Key119(profile, 2.5f, nullptr);
     Save(profile);
@@ -650,6 +887,11 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     EXPECT_EQ(ProfileRewardOps::Get(profile->key82, 0)->id, 99);
     EXPECT_EQ(Utf8(ProfileRewardOps::Get(profile->key82, 0)->textB), "");
     EXPECT_EQ(SkarrowSignInGrants::Text(profile), "010");
+    EXPECT_EQ(FactsText(profile),
+              "0 items: /week-7 0,0,0,0 000010 runs 0 rated  content 0 intro 1099511627776");
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(profile, 3, nullptr));
+    EXPECT_EQ(MarksText(profile),
+              "00000100 stage 0 on opened 0 gifts 000 shown 3 updated logging on override -1");
     // Written again, the loaded profile gives the same bytes.
     Save(profile);
     EXPECT_EQ(ReadBlock(2).record, ReadBlock(0).record);

@@ -36,7 +36,7 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "SkarrowTests/BundleLoaderSteps.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -123,8 +123,8 @@ protected:
         std::filesystem::remove_all(Utf8(VexelEngine_Application_get_persistentDataPath_Wrapper(nullptr)) +
                                     "/Content");
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(S("ContentVersionsAppVersion"), nullptr);
-        Profile()->ContentVersion = 0;
-        Profile()->ContentComplete = false;
+        Skarrow_PlayerProfile_set_ContentVersion(SkarrowProfileFacts::Profile(), 0, nullptr);
+        Skarrow_PlayerProfile_set_ContentComplete(SkarrowProfileFacts::Profile(), false, nullptr);
         Skarrow_BundleFileCache_Initialize(nullptr);
         Skarrow_BundleFileCache_Clear(nullptr);
         for (const auto& [name, version] : std::vector<std::pair<std::string, int32_t>>{
@@ -170,10 +170,6 @@ protected:
     {
         return text == nullptr ? std::string()
                                : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-    }
-    static Skarrow_ProfileNeighbours_StaticFields* Profile()
-    {
-        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     }
     static void SetActiveNames(const std::vector<std::string>& named)
     {
@@ -274,7 +270,7 @@ TEST_F(BundleStorageTest, AWantedVersionEqualToTheShippedOneIsNeverQueued)
     Start("girl:4");
     EXPECT_EQ(Queued("boy"), -1) << "boy is wanted at its shipped version";
     EXPECT_EQ(Queued("girl"), 4);
-    EXPECT_FALSE(Profile()->ContentComplete);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ContentComplete(SkarrowProfileFacts::Profile(), nullptr));
     EXPECT_EQ(Utf8(Skarrow_BundleStorage_GetDownloadProgressText(m_Storage, nullptr)), "0/1");
 
     // The first load installs the shipped copy and serves it; the loaded bundle is kept.
@@ -361,7 +357,7 @@ TEST_F(BundleStorageTest, WithNothingQueuedAnUpdateRebuildsOnlyWhenARefreshIsDue
     server.Start();
     PointAt(server);
     Start(nullptr);
-    EXPECT_TRUE(Profile()->ContentComplete);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ContentComplete(SkarrowProfileFacts::Profile(), nullptr));
     // The versions change behind the storage's back: nothing is rebuilt before the interval.
     SetOnline("content_versions", "girl:4");
     Skarrow_ContentVersions_t* versions = Skarrow_ContentVersions_get_Instance(nullptr);

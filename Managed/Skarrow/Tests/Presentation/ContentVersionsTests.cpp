@@ -20,7 +20,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "SkarrowTests/AdEventProbe.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -69,7 +69,7 @@ protected:
                                     "/Content");
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(S("ContentVersionsAppVersion"), nullptr);
         Online(nullptr, nullptr);
-        Profile()->ContentVersion = 0;
+        Skarrow_PlayerProfile_set_ContentVersion(SkarrowProfileFacts::Profile(), 0, nullptr);
         SkarrowTestRecord::Calls().clear();
     }
     void TearDown() override
@@ -83,10 +83,6 @@ protected:
     {
         return text == nullptr ? std::string()
                                : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
-    }
-    static Skarrow_ProfileNeighbours_StaticFields* Profile()
-    {
-        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     }
     // The online settings hold the content version and the version list given (null: no key).
     static void Online(const char* contentVersion, const char* list)

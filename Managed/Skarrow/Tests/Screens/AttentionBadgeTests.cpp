@@ -11,7 +11,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AttentionBadge.h"
-#include "Skarrow/AttentionNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
@@ -42,14 +42,10 @@ protected:
     }
     static void Reset()
     {
-        Skarrow_AttentionNeighbours_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_AgeRestriction_Reset(nullptr);
         for (int32_t kind = 0; kind <= 5; ++kind)
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Skarrow_AttentionBadge_CounterKey(kind, nullptr), nullptr);
-    }
-    static Skarrow_AttentionNeighbours_StaticFields* Flags()
-    {
-        return Skarrow_AttentionNeighbours_Statics(GameClass("AttentionNeighbours"));
     }
     static void Restrict(bool restricted)
     {
@@ -106,9 +102,9 @@ TEST_F(AttentionBadges, TheFirstShowPulsesThenBlinksAndKindTwoPulsesTwice)
         std::vector<int32_t> starts;
         for (int32_t show = 0; show < 3; ++show)
         {
-            Flags()->NewFlagA = kind == 1;
-            Flags()->SeenFlagA = false;
-            Flags()->BadgeStage = 0;
+            Skarrow_PlayerProfile_set_NewFlagA(SkarrowProfileFacts::Profile(), kind == 1, nullptr);
+            Skarrow_PlayerProfile_set_SeenFlagA(SkarrowProfileFacts::Profile(), false, nullptr);
+            Skarrow_PlayerProfile_set_BadgeStage(SkarrowProfileFacts::Profile(), 0, nullptr);
             auto* badge = MakeBadge(kind);
             Skarrow_AttentionBadge_Refresh(badge, nullptr);
             ASSERT_TRUE(Skarrow_AttentionBadge_get_IsShown(badge, nullptr)) << kind;
@@ -136,7 +132,8 @@ TEST_F(AttentionBadges, TheFirstShowPulsesThenBlinksAndKindTwoPulsesTwice)
             EXPECT_EQ(0, badge->state);
             if (kind == 1)
             {
-                EXPECT_TRUE(Flags()->SeenFlagA && !Flags()->NewFlagA);
+                EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagA(SkarrowProfileFacts::Profile(), nullptr) &&
+                            !Skarrow_PlayerProfile_get_NewFlagA(SkarrowProfileFacts::Profile(), nullptr));
             }
             Step(0.02);
             Skarrow_ScreenController_ClosePopupsUntil(m_Controller, Text(kind == 1 ? "NewEventPopup" : "BadgeIntroPopup"),
@@ -145,7 +142,7 @@ TEST_F(AttentionBadges, TheFirstShowPulsesThenBlinksAndKindTwoPulsesTwice)
         const std::vector<int32_t> expected = kind == 2 ? std::vector<int32_t>{1, 1, 2} : std::vector<int32_t>{1, 2, 2};
         EXPECT_EQ(expected, starts) << kind;
     }
-    EXPECT_EQ(2, Flags()->BadgeStage);
+    EXPECT_EQ(2, Skarrow_PlayerProfile_get_BadgeStage(SkarrowProfileFacts::Profile(), nullptr));
 }
 
 TEST_F(AttentionBadges, TheNewFlagsDecideWhichKindShowsAndTheAgeGateHidesNewBAndC)
@@ -177,21 +174,24 @@ TEST_F(AttentionBadges, TheNewFlagsDecideWhichKindShowsAndTheAgeGateHidesNewBAnd
     for (const Case& c : cases)
     {
         Restrict(c.restricted);
-        Flags()->NewFlagA = c.newA;
-        Flags()->NewFlagB = c.newB;
-        Flags()->NewFlagC = c.newC;
-        Flags()->NewFlagD = c.newD;
-        Flags()->BadgeStage = c.stage;
+        Skarrow_PlayerProfile_set_NewFlagA(SkarrowProfileFacts::Profile(), c.newA, nullptr);
+        Skarrow_PlayerProfile_set_NewFlagB(SkarrowProfileFacts::Profile(), c.newB, nullptr);
+        Skarrow_PlayerProfile_set_NewFlagC(SkarrowProfileFacts::Profile(), c.newC, nullptr);
+        Skarrow_PlayerProfile_set_NewFlagD(SkarrowProfileFacts::Profile(), c.newD, nullptr);
+        Skarrow_PlayerProfile_set_BadgeStage(SkarrowProfileFacts::Profile(), c.stage, nullptr);
         EXPECT_EQ(c.kind2, Skarrow_AttentionBadge_ShouldShow(two, nullptr)) << c.name;
         EXPECT_EQ(c.kind3, Skarrow_AttentionBadge_ShouldShow(three, nullptr)) << c.name;
     }
     // Seen content shows no badge, and the switch turns the stage rule off.
     Restrict(false);
-    Flags()->NewFlagA = Flags()->NewFlagB = Flags()->NewFlagC = false;
-    Flags()->NewFlagD = Flags()->SeenFlagD = true;
+    Skarrow_PlayerProfile_set_NewFlagA(SkarrowProfileFacts::Profile(), false, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagB(SkarrowProfileFacts::Profile(), false, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagC(SkarrowProfileFacts::Profile(), false, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagD(SkarrowProfileFacts::Profile(), true, nullptr);
+    Skarrow_PlayerProfile_set_SeenFlagD(SkarrowProfileFacts::Profile(), true, nullptr);
     EXPECT_FALSE(Skarrow_AttentionBadge_ShouldShow(three, nullptr));
-    Flags()->BadgeStage = 0;
-    Flags()->NewBadgesOff = true;
+    Skarrow_PlayerProfile_set_BadgeStage(SkarrowProfileFacts::Profile(), 0, nullptr);
+    Skarrow_PlayerProfile_set_NewBadgesOff(SkarrowProfileFacts::Profile(), true, nullptr);
     EXPECT_FALSE(Skarrow_AttentionBadge_ShouldShow(two, nullptr));
 }
 
@@ -208,16 +208,16 @@ TEST_F(AttentionBadges, KindZeroLogsWhenEvaluatedAndClickedAndAClickMarksTheCont
     Skarrow_AttentionBadge_OnClick(zero, nullptr);
     EXPECT_TRUE(m_Log.Contains("AttentionBadge: a badge without a kind"));
 
-    Flags()->BadgeStage = 2;
-    Flags()->NewFlagC = true;
+    Skarrow_PlayerProfile_set_BadgeStage(SkarrowProfileFacts::Profile(), 2, nullptr);
+    Skarrow_PlayerProfile_set_NewFlagC(SkarrowProfileFacts::Profile(), true, nullptr);
     auto* two = MakeBadge(2);
     Skarrow_AttentionBadge_Refresh(two, nullptr);
     ASSERT_TRUE(Skarrow_AttentionBadge_get_IsShown(two, nullptr));
     EXPECT_FALSE(ObjectActive(two->hiddenWhileShown));
     Skarrow_AttentionBadge_OnClick(two, nullptr);
-    EXPECT_TRUE(Flags()->SeenFlagC);
-    EXPECT_FALSE(Flags()->NewFlagC);
-    EXPECT_EQ(1, Flags()->BadgeOpened);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagC(SkarrowProfileFacts::Profile(), nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_NewFlagC(SkarrowProfileFacts::Profile(), nullptr));
+    EXPECT_EQ(1, Skarrow_PlayerProfile_get_BadgeOpened(SkarrowProfileFacts::Profile(), nullptr));
     Step(0.02);
     EXPECT_EQ("NewOutfitPopup", Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)));
 }

@@ -21,7 +21,7 @@
 #include "Skarrow/BoardUpgradeIntroScreen.h"
 #include "Skarrow/ColorPalette.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TextPopup.h"
 #include "Skarrow/TierEventPlacement.h"
@@ -55,7 +55,7 @@ protected:
             "The board intro's tests.\n[1124] Upgrade your board\n[1125] Every board has two upgrades\n"
             "[1098] Wings\n[1097] Jets\n[129] First\n[130] Second\n[1453] Third\n");
         Skarrow_BoardScreenState_Statics(GameClass("BoardScreenState"))->instance = nullptr;
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->BoardUpgradeIntroShown = false;
+        Skarrow_PlayerProfile_set_BoardUpgradeIntroShown(SkarrowProfileFacts::Profile(), false, nullptr);
         GameObject* managerObject = Make("UIManager");
         m_Manager = AddScript<Skarrow_UIManager_t>(managerObject, GameClass("UIManager"));
         GameObject* container = Make("Models", managerObject);
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         Skarrow_BoardScreenState_Statics(GameClass("BoardScreenState"))->instance = nullptr;
-        Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->BoardUpgradeIntroShown = false;
+        Skarrow_PlayerProfile_set_BoardUpgradeIntroShown(SkarrowProfileFacts::Profile(), false, nullptr);
         m_Texts.reset();
         SkarrowUIScreenTest::TearDown();
     }
@@ -177,7 +177,7 @@ TEST_F(BoardUpgradeIntroTest, OpeningTheShopMarksTheIntroShownAndShowsTheBoardSh
     Skarrow_BoardUpgradeIntroScreen_t* intro = MakeIntro();
     const int32_t shows = Skarrow_ScreenController_get_ScreensShown(nullptr);
     Skarrow_BoardUpgradeIntroScreen_OnOpenShop(intro, nullptr, nullptr);
-    EXPECT_TRUE(Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->BoardUpgradeIntroShown);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_BoardUpgradeIntroShown(SkarrowProfileFacts::Profile(), nullptr));
     Skarrow_BoardScreenState_t* shop = Skarrow_BoardScreenState_get_Instance(nullptr);
     EXPECT_TRUE(Skarrow_BoardScreenState_get_openUpgrades(shop, nullptr));
     EXPECT_TRUE(Skarrow_BoardScreenState_get_showUpgradeHint(shop, nullptr));

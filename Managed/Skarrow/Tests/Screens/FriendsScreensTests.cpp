@@ -45,7 +45,7 @@
 #include "Skarrow/FriendGiftProgress.h"
 #include "Skarrow/FriendGiftRow.h"
 #include "Skarrow/FriendGiftState.h"
-#include "Skarrow/FriendProfileFlags.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/FriendRaceBanner.h"
 #include "Skarrow/FriendRaceNotifier.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
@@ -212,7 +212,7 @@ protected:
     static void ResetStandIns()
     {
         Skarrow_FriendsTestData_Reset(nullptr);
-        Skarrow_FriendProfileFlags_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_ClaimTable_Reset(nullptr);
         Skarrow_RaceCompetition_Reset(nullptr);
         Skarrow_RaceOptions_Reset(nullptr);
@@ -794,7 +794,7 @@ TEST_F(LeaderboardRefreshTest, TheLoginAndStatusFlagsChooseTheListsAndTheConnect
     EXPECT_EQ(Children(screen->firstConnectParent), 0);
 
     // The connect page hides the badge of a service whose connect flag is set.
-    Skarrow_FriendProfileFlags_Statics(GameClass("FriendProfileFlags"))->GameCenterConnectFlag = true;
+    Skarrow_PlayerProfile_set_GameCenterConnectFlag(SkarrowProfileFacts::Profile(), true, nullptr);
     Skarrow_SocialFriendsScreen_ShowConnectPage(screen, nullptr);
     EXPECT_TRUE(Active(screen->connectPage));
     EXPECT_FALSE(Active(screen->gameCenterBadge));
@@ -1103,7 +1103,7 @@ TEST_F(FriendGiftRowTest, CollectingPaysTheRewardAndStartsTheProgressAgain)
         EXPECT_FALSE(Active(row->collectButton));
         EXPECT_EQ(Text(Part(row)->progressLabel), "0 of 50");
         EXPECT_EQ(Skarrow_UIProgressBar_get_value(Part(row)->progressBar, nullptr), 0.0f);
-        EXPECT_TRUE(Skarrow_FriendProfileFlags_Statics(GameClass("FriendProfileFlags"))->FriendGiftCollected);
+        EXPECT_TRUE(Skarrow_PlayerProfile_get_FriendGiftCollected(SkarrowProfileFacts::Profile(), nullptr));
         VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
             reinterpret_cast<VexelEngine_Object_t*>(Managed<VexelEngine_GameObject_t>(m_RowObject)), nullptr);
     }
@@ -1141,11 +1141,11 @@ TEST_F(FriendGiftRowTest, SpecialRowsPicturesAndTeardown)
     entry->inProgress = false;
     Skarrow_FriendGiftRow_SetupSpecial(row, entry, false, nullptr);
     EXPECT_TRUE(Active(row->collectButton));
-    Skarrow_FriendProfileFlags_Statics(GameClass("FriendProfileFlags"))->SpecialGiftFlag = true;
+    Skarrow_PlayerProfile_set_SpecialGiftFlag(SkarrowProfileFacts::Profile(), true, nullptr);
     StringOps::Clear(Skarrow_MissionManager_get_Calls(m_Missions, nullptr));
     Skarrow_FriendGiftRow_OnCollect(row, nullptr);
     EXPECT_TRUE(Skarrow_ClaimTable_IsClaimed(entry->id, nullptr));
-    EXPECT_TRUE(Skarrow_FriendProfileFlags_Statics(GameClass("FriendProfileFlags"))->SpecialGiftDone);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_SpecialGiftDone(SkarrowProfileFacts::Profile(), nullptr));
     EXPECT_EQ(MissionReports(), "") << "a special gift reports no friend goal";
     EXPECT_EQ(Text(Part(row)->progressLabel), "0 of 50");
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
@@ -76,6 +77,7 @@ protected:
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString("menu_seen_version"), nullptr);
         Skarrow_FrontendScreen_ResetStatics(nullptr);
         Skarrow_MenuNeighbours_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
         Skarrow_InterstitialManager_ResetForTests(nullptr);
@@ -167,7 +169,7 @@ TEST_F(FrontendMenu, AFirstStartShowsOnlyGroupThreeAndNoUpdatePopup)
     EXPECT_TRUE(ShownInHierarchy("Group3"));
     EXPECT_FALSE(PopupUp("UpdatePopup"));
     EXPECT_EQ("2.4.1", SeenVersion()) << "a first installation stores its version";
-    EXPECT_TRUE(Skarrow_MenuNeighbours_Statics(GameClass("MenuNeighbours"))->VersionFlag);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_VersionFlag(SkarrowProfileFacts::Profile(), nullptr));
     // The full refresh ran and started the intro; no event button without a completed tutorial.
     EXPECT_TRUE(menu->introStarted);
     EXPECT_EQ(2, menu->introAnimation->plays);
@@ -191,7 +193,7 @@ TEST_F(FrontendMenu, AnUpdateWithTheTutorialDoneOpensTheUpdatePopupAndStoresTheV
     Skarrow_FrontendScreen_t* menu = MakeMenu();
     EXPECT_TRUE(PopupUp("UpdatePopup"));
     EXPECT_EQ("2.4.1", SeenVersion());
-    EXPECT_FALSE(Skarrow_MenuNeighbours_Statics(GameClass("MenuNeighbours"))->VersionFlag);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_VersionFlag(SkarrowProfileFacts::Profile(), nullptr));
     EXPECT_NE(
         0, Skarrow_PlayerProfile_get_SecondStartupTime(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr)
                .ticks)
@@ -243,9 +245,11 @@ TEST_F(FrontendMenu, TheVersionCheckComparesMajorAndMinorAndStoresEveryChange)
         Skarrow_PlayerProfile_set_RestoredFlag(Skarrow_PlayerProfile_get_Instance(nullptr), c.restored,
                                                nullptr);
         Skarrow_MenuNeighbours_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
         const std::string label = std::string(c.stored ? c.stored : "none") + " -> " + c.bundle;
         EXPECT_EQ(c.updated, Skarrow_FrontendScreen_IsNewVersion(nullptr)) << label;
-        EXPECT_EQ(!c.updated, Skarrow_MenuNeighbours_Statics(GameClass("MenuNeighbours"))->VersionFlag) << label;
+        EXPECT_EQ(!c.updated, Skarrow_PlayerProfile_get_VersionFlag(SkarrowProfileFacts::Profile(), nullptr))
+            << label;
         EXPECT_EQ(c.storedAfter, SeenVersion()) << label;
         EXPECT_FALSE(Skarrow_FrontendScreen_IsNewVersion(nullptr)) << label << ": once";
     }

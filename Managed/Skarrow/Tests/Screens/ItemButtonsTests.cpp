@@ -20,7 +20,7 @@
 #include "Skarrow/ItemOffer.h"
 #include "Skarrow/ItemOfferManager.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
@@ -71,9 +71,8 @@ protected:
         Skarrow_ItemOfferManager_Discard(nullptr);
         Skarrow_ItemOffer_Discard(nullptr);
         Skarrow_PurchaseHandler_Discard(nullptr);
-        auto* seen = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        seen->BoosterButtonShown = false;
-        seen->HeadstartButtonShown = false;
+        Skarrow_PlayerProfile_set_BoosterButtonShown(SkarrowProfileFacts::Profile(), false, nullptr);
+        Skarrow_PlayerProfile_set_HeadstartButtonShown(SkarrowProfileFacts::Profile(), false, nullptr);
     }
     static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
     static Skarrow_ItemOfferManager_t* Offers() { return Skarrow_ItemOfferManager_get_Instance(nullptr); }
@@ -81,10 +80,6 @@ protected:
     static void SetStock(int32_t kind, int32_t count)
     {
         Skarrow_PlayerProfile_AddConsumables(Profile(), kind, count - Stock(kind), nullptr);
-    }
-    static Skarrow_ProfileNeighbours_StaticFields* Seen()
-    {
-        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     }
     // A finger down and up on the button.
     static void Tap(Skarrow_ItemButton_t* button)
@@ -157,7 +152,7 @@ TEST_F(ItemButtonsRun, ThreeHeadstartTapsRaiseOneTwoThreeAndTheThirdHidesTheButt
 TEST_F(ItemButtonsRun, AnEmptyStockQueuesTheOfferAndAClosedOfferHidesTheButtonAtOnce)
 {
     SetStock(kHeadstart, 0);
-    Seen()->HeadstartButtonShown = true;
+    Skarrow_PlayerProfile_set_HeadstartButtonShown(SkarrowProfileFacts::Profile(), true, nullptr);
     Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
     ASSERT_TRUE(HeadstartShown());
     EXPECT_EQ(LabelText(m_Buttons->headstartCountLabel), Utf8(Skarrow_Strings_Get(1452, nullptr)));
@@ -197,10 +192,11 @@ TEST_F(ItemButtonsRun, TheBoosterWithoutItsSeenFlagDoesNotShow)
         Skarrow_InRunItemButtons_ResetRun(m_Buttons, nullptr);
         Skarrow_InRunItemButtons_HideBooster(m_Buttons, true, nullptr);
         SetStock(kBooster, c.stock);
-        Seen()->BoosterButtonShown = c.seenBefore;
+        Skarrow_PlayerProfile_set_BoosterButtonShown(SkarrowProfileFacts::Profile(), c.seenBefore, nullptr);
         Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
         EXPECT_EQ(BoosterShown(), c.shown) << c.stock << " " << c.seenBefore;
-        EXPECT_EQ(Seen()->BoosterButtonShown, c.seenBefore || c.shown);
+        EXPECT_EQ(Skarrow_PlayerProfile_get_BoosterButtonShown(SkarrowProfileFacts::Profile(), nullptr),
+                  c.seenBefore || c.shown);
     }
 }
 
@@ -229,7 +225,7 @@ TEST_F(ItemButtonsRun, TwoBuyTapsStartOnePurchaseAndTwoPurchasesCloseWithThreeAn
 {
     SetStock(kHeadstart, 0);
     Skarrow_PlayerProfile_set_Coins(Profile(), 1000000, nullptr);
-    Seen()->HeadstartButtonShown = true;
+    Skarrow_PlayerProfile_set_HeadstartButtonShown(SkarrowProfileFacts::Profile(), true, nullptr);
     Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
     Tap(m_Buttons->headstartButton);
     Skarrow_ItemOfferManager_t* offers = Offers();
@@ -265,7 +261,7 @@ TEST_F(ItemButtonsRun, AFailedPurchaseCountsNothingAndTheCloseHidesTheButton)
 {
     SetStock(kHeadstart, 0);
     Skarrow_PlayerProfile_set_Coins(Profile(), 0, nullptr);
-    Seen()->HeadstartButtonShown = true;
+    Skarrow_PlayerProfile_set_HeadstartButtonShown(SkarrowProfileFacts::Profile(), true, nullptr);
     Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
     Tap(m_Buttons->headstartButton);
     Skarrow_ItemOfferManager_t* offers = Offers();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Input/TimeManager.h"
@@ -54,11 +55,13 @@ protected:
         SkarrowUIScreenTest::SetUp();
         Skarrow_OnlineSettings_Clear(Settings(), nullptr);
         Skarrow_MenuBadgeNeighbours_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
     }
     void TearDown() override
     {
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_MenuBadgeNeighbours_Reset(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_DebugFlags_Reset(nullptr);
         SkarrowUIScreenTest::TearDown();
         SetUtcClockOverride(nullptr);
@@ -252,7 +255,8 @@ TEST_F(MenuButtonBadgeTest, TheRewardsBadgeTurnsSixtyDegreesASecondAndOtherState
     Skarrow_MenuBadgeNeighbours_set_RewardsWaiting(true, nullptr);
     Skarrow_MenuButtonBadge_t* rewards = NewBadge(0);
     ASSERT_EQ(rewards->state, 7);
-    EXPECT_EQ(Skarrow_MenuBadgeNeighbours_get_ShownBadges(nullptr), 1) << "a kind-0 badge counts its showing";
+    EXPECT_EQ(Skarrow_PlayerProfile_get_ShownBadges(SkarrowProfileFacts::Profile(), nullptr), 1)
+        << "a kind-0 badge counts its showing";
     Skarrow_MenuBadgeNeighbours_set_RewardsWaiting(false, nullptr);
     Skarrow_MenuBadgeNeighbours_set_RewardedVideoAvailable(true, nullptr);
     Skarrow_MenuButtonBadge_t* video = NewBadge(7);

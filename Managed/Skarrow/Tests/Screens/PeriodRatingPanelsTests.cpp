@@ -43,7 +43,7 @@
 #include "Skarrow/PlainTimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PrizeRulesPanel.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/RatingPopup.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScoreTier.h"
@@ -82,7 +82,7 @@ protected:
             "[16] Enjoying the run?\n[17] Rate us\n[18] Tell others\n[19] Rate now\n[20] Not now\n"
             "[148] Reach\n[149] {0} points\n[167] Event bonus\n[146] A1\n[147] A2\n[150] A3\n[151] A4\n"
             "[1195] R1\n[1206] R12\n");
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_PeriodService_Statics(GameClass("PeriodService"))->Registered = nullptr;
         Skarrow_PeriodListener_Discard(nullptr);
         Skarrow_PeriodRewards_Statics(GameClass("PeriodRewards"))->EntriesBelowCount = 0;
@@ -100,7 +100,7 @@ protected:
     {
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_PeriodService_Statics(GameClass("PeriodService"))->Registered = nullptr;
         Skarrow_PeriodListener_Discard(nullptr);
         Skarrow_PeriodRewards_Statics(GameClass("PeriodRewards"))->EntriesBelowCount = 0;
@@ -112,10 +112,6 @@ protected:
         ControllerScene::TearDown();
         // After the engine stopped: nothing saves the profile any more.
         m_ProfileFiles.reset();
-    }
-    static Skarrow_ProfileNeighbours_StaticFields* Values()
-    {
-        return Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     }
     int32_t Counter(int32_t index) const
     {
@@ -208,19 +204,22 @@ TEST_F(PeriodScreens, APeriodIsClaimedOnceWhenItIsStoredAndNotClaimedYet)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.period ? c.period : "null") + " / " + (c.claimed ? c.claimed : "null"));
-        Values()->PeriodId = c.period ? Text(c.period) : nullptr;
-        Values()->ClaimedPeriodId = c.claimed ? Text(c.claimed) : nullptr;
+        Skarrow_PlayerProfile_set_PeriodId(SkarrowProfileFacts::Profile(),
+                                           c.period ? Text(c.period) : nullptr, nullptr);
+        Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(),
+                                                  c.claimed ? Text(c.claimed) : nullptr, nullptr);
         EXPECT_EQ(Skarrow_PeriodRewards_CanClaim(nullptr), c.can);
     }
 
-    Values()->PeriodTier = 2;
-    Values()->PeriodValue = 4321;
-    Values()->PeriodResult = 77;
+    Skarrow_PlayerProfile_set_PeriodTier(SkarrowProfileFacts::Profile(), 2, nullptr);
+    Skarrow_PlayerProfile_set_PeriodValue(SkarrowProfileFacts::Profile(), 4321, nullptr);
+    Skarrow_PlayerProfile_set_PeriodResult(SkarrowProfileFacts::Profile(), 77, nullptr);
     RewardList* pending = Skarrow_PlayerProfile_get_PendingRewards(m_Profile, nullptr);
     const int32_t before = pending->_size;
     Skarrow_PeriodRewards_GrantReward(nullptr);
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr)) << "granted";
-    EXPECT_EQ(Utf8(Values()->ClaimedPeriodId), "week-7");
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)),
+              "week-7");
     ASSERT_EQ(pending->_size, before + 1);
     Skarrow_RewardRecord_t* record = RewardListOps::Get(pending, pending->_size - 1);
     EXPECT_EQ(record->kind, 11);
@@ -243,9 +242,9 @@ TEST_F(PeriodScreens, TheGrantedTierCountsItsOwnCounter)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.periodTier);
-        Values()->PeriodId = Text("week-9");
-        Values()->ClaimedPeriodId = nullptr;
-        Values()->PeriodTier = c.periodTier;
+        Skarrow_PlayerProfile_set_PeriodId(SkarrowProfileFacts::Profile(), Text("week-9"), nullptr);
+        Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr, nullptr);
+        Skarrow_PlayerProfile_set_PeriodTier(SkarrowProfileFacts::Profile(), c.periodTier, nullptr);
         const std::vector<int32_t> before = Counters();
         const int32_t notified = Skarrow_PeriodListener_get_Instance(nullptr)->Notifications;
         Skarrow_PeriodRewards_GrantAndNotify(m_Profile, nullptr);
@@ -257,8 +256,8 @@ TEST_F(PeriodScreens, TheGrantedTierCountsItsOwnCounter)
 
 TEST_F(PeriodScreens, AClaimWithoutAServiceOrAnOpenPeriodIsRefused)
 {
-    Values()->PeriodId = Text("week-3");
-    Values()->PeriodBonusCount = 3;
+    Skarrow_PlayerProfile_set_PeriodId(SkarrowProfileFacts::Profile(), Text("week-3"), nullptr);
+    Skarrow_PlayerProfile_set_PeriodBonusCount(SkarrowProfileFacts::Profile(), 3, nullptr);
     const std::vector<int32_t> before = Counters();
     m_Log.Clear();
     Skarrow_PeriodRewards_Claim(nullptr);
@@ -267,15 +266,20 @@ TEST_F(PeriodScreens, AClaimWithoutAServiceOrAnOpenPeriodIsRefused)
     EXPECT_TRUE(Skarrow_PeriodRewards_CanClaim(nullptr)) << "nothing changed";
 
     Register("week-3", 10, 500);
-    Values()->ClaimedPeriodId = Text("week-3");
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(), Text("week-3"), nullptr);
     m_Log.Clear();
     Skarrow_PeriodRewards_Claim(nullptr);
     EXPECT_TRUE(m_Log.Contains("there is no unclaimed period"));
     EXPECT_EQ(Changes(before), "");
 
-    Values()->ClaimedPeriodId = Text("week-2");
+    Skarrow_PlayerProfile_set_ClaimedPeriodId(SkarrowProfileFacts::Profile(), Text("week-2"), nullptr);
     Skarrow_PeriodRewards_Claim(nullptr);
     EXPECT_EQ(Changes(before), "30+3") << "the bonus units, one at a time";
+    EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
+    // The next process from the same device root finds the period claimed.
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_ClaimedPeriodId(SkarrowProfileFacts::Profile(), nullptr)),
+              "week-3");
     EXPECT_FALSE(Skarrow_PeriodRewards_CanClaim(nullptr));
 }
 
@@ -287,10 +291,11 @@ TEST_F(PeriodScreens, TheServicesPeriodIsStoredWithItsTierAndEntriesBelowThePlay
     AddEntry(service, false, 100);
     AddEntry(service, true, 499);
     Skarrow_PeriodRewards_StorePeriod(service, m_Profile, nullptr);
-    EXPECT_EQ(Utf8(Values()->PeriodId), "week-12");
-    EXPECT_EQ(Values()->PeriodResult, 1200u);
-    EXPECT_EQ(Values()->PeriodValue, 500u);
-    EXPECT_EQ(Values()->PeriodTier, 2) << "500 passes the thresholds 100 and 400";
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_PeriodId(SkarrowProfileFacts::Profile(), nullptr)), "week-12");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodResult(SkarrowProfileFacts::Profile(), nullptr), 1200u);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodValue(SkarrowProfileFacts::Profile(), nullptr), 500u);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PeriodTier(SkarrowProfileFacts::Profile(), nullptr), 2)
+        << "500 passes the thresholds 100 and 400";
     Skarrow_PeriodRewards_CountEntriesBelow(nullptr);
     Skarrow_PeriodRewards_CountEntriesBelow(nullptr);
     EXPECT_EQ(Skarrow_PeriodRewards_Statics(GameClass("PeriodRewards"))->EntriesBelowCount, 4)
@@ -311,7 +316,7 @@ TEST_F(PeriodScreens, ThePopupTheLabelAndTheSwitcherShowThePeriod)
     EXPECT_EQ(LabelText(popup->titleLabel3), "Your prize");
     EXPECT_EQ(LabelText(popup->nameLabel), "SPRING CUP");
     EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(popup->iconSprite, nullptr)), "cup_spring");
-    EXPECT_TRUE(Values()->PeriodPopupSeen);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_PeriodPopupSeen(SkarrowProfileFacts::Profile(), nullptr));
 
     auto* label = AddScript<Skarrow_PeriodResultLabel_t>(Make("Result", m_Root), GameClass("PeriodResultLabel"));
     label->label = AddScript<Skarrow_UILabel_t>(Make("Text", m_Root), GameClass("UILabel"));
@@ -383,8 +388,8 @@ TEST_F(PeriodScreens, RatingUnderAnotherPopupOpensThePageAndRecordsNothing)
     ASSERT_EQ(GetOpenedURLs().size(), 1u);
     const std::string opened = GetOpenedURLs()[0].c_str();
     EXPECT_EQ(opened.rfind("itms-apps://", 0), 0u) << opened;
-    EXPECT_FALSE(Values()->RatingNeverAsk);
-    EXPECT_EQ(Values()->RatingAnswerVersion, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_HasRated(SkarrowProfileFacts::Profile(), nullptr));
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_RatedVersion(SkarrowProfileFacts::Profile(), nullptr)), "");
     EXPECT_TRUE(RatingEvents().empty());
     EXPECT_EQ(Front(), "PopupA") << "nothing closed";
 }
@@ -409,8 +414,8 @@ TEST_F(PeriodScreens, TheAnswersAreKeptWithTheVersionWhenThePromptIsInFront)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
-        Values()->RatingNeverAsk = c.flagBefore;
+        SkarrowProfileFacts::Reset();
+        Skarrow_PlayerProfile_set_HasRated(SkarrowProfileFacts::Profile(), c.flagBefore, nullptr);
         AnalyticsBridgeRecord::Clear();
         ClearOpenedURLs();
         QueueRatingPopup();
@@ -421,8 +426,9 @@ TEST_F(PeriodScreens, TheAnswersAreKeptWithTheVersionWhenThePromptIsInFront)
         else
             Skarrow_RatingPopup_NotNow(popup, nullptr);
         EXPECT_EQ(Front(), "") << "closed";
-        EXPECT_EQ(Values()->RatingNeverAsk, c.flagAfter);
-        EXPECT_EQ(Utf8(Values()->RatingAnswerVersion), "2.4.1");
+        EXPECT_EQ(Skarrow_PlayerProfile_get_HasRated(SkarrowProfileFacts::Profile(), nullptr), c.flagAfter);
+        EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_RatedVersion(SkarrowProfileFacts::Profile(), nullptr)),
+                  "2.4.1");
         const std::vector<std::string> events = RatingEvents();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_NE(events[0].find("rating_prompt"), std::string::npos) << events[0];
@@ -437,14 +443,14 @@ TEST_F(PeriodScreens, OnPlatform20TheRateButtonRecordsTheAnswerButOpensNoPage)
     QueueRatingPopup();
     Skarrow_RatingPopup_t* popup = MakeRatingPopup(false);
     Skarrow_RatingPopup_RateNow(popup, nullptr);
-    EXPECT_TRUE(Values()->RatingNeverAsk);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_HasRated(SkarrowProfileFacts::Profile(), nullptr));
     EXPECT_TRUE(GetOpenedURLs().empty());
     // The dismiss button under another popup records nothing.
-    Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+    SkarrowProfileFacts::Reset();
     Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
     Skarrow_RatingPopup_NotNow(MakeRatingPopup(true), nullptr);
-    EXPECT_FALSE(Values()->RatingNeverAsk);
-    EXPECT_EQ(Values()->RatingAnswerVersion, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_HasRated(SkarrowProfileFacts::Profile(), nullptr));
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_RatedVersion(SkarrowProfileFacts::Profile(), nullptr)), "");
 }
 
 // --- Event information panels -----------------------------------------------------------------------

@@ -30,7 +30,7 @@
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/RunResultsScreen.h"
 #include "Skarrow/ProductCatalogue.h"
@@ -70,7 +70,7 @@ protected:
         StringOps::Clear(Skarrow_MissionManager_get_Calls(m_Missions, nullptr));
         m_Settings = Skarrow_OnlineSettings_get_Instance(nullptr);
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_InterstitialManager_ResetForTests(nullptr);
         DeviceUtilityStandIn::Reset();
         SetRuntimePlatformForTests(-1);
@@ -103,7 +103,7 @@ protected:
         m_Missions->recording = false;
         StringOps::Clear(Skarrow_MissionManager_get_Calls(m_Missions, nullptr));
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_InterstitialManager_ResetForTests(nullptr);
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
@@ -222,7 +222,7 @@ TEST_F(RunResults, TheCountLastsItsDelayAndDurationAndTheCoinsAreCreditedOnce)
         EXPECT_FALSE(m_Screen->counting);
         EXPECT_EQ("", MissionReports());
     }
-    EXPECT_EQ(3, Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->RatePromptRuns);
+    EXPECT_EQ(3, Skarrow_PlayerProfile_get_RatePromptRuns(SkarrowProfileFacts::Profile(), nullptr));
 }
 
 TEST_F(RunResults, ATapMidCountShowsTheFinalValuesAndEndsTheCount)
@@ -242,13 +242,13 @@ TEST_F(RunResults, ATapMidCountShowsTheFinalValuesAndEndsTheCount)
     EXPECT_EQ(std::to_string(before + 120), LabelText(m_Screen->totalLabel));
     EXPECT_EQ(std::to_string(500 + Skarrow_GameStats_ScaleByLevel(120, nullptr)), LabelText(m_Screen->scoreLabel));
     EXPECT_TRUE(CalloutShown());
-    EXPECT_EQ(1, Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->RatePromptRuns);
+    EXPECT_EQ(1, Skarrow_PlayerProfile_get_RatePromptRuns(SkarrowProfileFacts::Profile(), nullptr));
     // The stopped count changes nothing afterwards, and a second tap does nothing.
     Skarrow_UILabel_set_text(m_Screen->coinsLabel, Text("kept"), nullptr);
     Step(0.05, 40);
     Skarrow_RunResultsScreen_SkipCount(m_Screen, nullptr);
     EXPECT_EQ("kept", LabelText(m_Screen->coinsLabel));
-    EXPECT_EQ(1, Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->RatePromptRuns);
+    EXPECT_EQ(1, Skarrow_PlayerProfile_get_RatePromptRuns(SkarrowProfileFacts::Profile(), nullptr));
 }
 
 TEST_F(RunResults, OnlyAStrictlyHigherFinalScoreRaisesTheHighscore)
@@ -303,10 +303,10 @@ TEST_F(RunResults, TheRatingPromptAsksEveryFifteenthResultOnlyAfterAnUpdate)
     const Case cases[] = {{"1.0", false, {15, 30}}, {nullptr, false, {15, 30}}, {"2.0", false, {}}, {"1.0", true, {}}};
     for (const Case& c : cases)
     {
-        auto* values = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
-        values->RatePromptRuns = 0;
-        values->RatingAnswerVersion = c.answeredVersion ? Text(c.answeredVersion) : nullptr;
-        values->RatingNeverAsk = c.neverAsk;
+        Skarrow_PlayerProfile_set_RatePromptRuns(SkarrowProfileFacts::Profile(), 0, nullptr);
+        Skarrow_PlayerProfile_set_RatedVersion(
+            SkarrowProfileFacts::Profile(), c.answeredVersion ? Text(c.answeredVersion) : nullptr, nullptr);
+        Skarrow_PlayerProfile_set_HasRated(SkarrowProfileFacts::Profile(), c.neverAsk, nullptr);
         std::vector<int32_t> asked;
         for (int32_t run = 1; run <= 31; ++run)
         {

@@ -25,7 +25,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/ShowcasePose.h"
 #include "Skarrow/ShowcaseScreen.h"
@@ -89,9 +89,9 @@ protected:
 
 TEST_F(ShowcaseScreenTest, ShownTwiceItMakesTheModelsOnceAndPutsThemBackAtTheirPoses)
 {
-    EXPECT_FALSE(Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->ShowcaseSeen);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_ShowcaseSeen(SkarrowProfileFacts::Profile(), nullptr));
     Skarrow_ShowcaseScreen_Show(m_Screen, nullptr);
-    EXPECT_TRUE(Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->ShowcaseSeen);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ShowcaseSeen(SkarrowProfileFacts::Profile(), nullptr));
     EXPECT_EQ("Showcase", Utf8(Skarrow_UILabel_get_text(m_Screen->label1011, nullptr)));
     EXPECT_EQ("Come back soon", Utf8(Skarrow_UILabel_get_text(m_Screen->label1017, nullptr)));
     EXPECT_EQ("OK", Utf8(Skarrow_UILabel_get_text(m_Screen->label11, nullptr)));
@@ -138,7 +138,7 @@ TEST_F(ShowcaseScreenTest, WithoutAModelContainerItShowsNoModelsAndTheCloseRetur
     m_Manager->modelContainer = nullptr;
     Skarrow_ShowcaseScreen_Show(m_Screen, nullptr);
     EXPECT_EQ(nullptr, m_Screen->modelA);
-    EXPECT_TRUE(Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"))->ShowcaseSeen);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_ShowcaseSeen(SkarrowProfileFacts::Profile(), nullptr));
     Skarrow_ShowcaseScreen_Hide(m_Screen, nullptr);
     Skarrow_ShowcaseScreen_OnClose(m_Screen, nullptr);
     EXPECT_EQ("MainScreen", Utf8(Skarrow_ScreenController_get_ShownScreen(nullptr)));

@@ -15,7 +15,7 @@
 #include "Skarrow/EventMenuBanner.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TimedEventScreen.h"
@@ -41,7 +41,7 @@ protected:
         m_SavedTutorial = Skarrow_PlayerProfile_get_TutorialCompleted(m_Profile, nullptr);
         m_Settings = Skarrow_OnlineSettings_get_Instance(nullptr);
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Step(0.02, 4);
         Switch(Texts::kMainScreenName);
         Step(0.02);
@@ -50,7 +50,7 @@ protected:
     {
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
-        Skarrow_ProfileNeighbours_ResetAnswers(nullptr);
+        SkarrowProfileFacts::Reset();
         Skarrow_PlayerProfile_set_TutorialCompleted(m_Profile, m_SavedTutorial, nullptr);
         m_Texts.reset();
         ControllerScene::TearDown();
@@ -141,7 +141,6 @@ TEST_F(TimedEventScreens, TheCountdownShowsTheTimeLeftAndText863OnceItHasRunOut)
 
 TEST_F(TimedEventScreens, TheIntroPopupIsQueuedOncePerEventId)
 {
-    auto* values = Skarrow_ProfileNeighbours_Statics(GameClass("ProfileNeighbours"));
     EXPECT_FALSE(Skarrow_EventMenuBanner_ShowIntroIfNew(nullptr)) << "no event";
     StartEvent(2, 21);
     Skarrow_PlayerProfile_set_TutorialCompleted(m_Profile, false, nullptr);
@@ -164,7 +163,8 @@ TEST_F(TimedEventScreens, TheIntroPopupIsQueuedOncePerEventId)
         EXPECT_EQ(c.popup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << c.id;
         if (c.queued)
         {
-            EXPECT_EQ(c.id, values->LastEventIntroId);
+            EXPECT_EQ(c.id,
+                      Skarrow_PlayerProfile_get_LastIntroEventId(SkarrowProfileFacts::Profile(), nullptr));
             Skarrow_ScreenController_ClosePopup(m_Controller, Text(c.popup), nullptr);
             Step(0.02);
         }

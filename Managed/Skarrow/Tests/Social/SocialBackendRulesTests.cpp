@@ -3,6 +3,8 @@
 // signature check, masked identifiers, the time-zone text, the staleness of the player
 // information, the score batches and the achievement reports.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,60 @@ TEST(SocialBackendRules, ScoreBatches)
     for (const Case& c : cases)
         EXPECT_EQ(socialrules::ShouldSubmitScores(c.count, 5, c.force, first + c.after, first, c.interval), c.sent)
             << c.count << " force " << c.force << " after " << c.after / kSecond;
+}
+
+// At today's date-time ticks (about 6.38e17, where doubles are 128 ticks apart) one tick before
+// the upload interval is still fresh and the interval's own tick is stale; one tick after the
+// score interval sends the second score and its own tick does not. Far intervals and times are
+// held to the tick range instead of wrapping.
+TEST(SocialBackendRules, TimeRulesCompareWholeTicksAtTheBoundaries)
+{
+    const int64_t today = 638000000000000000;
+    socialrules::StaleInputs in;
+    in.storedTime = u"638000000000000000";
+    in.intervalSeconds = 3600;
+    const struct
+    {
+        int64_t now;
+        bool stale;
+    } staleCases[] = {{today + 3600 * kSecond - 1, false},
+                      {today + 3600 * kSecond, true},
+                      {today + 3600 * kSecond + 1, true},
+                      {today, false}};
+    std::string error;
+    for (const auto& c : staleCases)
+    {
+        in.nowTicks = c.now;
+        EXPECT_EQ(socialrules::IsPlayerInfoStale(in, error), c.stale) << "now - stored " << c.now - today;
+    }
+    EXPECT_EQ(error, "");
+
+    const struct
+    {
+        int64_t after;
+        double interval;
+        bool sent;
+    } submitCases[] = {{1200 * kSecond - 1, 1200, false},
+                       {1200 * kSecond, 1200, false},
+                       {1200 * kSecond + 1, 1200, true},
+                       {1200 * kSecond + 1, -1, true},
+                       {1200 * kSecond, -1, false},
+                       {1200 * kSecond + 1, std::nan(""), true},
+                       {2, 0.0000001, true},
+                       {1, 0.0000001, false}};
+    for (const auto& c : submitCases)
+        EXPECT_EQ(socialrules::ShouldSubmitScores(2, 5, false, today + c.after, today, c.interval), c.sent)
+            << "after " << c.after << " ticks, interval " << c.interval;
+
+    EXPECT_EQ(socialrules::IntervalTicks(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(socialrules::IntervalTicks(-1e300), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(socialrules::AddTicks(today, std::numeric_limits<int64_t>::max()),
+              std::numeric_limits<int64_t>::max());
+    in.intervalSeconds = 1e300;
+    in.nowTicks = std::numeric_limits<int64_t>::max() - 1;
+    EXPECT_FALSE(socialrules::IsPlayerInfoStale(in, error)) << "an interval past the tick range never passes";
+    EXPECT_FALSE(
+        socialrules::ShouldSubmitScores(2, 5, false, std::numeric_limits<int64_t>::max(), today, 1e300));
 }
 
 TEST(SocialBackendRules, AchievementsAreReportedOnlyWhenTheyRise)

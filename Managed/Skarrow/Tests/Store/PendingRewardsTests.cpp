@@ -9,7 +9,7 @@
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Skarrow/ProfileNeighbours.h"
+#include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "mscorlib/DateTime.h"
@@ -296,7 +296,7 @@ TEST_F(PendingRewardList, GrantRewardCreditsEachRewardType)
 TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTheyCannotName)
 {
     Skarrow_PlayerProfile_t* profile = Profile();
-    Skarrow_ProfileNeighbours_ResetItems(nullptr);
+    SkarrowProfileFacts::Reset();
     int32_t locked = -1;
     for (int32_t id = 0; id < 60 && locked < 0; ++id)
         if (Skarrow_CharacterCatalog_RequiredTokens(id, nullptr) > 1 &&
@@ -342,7 +342,8 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
         }
         if (c.rewardType == 4 && c.granted)
         {
-            EXPECT_TRUE(Skarrow_ProfileNeighbours_IsItemUnlocked(c.optionA, nullptr));
+            EXPECT_TRUE(
+                Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), c.optionA, nullptr));
         }
         if (c.rewardType == 10 && c.granted)
         {
@@ -354,7 +355,14 @@ TEST_F(PendingRewardList, UnlockRewardsUnlockTheirItemOrCharacterAndRefuseWhatTh
             Skarrow_PendingRewards_Remove(record, nullptr);
     }
     for (int32_t item : {0, 1, 2, 4, 30})
-        EXPECT_FALSE(Skarrow_ProfileNeighbours_IsItemUnlocked(item, nullptr)) << item;
-    Skarrow_ProfileNeighbours_ResetItems(nullptr);
+        EXPECT_FALSE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr))
+            << item;
+    // The next process from the same device root owns the items the rewards unlocked.
+    Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    for (int32_t item : {3, 31})
+        EXPECT_TRUE(Skarrow_PlayerProfile_IsItemUnlocked(SkarrowProfileFacts::Profile(), item, nullptr))
+            << item;
+    SkarrowProfileFacts::Reset();
 }
 } // namespace

@@ -610,6 +610,59 @@ TEST_F(StoreTest, AnAlternativePackWithoutASettingKeyStaysUnfinished)
     EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), std::vector<std::string>{kCoins1Offer});
 }
 
+// A product the store sells but no grant rule of the catalogue knows is a failed grant: logged,
+// not told to the game as a success, nothing granted or recorded, and its transaction stays with
+// the store, which delivers it again.
+TEST_F(StoreTest, ABoughtProductWithoutAGrantRuleIsNotFinishedAsASuccess)
+{
+    constexpr const char* kNoRule = "com.skarrow.ruleless";
+    StorePurchaseStandIn::SetProducts({{kNoRule, 199, "$", "Title of a product without rule", "A product"},
+                                       {kCoins1, 299, "$", "Title of the coins", "A product"}});
+    Skarrow_StoreManager_t* store = StartStore();
+    SkarrowTestRecord::Calls().clear();
+    Buy(store, kNoRule);
+    const std::string events = Delivered();
+    EXPECT_EQ(events, "screens0:App Store;screens1:null;screens9:null;screens1:null;");
+    EXPECT_EQ(events.find("succeeded"), std::string::npos);
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(Keys(), 5);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PurchaseCount(Profile(), nullptr), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_UnlockPurchaseCount(Profile(), nullptr), 0);
+    EXPECT_TRUE(StorePurchaseStandIn::FinishedTransactions().empty());
+    ASSERT_EQ(Ids(StorePurchaseStandIn::QueuedTransactions()), std::vector<std::string>{kNoRule});
+    const std::string transaction = StorePurchaseStandIn::QueuedTransactions()[0].transactionId;
+    EXPECT_FALSE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(transaction), nullptr));
+    EXPECT_TRUE(m_Log.Contains("StoreManager: no grant rule for the bought product com.skarrow.ruleless"));
+    EXPECT_TRUE(m_Log.Contains("its transaction stays unfinished: com.skarrow.ruleless " + transaction));
+    // The store's other products are still granted and finished.
+    Buy(store, kCoins1);
+    EXPECT_NE(Delivered().find("succeededcom.skarrow.coins.1|0"), std::string::npos);
+    EXPECT_EQ(Coins(), 7500);
+    EXPECT_EQ(Ids(StorePurchaseStandIn::FinishedTransactions()), std::vector<std::string>{kCoins1});
+}
+
+// A bought result without a transaction id names no transaction: each such purchase is granted and
+// finished, none is taken for one granted before, and nothing is recorded under an empty id; a
+// transaction with an id is still granted once.
+TEST_F(StoreTest, PurchasesWithoutATransactionIdAreEachGranted)
+{
+    Skarrow_StoreManager_t* store = StartStore();
+    SkarrowTestRecord::Calls().clear();
+    QorvString* const ids[] = {Text(""), Text(""), nullptr, Text("transaction-a"), Text("transaction-a")};
+    const int32_t coinsAfter[] = {7500, 15000, 22500, 30000, 30000};
+    for (size_t at = 0; at < std::size(ids); ++at)
+    {
+        SCOPED_TRACE(at);
+        Skarrow_StoreManager_OnPurchaseResult(store, Text(kCoins1), ids[at], Text(""), nullptr, 0, nullptr);
+        const std::string events = Delivered();
+        EXPECT_EQ(events.find("succeeded") != std::string::npos, at != 4) << events;
+        EXPECT_EQ(Coins(), coinsAfter[at]);
+    }
+    EXPECT_FALSE(Skarrow_PlayerProfile_HasKey57(Profile(), Text(""), nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasKey57(Profile(), Text("transaction-a"), nullptr));
+    EXPECT_TRUE(m_Log.Contains("StoreManager: a bought product came without a transaction id"));
+}
+
 // --- The not-enough-currency popup ---------------------------------------------------------------
 
 TEST_F(StoreTest, NotEnoughCurrencyOffersTheSmallestSuitablePack)
