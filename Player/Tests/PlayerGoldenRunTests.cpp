@@ -72,11 +72,12 @@ std::string FrameNumbers()
     return list;
 }
 
-// The pixels of the frame's bottom fifth that have the sky's colour.
+// The pixels of the frame's bottom fifth that have the sky's colour (a loaded image's rows run from
+// the bottom up).
 int SkyPixelsUnderTheCharacter(const Image& frame)
 {
     int sky = 0;
-    for (int32_t y = frame.GetHeight() - frame.GetHeight() / 5; y < frame.GetHeight(); ++y)
+    for (int32_t y = 0; y < frame.GetHeight() / 5; ++y)
         for (int32_t x = 0; x < frame.GetWidth(); ++x)
         {
             const uint8_t* pixel = frame.GetRowPtr(y) + x * 4;

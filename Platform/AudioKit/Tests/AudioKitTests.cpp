@@ -71,6 +71,20 @@ protected:
             ASSERT_EQ(m_System->update(), kOK);
     }
 
+    // Counts the channel's end callbacks in s_EndCallbacks (from 0).
+    static void CountEndCallbacks(Channel* channel)
+    {
+        s_EndCallbacks = 0;
+        ASSERT_EQ(channel->setCallback(
+                      [](Channel*, int32_t type, void*, void*)
+                      {
+                          s_EndCallbacks += type == kChannelCallbackEnd ? 1 : 0;
+                          return kOK;
+                      }),
+                  kOK);
+    }
+    static inline int s_EndCallbacks = 0;
+
     System* m_System = nullptr;
 };
 
@@ -139,19 +153,11 @@ TEST_F(AudioKit, AnEndDelayStopsTheChannelAtItsSampleAndTheEndCallbackComesFromU
     Sound* sound = Load(Tone("tone.wav", 1000.0, 1.0, 48000));
     Channel* channel = nullptr;
     ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
-    static int s_Ends;
-    s_Ends = 0;
-    ASSERT_EQ(channel->setCallback(
-                  [](Channel*, int32_t type, void*, void*)
-                  {
-                      s_Ends += type == kChannelCallbackEnd ? 1 : 0;
-                      return kOK;
-                  }),
-              kOK);
+    CountEndCallbacks(channel);
     constexpr uint32_t kEnd = 3000;
     ASSERT_EQ(channel->setDelay(kDelayDSPClockEnd, 0, kEnd), kOK);
     Updates(4);
-    EXPECT_EQ(s_Ends, 1);
+    EXPECT_EQ(s_EndCallbacks, 1);
     bool playing = true;
     channel->isPlaying(&playing);
     EXPECT_FALSE(playing);
@@ -171,15 +177,7 @@ TEST_F(AudioKit, AChannelThatEndsInTheMixStaysAddressableUntilUpdateDeliversItsE
     Sound* sound = Load(Tone("short.wav", 1000.0, 0.01, 48000), kModeDefault | kMode3D);
     Channel* channel = nullptr;
     ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
-    static std::atomic<int> s_Ends;
-    s_Ends = 0;
-    ASSERT_EQ(channel->setCallback(
-                  [](Channel*, int32_t type, void*, void*)
-                  {
-                      s_Ends += type == kChannelCallbackEnd ? 1 : 0;
-                      return kOK;
-                  }),
-              kOK);
+    CountEndCallbacks(channel);
     // Wait for the mixer thread to reach the sound's end; no update runs meanwhile.
     bool playing = true;
     for (int i = 0; i < 400 && playing; ++i)
@@ -189,7 +187,7 @@ TEST_F(AudioKit, AChannelThatEndsInTheMixStaysAddressableUntilUpdateDeliversItsE
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(playing) << "the mixer thread did not reach the sound's end";
-    EXPECT_EQ(s_Ends.load(), 0);
+    EXPECT_EQ(s_EndCallbacks, 0);
     const Vector position{1.0f, 2.0f, 3.0f}, velocity{0.0f, 0.0f, 0.0f};
     EXPECT_EQ(channel->set3DAttributes(&position, &velocity), kOK);
     EXPECT_EQ(channel->set3DPanLevel(1.0f), kOK);
@@ -203,11 +201,11 @@ TEST_F(AudioKit, AChannelThatEndsInTheMixStaysAddressableUntilUpdateDeliversItsE
     EXPECT_EQ(channel->stop(), kOK);
 
     Updates(1);
-    EXPECT_EQ(s_Ends.load(), 1) << "one end callback, a stop of an ended channel adds none";
+    EXPECT_EQ(s_EndCallbacks, 1) << "one end callback, a stop of an ended channel adds none";
     EXPECT_EQ(channel->setVolume(0.25f), kErrChannelStolen);
     EXPECT_EQ(channel->isPlaying(&playing), kErrChannelStolen);
     Updates(2);
-    EXPECT_EQ(s_Ends.load(), 1);
+    EXPECT_EQ(s_EndCallbacks, 1);
 }
 
 // Positions follow the sound's own rate: 1024 output frames at 48 kHz are 470.4 frames of a
