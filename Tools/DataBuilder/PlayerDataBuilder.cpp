@@ -876,7 +876,8 @@ GameObject* AddGameSceneDrawing(const char* name, GameObject& parent, const Vect
 
 // What the game scene shows: the lit cube's mesh, checker and forward-lit material drawn over the
 // character's controller ("Body", the checker tinted orange; the ground beside the track is drawn by
-// the track's chunks, kTrackSideGroundWidth), lit by the lit cube's directional light "Sun" and
+// the track's chunks, kTrackSideGroundWidth, and behind the route's start by the ground's "Start
+// Ground"), lit by the lit cube's directional light "Sun" and
 // a dim flat ambient, seen by the camera pitched down towards the track under a sky-blue clear.
 // The physics shapes stay as they are: the drawings are children without colliders. Nothing when
 // the build has no shader or mesh classes.
@@ -1002,7 +1003,7 @@ bool AddGameSceneCharacterBody(GameObject& player, FileObjects& objects, int64_t
            SetObjectField(rig, "boardMount", nullptr);
 }
 
-bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& player,
+bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& ground, GameObject& player,
                           GameObject& coin, bool characterModel, FileObjects& objects, int64_t& pathID)
 {
     if (litShader == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -1040,6 +1041,20 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& pla
     view->SetClearFlags(Camera::kClearSolidColor);
     view->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.9f, 1.0f));
     SetLocalRotation(*camera.GetTransform(), EulerToQuaternion(Vector3f(0.2f, 0.0f, 0.0f)));
+    // Behind the route's start, where no chunk lies, the ground box draws the checker itself, a hair
+    // below the chunks' side ground (which wins where the two meet) and in the same squares, its
+    // last square ending at z = 0.
+    const Vector3f groundPlace = ground.GetTransform()->GetLocalPosition();
+    scene.material->SetTextureScaleAndOffset(
+        FastPropertyName("_MainTex").index,
+        Vector2f(kSceneStartGroundLength / (8.0f * kTrackSideGroundSquare),
+                 kTrackSideGroundWidth / (8.0f * kTrackSideGroundSquare)),
+        Vector2f(0, 0));
+    if (AddGameSceneDrawing("Start Ground", ground,
+                            Vector3f(0, -kTrackSurfaceLift, -groundPlace.z - kSceneStartGroundLength * 0.5f),
+                            Vector3f(kTrackSideGroundWidth, 1, kSceneStartGroundLength), scene.mesh, scene.material,
+                            objects, pathID) == nullptr)
+        return false;
     // The coin's disc: a sphere flattened by the coin's scale, lit yellow.
     Mesh* disc = MakeSphereMesh(8, 16);
     Material* gold = MakeLitColourMaterial("Coin Gold", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f), objects, pathID + 1,
@@ -1272,7 +1287,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameScenePowerups(*player, objects, pathID) &&
            AddGameSceneHud(*camera, objects, pathID) && AddGameSceneHudPauseButton(objects, pathID) &&
-           AddGameSceneDrawings(litShader, *camera, *player, *coin, characterModel, objects,
+           AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
            AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&

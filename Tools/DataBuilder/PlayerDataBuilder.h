@@ -193,6 +193,8 @@ constexpr float kTrackSurfaceLift = 0.05f;
 // of squares, so the checker runs on from chunk to chunk wherever the route lays them.
 constexpr float kTrackSideGroundWidth = 400.0f;
 constexpr float kTrackSideGroundSquare = 22.5f;
+// The game scene's ground behind the route's start (z -450 to 0): 20 squares of the side ground's.
+constexpr float kSceneStartGroundLength = 450.0f;
 
 // The main route of the track file (WriteTrackPrefabs, after the chunks): the section pieces
 // (the game's Skarrow.SectionChunkSet) "StartPiece" (Chunk1) and the middle pieces
@@ -508,8 +510,9 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // "DistantScenery" and "EnvironmentTransitionSpawner" the game's classes of those names, which
 // dress the far world from the current theme.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
-// is drawn with the lit cube's mesh, checker and material: the player's body kGameSceneCharacterBody (the
-// ground beside the track is drawn by the chunks, as far as the route goes: kTrackSideGroundWidth), a
+// is drawn with the lit cube's mesh, checker and material: "Start Ground" under the ground (the checker
+// behind the route's start, kSceneStartGroundLength long; beside the route the chunks draw the
+// ground, as far as the route goes: kTrackSideGroundWidth) and the player's body kGameSceneCharacterBody, a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
 // sky-blue clear (the camera sees 1500 ahead); the coin is a yellow disc; the generated theme lies
 // in the scene with its manager (DataBuilderObjects::AddSceneTheme). With `characterModel` the player also carries the game's Skarrow.CharacterModel,
