@@ -451,6 +451,9 @@ private:
     Data* m_Data;
 };
 
+// Invariant: a channel stays addressable (its calls are taken and answered under the mix lock) from
+// its start until System::update has delivered its end callback, even after the mixer thread ended
+// its voice; only then does it answer kErrChannelStolen (at once when its sound is released).
 class Channel
 {
 public:

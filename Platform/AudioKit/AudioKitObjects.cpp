@@ -303,12 +303,16 @@ Result Sound::setOpenStateForTesting(int32_t state)
 
 namespace
 {
-// Runs `body` on the voice under the mix lock when the channel is still playing.
+// Runs `body` on the voice under the mix lock while the channel is addressable. A channel is
+// addressable from its start until System::update delivers its end callback and frees its voice: a
+// voice that ends in the mix (or by stop) meanwhile keeps taking and answering its values and plays
+// no more, so that its owner, which learns of the end only from that callback, never addresses an
+// ended channel. A voice whose sound was released answers kErrChannelStolen at once.
 template <class Body> Result WithVoice(Channel::Voice* voice, Body body)
 {
     System::State& state = *voice->system->state();
     std::lock_guard<std::mutex> lock(state.mix);
-    if (!voice->inUse || voice->ending || voice->sound == nullptr)
+    if (!voice->inUse || voice->sound == nullptr)
         return kErrChannelStolen;
     return body(*voice, state);
 }
@@ -319,8 +323,12 @@ Result Channel::stop()
     return WithVoice(m_Voice,
                      [](Voice& v, System::State& state)
                      {
-                         v.ending = true;
-                         state.events.push_back({&v, kChannelCallbackEnd, 0});
+                         // An ended voice's end callback is queued already.
+                         if (!v.ending)
+                         {
+                             v.ending = true;
+                             state.events.push_back({&v, kChannelCallbackEnd, 0});
+                         }
                          return kOK;
                      });
 }
@@ -331,9 +339,9 @@ Result Channel::isPlaying(bool* playing)
         return kErrInvalidParam;
     *playing = false;
     return WithVoice(m_Voice,
-                     [playing](Voice&, System::State&)
+                     [playing](Voice& v, System::State&)
                      {
-                         *playing = true;
+                         *playing = !v.ending;
                          return kOK;
                      });
 }
@@ -464,6 +472,9 @@ Result Channel::setPosition(uint32_t position, uint32_t unit)
     return WithVoice(m_Voice,
                      [position, unit](Voice& v, System::State&)
                      {
+                         // An ended voice reads no more: nothing to move.
+                         if (v.ending)
+                             return kOK;
                          if (v.sound->openState != kOpenStateReady)
                              return kErrNotReady;
                          const uint32_t frame = ToFrames(position, unit, v.sound->rate, v.sound->channels);

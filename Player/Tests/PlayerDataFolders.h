@@ -1,8 +1,9 @@
 #pragma once
 // What the player's tests that run the data builder and the player as programs share: the player's
 // script metadata copied into a built data folder, the data builder's screens scene and a scripted
-// player run on it, the lines of a program's output that start with a prefix, and a text file's
-// contents.
+// player run on it, the lines of a program's output that start with a prefix, the console's level
+// tags in the programs' output, and a text file's contents.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,25 @@ inline std::vector<std::string> LinesStartingWith(const std::string& text, const
     for (std::string line; std::getline(stream, line);)
         if (line.compare(0, prefix.size(), prefix) == 0)
             lines.push_back(line);
+    return lines;
+}
+
+// While it lives, the programs a test runs tag every console line at the error or exception level
+// ("[error] ") and at the assert level ("[assert] "): SKARROW_CONSOLE_LEVEL_TAGS in the environment.
+struct ConsoleLevelTagsScope
+{
+    ConsoleLevelTagsScope() { setenv("SKARROW_CONSOLE_LEVEL_TAGS", "1", 1); }
+    ~ConsoleLevelTagsScope() { unsetenv("SKARROW_CONSOLE_LEVEL_TAGS"); }
+    ConsoleLevelTagsScope(const ConsoleLevelTagsScope&) = delete;
+    ConsoleLevelTagsScope& operator=(const ConsoleLevelTagsScope&) = delete;
+};
+
+// The lines of a program's output tagged as the error or assert level (ConsoleLevelTagsScope).
+inline std::vector<std::string> TaggedErrorLines(const std::string& output)
+{
+    std::vector<std::string> lines = LinesStartingWith(output, "[error] ");
+    for (const std::string& line : LinesStartingWith(output, "[assert] "))
+        lines.push_back(line);
     return lines;
 }
 

@@ -5,13 +5,17 @@
 // jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
 // stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
 // right lane and crashes; the continue offer's popup counts down without a tap and the run ends.
-// The in-run HUD shows the run's score, coins and multiplier over it, in its frames and its trace.
-// Its log (every event line and the run trace once a second) is the checked-in golden log, nine of
-// its frames match their golden images within 1 per channel, two runs on fresh device roots are the
-// same byte for byte (every trace line and the frames), and a third run on the first one's device
-// root reads back the coins and the best score the first one saved.
+// The in-run HUD shows the run's score, coins and multiplier of the same frame over it, in its frames
+// and in every frame's trace. Its log (every event line and the run trace once a second) is the
+// checked-in golden log, nine of its frames match their golden images within 1 per channel, every
+// 100th frame shows the ground under the character (no sky), neither the data builder nor a run
+// logs a line at the error or exception level, two runs on fresh device roots are the same byte for
+// byte (every trace line and the frames), and a third run on the first one's device root reads back
+// the coins and the best score the first one saved.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -36,17 +40,56 @@ namespace GoldenRunTest
 // multiplier (10411, the HUD showing the doubled multiplier "x2"); the track just before the final
 // swipe (10497).
 constexpr int kGoldenFrames[] = {177, 1507, 1677, 2997, 6951, 7523, 9691, 10411, 10497};
+constexpr int kTickCount = 11000;
 constexpr const char* kTicks = "11000";
 // The golden log keeps the trace of every frame whose number is a multiple of this (once a second).
 constexpr int kTraceEvery = 60;
+// Every frame whose number is a multiple of this is written too, and its rows under the character
+// (the bottom fifth of the frame, where the camera looks down at the track and the ground around it)
+// show no sky.
+constexpr int kGroundEvery = 100;
+// The camera's clear colour under the generated theme (its bottom background colour 0.55 0.75 0.95),
+// and how far from it a pixel counts as sky.
+constexpr int kSkyColour[3] = {140, 191, 242};
+constexpr int kSkyTolerance = 3;
+
+// The frames the first two runs write: the golden ones and every kGroundEvery-th, in order.
+std::vector<int> WrittenFrames()
+{
+    std::vector<int> frames(std::begin(kGoldenFrames), std::end(kGoldenFrames));
+    for (int frame = kGroundEvery; frame < kTickCount; frame += kGroundEvery)
+        frames.push_back(frame);
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
 
 std::string FrameNumbers()
 {
     std::string list;
-    for (int frame : kGoldenFrames)
+    for (int frame : WrittenFrames())
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     return list;
 }
+
+// The pixels of the frame's bottom fifth that have the sky's colour (a loaded image's rows run from
+// the bottom up).
+int SkyPixelsUnderTheCharacter(const Image& frame)
+{
+    int sky = 0;
+    for (int32_t y = 0; y < frame.GetHeight() / 5; ++y)
+        for (int32_t x = 0; x < frame.GetWidth(); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(y) + x * 4;
+            bool near = true;
+            for (int c = 0; c < 3; ++c)
+                near = near && std::abs(int(pixel[c]) - kSkyColour[c]) <= kSkyTolerance;
+            sky += near ? 1 : 0;
+        }
+    return sky;
+}
+
+using PlayerDataFolders::TaggedErrorLines;
 
 std::string FramePath(const std::string& folder, int frame)
 {
@@ -120,8 +163,11 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     TempFolder data;
     TempFolder devices[2];
     TempFolder frames[2];
+    // The console tags every line at the error or exception level: the builder and the runs log none.
+    const PlayerDataFolders::ConsoleLevelTagsScope tags;
     const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
+    EXPECT_EQ(TaggedErrorLines(built.output), std::vector<std::string>());
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     // Two runs at once, each on a fresh device root.
@@ -132,6 +178,8 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
     for (const char* wrong : {"Exception", " error"})
         EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong;
+    EXPECT_EQ(TaggedErrorLines(run.output), std::vector<std::string>());
+    EXPECT_EQ(TaggedErrorLines(again.output), std::vector<std::string>());
 
     // The golden log, line by line.
     const std::vector<std::string> lines = RunLines(run.output);
@@ -177,11 +225,12 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_TRUE(Has(logged, "RunEvent: frame 10943 run end "));
     EXPECT_EQ(logged.back().rfind("RunEvent: frame 10943 profile saved ", 0), 0u) << logged.back();
 
-    // The HUD follows the run: every traced frame carries what it shows, its coins and multiplier
-    // those of the run and its score at most one frame's points behind; the doubled multiplier of
-    // the run's last minute shows as "x2".
+    // The HUD follows the run: every frame's trace carries what it shows, the run's score, coins
+    // and multiplier of that same frame; the doubled multiplier of the run's last minute shows as
+    // "x2".
     size_t traced = 0;
-    for (const std::string& line : logged)
+    std::vector<std::string> behind;
+    for (const std::string& line : lines)
     {
         if (line.rfind("RunTrace: ", 0) != 0)
             continue;
@@ -193,12 +242,11 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
                               &frame, &coins, &score, &multiplier, &shownScore, &shownCoins, &shownMultiplier),
                   7)
             << line;
-        EXPECT_EQ(shownCoins, coins) << line;
-        EXPECT_EQ(shownMultiplier, multiplier) << line;
-        EXPECT_LE(shownScore, score) << line;
-        EXPECT_GE(shownScore, score - 2 * multiplier - 4 * multiplier) << line;
+        if (shownScore != score || shownCoins != coins || shownMultiplier != multiplier)
+            behind.push_back(line);
     }
-    EXPECT_GT(traced, 170u);
+    EXPECT_GT(traced, 10000u);
+    EXPECT_EQ(behind.size(), 0u) << "the first frame whose HUD differs: " << (behind.empty() ? "" : behind[0]);
     EXPECT_TRUE(Has(logged, " multiplier 2 hud "));
     // The daily word's three letters (type 1024), the right lane's, the middle lane's and the left
     // lane's; once the word is complete, the middle lane's power-ups: a key (1), the coin magnet (2,
@@ -228,12 +276,20 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     size_t written = 0;
     for (const auto& entry : std::filesystem::directory_iterator(frames[0].Path()))
         written += entry.path().extension() == ".png" ? 1 : 0;
-    EXPECT_EQ(written, std::size(kGoldenFrames));
+    EXPECT_EQ(written, WrittenFrames().size());
+    // The ground, the side road and the environment go on for as long as the run does.
+    for (int frame = kGroundEvery; frame < kTickCount; frame += kGroundEvery)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), frame), drawn)) << frame;
+        EXPECT_EQ(SkyPixelsUnderTheCharacter(drawn), 0) << "frame " << frame << " shows sky under the character";
+    }
     EXPECT_EQ(RunLines(again.output), lines);
 
     // A third run on the first one's device root reads back what it saved.
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
+    EXPECT_EQ(TaggedErrorLines(third.output), std::vector<std::string>());
     const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10943 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;

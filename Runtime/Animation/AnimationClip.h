@@ -131,7 +131,7 @@ public:
     bool m_UseHighQualityCurve = true;
     bool m_Legacy = false;
     int32_t m_WrapMode = 0;
-    AABB m_Bounds;
+    AABB m_Bounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 
 protected:
     ~AnimationClip() override;

@@ -1,5 +1,6 @@
 #include "Runtime/Logging/Console.h"
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -10,7 +11,25 @@ std::atomic<ConsoleHook> s_ConsoleHook{nullptr};
 std::atomic<FILE*> s_ConsoleStream{nullptr};
 
 constexpr int kDefaultLongTextLineLength = 1023;
+
+bool LevelTagsFromEnvironment()
+{
+    const char* value = std::getenv("SKARROW_CONSOLE_LEVEL_TAGS");
+    return value != nullptr && std::strcmp(value, "0") != 0;
+}
+
+std::atomic<bool> s_LevelTags{LevelTagsFromEnvironment()};
 } // namespace
+
+void SetConsoleLevelTags(bool on)
+{
+    s_LevelTags.store(on, std::memory_order_relaxed);
+}
+
+bool GetConsoleLevelTags()
+{
+    return s_LevelTags.load(std::memory_order_relaxed);
+}
 
 void SetConsoleHook(ConsoleHook hook)
 {
@@ -47,6 +66,8 @@ void ConsoleVPrintf(int level, const char* format, va_list args)
             return;
     }
     FILE* stream = GetConsoleStream();
+    if (GetConsoleLevelTags() && (level == kConsoleLevelError || level == kConsoleLevelAssert))
+        fputs(level == kConsoleLevelError ? "[error] " : "[assert] ", stream);
     vfprintf(stream, format, args);
     fflush(stream);
 }

@@ -30,6 +30,13 @@ ConsoleHook GetConsoleHook();
 void SetConsoleStream(FILE* stream);
 FILE* GetConsoleStream();
 
+// With level tags on, a text of the error level (errors and exceptions) is written after "[error] "
+// and one of the assert level after "[assert] ", so that a test reading a program's output finds
+// them whatever they say; the hook sees the text without its tag. Off by default; the environment
+// variable SKARROW_CONSOLE_LEVEL_TAGS (set and not "0") turns them on for the process.
+void SetConsoleLevelTags(bool on);
+bool GetConsoleLevelTags();
+
 void ConsoleVPrintf(int level, const char* format, va_list args);
 // ConsolePrintf (level 5) is declared in LogAssert.h.
 

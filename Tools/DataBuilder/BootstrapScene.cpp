@@ -17,15 +17,15 @@ bool MakeBootstrapScene(DataBuilderObjects::FileObjects& objects)
 {
     int64_t pathID = 10;
     GameObject* root = DataBuilderObjects::AddGameObject(kBootstrapSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
-    return root != nullptr && DataBuilderObjects::AddGameScript(*root, "AnalyticsTrace", objects, pathID) &&
-           DataBuilderObjects::AddGameScript(*root, "GameBootstrap", objects, pathID);
+    return root != nullptr && DataBuilderObjects::AddSceneScript(*root, "AnalyticsTrace", objects, pathID) &&
+           DataBuilderObjects::AddSceneScript(*root, "GameBootstrap", objects, pathID);
 }
 } // namespace BootstrapSceneData
 
 bool AddGameBootstrapObject(DataBuilderObjects::FileObjects& objects, int64_t& pathID)
 {
     GameObject* root = DataBuilderObjects::AddGameObject(kBootstrapSceneRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
-    return root != nullptr && DataBuilderObjects::AddGameScript(*root, "GameBootstrap", objects, pathID);
+    return root != nullptr && DataBuilderObjects::AddSceneScript(*root, "GameBootstrap", objects, pathID);
 }
 
 bool WriteBootstrapSceneLevel(const char* folder, const char* name)

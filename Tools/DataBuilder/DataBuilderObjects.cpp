@@ -7,7 +7,9 @@
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -187,6 +189,21 @@ bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& o
     behaviour->SetScript(script);
     objects[pathID++] = behaviour;
     return true;
+}
+
+bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
+{
+    QorvClass* klass = GetCilManagerPtr() != nullptr
+                           ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
+                           : nullptr;
+    if (klass == nullptr)
+        return AddGameScript(gameObject, className, objects, pathID);
+    CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
+    const bool added =
+        script != nullptr && AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) != nullptr;
+    if (!added)
+        Fail(std::string("the game scene cannot hold a ") + className);
+    return added;
 }
 
 // A script asset of the game's class, resolved, at its path id; refused when the id is taken (the

@@ -79,6 +79,11 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, FileObjects& objects, 
 // both recorded from `pathID` on.
 bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID);
 
+// A script of the game's class on a scene's object: with the game's classes at hand stored bound,
+// with its fields, and not woken in the builder; else by class name (AddGameScript). The script
+// asset and the component take the next path ids.
+bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID);
+
 // A script asset of the game's class, resolved, at its path id.
 CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t pathID);
 

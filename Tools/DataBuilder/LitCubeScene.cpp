@@ -67,9 +67,6 @@ Mesh* MakeCubeMesh()
     return mesh;
 }
 
-namespace
-{
-// An 8 x 8 checker of light and dark squares, point-sampled.
 Texture2D* MakeCheckerTexture()
 {
     Texture2D* texture = DataBuilderObjects::Make<Texture2D>();
@@ -87,7 +84,6 @@ Texture2D* MakeCheckerTexture()
     texture->Apply(true, false);
     return texture;
 }
-} // namespace
 
 bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out)
 {

@@ -85,6 +85,9 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, FileObjects& objects, 
     auto* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
     if (renderer == nullptr)
         return nullptr;
+    // The engine seeds a new system from the clock; the stored seed is the system's path id, so two
+    // builds write the same bytes (the system still takes a new seed each time it starts playing).
+    system->GetSettings().randomSeed = int32_t(pathID);
     objects[pathID++] = system;
     objects[pathID++] = renderer;
     return system;

@@ -1,7 +1,9 @@
 #include "Tools/DataBuilder/PlaceholderSounds.h"
 #include <sndfile.h>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,49 @@ int FormatOf(int32_t compressionFormat)
     }
 }
 
+// The CRC of an Ogg page: polynomial 0x04C11DB7, most significant bit first, starting at 0, no final
+// complement, taken over the page with its CRC field zeroed.
+uint32_t OggPageCRC(const unsigned char* page, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// libsndfile gives an Ogg stream a serial number of the clock: every page of the encoded bytes
+// takes `serial` instead, its CRC made anew, so that two builds write the same bytes. False when the
+// bytes are not a whole run of Ogg pages.
+bool SetOggSerial(std::vector<char>& bytes, uint32_t serial)
+{
+    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+    size_t at = 0;
+    while (at < bytes.size())
+    {
+        if (bytes.size() - at < 27 || std::memcmp(data + at, "OggS", 4) != 0)
+            return false;
+        const size_t segments = data[at + 26];
+        if (bytes.size() - at < 27 + segments)
+            return false;
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            size += data[at + 27 + i];
+        if (bytes.size() - at < size)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            data[at + 14 + i] = (unsigned char)(serial >> (8 * i));
+        const uint32_t crc = OggPageCRC(data + at, size);
+        for (int i = 0; i < 4; ++i)
+            data[at + 22 + i] = (unsigned char)(crc >> (8 * i));
+        at += size;
+    }
+    return true;
+}
+
 // The encoded bytes of one sound (empty when libsndfile refuses).
 std::vector<char> Encode(size_t which, const PlaceholderSound& sound, const std::string& scratch)
 {
@@ -75,6 +120,8 @@ std::vector<char> Encode(size_t which, const PlaceholderSound& sound, const std:
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     std::remove(scratch.c_str());
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && !SetOggSerial(bytes, uint32_t(which + 1)))
+        return {};
     return bytes;
 }
 } // namespace

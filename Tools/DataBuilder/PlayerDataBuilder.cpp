@@ -875,8 +875,9 @@ GameObject* AddGameSceneDrawing(const char* name, GameObject& parent, const Vect
 }
 
 // What the game scene shows: the lit cube's mesh, checker and forward-lit material drawn over the
-// ground's box ("Ground Surface", the checker in squares of 25 units) and the character's
-// controller ("Body", the checker tinted orange), lit by the lit cube's directional light "Sun" and
+// character's controller ("Body", the checker tinted orange; the ground beside the track is drawn by
+// the track's chunks, kTrackSideGroundWidth, and behind the route's start by the ground's "Start
+// Ground"), lit by the lit cube's directional light "Sun" and
 // a dim flat ambient, seen by the camera pitched down towards the track under a sky-blue clear.
 // The physics shapes stay as they are: the drawings are children without colliders. Nothing when
 // the build has no shader or mesh classes.
@@ -1029,7 +1030,6 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     }
     if (!made || body == nullptr)
         return false;
-    scene.material->SetTextureScaleAndOffset(FastPropertyName("_MainTex").index, Vector2f(40, 2), Vector2f(0, 0));
     body->SetName("Runner Diffuse");
     body->SetTexture(FastPropertyName("_MainTex").index, scene.checker);
     body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
@@ -1041,8 +1041,19 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     view->SetClearFlags(Camera::kClearSolidColor);
     view->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.9f, 1.0f));
     SetLocalRotation(*camera.GetTransform(), EulerToQuaternion(Vector3f(0.2f, 0.0f, 0.0f)));
-    if (AddGameSceneDrawing("Ground Surface", ground, Vector3f(0, 0, 0), Vector3f(400, 1, 8000), scene.mesh,
-                            scene.material, objects, pathID) == nullptr)
+    // Behind the route's start, where no chunk lies, the ground box draws the checker itself, a hair
+    // below the chunks' side ground (which wins where the two meet) and in the same squares, its
+    // last square ending at z = 0.
+    const Vector3f groundPlace = ground.GetTransform()->GetLocalPosition();
+    scene.material->SetTextureScaleAndOffset(
+        FastPropertyName("_MainTex").index,
+        Vector2f(kSceneStartGroundLength / (8.0f * kTrackSideGroundSquare),
+                 kTrackSideGroundWidth / (8.0f * kTrackSideGroundSquare)),
+        Vector2f(0, 0));
+    if (AddGameSceneDrawing("Start Ground", ground,
+                            Vector3f(0, -kTrackSurfaceLift, -groundPlace.z - kSceneStartGroundLength * 0.5f),
+                            Vector3f(kTrackSideGroundWidth, 1, kSceneStartGroundLength), scene.mesh, scene.material,
+                            objects, pathID) == nullptr)
         return false;
     // The coin's disc: a sphere flattened by the coin's scale, lit yellow.
     Mesh* disc = MakeSphereMesh(8, 16);
@@ -1065,24 +1076,6 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     if (characterModel)
         return AddGameSceneModel(player, scene.mesh, body, objects, pathID);
     return AddGameSceneCharacterBody(player, objects, pathID);
-}
-
-// A script of the game's class on the scene object: with the game's classes at hand stored bound,
-// with its fields, and not woken in the builder; else by class name. The script asset and the
-// component take the next path ids.
-bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
-{
-    QorvClass* klass = GetCilManagerPtr() != nullptr
-                           ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
-                           : nullptr;
-    if (klass == nullptr)
-        return AddGameScript(gameObject, className, objects, pathID);
-    CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
-    const bool added =
-        script != nullptr && AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) != nullptr;
-    if (!added)
-        Fail(std::string("the game scene cannot hold a ") + className);
-    return added;
 }
 
 // The pursuer behind the character: it follows the character's height and lane at its distance and
@@ -1600,6 +1593,8 @@ GameObject* AddTrackBox(const char* name, const char* layer, GameObject& parent,
 // obstacles', then one per chunk).
 constexpr int64_t kTrackCubePathID = 7;
 constexpr int64_t kTrackMaterialPathID = 900;
+// The side ground's checker texture, then its material per chunk.
+constexpr int64_t kTrackSideGroundPathID = 930;
 
 bool MakeTrackPrefabs(FileObjects& objects)
 {
@@ -1630,6 +1625,12 @@ bool MakeTrackPrefabs(FileObjects& objects)
         return false;
     Material* obstacleMaterial = MakeLitColourMaterial("Track Obstacle", ColorRGBAf(0.8f, 0.22f, 0.16f, 1.0f),
                                                        objects, kTrackMaterialPathID, kTrackMaterialPathID + 1);
+    // The ground beside the track: one checker texture, a material per chunk length.
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    Texture2D* checker = lit != nullptr ? MakeCheckerTexture() : nullptr;
+    if (checker != nullptr)
+        objects[kTrackSideGroundPathID] = checker;
     std::vector<QorvObject*> chunks;
     for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
     {
@@ -1663,6 +1664,24 @@ bool MakeTrackPrefabs(FileObjects& objects)
              AddGameSceneDrawing("Ground Surface", *ground, Vector3f(0, kTrackSurfaceLift, 0),
                                  Vector3f(60, 1, length), cube, groundMaterial, objects, pathID) == nullptr))
             return false;
+        if (checker != nullptr)
+        {
+            // The cube's top face runs its first texture coordinate along z and its second along x;
+            // the checker holds 8 squares a repeat.
+            Material* side = Material::CreateMaterial(lit, 0);
+            if (side == nullptr)
+                return false;
+            side->SetName(("Side Ground" + std::to_string(prefab.blocks)).c_str());
+            side->SetTexture(FastPropertyName("_MainTex").index, checker);
+            side->SetTextureScaleAndOffset(
+                FastPropertyName("_MainTex").index,
+                Vector2f(length / (8.0f * kTrackSideGroundSquare), kTrackSideGroundWidth / (8.0f * kTrackSideGroundSquare)),
+                Vector2f(0, 0));
+            objects[kTrackSideGroundPathID + 1 + int64_t(entry)] = side;
+            if (AddGameSceneDrawing("Side Ground", *ground, Vector3f(0, 0, 0),
+                                    Vector3f(kTrackSideGroundWidth, 1, length), cube, side, objects, pathID) == nullptr)
+                return false;
+        }
         if (prefab.blocks > 1)
         {
             GameObject* obstacle = AddTrackBox("Obstacle", "Obstacle", *root, Vector3f(20, 5, length * 0.5f),

@@ -182,11 +182,19 @@ constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10000, "prefabs/track/chunk1
 // Where the running engine has the forward-lit shader, a chunk's ground is drawn by a child
 // "Ground Surface" (a lit box of the chunk's colour in kTrackChunkColours, by entry) and its
 // obstacle by "Obstacle Surface" (red); the drawings have no colliders. The ground's drawing
-// stands kTrackSurfaceLift above its box, so it never fights the scene's ground (whose top is the
+// stands kTrackSurfaceLift above its box, so it never fights the side ground (whose top is the
 // chunk box's top) for the same depth.
 constexpr float kTrackChunkColours[][3] = {
     {0.55f, 0.57f, 0.62f}, {0.42f, 0.6f, 0.45f}, {0.62f, 0.55f, 0.4f}, {0.45f, 0.5f, 0.68f}};
 constexpr float kTrackSurfaceLift = 0.05f;
+// The ground beside the track goes with every chunk: the ground box's child "Side Ground" draws the
+// checker of MakeCheckerTexture lit, kTrackSideGroundWidth wide and as long as the chunk, its top the
+// chunk box's top, in squares of kTrackSideGroundSquare units; a block holds a whole and even number
+// of squares, so the checker runs on from chunk to chunk wherever the route lays them.
+constexpr float kTrackSideGroundWidth = 400.0f;
+constexpr float kTrackSideGroundSquare = 22.5f;
+// The game scene's ground behind the route's start (z -450 to 0): 20 squares of the side ground's.
+constexpr float kSceneStartGroundLength = 450.0f;
 
 // The main route of the track file (WriteTrackPrefabs, after the chunks): the section pieces
 // (the game's Skarrow.SectionChunkSet) "StartPiece" (Chunk1) and the middle pieces
@@ -324,6 +332,9 @@ void DestroyReflectionRoom(ReflectionRoomScene& scene);
 // A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
 // triangles, named "Cube". Null when the build has no mesh class; the caller owns it.
 Mesh* MakeCubeMesh();
+// An 8 x 8 checker of light and dark squares (one texel each), point-sampled: the ground beside the
+// track and the lit cube scene's texture.
+Texture2D* MakeCheckerTexture();
 // A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
@@ -499,8 +510,9 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // "DistantScenery" and "EnvironmentTransitionSpawner" the game's classes of those names, which
 // dress the far world from the current theme.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
-// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground (a
-// child without a collider, scaled to the box) and the player's body kGameSceneCharacterBody, a
+// is drawn with the lit cube's mesh, checker and material: "Start Ground" under the ground (the checker
+// behind the route's start, kSceneStartGroundLength long; beside the route the chunks draw the
+// ground, as far as the route goes: kTrackSideGroundWidth) and the player's body kGameSceneCharacterBody, a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
 // sky-blue clear (the camera sees 1500 ahead); the coin is a yellow disc; the generated theme lies
 // in the scene with its manager (DataBuilderObjects::AddSceneTheme). With `characterModel` the player also carries the game's Skarrow.CharacterModel,

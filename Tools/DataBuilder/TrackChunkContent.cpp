@@ -26,7 +26,7 @@ namespace TrackChunkContentFile
 {
 using DataBuilderObjects::AddGameObject;
 using DataBuilderObjects::AddResolvedGameScript;
-using DataBuilderObjects::AddScriptComponent;
+using DataBuilderObjects::AddUnwokenScriptComponent;
 using DataBuilderObjects::Construct;
 using DataBuilderObjects::Fail;
 using DataBuilderObjects::FileObjects;
@@ -94,7 +94,10 @@ bool TrackContentMaker::Begin(Mesh* boxMesh)
 
 QorvObject* TrackContentMaker::AddScript(GameObject& gameObject, size_t script)
 {
-    QorvObject* instance = AddScriptComponent(gameObject, *scripts[script], objects, pathID++);
+    // Not woken: the builder writes the content as configured, never what a script's start makes of
+    // it (a weighted source's start drops the entries above the device's rating and adds up their
+    // weights, and the player's start does so again).
+    QorvObject* instance = AddUnwokenScriptComponent(gameObject, *scripts[script], objects, pathID++);
     if (instance == nullptr)
         Fail(std::string(gameObject.GetName()) + " cannot carry a " + kScriptClasses[script]);
     return instance;

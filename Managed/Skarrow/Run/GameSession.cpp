@@ -991,8 +991,9 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     if (self->routine != nullptr)
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
     // The routine is script code. The run's distance turns into score every frame of the run,
-    // whether or not an in-run screen drives it as well (a second call in a frame adds nothing);
-    // then the active power-ups run down.
+    // whether or not an in-run screen drives it as well: the HUD's update runs after this one and
+    // adds nothing more in the frame, but shows this frame's score. Then the active power-ups run
+    // down.
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     if (SessionAlive(self) && Skarrow_ObservableValue_1_get_Value_Boolean(self->isRunning, nullptr))
     {

@@ -71,6 +71,20 @@ protected:
             ASSERT_EQ(m_System->update(), kOK);
     }
 
+    // Counts the channel's end callbacks in s_EndCallbacks (from 0).
+    static void CountEndCallbacks(Channel* channel)
+    {
+        s_EndCallbacks = 0;
+        ASSERT_EQ(channel->setCallback(
+                      [](Channel*, int32_t type, void*, void*)
+                      {
+                          s_EndCallbacks += type == kChannelCallbackEnd ? 1 : 0;
+                          return kOK;
+                      }),
+                  kOK);
+    }
+    static inline int s_EndCallbacks = 0;
+
     System* m_System = nullptr;
 };
 
@@ -139,19 +153,11 @@ TEST_F(AudioKit, AnEndDelayStopsTheChannelAtItsSampleAndTheEndCallbackComesFromU
     Sound* sound = Load(Tone("tone.wav", 1000.0, 1.0, 48000));
     Channel* channel = nullptr;
     ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
-    static int s_Ends;
-    s_Ends = 0;
-    ASSERT_EQ(channel->setCallback(
-                  [](Channel*, int32_t type, void*, void*)
-                  {
-                      s_Ends += type == kChannelCallbackEnd ? 1 : 0;
-                      return kOK;
-                  }),
-              kOK);
+    CountEndCallbacks(channel);
     constexpr uint32_t kEnd = 3000;
     ASSERT_EQ(channel->setDelay(kDelayDSPClockEnd, 0, kEnd), kOK);
     Updates(4);
-    EXPECT_EQ(s_Ends, 1);
+    EXPECT_EQ(s_EndCallbacks, 1);
     bool playing = true;
     channel->isPlaying(&playing);
     EXPECT_FALSE(playing);
@@ -160,6 +166,46 @@ TEST_F(AudioKit, AnEndDelayStopsTheChannelAtItsSampleAndTheEndCallbackComesFromU
     EXPECT_NE(mixed.At(kEnd - 1, 0), 0.0f);
     for (size_t i = kEnd; i < mixed.Frames(); ++i)
         ASSERT_EQ(mixed.At(i, 0), 0.0f) << i;
+}
+
+// The mixer thread ends a short sound between two updates: until the next update delivers its end
+// callback, its owner's calls (those of an engine frame: 3D place, pan, volume, frequency, stop)
+// are taken; once the callback has come the channel is gone.
+TEST_F(AudioKit, AChannelThatEndsInTheMixStaysAddressableUntilUpdateDeliversItsEnd)
+{
+    Start(kOutputNoSound);
+    Sound* sound = Load(Tone("short.wav", 1000.0, 0.01, 48000), kModeDefault | kMode3D);
+    Channel* channel = nullptr;
+    ASSERT_EQ(m_System->playSound(0, sound, false, &channel), kOK);
+    CountEndCallbacks(channel);
+    // Wait for the mixer thread to reach the sound's end; no update runs meanwhile.
+    bool playing = true;
+    for (int i = 0; i < 400 && playing; ++i)
+    {
+        ASSERT_EQ(channel->isPlaying(&playing), kOK);
+        if (playing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(playing) << "the mixer thread did not reach the sound's end";
+    EXPECT_EQ(s_EndCallbacks, 0);
+    const Vector position{1.0f, 2.0f, 3.0f}, velocity{0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(channel->set3DAttributes(&position, &velocity), kOK);
+    EXPECT_EQ(channel->set3DPanLevel(1.0f), kOK);
+    EXPECT_EQ(channel->setPan(0.5f), kOK);
+    EXPECT_EQ(channel->setFrequency(24000.0f), kOK);
+    EXPECT_EQ(channel->setVolume(0.5f), kOK);
+    float volume = 0.0f;
+    EXPECT_EQ(channel->getVolume(&volume), kOK);
+    EXPECT_EQ(volume, 0.5f);
+    EXPECT_EQ(channel->setPosition(0, kTimeUnitPCM), kOK);
+    EXPECT_EQ(channel->stop(), kOK);
+
+    Updates(1);
+    EXPECT_EQ(s_EndCallbacks, 1) << "one end callback, a stop of an ended channel adds none";
+    EXPECT_EQ(channel->setVolume(0.25f), kErrChannelStolen);
+    EXPECT_EQ(channel->isPlaying(&playing), kErrChannelStolen);
+    Updates(2);
+    EXPECT_EQ(s_EndCallbacks, 1);
 }
 
 // Positions follow the sound's own rate: 1024 output frames at 48 kHz are 470.4 frames of a

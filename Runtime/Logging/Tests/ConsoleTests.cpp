@@ -38,6 +38,34 @@ TEST_F(ConsoleStreamTest, TextsGoToTheConsoleStreamAndLogLinesToo)
     EXPECT_EQ(ReadFile(path), "plain 5\nx (Filename:  Line: 7)\ny\n");
 }
 
+// With level tags on, errors and exceptions carry "[error] " and nothing else a tag; the hook sees
+// the untagged text.
+TEST_F(ConsoleStreamTest, LevelTagsMarkTheErrorAndExceptionTextsOnly)
+{
+    const std::string path = m_Temp / "console.txt";
+    FILE* stream = fopen(path.c_str(), "w");
+    ASSERT_NE(stream, nullptr);
+    SetConsoleStream(stream);
+    const bool before = GetConsoleLevelTags();
+    SetConsoleLevelTags(true);
+    {
+        ConsoleRecorder recorder;
+        recorder.passThrough = true;
+        ConsolePrintf("plain\n");
+        LogMessage("failed", 0, "F.cpp", 3, kLogModeErrorAndScript);
+        LogMessage("thrown", 0, "T.cpp", 4, kLogModeException);
+        LogMessage("careful", 0, "W.cpp", 5, kLogModeWarning);
+        LogMessage("said", 0, "L.cpp", 6, kLogModeLog);
+        ASSERT_EQ(recorder.lines.size(), 5u);
+        EXPECT_EQ(recorder.lines[1].text.rfind("failed", 0), 0u);
+    }
+    SetConsoleLevelTags(before);
+    SetConsoleStream(nullptr);
+    fclose(stream);
+    EXPECT_EQ(ReadFile(path), "plain\n[error] failed (Filename: F.cpp Line: 3)\n"
+                              "[error] thrown (Filename: T.cpp Line: 4)\ncareful (Filename: W.cpp Line: 5)\nsaid\n");
+}
+
 TEST_F(ConsoleStreamTest, HookThatAnswersTrueLetsTheTextThrough)
 {
     const std::string path = m_Temp / "console.txt";

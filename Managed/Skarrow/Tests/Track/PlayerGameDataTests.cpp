@@ -2,11 +2,13 @@
 // scripts run, and the engine started on the folder loads every listed resource through the game's
 // resource calls, with the fields the builder gave their scripts.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -116,6 +118,17 @@ TEST_F(PlayerGameData, TheBoardAndChunkPrefabsLoadWithTheirFields)
             EXPECT_EQ(drawing->GetGameObject().QueryComponent<BoxCollider>(), nullptr);
         }
         EXPECT_EQ(drawn, prefab.blocks > 1 ? 2 : 1) << prefab.resourcePath;
+        // The ground beside the track comes with the chunk, as long as it and kTrackSideGroundWidth
+        // wide, its checker in whole squares per block (it runs on from chunk to chunk).
+        Transform* side = FindRelativeTransformWithPath(*root, "Ground/Side Ground", false);
+        ASSERT_NE(side, nullptr) << prefab.resourcePath;
+        EXPECT_EQ(side->GetLocalScale(), Vector3f(kTrackSideGroundWidth, 1, float(prefab.blocks) * 90.0f));
+        EXPECT_EQ(side->GetGameObject().QueryComponent<BoxCollider>(), nullptr);
+        Material* checker = side->GetGameObject().QueryComponent<MeshRenderer>()->GetMaterial(0).Dereference();
+        ASSERT_NE(checker, nullptr) << prefab.resourcePath;
+        const float squares = 8.0f * checker->GetTextureScaleAndOffset(FastPropertyName("_MainTex").index).x;
+        EXPECT_FLOAT_EQ(squares, float(prefab.blocks) * 90.0f / kTrackSideGroundSquare) << prefab.resourcePath;
+        EXPECT_EQ(std::fmod(90.0f / kTrackSideGroundSquare, 2.0f), 0.0f);
     }
 }
 
