@@ -88,4 +88,34 @@ TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
         distinct.insert(entry.message);
     EXPECT_EQ(distinct.size(), size_t(kThreads * kMessages));
 }
+// A test may ask for counts and texts while other threads still log (the list grows and moves
+// meanwhile): every answer is a count the list had at some point, and the last one is the total.
+TEST_F(LogCaptureTest, CountAndContainsAskWhileOtherThreadsLog)
+{
+    constexpr int kThreads = 3;
+    constexpr int kMessages = 300;
+    LogCapture capture;
+    Thread threads[kThreads];
+    LoggingThreadData data[kThreads];
+    for (int t = 0; t < kThreads; ++t)
+    {
+        data[t] = LoggingThreadData{t + 1, kMessages};
+        ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
+    }
+    size_t last = 0;
+    bool sawLastMessage = false;
+    for (int poll = 0; poll < 100000 && (last < size_t(kThreads * kMessages) || !sawLastMessage); ++poll)
+    {
+        const size_t now = capture.Count(kLogTypeError);
+        EXPECT_GE(now, last) << "a count never shrinks";
+        last = now;
+        sawLastMessage = capture.Contains("thread 1 message 299");
+    }
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    EXPECT_EQ(capture.Count(kLogTypeError), size_t(kThreads * kMessages));
+    EXPECT_TRUE(capture.Contains("thread 3 message 299"));
+    capture.Clear();
+    EXPECT_EQ(capture.Count(kLogTypeError), 0u);
+}
 } // namespace
