@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the thread sanitizer's suppressions (cmake/tsan.supp) hide no race of our own code.
 #
-# Every GL test executable of a tsan build runs twice: with the suppressions, as the tests run,
-# and without them. Of the reports of the run without them, those the file would hide are taken
+# Every GL test executable of a tsan build runs twice, in the environment of the tsan test preset
+# (LP_NUM_THREADS=0 unless set): with the suppressions, as the tests run, and without them. Of the reports of the run without them, those the file would hide are taken
 # apart: a report is hidden when a "race:" pattern matches a frame of either access (its function,
 # file or module, as the sanitizer matches them), a "race_top:" pattern the top frame of either
 # access, or a "called_from_lib:" library is the first frame past the sanitizer's own at either
@@ -15,15 +15,20 @@
 #
 # Without names it runs every executable named *GLESTests in the build folder. TSAN_CHECK_FILTER
 # is passed to the executables as their GoogleTest filter (default: every test); TSAN_CHECK_LOGS
-# names the folder the logs go to (default: <build folder>/tsan-check). Exit status: 0 when no
-# hidden report is ours, 1 when one is (each is printed), 2 for wrong use.
+# names the folder the logs go to (default: <build folder>/tsan-check); TSAN_CHECK_SUPPRESSIONS
+# names another suppression file to check (default: cmake/tsan.supp). Exit status: 0 when no
+# hidden report is ours, 1 when one is (each is printed) or a run failed or stopped early (its
+# reports are then not all known), 2 for wrong use.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/tsan}"
 [ $# -gt 0 ] && shift
 [ -d "$build" ] || { echo "tsan-suppressions-check: no build folder '$build'" >&2; exit 2; }
 build="$(cd "$build" && pwd)"
-supp="$root/cmake/tsan.supp"
+supp="${TSAN_CHECK_SUPPRESSIONS:-$root/cmake/tsan.supp}"
+[ -f "$supp" ] || { echo "tsan-suppressions-check: no suppression file '$supp'" >&2; exit 2; }
+supp="$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")"
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 logs="${TSAN_CHECK_LOGS:-$build/tsan-check}"
 mkdir -p "$logs"
 
@@ -124,16 +129,25 @@ hidden_reports_of_ours() {
     ' "$supp" "$1"
 }
 
-status=0
+ours=0
+failed=0
 for exe in "${executables[@]}"; do
     name=$(basename "$exe")
     args=()
     [ -n "${TSAN_CHECK_FILTER:-}" ] && args+=("--gtest_filter=$TSAN_CHECK_FILTER")
-    # The executables run from their own folder, as CTest runs them.
-    (cd "$(dirname "$exe")" && TSAN_OPTIONS="suppressions=$supp exitcode=0" "$exe" "${args[@]}" \
-        >"$logs/$name.with-file.log" 2>&1) || true
-    (cd "$(dirname "$exe")" && TSAN_OPTIONS="exitcode=0" "$exe" "${args[@]}" \
-        >"$logs/$name.without-file.log" 2>&1) || true
+    # The executables run from their own folder, as CTest runs them; a report does not change
+    # their exit status, a failed test or a crash does.
+    for run in with-file without-file; do
+        options="exitcode=0"
+        [ $run = with-file ] && options="suppressions=$supp exitcode=0"
+        code=0
+        (cd "$(dirname "$exe")" && TSAN_OPTIONS="$options" "$exe" "${args[@]}" >"$logs/$name.$run.log" 2>&1) ||
+            code=$?
+        if [ $code -ne 0 ] || grep -q 'ThreadSanitizer: CHECK failed' "$logs/$name.$run.log"; then
+            echo "== $name: the run $run stopped with exit status $code ($logs/$name.$run.log)"
+            failed=1
+        fi
+    done
     with=$(grep -c '^WARNING: ThreadSanitizer:' "$logs/$name.with-file.log" || true)
     without=$(grep -c '^WARNING: ThreadSanitizer:' "$logs/$name.without-file.log" || true)
     result=$(hidden_reports_of_ours "$logs/$name.without-file.log")
@@ -143,9 +157,14 @@ for exe in "${executables[@]}"; do
     echo "== $name: $with reports with the suppressions, $without without; of these $hidden hidden by the file, $mine of them in our code"
     if [ "$mine" != "0" ]; then
         sed '$d' <<<"$result"
-        status=1
+        ours=1
     fi
 done
-[ $status -eq 0 ] && echo "== tsan suppressions: no hidden report is ours" ||
+if [ $ours -ne 0 ]; then
     echo "== tsan suppressions: the file hides races of our code (above); logs in $logs"
-exit $status
+elif [ $failed -ne 0 ]; then
+    echo "== tsan suppressions: a run stopped early, so not every report is known; logs in $logs"
+else
+    echo "== tsan suppressions: no hidden report is ours"
+fi
+[ $ours -eq 0 ] && [ $failed -eq 0 ]
