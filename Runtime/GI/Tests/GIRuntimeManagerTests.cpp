@@ -104,6 +104,18 @@ protected:
         EXPECT_TRUE(WriteFixtureSystem(Folder(), hash, w, h));
         return hash;
     }
+    // The render settings of a flat sky whose red is 1 in gamma and linear alike, made current;
+    // the caller destroys them after clearing the context's pointer.
+    static RenderSettings* MakeFlatSky()
+    {
+        RenderSettings* render = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        render->Reset();
+        render->m_AmbientMode = 3;
+        render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
+        return render;
+    }
     void MakeManager(int32_t processors)
     {
         m_GI = std::make_unique<GIRuntimeManager>(processors);
@@ -518,13 +530,7 @@ TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
             g.wake.wait(lock, [&] { return g.release; });
         },
         &gate);
-    // A flat sky whose red is 1 in gamma and linear alike.
-    RenderSettings* render = static_cast<RenderSettings*>(
-        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    render->Reset();
-    render->m_AmbientMode = 3;
-    render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
+    RenderSettings* render = MakeFlatSky();
     m_GI->Update(); // solve, then the worker starts filling the back buffer
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
@@ -590,13 +596,8 @@ TEST_F(GIRuntimeManagerTest, AProbeSetJoinsTheSolverOnlyWhereTheLightProbesListI
     m_GI->GetUpdateManager()->Flush();
     EXPECT_EQ(m_GI->GetUpdateManager()->FindProbeSet(ToGuid(probeSet)), nullptr);
 
-    // A flat sky whose red is 1: the set's probes get 3.5449 in their first coefficient.
-    RenderSettings* render = static_cast<RenderSettings*>(
-        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    render->Reset();
-    render->m_AmbientMode = 3;
-    render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
+    // The set's probes get 3.5449 in their first coefficient from the flat sky.
+    RenderSettings* render = MakeFlatSky();
     const auto solveAndAnnounce = [&] {
         m_GI->Update();
         m_GI->GetUpdateManager()->Flush();

@@ -66,6 +66,16 @@ void* LogManyTimes(void* argument)
     return nullptr;
 }
 
+// Starts `count` threads, thread t logging "thread <t + 1> message <i>" for i below `messages`.
+template <int count> void StartLoggingThreads(Thread (&threads)[count], LoggingThreadData (&data)[count], int messages)
+{
+    for (int t = 0; t < count; ++t)
+    {
+        data[t] = LoggingThreadData{t + 1, messages};
+        ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
+    }
+}
+
 TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
 {
     constexpr int kThreads = 4;
@@ -74,11 +84,7 @@ TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
     {
         Thread threads[kThreads];
         LoggingThreadData data[kThreads];
-        for (int t = 0; t < kThreads; ++t)
-        {
-            data[t] = LoggingThreadData{t + 1, kMessages};
-            ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
-        }
+        StartLoggingThreads(threads, data, kMessages);
         for (Thread& thread : threads)
             thread.WaitForExit();
     }
@@ -97,11 +103,7 @@ TEST_F(LogCaptureTest, CountAndContainsAskWhileOtherThreadsLog)
     LogCapture capture;
     Thread threads[kThreads];
     LoggingThreadData data[kThreads];
-    for (int t = 0; t < kThreads; ++t)
-    {
-        data[t] = LoggingThreadData{t + 1, kMessages};
-        ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
-    }
+    StartLoggingThreads(threads, data, kMessages);
     size_t last = 0;
     bool sawLastMessage = false;
     for (int poll = 0; poll < 100000 && (last < size_t(kThreads * kMessages) || !sawLastMessage); ++poll)
