@@ -296,15 +296,16 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
                 choice.draw = overrideDraw == kGIOverridesDrawn;
                 choice.colour = found->second;
             }
-            else if ((material.GetLightmapFlags() & 5u) != 1u || !MaterialColour(material, emissionID, choice.colour))
+            else if ((material.GetLightmapFlags() & 5u) != 1u ||
+                     !MaterialColour(material, emissionID, choice.colour))
                 choice.draw = false;
             return choice;
         },
         out);
 }
 
-void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
-                        const Hash128& materialId, std::vector<uint8_t>& out)
+void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width,
+                        int32_t height, const Hash128& materialId, std::vector<uint8_t>& out)
 {
     DrawMeta(
         mapping, systemIndex, width, height, kGIMetaEmission,

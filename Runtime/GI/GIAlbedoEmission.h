@@ -49,5 +49,5 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
 // Draws where the renderers of the material id lie: every material of those renderer records in
 // (255, 255, 255, 255), the others not at all; after the same clean-up as the emission image
 // each texel's red byte / 255 is the share of it they cover.
-void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
-                        const Hash128& materialId, std::vector<uint8_t>& out);
+void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width,
+                        int32_t height, const Hash128& materialId, std::vector<uint8_t>& out);

@@ -267,7 +267,8 @@ void GIRuntimeManager::UpdateProbeSets(const Hash128Set& wanted, bool unloadRemo
     // out silently, so the solver does no work for it; a table that lists it later, or at another
     // place, adds it (again) at its place.
     LightProbes* probes = GetSceneLightProbes();
-    const auto firstProbe = [probes](const Hash128& hash) { return probes != nullptr ? probes->FindProbeSetIndex(hash) : -1; };
+    const auto firstProbe = [probes](const Hash128& hash)
+    { return probes != nullptr ? probes->FindProbeSetIndex(hash) : -1; };
     std::vector<Hash128> toAdd, toRemove, moved;
     m_RegisteredProbeSetSet.Difference(wanted, toAdd, toRemove);
     for (const auto& entry : m_RegisteredProbeSets)
@@ -541,7 +542,8 @@ bool GIRuntimeManager::RenderSurface(const Hash128& inputSystemId, SystemSurface
     return true;
 }
 
-void GIRuntimeManager::EmissionRadiance(int32_t systemIndex, const ChartMask* mask, SystemSurface& surface) const
+void GIRuntimeManager::EmissionRadiance(int32_t systemIndex, const ChartMask* mask,
+                                        SystemSurface& surface) const
 {
     const EnlightenSceneMapping& mapping = SceneMappingOrEmpty();
     const int32_t width = surface.albedoWidth * 2, height = surface.albedoHeight * 2;
@@ -573,8 +575,10 @@ void GIRuntimeManager::EmissionRadiance(int32_t systemIndex, const ChartMask* ma
     {
         DrawGIMetaCoverage(mapping, systemIndex, width, height, entry.first, image);
         const std::vector<uint8_t> coverage = ProcessMetaImage(image.data(), width, height, 1, 1, mask);
-        const float linear[3] = {GIGammaToLinear(entry.second.r), GIGammaToLinear(entry.second.g),
-                                 GIGammaToLinear(entry.second.b)};
+        // A negative component gives no light (and takes none away).
+        const float linear[3] = {GIGammaToLinear(std::max(entry.second.r, 0.0f)),
+                                 GIGammaToLinear(std::max(entry.second.g, 0.0f)),
+                                 GIGammaToLinear(std::max(entry.second.b, 0.0f))};
         for (size_t t = 0; t < texels && t * 4 < coverage.size(); ++t)
         {
             const float share = float(coverage[t * 4]) / 255.0f;

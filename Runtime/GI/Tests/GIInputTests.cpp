@@ -75,8 +75,8 @@ TEST(GIMetaImage, DilationFromOneNeighbourKeepsItsColourExactly)
     for (int alpha = 1; alpha < 256; ++alpha)
         for (int value = 0; value < 256; ++value)
         {
-            const Texel source[2] = {{uint8_t(value), uint8_t(255 - value), uint8_t(value / 2), uint8_t(alpha)},
-                                     {0, 0, 0, 0}};
+            const Texel source[2] = {
+                {uint8_t(value), uint8_t(255 - value), uint8_t(value / 2), uint8_t(alpha)}, {0, 0, 0, 0}};
             Texel out[2] = {};
             DilateCharts(&source[0].r, &out[0].r, 2, 1, nullptr);
             ASSERT_EQ(std::memcmp(&out[1], &source[0], 4), 0) << "value " << value << ", alpha " << alpha;
@@ -543,7 +543,8 @@ TEST_F(GIAlbedoTest, AnAnimatedEmissionAboveOneKeepsItsStrengthInTheSolver)
                 continue;
             const float* emission = system->ClusterEmission(uint32_t(cluster));
             EXPECT_NEAR(emission[0], expected, 1e-4f) << "red " << red << ", cluster " << cluster;
-            EXPECT_NEAR(emission[1], GIGammaToLinear(0.25f), 1e-4f) << "red " << red << ", cluster " << cluster;
+            EXPECT_NEAR(emission[1], GIGammaToLinear(0.25f), 1e-4f)
+                << "red " << red << ", cluster " << cluster;
             EXPECT_EQ(emission[2], 0.0f);
             ++checked;
         }

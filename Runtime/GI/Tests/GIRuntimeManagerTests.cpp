@@ -297,7 +297,8 @@ TEST_F(GIRuntimeManagerTest, AnAtlasWithoutASystemIsPublishedWithTheDefault2DTex
     for (int slot = 0; slot < 3; ++slot)
     {
         EXPECT_EQ(int32_t(shared.realtimeEntries[1].words[slot]), defaultTexture) << "slot " << slot;
-        EXPECT_NE(int32_t(shared.realtimeEntries[0].words[slot]), defaultTexture) << "slot " << slot << " has its own";
+        EXPECT_NE(int32_t(shared.realtimeEntries[0].words[slot]), defaultTexture)
+            << "slot " << slot << " has its own";
     }
     EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u) << "an atlas without a system is not missing its output";
     m_GI.reset();
@@ -309,7 +310,8 @@ TEST_F(GIRuntimeManagerTest, AnAtlasWithoutASystemIsPublishedWithTheDefault2DTex
 class FailingKitAllocator : public gikit::Allocator
 {
 public:
-    FailingKitAllocator(const char* failTag, int failAt) : m_Inner(gikit::GetAllocator()), m_FailTag(failTag), m_FailAt(failAt)
+    FailingKitAllocator(const char* failTag, int failAt)
+        : m_Inner(gikit::GetAllocator()), m_FailTag(failTag), m_FailAt(failAt)
     {
         gikit::SetAllocator(this);
     }
@@ -318,7 +320,8 @@ public:
     {
         if (std::strcmp(tag, m_FailTag) == 0 && ++m_Seen == m_FailAt)
             return nullptr;
-        void* memory = m_Inner != nullptr ? m_Inner->Allocate(size, alignment, tag) : std::aligned_alloc(16, (size + 15) / 16 * 16);
+        void* memory = m_Inner != nullptr ? m_Inner->Allocate(size, alignment, tag)
+                                          : std::aligned_alloc(16, (size + 15) / 16 * 16);
         if (memory != nullptr && IsOutput(tag))
             ++m_LiveOutputs;
         return memory;
@@ -335,10 +338,7 @@ public:
     int LiveOutputs() const { return m_LiveOutputs.load(); }
 
 private:
-    static bool IsOutput(const char* tag)
-    {
-        return std::strncmp(tag, "VexelGPUTexture", 15) == 0;
-    }
+    static bool IsOutput(const char* tag) { return std::strncmp(tag, "VexelGPUTexture", 15) == 0; }
     gikit::Allocator* m_Inner;
     const char* m_FailTag;
     int m_FailAt;
@@ -359,7 +359,8 @@ TEST_F(GIRuntimeManagerTest, ASystemWithOnlyOneOfItsOutputTexturesGivesTheOtherB
         EXPECT_TRUE(m_Log.Contains("Failed to allocate system solution space."));
         EXPECT_EQ(m_GI->RegisteredSystemCount(), 1u) << "registered by the retry within the update";
         m_GI->GetUpdateManager()->Flush();
-        EXPECT_EQ(allocator.LiveOutputs(), 4) << "two textures and their two updaters, nothing of the failed try";
+        EXPECT_EQ(allocator.LiveOutputs(), 4)
+            << "two textures and their two updaters, nothing of the failed try";
         m_GI->Clear();
         EXPECT_EQ(allocator.LiveOutputs(), 0);
     }
@@ -462,7 +463,8 @@ TEST_F(GIRuntimeManagerTest, TheSolverWaitsForAnUploadBeforeItWritesTheAtlasPixe
     ASSERT_NE(texture, nullptr);
     ImageReference image;
     ASSERT_TRUE(texture->ExtractImage(image, 0, 0));
-    const auto written = [&] {
+    const auto written = [&]
+    {
         for (int32_t y = 0; y < image.GetHeight(); ++y)
             for (int32_t x = 0; x < image.GetWidth() * 4; ++x)
                 if (image.GetRowPtr(y)[x] != 0)
@@ -598,7 +600,8 @@ TEST_F(GIRuntimeManagerTest, AProbeSetJoinsTheSolverOnlyWhereTheLightProbesListI
 
     // The set's probes get 3.5449 in their first coefficient from the flat sky.
     RenderSettings* render = MakeFlatSky();
-    const auto solveAndAnnounce = [&] {
+    const auto solveAndAnnounce = [&]
+    {
         m_GI->Update();
         m_GI->GetUpdateManager()->Flush();
         m_GI->Update();
@@ -620,7 +623,8 @@ TEST_F(GIRuntimeManagerTest, AProbeSetJoinsTheSolverOnlyWhereTheLightProbesListI
         const dynamic_array<SphericalHarmonicsL2>& output = m_GI->GetProbeOutput();
         ASSERT_EQ(output.size(), 5u);
         for (int32_t probe = first; probe < first + 3; ++probe)
-            EXPECT_NEAR(output[size_t(probe)].sh[0], 3.5449077f, 1e-4f) << "listed at " << first << ", probe " << probe;
+            EXPECT_NEAR(output[size_t(probe)].sh[0], 3.5449077f, 1e-4f)
+                << "listed at " << first << ", probe " << probe;
     }
     m_GI->GetUpdateManager()->Flush();
     SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);

@@ -67,7 +67,8 @@ void* LogManyTimes(void* argument)
 }
 
 // Starts `count` threads, thread t logging "thread <t + 1> message <i>" for i below `messages`.
-template <int count> void StartLoggingThreads(Thread (&threads)[count], LoggingThreadData (&data)[count], int messages)
+template <int count>
+void StartLoggingThreads(Thread (&threads)[count], LoggingThreadData (&data)[count], int messages)
 {
     for (int t = 0; t < count; ++t)
     {
@@ -94,6 +95,7 @@ TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
         distinct.insert(entry.message);
     EXPECT_EQ(distinct.size(), size_t(kThreads * kMessages));
 }
+
 // A test may ask for counts and texts while other threads still log (the list grows and moves
 // meanwhile): every answer is a count the list had at some point, and the last one is the total.
 TEST_F(LogCaptureTest, CountAndContainsAskWhileOtherThreadsLog)

@@ -409,7 +409,8 @@ TEST_F(ParticleLightsEngineTest, ACameraCullTakesTheLightsOfItsVisibleParticleSy
         EXPECT_EQ(lights.GetActiveLight(i)->GetRefCount(), 2) << "node " << i << " in the camera's list";
     results.activeLights.Clear();
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(lights.GetActiveLight(i)->GetRefCount(), 1) << "node " << i << " after the list was cleared";
+        EXPECT_EQ(lights.GetActiveLight(i)->GetRefCount(), 1)
+            << "node " << i << " after the list was cleared";
     {
         CullResults again;
         camera->Cull(again);

@@ -439,12 +439,14 @@ TEST_F(ParticleEngineTest, ReparentingUnderARootSystemPassesItsPlayOnAwakeDownTh
     ParticleSystem& root = MakeSystem("Root");
     ParticleSystem& child = MakeSystem("Child");
     ParticleSystem& grandchild = MakeSystem("Grandchild");
-    SetParent(*grandchild.GetGameObject().GetTransform(), child.GetGameObject().GetTransform(), kSetParentKeepLocal);
+    SetParent(*grandchild.GetGameObject().GetTransform(), child.GetGameObject().GetTransform(),
+              kSetParentKeepLocal);
     root.GetSettings().playOnAwake = true;
     child.GetSettings().playOnAwake = false;
     grandchild.GetSettings().playOnAwake = false;
 
-    SetParent(*child.GetGameObject().GetTransform(), root.GetGameObject().GetTransform(), kSetParentKeepLocal);
+    SetParent(*child.GetGameObject().GetTransform(), root.GetGameObject().GetTransform(),
+              kSetParentKeepLocal);
     EXPECT_TRUE(root.GetSettings().playOnAwake);
     EXPECT_TRUE(child.GetSettings().playOnAwake);
     EXPECT_TRUE(grandchild.GetSettings().playOnAwake) << "the child's own child system too";
