@@ -575,8 +575,9 @@ void ParticleSystem::OnTransformChanged(int32_t changeMask)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->SyncJobs(false);
-    // A system given a new parent (not one moved along with its ancestor) joins the group below
-    // the topmost system above it, which takes that system's "playOnAwake".
+    // A system given a new parent (not one moved along with its ancestor) joins a group: every
+    // system below the topmost particle system above it takes that topmost system's
+    // "playOnAwake".
     if ((uint32_t(changeMask) & (kTransformChangedParent | kTransformChangedThroughAncestor)) ==
         kTransformChangedParent)
     {
