@@ -5,7 +5,8 @@
 // A capture is the engine's log handler while it lives. Captures nest: the innermost one
 // receives, and the handler that was installed before the outermost capture comes back when
 // it ends. Messages may arrive from any thread; the mutex orders them with the captures'
-// creation and destruction on the test's thread.
+// creation and destruction on the test's thread and with the questions Contains, Count and Clear
+// ask while other threads may still log.
 namespace
 {
 Mutex& CaptureMutex()
@@ -57,6 +58,7 @@ LogCapture::~LogCapture()
 
 bool LogCapture::Contains(const std::string& text) const
 {
+    Mutex::AutoLock lock(CaptureMutex());
     for (const CapturedLog& entry : m_Messages)
         if (entry.message.find(text) != std::string::npos)
             return true;
@@ -65,8 +67,15 @@ bool LogCapture::Contains(const std::string& text) const
 
 size_t LogCapture::Count(LogType type) const
 {
+    Mutex::AutoLock lock(CaptureMutex());
     size_t n = 0;
     for (const CapturedLog& entry : m_Messages)
         n += entry.type == type;
     return n;
+}
+
+void LogCapture::Clear()
+{
+    Mutex::AutoLock lock(CaptureMutex());
+    m_Messages.clear();
 }

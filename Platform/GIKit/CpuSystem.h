@@ -122,6 +122,8 @@ public:
     // Called by the manager on its worker thread after each solve of the system; commits new output.
     virtual void OnOutputWritten();
 
+    // Per-cluster RGB emission averaged from the last emissive buffer.
+    const float* ClusterEmission(uint32_t cluster) const { return &m_Emission[size_t(cluster) * 3]; }
     // Per-cluster RGB values of the last solve.
     const float* ClusterRadiance(uint32_t cluster) const { return &m_Radiance[size_t(cluster) * 3]; }
     const float* ClusterIrradiance(uint32_t cluster) const { return &m_Irradiance[size_t(cluster) * 3]; }

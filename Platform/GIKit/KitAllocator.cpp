@@ -14,6 +14,11 @@ void SetAllocator(Allocator* allocator)
     g_Allocator.store(allocator, std::memory_order_release);
 }
 
+Allocator* GetAllocator()
+{
+    return g_Allocator.load(std::memory_order_acquire);
+}
+
 void* Allocate(size_t size, size_t alignment, const char* tag)
 {
     if (Allocator* allocator = g_Allocator.load(std::memory_order_acquire))

@@ -20,6 +20,8 @@ public:
 
 // Null restores the system heap.
 void SetAllocator(Allocator* allocator);
+// The installed allocator; null for the system heap.
+Allocator* GetAllocator();
 void* Allocate(size_t size, size_t alignment, const char* tag);
 void Free(void* memory, const char* tag);
 

@@ -131,6 +131,7 @@ Light* FindMainLight(bool validOnly);
 // caller has completed its node culling before.
 void CullLights(const LightCullingView& view, ActiveLights& out, const CullResults* results = nullptr);
 
+// Both fill the record and give it one reference on the light, which ActiveLights::Clear drops.
 void SetupDirectionalActiveLight(SharedLightData& light, ActiveLight& record);
 void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect,
                            bool visible, float fade, SharedLightData& light, ActiveLight& record);

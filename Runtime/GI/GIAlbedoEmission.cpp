@@ -49,13 +49,15 @@ struct MetaColour
     int32_t height = 0;
     int32_t rowBytes = 0;
     Vector4f scaleOffset{1, 1, 0, 0};
+    // The largest channel value written.
+    float maxValue = kGIMetaMaxOutputValue;
 
     void At(const float* uv, uint8_t out[4]) const;
 };
 
-uint8_t MetaByte(float value)
+uint8_t MetaByte(float value, float maxValue)
 {
-    value = std::min(std::max(value, 0.0f), kGIMetaMaxOutputValue);
+    value = std::min(std::max(value, 0.0f), maxValue);
     return uint8_t(value * 255.0f + 0.5f);
 }
 
@@ -75,9 +77,9 @@ void MetaColour::At(const float* uv, uint8_t out[4]) const
         for (int c = 0; c < 3; ++c)
             tint[c] = float(texel[c]) / 255.0f;
     }
-    out[0] = MetaByte(base.r * tint[0]);
-    out[1] = MetaByte(base.g * tint[1]);
-    out[2] = MetaByte(base.b * tint[2]);
+    out[0] = MetaByte(base.r * tint[0], maxValue);
+    out[1] = MetaByte(base.g * tint[1], maxValue);
+    out[2] = MetaByte(base.b * tint[2], maxValue);
     out[3] = 255;
 }
 
@@ -166,15 +168,24 @@ bool GIHasRenderDevice()
     return true;
 }
 
-void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
-                     GIMetaMode mode, const std::map<Hash128, ColorRGBAf>& emissionOverrides,
-                     std::vector<uint8_t>& out)
+namespace
+{
+// How a draw colours the materials of a renderer record: false skips the material; maxValue is
+// the largest channel value written.
+struct MetaChoice
+{
+    bool draw = false;
+    ColorRGBAf colour{0, 0, 0, 0};
+    float maxValue = kGIMetaMaxOutputValue;
+};
+
+template <class Choose>
+void DrawMeta(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
+              GIMetaMode mode, Choose&& choose, std::vector<uint8_t>& out)
 {
     out.assign(size_t(width) * size_t(height) * 4, 0);
     if (systemIndex < 0 || size_t(systemIndex) >= mapping.GetSystems().size())
         return;
-    static const int32_t colourID = FastPropertyName("_Color").index;
-    static const int32_t emissionID = FastPropertyName("_EmissionColor").index;
     static const int32_t mainTexID = FastPropertyName("_MainTex").index;
     MetaCanvas canvas{out, width, height};
     const int32_t rendererCount = mapping.GetSystemRendererCount(systemIndex);
@@ -210,22 +221,12 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
             if (materialObject == nullptr || !materialObject->Is<Material>())
                 continue;
             Material& material = *static_cast<Material*>(materialObject);
-            ColorRGBAf colour(0, 0, 0, 0);
-            if (mode == kGIMetaAlbedo)
-            {
-                if (!MaterialColour(material, colourID, colour))
-                    colour = ColorRGBAf(1, 1, 1, 1);
-            }
-            else
-            {
-                auto found = emissionOverrides.find(record.instanceHash);
-                if (found != emissionOverrides.end())
-                    colour = found->second;
-                else if ((material.GetLightmapFlags() & 5u) != 1u || !MaterialColour(material, emissionID, colour))
-                    continue;
-            }
+            const MetaChoice choice = choose(record, material);
+            if (!choice.draw)
+                continue;
             MetaColour drawn;
-            drawn.base = colour;
+            drawn.base = choice.colour;
+            drawn.maxValue = choice.maxValue;
             ImageReference texture;
             Texture2D* mainTexture = nullptr;
             if (mode == kGIMetaAlbedo && hasTexcoords)
@@ -268,4 +269,53 @@ void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, 
             }
         }
     }
+}
+} // namespace
+
+void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
+                     GIMetaMode mode, const std::map<Hash128, ColorRGBAf>& emissionOverrides,
+                     std::vector<uint8_t>& out, GIOverrideDraw overrideDraw)
+{
+    static const int32_t colourID = FastPropertyName("_Color").index;
+    static const int32_t emissionID = FastPropertyName("_EmissionColor").index;
+    DrawMeta(
+        mapping, systemIndex, width, height, mode,
+        [&](const EnlightenRendererInformation& record, Material& material)
+        {
+            MetaChoice choice;
+            choice.draw = true;
+            if (mode == kGIMetaAlbedo)
+            {
+                if (!MaterialColour(material, colourID, choice.colour))
+                    choice.colour = ColorRGBAf(1, 1, 1, 1);
+                return choice;
+            }
+            auto found = emissionOverrides.find(record.instanceHash);
+            if (found != emissionOverrides.end())
+            {
+                choice.draw = overrideDraw == kGIOverridesDrawn;
+                choice.colour = found->second;
+            }
+            else if ((material.GetLightmapFlags() & 5u) != 1u ||
+                     !MaterialColour(material, emissionID, choice.colour))
+                choice.draw = false;
+            return choice;
+        },
+        out);
+}
+
+void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width,
+                        int32_t height, const Hash128& materialId, std::vector<uint8_t>& out)
+{
+    DrawMeta(
+        mapping, systemIndex, width, height, kGIMetaEmission,
+        [&](const EnlightenRendererInformation& record, Material&)
+        {
+            MetaChoice choice;
+            choice.draw = record.instanceHash == materialId;
+            choice.colour = ColorRGBAf(1, 1, 1, 1);
+            choice.maxValue = 1.0f;
+            return choice;
+        },
+        out);
 }

@@ -32,9 +32,22 @@ enum GIMetaMode : int32_t
 // a render device or with one that has no back-end.
 bool GIHasRenderDevice();
 
+// Whether an emission draw draws the renderers that have an override colour.
+enum GIOverrideDraw : int32_t
+{
+    kGIOverridesDrawn = 0,
+    kGIOverridesLeftOut = 1,
+};
+
 // Draws the renderers of the mapping's system `systemIndex` into width x height RGBA bytes.
 // Emission overrides (material id, the renderer record's "instanceHash", to a colour) take the
-// place of the material's emission colour and count as real-time emissive.
+// place of the material's emission colour and count as real-time emissive; with
+// kGIOverridesLeftOut their renderers are not drawn at all.
 void DrawGIMetaImage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width, int32_t height,
                      GIMetaMode mode, const std::map<Hash128, ColorRGBAf>& emissionOverrides,
-                     std::vector<uint8_t>& out);
+                     std::vector<uint8_t>& out, GIOverrideDraw overrideDraw = kGIOverridesDrawn);
+// Draws where the renderers of the material id lie: every material of those renderer records in
+// (255, 255, 255, 255), the others not at all; after the same clean-up as the emission image
+// each texel's red byte / 255 is the share of it they cover.
+void DrawGIMetaCoverage(const EnlightenSceneMapping& mapping, int32_t systemIndex, int32_t width,
+                        int32_t height, const Hash128& materialId, std::vector<uint8_t>& out);

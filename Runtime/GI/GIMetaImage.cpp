@@ -57,8 +57,11 @@ void DilateCharts(const uint8_t* source, uint8_t* destination, int32_t width, in
                 continue;
             }
             const uint32_t chart = useMask ? mask->texels[index] : 0;
-            float sum[3] = {0.0f, 0.0f, 0.0f}, alphaSum = 0.0f;
-            int32_t covered = 0;
+            // With a = A / 255, R = 255 x sum(R / 255 x a) / sum(a) is sum(R x A) / sum(A) and
+            // A = 255 x sum(a) / n is sum(A) / n: both are computed exactly in integers and then
+            // truncated, so that one neighbour gives its own colour unchanged.
+            uint32_t sum[3] = {0, 0, 0}, alphaSum = 0;
+            uint32_t covered = 0;
             for (int32_t ny = y - 1; ny <= y + 1; ++ny)
                 for (int32_t nx = x - 1; nx <= x + 1; ++nx)
                 {
@@ -70,17 +73,16 @@ void DilateCharts(const uint8_t* source, uint8_t* destination, int32_t width, in
                     const uint8_t* n = source + neighbour * 4;
                     if (n[3] == 0)
                         continue;
-                    const float a = float(n[3]) / 255.0f;
                     for (int c = 0; c < 3; ++c)
-                        sum[c] += float(n[c]) / 255.0f * a;
-                    alphaSum += a;
+                        sum[c] += uint32_t(n[c]) * n[3];
+                    alphaSum += n[3];
                     ++covered;
                 }
             if (covered == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                out[c] = uint8_t(255.0f * sum[c] / alphaSum);
-            out[3] = uint8_t(255.0f * alphaSum / float(covered));
+                out[c] = uint8_t(sum[c] / alphaSum);
+            out[3] = uint8_t(alphaSum / covered);
         }
 }
 

@@ -133,10 +133,11 @@ gikit::IGpuTexture* GIOutputTextures::CreateSystemOutputTexture(int32_t outputIn
         width = std::min(width, atlasSize - info->atlasOffsetX);
         height = std::min(height, atlasSize - info->atlasOffsetY);
     }
-    VexelGPUTextureUpdater* updater =
-        gikit::New<VexelGPUTextureUpdater>("VexelGPUTextureUpdater", gikit::kTextureTypeRGBM,
-                                           atlasSize * kGITextureBytesPerPixel, width, height, pixels,
-                                           GetActiveColorSpace(), gikit::kTextureFormatRGBM8, outputIndex);
+    SystemTextureRecord* record = pixels != nullptr ? system.GetTextureRecord() : nullptr;
+    VexelGPUTextureUpdater* updater = gikit::New<VexelGPUTextureUpdater>(
+        "VexelGPUTextureUpdater", gikit::kTextureTypeRGBM, atlasSize * kGITextureBytesPerPixel, width, height,
+        pixels, GetActiveColorSpace(), gikit::kTextureFormatRGBM8, outputIndex,
+        record != nullptr ? &record->pixelLock : nullptr);
     if (updater == nullptr)
         return nullptr;
     VexelGPUTexture* texture = gikit::New<VexelGPUTexture>("VexelGPUTexture", updater);
@@ -158,6 +159,8 @@ int32_t GIOutputTextures::UploadChangedTextures()
                 continue;
             if (Texture2D* texture = record.GetTexture(slot))
             {
+                // The solver writes the output slots' pixels: the upload reads them finished.
+                std::lock_guard<std::mutex> finished(record.pixelLock);
                 texture->UploadOnly();
                 ++uploads;
             }

@@ -59,7 +59,8 @@ public:
                                                   const gikit::GeoRGBXTexture* directionality);
 
     // Uploads each slot texture whose changed flag is set and clears the flag (one upload per
-    // atlas and slot however many of its systems changed); the number of uploads.
+    // atlas and slot however many of its systems changed) while holding the record's pixel lock,
+    // so that the solver's writes and the upload's reads never overlap; the number of uploads.
     int32_t UploadChangedTextures();
 
     SystemTextureRecord* FindRecord(const Hash128& atlasHash) const;

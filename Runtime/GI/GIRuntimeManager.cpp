@@ -262,17 +262,30 @@ void GIRuntimeManager::UpdateProbeSets(const Hash128Set& wanted, bool unloadRemo
 {
     if (m_Manager == nullptr)
         return;
-    std::vector<Hash128> toAdd, toRemove;
-    if (m_RegisteredProbeSetSet.Difference(wanted, toAdd, toRemove) == 0)
+    // A probe set is in the solver only while the scene's LightProbes list it: its first probe
+    // there is where its coefficients go. One they do not list (or without LightProbes) is left
+    // out silently, so the solver does no work for it; a table that lists it later, or at another
+    // place, adds it (again) at its place.
+    LightProbes* probes = GetSceneLightProbes();
+    const auto firstProbe = [probes](const Hash128& hash)
+    { return probes != nullptr ? probes->FindProbeSetIndex(hash) : -1; };
+    std::vector<Hash128> toAdd, toRemove, moved;
+    m_RegisteredProbeSetSet.Difference(wanted, toAdd, toRemove);
+    for (const auto& entry : m_RegisteredProbeSets)
+        if (wanted.Contains(entry.first) && firstProbe(entry.first) != entry.second)
+            moved.push_back(entry.first);
+    if (toAdd.empty() && toRemove.empty() && moved.empty())
         return;
-    for (const Hash128& hash : toRemove)
+    std::vector<Hash128> leaving = toRemove;
+    leaving.insert(leaving.end(), moved.begin(), moved.end());
+    toAdd.insert(toAdd.end(), moved.begin(), moved.end());
+    for (const Hash128& hash : leaving)
     {
         m_Manager->RemoveProbeSet(ToGuid(hash));
         m_RegisteredProbeSets.erase(hash);
         m_RegisteredProbeSetSet.Erase(hash);
         m_ObjectIds.erase(hash);
     }
-    LightProbes* probes = GetSceneLightProbes();
     for (const Hash128& hash : toAdd)
     {
         const ProbeSetData* data = m_DataStore.FindProbeSet(hash);
@@ -282,9 +295,12 @@ void GIRuntimeManager::UpdateProbeSets(const Hash128Set& wanted, bool unloadRemo
                 Format("Error adding GI probeset %s: Data not available.", HashToHex(hash).c_str()).c_str());
             continue;
         }
+        const int32_t first = firstProbe(hash);
+        if (first < 0)
+            continue;
         if (!RegisterGIProbeSet(*m_Manager, hash, *data))
             continue;
-        m_RegisteredProbeSets[hash] = probes != nullptr ? probes->FindProbeSetIndex(hash) : -1;
+        m_RegisteredProbeSets[hash] = first;
         m_RegisteredProbeSetSet.Insert(hash);
         m_ObjectIds[hash] = hash;
     }
@@ -437,7 +453,8 @@ void GIRuntimeManager::PublishOutputTextures()
         return;
     const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     std::vector<RealtimeLightmapEntry> entries;
-    int32_t blackTexture = -1;
+    // An empty slot gets the engine's default 2D texture.
+    const int32_t defaultTexture = GetDefaultTextureID(2);
     for (const EnlightenSystemAtlasInformation& atlas : mapping.GetSystemAtlases())
     {
         RealtimeLightmapEntry entry{};
@@ -456,9 +473,7 @@ void GIRuntimeManager::PublishOutputTextures()
                                       HashToHex(system.radiositySystemHash).c_str())
                                    .c_str());
             }
-            if (texture == nullptr && blackTexture < 0)
-                blackTexture = GetBlackTextureID();
-            entry.words[slot] = uint32_t(texture != nullptr ? texture->GetTextureID() : blackTexture);
+            entry.words[slot] = uint32_t(texture != nullptr ? texture->GetTextureID() : defaultTexture);
         }
         entries.push_back(entry);
     }
@@ -522,7 +537,55 @@ bool GIRuntimeManager::RenderSurface(const Hash128& inputSystemId, SystemSurface
     }
     (mode == kGIMetaAlbedo ? surface.albedo : surface.emission) =
         ProcessMetaImage(image.data(), width, height, 1, 1, mask);
+    if (mode == kGIMetaEmission)
+        EmissionRadiance(systemIndex, mask, surface);
     return true;
+}
+
+void GIRuntimeManager::EmissionRadiance(int32_t systemIndex, const ChartMask* mask,
+                                        SystemSurface& surface) const
+{
+    const EnlightenSceneMapping& mapping = SceneMappingOrEmpty();
+    const int32_t width = surface.albedoWidth * 2, height = surface.albedoHeight * 2;
+    const size_t texels = size_t(surface.albedoWidth) * size_t(surface.albedoHeight);
+    // The override colours of this system's renderers, each material id once.
+    std::map<Hash128, ColorRGBAf> overrides;
+    const EnlightenRendererInformation* records = mapping.GetRendererInformationForSystem(systemIndex);
+    for (int32_t r = 0; records != nullptr && r < mapping.GetSystemRendererCount(systemIndex); ++r)
+    {
+        auto found = m_EmissionOverrides.find(records[r].instanceHash);
+        if (found != m_EmissionOverrides.end())
+            overrides.insert(*found);
+    }
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> own;
+    if (!overrides.empty())
+    {
+        DrawGIMetaImage(mapping, systemIndex, width, height, kGIMetaEmission, m_EmissionOverrides, image,
+                        kGIOverridesLeftOut);
+        own = ProcessMetaImage(image.data(), width, height, 1, 1, mask);
+    }
+    const std::vector<uint8_t>& bytes = overrides.empty() ? surface.emission : own;
+    std::vector<float>& radiance = surface.emissionRadiance;
+    radiance.assign(texels * 3, 0.0f);
+    for (size_t t = 0; t < texels && t * 4 + 3 < bytes.size(); ++t)
+        for (int c = 0; c < 3; ++c)
+            radiance[t * 3 + size_t(c)] = GIGammaToLinear(float(bytes[t * 4 + size_t(c)]) / 255.0f);
+    for (const auto& entry : overrides)
+    {
+        DrawGIMetaCoverage(mapping, systemIndex, width, height, entry.first, image);
+        const std::vector<uint8_t> coverage = ProcessMetaImage(image.data(), width, height, 1, 1, mask);
+        // A negative component gives no light (and takes none away).
+        const float linear[3] = {GIGammaToLinear(std::max(entry.second.r, 0.0f)),
+                                 GIGammaToLinear(std::max(entry.second.g, 0.0f)),
+                                 GIGammaToLinear(std::max(entry.second.b, 0.0f))};
+        for (size_t t = 0; t < texels && t * 4 < coverage.size(); ++t)
+        {
+            const float share = float(coverage[t * 4]) / 255.0f;
+            for (int c = 0; c < 3; ++c)
+                radiance[t * 3 + size_t(c)] += share * linear[c];
+        }
+    }
 }
 
 bool GIRuntimeManager::RenderSystemAlbedoEmission(const Hash128& inputSystemId)
@@ -541,24 +604,21 @@ bool GIRuntimeManager::UploadSystemAlbedo(const Hash128& inputSystemId)
         return false;
     const SystemSurface& surface = found->second;
     const size_t texels = size_t(surface.albedoWidth) * size_t(surface.albedoHeight);
-    if (surface.albedo.size() != texels * 4 || surface.emission.size() != texels * 4)
+    if (surface.albedo.size() != texels * 4 || surface.emissionRadiance.size() != texels * 3)
         return false;
     const GISettings* settings = GetGISettingsPtr();
     const float boost = settings != nullptr && settings->albedoBoost > 0.0f ? settings->albedoBoost : 1.0f;
-    std::vector<float> albedo(texels * 4), emission(texels * 3);
+    std::vector<float> albedo(texels * 4);
     for (size_t t = 0; t < texels; ++t)
     {
         for (int c = 0; c < 3; ++c)
-        {
             albedo[t * 4 + size_t(c)] =
                 std::min(1.0f, GIGammaToLinear(float(surface.albedo[t * 4 + size_t(c)]) / 255.0f) * boost);
-            emission[t * 3 + size_t(c)] = GIGammaToLinear(float(surface.emission[t * 4 + size_t(c)]) / 255.0f);
-        }
         albedo[t * 4 + 3] = float(surface.albedo[t * 4 + 3]) / 255.0f;
     }
     const gikit::Guid id = ToGuid(inputSystemId);
     m_Manager->SetAlbedoBuffer(id, std::move(albedo));
-    m_Manager->SetEmissiveBuffer(id, std::move(emission));
+    m_Manager->SetEmissiveBuffer(id, surface.emissionRadiance);
     return true;
 }
 
@@ -722,17 +782,7 @@ void GIRuntimeManager::Update()
 
     m_Manager->Update();
 
-    bool anyTexture = false;
-    m_Textures.ForEach([&](const Hash128&, SystemTextureRecord& record) {
-        for (int slot = 0; slot < SystemTextureRecord::kSlotCount; ++slot)
-        {
-            if (!record.changed[slot].exchange(false, std::memory_order_acq_rel))
-                continue;
-            anyTexture = true;
-            if (Texture2D* texture = record.GetTexture(slot))
-                texture->Apply(false, false);
-        }
-    });
+    const bool anyTexture = m_Textures.UploadChangedTextures() > 0;
     const bool probesChanged = CollectProbeOutput();
     if (anyTexture)
         ++m_TextureUpdateCount;
@@ -801,6 +851,9 @@ void GIRuntimeManager::Clear()
     m_Surfaces.clear();
     m_PendingMaterialUpdates.clear();
     m_PendingAlbedoUploads.clear();
+    // Emission colours belong to the renderers of the systems cleared: a later renderer with the
+    // same material id starts from its own material.
+    m_EmissionOverrides.clear();
     m_Textures.ReleaseAll();
     m_SentLights.clear();
     m_LightSet.Clear();

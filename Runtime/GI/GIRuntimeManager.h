@@ -134,6 +134,9 @@ private:
     struct SystemSurface;
     // Renders one mode at 2W x 2H and cleans it up to W x H; false without a render device.
     bool RenderSurface(const Hash128& inputSystemId, SystemSurface& surface, int32_t mode);
+    // The surface's emissionRadiance from its emission render, the override colours of its
+    // renderers added over the share of each texel they cover.
+    void EmissionRadiance(int32_t systemIndex, const ChartMask* mask, SystemSurface& surface) const;
     // Brings the solver's systems to the wanted set (by radiosity hash).
     void UpdateSystems(const Hash128Set& wanted, bool unloadRemoved);
     void UpdateProbeSets(const Hash128Set& wanted, bool unloadRemoved);
@@ -167,6 +170,10 @@ private:
         int32_t albedoHeight = 0;
         std::vector<uint8_t> albedo;
         std::vector<uint8_t> emission;
+        // The linear RGB emission the solver receives (W x H x 3): the materials' own from the
+        // emission bytes, an override colour converted on its own so that values above 1 keep
+        // their strength (EmissionRadiance).
+        std::vector<float> emissionRadiance;
         bool maskSizeReported = false;
     };
     std::map<Hash128, SystemSurface> m_Surfaces;

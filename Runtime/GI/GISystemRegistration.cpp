@@ -55,6 +55,10 @@ bool RegisterGISystem(HLRTManager& manager, GIOutputTextures& textures, const En
         SK_LOG_ERROR(Format("Error adding GI system %s: Failed to allocate system solution space.",
                             HashToHex(radiosityHash).c_str())
                          .c_str());
+        // The output that could be made belongs to no solution space: it goes back at once.
+        for (gikit::IGpuTexture* output : outputs)
+            if (output != nullptr)
+                output->Release();
         manager.RemoveSystem(id);
         return false;
     }

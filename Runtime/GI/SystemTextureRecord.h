@@ -8,8 +8,13 @@
 // kit's worker while the main thread acquires and sweeps), the changed flags are set on the kit's
 // worker after a system's output was written (release) and read and cleared on the main thread
 // (acquire), and the slots are touched on the main thread only.
+//
+// Invariant: the pixels of the output slots (0 and 1) are written by the kit's worker and read by
+// an upload only while that thread holds pixelLock, so an upload never reads an image the solver
+// is writing.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class Texture2D;
 
@@ -22,6 +27,9 @@ struct SystemTextureRecord
     int32_t textures[kSlotCount] = {0, 0, 0};
     std::atomic<bool> changed[kSlotCount] = {false, false, false};
     std::atomic<int32_t> systemReferences{1};
+    // Held by the solver while it writes a system's rectangle (its updater's BeginUpdate to
+    // EndUpdate) and by the main thread while it uploads the slot textures.
+    std::mutex pixelLock;
 
     // The live texture of a slot, null when the slot is empty or its texture is gone.
     Texture2D* GetTexture(int slot) const;

@@ -3,9 +3,9 @@
 
 VexelGPUTextureUpdater::VexelGPUTextureUpdater(int32_t type, int32_t rowPitch, int32_t width, int32_t height,
                                                uint8_t* pixels, int32_t colorSpace, int32_t format,
-                                               int32_t outputIndex)
+                                               int32_t outputIndex, std::mutex* pixelLock)
     : m_Type(type), m_RowPitch(rowPitch), m_Width(width), m_Height(height), m_Pixels(pixels),
-      m_ColorSpace(colorSpace), m_Format(format), m_OutputIndex(outputIndex)
+      m_ColorSpace(colorSpace), m_Format(format), m_OutputIndex(outputIndex), m_PixelLock(pixelLock)
 {
 }
 

@@ -573,9 +573,17 @@ void ParticleSystem::CompleteSubEmitters()
 
 void ParticleSystem::OnTransformChanged(int32_t changeMask)
 {
-    (void)changeMask;
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->SyncJobs(false);
+    // A system given a new parent (not one moved along with its ancestor) joins a group: every
+    // system below the topmost particle system above it takes that topmost system's
+    // "playOnAwake".
+    if ((uint32_t(changeMask) & (kTransformChangedParent | kTransformChangedThroughAncestor)) ==
+        kTransformChangedParent)
+    {
+        ParticleSystem& root = FindRootParticleSystem(*this);
+        SetPlayOnAwakeRecursive(root, root.GetSettings().playOnAwake);
+    }
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
@@ -583,7 +591,14 @@ void ParticleSystem::OnTransformChanged(int32_t changeMask)
     Transform* transform = gameObject->QueryComponent<Transform>();
     if (renderer == nullptr || transform == nullptr)
         return;
-    const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
+    // The box moves with the simulation matrix the next update will use (its scaling mode and
+    // space), relative to the one of the last update; the state keeps its values.
+    Matrix4x4f localToWorld;
+    Matrix3x3f emitterRotation;
+    Vector3f shapeScale, particleScale;
+    const Matrix4x4f emitterToSimulation = m_State->emitterToSimulation;
+    ComputeSimulationTransforms(*transform, localToWorld, emitterRotation, shapeScale, particleScale);
+    m_State->emitterToSimulation = emitterToSimulation;
     Matrix4x4f relative;
     MultiplyMatrices3x4(localToWorld, m_State->worldToLocal, relative);
     AABB moved;

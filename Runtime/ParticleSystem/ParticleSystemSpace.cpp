@@ -195,16 +195,24 @@ void ParticleSystem::UpdateBounds()
         for (int a = 0; a < 3; ++a)
             ParticleSimd::MinMax(p.position[a].data(), 0, n, min[a], max[a]);
         const ParticleTrails& trails = p.trails;
+        // A world-space trail of a system that simulates in another space records world points;
+        // they are carried into simulation space before they join the box, which is a box in
+        // simulation space (a world point added as it is would put the box where the trail is
+        // not, and a visible trail could be culled).
+        const bool worldPoints = m_TrailModule->worldSpace && settings.moveWithTransform != 1;
         if (m_TrailModule->GetEnabled() && p.usesTrails && trails.pointsPerParticle != 0)
             for (size_t i = 0; i < n && i < trails.count.size(); ++i)
                 if (trails.count[i] > 0)
                 {
                     const ParticleTrailPoint& oldest =
                         trails.points[i * trails.pointsPerParticle + size_t(trails.start[i])];
+                    Vector3f point(oldest.values[0], oldest.values[1], oldest.values[2]);
+                    if (worldPoints)
+                        point = state.worldToLocal.MultiplyPoint3(point);
                     for (int a = 0; a < 3; ++a)
                     {
-                        min[a] = std::min(min[a], oldest.values[a]);
-                        max[a] = std::max(max[a], oldest.values[a]);
+                        min[a] = std::min(min[a], point[a]);
+                        max[a] = std::max(max[a], point[a]);
                     }
                 }
     }

@@ -12,6 +12,7 @@
 #include "Runtime/GI/GIMetaImage.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/GISystemRegistration.h"
+#include "Platform/GIKit/CpuSystem.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/Tests/GITestEngine.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -64,6 +65,35 @@ TEST(GIMetaImage, DilationFillsEmptyTexelsFromTheirChartOnly)
     std::memset(out, 0, sizeof(out));
     DilateCharts(&source[0].r, &out[0].r, 3, 1, &mask);
     EXPECT_EQ(out[1].a, 0);
+}
+
+// The dilated colour is sum(R x A) / sum(A) and the alpha sum(A) / n, exactly, then truncated: a
+// texel filled from one neighbour takes that neighbour's colour and alpha unchanged, whatever
+// they are.
+TEST(GIMetaImage, DilationFromOneNeighbourKeepsItsColourExactly)
+{
+    for (int alpha = 1; alpha < 256; ++alpha)
+        for (int value = 0; value < 256; ++value)
+        {
+            const Texel source[2] = {
+                {uint8_t(value), uint8_t(255 - value), uint8_t(value / 2), uint8_t(alpha)}, {0, 0, 0, 0}};
+            Texel out[2] = {};
+            DilateCharts(&source[0].r, &out[0].r, 2, 1, nullptr);
+            ASSERT_EQ(std::memcmp(&out[1], &source[0], 4), 0) << "value " << value << ", alpha " << alpha;
+        }
+    const Texel one[2] = {{255, 254, 253, 128}, {0, 0, 0, 0}};
+    Texel out[2] = {};
+    DilateCharts(&one[0].r, &out[0].r, 2, 1, nullptr);
+    const Texel same = {255, 254, 253, 128};
+    EXPECT_EQ(std::memcmp(&out[1], &same, 4), 0);
+
+    // Two neighbours: (255 x 128) / 192 = 170, (254 x 128) / 192 = 169.33, (253 x 128) / 192 =
+    // 168.67, alpha 192 / 2 = 96, each truncated.
+    const Texel two[3] = {{255, 254, 253, 128}, {0, 0, 0, 0}, {0, 0, 0, 64}};
+    Texel mixed[3] = {};
+    DilateCharts(&two[0].r, &mixed[0].r, 3, 1, nullptr);
+    const Texel expected = {170, 169, 168, 96};
+    EXPECT_EQ(std::memcmp(&mixed[1], &expected, 4), 0);
 }
 
 // A chart mask of another size than the image is not used, and never read beyond its texels.
@@ -488,6 +518,59 @@ TEST_F(GIAlbedoTest, AnAnimatedEmissionColourReachesTheSolver)
     EXPECT_FALSE(m_GI->SetRendererEmissive(*other->QueryComponent<MeshRenderer>(), ColorRGBAf(1, 1, 1, 1)));
     EXPECT_FALSE(m_GI->UpdateRendererMaterials(*other->QueryComponent<MeshRenderer>()));
     EXPECT_TRUE(m_GI->UpdateRendererMaterials(renderer));
+}
+
+// An animated emission colour reaches the solver converted from gamma to linear on its own, not
+// through the meta image's bytes (which stop at 0.97): above 1 it gives c^2.2, so 2.0 is brighter
+// than 1.0; below 1 the sRGB curve of the exact value.
+TEST_F(GIAlbedoTest, AnAnimatedEmissionAboveOneKeepsItsStrengthInTheSolver)
+{
+    const float cases[] = {2.0f, 1.0f, 0.5f, 0.0f};
+    m_GI->Update();
+    MeshRenderer& renderer = *m_Object->QueryComponent<MeshRenderer>();
+    for (float red : cases)
+    {
+        ASSERT_TRUE(m_GI->SetRendererEmissive(renderer, ColorRGBAf(red, 0.25f, 0.0f, 1.0f)));
+        m_GI->Update();
+        m_GI->GetUpdateManager()->Flush();
+        const gikit::CpuSystem* system = m_GI->GetUpdateManager()->FindSystem(ToGuid(m_System));
+        ASSERT_NE(system, nullptr);
+        const float expected = red > 1.0f ? std::pow(red, 2.2f) : GIGammaToLinear(red);
+        size_t checked = 0;
+        for (int32_t cluster : system->GetData().albedoTexelClusters)
+        {
+            if (cluster < 0)
+                continue;
+            const float* emission = system->ClusterEmission(uint32_t(cluster));
+            EXPECT_NEAR(emission[0], expected, 1e-4f) << "red " << red << ", cluster " << cluster;
+            EXPECT_NEAR(emission[1], GIGammaToLinear(0.25f), 1e-4f)
+                << "red " << red << ", cluster " << cluster;
+            EXPECT_EQ(emission[2], 0.0f);
+            ++checked;
+        }
+        EXPECT_GT(checked, 0u);
+    }
+}
+
+// Clearing the manager forgets the emission colours set through the renderers: the same scene
+// loaded again draws its material's own emission.
+TEST_F(GIAlbedoTest, ClearForgetsTheAnimatedEmissionColours)
+{
+    m_GI->Update();
+    MeshRenderer& renderer = *m_Object->QueryComponent<MeshRenderer>();
+    ASSERT_TRUE(m_GI->SetRendererEmissive(renderer, ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f)));
+    ASSERT_EQ((*m_GI->GetSystemEmission(m_System))[1], 128);
+    m_GI->Clear();
+    m_GI->UpdateGIData(m_Temp.Path().c_str());
+    ASSERT_EQ(m_GI->RegisteredSystemCount(), 1u);
+    m_GI->Update();
+    const std::vector<uint8_t>* emission = m_GI->GetSystemEmission(m_System);
+    ASSERT_NE(emission, nullptr);
+    for (size_t t = 0; t < 16; ++t)
+    {
+        EXPECT_EQ((*emission)[t * 4 + 0], 204) << t << ": the material's own (0.8, 0, 0)";
+        EXPECT_EQ((*emission)[t * 4 + 1], 0) << t;
+    }
 }
 
 TEST_F(GIAlbedoTest, WithoutARenderDeviceNothingIsRenderedOrSent)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <condition_variable>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include "Platform/GIKit/CpuSystem.h"
@@ -18,10 +21,13 @@
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/GI/SystemTextureRecord.h"
 #include "Runtime/GI/Tests/GITestEngine.h"
+#include "Platform/GIKit/KitAllocator.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
@@ -97,6 +103,18 @@ protected:
         Mapping().GetSystems().push_back(system);
         EXPECT_TRUE(WriteFixtureSystem(Folder(), hash, w, h));
         return hash;
+    }
+    // The render settings of a flat sky whose red is 1 in gamma and linear alike, made current;
+    // the caller destroys them after clearing the context's pointer.
+    static RenderSettings* MakeFlatSky()
+    {
+        RenderSettings* render = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        render->Reset();
+        render->m_AmbientMode = 3;
+        render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
+        return render;
     }
     void MakeManager(int32_t processors)
     {
@@ -257,6 +275,97 @@ TEST_F(GIRuntimeManagerTest, ScenesConvergeTheSolverAndPublishTheAtlasTextures)
     EXPECT_EQ(m_GI->GetUpdateManager()->SystemCount(), 0u);
 }
 
+// An atlas slot without a texture, an atlas whose "firstSystemId" names no system among them,
+// is published with the engine's default 2D texture (not the black one) in every slot.
+TEST_F(GIRuntimeManagerTest, AnAtlasWithoutASystemIsPublishedWithTheDefault2DTexture)
+{
+    InitializeBuiltinTextures();
+    ASSERT_TRUE(AreBuiltinTexturesInitialized());
+    const int32_t defaultTexture = GetDefaultTextureID(2);
+    ASSERT_NE(defaultTexture, 0);
+    ASSERT_NE(defaultTexture, GetBlackTextureID());
+    AddWrittenSystem(0x38, 8, 4, 4);
+    EnlightenSystemAtlasInformation empty;
+    empty.atlasSize = 8;
+    empty.atlasHash = TestHash(0x39, 1);
+    empty.firstSystemId = -1;
+    Mapping().GetSystemAtlases().push_back(empty);
+    MakeManager(2);
+    m_GI->UpdateGIData(Folder().c_str());
+    const SharedLightmapSettingsData& shared = m_Settings->GetSharedData();
+    ASSERT_EQ(shared.realtimeEntries.size(), 2u);
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ(int32_t(shared.realtimeEntries[1].words[slot]), defaultTexture) << "slot " << slot;
+        EXPECT_NE(int32_t(shared.realtimeEntries[0].words[slot]), defaultTexture)
+            << "slot " << slot << " has its own";
+    }
+    EXPECT_EQ(m_Log.Count(kLogTypeWarning), 0u) << "an atlas without a system is not missing its output";
+    m_GI.reset();
+    CleanupBuiltinTextures();
+}
+
+// The kit's allocator of the GI module with a failure at one chosen allocation of a tag, and a
+// count of the live allocations of the output textures and their updaters.
+class FailingKitAllocator : public gikit::Allocator
+{
+public:
+    FailingKitAllocator(const char* failTag, int failAt)
+        : m_Inner(gikit::GetAllocator()), m_FailTag(failTag), m_FailAt(failAt)
+    {
+        gikit::SetAllocator(this);
+    }
+    ~FailingKitAllocator() override { gikit::SetAllocator(m_Inner); }
+    void* Allocate(size_t size, size_t alignment, const char* tag) override
+    {
+        if (std::strcmp(tag, m_FailTag) == 0 && ++m_Seen == m_FailAt)
+            return nullptr;
+        void* memory = m_Inner != nullptr ? m_Inner->Allocate(size, alignment, tag)
+                                          : std::aligned_alloc(16, (size + 15) / 16 * 16);
+        if (memory != nullptr && IsOutput(tag))
+            ++m_LiveOutputs;
+        return memory;
+    }
+    void Free(void* memory, const char* tag) override
+    {
+        if (memory != nullptr && IsOutput(tag))
+            --m_LiveOutputs;
+        if (m_Inner != nullptr)
+            m_Inner->Free(memory, tag);
+        else
+            std::free(memory);
+    }
+    int LiveOutputs() const { return m_LiveOutputs.load(); }
+
+private:
+    static bool IsOutput(const char* tag) { return std::strncmp(tag, "VexelGPUTexture", 15) == 0; }
+    gikit::Allocator* m_Inner;
+    const char* m_FailTag;
+    int m_FailAt;
+    int m_Seen = 0;
+    std::atomic<int> m_LiveOutputs{0};
+};
+
+// A system whose second output texture cannot be made is refused without keeping the first: the
+// retry of the same update registers it with exactly its two outputs, and clearing frees them.
+TEST_F(GIRuntimeManagerTest, ASystemWithOnlyOneOfItsOutputTexturesGivesTheOtherBack)
+{
+    AddWrittenSystem(0x3a, 8, 4, 4);
+    MakeManager(2);
+    {
+        // The second updater is output 1's.
+        FailingKitAllocator allocator("VexelGPUTextureUpdater", 2);
+        m_GI->UpdateGIData(Folder().c_str());
+        EXPECT_TRUE(m_Log.Contains("Failed to allocate system solution space."));
+        EXPECT_EQ(m_GI->RegisteredSystemCount(), 1u) << "registered by the retry within the update";
+        m_GI->GetUpdateManager()->Flush();
+        EXPECT_EQ(allocator.LiveOutputs(), 4)
+            << "two textures and their two updaters, nothing of the failed try";
+        m_GI->Clear();
+        EXPECT_EQ(allocator.LiveOutputs(), 0);
+    }
+}
+
 TEST_F(GIRuntimeManagerTest, AMissingInputWorkspaceLeavesTheOtherSystemsRegistered)
 {
     const Hash128 broken = AddWrittenSystem(0x40, 8, 4, 4);
@@ -340,6 +449,50 @@ TEST_F(GIRuntimeManagerTest, TheFrameUploadsChangedAtlasTexturesAndSweepsUnusedR
     ASSERT_NE(record, nullptr);
 }
 
+// The solver writes an atlas's output pixels only while it holds the record's pixel lock, which
+// the frame's upload holds too: with the lock held by the test (as an upload would), a solve
+// asked for writes nothing until the lock is given back, then its output arrives.
+TEST_F(GIRuntimeManagerTest, TheSolverWaitsForAnUploadBeforeItWritesTheAtlasPixels)
+{
+    const Hash128 system = AddWrittenSystem(0x53, 8, 4, 4);
+    MakeManager(2);
+    m_GI->UpdateGIData(Folder().c_str());
+    SystemTextureRecord* record = m_GI->GetOutputTextures().FindRecord(TestHash(0x53, 1));
+    ASSERT_NE(record, nullptr);
+    Texture2D* texture = record->GetTexture(0);
+    ASSERT_NE(texture, nullptr);
+    ImageReference image;
+    ASSERT_TRUE(texture->ExtractImage(image, 0, 0));
+    const auto written = [&]
+    {
+        for (int32_t y = 0; y < image.GetHeight(); ++y)
+            for (int32_t x = 0; x < image.GetWidth() * 4; ++x)
+                if (image.GetRowPtr(y)[x] != 0)
+                    return true;
+        return false;
+    };
+    const float sky[3] = {1.0f, 1.0f, 1.0f};
+    m_GI->SendEnvironment(sky);
+    m_GI->GetUpdateManager()->SetAlbedoBuffer(ToGuid(system), std::vector<float>(4 * 4 * 4, 0.5f));
+    m_GI->GetUpdateManager()->Flush();
+    m_GI->GetOutputTextures().UploadChangedTextures(); // the new textures' first uploads
+    ASSERT_FALSE(written());
+    {
+        std::unique_lock<std::mutex> upload(record->pixelLock);
+        m_GI->GetUpdateManager()->Update();
+        // The worker solves and then waits at its first write.
+        for (int wait = 0; wait < 20; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_FALSE(written()) << "written while an upload held the pixels";
+        }
+        EXPECT_FALSE(record->changed[0].load());
+    }
+    m_GI->GetUpdateManager()->Flush();
+    EXPECT_TRUE(written()) << "the solve's output arrives once the lock is given back";
+    EXPECT_TRUE(record->changed[0].load());
+}
+
 // The worker fills the probe output's back buffer while renderers read the front one: held in the
 // middle of its copy, the front buffer shows only the previous coefficients, never half of the new.
 TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
@@ -379,13 +532,7 @@ TEST_F(GIRuntimeManagerTest, RenderersNeverSeeAHalfWrittenProbeOutput)
             g.wake.wait(lock, [&] { return g.release; });
         },
         &gate);
-    // A flat sky whose red is 1 in gamma and linear alike.
-    RenderSettings* render = static_cast<RenderSettings*>(
-        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    render->Reset();
-    render->m_AmbientMode = 3;
-    render->m_AmbientSkyColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
-    SetManagerPtrInContext(ManagerContext::kRenderSettings, render);
+    RenderSettings* render = MakeFlatSky();
     m_GI->Update(); // solve, then the worker starts filling the back buffer
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
@@ -423,6 +570,65 @@ TEST_F(GIRuntimeManagerTest, NoLightProbesGiveNoProbeRecordsAndAMissingProbeSetI
     EXPECT_EQ(m_GI->RegisteredProbeSetCount(), 0u);
     EXPECT_TRUE(m_Log.Contains(
         ("Error adding GI probeset " + std::string(HashToHex(probeSet).c_str()) + ": Data not available.").c_str()));
+}
+
+// A probe set reaches the solver only while the scene's LightProbes list it: without LightProbes
+// (or with a table that does not list it) it is left out, so no solve works on it; LightProbes
+// that list it later add it at its first probe, and a table that moves it re-adds it there.
+TEST_F(GIRuntimeManagerTest, AProbeSetJoinsTheSolverOnlyWhereTheLightProbesListIt)
+{
+    const Hash128 probeSet = TestHash(0x64, 4);
+    ASSERT_TRUE(WriteFixtureProbeSet(Folder(), probeSet, 3));
+    Mapping().GetProbesets().push_back(probeSet);
+    MakeManager(2);
+    m_GI->UpdateGIData(Folder().c_str());
+    EXPECT_EQ(m_GI->RegisteredProbeSetCount(), 0u) << "no LightProbes";
+    m_GI->GetUpdateManager()->Flush();
+    EXPECT_EQ(m_GI->GetUpdateManager()->FindProbeSet(ToGuid(probeSet)), nullptr);
+
+    // LightProbes of five probes whose table lists nothing: still left out.
+    m_Probes = static_cast<LightProbes*>(
+        Object::Produce(LightProbes::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Probes->Reset();
+    for (int i = 0; i < 5; ++i)
+        m_Probes->GetData().positions.push_back(Vector3f(float(i), 0.0f, 0.0f));
+    m_Settings->SetLightProbes(PPtr<Object>(m_Probes));
+    m_GI->UpdateGIData(Folder().c_str());
+    EXPECT_EQ(m_GI->RegisteredProbeSetCount(), 0u) << "a table that does not list the set";
+    m_GI->GetUpdateManager()->Flush();
+    EXPECT_EQ(m_GI->GetUpdateManager()->FindProbeSet(ToGuid(probeSet)), nullptr);
+
+    // The set's probes get 3.5449 in their first coefficient from the flat sky.
+    RenderSettings* render = MakeFlatSky();
+    const auto solveAndAnnounce = [&]
+    {
+        m_GI->Update();
+        m_GI->GetUpdateManager()->Flush();
+        m_GI->Update();
+        m_GI->GetUpdateManager()->Flush();
+        m_GI->Update();
+    };
+    for (const int32_t first : {2, 0})
+    {
+        m_Probes->GetData().probeSets.clear();
+        LightProbeSetIndex index;
+        index.key = probeSet;
+        index.index = first;
+        m_Probes->GetData().probeSets.push_back(index);
+        m_GI->UpdateGIData(Folder().c_str());
+        ASSERT_EQ(m_GI->RegisteredProbeSetCount(), 1u) << "listed at " << first;
+        m_GI->GetUpdateManager()->Flush();
+        EXPECT_NE(m_GI->GetUpdateManager()->FindProbeSet(ToGuid(probeSet)), nullptr);
+        solveAndAnnounce();
+        const dynamic_array<SphericalHarmonicsL2>& output = m_GI->GetProbeOutput();
+        ASSERT_EQ(output.size(), 5u);
+        for (int32_t probe = first; probe < first + 3; ++probe)
+            EXPECT_NEAR(output[size_t(probe)].sh[0], 3.5449077f, 1e-4f)
+                << "listed at " << first << ", probe " << probe;
+    }
+    m_GI->GetUpdateManager()->Flush();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(render);
 }
 
 // Probes without a GI probe set keep their baked coefficients: the all-zero output is not handed

@@ -66,6 +66,17 @@ void* LogManyTimes(void* argument)
     return nullptr;
 }
 
+// Starts `count` threads, thread t logging "thread <t + 1> message <i>" for i below `messages`.
+template <int count>
+void StartLoggingThreads(Thread (&threads)[count], LoggingThreadData (&data)[count], int messages)
+{
+    for (int t = 0; t < count; ++t)
+    {
+        data[t] = LoggingThreadData{t + 1, messages};
+        ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
+    }
+}
+
 TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
 {
     constexpr int kThreads = 4;
@@ -74,11 +85,7 @@ TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
     {
         Thread threads[kThreads];
         LoggingThreadData data[kThreads];
-        for (int t = 0; t < kThreads; ++t)
-        {
-            data[t] = LoggingThreadData{t + 1, kMessages};
-            ASSERT_TRUE(threads[t].Run(&LogManyTimes, &data[t]));
-        }
+        StartLoggingThreads(threads, data, kMessages);
         for (Thread& thread : threads)
             thread.WaitForExit();
     }
@@ -87,5 +94,32 @@ TEST_F(LogCaptureTest, MessagesFromSeveralThreadsAreAllCaptured)
     for (const CapturedLog& entry : capture.Messages())
         distinct.insert(entry.message);
     EXPECT_EQ(distinct.size(), size_t(kThreads * kMessages));
+}
+
+// A test may ask for counts and texts while other threads still log (the list grows and moves
+// meanwhile): every answer is a count the list had at some point, and the last one is the total.
+TEST_F(LogCaptureTest, CountAndContainsAskWhileOtherThreadsLog)
+{
+    constexpr int kThreads = 3;
+    constexpr int kMessages = 300;
+    LogCapture capture;
+    Thread threads[kThreads];
+    LoggingThreadData data[kThreads];
+    StartLoggingThreads(threads, data, kMessages);
+    size_t last = 0;
+    bool sawLastMessage = false;
+    for (int poll = 0; poll < 100000 && (last < size_t(kThreads * kMessages) || !sawLastMessage); ++poll)
+    {
+        const size_t now = capture.Count(kLogTypeError);
+        EXPECT_GE(now, last) << "a count never shrinks";
+        last = now;
+        sawLastMessage = capture.Contains("thread 1 message 299");
+    }
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    EXPECT_EQ(capture.Count(kLogTypeError), size_t(kThreads * kMessages));
+    EXPECT_TRUE(capture.Contains("thread 3 message 299"));
+    capture.Clear();
+    EXPECT_EQ(capture.Count(kLogTypeError), 0u);
 }
 } // namespace

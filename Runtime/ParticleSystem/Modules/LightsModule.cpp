@@ -263,7 +263,8 @@ void LightsModule::AddVisibleLights(const LightCullingView& view, ActiveLights& 
         CalculateLightScreenRects(view, *node, rect, onScreen);
         if (onScreen == 0)
             continue;
-        node->AddRef();
+        // The record takes the camera list's one reference on the node (released when the list
+        // is cleared).
         ++*lightCount;
         lights.lights.push_back(ActiveLight());
         SetupLocalActiveLight(view, Vector4f(center.x, center.y, center.z, radius), rect, true, 1.0f, *node,

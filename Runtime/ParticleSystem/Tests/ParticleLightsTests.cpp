@@ -403,6 +403,21 @@ TEST_F(ParticleLightsEngineTest, ACameraCullTakesTheLightsOfItsVisibleParticleSy
     EXPECT_EQ(results.activeLights.visiblePointCount, 4);
     ASSERT_EQ(results.activeLights.lights.size(), 4u);
     EXPECT_EQ(results.activeLights.lights[0].light, lights.GetActiveLight(0));
+    // The camera's list holds one reference on each node beside the pool's, and gives it back
+    // when cleared: a node the pool deletes is then freed.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lights.GetActiveLight(i)->GetRefCount(), 2) << "node " << i << " in the camera's list";
+    results.activeLights.Clear();
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lights.GetActiveLight(i)->GetRefCount(), 1)
+            << "node " << i << " after the list was cleared";
+    {
+        CullResults again;
+        camera->Cull(again);
+        ASSERT_EQ(again.activeLights.lights.size(), 4u);
+        EXPECT_EQ(lights.GetActiveLight(0)->GetRefCount(), 2) << "one reference for the second cull's list";
+    }
+    EXPECT_EQ(lights.GetActiveLight(0)->GetRefCount(), 1) << "given back with the results";
 
     lights.SetEnabled(false);
     CullResults without;

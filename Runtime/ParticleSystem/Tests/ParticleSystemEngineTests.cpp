@@ -378,6 +378,95 @@ TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsAtOnce)
     EXPECT_EQ(renderer->GetParticleWorldBounds().GetExtent(), Vector3f(1.0f, 1.0f, 1.0f));
 }
 
+// The renderer's box follows a move with the simulation matrix of the system's scaling mode, not
+// the transform's full matrix: a particle at (1, 0, 0) in simulation space with the margin 0.71
+// of start size 1, its system scaled by 3 (under a parent scaled by 2 in local mode) and moved by
+// (5, 0, 0).
+TEST_F(ParticleEngineTest, AMovedTransformMovesTheRendererBoundsWithTheSimulationMatrix)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t scalingMode;
+        float parentScale;
+        Vector3f center;
+        float extent;
+    };
+    const Case cases[] = {
+        // Shape scaling: the simulation space has no scale, the box moves by 5 only.
+        {"shape scaling", 2, 1.0f, Vector3f(6.0f, 0.0f, 0.0f), 0.71f},
+        // Local scaling: the system's own scale 3, not the parent's 2.
+        {"local scaling under a scaled parent", 1, 2.0f, Vector3f(8.0f, 0.0f, 0.0f), 2.13f},
+        // Hierarchy scaling: the full matrix is the simulation matrix.
+        {"hierarchy scaling", 0, 1.0f, Vector3f(8.0f, 0.0f, 0.0f), 2.13f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& parent = MakeObject("Parent");
+        SetLocalScale(*parent.GetTransform(), Vector3f(c.parentScale, c.parentScale, c.parentScale));
+        ParticleSystem& system = MakeSystem();
+        Transform& transform = *system.GetGameObject().GetTransform();
+        SetParent(transform, parent.GetTransform(), kSetParentKeepLocal);
+        SetLocalScale(transform, Vector3f(3.0f, 3.0f, 3.0f));
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetSettings().scalingMode = c.scalingMode;
+        system.GetState().proceduralBlocked = true;
+        GiveParticles(system, 1);
+        system.GetParticles().position[0][0] = 1.0f;
+        StepParticlePhases();
+        auto* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const AABB before = renderer->GetParticleWorldBounds();
+        SetPosition(transform, Vector3f(5.0f, 0.0f, 0.0f));
+        const AABB& moved = renderer->GetParticleWorldBounds();
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(moved.GetCenter()[a], c.center[a], 1e-4f) << c.what << ", axis " << a;
+            EXPECT_NEAR(moved.GetExtent()[a], c.extent, 1e-4f) << c.what << ", axis " << a;
+        }
+        // The next update computes the same box from the particles.
+        StepParticlePhases();
+        EXPECT_NEAR(renderer->GetParticleWorldBounds().GetCenter().x, c.center.x, 1e-4f) << c.what;
+        EXPECT_NEAR(renderer->GetParticleWorldBounds().GetExtent().x, c.extent, 1e-4f) << c.what;
+        EXPECT_NEAR(before.GetCenter().x + 5.0f, c.center.x, 1e-4f) << c.what << ": a move by 5";
+    }
+}
+
+// A system given a new parent, with the systems below it, takes the "playOnAwake" of the topmost
+// system above it; a move along with an ancestor changes nothing.
+TEST_F(ParticleEngineTest, ReparentingUnderARootSystemPassesItsPlayOnAwakeDownTheGroup)
+{
+    ParticleSystem& root = MakeSystem("Root");
+    ParticleSystem& child = MakeSystem("Child");
+    ParticleSystem& grandchild = MakeSystem("Grandchild");
+    SetParent(*grandchild.GetGameObject().GetTransform(), child.GetGameObject().GetTransform(),
+              kSetParentKeepLocal);
+    root.GetSettings().playOnAwake = true;
+    child.GetSettings().playOnAwake = false;
+    grandchild.GetSettings().playOnAwake = false;
+
+    SetParent(*child.GetGameObject().GetTransform(), root.GetGameObject().GetTransform(),
+              kSetParentKeepLocal);
+    EXPECT_TRUE(root.GetSettings().playOnAwake);
+    EXPECT_TRUE(child.GetSettings().playOnAwake);
+    EXPECT_TRUE(grandchild.GetSettings().playOnAwake) << "the child's own child system too";
+
+    // Moving the root sends the others a change through an ancestor only: their values stay.
+    child.GetSettings().playOnAwake = false;
+    grandchild.GetSettings().playOnAwake = false;
+    SetPosition(*root.GetGameObject().GetTransform(), Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(child.GetSettings().playOnAwake);
+    EXPECT_FALSE(grandchild.GetSettings().playOnAwake);
+
+    // Taken out from under the root, the child is the topmost system of its own group.
+    root.GetSettings().playOnAwake = false;
+    child.GetSettings().playOnAwake = true;
+    SetParent(*child.GetGameObject().GetTransform(), nullptr, kSetParentKeepLocal);
+    EXPECT_TRUE(child.GetSettings().playOnAwake);
+    EXPECT_TRUE(grandchild.GetSettings().playOnAwake);
+    EXPECT_FALSE(root.GetSettings().playOnAwake);
+}
+
 TEST_F(ParticleEngineTest, TheSeedGeneratorStartsFromTheCalendarClock)
 {
     ParticleSystemManager manager;

@@ -19,6 +19,8 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleTrailGeometryJob.h"
 #include "Runtime/ParticleSystem/Tests/ParticleEngineFixture.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestArrays.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/TransferRoundTrip.h"
 
 namespace
@@ -503,6 +505,47 @@ TEST_F(ParticleEngineTest, ADeadParticleKeptForItsTrailStaysUntilItsLastPointExp
     EXPECT_EQ(p.GetParticleCount(), 0u);
     EXPECT_GE(steps, 2) << "removed only after its points expired";
     EXPECT_LE(steps, 4);
+}
+
+// The bounds take the oldest point of each trail in simulation space: a world-space trail of a
+// local-space system at (50, 0, 0) whose points all lie at the particle (world x = 50) keeps the
+// box at the particle, x within 50 -+ 0.71 in the world, not stretched from 50 to 100.
+TEST_F(ParticleEngineTest, AWorldSpaceTrailOfALocalSystemJoinsTheBoundsInSimulationSpace)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t moveWithTransform;
+        bool worldSpaceTrail;
+        Vector3f oldestPoint; // as the trail stores it
+    };
+    const Case cases[] = {
+        {"a world-space trail of a local system", 0, true, Vector3f(50.0f, 0.0f, 0.0f)},
+        {"a local trail of a local system", 0, false, Vector3f(0.0f, 0.0f, 0.0f)},
+        {"a world-space trail of a world-space system", 1, true, Vector3f(50.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeSystem("Trailed");
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetSettings().moveWithTransform = c.moveWithTransform;
+        system.GetState().proceduralBlocked = true;
+        SetPosition(*system.GetGameObject().GetTransform(), Vector3f(50.0f, 0.0f, 0.0f));
+        TrailModule& trail = system.GetTrailModule();
+        trail.SetEnabled(true);
+        trail.worldSpace = c.worldSpaceTrail;
+        system.EnsureOptionalArrays();
+        GiveParticles(system, 1);
+        ParticleArrays& p = system.GetParticles();
+        if (c.moveWithTransform == 1)
+            p.position[0][0] = 50.0f;
+        StoreTrailPoints(p, 0, {c.oldestPoint, c.oldestPoint});
+        system.UpdateSimulationTransforms(*system.GetGameObject().GetTransform());
+        system.UpdateBounds();
+        const AABB world = system.GetWorldBounds();
+        EXPECT_NEAR(world.GetCenter().x, 50.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(world.GetExtent().x, 0.71f, 1e-4f) << c.what;
+    }
 }
 
 TEST(ParticleTrailGeometry, TheRendererHookReadsWorldSpacePointsThroughTheViewMatrix)

@@ -35,6 +35,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -136,6 +137,9 @@ protected:
             DestroyObjectImmediate(m_Render);
         if (m_Lightmaps != nullptr)
             DestroyObjectImmediate(m_Lightmaps);
+        // The scene's camera may still be deleted on the batch-delete thread, and its render
+        // loop gives its buffers back to the pool.
+        WaitForBatchDeletes();
         if (m_OwnPool && GetTempBufferManager() != nullptr)
         {
             GetTempBufferManager()->ReleaseAll();
