@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Managers/ResourceManager.h"
@@ -58,8 +59,9 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[3]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[4]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]}};
+// The screens scene's main screen and continue popup stand in for the game's own (kGameMenuResources).
 constexpr GameDataResource kScreenResources[] = {
-    {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath},
+    {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath, GameDataListing::kOtherScenesOnly},
     {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath},
     {kScreensScenePrefabs[2].pathID, kScreensScenePrefabs[2].resourcePath},
     {kScreensScenePrefabs[3].pathID, kScreensScenePrefabs[3].resourcePath},
@@ -67,9 +69,15 @@ constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
     {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"},
-    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath},
+    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath, GameDataListing::kOtherScenesOnly},
     {kMissionsScreenPrefab.pathID, kMissionsScreenPrefab.resourcePath}};
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 3);
+constexpr GameDataResource kGameMenuResources[] = {
+    {kMainMenuPathID, kMainMenuResource, GameDataListing::kGameScenesOnly},
+    {kGameContinuePopupPathID, kGameContinuePopupResource, GameDataListing::kGameScenesOnly},
+    {kGameStorePopupPathID, kGameStorePopupResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
+static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
@@ -93,6 +101,7 @@ constexpr GameDataFile kFiles[] = {
      std::size(kLoadingScreenResources)},
     {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
     {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources, std::size(kResultsScreenResources)},
+    {kGameMenusFile, &WriteGameMenuPrefabs, kGameMenuResources, std::size(kGameMenuResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -110,11 +110,21 @@ constexpr const char* kGameTags[] = {"ChunkVolume", "TurnTrigger"};
 // The game's data files: files of objects whose script fields are the game's, so they are made
 // with the script runtime running the game's assembly ("Skarrow.dll") and a scripting manager that
 // knows it. Each file lists its objects that a game loads as resources: the object at `pathID` of
-// the file under `resourcePath` (lower case, as the resource manager keeps its paths).
+// the file under `resourcePath` (lower case, as the resource manager keeps its paths). Where two
+// files have an object for one path, each is listed only in the folders it belongs to: the game's
+// own menus in folders of the game's scenes (kGameDataScenes), the test scenes' stand-ins for them
+// in every other folder.
+enum class GameDataListing : uint8_t
+{
+    kEveryFolder,
+    kGameScenesOnly,
+    kOtherScenesOnly
+};
 struct GameDataResource
 {
     int64_t pathID;
     const char* resourcePath;
+    GameDataListing listing = GameDataListing::kEveryFolder;
 };
 struct GameDataFile
 {
