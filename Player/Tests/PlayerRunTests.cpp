@@ -632,15 +632,20 @@ TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)
 // The lines of the player's output that carry a value the run measures or is handed by the
 // system rather than one made from its data and options: from the marker to the end of its line
 // the text is left out when two runs are compared. Every other line must be equal.
+// A marker with `within` set varies only on lines that also hold that text.
 struct VaryingValue
 {
     const char* marker;
     const char* what;
+    const char* within = nullptr;
 };
 const VaryingValue kValuesThatVaryByRun[] = {
     {"UnloadTime: ", "the time the world's teardown took"},
     {"Context handle ", "the address of the OpenGL ES context the driver made"},
     {"-> registered cil modules ", "the address the loader placed the script module table at"},
+    {"Total: ", "the times the collector's sweep of unused objects took", " ms (FindLiveObjects: "},
+    {"Unloading ", "the files the sweep finds unused, which depend on how far the loading thread has got",
+     " Unused Serialized files "},
 };
 
 // The output line by line, each run's own folder written as "<run>" and each varying value as
@@ -657,7 +662,7 @@ std::vector<std::string> ComparableLines(const std::string& output, const std::s
         for (const VaryingValue& value : kValuesThatVaryByRun)
         {
             const size_t at = line.find(value.marker);
-            if (at != std::string::npos)
+            if (at != std::string::npos && (value.within == nullptr || line.find(value.within) != std::string::npos))
                 line = line.substr(0, at + std::strlen(value.marker)) + "<varies>";
         }
         lines.push_back(line);

@@ -29,7 +29,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
+#include "Tools/DataBuilder/ShopPrefab.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The synthetic atlas's objects at their path ids of a file (SyntheticAtlas.cpp).
@@ -38,10 +41,29 @@ namespace SyntheticAtlasWriter
 bool MakeSyntheticAtlas(DataBuilderObjects::FileObjects& objects);
 }
 
+// The menu screens' prefabs of their own files (ShopPrefab.cpp, CurrencyShopPrefab.cpp,
+// GoalsScreenPrefab.cpp), which the game's copies below take with a camera of their own.
+namespace ShopPrefabData
+{
+bool MakeShopPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+namespace CurrencyShopPrefabData
+{
+bool MakeCurrencyShopPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+namespace GoalsScreenPrefabData
+{
+bool MakeGoalsScreenPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+
 using namespace DataBuilderObjects;
 
 namespace MenuScreenPrefabData
 {
+// The screens the game's menu buttons open: groups 1, 4, 5 and 6 (their labels' texts 31, 33, 36
+// and 37), and the button beside the play button (text 32). Group 6, the settings, opens none.
+constexpr const char* kGameMenuTargets[] = {"GoalsScreen", "ShopScreen", "MissionsScreen", nullptr};
+constexpr const char* kGameMenuSiblingTarget = "CurrencyShopScreen";
 // The font, its glyph texture and the text material, then the script assets of the screens'
 // classes: after the atlas's objects and before the screens'.
 constexpr int64_t kMenuFontPathID = 40;
@@ -240,6 +262,13 @@ struct MenuPrefabMaker
     {
         Set(instance, field, reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
     }
+    // The game's change-screen button (kind 0) to `screen` on `button`.
+    void ChangeScreen(GameObject* button, const char* screen)
+    {
+        QorvObject* change = Script(button, "ChangeScreenButton");
+        SetInt(change, "Kind", 0);
+        SetText(change, "ScreenName", screen);
+    }
     // A button: its sprite, an optional label and a box collider.
     GameObject* Button(const char* name, GameObject* parent, const Vector3f& position, const char* sprite,
                        int32_t width, int32_t height, const ColorRGBAf& colour)
@@ -280,6 +309,8 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
         GameObject* button = make.Button("Button", group, Vector3f(0, 0, 0), "Padded", 70, 34, outer[i].colour);
         make.Set(menu, outer[i].labelField, make.Label("Label", button, Vector3f(-28, 0, -1), 60, 5));
         make.SetObject(menu, groupFields[i], group);
+        if (game && kGameMenuTargets[i] != nullptr)
+            make.ChangeScreen(button, kGameMenuTargets[i]);
     }
     GameObject* two = make.Node("Group2", root, Vector3f(0, 0, 0));
     GameObject* three = make.Node("Group3", two, Vector3f(kMenuPlayX, kMenuPlayY, 0));
@@ -301,6 +332,8 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
     GameObject* sibling = make.Node("Profile", two, Vector3f(0, 52, 0));
     GameObject* profile = make.Button("Button", sibling, Vector3f(0, 0, 0), "Padded", 80, 28, ColorRGBAf(0.2f, 0.6f, 0.8f, 1));
     make.Set(menu, "label32", make.Label("Label", profile, Vector3f(-30, 0, -1), 70, 5));
+    if (game)
+        make.ChangeScreen(profile, kGameMenuSiblingTarget);
     make.SetObject(menu, "group2", two);
     make.SetObject(menu, "group3", three);
     // The feature buttons, hidden until their features have something to offer.
@@ -430,6 +463,10 @@ constexpr ScreenCamera kResultsCamera = {"Results Camera", Camera::kClearSolidCo
 constexpr ScreenCamera kMenuCamera = {"Menu Camera", Camera::kClearDepthOnly, kResultsCameraDepth};
 constexpr ScreenCamera kContinueCamera = {"Continue Camera", Camera::kClearDepthOnly, 18.0f};
 constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 19.0f};
+// The menu screens under the top bar clear to the backdrop (the screen controller turns the world
+// camera off under them); the top bar draws over them.
+constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};
+constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f};
 
 bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const ScreenCamera& camera)
 {
@@ -573,6 +610,37 @@ bool MakeStorePopup(MenuPrefabMaker& make)
     return make.ok && AddScreenPanelAndCamera(make, root, kStoreCamera);
 }
 
+// A screen prefab's own panel and camera on its root at `rootPathID`, their objects and scripts
+// after every object the file holds.
+bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const ScreenCamera& camera)
+{
+    GameObject* root = objects.count(rootPathID) != 0 ? dynamic_cast<GameObject*>(objects[rootPathID]) : nullptr;
+    if (root == nullptr || objects.empty())
+    {
+        Fail("the screen prefab has no root for its camera");
+        return false;
+    }
+    MenuPrefabMaker make(objects);
+    make.scriptPathID = objects.rbegin()->first + 1;
+    make.pathID = make.scriptPathID + 10;
+    return AddScreenPanelAndCamera(make, root, camera);
+}
+
+// The top bar over every menu screen but the main menu: its backdrop and the back button, a
+// change-screen button to the main menu, with the screen trace's log on its root.
+bool MakeTopBar(MenuPrefabMaker& make)
+{
+    make.pathID = kGameTopBarPathID;
+    GameObject* root = make.Node("TopBar", nullptr);
+    make.Script(root, "ScreenTrace");
+    make.Sprite("Back", root, Vector3f(0, kTopBarY, 0), "Framed", 1136, 40, 0, ColorRGBAf(0.1f, 0.1f, 0.2f, 1), true);
+    GameObject* back = make.Button("Back Button", root, Vector3f(kTopBarBackX, kTopBarY, 0), "Padded", 90, 30,
+                                   ColorRGBAf(0.8f, 0.5f, 0.2f, 1));
+    make.Label("Label", back, Vector3f(-36, 0, -1), 80, 5, "Back");
+    make.ChangeScreen(back, kMenuScreenName);
+    return make.ok && AddScreenPanelAndCamera(make, root, kTopBarCamera);
+}
+
 bool MakeGameMenus(FileObjects& objects)
 {
     if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -592,9 +660,10 @@ bool MakeGameMenus(FileObjects& objects)
         Fail("the game's main menu reaches the continue popup's path ids");
         return false;
     }
-    if (!MakeContinuePopup(make) || make.pathID > kGameStorePopupPathID || !MakeStorePopup(make))
+    if (!MakeContinuePopup(make) || make.pathID > kGameStorePopupPathID || !MakeStorePopup(make) ||
+        make.pathID > kGameTopBarPathID || !MakeTopBar(make))
     {
-        Fail("the game's continue and store popups cannot be made");
+        Fail("the game's continue and store popups and its top bar cannot be made");
         return false;
     }
     return true;
@@ -623,6 +692,42 @@ bool WriteGameMenuPrefabs(const char* folder)
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game's menus need the persistent manager");
     return DataBuilderObjects::WriteObjects(folder, kGameMenusFile, &MenuScreenPrefabData::MakeGameMenus);
+}
+
+namespace MenuScreenPrefabData
+{
+// Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at
+// `rootPathID`.
+bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(FileObjects&), int64_t rootPathID)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the game's menu screens need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, file,
+                                            [make, rootPathID](FileObjects& objects)
+                                            {
+                                                return make(objects) &&
+                                                       AddOwnPanelAndCamera(objects, rootPathID, kMenuScreenCamera);
+                                            });
+}
+} // namespace MenuScreenPrefabData
+
+bool WriteGameShopPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameShopFile, &ShopPrefabData::MakeShopPrefabs,
+                                                    kShopScreenPathID);
+}
+
+bool WriteGameCurrencyShopPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameCurrencyShopFile,
+                                                    &CurrencyShopPrefabData::MakeCurrencyShopPrefabs,
+                                                    kCurrencyShopScreenPathID);
+}
+
+bool WriteGameGoalsPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameGoalsFile, &GoalsScreenPrefabData::MakeGoalsScreenPrefabs,
+                                                    kGoalsScreenPathID);
 }
 
 bool WriteResultsScreenPrefab(const char* folder)

@@ -60,7 +60,10 @@ bool WriteResultsScreenPrefab(const char* folder);
 // "Bar" (Skarrow.ContinueCountdownBar over a horizontally filled sprite), the pay button "Pay
 // Button" (a UIButtonMessage calling OnPayPressed) and the decline button "Decline Button"
 // (Skarrow.ContinueDeclineButton), with its own panel and camera "Continue Camera" (depth 18,
-// clearing the depth only); from kGameStorePopupPathID on the store's popup "StorePopup" (the game's
+// clearing the depth only); from kGameTopBarPathID on the top bar "TopBar" (the game's
+// Skarrow.ScreenTrace, a backdrop and the back button "Back Button", a change-screen button to the
+// main menu) with its camera "Top Bar Camera" (depth 16, clearing the depth only); from
+// kGameStorePopupPathID on the store's popup "StorePopup" (the game's
 // Skarrow.StoreOfferPopup with its title and text and the buttons "BuyButton", "CancelButton" and
 // "OkButton", each with Skarrow.StoreOfferButton) with its camera "Store Camera" (depth 19). False
 // (logged) on failure.
@@ -77,4 +80,20 @@ constexpr float kStoreBuyX = -55.0f;
 constexpr float kStoreCancelX = 55.0f;
 constexpr float kStoreOkX = 0.0f;
 constexpr float kStoreButtonsY = -40.0f;
+constexpr int64_t kGameTopBarPathID = 1000;
+constexpr const char* kGameTopBarResource = "ui/screens/topbar";
+// The top bar's back button (units from the screen's middle).
+constexpr float kTopBarBackX = -500.0f;
+constexpr float kTopBarY = 290.0f;
 bool WriteGameMenuPrefabs(const char* folder);
+
+// The game's copies of the shop, currency shop and goals screens' prefabs (ShopPrefab.h,
+// CurrencyShopPrefab.h, GoalsScreenPrefab.h), each with its own panel and camera "Screen Camera"
+// (orthographic, depth 15, clearing to a dark blue), in files of their own listed under the same
+// resource paths in the folders of the game's scenes only. False (logged) on failure.
+constexpr const char* kGameShopFile = "gameshop.assets";
+constexpr const char* kGameCurrencyShopFile = "gamecurrencyshop.assets";
+constexpr const char* kGameGoalsFile = "gamegoals.assets";
+bool WriteGameShopPrefab(const char* folder);
+bool WriteGameCurrencyShopPrefab(const char* folder);
+bool WriteGameGoalsPrefab(const char* folder);

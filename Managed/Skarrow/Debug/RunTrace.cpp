@@ -266,6 +266,14 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
         log();
     }
+    if (!session->hasCrashed && self->wasCrashed)
+    {
+        // A paid or bought continue revived the crashed run.
+        Skarrow_PlayerProfile_t* payer = Skarrow_PlayerProfile_get_Instance(nullptr);
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d revived keys %d", frame,
+                      payer != nullptr ? int(Skarrow_PlayerProfile_get_Keys(payer, nullptr)) : 0);
+        log();
+    }
     if (session->hasCrashed && !self->wasCrashed)
     {
         std::snprintf(line, sizeof(line), "RunEvent: frame %d crash cause %d distance %.2f", frame,
