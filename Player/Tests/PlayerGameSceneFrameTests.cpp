@@ -1,8 +1,8 @@
 // The data builder's game scene drawn by the player on the real OpenGL ES device, loaded by the
 // loading screen of the first scene: the run of the event script's swipes, and its sixtieth
-// presented frame, engine frame 61 (the character in the air
-// over the right lane after its jump, the checkered ground under a sky-blue clear, lit by the
-// scene's sun) compared with the golden image. On the display link's virtual clock every run draws
+// presented frame, engine frame 61 (the character, started by the main menu's play button,
+// swiping from the middle lane into the right one, the checkered ground under a sky-blue clear,
+// lit by the scene's sun) compared with the golden image. On the display link's virtual clock every run draws
 // the same frame.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {420, "MissionsScreen"}, {1060, "ContinuePopup"},   {1760, "StorePopup"},      {2000, "ContinueCountdown"},
     {2150, "ContinueCountdownLate"}, {2600, "Results"}, {3450, "MainMenuAgain"},   {3750, "PauseScreen"}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
-// 8 pixels below the middle, filled in a yellow no other part of the popup has.
+// 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
 constexpr int kBarRight = 568 + 92;
 constexpr int kBarTop = 320 + 8 - 8;
@@ -102,6 +101,18 @@ std::vector<std::string> ScreenCalls(const std::vector<std::string>& flow)
     return calls;
 }
 
+// The lines that end with `ending`.
+size_t CountEndings(const std::vector<std::string>& lines, const std::string& ending)
+{
+    size_t found = 0;
+    for (const std::string& line : lines)
+        found += line.size() >= ending.size() &&
+                         line.compare(line.size() - ending.size(), std::string::npos, ending) == 0
+                     ? 1
+                     : 0;
+    return found;
+}
+
 size_t Count(const std::vector<std::string>& lines, const std::string& part)
 {
     size_t found = 0;
@@ -120,15 +131,16 @@ int FrameOf(const std::vector<std::string>& lines, const std::string& part, size
     return -1;
 }
 
-// The countdown bar's filled pixels: yellow ones (much red and green, little blue) in its box.
+// The countdown bar's filled pixels: green ones (much green, little red and blue) in its box (rows
+// counted from the top; a loaded image's rows run from the bottom up).
 int BarPixels(const Image& frame)
 {
     int filled = 0;
     for (int y = kBarTop; y < kBarBottom && y < int(frame.GetHeight()); ++y)
         for (int x = kBarLeft; x < kBarRight && x < int(frame.GetWidth()); ++x)
         {
-            const uint8_t* pixel = frame.GetRowPtr(y) + 4 * x;
-            filled += pixel[0] > 180 && pixel[1] > 130 && pixel[2] < 90 ? 1 : 0;
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            filled += pixel[1] > 130 && pixel[0] < 110 && pixel[2] < 110 ? 1 : 0;
         }
     return filled;
 }
@@ -139,12 +151,9 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     TempFolder data;
     TempFolder devices[2];
     TempFolder frames[2];
-    const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
-    ASSERT_EQ(built.exitCode, 0) << built.output;
-    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
-    auto second = std::async(std::launch::async, [&] { return PlayGoldenGame(data.Path(), devices[1].Path(), frames[1].Path()); });
-    const ProgramRunResult run = PlayGoldenGame(data.Path(), devices[0].Path(), frames[0].Path());
-    const ProgramRunResult again = second.get();
+    ASSERT_EQ(PlayerDataFolders::BuildGameScenes(data.Path()), "");
+    const auto [run, again] = PlayerDataFolders::PlayTwiceAtOnce(
+        [&](int i) { return PlayGoldenGame(data.Path(), devices[i].Path(), frames[i].Path()); });
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
     EXPECT_EQ(run.output.find("Exception"), std::string::npos);
@@ -169,13 +178,13 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_EQ(Count(events, " run start coins 250 highscore 0 keys 5"), 1u);
     EXPECT_EQ(Count(events, " crash cause "), 4u);
     EXPECT_EQ(Count(calls, "show ContinuePopup"), 4u);
-    EXPECT_EQ(Count(events, " revived keys 4"), 1u);
-    EXPECT_EQ(Count(events, " revived keys 2"), 1u);
+    EXPECT_EQ(CountEndings(events, " revived keys 4"), 1u);
+    EXPECT_EQ(CountEndings(events, " revived keys 2"), 1u);
     EXPECT_EQ(Count(calls, "show StorePopup"), 1u);
     EXPECT_EQ(Count(calls, "hide StorePopup"), 1u);
     EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.keys.1"), std::string::npos);
     // The pack's 25 keys, less the offer's price of 4.
-    EXPECT_EQ(Count(events, " revived keys 23"), 1u);
+    EXPECT_EQ(CountEndings(events, " revived keys 23"), 1u);
     EXPECT_EQ(Count(events, " revived "), 3u);
     // The last popup counted down its 3.2 seconds and the results came in the next frame.
     std::vector<int> popupShows, popupHides;
@@ -248,7 +257,19 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_GT(earlyBar, 1000) << "the bar near the countdown's start";
     EXPECT_GT(lateBar, 50) << "the bar near the countdown's end";
     EXPECT_LT(lateBar * 3, earlyBar) << "the bar shrinks";
-    for (const char* prefix : {"ScreenFlow: ", "RunEvent: ", "RunTrace: ", "Screens: "})
-        EXPECT_EQ(Lines(again.output, prefix), Lines(run.output, prefix)) << prefix;
+    // The whole output the same line by line, but for each run's own folders and the values
+    // docs/PLAYER.md lists as varying.
+    auto comparable = [&](const ProgramRunResult& result, int i)
+    {
+        std::string output = result.output;
+        for (size_t at = output.find(frames[i].Path()); at != std::string::npos; at = output.find(frames[i].Path(), at))
+            output.replace(at, frames[i].Path().size(), "<frames>");
+        return PlayerDataFolders::ComparableLines(output, devices[i].Path());
+    };
+    const std::vector<std::string> first = comparable(run, 0);
+    const std::vector<std::string> next = comparable(again, 1);
+    for (size_t i = 0; i < first.size() && i < next.size(); ++i)
+        ASSERT_EQ(first[i], next[i]) << "line " << i + 1;
+    EXPECT_EQ(first.size(), next.size());
 }
 } // namespace GoldenGameTest

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -121,14 +120,11 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     TempFolder data;
     TempFolder devices[2];
     TempFolder frames[2];
-    const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
-    ASSERT_EQ(built.exitCode, 0) << built.output;
-    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+    ASSERT_EQ(PlayerDataFolders::BuildGameScenes(data.Path()), "");
 
     // Two runs at once, each on a fresh device root.
-    auto second = std::async(std::launch::async, [&] { return PlayGoldenRun(data.Path(), devices[1].Path(), frames[1].Path()); });
-    const ProgramRunResult run = PlayGoldenRun(data.Path(), devices[0].Path(), frames[0].Path());
-    const ProgramRunResult again = second.get();
+    const auto [run, again] = PlayerDataFolders::PlayTwiceAtOnce(
+        [&](int i) { return PlayGoldenRun(data.Path(), devices[i].Path(), frames[i].Path()); });
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
     for (const char* wrong : {"Exception", " error"})

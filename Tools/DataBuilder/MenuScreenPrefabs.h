@@ -12,7 +12,8 @@
 // with their titles, the coin icon, the callout, the replay area, the hidden event banner, event
 // panel and second panel, the friends panel object, and the tap area "Tap Area" over the whole
 // screen (kResultsTapWidth x kResultsTapHeight units, a box collider and a UIButtonMessage that
-// sends "SkipCount" to the screen).
+// sends "SkipCount" to the screen), with the continue button "Continue Button" below it (a
+// change-screen button to the main menu).
 #include <cstdint>
 
 constexpr const char* kMenuScreenPrefabsFile = "menuscreenprefabs.assets";

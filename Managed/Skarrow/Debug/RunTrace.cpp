@@ -225,6 +225,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         log();
         self->wasRunning = true;
         self->wasCrashed = session->hasCrashed;
+        self->crashReported = false;
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
         self->lastPowerups = powerups;
@@ -266,8 +267,9 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
         log();
     }
-    if (!session->hasCrashed && self->wasCrashed)
+    if (!session->hasCrashed && self->wasCrashed && self->crashReported)
     {
+        self->crashReported = false;
         // A paid or bought continue revived the crashed run.
         Skarrow_PlayerProfile_t* payer = Skarrow_PlayerProfile_get_Instance(nullptr);
         std::snprintf(line, sizeof(line), "RunEvent: frame %d revived keys %d", frame,
@@ -279,6 +281,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d crash cause %d distance %.2f", frame,
                       int(character->crashCause), double(character->distance));
         log();
+        self->crashReported = true;
     }
     self->lastCoins = coins;
     self->lastPowerups = powerups;
