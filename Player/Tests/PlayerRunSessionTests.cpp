@@ -193,9 +193,10 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     ASSERT_GE(laneChange, 0);
     EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
 }
-// A developer key through the shell's key events: 'o' typed at tick 39 starts the session's zigzag
-// (the debug player builds have the keys), which swipes left and right every 0.05 s; 'o' typed at
-// tick 119 stops it, and the lane stays as it is to the run's end.
+// A developer key through the shell's key events: after a tap on the main menu's play button, 'o'
+// typed at tick 39 starts the session's zigzag (the debug player builds have the keys), which
+// swipes left and right every 0.05 s; 'o' typed at tick 119 stops it, and the lane stays as it is
+// to the run's end.
 TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
 {
     TempFolder data;
@@ -204,7 +205,8 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     ASSERT_EQ(built.exitCode, 0) << built.output;
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const std::string events = data.Path() + "/keys.txt";
-    std::ofstream(events) << "0 active\n39 key down 111 o\n41 key up 111\n119 key down 111 o\n121 key up 111\n";
+    std::ofstream(events) << "0 active\n10 touch began 9 568 330\n12 touch ended 9 568 330\n39 key down 111 o\n"
+                             "41 key up 111\n119 key down 111 o\n121 key up 111\n";
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
