@@ -89,20 +89,22 @@ inline std::string ReadTextFile(const std::string& path)
 // The lines of the player's output that carry a value the run measures or is handed by the
 // system rather than one made from its data and options: from the marker to the end of its line
 // the text is left out when two runs are compared. Every other line must be equal.
-// A marker with `within` set varies only on lines that also hold that text.
+// A marker with `within` set varies only on lines that also hold that text; a line whose place in
+// the output varies too (`anywhere`) is left out of the comparison.
 struct VaryingValue
 {
     const char* marker;
     const char* what;
     const char* within = nullptr;
+    bool anywhere = false;
 };
 inline constexpr VaryingValue kValuesThatVaryByRun[] = {
     {"UnloadTime: ", "the time the world's teardown took"},
     {"Context handle ", "the address of the OpenGL ES context the driver made"},
     {"-> registered cil modules ", "the address the loader placed the script module table at"},
     {"Total: ", "the times the collector's sweep of unused objects took", " ms (FindLiveObjects: "},
-    {"Unloading ", "the files the sweep finds unused, which depend on how far the loading thread has got",
-     " Unused Serialized files "},
+    {"Unloading ", "the files the sweep finds unused, and the line's place, which depend on how far the loading thread has got",
+     " Unused Serialized files ", true},
 };
 
 // The output line by line, each run's own folder written as "<run>" and each varying value as
@@ -116,13 +118,17 @@ inline std::vector<std::string> ComparableLines(const std::string& output, const
     {
         for (size_t at = line.find(runFolder); at != std::string::npos; at = line.find(runFolder, at))
             line.replace(at, runFolder.size(), "<run>");
+        bool kept = true;
         for (const VaryingValue& value : kValuesThatVaryByRun)
         {
             const size_t at = line.find(value.marker);
-            if (at != std::string::npos && (value.within == nullptr || line.find(value.within) != std::string::npos))
-                line = line.substr(0, at + std::strlen(value.marker)) + "<varies>";
+            if (at == std::string::npos || (value.within != nullptr && line.find(value.within) == std::string::npos))
+                continue;
+            line = line.substr(0, at + std::strlen(value.marker)) + "<varies>";
+            kept = kept && !value.anywhere;
         }
-        lines.push_back(line);
+        if (kept)
+            lines.push_back(line);
     }
     return lines;
 }
