@@ -679,7 +679,7 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RewardPopup" (the popup of pending rewards: instead of the trace the game's
 // Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
-// "GameScreen" (the screen of a run, which the run trace shows as it starts the run: the game's
+// "GameScreen" (the screen of a run, which the main menu's play button shows as it starts the run: the game's
 // Skarrow.GameScreenTrace, whose shows and hides are the scene's HUD's) and "PauseScreen" (shown on a
 // return to the foreground during a run and by the HUD's pause button) are the game scene's. The
 // pause screen holds its resume button "Resume Button" (a box kPauseScreenButtonWidth units wide
