@@ -6,8 +6,9 @@
 // counters are the median, the 99th percentile and the longest of its 5,400 frames in milliseconds
 // (the two start frames of the game view left out), of the CPU time ("cpu_") and the wall time
 // ("wall_", which a busy machine stretches), against the frame budget of 33.3 ms at 30 frames a
-// second. The iteration's time is the CPU time of its frames. Run on one core: taskset -c <core>,
-// which the player inherits.
+// second. The iteration's time is the CPU time of its frames. The screen is the golden run's
+// 284 x 160, where its tap on the main menu's play button lands (batch mode draws nothing at any
+// size). Run on one core: taskset -c <core>, which the player inherits.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +43,8 @@ std::vector<FrameTime> PlayGoldenRun(const std::string& device)
     const std::string times = device + "/frame-times.txt";
     const ProgramRunResult run = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device, "-data-folder", SKARROW_RUN_DATA, "-frames",
-                              std::to_string(kTicks), "-events", SKARROW_GOLDEN_RUN_EVENTS, "-frame-times", times});
+                              std::to_string(kTicks), "-events", SKARROW_GOLDEN_RUN_EVENTS, "-frame-times", times,
+                              "-screen-width", "284", "-screen-height", "160"});
     std::vector<FrameTime> frames;
     if (run.exitCode != 0)
     {

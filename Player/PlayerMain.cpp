@@ -33,6 +33,7 @@
 #include "Platform/Device/OpenedURLs.h"
 #include "Platform/GameCenter/GameCenterScriptFile.h"
 #include "Platform/GLES/PlatformGLES.h"
+#include "Platform/Plugins/StorePurchaseBridge.h"
 #include "Platform/Input/GameControllers.h"
 #include "Platform/Input/MotionSensors.h"
 #include "Platform/Shell/ShellServices.h"
@@ -96,6 +97,7 @@ constexpr const char* kRealtimeOption = "realtime";
 constexpr uint32_t kVirtualClockRandomSeed = 20270101;
 constexpr const char* kFailGfxDeviceOption = "test-fail-gfx-device";
 constexpr const char* kGameCenterOption = "game-center";
+constexpr const char* kStoreProductsOption = "store-products";
 constexpr long kMaxScreenSide = 16384;
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
@@ -119,6 +121,7 @@ constexpr KnownOption kKnownOptions[] = {
     {kRealtimeOption, false},
     {kFailGfxDeviceOption, false}, // a test switch: the render device is not created
     {kGameCenterOption, true},
+    {kStoreProductsOption, true},
     {kDeviceRootOption, true},
     {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
@@ -347,6 +350,49 @@ bool ConfigureGameCenter(int argc, char** argv)
     if (!LoadGameCenterScriptFile(path, script))
         return false;
     GetGameCenter().Reset(script);
+    return true;
+}
+
+// The store stand-in's products: the text file "-store-products" names, a product a line as
+// "<id> <price in cents> <currency symbol> <title>" ('#' lines and blank lines skipped), else the
+// stand-in's empty store. False (refused, naming the file and the line) for an option without a
+// file, a file that cannot be read, and a line without its four fields or with a price that is not
+// a whole number from 0 on; nothing of a refused file is taken.
+bool ConfigureStoreProducts(int argc, char** argv)
+{
+    const char* path = FindOptionValue(argc, argv, kStoreProductsOption);
+    if (path == nullptr)
+        return true;
+    SK_REFUSE_IF(path[0] == '\0', false, "-store-products needs a file of store products");
+    FILE* file = std::fopen(path, "r");
+    SK_REFUSE_IF(file == nullptr, false, FormatBuffer("The store products file '%s' cannot be read", path).Text());
+    std::vector<StoreProduct> products;
+    char text[512];
+    int32_t lineNumber = 0;
+    bool ok = true;
+    while (ok && std::fgets(text, sizeof(text), file) != nullptr)
+    {
+        ++lineNumber;
+        std::string line(text);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        char id[128] = {}, symbol[16] = {};
+        long long cents = -1;
+        int titleAt = 0;
+        ok = std::sscanf(line.c_str(), "%127s %lld %15s %n", id, &cents, symbol, &titleAt) == 3 && titleAt > 0 &&
+             size_t(titleAt) < line.size() && cents >= 0;
+        if (ok)
+            products.push_back({id, int64_t(cents), symbol, line.substr(size_t(titleAt)), line.substr(size_t(titleAt))});
+    }
+    std::fclose(file);
+    SK_REFUSE_IF(!ok, false,
+                 FormatBuffer("The store products file '%s' is refused at line %d: a product is '<id> <price in "
+                              "cents> <currency symbol> <title>'",
+                              path, int(lineNumber))
+                     .Text());
+    StorePurchaseStandIn::SetProducts(products);
     return true;
 }
 
@@ -845,7 +891,7 @@ int main(int argc, char** argv)
     FILE* frameTimes = nullptr;
     if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv) ||
         !ChooseFrameFolder(argc, argv, frameFolder) || !ReadFrameNumbers(argc, argv, frameNumbers) ||
-        !ConfigureGameCenter(argc, argv) || !OpenFrameTimes(argc, argv, frameTimes))
+        !ConfigureGameCenter(argc, argv) || !ConfigureStoreProducts(argc, argv) || !OpenFrameTimes(argc, argv, frameTimes))
         return 1;
     ShellOptions options;
     options.bundlePath = GetMainBundlePath().c_str();

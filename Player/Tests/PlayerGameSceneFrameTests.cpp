@@ -1,8 +1,8 @@
 // The data builder's game scene drawn by the player on the real OpenGL ES device, loaded by the
 // loading screen of the first scene: the run of the event script's swipes, and its sixtieth
-// presented frame, engine frame 61 (the character in the air
-// over the right lane after its jump, the checkered ground under a sky-blue clear, lit by the
-// scene's sun) compared with the golden image. On the display link's virtual clock every run draws
+// presented frame, engine frame 61 (the character, started by the main menu's play button,
+// swiping from the middle lane into the right one, the checkered ground under a sky-blue clear,
+// lit by the scene's sun) compared with the golden image. On the display link's virtual clock every run draws
 // the same frame.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -96,8 +96,8 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
 // the screen controller's first screen (the main screen, set up and shown) comes when the warm-up is over and
 // the loading screen goes with that frame, so frame 5 is the first that shows the game scene. The
 // missions the run's trace makes open the request popup of their mission set; the game's start-up
-// grants the Game Center sign-in's 250 coins, which saves the profile in frame 3; once the main
-// screen is up the traced run brings up the game screen. Both frames match their golden images.
+// grants the Game Center sign-in's 250 coins, which saves the profile in frame 3; the main menu
+// then waits for its play button. Both frames match their golden images.
 TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIsReleased)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -135,10 +135,6 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "Screens: frame 5 Show MainScreen",
                          "LevelLoader: frame 5 loading screen released, progress 1.00",
                          "Screens: frame 5 ProfileSaved 2",
-                         "Screens: frame 5 Setup GameScreen",
-                         "Screens: frame 5 Layout GameScreen",
-                         "Screens: frame 5 Hide MainScreen",
-                         "Screens: frame 5 Show GameScreen",
                      }));
     Image loading;
     Image released;
@@ -151,8 +147,8 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
 // The scene with the character model: the rig of three boxes drawn in its run pose (frame
 // kModelRunFrame, grounded in the middle lane before the first swipe) and in its jump (frame
 // kModelJumpFrame, over the right lane), each compared with its golden image.
-constexpr int kModelRunFrame = 29;
-constexpr int kModelJumpFrame = 99;
+constexpr int kModelRunFrame = 41;
+constexpr int kModelJumpFrame = 111;
 
 TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages)
 {

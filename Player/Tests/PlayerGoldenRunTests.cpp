@@ -1,6 +1,7 @@
-// The golden run: the data builder's run scene (loaded by the loading screen of the first scene,
+// The golden run: the data builder's game scene (loaded by the loading screen of the first scene,
 // the run's profile read in frame 2) played by the headless player for three minutes and a few
-// seconds (11,000 display-link ticks at 60 a second) with the touch script GoldenRun.txt. The character
+// seconds (11,000 display-link ticks at 60 a second) with the touch script GoldenRun.txt, from the
+// main menu's play button on. The character
 // collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
 // jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
 // stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -33,13 +33,13 @@
 namespace GoldenRunTest
 {
 // The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
-// and a prop (177); the right lane ahead with the daily word's first letter some 40 frames before the
-// run takes it (1507); in the air over the left lane's low barrier (1677); the character on the
-// hoverboard (2997); in the air over the middle lane's mystery box (6951); the middle lane ahead
-// some 40 frames before the run takes a power-up there, the coin magnet (7523, 9691) and the score
-// multiplier (10411, the HUD showing the doubled multiplier "x2"); the track just before the final
-// swipe (10497).
-constexpr int kGoldenFrames[] = {177, 1507, 1677, 2997, 6951, 7523, 9691, 10411, 10497};
+// and a prop (190); the right lane ahead with the daily word's first letter some 40 frames before the
+// run takes it (1520); in the air over the left lane's low barrier (1690); the character on the
+// hoverboard (3010); in the air over the middle lane's mystery box (6964); the middle lane ahead
+// some 40 frames before the run takes a power-up there, the coin magnet (7536, 9704) and the score
+// multiplier (10424, the HUD showing the doubled multiplier "x2"); the track just before the final
+// swipe (10510).
+constexpr int kGoldenFrames[] = {190, 1520, 1690, 3010, 6964, 7536, 9704, 10424, 10510};
 constexpr int kTickCount = 11000;
 constexpr const char* kTicks = "11000";
 // The golden log keeps the trace of every frame whose number is a multiple of this (once a second).
@@ -171,9 +171,8 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     // Two runs at once, each on a fresh device root.
-    auto second = std::async(std::launch::async, [&] { return PlayGoldenRun(data.Path(), devices[1].Path(), frames[1].Path()); });
-    const ProgramRunResult run = PlayGoldenRun(data.Path(), devices[0].Path(), frames[0].Path());
-    const ProgramRunResult again = second.get();
+    const auto [run, again] = PlayerDataFolders::PlayTwiceAtOnce(
+        [&](int i) { return PlayGoldenRun(data.Path(), devices[i].Path(), frames[i].Path()); });
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
     for (const char* wrong : {"Exception", " error"})
@@ -196,10 +195,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // on from (a first stumble is not caught: the character is back in the middle lane 5 s later),
     // and one crash, the last: the red box of the right lane, then the run's end and the profile
     // saved.
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 11 pickup coins 1"));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 24 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 1680 time 27.950 lane 0 "));
-    // The double tap of ticks 2799 to 2809 rides a hoverboard (power-up kind 1) from the profile's
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 1680 time 27.750 lane 0 "));
+    // The double tap of ticks 2811 to 2821 rides a hoverboard (power-up kind 1) from the profile's
     // hoverboards; the ride ends when its time runs out, the run going on.
     std::vector<std::string> rides;
     for (const std::string& line : logged)
@@ -207,23 +206,23 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
             line.compare(line.size() - 7, 7, " kind 1") == 0)
             rides.push_back(line);
     ASSERT_EQ(rides.size(), 2u);
-    EXPECT_EQ(rides[0], "RunEvent: frame 2812 powerup start kind 1");
-    EXPECT_EQ(rides[1], "RunEvent: frame 3711 powerup end kind 1");
+    EXPECT_EQ(rides[0], "RunEvent: frame 2824 powerup start kind 1");
+    EXPECT_EQ(rides[1], "RunEvent: frame 3723 powerup end kind 1");
     std::vector<std::string> stumbles;
     for (const std::string& line : logged)
         if (line.find(" stumble ") != std::string::npos)
             stumbles.push_back(line);
     ASSERT_EQ(stumbles.size(), 1u);
-    EXPECT_EQ(stumbles[0], "RunEvent: frame 8816 stumble count 1");
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 9180 time 152.957 lane 1 "));
+    EXPECT_EQ(stumbles[0], "RunEvent: frame 8828 stumble count 1");
+    EXPECT_TRUE(Has(logged, "RunTrace: frame 9180 time 152.757 lane 1 "));
     std::vector<std::string> crashes;
     for (const std::string& line : logged)
         if (line.find(" crash cause ") != std::string::npos)
             crashes.push_back(line);
     ASSERT_EQ(crashes.size(), 1u);
-    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10568 crash cause 2 ", 0), 0u) << crashes[0];
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10943 run end "));
-    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10943 profile saved ", 0), 0u) << logged.back();
+    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10581 crash cause 2 ", 0), 0u) << crashes[0];
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 10956 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10956 profile saved ", 0), 0u) << logged.back();
 
     // The HUD follows the run: every frame's trace carries what it shows, the run's score, coins
     // and multiplier of that same frame; the doubled multiplier of the run's last minute shows as
@@ -255,14 +254,14 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     for (const std::string& line : logged)
         if (line.find(" pickup type 1024") != std::string::npos)
             letters.push_back(line);
-    EXPECT_EQ(letters, (std::vector<std::string>{"RunEvent: frame 1547 pickup type 1024",
-                                                  "RunEvent: frame 3032 pickup type 1024",
-                                                  "RunEvent: frame 4382 pickup type 1024"}));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7290 pickup type 1"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7563 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 9731 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10451 pickup type 32"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10451 powerup start kind 10"));
+    EXPECT_EQ(letters, (std::vector<std::string>{"RunEvent: frame 1560 pickup type 1024",
+                                                  "RunEvent: frame 3045 pickup type 1024",
+                                                  "RunEvent: frame 4395 pickup type 1024"}));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 7303 pickup type 1"));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 7577 powerup start kind 8"));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 9744 powerup start kind 8"));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 10464 pickup type 32"));
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 10464 powerup start kind 10"));
 
     // The golden frames, and the second run the same byte for byte.
     for (int frame : kGoldenFrames)
@@ -290,10 +289,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
     EXPECT_EQ(TaggedErrorLines(third.output), std::vector<std::string>());
-    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10943 profile saved ");
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10956 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
-    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10943 profile saved coins %d highscore %d", &coins, &best), 2);
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10956 profile saved coins %d highscore %d", &coins, &best), 2);
     EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 2 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }

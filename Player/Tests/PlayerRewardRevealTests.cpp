@@ -24,7 +24,7 @@
 namespace
 {
 // The golden run's end shows the popup in this frame.
-constexpr int kRunEndFrame = 10943;
+constexpr int kRunEndFrame = 10956;
 constexpr int kRevealFrames = 15000;
 // The back key (KeyCode.Escape), pressed every 400 frames from just after the run's end: enough
 // for each reward's reveal to reach its prompt to continue before the next press.
@@ -35,10 +35,10 @@ constexpr int kPressEvery = 400;
 // its prompt to continue; the next round's closed box before the third press, and its card once it
 // has faded in; the results screen by itself once the popup has closed.
 constexpr int kOutfitPanelFrame = kFirstPress - 2;
-constexpr int kOutfitPromptFrame = 11117;
+constexpr int kOutfitPromptFrame = 11130;
 constexpr int kClosedBoxFrame = kFirstPress + 2 * kPressEvery - 2;
-constexpr int kCardFrame = 12000;
-constexpr int kResultsFrame = 12500;
+constexpr int kCardFrame = 12013;
+constexpr int kResultsFrame = 12513;
 constexpr int kComparedFrames[] = {kOutfitPanelFrame, kOutfitPromptFrame, kClosedBoxFrame, kCardFrame,
                                    kResultsFrame};
 
@@ -111,8 +111,10 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
     out.runCoins = CoinsAfter(run.output, runEnd);
     ASSERT_GE(out.runCoins, 0) << "the run ends in frame " << kRunEndFrame;
     ASSERT_NE(run.output.find("Screens: frame " + std::to_string(kRunEndFrame) + " Show RunEnd"), std::string::npos);
+    // The reveal's own faults are lines of its name ("RewardRevealScreen: ..."); the screen
+    // controller's log lines carry the reveal's methods in their stack traces.
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
-                              "Exception", " error", "RewardRevealScreen"})
+                              "Exception", " error", "\nRewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
     // The results screen under the popup counts the run's coins in once.
     EXPECT_EQ(Count(run.output, " Count RunEnd coins "), 1u);

@@ -69,15 +69,15 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     };
     EXPECT_TRUE(seen(" lane 2 "));
     EXPECT_TRUE(seen(" height 18."));
-    EXPECT_TRUE(seen("RunEvent: frame 44 pickup coins 2"));
-    EXPECT_TRUE(seen("RunEvent: frame 147 crash cause 2 "));
-    EXPECT_TRUE(seen("RunEvent: frame 440 run end "));
+    EXPECT_TRUE(seen("RunEvent: frame 57 pickup coins 2"));
+    EXPECT_TRUE(seen("RunEvent: frame 161 crash cause 2 "));
+    EXPECT_TRUE(seen("RunEvent: frame 452 run end "));
     // The results screen saved the profile: a fresh device root had none to read. The game scene
     // woke in frame 2, the frame after the loading screen began to load it. The coins are the Game
     // Center sign-in's reward and the run's two coins, which the results screen credits as it comes
     // up, under the popup of the new best score's reward.
     EXPECT_EQ(traced.front(), "RunEvent: frame 2 profile coins 0 highscore 0 from file no");
-    EXPECT_EQ(traced.back(), "RunEvent: frame 440 profile saved coins 252 highscore 37");
+    EXPECT_EQ(traced.back(), "RunEvent: frame 452 profile saved coins 252 highscore 37");
 }
 
 // The golden run's batch log (its three minutes, the crash, the continue offer's countdown, the run's
@@ -96,7 +96,7 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
                               "11000", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
                               "-screen-height", "160"});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    ASSERT_NE(run.output.find("RunEvent: frame 10943 run end "), std::string::npos);
+    ASSERT_NE(run.output.find("RunEvent: frame 10956 run end "), std::string::npos);
     auto count = [&](const std::string& part)
     {
         size_t found = 0;
@@ -139,13 +139,13 @@ TEST(PlayerRunSession, ASecondRunOnTheSameDeviceRootReadsBackTheSavedProfile)
         return lines;
     };
     const std::vector<std::string> first = {"RunEvent: frame 2 profile coins 0 highscore 0 from file no",
-                                            "RunEvent: frame 440 profile saved coins 252 highscore 37"};
+                                            "RunEvent: frame 452 profile saved coins 252 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), first);
     // The first run's coins are the Game Center sign-in's reward of 250, granted once, and the run's
     // two. The second run collects the same two coins: they are credited on top, the best score
     // stays.
     const std::vector<std::string> second = {"RunEvent: frame 2 profile coins 252 highscore 37 from file yes",
-                                             "RunEvent: frame 440 profile saved coins 254 highscore 37"};
+                                             "RunEvent: frame 452 profile saved coins 254 highscore 37"};
     EXPECT_EQ(profileLines(device.Path()), second);
     EXPECT_EQ(profileLines(otherDevice.Path()), first);
 }
@@ -193,9 +193,10 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     ASSERT_GE(laneChange, 0);
     EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
 }
-// A developer key through the shell's key events: 'o' typed at tick 39 starts the session's zigzag
-// (the debug player builds have the keys), which swipes left and right every 0.05 s; 'o' typed at
-// tick 119 stops it, and the lane stays as it is to the run's end.
+// A developer key through the shell's key events: after a tap on the main menu's play button, 'o'
+// typed at tick 39 starts the session's zigzag (the debug player builds have the keys), which
+// swipes left and right every 0.05 s; 'o' typed at tick 119 stops it, and the lane stays as it is
+// to the run's end.
 TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
 {
     TempFolder data;
@@ -204,7 +205,8 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     ASSERT_EQ(built.exitCode, 0) << built.output;
     ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const std::string events = data.Path() + "/keys.txt";
-    std::ofstream(events) << "0 active\n39 key down 111 o\n41 key up 111\n119 key down 111 o\n121 key up 111\n";
+    std::ofstream(events) << "0 active\n10 touch began 9 568 330\n12 touch ended 9 568 330\n39 key down 111 o\n"
+                             "41 key up 111\n119 key down 111 o\n121 key up 111\n";
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Player/Tests/PlayerDataFolders.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
@@ -144,6 +145,45 @@ TEST_F(PlayerRun, TheGameCenterOptionTakesAFileOfAnswersOrRefusesIt)
     const RunResult none = Player({"-frames", "1", "-game-center"});
     EXPECT_EQ(none.exitCode, 1) << none.output;
     EXPECT_NE(none.output.find("-game-center needs a file of Game Center answers"), std::string::npos)
+        << none.output;
+}
+
+// "-store-products" names the store stand-in's products: a file of well-formed lines runs as usual;
+// a line without its four fields or with a price that is no whole number from 0 on refuses the
+// whole file, naming the line, as do a missing file and the option without one, before the engine
+// starts.
+TEST_F(PlayerRun, TheStoreProductsOptionTakesAFileOfProductsOrRefusesIt)
+{
+    const std::string good = m_Device.WriteFile(
+        "store.txt", "# The packs.\ncom.skarrow.keys.1 99 $ Handful of keys\n\ncom.skarrow.coins.1 0 EUR Free\n");
+    const RunResult run = Player({"-frames", "1", "-store-products", good});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int line;
+    } refusals[] = {{"three.txt", "com.skarrow.keys.1 99 $\n", 1},
+                    {"negative.txt", "# A refund.\ncom.skarrow.keys.1 -5 $ Back\n", 2},
+                    {"word.txt", "com.skarrow.keys.1 99 $ Keys\ncom.skarrow.keys.2 cheap $ Keys\n", 2}};
+    for (const auto& refusal : refusals)
+    {
+        const std::string bad = m_Device.WriteFile(refusal.name, refusal.text);
+        const RunResult refused = Player({"-frames", "1", "-store-products", bad});
+        EXPECT_EQ(refused.exitCode, 1) << refusal.name << "\n" << refused.output;
+        EXPECT_NE(refused.output.find("The store products file '" + bad + "' is refused at line " +
+                                      std::to_string(refusal.line)),
+                  std::string::npos)
+            << refusal.name << "\n" << refused.output;
+        EXPECT_EQ(refused.output.find("applicationDidFinishLaunching"), std::string::npos) << refused.output;
+    }
+    const RunResult missing = Player({"-frames", "1", "-store-products", m_Device.Path() + "/none.txt"});
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("cannot be read"), std::string::npos) << missing.output;
+    const RunResult none = Player({"-frames", "1", "-store-products"});
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("-store-products needs a file of store products"), std::string::npos)
         << none.output;
 }
 
@@ -629,42 +669,6 @@ TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)
     EXPECT_EQ(built.exitCode, 0) << built.output;
 }
 
-// The lines of the player's output that carry a value the run measures or is handed by the
-// system rather than one made from its data and options: from the marker to the end of its line
-// the text is left out when two runs are compared. Every other line must be equal.
-struct VaryingValue
-{
-    const char* marker;
-    const char* what;
-};
-const VaryingValue kValuesThatVaryByRun[] = {
-    {"UnloadTime: ", "the time the world's teardown took"},
-    {"Context handle ", "the address of the OpenGL ES context the driver made"},
-    {"-> registered cil modules ", "the address the loader placed the script module table at"},
-};
-
-// The output line by line, each run's own folder written as "<run>" and each varying value as
-// "<varies>".
-std::vector<std::string> ComparableLines(const std::string& output, const std::string& runFolder)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    std::string line;
-    while (std::getline(stream, line))
-    {
-        for (size_t at = line.find(runFolder); at != std::string::npos; at = line.find(runFolder, at))
-            line.replace(at, runFolder.size(), "<run>");
-        for (const VaryingValue& value : kValuesThatVaryByRun)
-        {
-            const size_t at = line.find(value.marker);
-            if (at != std::string::npos)
-                line = line.substr(0, at + std::strlen(value.marker)) + "<varies>";
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -700,8 +704,8 @@ TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
         EXPECT_TRUE(first == ReadBytes(runs[1] / name)) << name << " differs";
     }
 
-    const std::vector<std::string> first = ComparableLines(results[0].output, runs[0].Path());
-    const std::vector<std::string> second = ComparableLines(results[1].output, runs[1].Path());
+    const std::vector<std::string> first = PlayerDataFolders::ComparableLines(results[0].output, runs[0].Path());
+    const std::vector<std::string> second = PlayerDataFolders::ComparableLines(results[1].output, runs[1].Path());
     for (size_t i = 0; i < first.size() && i < second.size(); ++i)
         ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
     EXPECT_EQ(first.size(), second.size());

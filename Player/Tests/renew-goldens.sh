@@ -4,7 +4,7 @@
 #   GoldenRunLog.txt, RunSessionTrace.txt, PauseResumeSessionLog.txt, AutomatedRunGolden.txt and
 #   UIEventTouchesGolden.txt from the player's output on freshly built data folders, with the same
 #   runs and line filters as their tests;
-#   the golden frames of Player/Tests/Data (GoldenRunFrame*, RewardRevealFrame*, GameScene*,
+#   the golden frames of Player/Tests/Data (GoldenRunFrame*, RewardRevealFrame*, GoldenGame*, GameScene*,
 #   LoadingScreen*, GISceneFrame60, LitCube2x) by their tests with SKARROW_WRITE_GOLDEN_IMAGES set, which write
 #   each frame they compare; the golden run's and reward reveal's frames are removed first, as
 #   their names carry frame numbers the tests may have changed.
@@ -119,7 +119,7 @@ fi
 if [ "$do_frames" = 1 ]; then
     rm -f "$goldens"/GoldenRunFrame*GLES.png "$goldens"/RewardRevealFrame*GLES.png
     SKARROW_WRITE_GOLDEN_IMAGES=1 "$tests" --gtest_brief=1 \
-        --gtest_filter='PlayerGoldenRun.*:PlayerRewardReveal.*:PlayerGameSceneFrame.*:PlayerGIScene.*:PlayerRun.WrittenFramesShowTheLitCubeOfTheFirstScene' ||
+        --gtest_filter='PlayerGoldenRun.*:PlayerRewardReveal.*:PlayerGoldenGame.*:PlayerGameSceneFrame.*:PlayerGIScene.*:PlayerRun.WrittenFramesShowTheLitCubeOfTheFirstScene' ||
         true
     echo "renewed the golden frames; look at them:"
     (cd "$root" && git status --short -- Player/Tests/Data | grep -i '\.png' || true)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Managers/ResourceManager.h"
@@ -12,7 +13,10 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
+#include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
+#include "Tools/DataBuilder/ShopPrefab.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace GameDataFilesTable
@@ -58,18 +62,36 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[3]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[4]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]}};
+// The screens scene's main screen and continue popup stand in for the game's own (kGameMenuResources).
 constexpr GameDataResource kScreenResources[] = {
-    {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath},
-    {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath},
-    {kScreensScenePrefabs[2].pathID, kScreensScenePrefabs[2].resourcePath},
+    {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath, GameDataListing::kOtherScenesOnly},
+    {kScreensScenePrefabs[1].pathID, kScreensScenePrefabs[1].resourcePath, GameDataListing::kOtherScenesOnly},
+    {kScreensScenePrefabs[2].pathID, kScreensScenePrefabs[2].resourcePath, GameDataListing::kOtherScenesOnly},
     {kScreensScenePrefabs[3].pathID, kScreensScenePrefabs[3].resourcePath},
     {kScreensScenePrefabs[4].pathID, kScreensScenePrefabs[4].resourcePath},
     {kScreensScenePrefabs[5].pathID, kScreensScenePrefabs[5].resourcePath},
     {kScreensScenePrefabs[6].pathID, kScreensScenePrefabs[6].resourcePath},
     {kScreenPrefabCurrencyBarPathID, "ui/shared/currencybar"},
-    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath},
+    {kContinuePopupPrefab.pathID, kContinuePopupPrefab.resourcePath, GameDataListing::kOtherScenesOnly},
     {kMissionsScreenPrefab.pathID, kMissionsScreenPrefab.resourcePath}};
 static_assert(std::size(kScreenResources) == std::size(kScreensScenePrefabs) + 3);
+constexpr GameDataResource kGameMenuResources[] = {
+    {kMainMenuPathID, kMainMenuResource, GameDataListing::kGameScenesOnly},
+    {kGameContinuePopupPathID, kGameContinuePopupResource, GameDataListing::kGameScenesOnly},
+    {kGameStorePopupPathID, kGameStorePopupResource, GameDataListing::kGameScenesOnly},
+    {kGameTopBarPathID, kGameTopBarResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::string_view(kScreensScenePrefabs[2].resourcePath) == kGameTopBarResource);
+// The game's menu screens with their own cameras; the screens scene's shop screen stands in for the
+// shop there.
+constexpr GameDataResource kGameShopResources[] = {
+    {kShopScreenPathID, kShopScreenResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::string_view(kScreensScenePrefabs[1].resourcePath) == kShopScreenResource);
+constexpr GameDataResource kGameCurrencyShopResources[] = {
+    {kCurrencyShopScreenPathID, kCurrencyShopScreenResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameGoalsResources[] = {
+    {kGoalsScreenPathID, kGoalsScreenResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
+static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
@@ -93,6 +115,11 @@ constexpr GameDataFile kFiles[] = {
      std::size(kLoadingScreenResources)},
     {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
     {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources, std::size(kResultsScreenResources)},
+    {kGameMenusFile, &WriteGameMenuPrefabs, kGameMenuResources, std::size(kGameMenuResources)},
+    {kGameShopFile, &WriteGameShopPrefab, kGameShopResources, std::size(kGameShopResources)},
+    {kGameCurrencyShopFile, &WriteGameCurrencyShopPrefab, kGameCurrencyShopResources,
+     std::size(kGameCurrencyShopResources)},
+    {kGameGoalsFile, &WriteGameGoalsPrefab, kGameGoalsResources, std::size(kGameGoalsResources)},
 };
 } // namespace GameDataFilesTable
 

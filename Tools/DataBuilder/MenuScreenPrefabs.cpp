@@ -26,9 +26,13 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
+#include "Tools/DataBuilder/ShopPrefab.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The synthetic atlas's objects at their path ids of a file (SyntheticAtlas.cpp).
@@ -37,19 +41,40 @@ namespace SyntheticAtlasWriter
 bool MakeSyntheticAtlas(DataBuilderObjects::FileObjects& objects);
 }
 
+// The menu screens' prefabs of their own files (ShopPrefab.cpp, CurrencyShopPrefab.cpp,
+// GoalsScreenPrefab.cpp), which the game's copies below take with a camera of their own.
+namespace ShopPrefabData
+{
+bool MakeShopPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+namespace CurrencyShopPrefabData
+{
+bool MakeCurrencyShopPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+namespace GoalsScreenPrefabData
+{
+bool MakeGoalsScreenPrefabs(DataBuilderObjects::FileObjects& objects);
+}
+
 using namespace DataBuilderObjects;
 
 namespace MenuScreenPrefabData
 {
+// The screens the game's menu buttons open: groups 1, 4, 5 and 6 (their labels' texts 31, 33, 36
+// and 37), and the button beside the play button (text 32). Group 6, the settings, opens none.
+constexpr const char* kGameMenuTargets[] = {"GoalsScreen", "ShopScreen", "MissionsScreen", nullptr};
+constexpr const char* kGameMenuSiblingTarget = "CurrencyShopScreen";
 // The font, its glyph texture and the text material, then the script assets of the screens'
 // classes: after the atlas's objects and before the screens'.
 constexpr int64_t kMenuFontPathID = 40;
 constexpr int64_t kMenuScriptsPathID = 50;
 constexpr int32_t kMenuLabelFontSize = 14;
 constexpr const char* kMenuFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-// UIWidget.Pivot Left, UIBasicSprite.Type Sliced.
+// UIWidget.Pivot Left, UIBasicSprite.Type Sliced and Filled, UIBasicSprite.FillDirection Horizontal.
 constexpr int32_t kMenuPivotLeft = 3;
 constexpr int32_t kMenuSliced = 1;
+constexpr int32_t kMenuFilled = 3;
+constexpr int32_t kMenuFillHorizontal = 0;
 
 struct MenuPrefabMaker
 {
@@ -225,6 +250,10 @@ struct MenuPrefabMaker
     {
         return Sprite(Node(name, parent, position), sprite, width, height, depth, colour, sliced);
     }
+    void SetValue(QorvObject* instance, const char* field, float value)
+    {
+        ok = ok && SetValueField(instance, field, &value);
+    }
     void SetFlag(QorvObject* instance, const char* field, bool value)
     {
         ok = ok && SetValueField(instance, field, &value);
@@ -232,6 +261,13 @@ struct MenuPrefabMaker
     void SetText(QorvObject* instance, const char* field, const char* text)
     {
         Set(instance, field, reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
+    }
+    // The game's change-screen button (kind 0) to `screen` on `button`.
+    void ChangeScreen(GameObject* button, const char* screen)
+    {
+        QorvObject* change = Script(button, "ChangeScreenButton");
+        SetInt(change, "Kind", 0);
+        SetText(change, "ScreenName", screen);
     }
     // A button: its sprite, an optional label and a box collider.
     GameObject* Button(const char* name, GameObject* parent, const Vector3f& position, const char* sprite,
@@ -244,11 +280,13 @@ struct MenuPrefabMaker
     }
 };
 
-// The menu: a backdrop, the groups with their buttons and labels, the feature buttons hidden.
-bool MakeMainMenu(MenuPrefabMaker& make)
+// The menu: a backdrop, the groups with their buttons and labels, the feature buttons hidden. The
+// game's menu (`game`) starts a run from its play button (the game's PlayScreen on the button, whose
+// OnPlay a UIButtonMessage calls); the test prefab's play button only changes the screen.
+bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
 {
     GameObject* root = make.Node("MainScreen", nullptr);
-    QorvObject* menu = make.Script(root, "FrontendScreen");
+    QorvObject* menu = make.Script(root, game ? "FrontendScreenTrace" : "FrontendScreen");
     make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 300, 220, 0, ColorRGBAf(0.16f, 0.22f, 0.42f, 1), true);
     QorvObject* best = make.Script(make.Node("Highscore", root, Vector3f(-60, 92, 0)), "HighscoreLabel");
     make.Set(best, "label", make.Label("Best", make.Node("Best Label", root, Vector3f(-60, 92, 0)), Vector3f(0, 0, 0),
@@ -271,17 +309,31 @@ bool MakeMainMenu(MenuPrefabMaker& make)
         GameObject* button = make.Button("Button", group, Vector3f(0, 0, 0), "Padded", 70, 34, outer[i].colour);
         make.Set(menu, outer[i].labelField, make.Label("Label", button, Vector3f(-28, 0, -1), 60, 5));
         make.SetObject(menu, groupFields[i], group);
+        if (game && kGameMenuTargets[i] != nullptr)
+            make.ChangeScreen(button, kGameMenuTargets[i]);
     }
     GameObject* two = make.Node("Group2", root, Vector3f(0, 0, 0));
     GameObject* three = make.Node("Group3", two, Vector3f(kMenuPlayX, kMenuPlayY, 0));
     GameObject* play = make.Button("Play", three, Vector3f(0, 0, 0), "Padded", 110, 50, ColorRGBAf(0.95f, 0.55f, 0.1f, 1));
     make.Set(menu, "label30", make.Label("Label", play, Vector3f(-24, 0, -1), 80, 5));
-    QorvObject* change = make.Script(play, "ChangeScreenButton");
-    make.SetInt(change, "Kind", 0);
-    make.SetText(change, "ScreenName", kMenuPlayTarget);
+    if (game)
+    {
+        make.Script(play, "PlayScreen");
+        QorvObject* message = make.Script(play, "UIButtonMessage");
+        make.SetObject(message, "target", play);
+        make.SetText(message, "functionName", "OnPlay");
+    }
+    else
+    {
+        QorvObject* change = make.Script(play, "ChangeScreenButton");
+        make.SetInt(change, "Kind", 0);
+        make.SetText(change, "ScreenName", kMenuPlayTarget);
+    }
     GameObject* sibling = make.Node("Profile", two, Vector3f(0, 52, 0));
     GameObject* profile = make.Button("Button", sibling, Vector3f(0, 0, 0), "Padded", 80, 28, ColorRGBAf(0.2f, 0.6f, 0.8f, 1));
     make.Set(menu, "label32", make.Label("Label", profile, Vector3f(-30, 0, -1), 70, 5));
+    if (game)
+        make.ChangeScreen(profile, kGameMenuSiblingTarget);
     make.SetObject(menu, "group2", two);
     make.SetObject(menu, "group3", three);
     // The feature buttons, hidden until their features have something to offer.
@@ -364,6 +416,14 @@ bool MakeResultsScreen(MenuPrefabMaker& make, const char* screenClass = "RunResu
     for (GameObject* hidden : {banner, eventPanel, second})
         if (hidden != nullptr)
             hidden->SetActive(false);
+    // The continue button below the results: back to the main menu, which ends the results first
+    // (ScreenController.ShowScreenFrom).
+    GameObject* next = make.Button("Continue Button", root, Vector3f(kResultsContinueX, kResultsContinueY, 0),
+                                   "Padded", 120, 30, ColorRGBAf(0.3f, 0.7f, 0.35f, 1));
+    make.Label("Label", next, Vector3f(-40, 0, -1), 90, 5, "Continue");
+    QorvObject* change = make.Script(next, "ChangeScreenButton");
+    make.SetInt(change, "Kind", 0);
+    make.SetText(change, "ScreenName", kMenuScreenName);
     GameObject* tap = make.Node("Tap Area", root, Vector3f(0, 0, 1));
     make.Box(tap, float(kResultsTapWidth), float(kResultsTapHeight));
     QorvObject* message = make.Script(tap, "UIButtonMessage");
@@ -389,7 +449,26 @@ constexpr int32_t kResultsLayer = 0;
 constexpr int32_t kResultsRenderQueueStartAt = 1;
 constexpr int32_t kResultsRenderQueue = 1000;
 
-bool AddResultsPanelAndCamera(MenuPrefabMaker& make, GameObject* root)
+// A screen's own panel on its root and its camera below it (see above): `clear` the camera's clear
+// flags, `depth` its order among the cameras.
+struct ScreenCamera
+{
+    const char* name;
+    Camera::ClearFlags clear;
+    float depth;
+};
+constexpr ScreenCamera kResultsCamera = {"Results Camera", Camera::kClearSolidColor, kResultsCameraDepth};
+// The menu draws over the world's view of the track's start (where the menus' character stands), the
+// continue popup over the stopped run and its HUD.
+constexpr ScreenCamera kMenuCamera = {"Menu Camera", Camera::kClearDepthOnly, kResultsCameraDepth};
+constexpr ScreenCamera kContinueCamera = {"Continue Camera", Camera::kClearDepthOnly, 18.0f};
+constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 19.0f};
+// The menu screens under the top bar clear to the backdrop (the screen controller turns the world
+// camera off under them); the top bar draws over them.
+constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};
+constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f};
+
+bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const ScreenCamera& camera)
 {
     QorvObject* panel = root != nullptr ? make.Script(root, "UIPanel") : nullptr;
     if (panel == nullptr)
@@ -398,11 +477,11 @@ bool AddResultsPanelAndCamera(MenuPrefabMaker& make, GameObject* root)
     // also draws the default layer, and the popup's box model stays over the results under it.
     make.SetInt(panel, "renderQueue", kResultsRenderQueueStartAt);
     make.SetInt(panel, "startingRenderQueue", kResultsRenderQueue);
-    GameObject* host = make.Node("Results Camera", root, Vector3f(0, 0, -kResultsCameraDistance));
+    GameObject* host = make.Node(camera.name, root, Vector3f(0, 0, -kResultsCameraDistance));
     auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
     if (view == nullptr)
     {
-        Fail("the results screen cannot have a camera");
+        Fail(std::string("the screen's camera \"") + camera.name + "\" cannot be made");
         return false;
     }
     make.objects[make.pathID++] = view;
@@ -410,11 +489,51 @@ bool AddResultsPanelAndCamera(MenuPrefabMaker& make, GameObject* root)
     view->SetOrthographicSize(kResultsCameraHeight);
     view->SetNear(0.0f);
     view->SetFar(kResultsCameraFar);
-    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetClearFlags(camera.clear);
     view->SetBackgroundColor(ColorRGBAf(0.08f, 0.1f, 0.2f, 1.0f));
-    view->SetDepth(kResultsCameraDepth);
+    view->SetDepth(camera.depth);
     view->SetCullingMask(1u << kResultsLayer);
     return make.Script(host, "UICamera") != nullptr && make.ok;
+}
+
+// The continue popup: its title, the price in keys beside a key icon, the countdown bar (a filled
+// sprite over its frame), the pay button (UIButtonMessage to the popup's OnPayPressed) and the
+// decline button (the game's ContinueDeclineButton).
+bool MakeContinuePopup(MenuPrefabMaker& make)
+{
+    make.pathID = kGameContinuePopupPathID;
+    GameObject* root = make.Node("ContinuePopup", nullptr);
+    QorvObject* popup = make.Script(root, "ContinuePopup");
+    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 240, 150, 0, ColorRGBAf(0.1f, 0.15f, 0.35f, 1), true);
+    make.Set(popup, "titleLabel", make.Label("Title", root, Vector3f(-100, 55, 0), 200, 3));
+    GameObject* price = make.Node("Price", root, Vector3f(0, 22, 0));
+    QorvObject* priceLabel = make.Script(price, "ContinuePriceLabel");
+    GameObject* group = make.Node("Price Group", price);
+    make.Set(priceLabel, "priceLabel", make.Label("Keys", group, Vector3f(0, 0, 0), 40, 4, "1"));
+    make.Sprite("Key Icon", group, Vector3f(-10, 0, 0), "Disc", 14, 14, 4, ColorRGBAf(0.4f, 0.8f, 1.0f, 1));
+    make.Set(priceLabel, "priceGroup", make.Managed(group != nullptr ? group->GetTransform() : nullptr));
+    make.Set(popup, "priceLabel", priceLabel);
+    make.Sprite("Bar Frame", root, Vector3f(0, -8, 0), "Framed", 184, 16, 2, ColorRGBAf(0.05f, 0.05f, 0.1f, 1), true);
+    GameObject* bar = make.Node("Bar", root, Vector3f(0, -8, 0));
+    QorvObject* countdown = make.Script(bar, "ContinueCountdownBar");
+    QorvObject* fill = make.Sprite(bar, "Padded", 180, 12, 3, ColorRGBAf(0.95f, 0.75f, 0.15f, 1));
+    make.SetInt(fill, "mType", kMenuFilled);
+    make.SetInt(fill, "mFillDirection", kMenuFillHorizontal);
+    make.SetValue(fill, "mFillAmount", 1.0f);
+    make.Set(countdown, "fillSprite", fill);
+    make.Set(popup, "countdownBar", countdown);
+    GameObject* pay = make.Button("Pay Button", root, Vector3f(kContinuePayX, kContinueButtonsY, 0), "Padded", 90, 30,
+                                  ColorRGBAf(0.3f, 0.7f, 0.35f, 1));
+    make.Label("Label", pay, Vector3f(-36, 0, -1), 80, 5, "Continue");
+    QorvObject* message = make.Script(pay, "UIButtonMessage");
+    make.SetObject(message, "target", root);
+    make.SetText(message, "functionName", "OnPayPressed");
+    GameObject* decline = make.Button("Decline Button", root, Vector3f(kContinueDeclineX, kContinueButtonsY, 0),
+                                      "Padded", 90, 30, ColorRGBAf(0.7f, 0.3f, 0.3f, 1));
+    make.Label("Label", decline, Vector3f(-36, 0, -1), 80, 5, "No thanks");
+    make.Set(make.Script(decline, "ContinueDeclineButton"), "popup", popup);
+    make.SetObject(popup, "calloutTarget", pay);
+    return make.ok && AddScreenPanelAndCamera(make, root, kContinueCamera);
 }
 
 bool MakeMenuScreenPrefabs(FileObjects& objects)
@@ -451,9 +570,100 @@ bool MakeResultsScreenPrefab(FileObjects& objects)
     }
     MenuPrefabMaker make(objects);
     if (!make.Assets() || !MakeResultsScreen(make, kResultsScreenTraceClass) ||
-        !AddResultsPanelAndCamera(make, dynamic_cast<GameObject*>(objects[kResultsScreenPathID])))
+        !AddScreenPanelAndCamera(make, dynamic_cast<GameObject*>(objects[kResultsScreenPathID]), kResultsCamera))
     {
         Fail("the results screen's prefab cannot be made");
+        return false;
+    }
+    return true;
+}
+
+// The store's popup: its title and text, and its buy, cancel and OK buttons, each a
+// Skarrow.StoreOfferButton named as the store knows it.
+bool MakeStorePopup(MenuPrefabMaker& make)
+{
+    make.pathID = kGameStorePopupPathID;
+    GameObject* root = make.Node("StorePopup", nullptr);
+    QorvObject* popup = make.Script(root, "StoreOfferPopup");
+    make.Sprite("Back", root, Vector3f(0, 0, 0), "Framed", 280, 130, 0, ColorRGBAf(0.2f, 0.12f, 0.35f, 1), true);
+    make.Set(popup, "titleLabel", make.Label("Title", root, Vector3f(-125, 45, 0), 250, 3));
+    make.Set(popup, "textLabel", make.Label("Text", root, Vector3f(-125, 12, 0), 250, 3));
+    struct Choice
+    {
+        const char* name;
+        const char* field;
+        const char* text;
+        float x;
+        ColorRGBAf colour;
+    };
+    const Choice choices[] = {{"BuyButton", "buyButton", "Buy", kStoreBuyX, ColorRGBAf(0.3f, 0.7f, 0.35f, 1)},
+                              {"CancelButton", "cancelButton", "No thanks", kStoreCancelX, ColorRGBAf(0.7f, 0.3f, 0.3f, 1)},
+                              {"OkButton", "okButton", "OK", kStoreOkX, ColorRGBAf(0.3f, 0.5f, 0.8f, 1)}};
+    for (const Choice& choice : choices)
+    {
+        GameObject* button = make.Button(choice.name, root, Vector3f(choice.x, kStoreButtonsY, 0), "Padded", 90, 30,
+                                         choice.colour);
+        make.Label("Label", button, Vector3f(-36, 0, -1), 80, 5, choice.text);
+        make.Set(make.Script(button, "StoreOfferButton"), "popup", popup);
+        make.SetObject(popup, choice.field, button);
+    }
+    return make.ok && AddScreenPanelAndCamera(make, root, kStoreCamera);
+}
+
+// A screen prefab's own panel and camera on its root at `rootPathID`, their objects and scripts
+// after every object the file holds.
+bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const ScreenCamera& camera)
+{
+    GameObject* root = objects.count(rootPathID) != 0 ? dynamic_cast<GameObject*>(objects[rootPathID]) : nullptr;
+    if (root == nullptr || objects.empty())
+    {
+        Fail("the screen prefab has no root for its camera");
+        return false;
+    }
+    MenuPrefabMaker make(objects);
+    make.scriptPathID = objects.rbegin()->first + 1;
+    make.pathID = make.scriptPathID + 10;
+    return AddScreenPanelAndCamera(make, root, camera);
+}
+
+// The top bar over every menu screen but the main menu: its backdrop and the back button, a
+// change-screen button to the main menu, with the screen trace's log on its root.
+bool MakeTopBar(MenuPrefabMaker& make)
+{
+    make.pathID = kGameTopBarPathID;
+    GameObject* root = make.Node("TopBar", nullptr);
+    make.Script(root, "ScreenTrace");
+    make.Sprite("Back", root, Vector3f(0, kTopBarY, 0), "Framed", 1136, 40, 0, ColorRGBAf(0.1f, 0.1f, 0.2f, 1), true);
+    GameObject* back = make.Button("Back Button", root, Vector3f(kTopBarBackX, kTopBarY, 0), "Padded", 90, 30,
+                                   ColorRGBAf(0.8f, 0.5f, 0.2f, 1));
+    make.Label("Label", back, Vector3f(-36, 0, -1), 80, 5, "Back");
+    make.ChangeScreen(back, kMenuScreenName);
+    return make.ok && AddScreenPanelAndCamera(make, root, kTopBarCamera);
+}
+
+bool MakeGameMenus(FileObjects& objects)
+{
+    if (GetCilManagerPtr() == nullptr || BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the game's menus need the scripting manager and the physics classes");
+        return false;
+    }
+    MenuPrefabMaker make(objects);
+    if (!make.Assets() || !MakeMainMenu(make, true) ||
+        !AddScreenPanelAndCamera(make, dynamic_cast<GameObject*>(objects[kMainMenuPathID]), kMenuCamera))
+    {
+        Fail("the game's main menu cannot be made");
+        return false;
+    }
+    if (make.pathID > kGameContinuePopupPathID)
+    {
+        Fail("the game's main menu reaches the continue popup's path ids");
+        return false;
+    }
+    if (!MakeContinuePopup(make) || make.pathID > kGameStorePopupPathID || !MakeStorePopup(make) ||
+        make.pathID > kGameTopBarPathID || !MakeTopBar(make))
+    {
+        Fail("the game's continue and store popups and its top bar cannot be made");
         return false;
     }
     return true;
@@ -475,6 +685,49 @@ bool WriteMenuScreenPrefabs(const char* folder)
 bool ListMenuScreenPrefabs(const char* folder)
 {
     return ListGameDataFile(folder, MenuScreenPrefabData::kMenuFile);
+}
+
+bool WriteGameMenuPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the game's menus need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, kGameMenusFile, &MenuScreenPrefabData::MakeGameMenus);
+}
+
+namespace MenuScreenPrefabData
+{
+// Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at
+// `rootPathID`.
+bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(FileObjects&), int64_t rootPathID)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the game's menu screens need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, file,
+                                            [make, rootPathID](FileObjects& objects)
+                                            {
+                                                return make(objects) &&
+                                                       AddOwnPanelAndCamera(objects, rootPathID, kMenuScreenCamera);
+                                            });
+}
+} // namespace MenuScreenPrefabData
+
+bool WriteGameShopPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameShopFile, &ShopPrefabData::MakeShopPrefabs,
+                                                    kShopScreenPathID);
+}
+
+bool WriteGameCurrencyShopPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameCurrencyShopFile,
+                                                    &CurrencyShopPrefabData::MakeCurrencyShopPrefabs,
+                                                    kCurrencyShopScreenPathID);
+}
+
+bool WriteGameGoalsPrefab(const char* folder)
+{
+    return MenuScreenPrefabData::WriteWithOwnCamera(folder, kGameGoalsFile, &GoalsScreenPrefabData::MakeGoalsScreenPrefabs,
+                                                    kGoalsScreenPathID);
 }
 
 bool WriteResultsScreenPrefab(const char* folder)

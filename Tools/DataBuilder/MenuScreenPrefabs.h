@@ -12,7 +12,8 @@
 // with their titles, the coin icon, the callout, the replay area, the hidden event banner, event
 // panel and second panel, the friends panel object, and the tap area "Tap Area" over the whole
 // screen (kResultsTapWidth x kResultsTapHeight units, a box collider and a UIButtonMessage that
-// sends "SkipCount" to the screen).
+// sends "SkipCount" to the screen), with the continue button "Continue Button" below it (a
+// change-screen button to the main menu).
 #include <cstdint>
 
 constexpr const char* kMenuScreenPrefabsFile = "menuscreenprefabs.assets";
@@ -21,6 +22,11 @@ constexpr int64_t kResultsScreenPathID = 400;
 constexpr const char* kMainMenuResource = "ui/screens/mainscreen";
 constexpr const char* kResultsScreenResource = "ui/screens/runend";
 constexpr const char* kMenuPlayTarget = "GameScreen";
+// The screen the results' continue button returns to.
+constexpr const char* kMenuScreenName = "MainScreen";
+// The results' continue button's centre, below the tap area.
+constexpr float kResultsContinueX = 0.0f;
+constexpr float kResultsContinueY = -135.0f;
 // The play button's centre (units from the screen's middle) and the results' tap area.
 constexpr float kMenuPlayX = 0.0f;
 constexpr float kMenuPlayY = -10.0f;
@@ -43,3 +49,52 @@ bool ListMenuScreenPrefabs(const char* folder);
 constexpr const char* kResultsScreenPrefabFile = "resultsscreen.assets";
 constexpr const char* kResultsScreenTraceClass = "RunResultsScreenTrace";
 bool WriteResultsScreenPrefab(const char* folder);
+
+// The game's main menu and continue popup: written by WriteGameMenuPrefabs into kGameMenusFile, one of
+// the game's data files, listed in the folders of the game's scenes only (the screens scene keeps its
+// logging stand-ins of both). From kMainMenuPathID on the main menu of the menu prefabs above, whose
+// play button carries the game's Skarrow.PlayScreen and a UIButtonMessage calling its OnPlay (a run
+// starts and the HUD shows), with its own panel and camera "Menu Camera" (orthographic, depth 15,
+// clearing the depth only, over the world camera's view); from kGameContinuePopupPathID on the root
+// "ContinuePopup" with the game's Skarrow.ContinuePopup: its title, its price "Price"
+// (Skarrow.ContinuePriceLabel over a group of the price label and a key icon), its countdown bar
+// "Bar" (Skarrow.ContinueCountdownBar over a horizontally filled sprite), the pay button "Pay
+// Button" (a UIButtonMessage calling OnPayPressed) and the decline button "Decline Button"
+// (Skarrow.ContinueDeclineButton), with its own panel and camera "Continue Camera" (depth 18,
+// clearing the depth only); from kGameTopBarPathID on the top bar "TopBar" (the game's
+// Skarrow.ScreenTrace, a backdrop and the back button "Back Button", a change-screen button to the
+// main menu) with its camera "Top Bar Camera" (depth 16, clearing the depth only); from
+// kGameStorePopupPathID on the store's popup "StorePopup" (the game's
+// Skarrow.StoreOfferPopup with its title and text and the buttons "BuyButton", "CancelButton" and
+// "OkButton", each with Skarrow.StoreOfferButton) with its camera "Store Camera" (depth 19). False
+// (logged) on failure.
+constexpr const char* kGameMenusFile = "gamemenus.assets";
+constexpr int64_t kGameContinuePopupPathID = 600;
+constexpr const char* kGameContinuePopupResource = "ui/popups/continuepopup";
+// The continue popup's buttons (units from the popup's middle, 640 virtual pixels of height).
+constexpr float kContinuePayX = -55.0f;
+constexpr float kContinueDeclineX = 55.0f;
+constexpr float kContinueButtonsY = -48.0f;
+constexpr int64_t kGameStorePopupPathID = 800;
+constexpr const char* kGameStorePopupResource = "ui/popups/storepopup";
+constexpr float kStoreBuyX = -55.0f;
+constexpr float kStoreCancelX = 55.0f;
+constexpr float kStoreOkX = 0.0f;
+constexpr float kStoreButtonsY = -40.0f;
+constexpr int64_t kGameTopBarPathID = 1000;
+constexpr const char* kGameTopBarResource = "ui/screens/topbar";
+// The top bar's back button (units from the screen's middle).
+constexpr float kTopBarBackX = -500.0f;
+constexpr float kTopBarY = 290.0f;
+bool WriteGameMenuPrefabs(const char* folder);
+
+// The game's copies of the shop, currency shop and goals screens' prefabs (ShopPrefab.h,
+// CurrencyShopPrefab.h, GoalsScreenPrefab.h), each with its own panel and camera "Screen Camera"
+// (orthographic, depth 15, clearing to a dark blue), in files of their own listed under the same
+// resource paths in the folders of the game's scenes only. False (logged) on failure.
+constexpr const char* kGameShopFile = "gameshop.assets";
+constexpr const char* kGameCurrencyShopFile = "gamecurrencyshop.assets";
+constexpr const char* kGameGoalsFile = "gamegoals.assets";
+bool WriteGameShopPrefab(const char* folder);
+bool WriteGameCurrencyShopPrefab(const char* folder);
+bool WriteGameGoalsPrefab(const char* folder);

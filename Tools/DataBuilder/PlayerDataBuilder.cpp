@@ -145,11 +145,22 @@ ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
 
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1. The path id
 // of the forward-lit shader goes to litShaderPathID (0 when the file has none).
+// The scene list is the game's own (kGameDataScenes).
+bool IsGameSceneList(const std::vector<const char*>& scenes)
+{
+    if (scenes.size() != std::size(kGameDataScenes))
+        return false;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (std::strcmp(scenes[i], kGameDataScenes[i]) != 0)
+            return false;
+    return true;
+}
+
 // The game data files' resources (written in `folder` already), referenced by the files' names in
 // the folder, where the player resolves them; each depends on every object of its file, the script
 // assets first, so that a resource loaded on its own reads its script components with their
-// classes known.
-bool AddGameDataResources(const std::string& folder, ResourceManager& resources)
+// classes known. `gameScenes`: the folder holds the game's scenes (IsGameSceneList).
+bool AddGameDataResources(const std::string& folder, bool gameScenes, ResourceManager& resources)
 {
     size_t fileCount = 0;
     const GameDataFile* files = GetGameDataFiles(fileCount);
@@ -175,6 +186,10 @@ bool AddGameDataResources(const std::string& folder, ResourceManager& resources)
                         PPtr<Object>(persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, pathIDs[i])));
         for (size_t r = 0; r < files[f].resourceCount; ++r)
         {
+            const GameDataListing listing = files[f].resources[r].listing;
+            if ((listing == GameDataListing::kGameScenesOnly && !gameScenes) ||
+                (listing == GameDataListing::kOtherScenesOnly && gameScenes))
+                continue;
             const PPtr<Object> object(
                 persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, files[f].resources[r].pathID));
             resources.AddResource(files[f].resources[r].resourcePath, object);
@@ -241,7 +256,7 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
             static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
         }
         if (slot == ManagerContext::kResourceManager && withGameData &&
-            !AddGameDataResources(root, static_cast<ResourceManager&>(*manager)))
+            !AddGameDataResources(root, IsGameSceneList(scenes), static_cast<ResourceManager&>(*manager)))
             return false;
         if (slot == ManagerContext::kTagManager)
         {

@@ -110,11 +110,21 @@ constexpr const char* kGameTags[] = {"ChunkVolume", "TurnTrigger"};
 // The game's data files: files of objects whose script fields are the game's, so they are made
 // with the script runtime running the game's assembly ("Skarrow.dll") and a scripting manager that
 // knows it. Each file lists its objects that a game loads as resources: the object at `pathID` of
-// the file under `resourcePath` (lower case, as the resource manager keeps its paths).
+// the file under `resourcePath` (lower case, as the resource manager keeps its paths). Where two
+// files have an object for one path, each is listed only in the folders it belongs to: the game's
+// own menus in folders of the game's scenes (kGameDataScenes), the test scenes' stand-ins for them
+// in every other folder.
+enum class GameDataListing : uint8_t
+{
+    kEveryFolder,
+    kGameScenesOnly,
+    kOtherScenesOnly
+};
 struct GameDataResource
 {
     int64_t pathID;
     const char* resourcePath;
+    GameDataListing listing = GameDataListing::kEveryFolder;
 };
 struct GameDataFile
 {
@@ -681,7 +691,7 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // (Skarrow.BackKeyHandler, action 4). The currency bar "CurrencyBar" (Skarrow.CurrencyBar) is
 // listed under the shared currency bar's path. "RewardPopup" (the popup of pending rewards: instead of the trace the game's
 // Skarrow.RewardRevealScreen over its parts, DataBuilderObjects::AddRewardRevealPopup),
-// "GameScreen" (the screen of a run, which the run trace shows as it starts the run: the game's
+// "GameScreen" (the screen of a run, which the main menu's play button shows as it starts the run: the game's
 // Skarrow.GameScreenTrace, whose shows and hides are the scene's HUD's) and "PauseScreen" (shown on a
 // return to the foreground during a run and by the HUD's pause button) are the game scene's. The
 // pause screen holds its resume button "Resume Button" (a box kPauseScreenButtonWidth units wide

@@ -1,9 +1,11 @@
-// Skarrow.PauseScreenTrace, GameScreenTrace, RunResultsScreenTrace and MissionsScreenTrace
+// Skarrow.FrontendScreenTrace, PauseScreenTrace, GameScreenTrace, RunResultsScreenTrace and MissionsScreenTrace
 // (GameScreenTraces.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/FrontendScreen.h"
+#include "Skarrow/FrontendScreenTrace.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStatus.h"
 #include "Skarrow/MissionsScreen.h"
@@ -114,6 +116,35 @@ Skarrow_UIScreen_t* SceneHud(void* screen)
     return SkarrowUI::Alive(hud) && static_cast<void*>(hud) != screen ? hud : nullptr;
 }
 } // namespace SkarrowGameScreenTraces
+
+// --- FrontendScreenTrace -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_FrontendScreenTrace_Setup(Skarrow_FrontendScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Setup");
+    Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_FrontendScreenTrace_Show(Skarrow_FrontendScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Show");
+    Skarrow_FrontendScreen_Show(reinterpret_cast<Skarrow_FrontendScreen_t*>(self), nullptr);
+    // The menu's show ran script code: the HUD is looked up after it.
+    if (Skarrow_UIScreen_t* hud = GT::SceneHud(self))
+        qorv::codegen::CallVirtual<void>(hud, Skarrow_UIScreen_Hide_Slot);
+}
+
+extern "C" void Skarrow_FrontendScreenTrace_Hide(Skarrow_FrontendScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Hide");
+    Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_FrontendScreenTrace_ApplyLayout(Skarrow_FrontendScreenTrace_t* self, const QorvMethod*)
+{
+    GT::Call(self, "Layout");
+    Skarrow_UIScreen_ApplyLayout(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
 
 extern "C" void Skarrow_GameScreenTrace_Show(Skarrow_GameScreenTrace_t* self, const QorvMethod*)
 {

@@ -171,45 +171,6 @@ void ReportSavedProfile(Skarrow_RunTrace_t* self, char* line, size_t size)
 }
 } // namespace
 
-extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    if (self->started)
-        return;
-    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    // The run starts once the session has reset for it (its track laid from the start), as the
-    // menu starts one.
-    if (!NeighbourAlive(session) || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isIdle, nullptr))
-        return;
-    self->started = true;
-    Skarrow_GameSession_StartRun(session, nullptr);
-}
-
-namespace
-{
-// The menu's start of a run also brings up the game screen: on a screen controller of the scene,
-// once its main screen is up (the start-up's first screen), during the run.
-void ShowGameScreen(Skarrow_RunTrace_t* self, Skarrow_GameSession_t* session)
-{
-    if (self->gameScreenShown || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) ||
-        session->hasCrashed)
-        return;
-    // A scene without a controller has none later either: it is looked for once.
-    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
-    if (!NeighbourAlive(controller))
-    {
-        self->gameScreenShown = true;
-        return;
-    }
-    QorvString* top = Skarrow_ScreenController_get_TopScreen(controller, nullptr);
-    if (top == nullptr || qorv::codegen::StringView(top) != qorv::codegen::StringView(qorv::codegen::NewString(
-                                                               SkarrowScreenTexts::kMainScreenName)))
-        return;
-    self->gameScreenShown = true;
-    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(SkarrowScreenTexts::kGameScreenName), nullptr);
-}
-} // namespace
-
 extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunTrace_LateUpdate);
@@ -217,12 +178,6 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     if (!NeighbourAlive(session) || !NeighbourAlive(character))
-        return;
-    // Showing the screen is script code: the session and the character are looked up again.
-    ShowGameScreen(self, session);
-    session = Skarrow_GameSession_get_Instance(nullptr);
-    character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(self) || !NeighbourAlive(session) || !NeighbourAlive(character))
         return;
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
     char line[320];
@@ -260,8 +215,17 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     int32_t* lastMissions[3] = {&self->lastMission0, &self->lastMission1, &self->lastMission2};
     if (!self->wasRunning)
     {
+        // A new run: what it starts from (the profile the last run's results saved); the last run's
+        // crash is not this one's.
+        Skarrow_PlayerProfile_t* start = Skarrow_PlayerProfile_get_Instance(nullptr);
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d run start coins %d highscore %d keys %d", frame,
+                      start != nullptr ? int(Skarrow_PlayerProfile_get_Coins(start, nullptr)) : 0,
+                      start != nullptr ? int(Skarrow_PlayerProfile_get_Highscore(start, nullptr)) : 0,
+                      start != nullptr ? int(Skarrow_PlayerProfile_get_Keys(start, nullptr)) : 0);
+        log();
         self->wasRunning = true;
-        self->wasCrashed = false;
+        self->wasCrashed = session->hasCrashed;
+        self->crashReported = false;
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
         self->lastPowerups = powerups;
@@ -303,11 +267,21 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
         log();
     }
+    if (!session->hasCrashed && self->wasCrashed && self->crashReported)
+    {
+        self->crashReported = false;
+        // A paid or bought continue revived the crashed run.
+        Skarrow_PlayerProfile_t* payer = Skarrow_PlayerProfile_get_Instance(nullptr);
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d revived keys %d", frame,
+                      payer != nullptr ? int(Skarrow_PlayerProfile_get_Keys(payer, nullptr)) : 0);
+        log();
+    }
     if (session->hasCrashed && !self->wasCrashed)
     {
         std::snprintf(line, sizeof(line), "RunEvent: frame %d crash cause %d distance %.2f", frame,
                       int(character->crashCause), double(character->distance));
         log();
+        self->crashReported = true;
     }
     self->lastCoins = coins;
     self->lastPowerups = powerups;

@@ -37,12 +37,14 @@
 #include "Skarrow/UIManager.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Debug.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/KeyCode.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/SendMessageOptions.h"
+#include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/String.h"
@@ -158,16 +160,29 @@ Screen* Registered(Controller* self, QorvString* name)
     return SkarrowUI::Alive(screen) ? screen : nullptr;
 }
 
+// The controller's log of the screens and popups it shows and hides, a line per call:
+// "ScreenFlow: frame <n> show|hide <name the controller registered the screen under>".
+void LogScreenCall(Screen* screen, const char* call)
+{
+    const std::string line = "ScreenFlow: frame " + std::to_string(VexelEngine_Time_get_frameCount_Wrapper(nullptr)) +
+                             " " + call + " " + (screen->ScreenName != nullptr ? Utf8(screen->ScreenName) : "?");
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(Text(line.c_str())), nullptr);
+}
+
 void Show(Screen* screen)
 {
-    if (SkarrowUI::Alive(screen))
-        qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Show_Slot);
+    if (!SkarrowUI::Alive(screen))
+        return;
+    LogScreenCall(screen, "show");
+    qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Show_Slot);
 }
 
 void Hide(Screen* screen)
 {
-    if (SkarrowUI::Alive(screen))
-        qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Hide_Slot);
+    if (!SkarrowUI::Alive(screen))
+        return;
+    LogScreenCall(screen, "hide");
+    qorv::codegen::CallVirtual<void>(screen, Skarrow_UIScreen_Hide_Slot);
 }
 
 // The screen as the game's results screen (of resultsClass), when it is one.

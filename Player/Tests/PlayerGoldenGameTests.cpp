@@ -1,0 +1,266 @@
+// The golden game: the data builder's game played by the headless player with the touch script
+// GoldenGame.txt on the 1136 x 640 screen, its store stand-in selling the packs of
+// GoldenGameStore.txt. From the main menu the goals, shop, currency shop and missions screens open
+// by their buttons and close by the top bar's back button; the play button starts a run; its
+// crashes bring the continue offer: paid with keys twice, then with too few keys the store's key
+// offer opens and its buy button buys a pack, which revives the run, and the last offer counts
+// down; the reward popup closes under the back key, the results count the run's coins and its
+// continue button returns to the menu, from which a second run starts with the profile the first
+// one saved and is paused and resumed. The screen controller's log ("ScreenFlow: frame N show|hide
+// <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
+// and of the store's popup match their golden images within 1 per channel (the comparison of the
+// other golden images), and the continue popup's countdown bar is shorter a second and a half
+// into the countdown than at its start. Two runs at once on fresh device roots write the same
+// frames and the same lines of the game's log.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Player/Tests/PlayerDataFolders.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/ProgramRun.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
+
+namespace GoldenGameTest
+{
+constexpr const char* kTicks = "4300";
+// The frames compared with golden images, each with what it shows.
+struct GoldenFrame
+{
+    int frame;
+    const char* name;
+};
+constexpr GoldenFrame kGoldenFrames[] = {
+    {20, "MainMenu"},        {60, "GoalsScreen"},       {180, "ShopScreen"},       {300, "CurrencyShopScreen"},
+    {420, "MissionsScreen"}, {1060, "ContinuePopup"},   {1760, "StorePopup"},      {2000, "ContinueCountdown"},
+    {2150, "ContinueCountdownLate"}, {2600, "Results"}, {3450, "MainMenuAgain"},   {3750, "PauseScreen"}};
+// The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
+// 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
+constexpr int kBarLeft = 568 - 92;
+constexpr int kBarRight = 568 + 92;
+constexpr int kBarTop = 320 + 8 - 8;
+constexpr int kBarBottom = 320 + 8 + 8;
+
+std::string FrameNumbers()
+{
+    std::string list;
+    for (const GoldenFrame& golden : kGoldenFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(golden.frame);
+    return list;
+}
+
+std::string FramePath(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+    return folder + name;
+}
+
+std::string GoldenFramePath(const GoldenFrame& golden)
+{
+    return std::string(SKARROW_GOLDEN_RUN_DATA) + "/GoldenGame" + golden.name + "GLES.png";
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+ProgramRunResult PlayGoldenGame(const std::string& data, const std::string& device, const std::string& frames)
+{
+    return RunProgramCapturingOutput(SKARROW_PLAYER_PATH,
+                                     {"-device-root", device, "-data-folder", data, "-frames", kTicks, "-events",
+                                      SKARROW_GOLDEN_GAME_EVENTS, "-store-products", SKARROW_GOLDEN_GAME_STORE,
+                                      "-write-frames", frames, "-write-frame-numbers", FrameNumbers()});
+}
+
+// The lines of the log starting with `prefix`, without the place they were logged from.
+std::vector<std::string> Lines(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : PlayerDataFolders::LinesStartingWith(output, prefix))
+        lines.push_back(line.substr(0, line.find(" (Filename:")));
+    return lines;
+}
+
+// The screen log's calls without their frames ("show ShopScreen").
+std::vector<std::string> ScreenCalls(const std::vector<std::string>& flow)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : flow)
+    {
+        const size_t call = line.find(' ', std::string("ScreenFlow: frame ").size());
+        calls.push_back(call == std::string::npos ? line : line.substr(call + 1));
+    }
+    return calls;
+}
+
+// The lines that end with `ending`.
+size_t CountEndings(const std::vector<std::string>& lines, const std::string& ending)
+{
+    size_t found = 0;
+    for (const std::string& line : lines)
+        found += line.size() >= ending.size() &&
+                         line.compare(line.size() - ending.size(), std::string::npos, ending) == 0
+                     ? 1
+                     : 0;
+    return found;
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    size_t found = 0;
+    for (const std::string& line : lines)
+        found += line.find(part) != std::string::npos ? 1 : 0;
+    return found;
+}
+
+// The frame of the first line holding `part`; -1 without one.
+int FrameOf(const std::vector<std::string>& lines, const std::string& part, size_t from = 0)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        if (int frame = 0; lines[i].find(part) != std::string::npos &&
+                           std::sscanf(lines[i].c_str(), "%*s frame %d", &frame) == 1)
+            return frame;
+    return -1;
+}
+
+// The countdown bar's filled pixels: green ones (much green, little red and blue) in its box (rows
+// counted from the top; a loaded image's rows run from the bottom up).
+int BarPixels(const Image& frame)
+{
+    int filled = 0;
+    for (int y = kBarTop; y < kBarBottom && y < int(frame.GetHeight()); ++y)
+        for (int x = kBarLeft; x < kBarRight && x < int(frame.GetWidth()); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            filled += pixel[1] > 130 && pixel[0] < 110 && pixel[2] < 110 ? 1 : 0;
+        }
+    return filled;
+}
+
+TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysTheSameEveryTime)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder devices[2];
+    TempFolder frames[2];
+    ASSERT_EQ(PlayerDataFolders::BuildGameScenes(data.Path()), "");
+    const auto [run, again] = PlayerDataFolders::PlayTwiceAtOnce(
+        [&](int i) { return PlayGoldenGame(data.Path(), devices[i].Path(), frames[i].Path()); });
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos);
+
+    // Every menu screen opened from the menu and closed back to it, the top bar with each.
+    const std::vector<std::string> flow = Lines(run.output, "ScreenFlow: ");
+    const std::vector<std::string> calls = ScreenCalls(flow);
+    const std::vector<std::string> menuVisits(calls.begin(), calls.begin() + std::min<size_t>(calls.size(), 25));
+    std::vector<std::string> expected = {"show MainScreen"};
+    for (const char* screen : {"GoalsScreen", "ShopScreen", "CurrencyShopScreen", "MissionsScreen"})
+        for (const std::string& call : std::vector<std::string>{"hide MainScreen", "show TopBar",
+                                                                 std::string("show ") + screen,
+                                                                 std::string("hide ") + screen, "hide TopBar",
+                                                                 "show MainScreen"})
+            expected.push_back(call);
+    EXPECT_EQ(menuVisits, expected);
+
+    // The first run: four crashes, each with its continue offer; two paid with keys (1, then 2 of the
+    // new profile's 5), the third opening the store's key offer, whose pack revives, the fourth
+    // counted down.
+    const std::vector<std::string> events = Lines(run.output, "RunEvent: ");
+    EXPECT_EQ(Count(events, " run start coins 250 highscore 0 keys 5"), 1u);
+    EXPECT_EQ(Count(events, " crash cause "), 4u);
+    EXPECT_EQ(Count(calls, "show ContinuePopup"), 4u);
+    EXPECT_EQ(CountEndings(events, " revived keys 4"), 1u);
+    EXPECT_EQ(CountEndings(events, " revived keys 2"), 1u);
+    EXPECT_EQ(Count(calls, "show StorePopup"), 1u);
+    EXPECT_EQ(Count(calls, "hide StorePopup"), 1u);
+    EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.keys.1"), std::string::npos);
+    // The pack's 25 keys, less the offer's price of 4.
+    EXPECT_EQ(CountEndings(events, " revived keys 23"), 1u);
+    EXPECT_EQ(Count(events, " revived "), 3u);
+    // The last popup counted down its 3.2 seconds and the results came in the next frame.
+    std::vector<int> popupShows, popupHides;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1)
+        {
+            if (line.find(" show ContinuePopup") != std::string::npos)
+                popupShows.push_back(frame);
+            if (line.find(" hide ContinuePopup") != std::string::npos)
+                popupHides.push_back(frame);
+        }
+    ASSERT_EQ(popupShows.size(), 4u);
+    ASSERT_EQ(popupHides.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_LT(popupHides[i] - popupShows[i], 120) << "offer " << i << " was answered";
+    EXPECT_GE(popupHides[3] - popupShows[3], 190) << "the last offer counted down";
+    EXPECT_EQ(FrameOf(flow, " show RunEnd"), popupHides[3] + 1);
+
+    // The reward popup closed by the player, the results with the run's score and coins, back to
+    // the menu by the results' continue button.
+    EXPECT_EQ(Count(calls, "show RewardPopup"), 1u);
+    EXPECT_EQ(Count(calls, "hide RewardPopup"), 1u);
+    const std::vector<std::string> ended = Lines(run.output, "RunEvent: ");
+    int score = 0, coins = 0, savedCoins = 0, savedBest = 0, counted = 0, balance = 0;
+    for (const std::string& line : ended)
+    {
+        std::sscanf(line.c_str(), "RunEvent: frame %*d run end distance %*f score %d coins %d", &score, &coins);
+        std::sscanf(line.c_str(), "RunEvent: frame %*d profile saved coins %d highscore %d", &savedCoins, &savedBest);
+    }
+    ASSERT_GT(score, 0);
+    ASSERT_GT(coins, 0);
+    const std::vector<std::string> results = Lines(run.output, "Screens: ");
+    EXPECT_EQ(Count(results, " Count RunEnd coins " + std::to_string(coins) + " balance 250 to " +
+                                 std::to_string(250 + coins)),
+              1u);
+    for (const std::string& line : results)
+        std::sscanf(line.c_str(), "Screens: frame %*d Counted RunEnd score %d balance %d", &counted, &balance);
+    EXPECT_GE(counted, score);
+    EXPECT_EQ(balance, 250 + coins);
+    EXPECT_EQ(savedCoins, 250 + coins);
+    EXPECT_EQ(savedBest, counted);
+    const int left = FrameOf(flow, " hide RunEnd");
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(FrameOf(flow, " show MainScreen", 26), left);
+
+    // The second run from the menu reads the first one's saved coins and best score (and the keys
+    // the continues left); it is paused and resumed.
+    EXPECT_EQ(Count(events, " run start coins " + std::to_string(savedCoins) + " highscore " +
+                                std::to_string(savedBest) + " keys 23"),
+              1u);
+    EXPECT_EQ(Count(calls, "show PauseScreen"), 1u);
+    EXPECT_EQ(Count(calls, "hide PauseScreen"), 1u);
+    EXPECT_EQ(Count(events, " paused"), 1u);
+    EXPECT_EQ(Count(events, " resumed"), 1u);
+
+    // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
+    for (const GoldenFrame& golden : kGoldenFrames)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), golden.frame), drawn)) << golden.name;
+        EXPECT_EQ(CompareWithGoldenImage(drawn, GoldenFramePath(golden)), 0) << golden.name;
+        EXPECT_EQ(FileBytes(FramePath(frames[0].Path(), golden.frame)),
+                  FileBytes(FramePath(frames[1].Path(), golden.frame)))
+            << golden.name << " differs between the runs";
+    }
+    Image early, late;
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2000), early));
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2150), late));
+    const int earlyBar = BarPixels(early), lateBar = BarPixels(late);
+    EXPECT_GT(earlyBar, 1000) << "the bar near the countdown's start";
+    EXPECT_GT(lateBar, 50) << "the bar near the countdown's end";
+    EXPECT_LT(lateBar * 3, earlyBar) << "the bar shrinks";
+    // The game's own log the same line by line: the screens, the run's events and trace, the
+    // results' count. (The rest of the output also holds lines of the loading and audio threads
+    // whose places and values vary between runs beyond those docs/PLAYER.md lists.)
+    for (const char* prefix : {"ScreenFlow: ", "RunEvent: ", "RunTrace: ", "Screens: "})
+        EXPECT_EQ(Lines(again.output, prefix), Lines(run.output, prefix)) << prefix;
+}
+} // namespace GoldenGameTest
