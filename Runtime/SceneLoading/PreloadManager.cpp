@@ -52,8 +52,25 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
         operation->AddRef();
         operation->m_ProgressAtFrames.store(m_CompleteQueuedLoadsEachFrame, std::memory_order_release);
         m_Queue.push_back(operation);
+        if (m_CompleteQueuedLoadsEachFrame)
+        {
+            ++m_HeldSignals;
+            return;
+        }
     }
     m_Work.Signal();
+}
+
+void PreloadManager::ReleaseHeldOperations()
+{
+    uint32_t held;
+    {
+        Mutex::AutoLock lock(m_Lock);
+        held = m_HeldSignals;
+        m_HeldSignals = 0;
+    }
+    for (; held > 0; --held)
+        m_Work.Signal();
 }
 
 bool PreloadManager::HasPendingOperations()
@@ -113,6 +130,7 @@ void* PreloadManager::LoadingThreadEntry(void* self)
 
 bool PreloadManager::UpdatePreloadingSingleStep(int32_t mode, int32_t limitMs)
 {
+    ReleaseHeldOperations();
     if (!m_Thread.IsRunning() && (mode & kStepDoNotStartThread) == 0)
     {
         bool hasWork;
@@ -231,6 +249,7 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit(false);
     m_Work.Reset();
     Mutex::AutoLock lock(m_Lock);
+    m_HeldSignals = 0;
     for (PreloadManagerOperation* operation : m_Queue)
     {
         operation->CleanupCoroutine();

@@ -46,8 +46,11 @@ public:
     void UpdatePreloading();
     // With it on, every frame's update completes all that is queued (as an operation that must
     // complete next frame does), so a load finishes in the frame after it was queued whatever the
-    // loading thread's speed: the headless player's runs on its deterministic display link then
-    // give the same frames each time. Off by default. Main thread.
+    // loading thread's speed, and the loading thread starts an operation only from the main
+    // thread's next step (UpdatePreloading and the other steps below), never while the frame that
+    // queued it goes on: its work cannot race with what the frame's scripts load or unload after
+    // queueing it. The headless player's runs on its deterministic display link then give the
+    // same frames each time. Off by default. Main thread.
     void SetCompleteQueuedLoadsEachFrame(bool complete) { m_CompleteQueuedLoadsEachFrame = complete; }
     bool GetCompleteQueuedLoadsEachFrame() const { return m_CompleteQueuedLoadsEachFrame; }
     // Main thread: one integration step; true when an operation completed in it.
@@ -69,6 +72,8 @@ private:
     static void* LoadingThreadEntry(void* self);
     PreloadManagerOperation* PickNextOperation();
     void ProcessSingleOperation();
+    // Hands the held operations to the loading thread.
+    void ReleaseHeldOperations();
     uint64_t Now() const { return m_Clock(); }
 
     Clock m_Clock;
@@ -82,6 +87,9 @@ private:
     dynamic_array<PreloadManagerOperation*> m_IntegrationList{kMemDynamicArray};
     void* m_ScriptingDomain = nullptr;
     bool m_CompleteQueuedLoadsEachFrame = false;
+    // Operations queued while m_CompleteQueuedLoadsEachFrame was on whose signal to the loading
+    // thread waits for the main thread's next step (under m_Lock).
+    uint32_t m_HeldSignals = 0;
 };
 
 // The process's instance, made on first use; destroyed when the services stop.

@@ -285,6 +285,13 @@ TEST_F(PreloadManagerTests, AnOperationCompletedInTheNextFrameShowsNoLoadingThre
         TestOperation* op = SK_NEW(TestOperation, kMemTest)("op", 0);
         op->m_AllowActivation = false;
         manager.AddToQueue(op);
+        if (eachFrame)
+        {
+            // Held until the main thread steps: the loading thread has not started it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(op->GetState(), PreloadManagerOperation::kQueued) << "performed before the main thread stepped";
+            manager.UpdatePreloadingSingleStep(0, PreloadManager::kNoLimit);
+        }
         ASSERT_TRUE(performed(op)) << eachFrame;
         EXPECT_EQ(op->GetProgress(), eachFrame ? 0.0f : 0.5f) << eachFrame;
         op->m_AllowActivation = true;
