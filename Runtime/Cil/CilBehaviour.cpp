@@ -1297,6 +1297,7 @@ void RegisterClass_CilBehaviour()
         ClassID::CilBehaviour, false, {&CilBehaviour::InitializeClass, nullptr, nullptr});
     desc.init.factory = &ProduceCilBehaviour;
     desc.init.construct = nullptr;
+    desc.init.constructRun = nullptr;
     GetTypeManager().RegisterType(desc);
 }
 

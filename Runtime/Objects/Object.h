@@ -75,7 +75,7 @@ public:
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
     void SetIsPersistent(bool persistent)
     {
-        m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
+        m_Flags = (m_Flags & ~kPersistentBit) | (uint32_t(persistent) << 20);
     }
     // The type index cached when the id was assigned; kUnsetTypeIndex before.
     uint32_t GetRuntimeTypeIndex() const { return m_Flags >> kTypeIndexShift; }
