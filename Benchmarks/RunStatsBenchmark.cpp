@@ -225,14 +225,14 @@ void CopyGameState(PlainStats& stats)
                 : (~uint64_t(0) >> (64 - skm::kSlotCount)) & ~((uint64_t(1) << skm::kSetSlots) - 1);
 }
 
-void GameFrames(int frames)
+void GameFrames(int frames, float step)
 {
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     stats->distance = 0.0f;
     stats->lastDistance = 0.0f;
     for (int frame = 0; frame < frames; ++frame)
     {
-        stats->distance += kStep;
+        stats->distance += step;
         Skarrow_GameStats_TickPowerups(stats, kFrameTime, nullptr);
         Skarrow_GameStats_AddDistanceScore(stats, nullptr);
     }
@@ -243,28 +243,32 @@ int ScoreMultiplier()
     return Skarrow_PlayerProfile_get_ScoreMultiplier(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
 
-void PlainFrames(PlainStats& stats, int frames, int multiplier)
+void PlainFrames(PlainStats& stats, int frames, int multiplier, float step = kStep)
 {
     stats.distance = 0.0f;
     stats.lastDistance = 0.0f;
     for (int frame = 0; frame < frames; ++frame)
     {
-        stats.distance += kStep;
+        stats.distance += step;
         benchmark::DoNotOptimize(stats.records.data());
         PlainTick(stats, kFrameTime, false);
         PlainDistanceScore(stats, multiplier);
     }
 }
 
-// 1,000 frames of both sides from the game's present state: the same score and, in every slot,
-// the same progress and run counter; else the benchmark is skipped with the first difference.
+// 1,000 frames of both sides from the game's present state, the distance growing 9 a frame (the
+// benchmark's 0.9 scores nothing at a multiplier of 1, so its reports move no slot): the same score
+// and, in every slot, the same progress and run counter; else the benchmark is skipped with the
+// first difference.
 bool SameResults(benchmark::State& state)
 {
     constexpr int kCheckFrames = 1000;
     PlainStats plain;
     CopyGameState(plain);
-    PlainFrames(plain, kCheckFrames, ScoreMultiplier());
-    GameFrames(kCheckFrames);
+    const PlainMissions before = plain.missions;
+    constexpr float kCheckStep = 9.0f;
+    PlainFrames(plain, kCheckFrames, ScoreMultiplier(), kCheckStep);
+    GameFrames(kCheckFrames, kCheckStep);
     PlainStats game;
     CopyGameState(game);
     std::string difference;
@@ -279,6 +283,12 @@ bool SameResults(benchmark::State& state)
                          std::to_string(a.progress) + " against " + std::to_string(b.progress) + ", run counter " +
                          std::to_string(a.runCounter) + " against " + std::to_string(b.runCounter);
     }
+    // The slots the check's reports moved (the counter "moved slots" of the report).
+    int moved = 0;
+    for (int32_t i = 0; i < skm::kSlotCount; ++i)
+        moved += game.missions.slots[i].progress != before.slots[i].progress ||
+                 game.missions.slots[i].runCounter != before.slots[i].runCounter;
+    state.counters["moved slots"] = moved;
     if (difference.empty())
         return true;
     state.SkipWithError(("the game and the plain side differ after 1,000 frames: " + difference).c_str());
