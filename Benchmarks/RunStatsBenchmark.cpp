@@ -302,14 +302,7 @@ void BM_GameStatsFrames(benchmark::State& state)
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     for (auto _ : state)
     {
-        stats->distance = 0.0f;
-        stats->lastDistance = 0.0f;
-        for (int frame = 0; frame < kFrames; ++frame)
-        {
-            stats->distance += kStep;
-            Skarrow_GameStats_TickPowerups(stats, kFrameTime, nullptr);
-            Skarrow_GameStats_AddDistanceScore(stats, nullptr);
-        }
+        GameFrames(kFrames, kStep);
         benchmark::DoNotOptimize(stats->score);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
