@@ -2,9 +2,13 @@
 // emission, immortal particles), one frame of 1/60 s each, against the same integration written as
 // a plain structure-of-arrays loop at -O3 (what a programmer without the particle core would write:
 // gravity into the velocity, the animated velocity cleared, the age advanced and clamped, the
-// position moved, dead particles swapped out).
+// position moved, dead particles swapped out). The engine's gravity is the physics manager's
+// (0, -9.81, 0), the peer's the same; before timing, each side checks that one system of each,
+// stepped 30 frames, ends with the same velocities and positions.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -24,6 +29,7 @@ namespace
 constexpr int kSystems = 100;
 constexpr size_t kParticles = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
+const float kGravity[3] = {0.0f, -9.81f, 0.0f};
 double s_Clock = 10.0;
 
 double BenchmarkClock()
@@ -53,7 +59,7 @@ void FillParticles(ParticleArrays& arrays, size_t n)
 class GravityScene
 {
 public:
-    GravityScene()
+    explicit GravityScene(int systems = kSystems)
     {
         TimeManager::SetClock(&BenchmarkClock);
         m_Time = static_cast<TimeManager*>(
@@ -61,8 +67,15 @@ public:
         m_Time->Reset();
         m_Time->AwakeFromLoad(0);
         SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        // The gravity the systems fall under.
+        m_Physics = static_cast<PhysicsManager*>(
+            Object::Produce(PhysicsManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
+        m_Physics->AwakeFromLoad(0);
+        m_Physics->SetGravity(Vector3f(kGravity[0], kGravity[1], kGravity[2]));
         SetIsWorldPlaying(true);
-        for (int i = 0; i < kSystems; ++i)
+        for (int i = 0; i < systems; ++i)
         {
             GameObject* gameObject = CreateGameObject("Effect", "Transform", nullptr);
             m_Objects.push_back(gameObject->GetInstanceID());
@@ -84,6 +97,8 @@ public:
         for (int32_t id : m_Objects)
             if (Object* object = LiveObjectOfID<Object>(id))
                 DestroyObjectImmediate(object);
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroyObjectImmediate(m_Physics);
         SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
         DestroyObjectImmediate(m_Time);
         TimeManager::SetClock(nullptr);
@@ -93,12 +108,17 @@ public:
 
 private:
     TimeManager* m_Time = nullptr;
+    PhysicsManager* m_Physics = nullptr;
     std::vector<int32_t> m_Objects;
     std::vector<ParticleSystem*> m_Systems;
 };
 
+bool SameResults(benchmark::State& state);
+
 void ParticleCoreUpdate(benchmark::State& state)
 {
+    if (!SameResults(state))
+        return;
     GravityScene scene;
     for (auto _ : state)
     {
@@ -163,28 +183,68 @@ __attribute__((optimize("O3"))) void StepPlain(PlainParticles& p, const float gr
     p.count = live;
 }
 
+// The particles FillParticles gives an engine system.
+void FillPlain(PlainParticles& p)
+{
+    for (int a = 0; a < 3; ++a)
+    {
+        p.position[a].resize(kParticles);
+        for (size_t i = 0; i < kParticles; ++i)
+            p.position[a][i] = float(i) * 0.01f;
+        p.velocity[a].assign(kParticles, 1.0f);
+        p.animated[a].assign(kParticles, 0.0f);
+    }
+    p.age.assign(kParticles, 0.0f);
+    p.inverseLifetime.assign(kParticles, 0.0f);
+    p.count = kParticles;
+}
+
+// One system of each side stepped 30 frames: the same particles, velocities and positions (to a
+// float rounding's difference), else the benchmark is skipped with the two results.
+bool SameResults(benchmark::State& state)
+{
+    constexpr int kFrames = 30;
+    GravityScene scene(1);
+    ParticleSystem& system = *scene.Systems()[0];
+    PlainParticles plain;
+    FillPlain(plain);
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        system.Update(kFrame, 0, 0);
+        StepPlain(plain, kGravity, kFrame);
+    }
+    ParticleArrays& engine = system.GetParticles();
+    std::string difference;
+    if (engine.GetParticleCount() != plain.count)
+        difference = "particle counts " + std::to_string(engine.GetParticleCount()) + " and " + std::to_string(plain.count);
+    for (size_t i = 0; difference.empty() && i < plain.count; ++i)
+        for (int a = 0; a < 3 && difference.empty(); ++a)
+        {
+            const float velocity = engine.velocity[a][i] + engine.animatedVelocity[a][i];
+            const float plainVelocity = plain.velocity[a][i] + plain.animated[a][i];
+            if (std::fabs(velocity - plainVelocity) > 1e-4f ||
+                std::fabs(engine.position[a][i] - plain.position[a][i]) > 1e-4f * (1.0f + std::fabs(plain.position[a][i])))
+                difference = "particle " + std::to_string(i) + " axis " + std::to_string(a) + ": velocity " +
+                             std::to_string(velocity) + " against " + std::to_string(plainVelocity) + ", position " +
+                             std::to_string(engine.position[a][i]) + " against " + std::to_string(plain.position[a][i]);
+        }
+    if (difference.empty())
+        return true;
+    state.SkipWithError(("the engine and the plain loop differ after 30 frames: " + difference).c_str());
+    return false;
+}
+
 void PlainStructureOfArrays(benchmark::State& state)
 {
+    if (!SameResults(state))
+        return;
     std::vector<PlainParticles> systems(kSystems);
     for (PlainParticles& p : systems)
-    {
-        for (int a = 0; a < 3; ++a)
-        {
-            p.position[a].resize(kParticles);
-            for (size_t i = 0; i < kParticles; ++i)
-                p.position[a][i] = float(i) * 0.01f;
-            p.velocity[a].assign(kParticles, 1.0f);
-            p.animated[a].assign(kParticles, 0.0f);
-        }
-        p.age.assign(kParticles, 0.0f);
-        p.inverseLifetime.assign(kParticles, 0.0f);
-        p.count = kParticles;
-    }
-    const float gravity[3] = {0.0f, -9.81f, 0.0f};
+        FillPlain(p);
     for (auto _ : state)
     {
         for (PlainParticles& p : systems)
-            StepPlain(p, gravity, kFrame);
+            StepPlain(p, kGravity, kFrame);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSystems * int64_t(kParticles));

@@ -1326,6 +1326,7 @@ void RegisterClass_CilBehaviour()
         ClassID::CilBehaviour, false, {&CilBehaviour::InitializeClass, nullptr, nullptr});
     desc.init.factory = &ProduceCilBehaviour;
     desc.init.construct = nullptr;
+    desc.init.constructRun = nullptr;
     GetTypeManager().RegisterType(desc);
 }
 

@@ -22,8 +22,10 @@ protected:
     SharedString m_Name;
 };
 
-// Defined here so that the transfers of the classes built on it read the name inline.
-template <class TransferFunction> inline void NamedObject::Transfer(TransferFunction& transfer)
+// Defined here so that the transfers of the classes built on it read the name inline (also in a
+// run reader's loop, where the compiler would otherwise call it).
+template <class TransferFunction>
+[[gnu::always_inline]] inline void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Name, "m_Name", kMetaHidden);

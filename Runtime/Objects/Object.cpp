@@ -192,6 +192,7 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
     const size_t size = size_t(type->size);
     const size_t alignment = size_t(type->alignment);
     const ObjectConstructFunction construct = type->construct;
+    const ObjectConstructRunFunction constructRun = type->constructRun;
     const uint32_t typeIndex = type->typeIndex;
     // None of the run's objects is entered anywhere before the whole run is made: when memory runs
     // out or a constructor throws, the objects made are destroyed, the other blocks freed, and the
@@ -218,18 +219,15 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
         size_t k = 0;
         try
         {
-            // Objects made for a caller that registers them later get their ids as they are made:
-            // one pass over the run's memory.
-            for (; k < n; ++k)
+            if (constructRun != nullptr)
             {
-                Object* object = construct(blocks[k], label, mode);
-                const int32_t id = instanceIDs[done + k];
-                if (mode == kCreateObjectWithoutRegistering && id != 0)
-                {
-                    object->m_InstanceID = id;
-                    object->m_Flags = WithTypeIndex(object->m_Flags, typeIndex);
-                }
-                objects[done + k] = object;
+                // The constructors of the whole run in one call.
+                constructRun(blocks, n, label, mode, objects + done, k);
+            }
+            else
+            {
+                for (; k < n; ++k)
+                    objects[done + k] = construct(blocks[k], label, mode);
             }
         }
         catch (...)
@@ -237,6 +235,14 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
             discard(done + k, blocks, k, n);
             throw;
         }
+        // Objects made for a caller that registers them later get their ids as they are made.
+        if (mode == kCreateObjectWithoutRegistering)
+            for (size_t i = done; i < done + n; ++i)
+                if (const int32_t id = instanceIDs[i]; id != 0)
+                {
+                    objects[i]->m_InstanceID = id;
+                    objects[i]->m_Flags = WithTypeIndex(objects[i]->m_Flags, typeIndex);
+                }
         done += n;
     }
     size_t entered = 0;

@@ -75,7 +75,7 @@ public:
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
     void SetIsPersistent(bool persistent)
     {
-        m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
+        m_Flags = (m_Flags & ~kPersistentBit) | (uint32_t(persistent) << 20);
     }
     // The type index cached when the id was assigned; kUnsetTypeIndex before.
     uint32_t GetRuntimeTypeIndex() const { return m_Flags >> kTypeIndexShift; }
@@ -99,8 +99,9 @@ public:
     // without factory, an abstract type, no id left, or an id that another live object holds.
     static Object* Produce(const RTTI* type, int32_t instanceID, MemLabelId label, ObjectCreationMode mode);
     // Creates `count` objects of the type, objects[i] with instanceIDs[i] as Produce would make it,
-    // with their memory taken as runs of blocks (AllocateRunWithLabel) and each constructed in
-    // its block through the type's construct function. Afterwards every object is
+    // with their memory taken as runs of blocks (AllocateRunWithLabel) and constructed in them by
+    // the type's run construct function (one call per run of blocks), or, without one, each
+    // through the type's construct function. Afterwards every object is
     // on its own: destroyed and freed like an object of Produce, in any order. An entry whose id
     // is refused (logged as Produce logs it) is null. A type without a construct function is
     // produced one object at a time through its factory; a null or abstract type gives only null

@@ -19,7 +19,8 @@
 //
 // The declaration gives the class its static type record (GetTypeStatic), its type name
 // (GetTypeString, also the serialized type name), the GetType override, `Super`, the transfer
-// template and the virtual transfer entry points; the implementation macro defines the entry
+// template, the virtual transfer entry points and the run reader (ReadStreamedRun: a run of
+// objects of exactly this class read with one call, StreamedRunReader.h); the implementation macro defines the entry
 // points and instantiates the template for every transfer functor. The type-tree entry opens the
 // root node "Base" named after the class; the converting-read entry opens the stored root. Registration is
 // separate (ObjectRegistration.h).
@@ -33,6 +34,7 @@ class PPtrRemapper;
 class TypeTreeConvertingReader;
 class JSONWrite;
 class JSONRead;
+struct StreamedRun;
 
 #define SK_DECLARE_OBJECT_CLASS(ClassName, BaseName)                                                         \
 public:                                                                                                      \
@@ -57,7 +59,8 @@ public:                                                                         
     void VirtualRedirectTransfer(PPtrRemapper& transfer) override;                                           \
     void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer) override;                                \
     void VirtualRedirectTransfer(JSONWrite& transfer) override;                                              \
-    void VirtualRedirectTransfer(JSONRead& transfer) override;
+    void VirtualRedirectTransfer(JSONRead& transfer) override;                                               \
+    static void ReadStreamedRun(const StreamedRun& run);
 
 // In the class's .cpp, after the transfer template's definition (needs
 // "Runtime/Serialize/TransferInstantiation.h", which Serialize.h includes).
@@ -99,4 +102,8 @@ public:                                                                         
     {                                                                                                        \
         transfer.SetRootTypeName(GetTypeString());                                                           \
         Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::ReadStreamedRun(const StreamedRun& run)                                                  \
+    {                                                                                                        \
+        ReadStreamedRunOf<ClassName>(run);                                                                   \
     }

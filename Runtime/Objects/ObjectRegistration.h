@@ -8,9 +8,11 @@
 // A concrete class's factory allocates the instance with the creation label (alignment at least
 // 16) and runs its constructor (label, creation mode); a constructor that throws has the memory
 // released under the same label. Its construct function runs the constructor alone in memory
-// given to it (the objects of a run, Object::ProduceRun). Abstract classes get a factory that
-// returns null and no construct function. A class whose registration replaces the factory clears
-// the construct function unless it constructs the same way. A class in a namespace declares
+// given to it, and its run construct function the constructors of a whole run of such memory with
+// one call (the objects of a run, Object::ProduceRun); its run reader reads a run of its objects
+// (StreamedRunReader.h). Abstract classes get a factory that returns null and neither construct
+// function nor run reader. A class whose registration replaces the factory clears both construct
+// functions unless it constructs the same way. A class in a namespace declares
 // `static const char* GetTypeNamespace()`.
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/TypeManager.h"
@@ -22,6 +24,24 @@ constexpr size_t kObjectClassAlignment = alignof(T) > kDefaultMemoryAlignment ? 
 template <class T> Object* ConstructObjectOfClass(void* memory, MemLabelId label, ObjectCreationMode mode)
 {
     return new (memory) T(label, mode);
+}
+
+template <class T>
+void ConstructRunOfClass(void* const* blocks, size_t count, MemLabelId label, ObjectCreationMode mode,
+                         Object** objects, size_t& constructed)
+{
+    size_t k = 0;
+    try
+    {
+        for (; k < count; ++k)
+            objects[k] = new (blocks[k]) T(label, mode);
+    }
+    catch (...)
+    {
+        constructed = k;
+        throw;
+    }
+    constructed = count;
 }
 
 template <class T> Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
@@ -64,6 +84,8 @@ TypeRegistrationDesc DescribeObjectClass(int32_t persistentTypeID, bool isAbstra
     {
         desc.init.factory = &ProduceObjectOfClass<T>;
         desc.init.construct = &ConstructObjectOfClass<T>;
+        desc.init.constructRun = &ConstructRunOfClass<T>;
+        desc.init.readStreamedRun = &T::ReadStreamedRun;
     }
     desc.init.className = T::GetTypeString();
     if constexpr (requires { T::GetTypeNamespace(); })

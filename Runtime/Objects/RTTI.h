@@ -7,10 +7,12 @@
 // After TypeManager::InitializeAllTypes the classes are numbered depth-first: a class's
 // descendants occupy the type indices [typeIndex, typeIndex + descendantCount), which makes
 // "derives from" one unsigned subtraction and comparison.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/MemoryLabels.h"
 
 class Object;
+struct StreamedRun;
 
 // How a factory's new object enters the instance-id map (Object::Produce).
 enum ObjectCreationMode : int32_t
@@ -29,6 +31,13 @@ using ObjectFactoryFunction = Object* (*)(MemLabelId label, ObjectCreationMode m
 // its alignment), as the factory constructs it. If the constructor throws, the memory stays the
 // caller's.
 using ObjectConstructFunction = Object* (*)(void* memory, MemLabelId label, ObjectCreationMode mode);
+// Constructs `count` instances, objects[i] in blocks[i], as the construct function constructs each,
+// with one call. When a constructor throws, `constructed` holds how many were made before it and
+// the exception goes on; the rest of the blocks stay the caller's.
+using ObjectConstructRunFunction = void (*)(void* const* blocks, size_t count, MemLabelId label,
+                                            ObjectCreationMode mode, Object** objects, size_t& constructed);
+// Reads a run of objects of exactly the class (StreamedRunReader.h).
+using ObjectStreamedRunFunction = void (*)(const StreamedRun& run);
 
 constexpr uint32_t kUndefinedTypeIndex = 0x80000000u;
 
@@ -39,6 +48,11 @@ struct RTTI
     // Null when only the factory makes the class's objects (Object::ProduceRun then makes them one
     // at a time).
     ObjectConstructFunction construct = nullptr;
+    // The construct function for a run of objects; used only with `construct` (a registration
+    // that replaces the construct function clears it).
+    ObjectConstructRunFunction constructRun = nullptr;
+    // The class's run reader: null for abstract classes.
+    ObjectStreamedRunFunction readStreamedRun = nullptr;
     const char* className = "[UNREGISTERED]";
     const char* classNamespace = ""; // "Vexel" for Vexel::Component only
     int32_t persistentTypeID = -1;   // the class id stored in serialized files

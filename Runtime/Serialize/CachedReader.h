@@ -106,6 +106,20 @@ public:
         return true;
     }
 
+    // NextRangeInPlace for a range the caller knows lies within the memory (position + size at most
+    // its size): the same, without the range's checks.
+    bool NextRangeWithinMemory(size_t position, size_t size)
+    {
+        if (!m_InPlace || m_OutOfBounds)
+            return false;
+        const uint8_t* memory = m_WindowStart;
+        m_RangeBegin = position;
+        m_RangeEnd = position + size;
+        m_ReadBegin = m_Current = memory + position;
+        m_WindowEnd = m_Current + size;
+        return true;
+    }
+
     // Reads `size` bytes (zeros once out of bounds).
     void Read(void* destination, size_t size)
     {

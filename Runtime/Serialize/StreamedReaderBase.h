@@ -38,11 +38,15 @@ public:
         m_UserData = nullptr;
     }
 
-    template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    // The forwarders are inlined into the transfers: a call of its own for each field would cost
+    // more than the read of most fields.
+    template <class T>
+    [[gnu::always_inline]] void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
         SerializeTraits<T>::Transfer(data, AsDerived());
     }
-    template <class T> void TransferWithTypeString(T& data, const char*, const char*, TransferMetaFlags = 0)
+    template <class T>
+    [[gnu::always_inline]] void TransferWithTypeString(T& data, const char*, const char*, TransferMetaFlags = 0)
     {
         SerializeTraits<T>::Transfer(data, AsDerived());
     }

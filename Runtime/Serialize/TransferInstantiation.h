@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/StreamedReader.h"
+#include "Runtime/Serialize/StreamedRunReader.h"
 #include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/SwappedStreamedReader.h"
 #include "Runtime/Serialize/TypeTreeConvertingReader.h"

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/StreamedRunReader.h"
 #include "Runtime/Serialize/SharedStringCache.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/FileCacherRead.h"
@@ -1023,6 +1024,61 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         object.SetHideFlags(0x3F);
 }
 
+namespace
+{
+struct RunMismatch
+{
+    const SerializedFile* file;
+    const ObjectInfo* first;
+};
+} // namespace
+
+void SerializedFile::ReportRunMismatch(void* context, size_t index, Object& object, size_t read)
+{
+    const RunMismatch& run = *static_cast<const RunMismatch*>(context);
+    run.file->ReportMismatch(run.first[index], object, read);
+}
+
+size_t SerializedFile::ReadRun(const int64_t* pathIDs, Object* const* objects, size_t count, const ObjectInfo* first,
+                               const RTTI& type, uint32_t flags, bool persistent, bool hideAll,
+                               AfterObjectRead afterRead, void* context)
+{
+    StreamedRunRange ranges[kRunLength];
+    const size_t available = std::min(count, size_t(m_Objects.end() - first));
+    const int32_t typeIndex = first->typeIndex;
+    const uint32_t classIndex = type.typeIndex;
+    size_t length = 0;
+    for (const ObjectInfo* at = first; length < available; ++at, ++length)
+    {
+        const Object* object = objects[length];
+        const size_t position = size_t(m_StartOffset + at->byteStart);
+        if (object == nullptr || at->pathID != pathIDs[length] || at->typeIndex != typeIndex ||
+            object->GetRuntimeTypeIndex() != classIndex || position + at->byteSize > m_InPlaceSize)
+            break;
+        ranges[length] = StreamedRunRange{position, at->byteSize};
+    }
+    if (length == 0)
+        return 0;
+    RunMismatch mismatch{this, first};
+    StreamedRun run;
+    run.reader = m_ObjectReader;
+    run.source = m_Reader;
+    run.memory = m_InPlaceBytes;
+    run.memorySize = m_InPlaceSize;
+    run.objects = objects;
+    run.ranges = ranges;
+    run.count = length;
+    run.flags = flags;
+    run.persistent = persistent;
+    run.hideAll = hideAll;
+    run.mismatch = &ReportRunMismatch;
+    run.mismatchContext = &mismatch;
+    run.afterRead = afterRead;
+    run.afterReadContext = context;
+    type.readStreamedRun(run);
+    return length;
+}
+
 void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects, size_t count, int32_t mode,
                                  bool persistent, AfterObjectRead afterRead, void* context)
 {
@@ -1061,6 +1117,21 @@ void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects,
                     if (!StoresRunningLayout(m_Types[size_t(info->typeIndex)], *object))
                         break;
                     confirmedType = info->typeIndex;
+                }
+                const RTTI* record = m_Types[size_t(info->typeIndex)].type;
+                if (m_InPlaceBytes != nullptr && record != nullptr && record->readStreamedRun != nullptr &&
+                    object->GetRuntimeTypeIndex() == record->typeIndex)
+                {
+                    // The objects from here that are consecutive entries of this type, each exactly
+                    // of its class: read by the class's run reader with one call.
+                    const size_t length = ReadRun(pathIDs + i, objects + i, std::min(count - i, kRunLength), info,
+                                                  *record, flags, persistent, hideAll, afterRead, context);
+                    if (length != 0)
+                    {
+                        last = info + (length - 1);
+                        i += length - 1;
+                        continue;
+                    }
                 }
                 last = info;
                 object->SetIsPersistent(persistent);

@@ -82,6 +82,7 @@ public:
     static constexpr int32_t kTargetPlatform = 9;
     static constexpr const char* kEngineVersion = "5.5.1v1";
     static constexpr int kResourceImageCount = 3;
+    static constexpr size_t kRunLength = 64;
 
     // Reference count 1.
     SerializedFile();
@@ -107,7 +108,9 @@ public:
     // persistent, nullptr, nullptr, *objects[i]) does one after another (a null object is skipped),
     // calling afterRead (when not null) for every object that is not null, also one of an unknown
     // path id, which reads nothing. Consecutive objects stored in the running layout and byte order
-    // share one set-up of the file's reader.
+    // share one set-up of the file's reader; of those, consecutive entries of one type whose objects
+    // are all exactly of the type's class, in a file that lies in memory, are read by the class's
+    // run reader (StreamedRunReader.h), up to kRunLength with one call.
     void ReadObjects(const int64_t* pathIDs, Object* const* objects, size_t count, int32_t mode, bool persistent,
                      AfterObjectRead afterRead = nullptr, void* context = nullptr);
 
@@ -175,6 +178,14 @@ private:
     // Whether objects of the type are stored in the running layout (no tree, or a tree that
     // matches), learned from `object` on the type's first read.
     bool StoresRunningLayout(SerializedType& type, Object& object);
+    // Reads the run that starts at objects[0] (of the entry `first`, its class `type`, stored in
+    // the running layout) through the class's run reader: the objects, up to `count`, that are
+    // consecutive entries of that type and exactly of the class, whose bytes lie within the file's
+    // memory. Answers how many were read (0: the first object is not one of them).
+    size_t ReadRun(const int64_t* pathIDs, Object* const* objects, size_t count, const ObjectInfo* first,
+                   const RTTI& type, uint32_t flags, bool persistent, bool hideAll, AfterObjectRead afterRead,
+                   void* context);
+    static void ReportRunMismatch(void* context, size_t index, Object& object, size_t read);
     void ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags, bool* outConverted,
                          Object& object);
 

@@ -417,18 +417,34 @@ TEST_F(ObjectEvents, AWrapperIsUnboundOnceAndOnDestruction)
 
 namespace
 {
-// TestAsset's construct function for a while: the `throwAt`-th call throws.
+// TestAsset's construction for a while: the `throwAt`-th object's constructor throws. In the
+// construct function (which, as a registration that replaces it does, clears the run construct
+// function), or in the run construct function (`inRun`), which makes the objects before it.
 class ThrowingConstruct
 {
 public:
-    explicit ThrowingConstruct(int throwAt) : m_Saved(TestAsset::GetTypeStatic()->construct)
+    ThrowingConstruct(int throwAt, bool inRun)
+        : m_Saved(TestAsset::GetTypeStatic()->construct), m_SavedRun(TestAsset::GetTypeStatic()->constructRun)
     {
         s_Calls = 0;
         s_ThrowAt = throwAt;
         s_Construct = m_Saved;
-        TestAsset::GetTypeStatic()->construct = &Construct;
+        s_ConstructRun = m_SavedRun;
+        if (inRun)
+        {
+            TestAsset::GetTypeStatic()->constructRun = &ConstructRun;
+        }
+        else
+        {
+            TestAsset::GetTypeStatic()->construct = &Construct;
+            TestAsset::GetTypeStatic()->constructRun = nullptr;
+        }
     }
-    ~ThrowingConstruct() { TestAsset::GetTypeStatic()->construct = m_Saved; }
+    ~ThrowingConstruct()
+    {
+        TestAsset::GetTypeStatic()->construct = m_Saved;
+        TestAsset::GetTypeStatic()->constructRun = m_SavedRun;
+    }
 
 private:
     static Object* Construct(void* memory, MemLabelId label, ObjectCreationMode mode)
@@ -437,10 +453,26 @@ private:
             throw std::runtime_error("constructor failed");
         return s_Construct(memory, label, mode);
     }
+    static void ConstructRun(void* const* blocks, size_t count, MemLabelId label, ObjectCreationMode mode,
+                             Object** objects, size_t& constructed)
+    {
+        const size_t before = size_t(s_ThrowAt - 1 - s_Calls);
+        if (before >= count)
+        {
+            s_Calls += int(count);
+            s_ConstructRun(blocks, count, label, mode, objects, constructed);
+            return;
+        }
+        s_ConstructRun(blocks, before, label, mode, objects, constructed);
+        s_Calls += int(before);
+        throw std::runtime_error("constructor failed");
+    }
     ObjectConstructFunction m_Saved;
+    ObjectConstructRunFunction m_SavedRun;
     static inline int s_Calls = 0;
     static inline int s_ThrowAt = 0;
     static inline ObjectConstructFunction s_Construct = nullptr;
+    static inline ObjectConstructRunFunction s_ConstructRun = nullptr;
 };
 
 std::vector<int32_t> EvenIDs(int32_t first, size_t count, int32_t step = 2)
@@ -583,14 +615,18 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
         const char* what;
         size_t count;
         int throwAt;      // the construction that throws, 0 for none
+        bool inRun;       // it throws in the run construct function
         int memoryBlocks; // blocks the label's allocator has, -1 for the test label's
     };
     // Runs longer than the blocks taken at once fail after earlier blocks were made into objects.
     const Case cases[] = {
-        {"a throwing constructor", 10, 7, -1},
-        {"a throwing constructor in a later set of blocks", 300, 200, -1},
-        {"exhausted memory", 10, 0, 6},
-        {"memory exhausted in a later set of blocks", 300, 0, 130},
+        {"a throwing constructor", 10, 7, false, -1},
+        {"a throwing constructor in a later set of blocks", 300, 200, false, -1},
+        {"a throwing constructor in the run construct function", 10, 7, true, -1},
+        {"the same in a later set of blocks", 300, 200, true, -1},
+        {"the run's first constructor throwing", 10, 1, true, -1},
+        {"exhausted memory", 10, 0, false, 6},
+        {"memory exhausted in a later set of blocks", 300, 0, false, 130},
     };
     for (const Case& c : cases)
     {
@@ -610,7 +646,7 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
         LogCapture log;
         if (c.throwAt != 0)
         {
-            ThrowingConstruct throwing(c.throwAt);
+            ThrowingConstruct throwing(c.throwAt, c.inRun);
             EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), c.count, label,
                                             kCreateObjectDefault, objects.data()),
                          std::runtime_error);

@@ -22,6 +22,14 @@ template <class TransferFunction> void StoredAsset::Transfer(TransferFunction& t
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(StoredAsset)
 
+template <class TransferFunction> void DerivedStoredAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReading())
+        ++s_Reads;
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(DerivedStoredAsset)
+
 template <class TransferFunction> void ReshapedAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -35,6 +43,7 @@ void RegisterTestClasses()
 {
     RegisterObjectClass<StoredAsset>(kStoredAssetClassID);
     RegisterObjectClass<ReshapedAsset>(kReshapedAssetClassID);
+    RegisterObjectClass<DerivedStoredAsset>(kDerivedStoredAssetClassID);
 }
 
 void PersistentManagerFixture::SetUp()

@@ -35,6 +35,18 @@ public:
 
 constexpr int32_t kStoredAssetClassID = ClassID::FirstTest + 10;
 
+// A stored asset of a class of its own with the same stored fields; its reading transfer counts
+// its reads.
+class DerivedStoredAsset : public StoredAsset
+{
+    SK_DECLARE_OBJECT_CLASS(DerivedStoredAsset, StoredAsset)
+public:
+    DerivedStoredAsset(MemLabelId label, ObjectCreationMode mode) : StoredAsset(label, mode) {}
+    static inline int s_Reads = 0;
+};
+
+constexpr int32_t kDerivedStoredAssetClassID = ClassID::FirstTest + 14;
+
 // A named asset whose stored layout tests change: with s_StoresExtra its transfer has one more
 // field, so a file written with it set no longer matches the running layout once it is cleared.
 class ReshapedAsset : public NamedObject
