@@ -18,7 +18,8 @@ tree="$work/tree"
 mkdir -p "$tree/Player/Tests/Data" "$tree/build/default/Player/RunData" \
     "$tree/build/default/Tools/ContactSheet" "$work/bin"
 cp "$source_dir/skarrow" "$tree/skarrow"
-printf '0 active\n' >"$tree/Player/Tests/Data/GoldenRun.txt"
+printf '0 active\n' >"$tree/Player/Tests/Data/GoldenGame.txt"
+printf 'keys10 key pack 0.99\n' >"$tree/Player/Tests/Data/GoldenGameStore.txt"
 touch "$tree/CMakePresets.json"
 
 # The player: -frames N writes N empty frames (one each STUB_TICK seconds) and a trace line per
@@ -136,7 +137,7 @@ expect_refusal "of a missing events file" "'$work/none.txt' cannot be read" "$wo
 expect_refusal "with -frames 0" "whole number above 0" -frames 0
 expect_refusal "with -frames x" "whole number above 0" -frames x
 expect_refusal "with -frames alone" "needs a number" -frames
-expect_refusal "of two events files" "usage:" "$tree/Player/Tests/Data/GoldenRun.txt" "$work/refused.txt"
+expect_refusal "of two events files" "usage:" "$tree/Player/Tests/Data/GoldenGame.txt" "$work/refused.txt"
 expect_refusal "with an unknown option" "usage:" -fast
 SKARROW_RUN_PROGRESS=0 expect_refusal "with SKARROW_RUN_PROGRESS=0" "SKARROW_RUN_PROGRESS" -frames 2
 [ ! -e "$work/calls" ] || fail "a run refused for its arguments installed, configured or built"
@@ -157,8 +158,18 @@ has_line "^== run: [0-9]* s, frame [0-9]*, game time [0-9.]* s, [0-9]* frames wr
 [ ! -e "$work/out/frames.new" ] || fail "the run left its frames.new folder"
 tail -1 "$work/out.txt" | grep -qx "log: *$work/out/player.log" || fail "the log path is not printed last"
 grep -q -- "-frames 6 " "$work/player-args" &&
-    grep -q -- "-events $tree/Player/Tests/Data/GoldenRun.txt" "$work/player-args" ||
+    grep -q -- "-events $tree/Player/Tests/Data/GoldenGame.txt" "$work/player-args" ||
     fail "the player was not given the default events file and -frames 6"
+grep -q -- "-device-root $work/out/device " "$work/player-args" &&
+    grep -q -- "-store-products $tree/Player/Tests/Data/GoldenGameStore.txt " "$work/player-args" ||
+    fail "the player was not given the run's own device root and the store's products"
+# A second run starts from a fresh device root; -keep-profile keeps what the last run left there.
+touch "$work/out/device/profile.dat"
+SKARROW_RUN_PREBUILT=1 skarrow run -frames 2
+[ ! -e "$work/out/device/profile.dat" ] || fail "a run kept the last run's device root"
+touch "$work/out/device/profile.dat"
+SKARROW_RUN_PREBUILT=1 skarrow run -frames 2 -keep-profile
+[ -e "$work/out/device/profile.dat" ] || fail "-keep-profile did not keep the device root"
 
 # --- play: the phase lines of test, the player's arguments and its exit code.
 rm -f "$work/player-args"
