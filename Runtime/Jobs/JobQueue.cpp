@@ -1328,13 +1328,22 @@ bool JobQueue::TakeOverChain(JobGroup* awaited, uint64_t version, bool isMainThr
     if (waiting.tag + 1 != groupVersion || waiting.pointer == nullptr ||
         !group->state.CompareExchange(waiting, TaggedPointer{nullptr, waiting.tag}))
         return false;
+    int spins = 0;
     int pauses = 1;
     while (group->state.LoadTag() < groupVersion)
     {
         // The head may be waiting for a thread to take it, or for a main-thread job.
         if ((isMainThread && ExecuteMainThreadJobs()) || ExecuteOneReadyJob())
             continue;
-        PauseAndBackOff(pauses);
+        if (spins++ < kWaitSpins)
+        {
+            PauseAndBackOff(pauses);
+            continue;
+        }
+        // A long head: sleep until its completion (or ready work) wakes this thread.
+        SleepOnGroup(CurrentContext(), group, groupVersion - 1, isMainThread);
+        spins = 0;
+        pauses = 1;
     }
     JobInfo* next = nullptr;
     WakeWaiters(CurrentContext(), static_cast<JobInfo*>(waiting.pointer), &next);
