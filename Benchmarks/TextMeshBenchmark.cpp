@@ -48,26 +48,33 @@ constexpr int32_t kStringLength = 40;
 constexpr int32_t kRepeats = 100000;
 constexpr int32_t kFrame = 100;
 
-// Words of 2 to 8 lower-case letters separated by spaces, from a fixed linear congruential
-// sequence; every string differs.
+// Words of 2 to 1 + lengths lower-case letters separated by single spaces, exactly `size`
+// characters, from the linear congruential sequence in seed.
+std::string Words(uint32_t& seed, size_t size, uint32_t lengths)
+{
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    std::string s;
+    while (s.size() < size)
+    {
+        const uint32_t length = 2 + next() % lengths;
+        for (uint32_t k = 0; k < length && s.size() < size; ++k)
+            s.push_back(char('a' + next() % 26));
+        if (s.size() < size)
+            s.push_back(' ');
+    }
+    return s;
+}
+
+// Words of 2 to 8 letters; every string differs.
 const std::vector<std::string>& Strings()
 {
     static const std::vector<std::string> strings = []
     {
         std::vector<std::string> out;
         uint32_t seed = 12345;
-        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
         for (int32_t i = 0; i < kStringCount; ++i)
         {
-            std::string s;
-            while (s.size() < size_t(kStringLength))
-            {
-                const uint32_t length = 2 + next() % 7;
-                for (uint32_t k = 0; k < length && s.size() < size_t(kStringLength); ++k)
-                    s.push_back(char('a' + next() % 26));
-                if (s.size() < size_t(kStringLength))
-                    s.push_back(' ');
-            }
+            std::string s = Words(seed, size_t(kStringLength), 7);
             s.replace(0, std::to_string(i).size(), std::to_string(i));
             out.push_back(s);
         }
@@ -173,26 +180,17 @@ constexpr int32_t kParagraphs = 20;
 constexpr int32_t kParagraphLength = 2000;
 constexpr float kParagraphWrap = 400.0f;
 
-// Words of 2 to 9 lower-case letters separated by single spaces, exactly kParagraphLength long.
+// Words of 2 to 9 letters.
 const std::vector<std::u16string>& Paragraphs()
 {
     static const std::vector<std::u16string> paragraphs = []
     {
         std::vector<std::u16string> out;
         uint32_t seed = 4711;
-        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
         for (int32_t p = 0; p < kParagraphs; ++p)
         {
-            std::u16string s;
-            while (s.size() < size_t(kParagraphLength))
-            {
-                const uint32_t length = 2 + next() % 8;
-                for (uint32_t k = 0; k < length && s.size() < size_t(kParagraphLength); ++k)
-                    s.push_back(char16_t('a' + next() % 26));
-                if (s.size() < size_t(kParagraphLength))
-                    s.push_back(u' ');
-            }
-            out.push_back(s);
+            const std::string s = Words(seed, size_t(kParagraphLength), 8);
+            out.emplace_back(s.begin(), s.end());
         }
         return out;
     }();
