@@ -1276,6 +1276,14 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         // awaited group may be waiting for a main-thread job, which nobody else can run.
         if (isMainThread && ExecuteMainThreadJobs())
             continue;
+        // Nothing runnable: the rest of an immediate chain that no worker has reached yet is
+        // taken over here instead of waiting for it step by step.
+        if (type == kJobScheduleImmediate && TakeOverChain(group, version, isMainThread))
+        {
+            spins = 0;
+            pauses = 1;
+            continue;
+        }
         if (spins++ < kWaitSpins)
         {
             PauseAndBackOff(pauses);
@@ -1287,6 +1295,63 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         spins = 0;
         pauses = 1;
     }
+}
+
+bool JobQueue::TakeOverChain(JobGroup* awaited, uint64_t version, bool isMainThread)
+{
+    // Back along the chain from the awaited group to the first one without a dependency still to
+    // finish (the chain's head, runnable or running): the groups behind it wait in its waiter list. A
+    // group's fields count only while it has not finished (it may be recycled afterwards), so
+    // each group's tag is read again after its fields; a dependency is only asked for its tag.
+    JobGroup* group = awaited;
+    uint64_t groupVersion = version;
+    for (;;)
+    {
+        JobGroup* const dependency = __atomic_load_n(&group->dependency, __ATOMIC_RELAXED);
+        const uint64_t dependencyVersion = __atomic_load_n(&group->dependencyVersion, __ATOMIC_RELAXED);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (group->state.LoadTag() >= groupVersion)
+            return false;
+        if (dependency == nullptr || dependency == &m_DefaultDependency ||
+            dependency->state.LoadTag() >= dependencyVersion)
+            break;
+        group = dependency;
+        groupVersion = dependencyVersion;
+    }
+    // The awaited group is the head itself: there is nothing behind it to take.
+    if (group == awaited)
+        return false;
+    // The head's waiters, taken while it has not completed: its completion then finds none (or
+    // only those added later), and this thread hands them on once it has completed, as the
+    // completion would have.
+    TaggedPointer waiting = group->state.Load();
+    if (waiting.tag + 1 != groupVersion || waiting.pointer == nullptr ||
+        !group->state.CompareExchange(waiting, TaggedPointer{nullptr, waiting.tag}))
+        return false;
+    int spins = 0;
+    int pauses = 1;
+    while (group->state.LoadTag() < groupVersion)
+    {
+        // The head may be waiting for a thread to take it, or for a main-thread job.
+        if ((isMainThread && ExecuteMainThreadJobs()) || ExecuteOneReadyJob())
+            continue;
+        if (spins++ < kWaitSpins)
+        {
+            PauseAndBackOff(pauses);
+            continue;
+        }
+        // A long head: sleep until its completion (or ready work) wakes this thread.
+        SleepOnGroup(CurrentContext(), group, groupVersion - 1, isMainThread);
+        spins = 0;
+        pauses = 1;
+    }
+    JobInfo* next = nullptr;
+    WakeWaiters(CurrentContext(), static_cast<JobInfo*>(waiting.pointer), &next);
+    // The first dependent runs here, and with it the rest of the chain: its records were made on
+    // this thread and are still near its processor.
+    if (next != nullptr)
+        RunJobs(next, next->group->state.LoadTag() + 1, 1);
+    return true;
 }
 
 void JobQueue::SleepOnGroup(JobThreadContext& context, JobGroup* group, uint64_t tag, bool isMainThread)

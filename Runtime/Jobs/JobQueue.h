@@ -65,6 +65,10 @@ struct JobInfo
 // other job of a group is a record of its own.
 struct alignas(64) JobGroup
 {
+    // The tag counts schedules and completions; the pointer lists the waiters (dependent jobs and
+    // signal nodes) while the group is running. Invariant: every waiter listed while the group
+    // runs is handed on exactly once after the group completes, by the completing thread or by a
+    // waiting thread that took the list before the completion (JobQueue::TakeOverChain).
     AtomicTaggedCell state;
     std::atomic<uint32_t> count{0};
     // Read by waiters that may look at a group while it is being recycled, hence atomic.
@@ -295,6 +299,11 @@ private:
     int ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t version, uint32_t decrement,
                    JobInfo** next);
     void WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next);
+    // For a thread waiting for awaited (finished at version) that has nothing runnable: when the
+    // awaited group ends a chain whose head is still to complete, takes the waiters of the head
+    // (the rest of the chain), waits for the head to complete and runs the rest here. False when
+    // there is nothing to take.
+    bool TakeOverChain(JobGroup* awaited, uint64_t version, bool isMainThread);
     // Runs a job from the calling worker's mailbox, else from the ready stack, else from another
     // worker's mailbox.
     bool ExecuteOneReadyJob();

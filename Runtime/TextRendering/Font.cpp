@@ -354,27 +354,13 @@ bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_
         std::memset(m_AsciiPositions, 0, sizeof(m_AsciiPositions));
     }
     CharacterInfo* const cache = m_CharacterCache.data();
-    for (int32_t i = 0; i < count; ++i)
+    // The printable ASCII characters the text has, each looked up and stamped once after the
+    // text: the loop over the text only lists them.
+    bool present[128] = {};
+    char16_t listed[97];
+    int32_t listedCount = 0;
+    auto other = [&](char16_t c)
     {
-        const char16_t c = text[i];
-        // A printable ASCII character through the table: one read, no search.
-        if (c >= 32 && c < 128)
-        {
-            uint32_t position = m_AsciiPositions[c];
-            if (position == 0)
-            {
-                CharacterInfo* info = FindMutable(uint32_t(int32_t(c) - m_AsciiStartOffset), keySize, style, scale);
-                if (info == nullptr)
-                    return false;
-                position = uint32_t(info - cache) + 1;
-                m_AsciiPositions[c] = position;
-            }
-            CharacterInfo* info = cache + (position - 1);
-            info->lastUsedFrame = frame;
-            if (asciiGlyphs != nullptr) [[unlikely]]
-                asciiGlyphs[c] = info;
-            continue;
-        }
         const int32_t index = GetCharacterIndex(c);
         if (uint16_t(m_AsciiStartOffset + index) >= 32)
         {
@@ -385,6 +371,56 @@ bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_
             if (c < 128 && asciiGlyphs != nullptr)
                 asciiGlyphs[c] = info;
         }
+        return true;
+    };
+    // The text's start, where most characters are new: listed without a branch (a character is
+    // listed again until it is counted).
+    const int32_t head = std::min(count, 128);
+    int32_t i = 0;
+    for (; i < head; ++i)
+    {
+        const char16_t c = text[i];
+        if (c >= 32 && c < 128)
+        {
+            listed[listedCount] = c;
+            listedCount += present[c] ? 0 : 1;
+            present[c] = true;
+        }
+        else if (!other(c))
+            return false;
+    }
+    // The rest, where most characters were met before.
+    for (; i < count; ++i)
+    {
+        const char16_t c = text[i];
+        if (c >= 32 && c < 128)
+        {
+            if (!present[c]) [[unlikely]]
+            {
+                present[c] = true;
+                listed[listedCount++] = c;
+            }
+        }
+        else if (!other(c))
+            return false;
+    }
+    for (int32_t k = 0; k < listedCount; ++k)
+    {
+        const char16_t c = listed[k];
+        // Through the table: one read, no search.
+        uint32_t position = m_AsciiPositions[c];
+        if (position == 0)
+        {
+            CharacterInfo* info = FindMutable(uint32_t(int32_t(c) - m_AsciiStartOffset), keySize, style, scale);
+            if (info == nullptr)
+                return false;
+            position = uint32_t(info - cache) + 1;
+            m_AsciiPositions[c] = position;
+        }
+        CharacterInfo* info = cache + (position - 1);
+        info->lastUsedFrame = frame;
+        if (asciiGlyphs != nullptr) [[unlikely]]
+            asciiGlyphs[c] = info;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <utility>
 #include "Runtime/Graphics/Texture.h"
@@ -233,6 +234,8 @@ struct PreparedGlyph
 {
     float left, right, top, bottom, advance;
     Vector2f uv[4];
+    // The corners' offsets in vertex order, (x, y) of each: what the fast path adds to the pen.
+    alignas(16) float corners[8];
 };
 
 // The prepared printable ASCII glyphs of one font state and format, kept across layouts: valid
@@ -296,7 +299,7 @@ private:
         TextVertex* q = Quad(i);
         for (int k = 0; k < 4; ++k)
         {
-            q[k].position = Vector3f(m_PenX, m_PenY, 0.0f);
+            q[k].position = Vector3f(m_PenX, m_PenY + m_Drop, 0.0f);
             q[k].color = Top().color;
             q[k].uv = Vector2f(0.0f, 0.0f);
         }
@@ -368,15 +371,22 @@ private:
     // A glyph's quad relative to the pen and its advance (null glyph: nothing drawn, no advance).
     void Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const;
     void Regular(int32_t i, char16_t c);
-    // Lays out the run of spaces and printable ASCII characters from i that need no wrap, for a
-    // text of one format without kerning whose glyphs are prepared (m_Fast); the first index left.
-    int32_t FastRun(int32_t i);
+    // Lays out the run of spaces and printable ASCII characters from i, wrapping lines on the
+    // way, for a text of one format without kerning whose glyphs are prepared (m_Fast); the first
+    // index left.
+    [[gnu::noinline]] int32_t FastRun(int32_t i);
     void UpdateSpaceAdvance(const TextFormat& format);
     void Space(int32_t i);
     void Tab(int32_t i);
     void LineFeed(int32_t i);
     void WrapLine(int32_t i);
     void AlignLine(int32_t first, int32_t last);
+    // The pen's move at the end of a line whose largest character size is largest.
+    float LineMove(int32_t largest);
+    // For character i that wraps its line: when i starts the line, the line ends empty.
+    void DropForWrapAtLineStart(int32_t i);
+    // Moves the line's characters to their base line; the move for characters carried to the
+    // next line.
     float FinishLine(int32_t first, int32_t end);
 
     Font& m_Font;
@@ -406,6 +416,17 @@ private:
     bool m_Fast = false;
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
+    // How much lower than the pen the current line's characters are placed: the line's move that
+    // its end would make (0 while it is not known in advance).
+    float m_Drop = 0.0f;
+    // LineMove's answer for a line of the text's size after the first, with the previous line's
+    // descent it was made for.
+    bool m_SteadyMoveKnown = false;
+    float m_SteadyMoveDescent = 0.0f;
+    float m_SteadyMove = 0.0f;
+    // The snapped ascent and descent of the last size FinishLine met.
+    int32_t m_LineMetricsSize = -1;
+    float m_LineAscent = 0.0f, m_LineDescent = 0.0f;
     // How far below the pen's start the first line's characters are placed.
     float m_FirstLineDrop = 0.0f;
     float m_LineWidth = 0.0f;
@@ -550,6 +571,8 @@ void TextLayout::Prepare(const CharacterInfo* glyph, PreparedGlyph& out) const
     out.top = top;
     out.bottom = bottom;
     out.advance = adv;
+    const float corners[8] = {left, top, right, top, right, bottom, left, bottom};
+    std::memcpy(out.corners, corners, sizeof(corners));
     out.uv[0] = Vector2f(uv.x, uv.y + uv.height);
     out.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
     out.uv[2] = Vector2f(uv.x + uv.width, uv.y);
@@ -591,13 +614,17 @@ void TextLayout::Regular(int32_t i, char16_t c)
             m_WordWidth += k;
         }
     }
-    const float penX = m_PenX, penY = m_PenY;
+    const bool wraps = m_Settings.wrapWidth > 0.0f && m_PenX + adv > m_Settings.wrapWidth;
+    if (wraps)
+        DropForWrapAtLineStart(i);
+    const float penX = m_PenX, penY = m_PenY, drop = m_Drop;
     const ColorRGBA32 color = format.color;
+    const float top = (penY + p.top) + drop, bottom = (penY + p.bottom) + drop;
     TextVertex* q = Quad(i);
-    q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
-    q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
-    q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
-    q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
+    q[0].position = Vector3f(penX + p.left, top, 0.0f);
+    q[1].position = Vector3f(penX + p.right, top, 0.0f);
+    q[2].position = Vector3f(penX + p.right, bottom, 0.0f);
+    q[3].position = Vector3f(penX + p.left, bottom, 0.0f);
     for (int k = 0; k < 4; ++k)
     {
         q[k].uv = p.uv[k];
@@ -605,7 +632,7 @@ void TextLayout::Regular(int32_t i, char16_t c)
     }
     AddTriangles(i, format.material);
     StartWordIfAfterSpace(i);
-    if (m_Settings.wrapWidth > 0.0f && m_PenX + adv > m_Settings.wrapWidth)
+    if (wraps)
         WrapLine(i);
     m_WordWidth += adv;
     m_PenX += adv;
@@ -638,35 +665,56 @@ int32_t TextLayout::FastRun(int32_t i)
     }
     UpdateSpaceAdvance(format);
     const float spaceAdvance = m_SpaceAdvance;
-    const float cursorY = m_PenY - m_AscentAtSize;
-    const float penY = m_PenY;
+    const float ascent = m_AscentAtSize;
     const float wrapWidth = m_Settings.wrapWidth;
     const ColorRGBA32 color = format.color;
     const int32_t n = m_N;
     const char16_t* const text = m_Text;
     PreparedGlyphMemo& memo = *m_Memo;
-    float penX = m_PenX, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
-    int32_t wordStart = m_WordStart, lineLast = m_LineLast, spaceCount = m_SpaceCount, previous = m_Previous;
+    Vector2f* const cursors = m_Cursor;
+    float* const advances = m_Advance.data();
+    TextVertex* const vertices = m_Vertices;
     dynamic_array<uint16_t>& triangles = m_Indices[format.material];
-    size_t triangleCount = triangles.size();
-    triangles.resize_uninitialized(triangleCount + 6 * size_t(n - i));
-    uint16_t* const triangleOut = triangles.data();
+    const size_t triangleStart = triangles.size();
+    triangles.resize_uninitialized(triangleStart + 6 * size_t(n - i));
+    uint16_t* triangleOut = triangles.data() + triangleStart;
+    float penX = m_PenX, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
+    int32_t wordStart = m_WordStart, lineLast = m_LineLast, spaceCount = m_SpaceCount;
+    const int32_t start = i;
+    // Only centred and right-aligned lines read the advances (at their ends).
+    const bool keepAdvances = m_Settings.alignment == 1 || m_Settings.alignment == 2;
+    // The line's base line and drop change only where a line wraps.
+    float penY = m_PenY, drop = m_Drop;
+    float cursorY = (penY - ascent) + drop, spaceY = penY + drop;
+    // A quad's four vertices are six 16-byte stores: positions from the pen plus the corners,
+    // joined to the texture corners and the colour (z 0) by shuffles. Adding -0 leaves a lane as
+    // it is, so each coordinate takes exactly the scalar additions.
+    static_assert(sizeof(TextVertex) == 24, "vertices of position, colour and texture corner");
+    uint32_t colorBits;
+    std::memcpy(&colorBits, &color, sizeof(colorBits));
+    const __m128 zeroColor = _mm_castsi128_ps(_mm_setr_epi32(0, int32_t(colorBits), 0, 0));
+    const __m128 spaceOffsets = _mm_setr_ps(-0.0f, -0.0f, spaceAdvance, -0.0f);
+    __m128 dropLanes = _mm_setr_ps(-0.0f, drop, -0.0f, drop);
     for (; i < n; ++i)
     {
         const char16_t c = text[i];
+        TextVertex* const q = vertices + 4 * size_t(i);
         if (c == u' ')
         {
-            m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
-            TextVertex* q = Quad(i);
-            for (int k = 0; k < 4; ++k)
-            {
-                q[k].position = Vector3f(penX, penY, 0.0f);
-                q[k].color = color;
-                q[k].uv = Vector2f(0.0f, 0.0f);
-            }
-            q[1].position.x += spaceAdvance;
-            q[2].position.x += spaceAdvance;
-            m_Advance[size_t(i)] = spaceAdvance;
+            cursors[i] = Vector2f(penX, cursorY);
+            // (x, y) of the first two corners, then of the last two.
+            const __m128 first = _mm_add_ps(_mm_setr_ps(penX, spaceY, penX, spaceY), spaceOffsets);
+            const __m128 last = _mm_shuffle_ps(first, first, _MM_SHUFFLE(3, 0, 1, 2));
+            float* out = reinterpret_cast<float*>(q);
+            const __m128 zero = _mm_setzero_ps();
+            _mm_storeu_ps(out, _mm_movelh_ps(first, zeroColor));
+            _mm_storeu_ps(out + 4, _mm_shuffle_ps(zero, first, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(out + 8, zeroColor);
+            _mm_storeu_ps(out + 12, _mm_movelh_ps(last, zeroColor));
+            _mm_storeu_ps(out + 16, _mm_shuffle_ps(zero, last, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(out + 20, zeroColor);
+            if (keepAdvances)
+                advances[i] = spaceAdvance;
             if (spaceCount == 0)
                 lineLast = i - 1;
             ++spaceCount;
@@ -677,37 +725,80 @@ int32_t TextLayout::FastRun(int32_t i)
         }
         if (c < 33 || c >= 128)
             break;
-        if (!memo.known[c])
+        if (!memo.known[c]) [[unlikely]]
         {
             Prepare(FindGlyph(c, format), memo.glyphs[c]);
             memo.known[c] = true;
         }
         const PreparedGlyph& p = memo.glyphs[c];
         const float adv = p.advance;
-        // A character that wraps the line goes through Regular.
-        if (wrapWidth > 0.0f && penX + adv > wrapWidth)
-            break;
-        m_Cursor[size_t(i)] = Vector2f(penX, cursorY);
-        m_Advance[size_t(i)] = adv;
-        TextVertex* q = Quad(i);
-        q[0].position = Vector3f(penX + p.left, penY + p.top, 0.0f);
-        q[1].position = Vector3f(penX + p.right, penY + p.top, 0.0f);
-        q[2].position = Vector3f(penX + p.right, penY + p.bottom, 0.0f);
-        q[3].position = Vector3f(penX + p.left, penY + p.bottom, 0.0f);
-        for (int k = 0; k < 4; ++k)
-        {
-            q[k].uv = p.uv[k];
-            q[k].color = color;
-        }
-        uint16_t* out = triangleOut + triangleCount;
         const uint16_t base = uint16_t(4 * i);
-        out[0] = uint16_t(base + 1);
-        out[1] = uint16_t(base + 2);
-        out[2] = base;
-        out[3] = uint16_t(base + 2);
-        out[4] = uint16_t(base + 3);
-        out[5] = base;
-        triangleCount += 6;
+        if (wrapWidth > 0.0f && penX + adv > wrapWidth) [[unlikely]]
+        {
+            // The character that wraps the line, as Regular places it, with the layout's state
+            // handed over for the wrap and taken back after it.
+            m_PenX = penX;
+            m_LineWidth = lineWidth;
+            m_WordWidth = wordWidth;
+            m_WordStartX = wordStartX;
+            m_WordStart = wordStart;
+            m_LineLast = lineLast;
+            m_SpaceCount = spaceCount;
+            cursors[i] = Vector2f(penX, cursorY);
+            advances[i] = adv;
+            DropForWrapAtLineStart(i);
+            const float top = (penY + p.top) + m_Drop, bottom = (penY + p.bottom) + m_Drop;
+            q[0] = TextVertex{Vector3f(penX + p.left, top, 0.0f), color, p.uv[0]};
+            q[1] = TextVertex{Vector3f(penX + p.right, top, 0.0f), color, p.uv[1]};
+            q[2] = TextVertex{Vector3f(penX + p.right, bottom, 0.0f), color, p.uv[2]};
+            q[3] = TextVertex{Vector3f(penX + p.left, bottom, 0.0f), color, p.uv[3]};
+            triangleOut[0] = uint16_t(base + 1);
+            triangleOut[1] = uint16_t(base + 2);
+            triangleOut[2] = base;
+            triangleOut[3] = uint16_t(base + 2);
+            triangleOut[4] = uint16_t(base + 3);
+            triangleOut[5] = base;
+            triangleOut += 6;
+            StartWordIfAfterSpace(i);
+            WrapLine(i);
+            penX = m_PenX + adv;
+            lineWidth = m_LineWidth + adv;
+            wordWidth = m_WordWidth + adv;
+            wordStartX = m_WordStartX;
+            wordStart = m_WordStart;
+            lineLast = m_LineLast;
+            spaceCount = m_SpaceCount;
+            penY = m_PenY;
+            drop = m_Drop;
+            cursorY = (penY - ascent) + drop;
+            spaceY = penY + drop;
+            dropLanes = _mm_setr_ps(-0.0f, drop, -0.0f, drop);
+            continue;
+        }
+        cursors[i] = Vector2f(penX, cursorY);
+        if (keepAdvances)
+            advances[i] = adv;
+        {
+            const __m128 pen = _mm_setr_ps(penX, penY, penX, penY);
+            const __m128 first = _mm_add_ps(_mm_add_ps(pen, _mm_load_ps(p.corners)), dropLanes);
+            const __m128 last = _mm_add_ps(_mm_add_ps(pen, _mm_load_ps(p.corners + 4)), dropLanes);
+            const __m128 uvFirst = _mm_loadu_ps(&p.uv[0].x);
+            const __m128 uvLast = _mm_loadu_ps(&p.uv[2].x);
+            float* out = reinterpret_cast<float*>(q);
+            _mm_storeu_ps(out, _mm_movelh_ps(first, zeroColor));
+            _mm_storeu_ps(out + 4, _mm_shuffle_ps(uvFirst, first, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(out + 8, _mm_shuffle_ps(zeroColor, uvFirst, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(out + 12, _mm_movelh_ps(last, zeroColor));
+            _mm_storeu_ps(out + 16, _mm_shuffle_ps(uvLast, last, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(out + 20, _mm_shuffle_ps(zeroColor, uvLast, _MM_SHUFFLE(3, 2, 1, 0)));
+        }
+        triangleOut[0] = uint16_t(base + 1);
+        triangleOut[1] = uint16_t(base + 2);
+        triangleOut[2] = base;
+        triangleOut[3] = uint16_t(base + 2);
+        triangleOut[4] = uint16_t(base + 3);
+        triangleOut[5] = base;
+        triangleOut += 6;
         if (spaceCount != 0)
         {
             spaceCount = 0;
@@ -717,9 +808,15 @@ int32_t TextLayout::FastRun(int32_t i)
         wordWidth += adv;
         penX += adv;
         lineWidth += adv;
-        previous = int32_t(c);
     }
-    triangles.resize_uninitialized(triangleCount);
+    triangles.resize_uninitialized(size_t(triangleOut - triangles.data()));
+    // The last character placed that is not a space.
+    for (int32_t k = i - 1; k >= start; --k)
+        if (text[k] != u' ')
+        {
+            m_Previous = int32_t(text[k]);
+            break;
+        }
     m_PenX = penX;
     m_LineWidth = lineWidth;
     m_WordWidth = wordWidth;
@@ -727,7 +824,6 @@ int32_t TextLayout::FastRun(int32_t i)
     m_WordStart = wordStart;
     m_LineLast = lineLast;
     m_SpaceCount = spaceCount;
-    m_Previous = previous;
     return i;
 }
 
@@ -758,9 +854,12 @@ void TextLayout::Tab(int32_t i)
     const float stop = Snap(k * m_TabWidth);
     m_Advance[size_t(i)] = stop - m_PenX;
     m_PenX = m_LineWidth = stop;
+    const bool wraps = m_Settings.wrapWidth > 0.0f && k * m_TabWidth > m_Settings.wrapWidth;
+    if (wraps)
+        DropForWrapAtLineStart(i);
     PlaceAtPen(i);
     m_WordWidth = 0.0f;
-    if (m_Settings.wrapWidth > 0.0f && k * m_TabWidth > m_Settings.wrapWidth)
+    if (wraps)
         WrapLine(i);
 }
 
@@ -805,21 +904,55 @@ void TextLayout::AlignLine(int32_t first, int32_t last)
     if (first > last)
         return;
     const float start = m_Cursor[size_t(first)].x;
-    const float end = m_Cursor[size_t(last)].x + m_Advance[size_t(last)];
+    // The line's end, for the alignments that read it (the fast path keeps advances for those).
+    auto end = [&] { return m_Cursor[size_t(last)].x + m_Advance[size_t(last)]; };
     float offset = 0.0f;
     switch (m_Settings.alignment)
     {
     case 1:
-        offset = -Snap((start + end) / 2.0f);
+        offset = -Snap((start + end()) / 2.0f);
         break;
     case 2:
-        offset = -Snap(end);
+        offset = -Snap(end());
         break;
     default:
         offset = -Snap(start);
         break;
     }
     Move(first, last, offset, 0.0f);
+}
+
+float TextLayout::LineMove(int32_t largest)
+{
+    // Lines after the first of one size after a line of that size all move alike.
+    const bool steady = m_Lines != 0 && largest == m_P;
+    if (steady && m_SteadyMoveKnown && m_SteadyMoveDescent == m_PreviousDescent)
+        return m_SteadyMove;
+    const float a = Snap(Scaled(m_Impl.m_Ascent, largest));
+    const float d = Snap(Scaled(m_Impl.m_Descent, largest));
+    const float h = Snap(Scaled(m_Font.m_LineSpacing, largest));
+    const float offset =
+        m_Lines == 0 ? Snap(a) : Snap(m_Settings.lineSpacing * ((h - (a - d)) + (a - m_PreviousDescent)));
+    // The first line's characters already stand the drop lower.
+    const float move = m_Lines == 0 ? offset - m_FirstLineDrop : offset;
+    if (steady)
+    {
+        m_SteadyMoveKnown = true;
+        m_SteadyMoveDescent = m_PreviousDescent;
+        m_SteadyMove = move;
+    }
+    return move;
+}
+
+void TextLayout::DropForWrapAtLineStart(int32_t i)
+{
+    // The line this character wraps out of stays empty: it moves the pen by an empty line's
+    // move, which the character takes instead of the line's expected drop.
+    if (m_Runs.size() == 0 && i == m_LineStart)
+    {
+        m_Drop = LineMove(0);
+        m_Cursor[size_t(i)].y = (m_PenY - m_AscentAtSize) + m_Drop;
+    }
 }
 
 float TextLayout::FinishLine(int32_t first, int32_t end)
@@ -830,20 +963,28 @@ float TextLayout::FinishLine(int32_t first, int32_t end)
     else
         for (int32_t k = first; k < end && k <= m_N; ++k)
             largest = std::max(largest, m_Size[size_t(k)]);
-    const float a = Snap(Scaled(m_Impl.m_Ascent, largest));
-    const float d = Snap(Scaled(m_Impl.m_Descent, largest));
-    const float h = Snap(Scaled(m_Font.m_LineSpacing, largest));
-    const float offset =
-        m_Lines == 0 ? Snap(a) : Snap(m_Settings.lineSpacing * ((h - (a - d)) + (a - m_PreviousDescent)));
-    // The first line's characters already stand the drop lower.
-    const float move = m_Lines == 0 ? offset - m_FirstLineDrop : offset;
-    Move(first, end - 1, 0.0f, move);
+    if (largest != m_LineMetricsSize)
+    {
+        m_LineMetricsSize = largest;
+        m_LineAscent = Snap(Scaled(m_Impl.m_Ascent, largest));
+        m_LineDescent = Snap(Scaled(m_Impl.m_Descent, largest));
+    }
+    const float a = m_LineAscent;
+    const float d = m_LineDescent;
+    const float move = LineMove(largest);
+    // The line's characters stand the drop lower already: with the drop expected, nothing moves.
+    Move(first, end - 1, 0.0f, move - m_Drop);
     m_PenY += move;
     m_Top = std::min(m_Top, m_PenY - a);
     m_Bottom = std::max(m_Bottom, m_PenY - d);
     m_PreviousDescent = d;
     ++m_Lines;
-    return move;
+    // A text without markup has one size: its next line's move is known now (unless that line
+    // ends empty, which DropForWrapAtLineStart handles), and its characters are placed that much
+    // lower as they come. A character carried onto the next line takes its drop.
+    const float moved = move - m_Drop;
+    m_Drop = m_Runs.size() == 0 ? LineMove(m_P) : 0.0f;
+    return moved + m_Drop;
 }
 
 void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
@@ -978,7 +1119,7 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
             m_AscentSize = size;
             m_AscentAtSize = Snap(Scaled(m_Impl.m_Ascent, size));
         }
-        m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY - m_AscentAtSize);
+        m_Cursor[size_t(i)] = Vector2f(m_PenX, (m_PenY - m_AscentAtSize) + m_Drop);
         switch (c)
         {
         case u'\t':
@@ -997,6 +1138,7 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         ++i;
     }
     // Characters past the cut keep their vertices at the end of the text.
+    m_Drop = 0.0f;
     for (int32_t i = m_N + 1; i < capacity / 4; ++i)
         PlaceAtPen(i);
 
@@ -1119,10 +1261,21 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
 
 uint32_t TextMeshGenerator::HashText(const char16_t* text, int32_t length)
 {
-    // Four characters a step: one multiply and fold per 8 bytes, then the last characters.
+    // Eight characters a step in two independent lanes (one multiply and fold per 8 bytes each),
+    // then four, then the last characters; the lanes are folded together at the end.
     constexpr uint64_t kMultiplier = 0xff51afd7ed558ccdull;
     uint64_t hash = 0x9e3779b97f4a7c15ull ^ uint64_t(uint32_t(length));
+    uint64_t second = 0xc4ceb9fe1a85ec53ull;
     int32_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t words[2];
+        std::memcpy(words, text + i, sizeof(words));
+        hash = (hash ^ words[0]) * kMultiplier;
+        hash ^= hash >> 32;
+        second = (second ^ words[1]) * kMultiplier;
+        second ^= second >> 32;
+    }
     for (; i + 4 <= length; i += 4)
     {
         uint64_t word;
@@ -1135,6 +1288,8 @@ uint32_t TextMeshGenerator::HashText(const char16_t* text, int32_t length)
         hash = (hash ^ uint64_t(text[i])) * kMultiplier;
         hash ^= hash >> 32;
     }
+    hash = (hash ^ second) * kMultiplier;
+    hash ^= hash >> 32;
     return uint32_t(hash);
 }
 

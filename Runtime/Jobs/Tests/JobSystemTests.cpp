@@ -387,6 +387,70 @@ TEST_F(JobSystemTest, WaiterOfAChainBehindARunningDependencyRunsTheChainItself)
     held.Release();
 }
 
+TEST_F(JobSystemTest, WaiterOfAnImmediateChainTakesOverTheStepsNoWorkerReached)
+{
+    // The chain's first step runs on a worker and is held there; the rest waits behind it, and
+    // another thread sleeps waiting for the first step. Waiting for the chain's end takes the
+    // rest from the first step's waiters: once that step completes, this thread wakes the sleeping
+    // thread and runs every other step itself, in order.
+    constexpr int kChain = 500;
+    struct Record
+    {
+        std::atomic<int> next{0};
+        std::atomic<int> outOfOrder{0};
+        std::atomic<int> offMain{0};
+        Gate gate;
+    } record;
+    struct Step
+    {
+        Record* record;
+        int index;
+    };
+    std::vector<Step> steps(kChain);
+    std::vector<JobFence> fences(kChain);
+    auto run = [](void* u)
+    {
+        Step* step = static_cast<Step*>(u);
+        Record* r = step->record;
+        if (step->index == 0)
+            r->gate.Pass();
+        else if (!CurrentThread::IsMainThread())
+            r->offMain.fetch_add(1);
+        if (r->next.fetch_add(1) != step->index)
+            r->outOfOrder.fetch_add(1);
+    };
+    steps[0] = Step{&record, 0};
+    ScheduleJob(fences[0], run, &steps[0], kJobScheduleImmediate);
+    record.gate.WaitUntilEntered();
+    for (int i = 1; i < kChain; ++i)
+    {
+        steps[i] = Step{&record, i};
+        ScheduleJobDepends(fences[i], run, &steps[i], fences[i - 1], kJobScheduleImmediate);
+    }
+    std::atomic<bool> firstWaited{false};
+    std::thread sleeper(
+        [&]
+        {
+            SyncFence(fences[0]);
+            firstWaited.store(true);
+        });
+    std::thread opener(
+        [&record]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            record.gate.open.store(true);
+        });
+    SyncFence(fences.back());
+    opener.join();
+    sleeper.join();
+    EXPECT_TRUE(firstWaited.load());
+    EXPECT_EQ(record.next.load(), kChain);
+    EXPECT_EQ(record.outOfOrder.load(), 0);
+    EXPECT_EQ(record.offMain.load(), 0);
+    for (JobFence& fence : fences)
+        EXPECT_TRUE(IsFenceDone(fence));
+}
+
 TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
 {
     constexpr int kChain = 1000;

@@ -353,13 +353,16 @@ TEST_F(TextMeshGeneratorTest, TheModuleInterfaceAnswersWithTheCachedGenerator)
 } // namespace
 
 // A dynamic font's plain text takes its glyphs from the font's stamped table and the prepared
-// glyphs kept across layouts; the same text behind an empty markup tag is laid out through the
-// per-format glyph look-ups. Both must place every character alike, also once the font texture
-// was rebuilt and its glyphs moved, and a generator reused after a flush carries nothing over.
+// glyphs kept across layouts, and is placed on each line's base line as it goes; the same text
+// behind an empty markup tag is laid out through the per-format glyph look-ups and moved to its
+// lines when they end. Both must place every character at the same coordinates to the bit (with
+// fractional metrics, another size than the font's, lines that wrap at a character wider than
+// the line, tabs and line feeds), also once the font texture was rebuilt and its glyphs moved,
+// and a generator reused after a flush carries nothing over.
 TEST_F(TextMeshGeneratorTest, ADynamicFontsPlainTextIsLaidOutAsTheSameTextBehindMarkup)
 {
     Font* font = MakeDynamicFont(kDejaVuSans, 16);
-    const std::u16string plain = U16("ab cd efg hij, KLM. nop");
+    const std::u16string plain = U16("ab cd efg hij, KLM. nop\tq\n\nWWW rs  tuvw xyz");
     const std::u16string tag = U16("<i></i>");
     const int32_t shift = int32_t(tag.size());
     struct Case
@@ -367,8 +370,12 @@ TEST_F(TextMeshGeneratorTest, ADynamicFontsPlainTextIsLaidOutAsTheSameTextBehind
         float wrapWidth;
         int32_t alignment;
         bool pixelCorrect;
+        float lineSpacing;
+        int32_t fontSize; // 0: the font's own
     };
-    const Case cases[] = {{0.0f, 0, false}, {60.0f, 0, false}, {60.0f, 1, true}, {45.0f, 2, false}};
+    const Case cases[] = {{0.0f, 0, false, 1.0f, 0},  {60.0f, 0, false, 1.0f, 0}, {60.0f, 1, true, 1.0f, 0},
+                          {45.0f, 2, false, 1.0f, 0}, {9.0f, 0, false, 1.3f, 13}, {37.0f, 0, false, 1.3f, 13},
+                          {13.0f, 1, false, 1.0f, 0}, {50.0f, 2, true, 1.3f, 13}};
     for (int round = 0; round < 2; ++round)
     {
         if (round == 1)
@@ -384,6 +391,8 @@ TEST_F(TextMeshGeneratorTest, ADynamicFontsPlainTextIsLaidOutAsTheSameTextBehind
             settings.wrapWidth = c.wrapWidth;
             settings.alignment = c.alignment;
             settings.pixelCorrect = c.pixelCorrect;
+            settings.lineSpacing = c.lineSpacing;
+            settings.fontSize = c.fontSize;
             settings.richText = true;
             const TextMeshGenerator* a = Generate(font, plain, settings);
             const TextMeshGenerator* b = Generate(font, tag + plain, settings);
@@ -392,15 +401,17 @@ TEST_F(TextMeshGeneratorTest, ADynamicFontsPlainTextIsLaidOutAsTheSameTextBehind
             SCOPED_TRACE(testing::Message() << "round " << round << ", wrap " << c.wrapWidth);
             for (size_t i = 0; i <= plain.size(); ++i)
             {
-                EXPECT_FLOAT_EQ(a->GetCursorPositions()[i].x, b->GetCursorPositions()[i + size_t(shift)].x) << i;
-                EXPECT_FLOAT_EQ(a->GetCursorPositions()[i].y, b->GetCursorPositions()[i + size_t(shift)].y) << i;
+                EXPECT_EQ(a->GetCursorPositions()[i].x, b->GetCursorPositions()[i + size_t(shift)].x) << i;
+                EXPECT_EQ(a->GetCursorPositions()[i].y, b->GetCursorPositions()[i + size_t(shift)].y) << i;
             }
             for (size_t v = 0; v < 4 * plain.size(); ++v)
             {
                 const TextVertex& x = a->GetVertices()[v];
                 const TextVertex& y = b->GetVertices()[v + 4 * size_t(shift)];
-                EXPECT_FLOAT_EQ(x.position.x, y.position.x) << v;
-                EXPECT_FLOAT_EQ(x.position.y, y.position.y) << v;
+                EXPECT_EQ(x.position.x, y.position.x) << v;
+                EXPECT_EQ(x.position.y, y.position.y) << v;
+                EXPECT_EQ(x.position.z, y.position.z) << v;
+                EXPECT_EQ(x.color, y.color) << v;
                 EXPECT_FLOAT_EQ(x.uv.x, y.uv.x) << v;
                 EXPECT_FLOAT_EQ(x.uv.y, y.uv.y) << v;
             }
