@@ -1,5 +1,6 @@
 // The player tests' reading of script warnings: the same output in the form a build with
-// VexelEngine.Debug's frames prints and in the optimised form without them.
+// VexelEngine.Debug's frames prints (the sanitizer player's, as it prints it) and in the optimised
+// form without them.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,8 +11,13 @@ namespace
 const char kExpectedWithFrame[] = "GameBootstrap: the game's services are started\n"
                                   "SupersonicAds: no app key is configured for this build, the mediation "
                                   "network stays off\n"
+                                  "VexelEngine.DebugLogHandler:Internal_Log(LogType, String, Object)\n"
+                                  "VexelEngine.DebugLogHandler:LogFormat(LogType, Object, String, Object[])\n"
+                                  "VexelEngine.Logger:Log(LogType, Object, Object)\n"
+                                  "VexelEngine.Logger:Log(LogType, Object)\n"
                                   "VexelEngine.Debug:LogWarning(Object)\n"
                                   "Skarrow.SupersonicAdsAdapter:Start()\n"
+                                  "Skarrow.SupersonicAdsAdapter:Awake()\n"
                                   " \n"
                                   "(Filename: artifacts/generated/common/runtime/DebugBindings.gen Line: 51)\n";
 const char kExpectedWithoutFrame[] = "SupersonicAds: no app key is configured for this build, the mediation "
