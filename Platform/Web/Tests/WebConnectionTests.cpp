@@ -721,17 +721,23 @@ protected:
     }
     void TearDown() override { m_Release.Open(); }
 
-    Gate m_Arrived, m_Release;
+    // A connection of "/slow" started for the client, once the first piece has reached it.
+    WebConnection* StartHeld(RecordingClient& client)
+    {
+        client.onData = [this] { m_FirstData.Open(); };
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
+        WWWConnectionStart(connection, nullptr, 0, false);
+        m_FirstData.Wait();
+        return connection;
+    }
+
+    Gate m_Arrived, m_Release, m_FirstData;
 };
 
 TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
 {
     RecordingClient client;
-    Gate firstData;
-    client.onData = [&] { firstData.Open(); };
-    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
-    WWWConnectionStart(connection, nullptr, 0, false);
-    firstData.Wait();
+    WebConnection* connection = StartHeld(client);
     EXPECT_FALSE(WWWConnectionIsDone(connection));
     WWWConnectionAbort(connection);
     EXPECT_TRUE(WWWConnectionIsDone(connection));
@@ -747,11 +753,7 @@ TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
 TEST_F(HeldTransfer, AnAbortReleasesEveryWaiter)
 {
     RecordingClient client;
-    Gate firstData;
-    client.onData = [&] { firstData.Open(); };
-    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
-    WWWConnectionStart(connection, nullptr, 0, false);
-    firstData.Wait();
+    WebConnection* connection = StartHeld(client);
     std::atomic<int> released{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
@@ -861,11 +863,7 @@ TEST_F(WebConnectionTest, StoppingTheQueuesJoinsTheirThreadsAndLaterStartsMakeTh
 TEST_F(HeldTransfer, TheQueuesStopAfterTheRunningExchangeIsAborted)
 {
     RecordingClient client;
-    Gate firstData;
-    client.onData = [&] { firstData.Open(); };
-    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
-    WWWConnectionStart(connection, nullptr, 0, false);
-    firstData.Wait();
+    WebConnection* connection = StartHeld(client);
     std::atomic<bool> stopped{false};
     std::thread stopper(
         [&]
