@@ -228,6 +228,9 @@ function(skarrow_test name)
             # A high cost starts the shards first when CTest has no timings yet (a fresh build).
             set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest COST 1000
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+            # Checked by the entry TestShardsKeepTheirEnvironment: callers add to the environment
+            # with set_property(TEST ... APPEND PROPERTY ENVIRONMENT ...), never replace it.
+            set_property(GLOBAL APPEND PROPERTY SKARROW_SHARDED_TEST_ENTRIES "${name}.${shard}/${T_SHARDS}")
         endforeach()
     else()
         set(entries ${name})

@@ -336,6 +336,8 @@ public:
     // the per-sound limit kMaxDecodedSamples): a sound whose decoded samples would pass it is
     // refused with kErrMemory. Any thread; checked when a sound is made.
     Result setSampleMemoryBudget(uint64_t bytes);
+    // The budget setSampleMemoryBudget gave (0: none).
+    Result getSampleMemoryBudget(uint64_t* bytes);
     // The bytes of decoded samples the system's sounds hold now.
     Result getSampleMemoryUsed(uint64_t* bytes);
     Result setCallback(SystemCallback callback);

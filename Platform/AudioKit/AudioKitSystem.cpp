@@ -229,6 +229,14 @@ Result System::setSampleMemoryBudget(uint64_t bytes)
     return kOK;
 }
 
+Result System::getSampleMemoryBudget(uint64_t* bytes)
+{
+    if (bytes == nullptr)
+        return kErrInvalidParam;
+    *bytes = m_State->sampleBudget.load(std::memory_order_relaxed);
+    return kOK;
+}
+
 Result System::getSampleMemoryUsed(uint64_t* bytes)
 {
     if (bytes == nullptr)

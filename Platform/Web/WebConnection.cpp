@@ -38,12 +38,14 @@ struct IdleQueueThread
 };
 
 // One of the two operation queues: its started connections waiting for a thread, and the threads
-// that run them, made as they are needed up to `capacity` and kept for later exchanges.
+// that run them, made as they are needed up to `capacity` and kept for later exchanges until the
+// queues stop (WWWConnectionStopQueues).
 // Invariant: a connection's exchange runs only on a thread of its queue, which runs one at a time
 // and of which there are never more than `capacity` (all counted under `mutex`), so at most
 // `capacity` exchanges of the queue run at once; `running` counts them. A started connection is
 // either pending or handed to exactly one idle thread (both under `mutex`), and a thread is idle
-// only while `pending` is empty.
+// only while `pending` is empty. While `stopping` no thread goes idle: one without a pending
+// connection ends, and an idle one handed no connection (null) ends.
 struct ConnectionQueue
 {
     const char* name;
@@ -54,6 +56,9 @@ struct ConnectionQueue
     int threads = 0;
     // Threads waiting for a connection, the last one to finish on top (its caches are the warmest).
     std::vector<IdleQueueThread*> idle;
+    // Every thread made since the queue last stopped, joined and freed by the stop.
+    std::vector<Thread*> made;
+    bool stopping = false;
     std::atomic<int> running{0};
 
     ConnectionQueue(const char* queueName, const char* connectionThreadName, int threadCount)
@@ -68,8 +73,8 @@ int ActiveProcessorCount()
     return count > 0 ? int(count) : 1;
 }
 
-// The queues and their threads live as long as the process: a thread still waiting at exit never
-// meets a destroyed queue.
+// The queues live as long as the process; their threads from the first start they serve to the
+// stop of the queues.
 ConnectionQueue& WebQueue()
 {
     static ConnectionQueue* queue =
@@ -161,8 +166,8 @@ struct WebConnection
     bool blocking = false;
     ConnectionQueue* queue = nullptr;
 
-    // The multi handle of the queue thread that runs the exchange (null before it runs); it
-    // lives as long as the process, so an abort may wake it at any time.
+    // The multi handle of the queue thread while it runs the exchange (null before and after);
+    // set and cleared under callbackMutex, under which an abort wakes it.
     std::atomic<CURLM*> multi{nullptr};
     std::atomic<bool> started{false};
     std::atomic<bool> aborted{false};
@@ -486,6 +491,14 @@ struct QueueThreadHandles
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
 
+    ~QueueThreadHandles()
+    {
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+        if (multi != nullptr)
+            curl_multi_cleanup(multi);
+    }
+
     bool Ready()
     {
         if (multi == nullptr)
@@ -522,7 +535,10 @@ CURLcode RunHop(WebConnection& c, QueueThreadHandles& handles, const std::string
     CURLcode result = CURLE_OK;
     // Published before the abort flag is read (both in sequential order, as Abort sets the flag and
     // then reads the handle): an abort either finds the handle to wake or is seen by the loop.
-    c.multi.store(multi, std::memory_order_seq_cst);
+    {
+        Mutex::AutoLock lock(c.callbackMutex);
+        c.multi.store(multi, std::memory_order_seq_cst);
+    }
     curl_multi_add_handle(multi, easy);
     int running = 1;
     while (running > 0 && !c.aborted.load(std::memory_order_seq_cst))
@@ -609,20 +625,28 @@ void MarkFinished(WebConnection& c, bool done = false)
     SetState(c, done ? kStateDone | kStateFinished : kStateFinished);
 }
 
-// The queue's next pending connection for the thread; null when none waits, and the thread is then
-// among the idle ones (a start hands it its next connection).
-WebConnection* TakeNextOrGoIdle(ConnectionQueue& queue, IdleQueueThread& self)
+// What a queue thread does next: the queue's next pending connection; else, while the queue stops,
+// end; else wait among the idle threads (a start hands it its next connection).
+struct NextStep
+{
+    WebConnection* connection = nullptr;
+    bool end = false;
+};
+
+NextStep TakeNextOrGoIdle(ConnectionQueue& queue, IdleQueueThread& self)
 {
     std::lock_guard<std::mutex> lock(queue.mutex);
     if (!queue.pending.empty())
     {
         WebConnection* next = queue.pending.front();
         queue.pending.pop_front();
-        return next;
+        return {next, false};
     }
+    if (queue.stopping)
+        return {nullptr, true};
     self.connection = nullptr;
     queue.idle.push_back(&self);
-    return nullptr;
+    return {nullptr, false};
 }
 
 // A queue thread: runs the queue's connections one after the other, and waits for the next. It
@@ -634,23 +658,62 @@ void* QueueThreadEntry(void* queueAddress)
     ConnectionQueue& queue = *static_cast<ConnectionQueue*>(queueAddress);
     QueueThreadHandles handles;
     IdleQueueThread self;
-    WebConnection* next = TakeNextOrGoIdle(queue, self);
-    for (;;)
+    NextStep next = TakeNextOrGoIdle(queue, self);
+    while (!next.end)
     {
-        WebConnection* c = next;
+        WebConnection* c = next.connection;
         if (c == nullptr)
         {
             self.handedOver.WaitForSignal(); // orders the hand-over's write before this read
             c = self.connection;
+            if (c == nullptr)
+                break; // the queue stops
         }
         queue.running.fetch_add(1, std::memory_order_acq_rel);
         if (!c->aborted.load(std::memory_order_acquire))
             RunConnection(*c, handles);
+        {
+            // No abort reaches the thread's multi handle through the connection from here on.
+            Mutex::AutoLock lock(c->callbackMutex);
+            c->multi.store(nullptr, std::memory_order_seq_cst);
+        }
         queue.running.fetch_sub(1, std::memory_order_acq_rel);
         next = TakeNextOrGoIdle(queue, self);
         MarkFinished(*c, true); // the last touch of the connection
     }
-    return nullptr;
+    return nullptr; // the handles are cleaned up here
+}
+
+// Ends the queue's threads once their exchanges (and the pending ones) have ended, and joins them;
+// the queue makes threads again for later starts.
+void StopQueue(ConnectionQueue& queue)
+{
+    for (;;)
+    {
+        std::vector<Thread*> threads;
+        {
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            queue.stopping = true;
+            for (IdleQueueThread* thread : queue.idle)
+            {
+                thread->connection = nullptr;
+                thread->handedOver.Signal();
+            }
+            queue.idle.clear();
+            threads.swap(queue.made);
+            if (threads.empty())
+            {
+                queue.threads = 0;
+                queue.stopping = false;
+                return;
+            }
+        }
+        for (Thread* thread : threads)
+        {
+            thread->WaitForExit(false);
+            delete thread;
+        }
+    }
 }
 
 // Queues the started connection, with a thread for it when no free one waits and the queue has
@@ -676,7 +739,8 @@ bool Enqueue(WebConnection& c)
     thread->SetName(queue.threadName);
     if (thread->Run(&QueueThreadEntry, &queue))
     {
-        ++queue.threads; // the thread object is kept with the thread, as long as the process runs
+        ++queue.threads; // the thread object is kept until the queues stop
+        queue.made.push_back(thread);
         return true;
     }
     delete thread;
@@ -789,10 +853,28 @@ void WWWConnectionAbort(WebConnection* c)
     {
         Mutex::AutoLock lock(c->callbackMutex);
         c->aborted.store(true, std::memory_order_seq_cst);
+        if (CURLM* multi = c->multi.load(std::memory_order_seq_cst))
+            curl_multi_wakeup(multi);
     }
-    if (CURLM* multi = c->multi.load(std::memory_order_seq_cst))
-        curl_multi_wakeup(multi);
     SignalDone(*c);
+}
+
+void WWWConnectionStopQueues()
+{
+    StopQueue(WebQueue());
+    StopQueue(FileQueue());
+}
+
+int WWWConnectionQueueThreads(const char* queueName)
+{
+    ConnectionQueue* queue = queueName == nullptr                                     ? nullptr
+                             : std::strcmp(queueName, kWebConnectionQueueName) == 0  ? &WebQueue()
+                             : std::strcmp(queueName, kFileConnectionQueueName) == 0 ? &FileQueue()
+                                                                                     : nullptr;
+    if (queue == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    return queue->threads;
 }
 
 void WWWConnectionDestroy(WebConnection* c)

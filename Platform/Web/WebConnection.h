@@ -44,7 +44,8 @@
 // up to that count, and keeps them for later exchanges; a start beyond the capacity waits for a
 // thread to finish its exchange, and destroying a connection still waiting takes it out of the queue.
 // Each queue thread keeps one libcurl multi handle and transfer handle for all its exchanges; every
-// transfer starts from reset options on a connection of its own, closed at its end.
+// transfer starts from reset options on a connection of its own, closed at its end. The threads
+// stay until WWWConnectionStopQueues (the engine's stop), which joins them and frees the handles.
 // Invariant: an exchange runs only on a thread of its queue, one exchange at a time per thread.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
@@ -128,6 +129,13 @@ const char* WWWConnectionQueueName(const WebConnection* connection);
 int WWWConnectionQueueCapacity(const char* queueName);
 // How many exchanges of the named queue run now (never more than its capacity).
 int WWWConnectionQueueRunning(const char* queueName);
+// How many threads the named queue has made since it last stopped; 0 for another name.
+int WWWConnectionQueueThreads(const char* queueName);
+// Stops both queues: waits until every exchange started (and every one still pending) has ended,
+// then ends and joins every queue thread, which frees its libcurl handles. Abort the connections
+// first so that the stop does not wait for their transfers. Later starts make threads again. Not
+// beside starts of its own queue's connections on other threads.
+void WWWConnectionStopQueues();
 // Aborts what still runs, waits for the connection's thread and frees the connection.
 void WWWConnectionDestroy(WebConnection* connection);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Player/Tests/PlayerDataFolders.h"
+#include "Player/Tests/PlayerScriptWarnings.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
@@ -100,9 +101,9 @@ TEST(PlayerPause, TapsPauseAndResumeTheRunWhichEndsAsTheGoldenLogSays)
                                                         data.Path(), "-frames", "1040", "-events",
                                                         SKARROW_PAUSE_RESUME_EVENTS});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    for (const char* fault : {"Exception", " error", "Strings: no text for", "VexelEngine.Debug:LogError",
-                              "VexelEngine.Debug:LogWarning"})
+    for (const char* fault : {"Exception", " error", "Strings: no text for", "VexelEngine.Debug:LogError"})
         EXPECT_EQ(run.output.find(fault), std::string::npos) << fault;
+    EXPECT_EQ(PlayerScriptWarnings::Unexpected(run.output), std::vector<std::string>{});
 
     // The golden log, line by line.
     const std::vector<std::string> lines = SessionLines(run.output);

@@ -15,6 +15,7 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Player/Tests/PlayerDataFolders.h"
+#include "Player/Tests/PlayerScriptWarnings.h"
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/ProgramRun.h"
@@ -113,9 +114,10 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
     ASSERT_NE(run.output.find("Screens: frame " + std::to_string(kRunEndFrame) + " Show RunEnd"), std::string::npos);
     // The reveal's own faults are lines of its name ("RewardRevealScreen: ..."); the screen
     // controller's log lines carry the reveal's methods in their stack traces.
-    for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
-                              "Exception", " error", "\nRewardRevealScreen"})
+    for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "Exception", " error",
+                              "\nRewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
+    EXPECT_EQ(PlayerScriptWarnings::Unexpected(run.output), std::vector<std::string>{});
     // The results screen under the popup counts the run's coins in once.
     EXPECT_EQ(Count(run.output, " Count RunEnd coins "), 1u);
     EXPECT_EQ(Count(run.output, " Count RunEnd coins 0 "), 0u) << "the run collected coins";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "Player/Tests/PlayerDataFolders.h"
+#include "Player/Tests/PlayerScriptWarnings.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
@@ -108,8 +109,9 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
     // profile lacks; texts the language lacks; an end-of-run screen stored as the empty name.
     for (const char* fault : {"DontDestroyOnLoad only work for root GameObjects", "CounterBadge: no profile counter",
                               "Strings: no text for", "ScreenController.ShowScreenFrom: neither a screen name",
-                              "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning", "Exception"})
+                              "VexelEngine.Debug:LogError", "Exception"})
         EXPECT_EQ(count(fault), 0u) << fault;
+    EXPECT_EQ(PlayerScriptWarnings::Unexpected(run.output), std::vector<std::string>{});
     EXPECT_EQ(count("SupersonicAds: no app key is configured for this build"), 1u);
 }
 

@@ -675,6 +675,18 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The player run with the OpenGL ES driver's on-disk shader cache off. The driver allocates
+// through the engine's operator new, so what it keeps counts in the memory report's NewDelete
+// line; the cache is shared by every process of the machine, and whether it gives the driver a
+// compiled program depends on what other processes wrote into it and when (under load a run
+// counted one 48-byte block of the driver more than the other), so two runs must not share it.
+RunResult RunPlayerWithoutShaderCache(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"MESA_SHADER_CACHE_DISABLE=true", SKARROW_PLAYER_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram("/usr/bin/env", command);
+}
+
 // Two runs of the player on the same data with the same options write the same frames, byte for
 // byte, and print the same output line by line, the memory report after the shut-down included.
 TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
@@ -685,9 +697,8 @@ TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
     RunResult results[2];
     for (int i = 0; i < 2; ++i)
     {
-        results[i] =
-            RunProgram(SKARROW_PLAYER_PATH, {"-device-root", runs[i] / "device", "-frames",
-                                             std::to_string(kFrames), "-write-frames", runs[i] / "frames"});
+        results[i] = RunPlayerWithoutShaderCache({"-device-root", runs[i] / "device", "-frames",
+                                                  std::to_string(kFrames), "-write-frames", runs[i] / "frames"});
         ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
         ASSERT_NE(results[i].output.find("Frames run: " + std::to_string(kFrames + 2) + "\n"),
                   std::string::npos)

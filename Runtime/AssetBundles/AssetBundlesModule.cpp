@@ -14,6 +14,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WWWStreamedBundle.h"
 
 SK_DECLARE_MODULE(SceneLoading);
@@ -96,6 +97,9 @@ bool StartAssetBundles()
 void StopAssetBundles()
 {
     EngineCallbacks::Get().beforeWorldDestroyed.Unregister(&UnloadLoadedAssetBundles);
+    // The downloads' connections feed their bundle loaders through the hooks: they stop calling
+    // back before the hooks and the loaders go.
+    CancelRunningWWWDownloads();
     GetEngineServices().wwwStreamedBundles = nullptr;
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;

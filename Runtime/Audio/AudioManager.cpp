@@ -35,6 +35,7 @@ constexpr uint32_t kWantedKitDebugLevel = 0x09000000u;
 constexpr const char* kReportPath = "Runtime/Audio/AudioManager";
 
 int32_t s_KitOutput = kOutputAutoDetect;
+uint64_t s_DecodedSoundBudget = AudioManager::kDefaultDecodedSoundBudget;
 std::string s_KitOutputFile;
 
 AudioDSPClockRecord s_DSPClock;
@@ -200,6 +201,16 @@ ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
     if (m_ScriptAudioBuffers == nullptr)
         m_ScriptAudioBuffers = SK_NEW(ScriptAudioBuffers, kMemAudio)();
     return *m_ScriptAudioBuffers;
+}
+
+void AudioManager::SetDecodedSoundBudget(uint64_t bytes)
+{
+    s_DecodedSoundBudget = bytes;
+}
+
+uint64_t AudioManager::GetDecodedSoundBudget()
+{
+    return s_DecodedSoundBudget;
 }
 
 void AudioManager::SetKitOutput(int32_t outputType, const char* file)
@@ -380,6 +391,7 @@ void AudioManager::StartAudioSystem()
     SK_REPORT_KIT(kit.getVersion(&version));
     if (!CheckKitResult(kit.setStreamBufferSize(64000, kTimeUnitRawBytes), "FMOD failed to initialize ... "))
         return;
+    SK_REPORT_KIT(kit.setSampleMemoryBudget(s_DecodedSoundBudget));
     if (!CheckKitResult(kit.setCallback(&SystemEventHandler), "FMOD failed to setup system callbacks ... "))
         return;
     if (!CheckKitResult(kit.set3DRolloffCallback(&AudioSource::RolloffCallback),

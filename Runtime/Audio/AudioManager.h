@@ -183,6 +183,12 @@ public:
     // The kit output new systems use: the device (or no sound) by default; the player's
     // "-audio-out FILE.wav" selects the WAV writer and tests the non-real-time outputs.
     static void SetKitOutput(int32_t outputType, const char* file);
+    // The most bytes of decoded samples all sounds of the kit system hold together, set on every
+    // new system: a sound that would pass it is not made, with an error naming the budget. Each
+    // sound is bounded on its own as well (audiokit::kMaxDecodedSamples).
+    static constexpr uint64_t kDefaultDecodedSoundBudget = uint64_t(256) << 20;
+    static void SetDecodedSoundBudget(uint64_t bytes);
+    static uint64_t GetDecodedSoundBudget();
 
     // Settings (serialized).
     float m_Volume = 1.0f;

@@ -19,6 +19,7 @@
 #include "Runtime/Cil/Bindings/ControllerHitBindings.h"
 #include "Runtime/Cil/Bindings/CullingGroupEvents.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
+#include "Runtime/Cil/Bindings/WebRequestBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilGameObjectScripting.h"
@@ -205,6 +206,8 @@ void StopCil()
         GetPlayerLoopCallbacks().slots[kPlayerLoopSendMessageQueue] = nullptr;
     // Native messages still queued belong to this run's objects: a started engine never gets them.
     GetSendMessageQueue().Discard();
+    // Web request handlers the scripts still hold (a download of a request running at the stop).
+    StopWebRequestBindings();
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
     SetRPCMethodCallback(nullptr);

@@ -5,8 +5,10 @@
 #include <limits>
 #include <vector>
 #include <freetype/ftbitmap.h>
+#include <freetype/ftoutln.h>
 #include "Runtime/Cil/Bindings/FontBindings.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture.h"
@@ -432,6 +434,8 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
         return true;
     if (m_Owner.GetTexture() == nullptr && !ResetCachedTexture())
         return false;
+    m_GlyphBytesLeft = kMaximumRenderedGlyphBytes;
+    m_GlyphRefusalLogged = false;
     // A text without markup whose glyphs are all cached only stamps them with the frame.
     if (runCount == 0 && StampCachedCharacters(text, count, size, scale, style))
         return true;
@@ -615,6 +619,22 @@ RasterizedGlyph FontImpl::RasterizeGlyph(uint32_t character, int32_t size, float
     if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        // The bitmap the outline renders to covers its control box, rounded out to whole pixels.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t width = ((int64_t(box.xMax) + 63) >> 6) - (int64_t(box.xMin) >> 6);
+        const int64_t rows = ((int64_t(box.yMax) + 63) >> 6) - (int64_t(box.yMin) >> 6);
+        if (!TakeGlyphBudget(width, rows, character))
+            return glyph;
+    }
+    else if (slot->format == FT_GLYPH_FORMAT_BITMAP)
+    {
+        // A strike's bitmap is loaded already; its grey copy is not made beyond the bound.
+        if (!TakeGlyphBudget(slot->bitmap.width, slot->bitmap.rows, character))
+            return glyph;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, m_FontRenderingMode == 2 ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
         return glyph;
@@ -646,6 +666,35 @@ RasterizedGlyph FontImpl::RasterizeGlyph(uint32_t character, int32_t size, float
     glyph.advance = std::floor(k * float(slot->metrics.horiAdvance) / 64.0f + 0.5f);
     glyph.pixels = glyph.rows * glyph.width == 0 ? nullptr : bitmap->buffer;
     return glyph;
+}
+
+bool FontImpl::TakeGlyphBudget(int64_t width, int64_t rows, uint32_t character)
+{
+    const int32_t device = GetGraphicsCaps().maxTextureSize;
+    const int64_t side = device > 0 ? std::min(device, kMaximumGlyphSide) : kMaximumGlyphSide;
+    const int64_t bytes = width > 0 && rows > 0 ? width * rows : 0;
+    const bool fits = width <= side && rows <= side && bytes <= m_GlyphBytesLeft;
+    if (fits)
+    {
+        m_GlyphBytesLeft -= bytes;
+        return true;
+    }
+    if (!m_GlyphRefusalLogged)
+    {
+        m_GlyphRefusalLogged = true;
+        const EngineString text =
+            width > side || rows > side
+                ? Format("The font '%s' asks for a glyph of %lldx%lld pixels for the character U+%04X, above "
+                         "the %lld pixels a side a font texture holds; the glyph is left empty.",
+                         m_Owner.GetName(), static_cast<long long>(width), static_cast<long long>(rows),
+                         unsigned(character), static_cast<long long>(side))
+                : Format("The font '%s' has rendered %lld MB of glyph bitmaps for one text; the glyph of "
+                         "the character U+%04X and the rest of the text's new glyphs are left empty.",
+                         m_Owner.GetName(), static_cast<long long>(kMaximumRenderedGlyphBytes >> 20),
+                         unsigned(character));
+        SK_LOG_ERROR(text.c_str());
+    }
+    return false;
 }
 
 void FontImpl::ConvertLegacyGridFont()

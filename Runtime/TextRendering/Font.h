@@ -58,6 +58,14 @@ enum FontQueryFlags : uint32_t
 
 constexpr int32_t kDynamicFontConvertCase = -2;
 constexpr int32_t kMaximumFontSize = 500;
+// The glyph bitmaps FreeType renders for a dynamic font are bounded before they are rendered: a
+// side of at most kMaximumGlyphSide texels (the largest font texture's side, and the render
+// device's largest texture side when that is smaller), and at most kMaximumRenderedGlyphBytes of
+// bitmaps in one request of characters, every rebuild of the texture included. A damaged font's
+// outline or strike can claim glyphs of tens of thousands of pixels a side; such a glyph is
+// refused with an error and placed without pixels.
+constexpr int32_t kMaximumGlyphSide = 4096;
+constexpr int64_t kMaximumRenderedGlyphBytes = int64_t(128) << 20;
 
 struct CharacterInfo
 {
@@ -216,7 +224,15 @@ private:
     // Blits or uploads a glyph at texture position (x, y).
     void UploadGlyph(const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t rows);
 
+    // Whether a glyph of width x rows texels may be rendered: within the side and what the
+    // request's budget leaves (which it then takes). Logs the refusal once per request.
+    bool TakeGlyphBudget(int64_t width, int64_t rows, uint32_t character);
+
     FaceMap* m_FaceMap;
+    // The bytes of glyph bitmaps the current request may still render, and whether it has logged
+    // a refused glyph.
+    int64_t m_GlyphBytesLeft = kMaximumRenderedGlyphBytes;
+    bool m_GlyphRefusalLogged = false;
     // While a request adds glyphs in cache order, they join the cache when it ends.
     bool m_DeferCacheInserts = false;
     size_t m_PendingCacheStart = 0;

@@ -9,6 +9,9 @@
 //   ThreadSharedObject::Release(foo, kMemUtility);
 //
 // Copying an object gives a new record with its own count of 1.
+//
+// Invariant: the destructor runs once, after every other holder's last use of the object (each
+// release is an acquire-release decrement of the count).
 #include <atomic>
 #include <cstdint>
 #include "Runtime/Memory/MemoryLabels.h"

@@ -1,5 +1,6 @@
 #include "Runtime/WebRequest/VexelWebRequest.h"
 #include "Platform/Device/PlatformClock.h"
+#include "Platform/Web/WebConnection.h"
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Jobs/BackgroundWorker.h"
@@ -13,6 +14,7 @@
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/WebRequest/Internal/WebRequestTestHooks.h"
 #include "Runtime/WebRequest/UploadHandler.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestError.h"
 
 // The module's state: the live requests (an intrusive list changed only under its mutex, which the
@@ -523,11 +525,14 @@ void ShutdownWebRequestSystem()
 {
     if (!State::s_Initialized.exchange(false, std::memory_order_acq_rel))
         return;
-    // Requests on their way end now instead of keeping the shutdown waiting.
+    // Requests and downloads on their way end now instead of keeping the shutdown waiting.
     State::CancelRunning();
+    CancelRunningWWWDownloads();
     BackgroundWorker* queue = State::s_Queue;
     State::s_Queue = nullptr;
     SK_DELETE(queue, kMemWebRequest);
+    // No connection thread outlives the module: each ends with its exchange and frees its handles.
+    WWWConnectionStopQueues();
 }
 
 size_t GetLiveWebRequestCount()

@@ -9,11 +9,20 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Version.h"
 #include "Runtime/WebRequest/WWWStreamedBundle.h"
 
 namespace
 {
+// The live downloads: a list whose every member is between its creation and its destruction.
+Mutex& LiveMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+WWW* s_FirstLive = nullptr;
+
 void CancelAndRelease(void* download)
 {
     WWW* www = static_cast<WWW*>(download);
@@ -147,8 +156,27 @@ WWW* WWW::Create(const char* url, const uint8_t* postData, int32_t postLength, c
 {
     WWW* download = SK_NEW(WWW, kMemWebRequest)();
     download->m_Caching = caching;
+    {
+        Mutex::AutoLock lock(LiveMutex());
+        download->m_NextLive = s_FirstLive;
+        if (s_FirstLive != nullptr)
+            s_FirstLive->m_PreviousLive = download;
+        s_FirstLive = download;
+    }
     download->Start(url, postData, postLength, headers);
     return download;
+}
+
+void WWW::CancelAll()
+{
+    Mutex::AutoLock lock(LiveMutex());
+    for (WWW* download = s_FirstLive; download != nullptr; download = download->m_NextLive)
+        download->m_Transport.Cancel();
+}
+
+void CancelRunningWWWDownloads()
+{
+    WWW::CancelAll();
 }
 
 void WWW::Start(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers)
@@ -183,6 +211,15 @@ void WWW::Start(const char* url, const uint8_t* postData, int32_t postLength, co
 
 WWW::~WWW()
 {
+    {
+        Mutex::AutoLock lock(LiveMutex());
+        if (m_PreviousLive != nullptr)
+            m_PreviousLive->m_NextLive = m_NextLive;
+        else if (s_FirstLive == this)
+            s_FirstLive = m_NextLive;
+        if (m_NextLive != nullptr)
+            m_NextLive->m_PreviousLive = m_PreviousLive;
+    }
     m_Transport.WaitAndAbort();
     m_Transport.ReleaseConnection();
     if (m_Upload != nullptr)

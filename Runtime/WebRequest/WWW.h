@@ -88,6 +88,8 @@ public:
     void Release();
     // Stops the transfer; true when a connection was open.
     bool Cancel() { return m_Transport.Abort(); }
+    // Cancels the transfer of every download alive (CancelRunningWWWDownloads).
+    static void CancelAll();
 
     bool IsDone() const;
     // The buffer was completed (the connection ended).
@@ -156,7 +158,15 @@ private:
     bool m_ArchiveTested = false;
     uint32_t m_BytesFed = 0;
     std::atomic<int32_t> m_ThreadPriority{2};
+    // The downloads alive, linked under the list's mutex from creation to destruction.
+    WWW* m_PreviousLive = nullptr;
+    WWW* m_NextLive = nullptr;
 };
+
+// Cancels every download alive, at the engine's stop before the modules its connections call into
+// go: once it returns no connection of a download calls back (neither the buffer nor the bundle
+// loader hears anything more), and the downloads stay until their last release. Any thread.
+void CancelRunningWWWDownloads();
 
 // Releases the creator's reference: at once, or with `asynchronous` as a job of the engine's job
 // queue that cancels the transfer first, so that the caller never waits for the connection.

@@ -1,7 +1,8 @@
 // WebRequest: the engine's web requests (VexelWebRequest with its download and upload handlers,
 // headers, responses and redirects, the transport over the platform connection) and the legacy
 // download object WWW. Its services stage starts the request job queue "VexelWebRequestJobs"
-// (requests may be made from then on) and its stop aborts the requests on their way.
+// (requests may be made from then on) and its stop aborts the requests and downloads on their way
+// and joins the connection threads.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/WebRequest/VexelWebRequest.h"
 

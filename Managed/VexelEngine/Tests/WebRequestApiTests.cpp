@@ -11,6 +11,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
 #include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
+#include "Runtime/Cil/Bindings/WebRequestBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -617,6 +618,28 @@ TEST_F(WebRequestApi, HandlersTheRequestDoesNotDisposeStayUsable)
     Dispose(request);
     EXPECT_EQ(Utf8(VexelEngine_Networking_DownloadHandler_get_text(handler, nullptr)), "h\xE9llo");
     VexelEngine_Networking_DownloadHandler_Dispose(handler, nullptr);
+}
+
+// A buffer its script never disposes, of a request still running when the script module stops, is
+// unbound then: its wrapper reads as destroyed and the strong handle that kept it is gone, so the
+// buffer goes with the request instead of outliving the runtime.
+TEST_F(WebRequestApi, HandlersStillBoundWhenTheScriptModuleStopsAreReleased)
+{
+    Request* request = NewRequest(Url("/silent"), "GET");
+    Download* buffer = NewBuffer();
+    VexelEngine_Networking_VexelWebRequest_set_downloadHandler_Wrapper(request, buffer, nullptr);
+    // The request's Dispose would ask for the destroyed wrapper.
+    VexelEngine_Networking_VexelWebRequest_set_disposesDownloadHandler(request, false, nullptr);
+    const size_t bound = GetBoundWebRequestHandlerCount();
+    ASSERT_GE(bound, 1u);
+    VexelEngine_AsyncOperation_t* operation = VexelEngine_Networking_VexelWebRequest_Send(request, nullptr);
+    m_SilentReached.Wait();
+    StopWebRequestBindings();
+    EXPECT_EQ(GetBoundWebRequestHandlerCount(), 0u);
+    EXPECT_EQ(*reinterpret_cast<void**>(reinterpret_cast<char*>(buffer) + kNativePointerOffset), nullptr);
+    m_SilentRelease.Open();
+    WaitAndRelease(operation);
+    Dispose(request);
 }
 
 TEST_F(WebRequestApi, RedirectToKeepsSchemeAndHostForAnAbsolutePathAndReturnsAbsoluteTargetsUnchanged)

@@ -5,10 +5,13 @@
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -718,17 +721,23 @@ protected:
     }
     void TearDown() override { m_Release.Open(); }
 
-    Gate m_Arrived, m_Release;
+    // A connection of "/slow" started for the client, once the first piece has reached it.
+    WebConnection* StartHeld(RecordingClient& client)
+    {
+        client.onData = [this] { m_FirstData.Open(); };
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
+        WWWConnectionStart(connection, nullptr, 0, false);
+        m_FirstData.Wait();
+        return connection;
+    }
+
+    Gate m_Arrived, m_Release, m_FirstData;
 };
 
 TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
 {
     RecordingClient client;
-    Gate firstData;
-    client.onData = [&] { firstData.Open(); };
-    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
-    WWWConnectionStart(connection, nullptr, 0, false);
-    firstData.Wait();
+    WebConnection* connection = StartHeld(client);
     EXPECT_FALSE(WWWConnectionIsDone(connection));
     WWWConnectionAbort(connection);
     EXPECT_TRUE(WWWConnectionIsDone(connection));
@@ -744,11 +753,7 @@ TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
 TEST_F(HeldTransfer, AnAbortReleasesEveryWaiter)
 {
     RecordingClient client;
-    Gate firstData;
-    client.onData = [&] { firstData.Open(); };
-    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
-    WWWConnectionStart(connection, nullptr, 0, false);
-    firstData.Wait();
+    WebConnection* connection = StartHeld(client);
     std::atomic<int> released{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
@@ -795,6 +800,84 @@ TEST_F(HeldTransfer, AnAbortWaitsForTheCallbackInProgress)
     aborter.join();
     EXPECT_TRUE(abortReturned.load());
     m_Release.Open();
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(client.Events(), (Events{"response 200 11", "data"}));
+}
+} // namespace
+
+namespace
+{
+// The threads of the process whose name starts with the text (a queue thread's name, cut to the 15
+// characters a thread name holds).
+int ThreadsNamed(const std::string& prefix)
+{
+    int count = 0;
+    const std::string folder = "/proc/self/task";
+    std::unique_ptr<DIR, int (*)(DIR*)> tasks(opendir(folder.c_str()), &closedir);
+    if (tasks == nullptr)
+        return -1;
+    while (dirent* task = readdir(tasks.get()))
+    {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream comm(folder + "/" + task->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// The queues' stop ends and joins every thread they made, once the exchanges have ended; the
+// queues make threads again for later exchanges.
+TEST_F(WebConnectionTest, StoppingTheQueuesJoinsTheirThreadsAndLaterStartsMakeThemAgain)
+{
+    m_Server.Route("/hello",
+                   [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "hello"; });
+    m_Server.Start();
+    TempFolder folder;
+    const std::string file = folder / "a.txt";
+    std::ofstream(file) << "file";
+    for (int round = 0; round < 2; ++round)
+    {
+        RecordingClient web, local;
+        ExchangeInBackground(web, "GET", m_Server.Url("/hello"));
+        ExchangeInBackground(local, "GET", "file://" + file);
+        EXPECT_EQ(web.Body(), "hello") << round;
+        EXPECT_EQ(local.Body(), "file") << round;
+        EXPECT_GE(WWWConnectionQueueThreads(kWebConnectionQueueName), 1) << round;
+        EXPECT_GE(WWWConnectionQueueThreads(kFileConnectionQueueName), 1) << round;
+        EXPECT_GE(ThreadsNamed("WebConnection"), 1) << round;
+
+        WWWConnectionStopQueues();
+        EXPECT_EQ(WWWConnectionQueueThreads(kWebConnectionQueueName), 0) << round;
+        EXPECT_EQ(WWWConnectionQueueThreads(kFileConnectionQueueName), 0) << round;
+        EXPECT_EQ(ThreadsNamed("WebConnection"), 0) << round;
+        EXPECT_EQ(ThreadsNamed("FileConnection"), 0) << round;
+    }
+}
+
+// The interleaving the stop must survive: an exchange still running when the stop begins. The stop
+// waits for it (here its abort) and only then joins its thread; an abort of the connection after
+// its thread has gone touches nothing of the thread.
+TEST_F(HeldTransfer, TheQueuesStopAfterTheRunningExchangeIsAborted)
+{
+    RecordingClient client;
+    WebConnection* connection = StartHeld(client);
+    std::atomic<bool> stopped{false};
+    std::thread stopper(
+        [&]
+        {
+            WWWConnectionStopQueues();
+            stopped = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(stopped.load()) << "the stop went past a running exchange";
+    WWWConnectionAbort(connection);
+    stopper.join();
+    EXPECT_TRUE(stopped.load());
+    EXPECT_EQ(ThreadsNamed("WebConnection"), 0);
+    WWWConnectionAbort(connection);
     WWWConnectionDestroy(connection);
     EXPECT_EQ(client.Events(), (Events{"response 200 11", "data"}));
 }

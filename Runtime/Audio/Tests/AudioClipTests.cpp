@@ -317,3 +317,64 @@ TEST_F(AudioClipTest, ClipsPackedInOneResourceFileLoadTheirOwnRanges)
     }
 }
 } // namespace
+
+namespace
+{
+// The kit system's budget over all decoded sounds, lowered to hold two quarter-second clips
+// (12001 samples each with the guard frame, 48004 bytes) and not three.
+class AudioClipBudgetTest : public AudioScene
+{
+protected:
+    static constexpr uint64_t kBudget = 100000;
+    void SetUp() override
+    {
+        AudioManager::SetDecodedSoundBudget(kBudget);
+        StartAudio();
+    }
+    void TearDown() override
+    {
+        AudioScene::TearDown();
+        AudioManager::SetDecodedSoundBudget(AudioManager::kDefaultDecodedSoundBudget);
+    }
+};
+
+TEST_F(AudioClipTest, ANewKitSystemHasTheBudgetOverAllDecodedSounds)
+{
+    uint64_t budget = 0;
+    ASSERT_EQ(Kit().getSampleMemoryBudget(&budget), kOK);
+    EXPECT_EQ(budget, AudioManager::kDefaultDecodedSoundBudget);
+    EXPECT_EQ(budget, uint64_t(256) << 20);
+}
+
+// Each clip is far below the bound of one sound; the third would pass the budget of all of them
+// and is refused with the budget named, what the first two hold left as it was.
+TEST_F(AudioClipBudgetTest, ASoundPastTheBudgetOfAllDecodedSoundsIsRefusedWithTheBudgetNamed)
+{
+    std::vector<SoundHandle> handles;
+    for (const char* name : {"first.wav", "second.wav"})
+    {
+        AudioClip& clip = Clip(name, 0.25f, Tone(440.0f, 48000));
+        SoundHandle::Instance* instance = nullptr;
+        ASSERT_EQ(Sounds().CreateFMODSound(&instance, clip.m_Resource.m_Source.c_str(), kModeCreateSample, &clip,
+                                           0, 0),
+                  kOK)
+            << name;
+        handles.push_back(Sounds().GetHandleFromFMODSound(instance, 0, &clip));
+    }
+    uint64_t used = 0;
+    ASSERT_EQ(Kit().getSampleMemoryUsed(&used), kOK);
+    EXPECT_EQ(used, 2u * 12001u * sizeof(float));
+
+    AudioClip& third = Clip("third.wav", 0.25f, Tone(440.0f, 48000));
+    LogCapture log;
+    SoundHandle::Instance* refused = nullptr;
+    EXPECT_EQ(Sounds().CreateFMODSound(&refused, third.m_Resource.m_Source.c_str(), kModeCreateSample, &third, 0, 0),
+              kErrMemory);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_TRUE(log.Contains("The sound " + std::string(third.m_Resource.m_Source.c_str()) +
+                             " is not loaded: its decoded samples do not fit the audio memory budget (0.1 MB for "
+                             "all decoded sounds together, 0.1 MB held now, at most 256.0 MB for one sound)"));
+    ASSERT_EQ(Kit().getSampleMemoryUsed(&used), kOK);
+    EXPECT_EQ(used, 2u * 12001u * sizeof(float));
+}
+} // namespace

@@ -940,6 +940,17 @@ void SoundManager::Unlink(SoundHandle::Instance* instance)
     Remove(m_Disposed, instance);
 }
 
+EngineString SoundManager::SoundCreateFailedText(const char* shown, int32_t result) const
+{
+    uint64_t budget = 0, used = 0;
+    if (result != kErrMemory || m_System->getSampleMemoryBudget(&budget) != kOK || budget == 0 ||
+        m_System->getSampleMemoryUsed(&used) != kOK)
+        return Format(kSoundCreateFailedFormat, shown, ErrorString(result));
+    constexpr double kMB = 1024.0 * 1024.0;
+    return Format(kSoundOverBudgetFormat, shown, double(budget) / kMB, double(used) / kMB,
+                  double(kMaxDecodedSamples * sizeof(float)) / kMB);
+}
+
 int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
                                       AudioClip* clip, uint32_t length, uint32_t fileOffset,
                                       const CreateSoundInfo* given)
@@ -988,8 +999,7 @@ int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* n
         const char* shown = info.fileOpen != nullptr ? (clip != nullptr ? clip->GetName() : "")
                             : nameOrData != nullptr  ? nameOrData
                                                      : "";
-        const EngineString text = Format(kSoundCreateFailedFormat, shown, ErrorString(result));
-        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError);
+        LogMessage(SoundCreateFailedText(shown, result).c_str(), 0, __FILE__, __LINE__, kLogModeError);
         instance->m_Record->target = nullptr;
         instance->m_Record->Release();
         instance->m_Record = nullptr;

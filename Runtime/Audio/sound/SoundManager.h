@@ -29,6 +29,11 @@ class SoundManager;
 // Texts of the layer's log lines.
 constexpr const char* kSoundCreateFailedFormat =
     "Error: Cannot create FMOD::Sound instance for resource %s, (%s)";
+// A sound refused for memory while the kit system has a budget: the sound, the budget over all
+// decoded sounds, what they hold now, and the bound of one sound, in MB.
+constexpr const char* kSoundOverBudgetFormat =
+    "Error: The sound %s is not loaded: its decoded samples do not fit the audio memory budget "
+    "(%.1f MB for all decoded sounds together, %.1f MB held now, at most %.1f MB for one sound)";
 constexpr const char* kSoundPlayDisposedMessage = "Error: Trying to play disposed sound!\n";
 constexpr const char* kSoundOutOfChannelsMessage = "Ran out of virtual channels. Sound will not be played.";
 constexpr const char* kSoundStreamOverloadFormat =
@@ -344,6 +349,8 @@ private:
     void Unlink(SoundHandle::Instance* instance);
     void StartPending(SoundHandle::Instance& instance);
     int32_t Report(int32_t result, int line, const char* call) const;
+    // The error logged for a sound the kit did not make; the budget's text for a memory refusal.
+    EngineString SoundCreateFailedText(const char* shown, int32_t result) const;
 
     audiokit::System* m_System;
     std::vector<SoundChannelInstance*> m_Channels;

@@ -6,10 +6,16 @@
 // A request counts as sent from its Begin on (before the job has touched it), so every setter
 // refuses from then on, not only once the state has moved.
 //
+// A handler's wrapper is held by a strong handle until its script destroys it; the handlers still
+// bound when the script runtime stops are unbound and released then (StopWebRequestBindings).
+//
 // Thread rules: main thread.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Runtime/Cil/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Cil/Bindings/WebRequestBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -66,11 +72,31 @@ void RaiseForCode(uint32_t code)
     Scripting::RaiseInvalidOperationException("%s", text != nullptr ? text : "");
 }
 
+// The handlers bound to a wrapper and not yet destroyed by their script: each holds a strong
+// handle on its wrapper (so the collector never finalizes it) and the wrapper's reference.
+std::vector<WebRequestHandler*>& BoundHandlers()
+{
+    static std::vector<WebRequestHandler*> handlers;
+    return handlers;
+}
+
 // Binds the wrapper to the handler: a strong handle on the wrapper, its address in the wrapper.
 void BindWrapper(QorvObject* wrapper, WebRequestHandler& handler)
 {
     SetNativeOf(wrapper, &handler);
     handler.SetScriptObjectHandle(Scripting::NewGCHandle(wrapper));
+    BoundHandlers().push_back(&handler);
+}
+
+// Unbinds the handler from its wrapper and drops the wrapper's reference.
+void UnbindHandler(QorvObject* wrapper, WebRequestHandler& handler)
+{
+    std::vector<WebRequestHandler*>& bound = BoundHandlers();
+    bound.erase(std::remove(bound.begin(), bound.end(), &handler), bound.end());
+    handler.ReleaseScriptObject();
+    if (wrapper != nullptr)
+        SetNativeOf(wrapper, nullptr);
+    handler.Release();
 }
 
 void DestroyHandlerWrapper(QorvObject* wrapper)
@@ -78,9 +104,7 @@ void DestroyHandlerWrapper(QorvObject* wrapper)
     WebRequestHandler* handler = NativeOf<WebRequestHandler>(wrapper);
     if (handler == nullptr)
         return;
-    handler->ReleaseScriptObject();
-    SetNativeOf(wrapper, nullptr);
-    handler->Release();
+    UnbindHandler(wrapper, *handler);
 }
 
 // The wrapper of a handler the request holds; null without one.
@@ -108,6 +132,23 @@ uint32_t SetUrlText(VexelWebRequest& request, QorvString* text, bool custom)
                   : request.SetUrl(utf8.c_str(), utf8.size());
 }
 } // namespace
+
+void StopWebRequestBindings()
+{
+    // A handler whose script never destroyed it (a request still running at the stop, or one left
+    // alone) goes now: its strong handle would keep it past the runtime.
+    while (!BoundHandlers().empty())
+    {
+        WebRequestHandler& handler = *BoundHandlers().back();
+        const int32_t handle = handler.GetScriptObjectHandle();
+        UnbindHandler(handle != 0 ? Scripting::GetGCHandleTarget(handle) : nullptr, handler);
+    }
+}
+
+size_t GetBoundWebRequestHandlerCount()
+{
+    return BoundHandlers().size();
+}
 
 extern "C"
 {

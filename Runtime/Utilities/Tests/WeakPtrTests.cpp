@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include "Runtime/Utilities/WeakPtr.h"
 
 namespace
@@ -71,6 +73,43 @@ TEST(ThreadSharedObject, LastReleaseDestroys)
     EXPECT_TRUE(ThreadSharedObject::Release(object, kMemTest));
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(ThreadSharedObject::Release(nullptr, kMemTest));
+}
+
+// A holder on another thread uses the object (a virtual call included) and releases it first; the
+// last release on this thread, which learns of the first only through a relaxed flag (no ordering
+// of its own), then destroys it: the destructor follows the other holder's use through the count
+// alone. Under the thread sanitizer this is the interleaving of an object that a collector's
+// finalizer thread lets go before the main thread's last release.
+struct Counted : ThreadSharedObject
+{
+    explicit Counted(int* seenAtDestruction) : seen(seenAtDestruction) {}
+    ~Counted() override { *seen = written; }
+    virtual void Use() { written = 42; }
+    int* seen;
+    int written = 0;
+};
+
+TEST(ThreadSharedObject, TheLastReleaseFollowsAnotherThreadsUseAndRelease)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        int seen = 0;
+        Counted* object = SK_NEW(Counted, kMemTest)(&seen);
+        object->AddRef();
+        std::atomic<bool> released{false};
+        std::thread holder(
+            [object, &released]
+            {
+                object->Use();
+                ThreadSharedObject::Release(object, kMemTest);
+                released.store(true, std::memory_order_relaxed);
+            });
+        while (!released.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        EXPECT_TRUE(ThreadSharedObject::Release(object, kMemTest));
+        EXPECT_EQ(seen, 42) << round;
+        holder.join();
+    }
 }
 
 TEST(ThreadSharedObject, CopyStartsWithItsOwnCount)

@@ -230,4 +230,23 @@ TEST_F(HeldWWW, ReleasingARunningDownloadWaitsForItsConnection)
     EXPECT_TRUE(m_SecondSent.load()) << "the release did not wait for the rest of the body";
     releaser.join();
 }
+// The engine's stop cancels every download on its way before the modules its connection calls into
+// go: nothing more reaches the buffer (the connection's thread no longer calls back), and the
+// download's release does not wait for the rest of the body.
+TEST_F(HeldWWW, TheEnginesStopCancelsTheDownloadsOnTheirWay)
+{
+    WWW* download = Start("/slow");
+    m_Arrived.Wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (download->GetDataSize() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const uint32_t received = download->GetDataSize();
+    CancelRunningWWWDownloads();
+    m_Release.Open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(download->GetDataSize(), received);
+    EXPECT_FALSE(download->IsDone());
+    DestroyWWW(download, false);
+    CancelRunningWWWDownloads(); // a destroyed download has left the list
+}
 } // namespace

@@ -19,6 +19,7 @@
 #include "SkarrowTests/ScriptedDevice.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "TestSupport/WebServer/SilentListener.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Physics.h"
 #include "VexelEngine/Screen.h"
@@ -184,13 +185,7 @@ TEST_F(PerformanceTestTest, AnAcceptedReportCarriesAPercentEncodedQuery)
 
 TEST_F(PerformanceTestTest, ASilentServerFailsAfterTheTimeLimitAndOneRetry)
 {
-    Gate release;
-    LoopbackHttpServer server;
-    server.Route("/silent", [&release](const LoopbackRequest&, LoopbackResponse& response) {
-        release.Wait();
-        response.body = "late";
-    });
-    server.Start();
+    SilentListener server;
     Skarrow_PerformanceTest_set_ReportAddress(PerfString(server.Url("/silent")), nullptr);
     g_FakeMilliseconds = 0.0;
     SkarrowPerformanceTest::SetStopwatch(&FakeStopwatch);
@@ -204,8 +199,7 @@ TEST_F(PerformanceTestTest, ASilentServerFailsAfterTheTimeLimitAndOneRetry)
     EXPECT_GE(g_FakeMilliseconds, 10000.0);
     EXPECT_LT(g_FakeMilliseconds, 10500.0);
     EXPECT_TRUE(m_Log.Contains("PerformanceTest: the report did not answer in time"));
-    release.Open();
-    EXPECT_LE(server.RequestCount(), 2u);
+    EXPECT_LE(server.Accepted(), 2);
 }
 
 // Test mode keeps the screen awake and tracks frames; a second switch-on keeps the time-out saved

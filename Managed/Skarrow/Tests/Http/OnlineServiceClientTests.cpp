@@ -320,9 +320,11 @@ protected:
     static std::string Query(const LoopbackRequest& request) { return request.query; }
 
     TempFolder m_Device;
-    LoopbackHttpServer m_Server;
     std::mutex m_Lock;
     std::map<std::string, std::deque<Canned>> m_Answers;
+    // After the answers: the server goes first, so that no answer of its threads reads them as
+    // they go.
+    LoopbackHttpServer m_Server;
     Skarrow_OnlineSettings_t* m_Settings = nullptr;
 };
 

@@ -72,10 +72,12 @@ protected:
         g_EffectClock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
         TimeManager::SetClock(&EffectClock);
         m_Player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        m_PlayerID = m_Player->GetInstanceID();
         m_Character = AddScript<Skarrow_Character_t>(m_Player, GameClass("Character"));
         ASSERT_EQ(Skarrow_Character_get_Instance(nullptr), m_Character);
         m_Clip = static_cast<AnimationClip*>(
             Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_ClipID = m_Clip->GetInstanceID();
         m_Clip->SetName(kClipName);
         m_Clip->m_Legacy = true;
         m_Clip->m_WrapMode = 1;
@@ -85,20 +87,21 @@ protected:
         m_Clip->NotifyUsers();
         m_Cube = MakeCubeMesh();
         ASSERT_NE(m_Cube, nullptr);
+        m_CubeID = m_Cube->GetInstanceID();
     }
     virtual bool Picture() const { return false; }
     void TearDown() override
     {
-        for (GameObject* go : m_Made)
-            if (Object::IDToPointer(go->GetInstanceID()) != nullptr)
-                DestroyObjectImmediate(go);
-        m_Made.clear();
-        if (m_Player != nullptr && Object::IDToPointer(m_Player->GetInstanceID()) != nullptr)
-            DestroyObjectImmediate(m_Player);
-        if (m_Clip != nullptr)
-            DestroyObjectImmediate(m_Clip);
-        if (m_Cube != nullptr)
-            DestroyObjectImmediate(m_Cube);
+        // A test may have destroyed any of them (a holder takes its children along): each is
+        // looked up by its instance id.
+        std::vector<int32_t> made;
+        made.swap(m_Made);
+        made.push_back(m_PlayerID);
+        made.push_back(m_ClipID);
+        made.push_back(m_CubeID);
+        for (int32_t id : made)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectImmediate(object);
         TimeManager::SetClock(nullptr);
         SkarrowUIScreenTest::TearDown();
     }
@@ -119,7 +122,7 @@ protected:
     VexelEngine_Renderer_t* Target(const char* name, float x)
     {
         GameObject* holder = Make("Holder");
-        m_Made.push_back(holder);
+        m_Made.push_back(holder->GetInstanceID());
         SetLocalPosition(*holder->GetTransform(), Vector3f(x, 0.5f, 0));
         GameObject* go = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
         SetParent(*go->GetTransform(), holder->GetTransform(), kSetParentKeepLocal);
@@ -135,7 +138,7 @@ protected:
                                                bool withParticles, float z = 0.0f)
     {
         GameObject* go = Make("Effect");
-        m_Made.push_back(go);
+        m_Made.push_back(go->GetInstanceID());
         SetPosition(*go->GetTransform(), Vector3f(0, 0, z));
         auto* effect = AddScript<Skarrow_CharacterAnimationEffect_t>(go, GameClass("CharacterAnimationEffect"));
         effect->mode = mode;
@@ -170,6 +173,11 @@ protected:
         auto* renderer = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(target)));
         return renderer->GetGameObject().QueryComponent<Animation>()->GetState(kClipName);
     }
+    // The object the test made last, looked up by its instance id.
+    GameObject* LastMade() const
+    {
+        return m_Made.empty() ? nullptr : static_cast<GameObject*>(Object::IDToPointer(m_Made.back()));
+    }
     static void Frames(int32_t count, double seconds)
     {
         for (int32_t i = 0; i < count; ++i)
@@ -184,7 +192,12 @@ protected:
     AnimationClip* m_Clip = nullptr;
     Mesh* m_Cube = nullptr;
     GameObject* m_Particles = nullptr;
-    std::vector<GameObject*> m_Made;
+    // The instance ids of what the test made (holders, effects, ground strip) and of the fixture's
+    // player, clip and cube: TearDown destroys those still alive.
+    std::vector<int32_t> m_Made;
+    int32_t m_PlayerID = 0;
+    int32_t m_ClipID = 0;
+    int32_t m_CubeID = 0;
 };
 
 // Each case: the mode, whether Init subscribes, and the targets shown after a lane change and then
@@ -223,7 +236,7 @@ TEST_F(CharacterEffect, InitHidesTheTargetsAndOnlyModesZeroAndOneSubscribe)
         Frames(2, 0.1);
         EXPECT_EQ(ShownTargets(targets), c.afterAirJump);
         // Destroying the effect leaves the event (or, unsubscribed, removes nothing).
-        DestroyObjectImmediate(m_Made.back());
+        DestroyObjectImmediate(LastMade());
         Skarrow_Character_RaiseLaneChangeStarted(m_Character, false, nullptr);
         Skarrow_Character_RaiseAirJumped(m_Character, nullptr);
         EXPECT_FALSE(m_Log.Contains("Exception"));
@@ -275,7 +288,7 @@ TEST_F(CharacterEffect, TheTweenDrivesTheStatesToOneAndACutTweenLeavesTheTargets
     Frames(1, 0.5);
     ASSERT_EQ(ShownTargets(targets), "11");
     const int32_t particlesId = m_Particles->GetInstanceID();
-    DestroyObjectImmediate(m_Made.back());
+    DestroyObjectImmediate(LastMade());
     Frames(10, 0.2);
     EXPECT_EQ(ShownTargets(targets), "11") << "a cut tween never hides the targets";
     EXPECT_EQ(Object::IDToPointer(particlesId), nullptr) << "the detached particles go with the effect";
@@ -290,7 +303,7 @@ TEST_F(CharacterEffect, TheParticlesSlideBackFromTheEffectsPosition)
     Skarrow_CharacterAnimationEffect_Init(effect, nullptr);
     EXPECT_EQ(effect->states, nullptr);
     Transform& particles = *m_Particles->GetTransform();
-    Transform& own = *static_cast<GameObject*>(Object::IDToPointer(m_Made.back()->GetInstanceID()))->GetTransform();
+    Transform& own = *LastMade()->GetTransform();
     SetPosition(own, Vector3f(4, 1, 12));
     Skarrow_Character_RaiseLaneChangeStarted(m_Character, false, nullptr);
     const Vector3f angles = VexelEngine_Transform_get_localEulerAngles(Managed<VexelEngine_Transform_t>(&particles), nullptr);
@@ -327,7 +340,7 @@ TEST_F(CharacterEffect, TheParticlesSlideBackFromTheEffectsPosition)
 TEST_F(CharacterEffect, AMissingStateLogsAndTheOtherTargetsPlay)
 {
     GameObject* bare = CreateGameObject("Bare", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    m_Made.push_back(bare);
+    m_Made.push_back(bare->GetInstanceID());
     std::vector<VexelEngine_Renderer_t*> targets = {Target("A", 0),
                                                     Managed<VexelEngine_Renderer_t>(bare->QueryComponent<MeshRenderer>())};
     Skarrow_CharacterAnimationEffect_t* effect = Effect(0, targets, false);
@@ -358,12 +371,13 @@ protected:
         m_Colours["A"] = SkarrowUIFrames::ColouredMaterial(shader, ColorRGBAf(0.9f, 0.2f, 0.3f, 1));
         m_Colours["B"] = SkarrowUIFrames::ColouredMaterial(shader, ColorRGBAf(0.2f, 0.5f, 0.95f, 1));
         m_Colours["Ground Strip"] = SkarrowUIFrames::ColouredMaterial(shader, ColorRGBAf(0.55f, 0.55f, 0.5f, 1));
-        m_Made.push_back(SkarrowUIFrames::AddGroundStrip(m_Cube, m_Colours["Ground Strip"]));
+        m_Made.push_back(SkarrowUIFrames::AddGroundStrip(m_Cube, m_Colours["Ground Strip"])->GetInstanceID());
     }
     void Draw(const char* golden)
     {
-        for (GameObject* go : m_Made)
-            SkarrowUIFrames::PaintTreeByName(*go->GetTransform(), m_Colours, false);
+        for (int32_t id : m_Made)
+            if (GameObject* go = static_cast<GameObject*>(Object::IDToPointer(id)))
+                SkarrowUIFrames::PaintTreeByName(*go->GetTransform(), m_Colours, false);
         SkarrowUIFrames::ComparePictureWithGolden(Vector3f(0, 2, 0), Vector3f(4, 4, -10), 240, 160, golden);
     }
 
