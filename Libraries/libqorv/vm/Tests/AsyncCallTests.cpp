@@ -472,7 +472,16 @@ TEST_F(SocketCallTest, AReceiveWhoseDataAnotherReaderTookDoesNotKeepShutdownWait
     ASSERT_EQ(0, sender.Connect(kLoopback, endpoint.port));
     int32_t sent = 0;
     ASSERT_EQ(0, sender.Send("hello", 5, 0, &sent));
-    ASSERT_TRUE(Eventually([] { return g_DatagramTaken.load(); }));
+    if (!Eventually([] { return g_DatagramTaken.load(); }))
+    {
+        // The hook never ran (the pool thread took the datagram itself): a second datagram ends
+        // the receive, so that the fixture's shutdown does not wait on it, and the case fails.
+        ThreadPool::SetSocketTransferHookForTests(nullptr);
+        sender.Send("again", 5, 0, &sent);
+        Eventually([&] { return IsCompleted(result); });
+        os::SocketHandleTable::Release(handle);
+        FAIL() << "the polling thread handed the receive to no pool thread within 10 s";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the pool thread waits for data now
     EXPECT_FALSE(IsCompleted(result));
 
