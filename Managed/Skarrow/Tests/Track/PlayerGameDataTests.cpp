@@ -66,11 +66,14 @@ TEST_F(PlayerGameData, EveryGameDataFileIsInTheFolderAndEveryListedResourceLoads
         // The fixture's folder holds no game scene, so what only the game scenes' folders list is
         // not listed here.
         for (size_t r = 0; r < files[f].resourceCount; ++r)
-            if (files[f].resources[r].listing != GameDataListing::kGameScenesOnly)
-                EXPECT_NE(VexelEngine_Resources_Load_String(qorv::codegen::NewString(files[f].resources[r].resourcePath),
+        {
+            if (files[f].resources[r].listing == GameDataListing::kGameScenesOnly)
+                continue;
+            EXPECT_NE(VexelEngine_Resources_Load_String(qorv::codegen::NewString(files[f].resources[r].resourcePath),
                                                         nullptr),
-                          nullptr)
-                    << files[f].name << ": " << files[f].resources[r].resourcePath;
+                      nullptr)
+                << files[f].name << ": " << files[f].resources[r].resourcePath;
+        }
     }
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
