@@ -41,8 +41,8 @@ using EntryMapOps = qorv::corlib::DictionaryOps<EntryMap, int32_t, ChallengeEntr
 constexpr int32_t kPopupKindChallengeDone = 8;
 constexpr int32_t kCounterChallengesFromZero = 36;
 constexpr int32_t kBoardRewardType = 7;
-constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
+constexpr int64_t kClockTicksPerSecond = 10000000;
+constexpr int64_t kClockTicksPerDay = kClockTicksPerSecond * 86400;
 
 struct ShippedEntry
 {
@@ -89,7 +89,7 @@ int32_t LastId(ChallengeStatics* s)
     return s->FallbackIsThird ? 3 : 4;
 }
 
-int64_t NowTicks()
+int64_t LocalNowTicks()
 {
     return Skarrow_Clock_get_Now(nullptr).ticks;
 }
@@ -171,7 +171,7 @@ bool ParseInt(const std::string& text, int32_t* value)
 std::string DateText(System_DateTime_t date)
 {
     char text[32];
-    const int64_t time = date.ticks % kTicksPerDay / kTicksPerSecond;
+    const int64_t time = date.ticks % kClockTicksPerDay / kClockTicksPerSecond;
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", System_DateTime_get_Year(&date, nullptr),
                   System_DateTime_get_Month(&date, nullptr), System_DateTime_get_Day(&date, nullptr),
                   int(time / 3600), int(time / 60 % 60), int(time % 60));
@@ -205,7 +205,7 @@ bool ParseDate(const std::string& text, System_DateTime_t* date)
     if ((!iso && !monthFirst) || !ValidDate(year, month, day, hour, minute, second))
         return false;
     *date = LocalDay(year, month, day);
-    date->ticks += (int64_t(hour) * 3600 + minute * 60 + second) * kTicksPerSecond;
+    date->ticks += (int64_t(hour) * 3600 + minute * 60 + second) * kClockTicksPerSecond;
     return true;
 }
 
@@ -293,7 +293,7 @@ extern "C" void Skarrow_WeeklyChallenge_cctor(const QorvMethod* method)
         entry->Start = LocalDay(row.startYear, row.startMonth, row.startDay);
         // The end day is inclusive: its whole day counts.
         entry->End = LocalDay(row.endYear, row.endMonth, row.endDay);
-        entry->End.ticks += kTicksPerDay - 1;
+        entry->End.ticks += kClockTicksPerDay - 1;
         entry->Reward.Amount = row.amount;
         entry->Reward.Category = 3;
         entry->Reward.Type = row.type;
@@ -343,7 +343,7 @@ extern "C" int32_t Skarrow_WeeklyChallenge_GetCurrentId(const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_WeeklyChallenge_GetCurrentId);
     ChallengeStatics* const S = Statics(QORV_CLASS("Skarrow.WeeklyChallenge"));
     Skarrow_WeeklyChallenge_EnsureInitialized(nullptr);
-    const int64_t now = NowTicks();
+    const int64_t now = LocalNowTicks();
     const bool fourCounts = !S->FallbackIsThird;
     for (const auto& [id, entry] : Ordered(S))
     {
@@ -391,7 +391,7 @@ extern "C" bool Skarrow_WeeklyChallenge_IsSeasonRunning(const QorvMethod*)
     Skarrow_WeeklyChallenge_EnsureInitialized(nullptr);
     const ChallengeEntry* first = Find(S, 1);
     const ChallengeEntry* last = Find(S, LastId(S));
-    const int64_t now = NowTicks();
+    const int64_t now = LocalNowTicks();
     return first != nullptr && last != nullptr && now <= last->End.ticks && now >= first->Start.ticks;
 }
 
@@ -400,7 +400,7 @@ extern "C" int32_t Skarrow_WeeklyChallenge_GetState(int32_t id, const QorvMethod
     const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(id, nullptr);
     if (entry == nullptr)
         return 0;
-    const int64_t now = NowTicks();
+    const int64_t now = LocalNowTicks();
     if (Inside(entry, now))
         return 2;
     return now > entry->End.ticks ? 1 : 0;
@@ -479,7 +479,7 @@ extern "C" System_TimeSpan_t Skarrow_WeeklyChallenge_GetTimeLeft(const QorvMetho
     System_TimeSpan_t left{};
     const ChallengeEntry* entry = Skarrow_WeeklyChallenge_GetChallenge(Skarrow_WeeklyChallenge_GetCurrentId(nullptr), nullptr);
     if (entry != nullptr)
-        left._ticks = entry->End.ticks - NowTicks();
+        left._ticks = entry->End.ticks - LocalNowTicks();
     return left;
 }
 
