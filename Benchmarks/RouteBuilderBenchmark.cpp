@@ -370,10 +370,13 @@ void BM_RouteBuilderRun(benchmark::State& state)
     if (!SameRun(state))
         return;
     RunResult result;
+    const int32_t madeBefore = PoolInstances(s_ShortChunk) + PoolInstances(s_LongChunk);
     for (auto _ : state)
         result = EngineRun(true, &state);
     state.counters["chunks"] = double(result.spawned);
-    state.counters["pooled"] = double(PoolInstances(s_ShortChunk) + PoolInstances(s_LongChunk));
+    // Chunk instances the pools made per run (a run's last chunks go with its section).
+    state.counters["pooled"] = double(PoolInstances(s_ShortChunk) + PoolInstances(s_LongChunk) - madeBefore) /
+                               double(state.iterations());
     state.counters["actors"] = double(result.actors);
 }
 
@@ -395,6 +398,7 @@ void BM_BulletPoolRun(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["chunks"] = double(result.spawned);
+    // Chunk records (trigger objects) made per run.
     state.counters["pooled"] = double(records);
 }
 
