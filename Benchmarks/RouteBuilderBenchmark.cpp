@@ -1,16 +1,26 @@
 // A fast run of 100,000 frames (20 units a frame, 2,000,000 units) through the game's route
 // builder (Skarrow.RouteBuilder, Managed/Skarrow/Track/RouteBuilder.decl): every frame the builder adds
 // at most one pooled chunk up to 2000 units ahead, activates chunks within 1200 units and releases
-// those more than 170 units behind, over section pieces of a 180-unit and a 360-unit chunk. The
-// peer is a plain C++ loop doing the same bookkeeping over std::vector (chunk start and length,
-// activation flag), with the same chunk lengths in the same order, in the same run; both report
-// the chunks they spawned, which must be equal. The engine runs as the game tests run it: the data
-// builder's folder in a temporary folder, the script runtime on the tests' program, the first
-// scene loaded. Compare medians of interleaved repetitions:
-// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2.
+// those more than 170 units behind, over section pieces of a 180-unit and a 360-unit chunk. Each
+// chunk carries its kinematic trigger volume (a body and a box trigger, 70 x 20 x length).
+//
+// The fair peer is plain C++ over raw Bullet doing the same work: a pool of chunk records per chunk
+// length, each owning one kinematic trigger object (a box of the volume's size) added to the world
+// once; a spawn takes a free record (or makes one), moves its trigger there (setWorldTransform and
+// its broad-phase bounds) and switches it on through its collision filter and activation state; a
+// release switches it off (its pairs dropped) and returns the record, never removing or re-adding
+// the object. A second, plainer peer does only the bookkeeping over std::vector. Before timing, each
+// engine and peer benchmark checks that both sides spawn the same chunks (count and built length).
+// The engine runs as the game tests run it: the data builder's folder in a temporary folder, the
+// script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
+// repetitions, pinned to four cores:
+// taskset -c 0-3 RouteBuilderBenchmark --benchmark_repetitions=9
+//   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2.
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <memory>
 #include <vector>
+#include <btBulletCollisionCommon.h>
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/GameBenchmarkSupport.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -27,6 +37,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BuilderRouteSection.h"
@@ -34,6 +45,8 @@
 #include "Skarrow/ChunkEntry.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/KeyedSectionEntry.h"
+#include "Skarrow/ObjectPool.h"
+#include "Skarrow/PrefabPool.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RouteBuilder.h"
 #include "Skarrow/RouteSection.h"
@@ -129,26 +142,175 @@ Skarrow_RouteBuilder_t* NewBuilder(Skarrow_RouteSection_t*& section)
                                                                Skarrow_RouteSection_get_Builder_Slot);
 }
 
-void BM_RouteBuilderRun(benchmark::State& state)
+// What a run leaves to compare: the chunks spawned and their total length.
+struct RunResult
 {
     int64_t spawned = 0;
-    for (auto _ : state)
+    int64_t builtLength = 0;
+    // The physics scene's actors at the end of the run (the engine's only).
+    uint32_t actors = 0;
+    bool operator==(const RunResult& other) const
     {
-        Skarrow_RouteSection_t* section = nullptr;
-        Skarrow_RouteBuilder_t* builder = NewBuilder(section);
-        for (int32_t frame = 1; frame <= kFrames; ++frame)
-            Skarrow_RouteBuilder_Update(builder, float(frame) * kUnitsPerFrame, nullptr);
-        spawned = Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr);
-        state.PauseTiming();
-        Skarrow_RouteBuilder_Shutdown(builder, nullptr);
-        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
-            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
-                reinterpret_cast<VexelEngine_Component_t*>(section), nullptr)),
-            nullptr);
-        state.ResumeTiming();
+        return spawned == other.spawned && builtLength == other.builtLength;
     }
-    state.counters["chunks"] = double(spawned);
+};
+
+// The prefabs of the two chunk lengths: their pools' instance counts are reported.
+Skarrow_Chunk_t* s_ShortChunk = nullptr;
+Skarrow_Chunk_t* s_LongChunk = nullptr;
+
+int32_t PoolInstances(Skarrow_Chunk_t* prefab)
+{
+    Skarrow_PrefabPool_t* pool = Skarrow_ObjectPool_GetPool(
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(prefab), nullptr),
+        nullptr);
+    return pool != nullptr ? pool->created : 0;
 }
+
+RunResult EngineRun(bool timed, benchmark::State* state)
+{
+    Skarrow_RouteSection_t* section = nullptr;
+    Skarrow_RouteBuilder_t* builder = NewBuilder(section);
+    for (int32_t frame = 1; frame <= kFrames; ++frame)
+        Skarrow_RouteBuilder_Update(builder, float(frame) * kUnitsPerFrame, nullptr);
+    RunResult result;
+    if (physkit::Scene* scene = GetPhysicsScene())
+        result.actors = scene->getNbActors(physkit::eRIGID_DYNAMIC_FLAG | physkit::eRIGID_STATIC_FLAG);
+    result.spawned = Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr);
+    result.builtLength = Skarrow_RouteBuilder_get_BuiltLength(builder, nullptr);
+    if (timed)
+        state->PauseTiming();
+    Skarrow_RouteBuilder_Shutdown(builder, nullptr);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(section), nullptr)),
+        nullptr);
+    if (timed)
+        state->ResumeTiming();
+    return result;
+}
+
+// The chunk volume's box: 70 wide, 20 high, the chunk's length long, its centre 9.4 below the
+// chunk's origin and half its length along it.
+constexpr float kVolumeHalfWidth = 35.0f;
+constexpr float kVolumeHalfHeight = 10.0f;
+constexpr float kVolumeCentreY = -9.4f;
+
+// The peer over raw Bullet: one collision world whose chunk records are pooled by length.
+class BulletRoute
+{
+public:
+    BulletRoute()
+        : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Configuration),
+          m_ShortBox(btVector3(kVolumeHalfWidth, kVolumeHalfHeight, 90.0f)),
+          m_LongBox(btVector3(kVolumeHalfWidth, kVolumeHalfHeight, 180.0f))
+    {
+    }
+    BulletRoute(const BulletRoute&) = delete;
+    BulletRoute& operator=(const BulletRoute&) = delete;
+    ~BulletRoute()
+    {
+        for (auto& record : m_Records)
+            m_World.removeCollisionObject(&record->trigger);
+    }
+
+    RunResult Run()
+    {
+        RunResult result;
+        m_Live.clear();
+        size_t first = 0;
+        int32_t built = 0, activatedEnd = 0, next = 0;
+        for (int32_t frame = 1; frame <= kFrames; ++frame)
+        {
+            const float x = float(frame) * kUnitsPerFrame;
+            if (float(built) < x + 2000.0f)
+            {
+                const int32_t length = next == 0 || next % 2 == 1 ? 180 : 360;
+                ++next;
+                m_Live.push_back(Spawn(built, length));
+                built += length;
+                ++result.spawned;
+            }
+            if (float(activatedEnd) < x + 1200.0f)
+                for (size_t i = first; i < m_Live.size() && float(m_Live[i]->start) < x + 1200.0f; ++i)
+                    if (!m_Live[i]->activated)
+                    {
+                        m_Live[i]->activated = true;
+                        activatedEnd = m_Live[i]->start + m_Live[i]->length;
+                    }
+            while (first < m_Live.size() && float(m_Live[first]->start + m_Live[first]->length + 170) < x)
+                Release(*m_Live[first++]);
+        }
+        while (first < m_Live.size())
+            Release(*m_Live[first++]);
+        result.builtLength = built;
+        return result;
+    }
+
+    size_t Records() const { return m_Records.size(); }
+
+private:
+    struct Record
+    {
+        int32_t start = 0;
+        int32_t length = 0;
+        bool activated = false;
+        btCollisionObject trigger;
+    };
+
+    Record* Spawn(int32_t start, int32_t length)
+    {
+        std::vector<Record*>& pool = length == 180 ? m_FreeShort : m_FreeLong;
+        Record* record = nullptr;
+        if (!pool.empty())
+        {
+            record = pool.back();
+            pool.pop_back();
+        }
+        else
+        {
+            m_Records.push_back(std::make_unique<Record>());
+            record = m_Records.back().get();
+            record->trigger.setCollisionShape(length == 180 ? &m_ShortBox : &m_LongBox);
+            record->trigger.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                              btCollisionObject::CF_KINEMATIC_OBJECT);
+            m_World.addCollisionObject(&record->trigger, 0, 0);
+        }
+        record->start = start;
+        record->length = length;
+        record->activated = false;
+        btTransform where = btTransform::getIdentity();
+        where.setOrigin(btVector3(0.0f, kVolumeCentreY, float(start) + float(length) * 0.5f));
+        record->trigger.setWorldTransform(where);
+        btBroadphaseProxy* proxy = record->trigger.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+        record->trigger.forceActivationState(DISABLE_DEACTIVATION);
+        m_World.updateSingleAabb(&record->trigger);
+        return record;
+    }
+
+    void Release(Record& record)
+    {
+        btBroadphaseProxy* proxy = record.trigger.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        m_Broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m_Dispatcher);
+        record.trigger.forceActivationState(DISABLE_SIMULATION);
+        (record.length == 180 ? m_FreeShort : m_FreeLong).push_back(&record);
+    }
+
+    btDefaultCollisionConfiguration m_Configuration;
+    btCollisionDispatcher m_Dispatcher;
+    btDbvtBroadphase m_Broadphase;
+    btCollisionWorld m_World;
+    btBoxShape m_ShortBox;
+    btBoxShape m_LongBox;
+    std::vector<std::unique_ptr<Record>> m_Records;
+    std::vector<Record*> m_FreeShort;
+    std::vector<Record*> m_FreeLong;
+    std::vector<Record*> m_Live;
+};
 
 // The same run's bookkeeping in plain C++: the start piece's 180-unit chunk, then middle pieces of
 // a 180-unit and a 360-unit chunk.
@@ -159,39 +321,93 @@ struct PlainChunk
     bool activated;
 };
 
-void BM_PlainVectorRun(benchmark::State& state)
+RunResult PlainRun()
 {
-    int64_t spawned = 0;
+    RunResult result;
+    std::vector<PlainChunk> chunks;
+    size_t first = 0;
+    int32_t built = 0, activatedEnd = 0, next = 0;
+    for (int32_t frame = 1; frame <= kFrames; ++frame)
+    {
+        const float x = float(frame) * kUnitsPerFrame;
+        if (float(built) < x + 2000.0f)
+        {
+            const int32_t length = next == 0 || next % 2 == 1 ? 180 : 360;
+            ++next;
+            chunks.push_back({built, length, false});
+            built += length;
+            ++result.spawned;
+        }
+        if (float(activatedEnd) < x + 1200.0f)
+            for (size_t i = first; i < chunks.size() && float(chunks[i].start) < x + 1200.0f; ++i)
+                if (!chunks[i].activated)
+                {
+                    chunks[i].activated = true;
+                    activatedEnd = chunks[i].start + chunks[i].length;
+                }
+        while (first < chunks.size() && float(chunks[first].start + chunks[first].length + 170) < x)
+            ++first;
+    }
+    benchmark::DoNotOptimize(chunks.data());
+    result.builtLength = built;
+    return result;
+}
+
+// Before timing: the engine and the Bullet peer spawn the same chunks.
+bool SameRun(benchmark::State& state)
+{
+    const RunResult engine = EngineRun(false, nullptr);
+    BulletRoute peer;
+    const RunResult bullet = peer.Run();
+    if (engine == bullet && bullet == PlainRun())
+        return true;
+    state.SkipWithError("the engine and the peers spawned different chunks");
+    return false;
+}
+
+void BM_RouteBuilderRun(benchmark::State& state)
+{
+    if (!SameRun(state))
+        return;
+    RunResult result;
+    const int32_t madeBefore = PoolInstances(s_ShortChunk) + PoolInstances(s_LongChunk);
+    for (auto _ : state)
+        result = EngineRun(true, &state);
+    state.counters["chunks"] = double(result.spawned);
+    // Chunk instances the pools made per run (a run's last chunks go with its section).
+    state.counters["pooled"] = double(PoolInstances(s_ShortChunk) + PoolInstances(s_LongChunk) - madeBefore) /
+                               double(state.iterations());
+    state.counters["actors"] = double(result.actors);
+}
+
+void BM_BulletPoolRun(benchmark::State& state)
+{
+    if (!SameRun(state))
+        return;
+    RunResult result;
+    size_t records = 0;
     for (auto _ : state)
     {
-        std::vector<PlainChunk> chunks;
-        size_t first = 0;
-        int32_t built = 0, activatedEnd = 0, next = 0;
-        spawned = 0;
-        for (int32_t frame = 1; frame <= kFrames; ++frame)
-        {
-            const float x = float(frame) * kUnitsPerFrame;
-            if (float(built) < x + 2000.0f)
-            {
-                const int32_t length = next == 0 || next % 2 == 1 ? 180 : 360;
-                ++next;
-                chunks.push_back({built, length, false});
-                built += length;
-                ++spawned;
-            }
-            if (float(activatedEnd) < x + 1200.0f)
-                for (size_t i = first; i < chunks.size() && float(chunks[i].start) < x + 1200.0f; ++i)
-                    if (!chunks[i].activated)
-                    {
-                        chunks[i].activated = true;
-                        activatedEnd = chunks[i].start + chunks[i].length;
-                    }
-            while (first < chunks.size() && float(chunks[first].start + chunks[first].length + 170) < x)
-                ++first;
-        }
-        benchmark::DoNotOptimize(chunks.data());
+        state.PauseTiming();
+        auto peer = std::make_unique<BulletRoute>();
+        state.ResumeTiming();
+        result = peer->Run();
+        state.PauseTiming();
+        records = peer->Records();
+        peer.reset();
+        state.ResumeTiming();
     }
-    state.counters["chunks"] = double(spawned);
+    state.counters["chunks"] = double(result.spawned);
+    // Chunk records (trigger objects) made per run.
+    state.counters["pooled"] = double(records);
+}
+
+void BM_PlainVectorRun(benchmark::State& state)
+{
+    RunResult result;
+    for (auto _ : state)
+        result = PlainRun();
+    state.counters["chunks"] = double(result.spawned);
 }
 
 void StartGame()
@@ -199,6 +415,8 @@ void StartGame()
     StartGameBenchmarkEngine("RouteBuilderBenchmark");
     Skarrow_Chunk_t* shortChunk = MakeChunkPrefab("Chunk2", 2);
     Skarrow_Chunk_t* longChunk = MakeChunkPrefab("Chunk4", 4);
+    s_ShortChunk = shortChunk;
+    s_LongChunk = longChunk;
     Skarrow_SectionChunkSet_t* start = MakePiece("StartPiece", {shortChunk});
     Skarrow_SectionChunkSet_t* middle = MakePiece("MiddlePiece", {shortChunk, longChunk});
     // The one middle piece follows itself: no cooldown between its uses.
@@ -222,6 +440,7 @@ void StartGame()
 } // namespace
 
 BENCHMARK(BM_RouteBuilderRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletPoolRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVectorRun)->Unit(benchmark::kMillisecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &StartGame)

@@ -29,6 +29,9 @@ std::atomic<uint64_t> g_NextShapeId{1};
 
 constexpr int kBodyLink = 1;    // a btRigidBody of an actor (user pointer: the ActorImpl)
 constexpr int kTriggerLink = 2; // a trigger shape's own object (user pointer: the ShapeImpl)
+// The two kinds while their actor's simulation is disabled: no pair, query or step sees them.
+constexpr int kParkedBodyLink = 3;
+constexpr int kParkedTriggerLink = 4;
 // Bits of an object's second user index, which queries read without touching the actor.
 constexpr int kObjectDynamic = 1;  // the object's actor is dynamic
 constexpr int kObjectCompound = 2; // a body whose shape is a compound of its solid shapes
@@ -231,6 +234,8 @@ struct ActorImpl
     uint32_t velocityIterations = 1;
     bool hasKinematicTarget = false;
     btTransform kinematicTarget = btTransform::getIdentity();
+    // Simulation disabled: the body and trigger objects stay in the world, switched off.
+    bool parked = false;
     // The character controller whose capsule this actor carries, or null.
     Controller* controller = nullptr;
 
@@ -264,6 +269,10 @@ struct ActorImpl
     void AddTriggerObject(ShapeImpl& shape);
     void RemoveTriggerObject(ShapeImpl& shape);
     void UpdateMassProperties();
+    // Switches one of the actor's objects in the world off (no pairs, queries or step) or on
+    // again, keeping its broad-phase proxy.
+    void ParkObject(btCollisionObject& object);
+    void UnparkObject(btCollisionObject& object);
     // Trigger objects to the actor's pose; with updateBounds their broad-phase bounds follow at
     // once (a move between steps), else the next step or query brings them up to date.
     void SyncTriggers(bool updateBounds = true);
@@ -1156,10 +1165,52 @@ void ActorImpl::AddToWorld()
     if (IsKinematic())
         body->setActivationState(DISABLE_DEACTIVATION);
     bodyInWorld = true;
+    if (parked)
+        ParkObject(*body);
     for (ShapeImpl* shape : shapes)
     {
         if (shape->IsTrigger())
             AddTriggerObject(*shape);
+    }
+}
+
+void ActorImpl::ParkObject(btCollisionObject& object)
+{
+    if (object.getUserIndex() == kBodyLink)
+        object.setUserIndex(kParkedBodyLink);
+    else if (object.getUserIndex() == kTriggerLink)
+        object.setUserIndex(kParkedTriggerLink);
+    object.forceActivationState(DISABLE_SIMULATION);
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+    {
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        // A body without solid shapes never has pairs to drop.
+        const bool pairless = &object == body && solid.empty();
+        if (scene != nullptr && !pairless)
+            scene->Refilter(&object);
+    }
+}
+
+void ActorImpl::UnparkObject(btCollisionObject& object)
+{
+    const bool trigger = object.getUserIndex() == kParkedTriggerLink;
+    if (object.getUserIndex() == kParkedBodyLink)
+        object.setUserIndex(kBodyLink);
+    else if (trigger)
+        object.setUserIndex(kTriggerLink);
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+    {
+        proxy->m_collisionFilterGroup = -1;
+        proxy->m_collisionFilterMask = -1;
+    }
+    // The states the world gave the object when it joined.
+    if (trigger ? IsDynamic() : IsKinematic())
+        object.forceActivationState(DISABLE_DEACTIVATION);
+    else
+    {
+        object.forceActivationState(ACTIVE_TAG);
+        object.activate(true);
     }
 }
 
@@ -1180,6 +1231,8 @@ void ActorImpl::AddTriggerObject(ShapeImpl& shape)
     // Bullet's insertion leaves out the contact threshold that its bounds updates add.
     scene->queryBoundsStale = true;
     shape.triggerObject = object;
+    if (parked)
+        ParkObject(*object);
 }
 
 void ActorImpl::RemoveTriggerObject(ShapeImpl& shape)
@@ -1260,6 +1313,17 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
     actor.pose = ToBt(pose);
     actor.body->setWorldTransform(actor.BodyTransform());
     actor.body->setInterpolationWorldTransform(actor.BodyTransform());
+    // A disabled actor's objects take the pose alone: no pair or query sees their bounds, which
+    // follow once when it is enabled again.
+    if (actor.parked)
+    {
+        for (ShapeImpl* shape : actor.shapes)
+        {
+            if (shape->triggerObject != nullptr)
+                shape->triggerObject->setWorldTransform(actor.ShapeWorldTransform(*shape));
+        }
+        return;
+    }
     actor.SyncTriggers();
     if (actor.bodyInWorld)
     {
@@ -1349,6 +1413,47 @@ void RigidActor::detachShape(Shape& detached, bool wakeOnLostTouch)
     delete shape.btShape;
     meshes::Release(shape.geometry);
     KitDelete(&shape);
+}
+
+void RigidActor::setSimulationDisabled(bool disabled)
+{
+    ActorImpl& actor = Impl();
+    if (actor.parked == disabled)
+        return;
+    if (disabled && actor.scene != nullptr)
+    {
+        for (ShapeImpl* shape : actor.shapes)
+            actor.scene->ForgetShapePairs(*shape, true);
+    }
+    actor.parked = disabled;
+    if (!actor.bodyInWorld)
+        return;
+    if (disabled)
+        actor.ParkObject(*actor.body);
+    else
+        actor.UnparkObject(*actor.body);
+    for (ShapeImpl* shape : actor.shapes)
+    {
+        if (shape->triggerObject == nullptr)
+            continue;
+        if (disabled)
+            actor.ParkObject(*shape->triggerObject);
+        else
+            actor.UnparkObject(*shape->triggerObject);
+    }
+    // The proxies' bounds are brought up to date where the actor lies now.
+    if (!disabled)
+    {
+        // A body without solid shapes pairs with nothing and answers no query: its bounds stay.
+        if (!actor.solid.empty())
+            actor.scene->world->updateSingleAabb(actor.body);
+        actor.SyncTriggers(true);
+    }
+}
+
+bool RigidActor::isSimulationDisabled() const
+{
+    return Impl().parked;
 }
 
 uint32_t RigidActor::getNbShapes() const

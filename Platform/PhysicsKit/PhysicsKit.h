@@ -588,6 +588,13 @@ public:
     uint32_t getNbShapes() const;
     uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t start = 0) const;
 
+    // A disabled actor stays in its scene with its body, its trigger objects and their broad-phase
+    // proxies, but forms no pairs, answers no query and takes no part in the step; disabling
+    // reports its pairs lost as a removal does. Enabling lets it pair and answer again where it
+    // lies then. Reusing a pooled actor this way moves it instead of removing and re-adding it.
+    void setSimulationDisabled(bool disabled);
+    bool isSimulationDisabled() const;
+
     void* userData = nullptr;
 
 protected:

@@ -15,7 +15,7 @@ void BoxCollider::Reset()
 
 void BoxCollider::AwakeFromLoad(int32_t mode)
 {
-    if (m_Shape != nullptr)
+    if (m_Shape != nullptr && !WakesFromPark(mode))
     {
         physkit::BoxGeometry geometry;
         if (m_Shape->getBoxGeometry(geometry))

@@ -143,21 +143,80 @@ void Collider::AwakeFromLoad(int32_t mode)
         Cleanup();
         return;
     }
+    const bool wakesFromPark = WakesFromPark(mode);
+    m_KeptOverPark = false;
     if (m_Shape != nullptr)
     {
-        SetMaterial(m_Material);
-        SetIsTrigger(GetIsTrigger());
+        // A shape kept on a parked body whose game object stays off (the collider was moved out
+        // from under it) goes; the one below makes the shape where the collider is now.
+        const Rigidbody* body = GetAttachedRigidbody();
+        if (body != nullptr && body->IsParked() &&
+            (body->GetGameObjectPtr() == nullptr || !body->GetGameObject().IsActive()))
+            Cleanup();
+        else if (wakesFromPark)
+            return;
+        else
+        {
+            SetMaterial(m_Material);
+            SetIsTrigger(GetIsTrigger());
+        }
     }
     CreateIfEnabled();
     UpdateRigidbodyMass();
 }
 
+namespace
+{
+// Whether the collider's shape stays on its body over this deactivation: the body is parked, or
+// is switched off in the same pass (its game object no longer active) and parks then.
+bool KeepsShapeOnParkedBody(const Rigidbody* body)
+{
+    if (body == nullptr)
+        return false;
+    if (body->IsParked())
+        return true;
+    return body->GetGameObjectPtr() != nullptr && !body->GetGameObject().IsActive() && body->CanPark();
+}
+} // namespace
+
 void Collider::Deactivate(int32_t mode)
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ForgetTriggerPairsOfCollider(*this);
-    Cleanup();
+    if (!KeepsShapeOnParkedBody(GetAttachedRigidbody()))
+        Cleanup();
+    else
+        m_KeptOverPark = true;
     Super::Deactivate(mode);
+}
+
+void Collider::RefreshAfterPark()
+{
+    if (m_Shape == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled())
+    {
+        Cleanup();
+        return;
+    }
+    const uint32_t changes = m_ParkedChanges;
+    m_ParkedChanges = 0;
+    Rigidbody* body = GetAttachedRigidbody();
+    if ((changes & 0x40) != 0 && body != FindNewAttachedRigidbody(nullptr))
+    {
+        Recreate();
+        return;
+    }
+    if ((changes & 8) != 0)
+        ScaleChanged();
+    // On the body's own game object only a scale change or the collider's own placement (its
+    // centre, say) moves the shape relative to the body; below it any move of the transforms may.
+    const bool own = body != nullptr && body->GetGameObjectPtr() == GetGameObjectPtr();
+    const uint32_t moving = kColliderOwnTransformChange | (own ? 8u : 0x4Bu);
+    physkit::Transform pose;
+    if (body != nullptr && (changes & moving) != 0 && ComputePoseRelativeToRigidbody(*body, pose))
+        SetShapeLocalPose(pose);
 }
 
 void Collider::SetEnabled(bool enabled)
@@ -180,6 +239,8 @@ void Collider::Cleanup()
         return;
     physkit::Shape* shape = m_Shape;
     m_Shape = nullptr;
+    m_ParkedChanges = 0;
+    m_KeptOverPark = false;
     physkit::RigidActor* actor = shape->getActor();
     if (actor->isRigidDynamic() && actor->userData != nullptr)
         actor->detachShape(*shape, true);
@@ -548,6 +609,16 @@ void Collider::SetShapeLocalPose(const physkit::Transform& pose)
 
 void Collider::TransformChanged(uint32_t mask)
 {
+    // A shape on a parked body catches up when the body is brought back.
+    if (m_Shape != nullptr)
+    {
+        const Rigidbody* body = GetAttachedRigidbody();
+        if (body != nullptr && body->IsParked())
+        {
+            m_ParkedChanges |= mask;
+            return;
+        }
+    }
     if ((mask & 0x40) != 0 && m_Shape != nullptr &&
         GetAttachedRigidbody() != FindNewAttachedRigidbody(nullptr))
     {

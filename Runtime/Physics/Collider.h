@@ -93,6 +93,10 @@ public:
     virtual void TransformChanged(uint32_t mask);
     // Places a static actor at the global pose.
     virtual void FetchPoseFromTransform();
+    // After the attached body left its parked state: a collider that is inactive now, or that
+    // belongs to another body, gives up its shape (or makes it again there); else the shape takes
+    // the transform changes made meanwhile (layers and messages reach a parked shape at once).
+    void RefreshAfterPark();
 
     physkit::Shape* GetShape() const { return m_Shape; }
     // The active Rigidbody of the game object, or of the nearest ancestor with one, that is not
@@ -136,6 +140,9 @@ protected:
                               const physkit::RigidActor& actor) const;
     // The pose relative to the rigid body's transform; false (logged) when not finite.
     bool ComputePoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const;
+    // Whether this activation wakes a shape kept over a parked deactivation: the body's return
+    // brings it the changes made meanwhile (RefreshAfterPark), so nothing is computed again here.
+    bool WakesFromPark(int32_t mode) const { return m_KeptOverPark && mode == kAwakeFromLoadActivation; }
     // The same without the log; false when not finite.
     bool PoseRelativeToRigidbody(const Rigidbody& rigidbody, physkit::Transform& pose) const;
     void LogNonFinitePose() const;
@@ -152,6 +159,11 @@ protected:
 
     PPtr<PhysicMaterialReference> m_Material;
     physkit::Shape* m_Shape = nullptr;
+    // The transform changes (TransformChanged mask bits) made while the shape sat on a parked
+    // body, brought to the shape when the body comes back.
+    uint32_t m_ParkedChanges = 0;
+    // Set when a deactivation kept the shape on its parked body, until the next awakening.
+    bool m_KeptOverPark = false;
     uint8_t m_IsTrigger = 0;
     uint8_t m_Enabled = 1;
     dynamic_array<int32_t> m_IgnoredColliders;

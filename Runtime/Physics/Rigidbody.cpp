@@ -141,7 +141,8 @@ void Rigidbody::InitializeClass()
 
 void Rigidbody::OnTransformChangedMessage(MessageData& data)
 {
-    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+    // A parked actor takes the transform's pose when it is brought back.
+    if (m_Actor == nullptr || m_Parked || GetGameObjectPtr() == nullptr)
         return;
     // The manager's own write-back and interpolation come back here: nothing to do.
     if (!PhysicsManager::GetColliderTransformMessagesEnabled())
@@ -219,7 +220,8 @@ void Rigidbody::OnAnimatorMoveBuiltinMessage(MessageData& data)
 void Rigidbody::AwakeFromLoad(int32_t mode)
 {
     Super::AwakeFromLoad(mode);
-    const bool hadActor = m_Actor != nullptr;
+    // A parked actor kept every setting made while it was switched off.
+    const bool hadActor = m_Actor != nullptr && !m_Parked;
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
         Create(true);
     // Settings read into a body that already has its actor (not a load from a file, which makes
@@ -242,8 +244,57 @@ void Rigidbody::Deactivate(int32_t mode)
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ForgetTriggerPairsOfRigidbody(*this);
-    ReleaseActor();
+    if (CanPark())
+        Park();
+    else
+        ReleaseActor();
     Super::Deactivate(mode);
+}
+
+bool Rigidbody::CanPark() const
+{
+    if (m_Actor == nullptr || m_Parked || !m_IsKinematic || m_Actor->getScene() == nullptr)
+        return m_Parked;
+    const uint32_t count = m_Actor->getNbShapes();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        physkit::Shape* shape = nullptr;
+        m_Actor->getShapes(&shape, 1, i);
+        if (shape == nullptr || (shape->getFlags() & physkit::eTRIGGER_SHAPE) == 0)
+            return false;
+    }
+    return true;
+}
+
+void Rigidbody::Park()
+{
+    if (m_Actor == nullptr || m_Parked)
+        return;
+    m_Actor->setSimulationDisabled(true);
+    m_DepthNode.Unlink();
+    m_InterpolationNode.node.Unlink();
+    m_Parked = true;
+}
+
+void Rigidbody::Unpark()
+{
+    if (m_Actor == nullptr || !m_Parked)
+        return;
+    m_Parked = false;
+    if (GetGameObjectPtr() != nullptr)
+    {
+        const Transform* transform = GetGameObject().GetTransform();
+        m_Actor->setGlobalPose(ToKitTransform(transform->GetPosition(), transform->GetRotation()), false);
+    }
+    m_Actor->setSimulationDisabled(false);
+    UpdateLists();
+    // Moves and layer changes made while parked reach the colliders' shapes now.
+    const dynamic_array<int32_t> colliders = AttachedColliders(*m_Actor);
+    for (int32_t id : colliders)
+    {
+        if (Collider* collider = LiveObjectOfID<Collider>(id))
+            collider->RefreshAfterPark();
+    }
 }
 
 void Rigidbody::CleanupBeforeDestroy()
@@ -282,6 +333,8 @@ void Rigidbody::Create(bool attachColliders)
     {
         if (m_Actor->getScene() == nullptr)
             scene->addActor(*m_Actor);
+        if (m_Parked && GetGameObject().IsActive())
+            Unpark();
         return;
     }
     Transform* transform = GetGameObject().GetTransform();
@@ -351,6 +404,7 @@ void Rigidbody::ReleaseActor()
 {
     if (m_Actor == nullptr)
         return;
+    m_Parked = false;
     m_Kept.valid = true;
     m_Kept.centre = m_Actor->getCMassLocalPose();
     m_Kept.tensor = m_Actor->getMassSpaceInertiaTensor();
@@ -800,7 +854,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
 
 Vector3f Rigidbody::GetPosition() const
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && !m_Parked)
         return FromKit(m_Actor->getGlobalPose().p);
     const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
@@ -808,7 +862,7 @@ Vector3f Rigidbody::GetPosition() const
 
 Quaternionf Rigidbody::GetRotation() const
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && !m_Parked)
         return FromKit(m_Actor->getGlobalPose().q);
     const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     return transform != nullptr ? transform->GetRotation() : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);

@@ -56,6 +56,12 @@ public:
     // it that sit on static actors move their shapes onto it.
     void Create(bool attachColliders);
     physkit::RigidDynamic* GetActor() const { return m_Actor; }
+    // A kinematic body whose shapes are all triggers keeps its actor over a deactivation, with
+    // the actor's simulation disabled (parked): a pooled object that is switched off and on again
+    // moves its actor instead of removing it from the scene and adding a new one.
+    bool IsParked() const { return m_Parked; }
+    // Whether a deactivation now would park the actor rather than release it.
+    bool CanPark() const;
     // Mass, centre of mass and inertia again from the attached non-trigger shapes, for what is
     // automatic; a kinematic body only takes the mass. Without such shapes the automatic centre is
     // the body's origin and the automatic inertia (1, 1, 1).
@@ -139,6 +145,7 @@ public:
     void ForgetActorOfReleasedScene()
     {
         m_Actor = nullptr;
+        m_Parked = false;
         m_DepthNode.Unlink();
         m_InterpolationNode.node.Unlink();
     }
@@ -151,6 +158,10 @@ protected:
 
 private:
     void ReleaseActor();
+    // Parks the actor, or brings a parked one back where the transform is now, its colliders'
+    // poses and layers refreshed.
+    void Park();
+    void Unpark();
     void UpdateLists();
     // A transform moved by other code teleports the actor (skipping its interpolation once); a
     // kinematic body takes the pose as its target.
@@ -190,6 +201,7 @@ private:
     void ApplySolverSettings(const SolverSettings& settings);
 
     physkit::RigidDynamic* m_Actor = nullptr;
+    bool m_Parked = false;
     KeptDynamics m_Kept;
     SolverSettings m_KeptSolver;
     float m_Mass = 1.0f;

@@ -99,14 +99,32 @@ extern "C" QorvObject* Skarrow_RouteBuilder_CreateSelectorWalk(Skarrow_RouteBuil
     return SkarrowChunkJobSteps::AsObject(walk);
 }
 
-// The section piece is read now: the release detaches the chunk before its job runs.
+// The section piece is read now: the release detaches the chunk before its job runs. An idle job
+// (one that ran to its end) is taken again before a new one is made.
 extern "C" QorvObject* Skarrow_RouteBuilder_CreateReleaseJob(Skarrow_RouteBuilder_t* self,
                                                              Skarrow_Chunk_t* chunk, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_CreateReleaseJob);
-    auto* job = qorv::codegen::New<Skarrow_ChunkReleaseJob_t>(QORV_CLASS("Skarrow.ChunkReleaseJob"));
-    Skarrow_ChunkReleaseJob_ctor(job, chunk, NullCheck(self),
-                                 Skarrow_Chunk_get_Section(NullCheck(chunk), nullptr), nullptr);
+    using Jobs = System_Collections_Generic_List_1_Skarrow_ChunkReleaseJob_t;
+    NullCheck(self);
+    Skarrow_SectionChunkSet_t* section = Skarrow_Chunk_get_Section(NullCheck(chunk), nullptr);
+    Skarrow_ChunkReleaseJob_t* job = nullptr;
+    const int32_t idle = SkarrowRoute::Count(self->idleReleaseJobs);
+    if (idle > 0)
+    {
+        job = SkarrowRoute::At<Skarrow_ChunkReleaseJob_t*>(self->idleReleaseJobs, idle - 1);
+        SkarrowRoute::RemoveAt<Skarrow_ChunkReleaseJob_t*>(self->idleReleaseJobs, idle - 1);
+        job->step = 0;
+        job->current = nullptr;
+    }
+    else
+    {
+        if (self->idleReleaseJobs == nullptr)
+            self->idleReleaseJobs = SkarrowRoute::NewList<Skarrow_ChunkReleaseJob_t*, Jobs>(
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.ChunkReleaseJob>"));
+        job = qorv::codegen::New<Skarrow_ChunkReleaseJob_t>(QORV_CLASS("Skarrow.ChunkReleaseJob"));
+    }
+    Skarrow_ChunkReleaseJob_ctor(job, chunk, self, section, nullptr);
     return SkarrowChunkJobSteps::AsObject(job);
 }
 
@@ -405,16 +423,40 @@ extern "C" bool Skarrow_ChunkReleaseJob_MoveNext(Skarrow_ChunkReleaseJob_t* self
 {
     using SkarrowChunkJobSteps::Alive;
     NullCheck(self)->current = nullptr;
+    // Finished or disposed (an idle job has forgotten its chunk).
+    if (self->step < 0)
+        return false;
     Skarrow_Chunk_t* chunk = NullCheck(self->chunk);
     switch (self->step)
     {
     case 0:
         self->step = 1;
-        self->current = Skarrow_Chunk_DeactivateObjects(chunk, nullptr);
+        // The job's own walk, set up afresh for this chunk (made by the first release).
+        if (self->deactivation == nullptr)
+            self->deactivation = reinterpret_cast<Skarrow_ChunkTrackObjectsRoutine_t*>(
+                Skarrow_Chunk_DeactivateObjects(chunk, nullptr));
+        else
+        {
+            self->deactivation->index = 0;
+            self->deactivation->step = 0;
+            self->deactivation->current = nullptr;
+            Skarrow_ChunkTrackObjectsRoutine_ctor(self->deactivation, chunk, false, nullptr);
+        }
+        self->current = SkarrowChunkJobSteps::AsObject(self->deactivation);
         return true;
     case 1:
         self->step = 2;
-        self->current = Skarrow_Chunk_DespawnChildren(chunk, nullptr);
+        if (self->despawn == nullptr)
+            self->despawn =
+                reinterpret_cast<Skarrow_ChunkDespawnRoutine_t*>(Skarrow_Chunk_DespawnChildren(chunk, nullptr));
+        else
+        {
+            self->despawn->index = 0;
+            self->despawn->step = 0;
+            self->despawn->current = nullptr;
+            Skarrow_ChunkDespawnRoutine_ctor(self->despawn, chunk, nullptr);
+        }
+        self->current = SkarrowChunkJobSteps::AsObject(self->despawn);
         return true;
     case 2:
         self->step = -1;
@@ -432,6 +474,12 @@ extern "C" bool Skarrow_ChunkReleaseJob_MoveNext(Skarrow_ChunkReleaseJob_t* self
         }
         if (self->section != nullptr && Alive(self->section))
             Skarrow_SectionChunkSet_RemoveSpawnedChunk(self->section, chunk, nullptr);
+        // Idle from here on: the scheduler pops it when this step returns, and the builder's next
+        // release takes it again. Its chunk and piece are forgotten meanwhile.
+        self->chunk = nullptr;
+        self->section = nullptr;
+        if (self->builder != nullptr && self->builder->idleReleaseJobs != nullptr)
+            SkarrowRoute::Add<Skarrow_ChunkReleaseJob_t*>(self->builder->idleReleaseJobs, self);
         return false;
     default:
         return false;

@@ -278,6 +278,72 @@ TEST_F(PhysicsKitTest, KinematicAndStaticShapesMeetThroughATrigger)
     }
 }
 
+// A kinematic trigger actor whose simulation is disabled stays in the scene but is out of every
+// pair and query; its pair is reported lost as a removal. Moved and enabled again, it pairs and
+// answers queries where it lies then, and nowhere where it was.
+TEST_F(PhysicsKitTest, ADisabledTriggerActorStaysInTheSceneAndWakesWhereItWasMoved)
+{
+    RigidDynamic* zone = physics->createRigidDynamic(Transform(Vec3(0.0f, 0.0f, 0.0f)));
+    Shape* trigger = zone->createShape(BoxGeometry(Vec3(1.0f, 1.0f, 1.0f)), &material, 1,
+                                       eTRIGGER_SHAPE | eSCENE_QUERY_SHAPE);
+    zone->setRigidBodyFlag(eKINEMATIC, true);
+    scene->addActor(*zone);
+    Shape* nearShape = nullptr;
+    RigidDynamic* nearBox = AddBox(Vec3(0.0f, 0.0f, 0.0f), 0, &nearShape);
+    nearBox->setGravityDisabled(true);
+    Shape* farShape = nullptr;
+    RigidDynamic* farBox = AddBox(Vec3(0.0f, 0.0f, 20.0f), 0, &farShape);
+    farBox->setGravityDisabled(true);
+    Step();
+    ASSERT_EQ(recorder.triggers.size(), 1u);
+    EXPECT_EQ(recorder.triggers[0].other, nearShape->getId());
+    recorder.triggers.clear();
+
+    const uint32_t actors = scene->getNbActors(eRIGID_DYNAMIC_FLAG | eRIGID_STATIC_FLAG);
+    zone->setSimulationDisabled(true);
+    EXPECT_TRUE(zone->isSimulationDisabled());
+    EXPECT_EQ(zone->getScene(), scene);
+    EXPECT_EQ(scene->getNbActors(eRIGID_DYNAMIC_FLAG | eRIGID_STATIC_FLAG), actors);
+    Step();
+    ASSERT_EQ(recorder.triggers.size(), 1u);
+    EXPECT_EQ(recorder.triggers[0].status, eNOTIFY_TOUCH_LOST);
+    EXPECT_EQ(recorder.triggers[0].flags, eREMOVED_SHAPE_TRIGGER);
+    recorder.triggers.clear();
+    Step();
+    EXPECT_TRUE(recorder.triggers.empty()) << "a disabled trigger forms no pairs";
+
+    // Queries pass through it while it is off: the ray down the z axis reaches the far box only.
+    RaycastHit hit;
+    const uint16_t everything = eQUERY_STATIC | eQUERY_DYNAMIC;
+    ASSERT_TRUE(scene->raycast(Vec3(0.0f, 0.0f, -5.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f, hit, 15, FilterData(),
+                               everything, nullptr));
+    EXPECT_EQ(hit.shape, nearShape);
+    OverlapHit overlaps[4];
+    EXPECT_EQ(scene->overlap(BoxGeometry(Vec3(0.1f, 0.1f, 0.1f)), Transform(Vec3(0.0f, 0.9f, 0.0f)), overlaps, 4,
+                             FilterData(), everything, nullptr),
+              0u);
+
+    zone->setGlobalPose(Transform(Vec3(0.0f, 0.0f, 20.0f)));
+    zone->setSimulationDisabled(false);
+    EXPECT_FALSE(zone->isSimulationDisabled());
+    Step();
+    ASSERT_EQ(recorder.triggers.size(), 1u);
+    EXPECT_EQ(recorder.triggers[0].trigger, trigger->getId());
+    EXPECT_EQ(recorder.triggers[0].other, farShape->getId());
+    EXPECT_EQ(recorder.triggers[0].status, eNOTIFY_TOUCH_FOUND);
+    ASSERT_EQ(scene->overlap(BoxGeometry(Vec3(0.1f, 0.1f, 0.1f)), Transform(Vec3(0.0f, 0.9f, 20.0f)), overlaps, 4,
+                             FilterData(), everything, nullptr),
+              1u);
+    EXPECT_EQ(overlaps[0].shape, trigger);
+    EXPECT_EQ(scene->overlap(BoxGeometry(Vec3(0.1f, 0.1f, 0.1f)), Transform(Vec3(0.0f, 0.9f, 0.0f)), overlaps, 4,
+                             FilterData(), everything, nullptr),
+              0u);
+    // Released while disabled, it leaves the scene as any actor.
+    zone->setSimulationDisabled(true);
+    zone->release();
+    EXPECT_EQ(scene->getNbActors(eRIGID_DYNAMIC_FLAG | eRIGID_STATIC_FLAG), actors - 1);
+}
+
 TEST_F(PhysicsKitTest, DetachedShapeReportsItsPairsLostAsRemoved)
 {
     RigidStatic* zone = physics->createRigidStatic(Transform());

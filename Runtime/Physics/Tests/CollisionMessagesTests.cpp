@@ -226,6 +226,71 @@ TEST_F(CollisionMessagesTest, DisablingATriggerWhileOverlappingSendsNoExit)
     EXPECT_EQ(Count("Visitor", "OnTriggerEnter"), 1u);
 }
 
+// A pooled trigger volume (a kinematic body with a box trigger) keeps its actor over a
+// deactivation: switched off it hears nothing and sends no exit; moved while off and switched on
+// again it hears what lies where it is now, and no longer what it left. A kinematic body with a
+// solid shape still gives its actor up.
+TEST_F(CollisionMessagesTest, APooledTriggerVolumeKeepsItsActorAndWakesWhereItWasMoved)
+{
+    GameObject& volume = MakeObject("Volume", Vector3f(0, 0, 0));
+    auto& body = Add<Rigidbody>(volume);
+    body.SetIsKinematic(true);
+    auto& box = Add<BoxCollider>(volume);
+    box.SetSize(Vector3f(4, 4, 4));
+    box.SetIsTrigger(true);
+    AddRecorder(volume, 0);
+    for (const float z : {0.0f, 20.0f})
+    {
+        GameObject& visitor = MakeObject(z == 0.0f ? "Here" : "There", Vector3f(0, 0, z));
+        Add<SphereCollider>(visitor);
+        Add<Rigidbody>(visitor).SetUseGravity(false);
+        AddRecorder(visitor, 0);
+    }
+    Step();
+    EXPECT_EQ(Count("Volume", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Here", "OnTriggerEnter"), 1u);
+    physkit::RigidDynamic* actor = body.GetActor();
+    ASSERT_NE(actor, nullptr);
+    Received().clear();
+
+    volume.Deactivate(0);
+    EXPECT_TRUE(body.IsParked());
+    EXPECT_EQ(body.GetActor(), actor);
+    EXPECT_NE(box.GetShape(), nullptr);
+    Step(2);
+    EXPECT_TRUE(Received().empty()) << MessageNames().size();
+
+    SetPosition(*volume.GetTransform(), Vector3f(0, 0, 20));
+    volume.Activate();
+    EXPECT_FALSE(body.IsParked());
+    EXPECT_EQ(body.GetActor(), actor);
+    EXPECT_EQ(box.GetAttachedRigidbody(), &body);
+    Step();
+    EXPECT_EQ(Count("Volume", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("There", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Here", "OnTriggerEnter"), 0u);
+    EXPECT_EQ(Count("Here", "OnTriggerExit"), 0u);
+
+    // The solid one is released and made again as before.
+    GameObject& solid = MakeObject("Solid", Vector3f(0, 0, 40));
+    auto& solidBody = Add<Rigidbody>(solid);
+    solidBody.SetIsKinematic(true);
+    Add<BoxCollider>(solid);
+    ASSERT_NE(solidBody.GetActor(), nullptr);
+    solid.Deactivate(0);
+    EXPECT_FALSE(solidBody.IsParked());
+    EXPECT_EQ(solidBody.GetActor(), nullptr);
+    solid.Activate();
+    EXPECT_NE(solidBody.GetActor(), nullptr);
+
+    // Destroyed while parked, the volume leaves the scene with its shape.
+    volume.Deactivate(0);
+    ASSERT_TRUE(body.IsParked());
+    const uint32_t before = GetPhysicsScene()->getNbActors(physkit::eRIGID_DYNAMIC_FLAG);
+    DestroyGameObjectHierarchy(volume);
+    EXPECT_EQ(GetPhysicsScene()->getNbActors(physkit::eRIGID_DYNAMIC_FLAG), before - 1);
+}
+
 TEST_F(CollisionMessagesTest, ChildTriggerOfARigidbodyReachesBothGameObjectsOnce)
 {
     GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 0));

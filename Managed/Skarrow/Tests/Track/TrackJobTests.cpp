@@ -21,6 +21,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkBuildJob.h"
+#include "Skarrow/ChunkReleaseJob.h"
 #include "Skarrow/ChunkBuildScheduler.h"
 #include "Skarrow/DistanceBucketSelector.h"
 #include "Skarrow/GenericInstances.h"
@@ -585,6 +586,46 @@ TEST_F(TrackChunkJobs, AChunkWithoutSelectorsWalksTwoEmptyListsThenWakesItsTrack
     Skarrow_ChunkBuildJob_RunToCompletion(release, nullptr);
     EXPECT_FALSE(Skarrow_TrackObject_get_IsActive(coin, nullptr));
     EXPECT_TRUE(m_Log.Contains("not a spawned pool instance"));
+}
+
+// A release job that ran to its end is the one the builder's next release hands out, and releases
+// that chunk in full: its walks start afresh (the same steps as the first time) and the first chunk
+// is left alone. One left unfinished is not handed out again.
+TEST_F(TrackChunkJobs, AFinishedReleaseJobIsReusedForTheNextChunkFromItsFirstStep)
+{
+    Skarrow_RouteBuilder_t* builder = NewBuilder();
+    std::vector<Skarrow_Chunk_t*> chunks;
+    std::vector<Skarrow_TrackObject_t*> coins;
+    for (const char* name : {"First", "Second", "Third"})
+    {
+        GameObject* chunkObject = CreateGameObject(name, "Transform", nullptr);
+        coins.push_back(
+            reinterpret_cast<Skarrow_TrackObject_t*>(AddScript(*Child(chunkObject, "Coin"), "TrackObject")));
+        chunks.push_back(reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*chunkObject, "Chunk")));
+        Skarrow_TrackObject_Activate(coins.back(), nullptr);
+        ASSERT_TRUE(Skarrow_TrackObject_get_IsActive(coins.back(), nullptr));
+    }
+    QorvObject* first = Skarrow_RouteBuilder_CreateReleaseJob(builder, chunks[0], nullptr);
+    Skarrow_ChunkBuildJob_t* job = NewJob(chunks[0], first);
+    Skarrow_ChunkBuildJob_RunToCompletion(job, nullptr);
+    const int32_t steps = Skarrow_ChunkBuildJob_get_StepCount(job, nullptr);
+    EXPECT_FALSE(Skarrow_TrackObject_get_IsActive(coins[0], nullptr));
+
+    Skarrow_TrackObject_Activate(coins[0], nullptr);
+    QorvObject* second = Skarrow_RouteBuilder_CreateReleaseJob(builder, chunks[1], nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(reinterpret_cast<Skarrow_ChunkReleaseJob_t*>(second)->chunk, chunks[1]);
+    Skarrow_ChunkBuildJob_t* again = NewJob(chunks[1], second);
+    Skarrow_ChunkBuildJob_RunToCompletion(again, nullptr);
+    EXPECT_EQ(Skarrow_ChunkBuildJob_get_StepCount(again, nullptr), steps);
+    EXPECT_FALSE(Skarrow_TrackObject_get_IsActive(coins[1], nullptr));
+    EXPECT_TRUE(Skarrow_TrackObject_get_IsActive(coins[0], nullptr)) << "the first chunk is not released twice";
+
+    // Taken again but stopped after one step: the next release makes a job of its own.
+    QorvObject* stopped = Skarrow_RouteBuilder_CreateReleaseJob(builder, chunks[2], nullptr);
+    EXPECT_EQ(stopped, first);
+    EXPECT_FALSE(Skarrow_ChunkBuildJob_Step(NewJob(chunks[2], stopped), nullptr));
+    EXPECT_NE(Skarrow_RouteBuilder_CreateReleaseJob(builder, chunks[0], nullptr), stopped);
 }
 
 // The nested selector a listener adds comes after its parent's objects and before the parent
