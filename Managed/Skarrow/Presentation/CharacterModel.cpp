@@ -715,6 +715,9 @@ extern "C" void Skarrow_CharacterModel_PlayRun(Skarrow_CharacterModel_t* self, c
             return;
     }
     Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, 0.3f, nullptr);
+    // The equipped prop's animation runs its clip of the same name beside it.
+    if (ModelAlive(self))
+        ModelSecondary(self, name, modelrules::ClipMode::kCrossFade, 0.3f);
 }
 
 extern "C" void Skarrow_CharacterModel_OnJumped(Skarrow_CharacterModel_t* self, float height, bool,

@@ -3342,6 +3342,10 @@ TEST_F(RunSessionModel, ThePulseScalesTheEffectPiecesAndNoChargePulsesOnlyTheCam
     EXPECT_NEAR(steps[1].scale, 1.17f, 0.005f);
     Skarrow_CharacterModel_PulseStep(Model(), 1.0f, nullptr);
     EXPECT_FALSE(rendererOn());
+    // The effect pieces' renderers go off on their own as well.
+    piece->QueryComponent<MeshRenderer>()->SetEnabled(true);
+    Skarrow_CharacterModel_HideEffectRenderers(Model(), nullptr);
+    EXPECT_FALSE(rendererOn());
 
     m_Animation->Stop();
     Skarrow_CharacterModel_OnJetpackChargesChanged(Model(), 0, nullptr);
