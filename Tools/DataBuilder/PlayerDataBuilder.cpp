@@ -38,6 +38,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -419,12 +420,171 @@ constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/
 constexpr int64_t kBuiltinFontTexturePathID = 10103;
 
 // The immediate-mode GUI's default skin "GameSkin/GameSkin.guiskin": an asset of the engine's
-// GUISkin script class at its local id, whose styles are those its constructor and enabling make;
-// its script asset follows the table's ids. A build without the scripting bridge writes none.
+// GUISkin script class at its local id, its script asset following the table's ids. Its built-in
+// styles draw the skin's textures (the built-in resources "GameSkin/*.png"), which are small images
+// of our own made here: a flat fill inside a two-pixel frame, lighter when hovered, darker and blue
+// when pressed, a green inner square for the "on" states of toggles and buttons; the frames are the
+// styles' unstretched borders. A build without the scripting bridge writes no skin.
 constexpr int64_t kBuiltinGUISkinPathID = 11000;
 constexpr int64_t kBuiltinGUISkinScriptPathID = 11100;
+constexpr int32_t kSkinTextureSize = 12;
+constexpr int32_t kSkinFrame = 2;
 
-bool AddBuiltinGUISkin(FileObjects& objects)
+// One skin texture: its local id and name, its fill and frame colours, and whether it shows the
+// inner "on" mark.
+struct SkinTexture
+{
+    int64_t pathID;
+    const char* name;
+    ColorRGBAf fill;
+    ColorRGBAf frame;
+    bool mark;
+};
+
+const ColorRGBAf kSkinPlain(0.25f, 0.25f, 0.27f, 0.9f);
+const ColorRGBAf kSkinHover(0.36f, 0.36f, 0.39f, 0.95f);
+const ColorRGBAf kSkinPressed(0.16f, 0.22f, 0.34f, 1.0f);
+const ColorRGBAf kSkinFrameColour(0.55f, 0.55f, 0.58f, 1.0f);
+const ColorRGBAf kSkinFrameLit(0.8f, 0.8f, 0.84f, 1.0f);
+const ColorRGBAf kSkinFramePressed(0.35f, 0.55f, 0.9f, 1.0f);
+const ColorRGBAf kSkinWell(0.12f, 0.12f, 0.13f, 0.95f);
+const ColorRGBAf kSkinMark(0.35f, 0.8f, 0.4f, 1.0f);
+
+const SkinTexture kSkinTextures[] = {
+    {11001, "GameSkin/box.png", kSkinPlain, kSkinFrameColour, false},
+    {11002, "GameSkin/button active.png", kSkinPressed, kSkinFramePressed, false},
+    {11003, "GameSkin/button hover.png", kSkinHover, kSkinFrameLit, false},
+    {11004, "GameSkin/button on hover.png", kSkinHover, kSkinFrameLit, true},
+    {11005, "GameSkin/button on.png", kSkinPlain, kSkinFrameColour, true},
+    {11006, "GameSkin/button.png", kSkinPlain, kSkinFrameColour, false},
+    {11007, "GameSkin/horizontal scrollbar thumb.png", kSkinHover, kSkinFrameLit, false},
+    {11008, "GameSkin/horizontal scrollbar.png", kSkinWell, kSkinFrameColour, false},
+    {11009, "GameSkin/horizontalslider.png", kSkinWell, kSkinFrameColour, false},
+    {11010, "GameSkin/slider thumb active.png", kSkinPressed, kSkinFramePressed, false},
+    {11011, "GameSkin/slider thumb.png", kSkinHover, kSkinFrameColour, false},
+    {11012, "GameSkin/slidert humb hover.png", kSkinHover, kSkinFrameLit, false},
+    {11013, "GameSkin/toggle active.png", kSkinPressed, kSkinFramePressed, false},
+    {11014, "GameSkin/toggle hover.png", kSkinHover, kSkinFrameLit, false},
+    {11015, "GameSkin/toggle on hover.png", kSkinHover, kSkinFrameLit, true},
+    {11016, "GameSkin/toggle on.png", kSkinWell, kSkinFrameColour, true},
+    {11017, "GameSkin/toggle on active.png", kSkinPressed, kSkinFramePressed, true},
+    {11018, "GameSkin/toggle.png", kSkinWell, kSkinFrameColour, false},
+    {11019, "GameSkin/vertical scrollbar thumb.png", kSkinHover, kSkinFrameLit, false},
+    {11020, "GameSkin/vertical scrollbar.png", kSkinWell, kSkinFrameColour, false},
+    {11021, "GameSkin/verticalslider.png", kSkinWell, kSkinFrameColour, false},
+    {11022, "GameSkin/window on.png", kSkinPlain, kSkinFrameLit, false},
+    {11023, "GameSkin/window.png", kSkinPlain, kSkinFrameColour, false},
+    {11024, "GameSkin/textfield.png", kSkinWell, kSkinFrameColour, false},
+    {11025, "GameSkin/textfield on.png", kSkinWell, kSkinFramePressed, false},
+    {11026, "GameSkin/textfield hover.png", kSkinWell, kSkinFrameLit, false},
+};
+
+Texture2D* MakeSkinTexture(const SkinTexture& entry)
+{
+    auto* texture = Make<Texture2D>();
+    if (texture == nullptr || !texture->InitTexture(kSkinTextureSize, kSkinTextureSize, kTexFormatRGBA32, 0))
+    {
+        if (texture != nullptr)
+            Object::DeleteObjectInternal(texture);
+        return nullptr;
+    }
+    texture->SetName(entry.name);
+    const int32_t last = kSkinTextureSize - 1;
+    for (int32_t y = 0; y < kSkinTextureSize; ++y)
+        for (int32_t x = 0; x < kSkinTextureSize; ++x)
+        {
+            const int32_t edge = std::min(std::min(x, y), std::min(last - x, last - y));
+            const ColorRGBAf& colour = edge < kSkinFrame ? entry.frame
+                                       : (entry.mark && edge >= kSkinFrame + 2) ? kSkinMark
+                                                                                : entry.fill;
+            texture->SetPixel(0, x, y, colour);
+        }
+    texture->Apply(false, false);
+    return texture;
+}
+
+// A built-in style of the skin: the skin field, the style's name (the key a skin gives it when it
+// is enabled), its textures per state (normal, hover, active, focused, on normal, on hover, on
+// active, on focused; 0 for none), its padding and alignment. Every built-in slot is here, so that
+// a loaded skin, which names its styles and makes the missing ones when it is enabled, writes the
+// same data again.
+struct SkinStyle
+{
+    const char* field;
+    const char* name;
+    int64_t states[kGUIStyleStateCount];
+    RectOffset padding;
+    int32_t alignment;
+};
+
+const SkinStyle kSkinStyles[] = {
+    {"m_box", "box", {11001, 0, 0, 0, 0, 0, 0, 0}, {4, 4, 4, 4}, 1},
+    {"m_button", "button", {11006, 11003, 11002, 0, 11005, 11004, 11002, 0}, {6, 6, 3, 3}, 4},
+    {"m_toggle", "toggle", {11018, 11014, 11013, 0, 11016, 11015, 11017, 0}, {14, 2, 2, 2}, 3},
+    {"m_label", "label", {0, 0, 0, 0, 0, 0, 0, 0}, {2, 2, 2, 2}, 0},
+    {"m_window", "window", {11023, 0, 0, 0, 11022, 0, 0, 0}, {6, 6, 18, 6}, 1},
+    {"m_textField", "textfield", {11024, 11026, 0, 11025, 11025, 0, 0, 0}, {3, 3, 3, 3}, 0},
+    {"m_textArea", "textarea", {11024, 11026, 0, 11025, 11025, 0, 0, 0}, {3, 3, 3, 3}, 0},
+    {"m_horizontalSlider", "horizontalslider", {11009, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_horizontalSliderThumb", "horizontalsliderthumb", {11011, 11012, 11010, 0, 0, 0, 0, 0}, {6, 6, 6, 6}, 0},
+    {"m_verticalSlider", "verticalslider", {11021, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_verticalSliderThumb", "verticalsliderthumb", {11011, 11012, 11010, 0, 0, 0, 0, 0}, {6, 6, 6, 6}, 0},
+    {"m_horizontalScrollbar", "horizontalscrollbar", {11008, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_horizontalScrollbarThumb", "horizontalscrollbarthumb", {11007, 0, 0, 0, 0, 0, 0, 0}, {6, 6, 3, 3}, 0},
+    {"m_horizontalScrollbarLeftButton", "horizontalscrollbarleftbutton", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_horizontalScrollbarRightButton", "horizontalscrollbarrightbutton", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_verticalScrollbar", "verticalscrollbar", {11020, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_verticalScrollbarThumb", "verticalscrollbarthumb", {11019, 0, 0, 0, 0, 0, 0, 0}, {3, 3, 6, 6}, 0},
+    {"m_verticalScrollbarUpButton", "verticalscrollbarupbutton", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_verticalScrollbarDownButton", "verticalscrollbardownbutton", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    {"m_ScrollView", "scrollview", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+};
+
+// Gives the skin its styles over the textures; false when a style cannot be made. A skin class
+// without its script instance (no scripting bridge in this build) keeps the styles a new skin has.
+bool AddBuiltinSkinStyles(CilBehaviour& skin, FileObjects& objects)
+{
+    QorvObject* instance = skin.GetCachedScriptingObject();
+    QorvClass* styleClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUIStyle");
+    if (instance == nullptr || styleClass == nullptr)
+        return true;
+    for (const SkinTexture& entry : kSkinTextures)
+    {
+        Texture2D* texture = MakeSkinTexture(entry);
+        if (texture == nullptr)
+        {
+            Fail(std::string("the built-in skin's texture cannot be made: ") + entry.name);
+            return false;
+        }
+        objects[entry.pathID] = texture;
+    }
+    for (const SkinStyle& entry : kSkinStyles)
+    {
+        QorvObject* style = Construct(styleClass);
+        auto* native = style != nullptr ? reinterpret_cast<GUIStyle*>(ObjectField(style, "m_Ptr")) : nullptr;
+        if (native == nullptr || !SetObjectField(instance, entry.field, style))
+        {
+            Fail(std::string("the built-in skin's style cannot be made: ") + entry.field);
+            return false;
+        }
+        for (int32_t state = 0; state < kGUIStyleStateCount; ++state)
+        {
+            native->states[state].textColor = ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f);
+            if (entry.states[state] != 0)
+                native->states[state].background = PPtr<Object>(objects[entry.states[state]]);
+        }
+        native->name = entry.name;
+        const bool framed = entry.states[0] != 0;
+        const int32_t border = framed ? kSkinFrame + 2 : 0;
+        native->offsets[0] = RectOffset{border, border, border, border};
+        native->offsets[1] = RectOffset{4, 4, 4, 4};
+        native->offsets[2] = entry.padding;
+        native->alignment = entry.alignment;
+    }
+    return true;
+}
+
+bool AddBuiltinGUISkin(FileObjects& objects, bool withStyles)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -433,15 +593,24 @@ bool AddBuiltinGUISkin(FileObjects& objects)
     CilBehaviour* skin = Make<CilBehaviour>();
     if (script == nullptr || skin == nullptr)
         return false;
-    script->Init("GUISkin", "VexelEngine", "VexelEngine.dll", false);
+    // With the styles (the script program runs) the script asset names its resolved class, so that
+    // the skin gets its instance; without them the class is named only.
+    if (QorvClass* skinClass =
+            withStyles ? Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUISkin") : nullptr)
+    {
+        script->InitFromClass(skinClass);
+        script->SetClass(skinClass);
+    }
+    else
+        script->Init("GUISkin", "VexelEngine", "VexelEngine.dll", false);
     objects[kBuiltinGUISkinScriptPathID] = script;
     skin->SetScript(script);
     skin->SetName("GameSkin/GameSkin.guiskin");
     objects[kBuiltinGUISkinPathID] = skin;
-    return true;
+    return !withStyles || AddBuiltinSkinStyles(*skin, objects);
 }
 
-bool MakeBuiltinResources(FileObjects& objects)
+bool MakeBuiltinResources(FileObjects& objects, bool withSkinStyles)
 {
     TextRendering::Font* font = Make<TextRendering::Font>();
     Texture2D* texture = Make<Texture2D>();
@@ -486,7 +655,7 @@ bool MakeBuiltinResources(FileObjects& objects)
     for (const auto& volume : volumes)
         if (Mesh* mesh = MakeLightVolumeMesh(volume.kind))
             objects[volume.pathID] = mesh;
-    return AddBuiltinGUISkin(objects);
+    return AddBuiltinGUISkin(objects, withSkinStyles);
 }
 
 
@@ -542,11 +711,12 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText,
     return ok;
 }
 
-// The built-in resource file, when the build registers the classes of its objects.
-bool WriteBuiltinResources(const std::string& folder)
+// The built-in resource file, when the build registers the classes of its objects; the built-in
+// skin's styles only while the script program runs (they are script fields).
+bool WriteBuiltinResources(const std::string& folder, bool withSkinStyles)
 {
     FileObjects objects;
-    if (!MakeBuiltinResources(objects))
+    if (!MakeBuiltinResources(objects, withSkinStyles))
     {
         Fail("vexel default resources: its objects cannot be made");
         DestroyObjects(objects);
@@ -732,7 +902,7 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
           WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
           WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
           WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false) &&
-          WriteBuiltinResources(root)))
+          WriteBuiltinResources(root, false)))
         return false;
     if (!withGameData)
         return true;
@@ -746,6 +916,10 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
         const ManagersFileShaders shaders(managers);
         const GameScriptsScope scripts;
         if (!WriteGameDataFiles(folder))
+            return false;
+        // The built-in resource file again, now with the built-in skin's styles: their fields are
+        // script fields, which only a running script program writes.
+        if (!WriteBuiltinResources(root, true))
             return false;
     }
     return WriteObjects(root, "globalgamemanagers",

@@ -544,10 +544,15 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     if (self->character == character || !ModelAlive(character))
     {
         self->character = ModelAlive(character) ? character : nullptr;
-        Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
+        Skarrow_CharacterModel_InstantiateAttachments(self, nullptr);
+        if (ModelAlive(self))
+            Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
         return;
     }
     self->character = character;
+    Skarrow_CharacterModel_InstantiateAttachments(self, nullptr);
+    if (!ModelAlive(self))
+        return;
     const ModelHandlerKinds kinds{QORV_CLASS("Skarrow.JumpedHandler"),
                                   QORV_CLASS("Skarrow.LandedHandler"),
                                   QORV_CLASS("Skarrow.StumbledHandler"),
@@ -710,6 +715,9 @@ extern "C" void Skarrow_CharacterModel_PlayRun(Skarrow_CharacterModel_t* self, c
             return;
     }
     Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, 0.3f, nullptr);
+    // The equipped prop's animation runs its clip of the same name beside it.
+    if (ModelAlive(self))
+        ModelSecondary(self, name, modelrules::ClipMode::kCrossFade, 0.3f);
 }
 
 extern "C" void Skarrow_CharacterModel_OnJumped(Skarrow_CharacterModel_t* self, float height, bool,

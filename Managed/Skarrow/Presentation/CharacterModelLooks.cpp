@@ -491,6 +491,12 @@ extern "C" void Skarrow_CharacterModel_PulseStep(Skarrow_CharacterModel_t* self,
         LookEffectRenderers(self, false, QORV_CLASS("VexelEngine.Renderer"));
 }
 
+extern "C" void Skarrow_CharacterModel_HideEffectRenderers(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_HideEffectRenderers);
+    LookEffectRenderers(NullCheck(self), false, QORV_CLASS("VexelEngine.Renderer"));
+}
+
 extern "C" void Skarrow_CharacterModel_SavePropPose(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {
     NullCheck(self);

@@ -205,6 +205,7 @@ extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_
         Skarrow_AnimationPlayer_Play(self->mainPlayer, stand, nullptr);
     if (!RigAlive(self))
         return nullptr;
+    Skarrow_CharacterModel_HideEffectRenderers(self, nullptr);
     return RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr;
 }
 

@@ -14,14 +14,18 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/AssetLoader.h"
+#include "Skarrow/CharacterBoardFactory.h"
 #include "Skarrow/CharacterCatalog.h"
+#include "Skarrow/CharacterItem.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModelData.h"
 #include "Skarrow/CharacterPartsMap.h"
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/CharacterSoundEvents.h"
 #include "Skarrow/ExpressionFace.h"
+#include "Skarrow/GameUtils.h"
 #include "Skarrow/Hoverboard.h"
+#include "Skarrow/Layers.h"
 #include "Skarrow/OutfitLoader.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/VariantFace.h"
@@ -137,6 +141,13 @@ GameObjectList* NewObjectList(QorvClass* listClass)
     return SkarrowRoute::NewList<VexelEngine_GameObject_t*, GameObjectList>(listClass);
 }
 
+using ItemList = System_Collections_Generic_List_1_Skarrow_CharacterItem_t;
+
+ItemList* NewItemList(QorvClass* listClass)
+{
+    return SkarrowRoute::NewList<Skarrow_CharacterItem_t*, ItemList>(listClass);
+}
+
 template <class T> T* ArrayEntry(QorvArray* array, int32_t index)
 {
     if (array == nullptr || index < 0 || index >= int32_t(qorv::codegen::ArrayLength(array)))
@@ -201,6 +212,7 @@ extern "C" void Skarrow_CharacterRig_ctor(Skarrow_CharacterRig_t* self, const Qo
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<VexelEngine.GameObject>");
     NullCheck(self)->boardParts = CharacterRigBodies::NewObjectList(listClass);
     self->attachedObjects = CharacterRigBodies::NewObjectList(listClass);
+    self->attachedComponents = CharacterRigBodies::NewItemList(QORV_CLASS("System.Collections.Generic.List<Skarrow.CharacterItem>"));
 }
 
 extern "C" bool Skarrow_CharacterRig_BuildBody(Skarrow_CharacterRig_t* self, const QorvMethod* method)
@@ -248,6 +260,26 @@ extern "C" bool Skarrow_CharacterRig_BuildBody(Skarrow_CharacterRig_t* self, con
     return true;
 }
 
+namespace CharacterRigBodies
+{
+// The follower under the rig with its renderer switched on, once; false when its scripts destroyed
+// the rig.
+bool MakeFollower(Skarrow_CharacterRig_t* self, QorvClass* gameObjectClass, System_Type_t* rendererType)
+{
+    if (RigLive(self->follower) || !RigLive(self->followerPrefab))
+        return true;
+    VexelEngine_GameObject_t* made = Spawn(self, self->followerPrefab, TransformOf(self), gameObjectClass);
+    if (!RigLive(self))
+        return false;
+    if (made == nullptr)
+        return true;
+    self->follower = made;
+    self->followerRenderer = RendererInChildren(made, rendererType);
+    SetRendererOn(self->followerRenderer, true);
+    return RigLive(self);
+}
+} // namespace CharacterRigBodies
+
 extern "C" void Skarrow_CharacterRig_Start(Skarrow_CharacterRig_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_Start);
@@ -256,6 +288,8 @@ extern "C" void Skarrow_CharacterRig_Start(Skarrow_CharacterRig_t* self, const Q
     if (RigLive(NullCheck(self)->body) && RigLive(self->partsMap))
         return;
     if (!RigLive(self->bodyPrefab) || !Skarrow_CharacterRig_BuildBody(self, nullptr) || !RigLive(self))
+        return;
+    if (!MakeFollower(self, QORV_CLASS("VexelEngine.GameObject"), RigClassType(QORV_CLASS("VexelEngine.Renderer"))))
         return;
     if (VexelEngine_GameObject_t* prop = Skarrow_CharacterRig_GetPropA(self, nullptr))
         VexelEngine_GameObject_SetActive_Wrapper(prop, false, nullptr);
@@ -397,6 +431,83 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachBoard(Skarrow_Ch
     return object;
 }
 
+extern "C" VexelEngine_Behaviour_t* Skarrow_CharacterRig_get_ActiveBoard(Skarrow_CharacterRig_t* self,
+                                                                          const QorvMethod*)
+{
+    return NullCheck(self)->activeBoard;
+}
+
+extern "C" void Skarrow_CharacterRig_set_ActiveBoard(Skarrow_CharacterRig_t* self, VexelEngine_Behaviour_t* value,
+                                                     const QorvMethod*)
+{
+    NullCheck(self)->activeBoard = value;
+}
+
+extern "C" Skarrow_CharacterBoardFactory_t* Skarrow_CharacterRig_get_BoardFactory(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_get_BoardFactory);
+    return Skarrow_CharacterRig_Statics(QORV_CLASS("Skarrow.CharacterRig"))->boardFactory;
+}
+
+extern "C" void Skarrow_CharacterRig_set_BoardFactory(Skarrow_CharacterBoardFactory_t* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_set_BoardFactory);
+    Skarrow_CharacterRig_Statics(QORV_CLASS("Skarrow.CharacterRig"))->boardFactory = value;
+}
+
+namespace CharacterRigBodies
+{
+// The factory's board (made by `create`) attached to the rig; null without a factory (logged) or
+// without a board. The factory's loaders run the board's scripts: the rig is looked at again after.
+template <class Create>
+VexelEngine_Behaviour_t* AttachFromFactory(Skarrow_CharacterRig_t* self, Create create)
+{
+    Skarrow_CharacterBoardFactory_t* factory = Skarrow_CharacterRig_get_BoardFactory(nullptr);
+    if (factory == nullptr)
+    {
+        SkarrowRoute::LogError("CharacterRig: no board factory to create the board with", self);
+        return nullptr;
+    }
+    VexelEngine_Behaviour_t* board = RigLiveOrNull(create(factory));
+    if (!RigLive(self))
+    {
+        Destroy(board);
+        return nullptr;
+    }
+    Skarrow_CharacterRig_AttachBoard(self, board, nullptr);
+    return board;
+}
+} // namespace CharacterRigBodies
+
+extern "C" VexelEngine_Behaviour_t* Skarrow_CharacterRig_AttachSelectedBoard(Skarrow_CharacterRig_t* self,
+                                                                             const QorvMethod*)
+{
+    return CharacterRigBodies::AttachFromFactory(NullCheck(self), [](Skarrow_CharacterBoardFactory_t* factory) {
+        return qorv::codegen::CallVirtual<VexelEngine_Behaviour_t*>(
+            factory, Skarrow_CharacterBoardFactory_CreateSelectedBoard_Slot);
+    });
+}
+
+extern "C" VexelEngine_Behaviour_t* Skarrow_CharacterRig_AttachRandomBoard(Skarrow_CharacterRig_t* self,
+                                                                           const QorvMethod*)
+{
+    return CharacterRigBodies::AttachFromFactory(NullCheck(self), [](Skarrow_CharacterBoardFactory_t* factory) {
+        return qorv::codegen::CallVirtual<VexelEngine_Behaviour_t*>(factory,
+                                                                    Skarrow_CharacterBoardFactory_CreateRandomBoard_Slot);
+    });
+}
+
+// The board model has no owner flag to take, so the flag ends here.
+extern "C" VexelEngine_Behaviour_t* Skarrow_CharacterRig_AttachBoardByName(Skarrow_CharacterRig_t* self,
+                                                                           QorvString* boardName, bool,
+                                                                           const QorvMethod*)
+{
+    return CharacterRigBodies::AttachFromFactory(NullCheck(self), [boardName](Skarrow_CharacterBoardFactory_t* factory) {
+        return qorv::codegen::CallVirtual<VexelEngine_Behaviour_t*>(
+            factory, Skarrow_CharacterBoardFactory_CreateBoard_Slot, boardName);
+    });
+}
+
 extern "C" void Skarrow_CharacterRig_ShowBoard(Skarrow_CharacterRig_t* self, const QorvMethod*)
 {
     if (CharacterRigBodies::RigLive(NullCheck(self)->currentBoardObject))
@@ -439,6 +550,37 @@ extern "C" void Skarrow_CharacterRig_ClearAttached(Skarrow_CharacterRig_t* self,
     for (int32_t i = 0; i < SkarrowRoute::Count(list); ++i)
         Destroy(SkarrowRoute::At<VexelEngine_GameObject_t*>(list, i));
     SkarrowRoute::Clear<VexelEngine_GameObject_t*>(list);
+    if (self->attachedComponents != nullptr)
+        SkarrowRoute::Clear<Skarrow_CharacterItem_t*>(self->attachedComponents);
+}
+
+extern "C" Skarrow_CharacterItem_t* Skarrow_CharacterRig_AttachItem(Skarrow_CharacterRig_t* self,
+                                                                    VexelEngine_GameObject_t* prefab, bool setLayer,
+                                                                    VexelEngine_Transform_t* parent,
+                                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterRig_AttachItem);
+    using namespace CharacterRigBodies;
+    VexelEngine_GameObject_t* made = Skarrow_CharacterRig_AttachObject(NullCheck(self), prefab, parent, nullptr);
+    if (made == nullptr || !RigLive(self))
+        return nullptr;
+    auto* item = RigLiveOrNull(reinterpret_cast<Skarrow_CharacterItem_t*>(VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr)),
+        RigClassType(QORV_CLASS("Skarrow.CharacterItem")), true, nullptr)));
+    if (item != nullptr)
+    {
+        if (self->attachedComponents == nullptr)
+            self->attachedComponents = NewItemList(QORV_CLASS("System.Collections.Generic.List<Skarrow.CharacterItem>"));
+        SkarrowRoute::Add<Skarrow_CharacterItem_t*>(self->attachedComponents, item);
+    }
+    if (setLayer)
+    {
+        Skarrow_Layers_t* layers = Skarrow_Layers_get_Instance(nullptr);
+        if (layers != nullptr && layers->Slot4 >= 0)
+            Skarrow_GameUtils_SetLayerRecursively(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr),
+                                                  layers->Slot4, nullptr);
+    }
+    return item;
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachExtra(Skarrow_CharacterRig_t* self,
@@ -462,6 +604,31 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterRig_AttachExtra(Skarrow_Ch
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(made), name, nullptr);
     self->extraObject = made;
     return made;
+}
+
+// --- The follower ---------------------------------------------------------------------------------
+
+extern "C" VexelEngine_Renderer_t* Skarrow_CharacterRig_get_FollowerRenderer(Skarrow_CharacterRig_t* self,
+                                                                             const QorvMethod*)
+{
+    return CharacterRigBodies::RigLiveOrNull(NullCheck(self)->followerRenderer);
+}
+
+extern "C" bool Skarrow_CharacterRig_get_FollowerVisible(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    VexelEngine_Renderer_t* renderer = Skarrow_CharacterRig_get_FollowerRenderer(self, nullptr);
+    return renderer != nullptr && VexelEngine_Renderer_get_enabled_Wrapper(renderer, nullptr);
+}
+
+extern "C" void Skarrow_CharacterRig_set_FollowerVisible(Skarrow_CharacterRig_t* self, bool visible,
+                                                         const QorvMethod*)
+{
+    CharacterRigBodies::SetRendererOn(NullCheck(self)->followerRenderer, visible);
+}
+
+extern "C" void Skarrow_CharacterRig_HideFollower(Skarrow_CharacterRig_t* self, const QorvMethod*)
+{
+    CharacterRigBodies::SetRendererOn(NullCheck(self)->followerRenderer, false);
 }
 
 // --- The power-ups' view --------------------------------------------------------------------------

@@ -14,14 +14,18 @@
 #include "Managed/Skarrow/Framework/Singleton.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/BoardManager.h"
+#include "Skarrow/BoardManagerBoardFactory.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/BoardPart.h"
 #include "Skarrow/BoardUpgradeSelection.h"
+#include "Skarrow/CharacterBoardFactory.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Layers.h"
 #include "Skarrow/ModelComponent.h"
 #include "Skarrow/PlayerProfile.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
@@ -417,6 +421,29 @@ extern "C" void Skarrow_BoardManager_ctor(Skarrow_BoardManager_t* self, const Qo
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardManager_ctor);
     CallMethod<void>(QORV_METHOD("Skarrow.Singleton<Skarrow.BoardManager>::.ctor"), qorv::codegen::NullCheck(self));
+    if (Skarrow_CharacterRig_get_BoardFactory(nullptr) != nullptr)
+        return;
+    auto* factory = qorv::codegen::New<Skarrow_BoardManagerBoardFactory_t>(QORV_CLASS("Skarrow.BoardManagerBoardFactory"));
+    CallMethod<void>(QORV_METHOD("Skarrow.BoardManagerBoardFactory::.ctor"), factory);
+    Skarrow_CharacterRig_set_BoardFactory(reinterpret_cast<Skarrow_CharacterBoardFactory_t*>(factory), nullptr);
+}
+
+extern "C" VexelEngine_Behaviour_t* Skarrow_BoardManagerBoardFactory_CreateSelectedBoard(
+    Skarrow_BoardManagerBoardFactory_t*, const QorvMethod*)
+{
+    return reinterpret_cast<VexelEngine_Behaviour_t*>(Skarrow_BoardManager_LoadSelectedBoard(nullptr));
+}
+
+extern "C" VexelEngine_Behaviour_t* Skarrow_BoardManagerBoardFactory_CreateRandomBoard(
+    Skarrow_BoardManagerBoardFactory_t*, const QorvMethod*)
+{
+    return reinterpret_cast<VexelEngine_Behaviour_t*>(Skarrow_BoardManager_LoadRandomUnlockedBoard(nullptr));
+}
+
+extern "C" VexelEngine_Behaviour_t* Skarrow_BoardManagerBoardFactory_CreateBoard(
+    Skarrow_BoardManagerBoardFactory_t*, QorvString* boardName, const QorvMethod*)
+{
+    return reinterpret_cast<VexelEngine_Behaviour_t*>(Skarrow_BoardManager_LoadBoard(boardName, nullptr));
 }
 
 extern "C" void Skarrow_BoardManager_Init(Skarrow_BoardManager_t* self, const QorvMethod*)

@@ -7,6 +7,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/BoardHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/TestBoardFactory.h"
+#include "VexelEngine/Behaviour.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/BoardHandlers.usages.h"
 
@@ -43,4 +45,26 @@ extern "C" System_Action_1_Object_t* SkarrowTests_BoardHandlers_Previewed(const 
         action, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.BoardHandlers::OnPreviewed")),
         nullptr);
     return action;
+}
+
+extern "C" VexelEngine_Behaviour_t* SkarrowTests_TestBoardFactory_CreateSelectedBoard(SkarrowTests_TestBoardFactory_t* self,
+                                                                                      const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->selectedCalls;
+    return self->board;
+}
+
+extern "C" VexelEngine_Behaviour_t* SkarrowTests_TestBoardFactory_CreateRandomBoard(SkarrowTests_TestBoardFactory_t* self,
+                                                                                    const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->randomCalls;
+    return self->board;
+}
+
+extern "C" VexelEngine_Behaviour_t* SkarrowTests_TestBoardFactory_CreateBoard(SkarrowTests_TestBoardFactory_t* self,
+                                                                              QorvString* boardName, const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->namedCalls;
+    self->lastName = boardName;
+    return self->board;
 }

@@ -14,6 +14,12 @@
 #include "Skarrow/RouteEventHandler.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/RouteSection.h"
+#include "Skarrow/SectionRouteBuilder.h"
+#include "Skarrow/TrackObject.h"
+#include "SkarrowTests/RoutePartTests.h"
+#include "Skarrow/GenericInstances.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "SkarrowTests/TrackRouteEndingSection.h"
 #include "SkarrowTests/TrackRouteHandlers.h"
 #include "SkarrowTests/TrackRouteRangeBuilder.h"
@@ -166,4 +172,89 @@ extern "C" void SkarrowTests_TrackRouteObstacle_OnRestoredByChunk(SkarrowTests_T
                                                                   const QorvMethod*)
 {
     SkarrowTestRecord::Calls() += "restored " + TrackRouteObjectName(self) + ";";
+}
+
+// --- The route section's typed lookups --------------------------------------------------------------
+
+namespace
+{
+System_Type_t* RoutePartType(QorvClass* klass)
+{
+    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+}
+
+std::string RoutePartName(VexelEngine_Component_t* part)
+{
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(part, nullptr)), nullptr);
+    std::string text;
+    for (int32_t i = 0; name != nullptr && i < name->length; ++i)
+        text += char(name->chars[i]);
+    return text;
+}
+} // namespace
+
+extern "C" Skarrow_SectionRouteBuilder_t*
+Skarrow_RouteSection_GetPartOfType__Skarrow_SectionRouteBuilder(Skarrow_RouteSection_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RouteSection_GetPartOfType__Skarrow_SectionRouteBuilder);
+    return reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(
+        Skarrow_RouteSection_GetPartOfType_System_Type(self, RoutePartType(QORV_CLASS("Skarrow.SectionRouteBuilder")), nullptr));
+}
+
+extern "C" Skarrow_TrackObject_t* Skarrow_RouteSection_GetPartOfType__Skarrow_TrackObject(Skarrow_RouteSection_t* self,
+                                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RouteSection_GetPartOfType__Skarrow_TrackObject);
+    return reinterpret_cast<Skarrow_TrackObject_t*>(
+        Skarrow_RouteSection_GetPartOfType_System_Type(self, RoutePartType(QORV_CLASS("Skarrow.TrackObject")), nullptr));
+}
+
+extern "C" bool Skarrow_RouteSection_HasPartOfType__Skarrow_SectionRouteBuilder(Skarrow_RouteSection_t* self,
+                                                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RouteSection_HasPartOfType__Skarrow_SectionRouteBuilder);
+    return Skarrow_RouteSection_HasPartOfType_System_Type(self, RoutePartType(QORV_CLASS("Skarrow.SectionRouteBuilder")), nullptr);
+}
+
+extern "C" bool Skarrow_RouteSection_HasPartOfType__Skarrow_TrackObject(Skarrow_RouteSection_t* self,
+                                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RouteSection_HasPartOfType__Skarrow_TrackObject);
+    return Skarrow_RouteSection_HasPartOfType_System_Type(self, RoutePartType(QORV_CLASS("Skarrow.TrackObject")), nullptr);
+}
+
+extern "C" bool SkarrowTests_RoutePartTests_NamedWanted(VexelEngine_Component_t* part, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "tested " + RoutePartName(part) + ";";
+    return RoutePartName(part).rfind("Wanted", 0) == 0;
+}
+
+extern "C" System_Func_2_VexelEngine_Component_Boolean_t* SkarrowTests_RoutePartTests_WantedTest(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RoutePartTests_WantedTest);
+    auto* made = qorv::codegen::New<System_Func_2_VexelEngine_Component_Boolean_t>(
+        QORV_CLASS("System.Func<VexelEngine.Component,System.Boolean>"));
+    System_Func_2_ctor_VexelEngine_Component_Boolean(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RoutePartTests::NamedWanted")), nullptr);
+    return made;
+}
+
+extern "C" bool SkarrowTests_RoutePartTests_DestroyPart(VexelEngine_Component_t* part, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "destroyed " + RoutePartName(part) + ";";
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(part, nullptr)), nullptr);
+    return false;
+}
+
+extern "C" System_Func_2_VexelEngine_Component_Boolean_t*
+SkarrowTests_RoutePartTests_DestroyingTest(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RoutePartTests_DestroyingTest);
+    auto* made = qorv::codegen::New<System_Func_2_VexelEngine_Component_Boolean_t>(
+        QORV_CLASS("System.Func<VexelEngine.Component,System.Boolean>"));
+    System_Func_2_ctor_VexelEngine_Component_Boolean(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RoutePartTests::DestroyPart")), nullptr);
+    return made;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Track/RouteSteps.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -14,7 +15,12 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/CharacterPartsMap.h"
+#include "Skarrow/CharacterBoardFactory.h"
+#include "Skarrow/CharacterItem.h"
 #include "Skarrow/CharacterRig.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/Layers.h"
+#include "SkarrowTests/TestBoardFactory.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Renderer.h"
@@ -278,6 +284,145 @@ TEST_F(CharacterRigTest, ClearAttachedAndTheExtraObject)
     RunFrames(1);
     EXPECT_EQ(CountGameObjectsNamed("Extra"), 1);
     EXPECT_TRUE(Gone(extra));
+}
+
+// AttachItem attaches the clone like AttachObject and returns the item component among its
+// children, listed beside the clone; with setLayer the clone and its children take the character
+// layer. A clone without an item is attached and gives null; ClearAttached empties both lists.
+TEST_F(CharacterRigTest, AttachItemReturnsTheItemAndPutsTheCloneOnTheCharacterLayer)
+{
+    auto* rig = MakeRig(MakeBodyPrefab());
+    RunFrames(1);
+    GameObject* itemPrefab = Make("Cap");
+    GameObject* itemChild = Make("Brim", itemPrefab);
+    AddScript<Skarrow_CharacterItem_t>(itemChild, GameClass("CharacterItem"));
+    GameObject* plainPrefab = Make("Plain");
+    const int32_t characterLayer = Skarrow_Layers_get_Instance(nullptr)->Slot4;
+    ASSERT_GT(characterLayer, 0);
+    Transform* slot5 = NativeTransform(Skarrow_CharacterRig_GetSlot(rig, 5, nullptr));
+
+    Skarrow_CharacterItem_t* item = Skarrow_CharacterRig_AttachItem(
+        rig, Managed<VexelEngine_GameObject_t>(itemPrefab), true, Managed<VexelEngine_Transform_t>(slot5), nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(SkarrowRoute::Count(rig->attachedComponents), 1);
+    EXPECT_EQ(SkarrowRoute::At<Skarrow_CharacterItem_t*>(rig->attachedComponents, 0), item);
+    ASSERT_EQ(SkarrowRoute::Count(rig->attachedObjects), 1);
+    GameObject* clone = NativeObject(SkarrowRoute::At<VexelEngine_GameObject_t*>(rig->attachedObjects, 0));
+    EXPECT_EQ(clone->GetTransform()->GetParent(), slot5);
+    EXPECT_EQ(std::string(static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(item)))->GetGameObject().GetName()),
+              "Brim");
+    EXPECT_EQ(clone->GetLayer(), characterLayer);
+    EXPECT_EQ(clone->GetTransform()->GetChild(0).GetGameObject().GetLayer(), characterLayer);
+
+    // Without setLayer the clone keeps its layer; a clone without an item is attached all the same.
+    EXPECT_NE(Skarrow_CharacterRig_AttachItem(rig, Managed<VexelEngine_GameObject_t>(itemPrefab), false, nullptr,
+                                              nullptr),
+              nullptr);
+    EXPECT_EQ(NativeObject(SkarrowRoute::At<VexelEngine_GameObject_t*>(rig->attachedObjects, 1))->GetLayer(), 0);
+    EXPECT_EQ(Skarrow_CharacterRig_AttachItem(rig, Managed<VexelEngine_GameObject_t>(plainPrefab), true, nullptr,
+                                              nullptr),
+              nullptr);
+    EXPECT_EQ(SkarrowRoute::Count(rig->attachedObjects), 3);
+    EXPECT_EQ(SkarrowRoute::Count(rig->attachedComponents), 2);
+    EXPECT_EQ(Skarrow_CharacterRig_AttachItem(rig, nullptr, true, nullptr, nullptr), nullptr);
+    EXPECT_EQ(SkarrowRoute::Count(rig->attachedObjects), 3);
+
+    Skarrow_CharacterRig_ClearAttached(rig, nullptr);
+    EXPECT_EQ(SkarrowRoute::Count(rig->attachedComponents), 0);
+    RunFrames(1);
+    EXPECT_EQ(CountGameObjectsNamed("Cap(Clone)"), 0);
+    EXPECT_EQ(CountGameObjectsNamed("Plain(Clone)"), 0);
+}
+
+// Start makes the follower under the rig with its renderer on; HideFollower and the visibility
+// switch turn that renderer off and on. A rig without a follower prefab answers not visible.
+TEST_F(CharacterRigTest, TheFollowerIsMadeAtStartAndHideFollowerSwitchesItsRendererOff)
+{
+    auto* rig = MakeRig(MakeBodyPrefab());
+    GameObject* followerPrefab = MakePropPrefab("Follower", false);
+    static_cast<::Renderer*>(followerPrefab->GetTransform()->GetChild(0).GetGameObject().QueryComponent<::Renderer>())
+        ->SetEnabled(false);
+    rig->followerPrefab = Managed<VexelEngine_GameObject_t>(followerPrefab);
+    RunFrames(1);
+    ASSERT_FALSE(Gone(rig->follower));
+    EXPECT_EQ(ParentOf(rig->follower), m_Holder->GetTransform());
+    VexelEngine_Renderer_t* renderer = Skarrow_CharacterRig_get_FollowerRenderer(rig, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(static_cast<::Renderer*>(Native(reinterpret_cast<QorvObject*>(renderer)))->GetEnabled());
+    EXPECT_TRUE(Skarrow_CharacterRig_get_FollowerVisible(rig, nullptr));
+    Skarrow_CharacterRig_HideFollower(rig, nullptr);
+    EXPECT_FALSE(static_cast<::Renderer*>(Native(reinterpret_cast<QorvObject*>(renderer)))->GetEnabled());
+    EXPECT_FALSE(Skarrow_CharacterRig_get_FollowerVisible(rig, nullptr));
+    Skarrow_CharacterRig_set_FollowerVisible(rig, true, nullptr);
+    EXPECT_TRUE(Skarrow_CharacterRig_get_FollowerVisible(rig, nullptr));
+    EXPECT_EQ(CountGameObjectsNamed("Follower(Clone)"), 1);
+
+    auto* plain = MakeRig(MakeBodyPrefab());
+    RunFrames(1);
+    EXPECT_EQ(plain->follower, nullptr);
+    EXPECT_FALSE(Skarrow_CharacterRig_get_FollowerVisible(plain, nullptr));
+    Skarrow_CharacterRig_HideFollower(plain, nullptr);
+}
+
+// The three board attaches take their board from the factory and attach it under slot 1 (the
+// named one passing its name on); a factory without a board removes the attached board; without a
+// factory nothing changes and the refusal is logged. The active board is the rig's own setting.
+TEST_F(CharacterRigTest, TheBoardAttachesTakeTheirBoardFromTheFactory)
+{
+    Skarrow_CharacterBoardFactory_t* kept = Skarrow_CharacterRig_get_BoardFactory(nullptr);
+    auto* rig = MakeRig(MakeBodyPrefab());
+    RunFrames(1);
+    auto* factory = qorv::codegen::New<SkarrowTests_TestBoardFactory_t>(TestClass("TestBoardFactory"));
+    Skarrow_CharacterRig_set_BoardFactory(reinterpret_cast<Skarrow_CharacterBoardFactory_t*>(factory), nullptr);
+    Transform* anchor = NativeTransform(Skarrow_CharacterRig_GetSlot(rig, 1, nullptr));
+
+    struct Case
+    {
+        const char* board;
+        VexelEngine_Behaviour_t* (*attach)(Skarrow_CharacterRig_t*);
+        int32_t SkarrowTests_TestBoardFactory_t::*calls;
+    };
+    const Case cases[] = {
+        {"Selected", [](Skarrow_CharacterRig_t* r) { return Skarrow_CharacterRig_AttachSelectedBoard(r, nullptr); },
+         &SkarrowTests_TestBoardFactory_t::selectedCalls},
+        {"Random", [](Skarrow_CharacterRig_t* r) { return Skarrow_CharacterRig_AttachRandomBoard(r, nullptr); },
+         &SkarrowTests_TestBoardFactory_t::randomCalls},
+        {"Named",
+         [](Skarrow_CharacterRig_t* r) {
+             return Skarrow_CharacterRig_AttachBoardByName(r, qorv::codegen::NewString("Board5"), true, nullptr);
+         },
+         &SkarrowTests_TestBoardFactory_t::namedCalls},
+    };
+    for (const Case& c : cases)
+    {
+        auto* board = AddScript<VexelEngine_Behaviour_t>(Make(c.board), GameClass("CharacterPartsMap"));
+        factory->board = board;
+        EXPECT_EQ(c.attach(rig), board) << c.board;
+        EXPECT_EQ(factory->*c.calls, 1) << c.board;
+        EXPECT_EQ(NativeObject(rig->currentBoardObject)->GetName(), std::string(c.board));
+        EXPECT_EQ(ParentOf(rig->currentBoardObject), anchor) << c.board;
+        EXPECT_EQ(Skarrow_CharacterRig_get_ActiveBoard(rig, nullptr), board) << c.board;
+    }
+    ASSERT_NE(factory->lastName, nullptr);
+    EXPECT_EQ(factory->lastName->length, 6);
+
+    // A factory that gives no board leaves no board attached.
+    factory->board = nullptr;
+    EXPECT_EQ(Skarrow_CharacterRig_AttachSelectedBoard(rig, nullptr), nullptr);
+    EXPECT_EQ(rig->currentBoardObject, nullptr);
+
+    // Without a factory the attached board stays and the refusal is logged.
+    auto* last = AddScript<VexelEngine_Behaviour_t>(Make("Last"), GameClass("CharacterPartsMap"));
+    Skarrow_CharacterRig_AttachBoard(rig, last, nullptr);
+    Skarrow_CharacterRig_set_BoardFactory(nullptr, nullptr);
+    EXPECT_EQ(Skarrow_CharacterRig_AttachRandomBoard(rig, nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("CharacterRig: no board factory"));
+    m_Log.Clear();
+    EXPECT_FALSE(Gone(rig->currentBoardObject));
+
+    Skarrow_CharacterRig_set_ActiveBoard(rig, nullptr, nullptr);
+    EXPECT_EQ(rig->activeBoard, nullptr);
+    Skarrow_CharacterRig_set_BoardFactory(kept, nullptr);
 }
 
 // The first rig that wakes stays the stored one while it lives: a model instantiated later does

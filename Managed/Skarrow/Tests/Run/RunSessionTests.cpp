@@ -72,6 +72,7 @@
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/GameCamera.h"
+#include "Skarrow/MagnetCollector.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/Jetpack.h"
@@ -3341,6 +3342,10 @@ TEST_F(RunSessionModel, ThePulseScalesTheEffectPiecesAndNoChargePulsesOnlyTheCam
     EXPECT_NEAR(steps[1].scale, 1.17f, 0.005f);
     Skarrow_CharacterModel_PulseStep(Model(), 1.0f, nullptr);
     EXPECT_FALSE(rendererOn());
+    // The effect pieces' renderers go off on their own as well.
+    piece->QueryComponent<MeshRenderer>()->SetEnabled(true);
+    Skarrow_CharacterModel_HideEffectRenderers(Model(), nullptr);
+    EXPECT_FALSE(rendererOn());
 
     m_Animation->Stop();
     Skarrow_CharacterModel_OnJetpackChargesChanged(Model(), 0, nullptr);
@@ -4039,6 +4044,146 @@ TEST_F(RunSessionModel, AStopHandlerThatDestroysTheModelStopsItsReaction)
     EXPECT_EQ(Model(), nullptr);
     EXPECT_EQ(Playing(), "");
     SkarrowTestRecord::Calls().clear();
+}
+
+// --- The model's reactions outside the character's events ------------------------------------------
+
+// The model with two more clips: the pull to the camera (list 24) and the coin magnet's layer clip.
+class RunSessionModelActions : public RunSessionModel
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionModel::SetUp();
+        for (const char* name : {"pullToCamera", "magnetLayer"})
+        {
+            auto* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            clip->SetName(name);
+            clip->m_Legacy = true;
+            m_Clips.push_back(clip->GetInstanceID());
+            m_Animation->AddClip(clip, name);
+        }
+    }
+};
+
+// The jump at the base height picks the jump list as a jump above half of it does; the plain jump
+// clip always does. The restart with a jump clears the stop, stops every other clip and plays the
+// jump clip alone; with the scene's coin magnet on, its layer clip plays beside it.
+TEST_F(RunSessionModelActions, TheJumpClipsAndTheRestartWithAJumpClip)
+{
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayJumpAtBaseHeight(Model(), nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "jump");
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayJumpClip(Model(), nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "jump");
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+
+    Skarrow_CharacterModel_OnMotionStopped(Model(), nullptr);
+    ASSERT_TRUE(Model()->stopped);
+    EXPECT_TRUE(m_Animation->IsPlaying("stop"));
+    Skarrow_CharacterModel_RestartWithJumpClip(Model(), nullptr);
+    EXPECT_FALSE(Model()->stopped);
+    EXPECT_EQ(Playing(), "jump");
+    EXPECT_FALSE(m_Animation->IsPlaying("magnetLayer"));
+
+    GameObject* magnetObject = CreateGameObject("Magnet", "Transform", nullptr);
+    auto* magnet = reinterpret_cast<Skarrow_MagnetCollector_t*>(AddScript(*magnetObject, "MagnetCollector"));
+    Skarrow_MagnetCollector_AddRequester(magnet, 1, nullptr);
+    ASSERT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    Skarrow_CharacterModel_RestartWithJumpClip(Model(), nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+    EXPECT_TRUE(m_Animation->IsPlaying("magnetLayer"));
+    EXPECT_TRUE(m_Animation->GetState("magnetLayer")->GetEnabled());
+}
+
+// The pull to the camera plays its clip and slides the character over half a second from where it
+// stood to 33 below the camera at the camera's x, keeping its own z.
+TEST_F(RunSessionModelActions, ThePullToCameraSlidesTheCharacterUnderTheCameraInHalfASecond)
+{
+    GameObject* cameraObject = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+    auto* camera = reinterpret_cast<Skarrow_GameCamera_t*>(AddScript(*cameraObject, "GameCamera"));
+    ASSERT_EQ(Skarrow_GameCamera_get_Instance(nullptr), camera);
+    Skarrow_GameCamera_set_Position(camera, Vector3f(12, 60, -40), nullptr);
+    Skarrow_Character_set_Position(Player(), Vector3f(-20, 1, 300), nullptr);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayPullToCamera(Model(), nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("pullToCamera"));
+    EXPECT_EQ(Model()->pullTarget, Vector3f(12, 27, 300));
+    EXPECT_EQ(Model()->pullStart, Vector3f(-20, 1, 300));
+    // Halfway the character is between the two; after half a second it stands at the target.
+    Skarrow_CharacterModel_PullToCameraStep(Model(), 0.5f, nullptr);
+    EXPECT_EQ(Skarrow_Character_get_Position(Player(), nullptr), Vector3f(-4, 14, 300));
+    Frames(33);
+    const Vector3f end = Skarrow_Character_get_Position(Player(), nullptr);
+    EXPECT_NEAR(end.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(end.z, 300.0f, 1e-3f);
+}
+
+// The run's restart refreshes the lists and plays the run with the variants off; the prop holder
+// switch hides the holder's object; the special state's false reaction ends the special state.
+TEST_F(RunSessionModelActions, RestartRunHidePropHolderAndTheSpecialStateReaction)
+{
+    Frames(1);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_RestartRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "run");
+
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    Model()->propHolder = ManagedOf<VexelEngine_Transform_t>(holder->GetTransform()->GetInstanceID());
+    Skarrow_CharacterModel_HidePropHolder(Model(), nullptr);
+    EXPECT_FALSE(holder->IsActive());
+
+    Model()->specialPending = true;
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnSpecialStateChanged(Model(), true, nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_CharacterModel_OnSpecialStateChanged(Model(), false, nullptr);
+    EXPECT_EQ(Playing(), "run");
+}
+
+// The set-up makes the attachment under the character, inactive, its clip state held (speed 0) with
+// weight 1, and a prop holder in the scene's container of kind 2 when the model has none; a second
+// call makes neither again.
+TEST_F(RunSessionModelActions, InstantiateAttachmentsMakesTheAttachmentAndThePropHolderOnce)
+{
+    GameObject* attachmentPrefab = CreateGameObject("Attachment", "Transform", nullptr);
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*attachmentPrefab, ClassID::Animation));
+    animation->m_PlayAutomatically = false;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("attachment");
+    clip->m_Legacy = true;
+    m_Clips.push_back(clip->GetInstanceID());
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    GameObject* holderPrefab = CreateGameObject("PropHolder", "Transform", nullptr);
+    Model()->attachmentPrefab = ManagedOf<VexelEngine_GameObject_t>(attachmentPrefab->GetInstanceID());
+    Model()->propHolderPrefab = ManagedOf<VexelEngine_GameObject_t>(holderPrefab->GetInstanceID());
+    Model()->propHolder = nullptr;
+
+    Skarrow_CharacterModel_InstantiateAttachments(Model(), nullptr);
+    ASSERT_NE(Model()->attachment, nullptr);
+    GameObject* made = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->attachment)));
+    EXPECT_FALSE(made->IsActive());
+    GameObject& player = static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))->GetGameObject();
+    EXPECT_EQ(made->GetTransform()->GetParent(), player.GetTransform());
+    ASSERT_NE(Model()->attachmentState, nullptr);
+    AnimationState* state = made->QueryComponent<Animation>()->GetState("attachment");
+    ASSERT_NE(state, nullptr);
+    EXPECT_FLOAT_EQ(state->GetWeight(), 1.0f);
+    EXPECT_FLOAT_EQ(state->GetSpeed(), 0.0f);
+    ASSERT_NE(Model()->propHolder, nullptr);
+    Transform* holder = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(Model()->propHolder)));
+    ASSERT_NE(holder->GetParent(), nullptr);
+    EXPECT_EQ(std::string(holder->GetParent()->GetGameObject().GetName()), "Container 2");
+
+    auto* attachment = Model()->attachment;
+    Skarrow_CharacterModel_InstantiateAttachments(Model(), nullptr);
+    EXPECT_EQ(Model()->attachment, attachment);
+    EXPECT_EQ(CountGameObjectsNamed("Attachment(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("PropHolder(Clone)"), 1);
 }
 
 // --- The character's motion events ------------------------------------------------------------------

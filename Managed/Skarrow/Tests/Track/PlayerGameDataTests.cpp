@@ -31,6 +31,12 @@
 #include <set>
 #include "Runtime/Math/Rand.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
+#include "Runtime/Input/GUIStyle.h"
+#include "VexelEngine/GUISkin.h"
+#include "VexelEngine/GUIStyle.h"
 #include "VexelEngine/Resources.h"
 
 namespace PlayerGameDataTests
@@ -79,6 +85,76 @@ TEST_F(PlayerGameData, EveryGameDataFileIsInTheFolderAndEveryListedResourceLoads
 }
 
 // The game's own names (any letter case) find the prefabs, whose scripts hold the builder's fields.
+// The player's built-in skin draws the states of its controls with the skin's own textures: the
+// button's normal, hover, pressed and "on" states each have theirs, so a hovered, a pressed and an
+// "on" button each show a state of their own; the frame is the unstretched border.
+TEST_F(PlayerGameData, TheBuiltinSkinsControlsShowTheirStatesWithTheSkinsTextures)
+{
+    // The skin of the data folder's built-in resource file, at its local id.
+    IPersistentManager* files = GetPersistentManager();
+    ASSERT_NE(files, nullptr);
+    const std::string path = m_Temp.Path() + "/vexel default resources";
+    Object* asset = DereferencePPtr(files->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 11000));
+    ASSERT_NE(asset, nullptr);
+    auto* skin = reinterpret_cast<VexelEngine_GUISkin_t*>(Scripting::GetOrCreateManagedObject(asset));
+    ASSERT_NE(skin, nullptr);
+    const auto native = [](VexelEngine_GUIStyle_t* style) {
+        return style != nullptr ? reinterpret_cast<GUIStyle*>(style->m_Ptr) : nullptr;
+    };
+    const auto texture = [](const GUIStyle& style, int32_t state) -> std::string {
+        Object* background = style.states[state].background;
+        return background != nullptr ? background->GetName() : "";
+    };
+    const auto backgrounds = [](const GUIStyle& style) {
+        uint32_t bits = 0;
+        for (int32_t state = 0; state < kGUIStyleStateCount; ++state)
+            if (static_cast<Object*>(style.states[state].background) != nullptr)
+                bits |= 1u << state;
+        return bits;
+    };
+    GUIStyle* button = native(skin->m_button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(texture(*button, 0), "GameSkin/button.png");
+    EXPECT_EQ(texture(*button, 1), "GameSkin/button hover.png");
+    EXPECT_EQ(texture(*button, 2), "GameSkin/button active.png");
+    EXPECT_EQ(texture(*button, 4), "GameSkin/button on.png");
+    EXPECT_EQ(texture(*button, 5), "GameSkin/button on hover.png");
+    EXPECT_EQ(button->offsets[0], (RectOffset{4, 4, 4, 4}));
+    const uint32_t bits = backgrounds(*button);
+    EXPECT_EQ(SelectGUIStyleStateIndex(bits, false, false, false, false, true), 0);
+    EXPECT_EQ(SelectGUIStyleStateIndex(bits, true, false, false, false, true), 1);
+    EXPECT_EQ(SelectGUIStyleStateIndex(bits, true, true, false, false, true), 2);
+    EXPECT_EQ(SelectGUIStyleStateIndex(bits, false, false, true, false, true), 4);
+    EXPECT_EQ(SelectGUIStyleStateIndex(bits, true, false, true, false, true), 5);
+
+    // The other controls: the toggle with its six states, the text field with its focus, the
+    // window, the box, the sliders and the scrollbars with theirs; the label draws no background.
+    GUIStyle* toggle = native(skin->m_toggle);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(texture(*toggle, 6), "GameSkin/toggle on active.png");
+    EXPECT_EQ(SelectGUIStyleStateIndex(backgrounds(*toggle), true, true, true, false, true), 6);
+    GUIStyle* field = native(skin->m_textField);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(SelectGUIStyleStateIndex(backgrounds(*field), false, false, false, true, true), 3);
+    EXPECT_EQ(texture(*field, 3), "GameSkin/textfield on.png");
+    const struct
+    {
+        VexelEngine_GUIStyle_t* style;
+        const char* normal;
+    } others[] = {{skin->m_box, "GameSkin/box.png"},
+                  {skin->m_window, "GameSkin/window.png"},
+                  {skin->m_horizontalSlider, "GameSkin/horizontalslider.png"},
+                  {skin->m_horizontalSliderThumb, "GameSkin/slider thumb.png"},
+                  {skin->m_verticalScrollbarThumb, "GameSkin/vertical scrollbar thumb.png"}};
+    for (const auto& other : others)
+    {
+        ASSERT_NE(native(other.style), nullptr) << other.normal;
+        EXPECT_EQ(texture(*native(other.style), 0), other.normal);
+    }
+    ASSERT_NE(native(skin->m_label), nullptr);
+    EXPECT_EQ(backgrounds(*native(skin->m_label)), 0u);
+}
+
 TEST_F(PlayerGameData, TheBoardAndChunkPrefabsLoadWithTheirFields)
 {
     for (const BoardPrefabEntry& board : kBoardPrefabs)

@@ -53,6 +53,11 @@
 #include "Skarrow/Layers.h"
 #include "SkarrowTests/TrackRouteObstacle.h"
 #include "SkarrowTests/TrackRouteChunkWatcher.h"
+#include "SkarrowTests/RoutePartTests.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/LoopingRouteBuilder.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Platform/Device/DeviceFolders.h"
 #include "Skarrow/ChildRouteBuilder.h"
@@ -1003,6 +1008,57 @@ TEST_F(TrackRoute, TheLoopingBuilderBuildsItsMiddleEntriesInOrder)
 
 // The transient object is placed where it is asked for and is gone 0.1 seconds later; without its
 // prefab Spawn logs and answers null.
+// A section's builder answers a lookup of exactly its class; a derived builder does not. Other
+// classes are searched among the components on the section's object and below it, inactive ones
+// included, in hierarchy order; a part destroyed by the search's test is passed over.
+TEST_F(TrackRoute, ASectionsPartLookupsTakeTheExactBuilderOrTheFirstPartOfTheClass)
+{
+    TrackSection* section = MakeSectionPrefab("Parts", nullptr, {});
+    GameObject& root = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(section)))->GetGameObject();
+    auto* builder = reinterpret_cast<QorvObject*>(reinterpret_cast<Skarrow_BuilderRouteSection_t*>(section)->configuredBuilder);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(Skarrow_RouteSection_GetPartOfType__Skarrow_SectionRouteBuilder(section, nullptr)),
+              builder);
+    EXPECT_TRUE(Skarrow_RouteSection_HasPartOfType__Skarrow_SectionRouteBuilder(section, nullptr));
+    EXPECT_EQ(Skarrow_RouteSection_GetPartOfType__Skarrow_TrackObject(section, nullptr), nullptr);
+    EXPECT_FALSE(Skarrow_RouteSection_HasPartOfType__Skarrow_TrackObject(section, nullptr));
+
+    GameObject* first = CreateGameObject("WantedFirst", "Transform", nullptr);
+    SetParent(*first->GetTransform(), root.GetTransform(), kSetParentKeepLocal);
+    GameObject* second = CreateGameObject("WantedSecond", "Transform", nullptr);
+    SetParent(*second->GetTransform(), root.GetTransform(), kSetParentKeepLocal);
+    QorvObject* firstObject = AddScript(*first, "TrackObject");
+    AddScript(*second, "TrackObject");
+    first->SetActive(false);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(Skarrow_RouteSection_GetPartOfType__Skarrow_TrackObject(section, nullptr)),
+              firstObject);
+    EXPECT_TRUE(Skarrow_RouteSection_HasPartOfType__Skarrow_TrackObject(section, nullptr));
+
+    // The part test sees the parts in order until one passes: the section's own components, then
+    // the first child's.
+    SkarrowTestRecord::Calls().clear();
+    VexelEngine_Component_t* found =
+        Skarrow_RouteSection_FindPart(section, SkarrowTests_RoutePartTests_WantedTest(nullptr), nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(found))->GetInstanceID(),
+              first->GetTransform()->GetInstanceID());
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "tested Parts;tested Parts;tested WantedFirst;");
+    EXPECT_EQ(Skarrow_RouteSection_FindPart(section, nullptr, nullptr), nullptr);
+
+    // A test that destroys each part it sees: the parts after a destroyed one's object are passed
+    // over, and nothing is found.
+    SkarrowTestRecord::Calls().clear();
+    EXPECT_EQ(Skarrow_RouteSection_FindPart(section, SkarrowTests_RoutePartTests_DestroyingTest(nullptr), nullptr),
+              nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed Parts;");
+
+    // A builder of a derived class does not answer for its base class.
+    TrackSection* looping =
+        MakeSectionPrefab("Looping", nullptr, {}, 2, nullptr, GameClass("LoopingRouteBuilder"));
+    EXPECT_EQ(Skarrow_RouteSection_GetPartOfType__Skarrow_SectionRouteBuilder(looping, nullptr), nullptr);
+    EXPECT_FALSE(Skarrow_RouteSection_HasPartOfType__Skarrow_SectionRouteBuilder(looping, nullptr));
+    SkarrowTestRecord::Calls().clear();
+}
+
 TEST_F(TrackRoute, ATransientRouteObjectLivesATenthOfASecond)
 {
     EXPECT_EQ(Skarrow_TransientRouteObject_Spawn(Vector3f(0, 0, -7), nullptr), nullptr);
