@@ -206,6 +206,11 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
     };
     constexpr size_t kBlocksAtOnce = 128;
     void* blocks[kBlocksAtOnce];
+    // The flags' type index bits of the run's objects, as WithTypeIndex sets them.
+    constexpr uint32_t kKeptFlags = ~(kUnsetTypeIndex << kTypeIndexShift);
+    const uint32_t typeBits = WithTypeIndex(0, typeIndex);
+    // Objects given their ids while made (mode kCreateObjectWithoutRegistering, id not 0).
+    size_t stamped = 0;
     for (size_t done = 0; done < count;)
     {
         const size_t n = std::min(kBlocksAtOnce, count - done);
@@ -241,10 +246,14 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
                 if (const int32_t id = instanceIDs[i]; id != 0)
                 {
                     objects[i]->m_InstanceID = id;
-                    objects[i]->m_Flags = WithTypeIndex(objects[i]->m_Flags, typeIndex);
+                    objects[i]->m_Flags = (objects[i]->m_Flags & kKeptFlags) | typeBits;
+                    ++stamped;
                 }
         done += n;
     }
+    // Every object already has its id (the common case of a file's load): nothing more to enter.
+    if (stamped == count)
+        return count;
     size_t entered = 0;
     for (size_t i = 0; i < count; ++i)
     {

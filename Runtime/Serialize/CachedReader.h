@@ -88,6 +88,13 @@ public:
             return GetPosition();
         return EndSlow();
     }
+    // Whether the reader is in place, not out of bounds, at the absolute position `end`: then
+    // EndRange would answer `end` and change nothing (in place the window starts at the memory's
+    // byte 0 and never moves).
+    bool EndsInPlaceAt(size_t end) const
+    {
+        return m_InPlace && !m_OutOfBounds && size_t(m_Current - m_WindowStart) == end;
+    }
     // Whether the reader still points into the memory it reads in place (after EndRange).
     bool HoldsMemoryInPlace() const { return m_InPlace && !m_OutOfBounds; }
     // Starts on [position, position + size) of the memory a reader in place reads (after EndRange)
@@ -132,6 +139,21 @@ public:
         ReadSlow(destination, size);
     }
     template <class T> void Read(T& value) { Read(&value, sizeof(T)); }
+    // Reads one value of a basic type. The value is stored through its own type, so that the
+    // compiler knows the store leaves the reader's window alone and keeps the window in registers
+    // across the fields of a transfer (a byte copy into the field could alias it).
+    template <class T> [[gnu::always_inline]] void ReadBasic(T& value)
+    {
+        if (sizeof(T) <= size_t(m_WindowEnd - m_Current))
+        {
+            T read;
+            std::memcpy(&read, m_Current, sizeof(T));
+            m_Current += sizeof(T);
+            value = read;
+            return;
+        }
+        ReadSlow(&value, sizeof(T));
+    }
     // The next `size` bytes where they lie when the window holds them (the position moves past
     // them), else null (nothing moves: read them with Read).
     const uint8_t* ReadInPlace(size_t size)

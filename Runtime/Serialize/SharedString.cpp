@@ -22,6 +22,40 @@ bool IsConstantText(const char* text)
     return text == SharedString::kEmptyText || CommonStringTable::Contains(text);
 }
 
+template <class Word> bool HasZeroByte(Word word)
+{
+    constexpr Word kOnes = Word(~Word(0)) / 0xFF;
+    return ((word - kOnes) & ~word & (kOnes << 7)) != 0;
+}
+
+// A text of 4 to 16 bytes as two overlapping words that cover it (the first and the last
+// sizeof(Word) bytes): read once, checked for a 0 byte and stored into the copy without a call.
+template <class Word> struct ShortText
+{
+    Word first, last;
+    ShortText(const char* text, size_t length)
+    {
+        std::memcpy(&first, text, sizeof(Word));
+        std::memcpy(&last, text + length - sizeof(Word), sizeof(Word));
+    }
+    bool HasZero() const { return HasZeroByte(first) || HasZeroByte(last); }
+    void CopyTo(char* copy, size_t length) const
+    {
+        std::memcpy(copy, &first, sizeof(Word));
+        std::memcpy(copy + length - sizeof(Word), &last, sizeof(Word));
+    }
+};
+
+// A new counted text of `length` bytes (and its ending 0) under `label`, with one reference; the
+// caller fills it in.
+char* NewCountedText(size_t length, MemLabelId label)
+{
+    void* block = AllocateWithLabel(sizeof(CountedTextHeader) + length + 1, alignof(CountedTextHeader), label,
+                                    kAllocateOptionNone, __FILE__, __LINE__);
+    auto* header = new (block) CountedTextHeader{{1}, label};
+    return reinterpret_cast<char*>(header + 1);
+}
+
 } // namespace
 
 const char SharedString::kEmptyText[1] = {0};
@@ -79,6 +113,38 @@ void SharedString::Assign(const char* text, size_t length, MemLabelId label)
     // up, copy or release. An empty string (a new one, mostly) holds no other text.
     if (m_Text[0] != 0 && Holds(text, length, label))
         return;
+    // Most names are short: their length and copy need no call when no 0 byte cuts them (a text
+    // that holds one, or may be a common string, takes the general way below).
+    if (length >= 4 && length <= 16 && !CommonStringTable::MayBeCommon(text, length))
+    {
+        char* copy = nullptr;
+        if (length >= 8)
+        {
+            const ShortText<uint64_t> words(text, length);
+            if (!words.HasZero())
+            {
+                copy = NewCountedText(length, label);
+                words.CopyTo(copy, length);
+            }
+        }
+        else
+        {
+            const ShortText<uint32_t> words(text, length);
+            if (!words.HasZero())
+            {
+                copy = NewCountedText(length, label);
+                words.CopyTo(copy, length);
+            }
+        }
+        if (copy != nullptr)
+        {
+            copy[length] = 0;
+            if (m_Text[0] != 0)
+                Release();
+            m_Text = copy;
+            return;
+        }
+    }
     length = strnlen(text, length);
     if (CommonStringTable::MayBeCommon(text, length))
         if (const char* common = CommonStringTable::Find(text, length))
@@ -87,10 +153,7 @@ void SharedString::Assign(const char* text, size_t length, MemLabelId label)
             m_Text = common;
             return;
         }
-    void* block = AllocateWithLabel(sizeof(CountedTextHeader) + length + 1, alignof(CountedTextHeader), label,
-                                    kAllocateOptionNone, __FILE__, __LINE__);
-    auto* header = new (block) CountedTextHeader{{1}, label};
-    char* copy = reinterpret_cast<char*>(header + 1);
+    char* copy = NewCountedText(length, label);
     std::memcpy(copy, text, length);
     copy[length] = 0;
     // The source may be this string's own text: release only after copying. A text that starts

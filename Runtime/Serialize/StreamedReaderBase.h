@@ -58,6 +58,10 @@ public:
             // Any byte other than 0 is true: a bool object never holds another bit pattern.
             data = m_Cache.ReadByte() != 0;
         }
+        else if constexpr (std::is_arithmetic_v<T> && !kSwap)
+        {
+            m_Cache.ReadBasic(data);
+        }
         else
         {
             m_Cache.Read(&data, sizeof(T));
@@ -240,6 +244,11 @@ protected:
 
     template <class T> void ReadValue(T& value)
     {
+        if constexpr (std::is_arithmetic_v<T> && !kSwap)
+        {
+            m_Cache.ReadBasic(value);
+            return;
+        }
         m_Cache.Read(&value, sizeof(T));
         if constexpr (kSwap)
             SwapEndianBytes(value);

@@ -52,27 +52,40 @@ struct StreamedRun
 
 using StreamedRunReadFunction = void (*)(const StreamedRun& run);
 
-// The loop of a class's run reader. T is the class; every object of the run is exactly a T.
-template <class T> void ReadStreamedRunOf(const StreamedRun& run)
+// The loop of a class's run reader. T is the class; every object of the run is exactly a T. The
+// run's fields are taken into locals first: the object's transfer could (for all the compiler
+// knows) change the run, which would make it load every field again after each object.
+template <class T> [[gnu::flatten]] void ReadStreamedRunOf(const StreamedRun& run)
 {
     StreamedReader& reader = *run.reader;
     CachedReader& cache = reader.GetCachedReader();
-    for (size_t k = 0; k < run.count; ++k)
+    Object* const* const objects = run.objects;
+    const StreamedRunRange* const ranges = run.ranges;
+    const size_t count = run.count;
+    const uint32_t flags = run.flags;
+    const bool persistent = run.persistent;
+    const bool hideAll = run.hideAll;
+    const auto afterRead = run.afterRead;
+    for (size_t k = 0; k < count; ++k)
     {
-        T& object = *static_cast<T*>(run.objects[k]);
-        const StreamedRunRange range = run.ranges[k];
-        object.SetIsPersistent(run.persistent);
-        reader.Restart(run.flags, object.GetMemoryLabel());
+        T& object = *static_cast<T*>(objects[k]);
+        const StreamedRunRange range = ranges[k];
+        object.SetIsPersistent(persistent);
+        reader.Restart(flags, object.GetMemoryLabel());
         if (!cache.NextRangeWithinMemory(range.position, range.size))
             cache.InitReadInPlace(*run.source, run.memory, run.memorySize, range.position, range.size);
         object.Transfer(reader);
-        const bool outOfBounds = cache.IsOutOfBounds();
-        const size_t end = cache.EndRange();
-        if (__builtin_expect(outOfBounds || end != range.position + range.size, 0))
-            run.mismatch(run.mismatchContext, k, object, end - range.position);
-        if (run.hideAll)
+        // Mostly the read ends in place at the range's end, where EndRange has nothing to do.
+        if (__builtin_expect(!cache.EndsInPlaceAt(range.position + range.size), 0))
+        {
+            const bool outOfBounds = cache.IsOutOfBounds();
+            const size_t end = cache.EndRange();
+            if (outOfBounds || end != range.position + range.size)
+                run.mismatch(run.mismatchContext, k, object, end - range.position);
+        }
+        if (hideAll)
             object.SetHideFlags(0x3F);
-        if (run.afterRead != nullptr)
-            run.afterRead(object, run.afterReadContext);
+        if (afterRead != nullptr)
+            afterRead(object, run.afterReadContext);
     }
 }

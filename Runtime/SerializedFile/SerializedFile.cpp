@@ -1047,13 +1047,16 @@ size_t SerializedFile::ReadRun(const int64_t* pathIDs, Object* const* objects, s
     const size_t available = std::min(count, size_t(m_Objects.end() - first));
     const int32_t typeIndex = first->typeIndex;
     const uint32_t classIndex = type.typeIndex;
+    // A local: the stores into `ranges` could otherwise change it for all the compiler knows.
+    const size_t startOffset = size_t(m_StartOffset);
+    const size_t memorySize = m_InPlaceSize;
     size_t length = 0;
     for (const ObjectInfo* at = first; length < available; ++at, ++length)
     {
         const Object* object = objects[length];
-        const size_t position = size_t(m_StartOffset + at->byteStart);
+        const size_t position = startOffset + at->byteStart;
         if (object == nullptr || at->pathID != pathIDs[length] || at->typeIndex != typeIndex ||
-            object->GetRuntimeTypeIndex() != classIndex || position + at->byteSize > m_InPlaceSize)
+            object->GetRuntimeTypeIndex() != classIndex || position + at->byteSize > memorySize)
             break;
         ranges[length] = StreamedRunRange{position, at->byteSize};
     }

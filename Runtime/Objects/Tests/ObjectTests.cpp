@@ -608,6 +608,38 @@ TEST_F(ObjectIDs, ARunRefusesIdsThatOtherObjectsHoldAndKeepsTheRest)
     EXPECT_EQ(Object::GetLiveObjectCount(), 3u);
 }
 
+// A run made for a caller that registers its objects later, where some entries ask for no id: the
+// objects given ids keep them unregistered, the others take the counter's ids and are entered.
+TEST_F(ObjectIDs, AnUnregisteredRunWithSomeIdsMissingEntersOnlyThoseWithoutAnId)
+{
+    const int32_t ids[] = {0, 102, 0, 106};
+    Object* objects[4] = {};
+    const size_t liveBefore = Object::GetLiveObjectCount();
+    EXPECT_EQ(Object::ProduceRun(TestAsset::GetTypeStatic(), ids, 4, kMemTest,
+                                 kCreateObjectWithoutRegistering, objects),
+              4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(objects[i], nullptr);
+        EXPECT_TRUE(objects[i]->Is<TestAsset>());
+        if (ids[i] != 0)
+        {
+            EXPECT_EQ(objects[i]->GetInstanceID(), ids[i]);
+            EXPECT_EQ(Object::IDToPointer(ids[i]), nullptr);
+        }
+        else
+        {
+            EXPECT_NE(objects[i]->GetInstanceID(), 0);
+            EXPECT_EQ(Object::IDToPointer(objects[i]->GetInstanceID()), objects[i]);
+        }
+    }
+    EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore + 2);
+    for (Object* object : objects)
+        Object::DeleteObjectInternal(object);
+    EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore);
+}
+
 TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
 {
     struct Case

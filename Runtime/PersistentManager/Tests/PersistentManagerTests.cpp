@@ -554,7 +554,8 @@ TEST_F(PersistentManagerTests, AFileInMemoryReadsItsObjectsInPlaceInAnyOrder)
 // Long runs of one type are read by the class's run reader, 64 objects a call: a batch of 150
 // reads as the objects one at a time read, with the same mismatch reports, where the runs break at
 // an object of another class (read through its own transfer), at a null object and at a damaged
-// entry; the objects of a built-in resource file get their hide flags in a run as alone.
+// entry (a size 4 bytes short, which the read passes, or 4 bytes long, short of which the read
+// ends in bounds); the objects of a built-in resource file get their hide flags in a run as alone.
 TEST_F(PersistentManagerTests, LongRunsOfOneTypeReadAsEachObjectOnItsOwn)
 {
     constexpr int64_t kCount = 150;
@@ -566,103 +567,116 @@ TEST_F(PersistentManagerTests, LongRunsOfOneTypeReadAsEachObjectOnItsOwn)
         written.push_back(NewAsset(int32_t(i)));
         ASSERT_TRUE(writer.AddObject(*written.back(), i + 1));
     }
-    dynamic_array<uint8_t> bytes(kMemTest);
-    ASSERT_TRUE(writer.WriteToMemory("runs.assets", bytes));
-    // The table entry of kDamaged stores a size 4 bytes short.
+    dynamic_array<uint8_t> intact(kMemTest);
+    ASSERT_TRUE(writer.WriteToMemory("runs.assets", intact));
+    for (const int32_t change : {-4, 4})
     {
-        SerializedFile* probe = SK_NEW(SerializedFile, kMemSerialization)();
-        ASSERT_EQ(probe->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
-        const ObjectInfo damaged = probe->GetObjects()[size_t(kDamaged - 1)];
-        probe->Release();
-        uint32_t dataOffset;
-        std::memcpy(&dataOffset, bytes.data() + 12, 4);
-        dataOffset = SwapBytes32(dataOffset);
-        uint8_t entry[16];
-        const uint32_t start = damaged.byteStart - dataOffset;
-        std::memcpy(entry, &kDamaged, 8);
-        std::memcpy(entry + 8, &start, 4);
-        std::memcpy(entry + 12, &damaged.byteSize, 4);
-        uint8_t* found = std::search(bytes.begin(), bytes.end(), entry, entry + sizeof(entry));
-        ASSERT_NE(found, bytes.end());
-        const uint32_t shorter = damaged.byteSize - 4;
-        std::memcpy(found + 12, &shorter, 4);
-    }
-    struct Read
-    {
-        std::vector<Object*> objects;
-        std::vector<std::string> messages;
-        std::vector<Object*> handed;
-    };
-    // Every object is a stored asset but the 30th and the 100th (derived ones); the 120th is null.
-    auto readAll = [&](bool batch, uint32_t flags, Read& read)
-    {
-        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
-        ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), flags), SerializedFile::kInitReady);
-        std::vector<int64_t> pathIDs;
-        for (int64_t i = 0; i < kCount; ++i)
+        SCOPED_TRACE(change < 0 ? "a size 4 bytes short" : "a size 4 bytes long");
+        dynamic_array<uint8_t> bytes(kMemTest);
+        bytes.assign(intact.begin(), intact.end());
+        // The table entry of kDamaged stores a size `change` bytes off.
         {
-            pathIDs.push_back(i + 1);
-            const RTTI* type = i == 29 || i == 99 ? DerivedStoredAsset::GetTypeStatic() : StoredAsset::GetTypeStatic();
-            read.objects.push_back(i == 119 ? nullptr
-                                            : Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault));
+            SerializedFile* probe = SK_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(probe->InitializeReadFromMemory(bytes.data(), bytes.size(), 0),
+                      SerializedFile::kInitReady);
+            const ObjectInfo damaged = probe->GetObjects()[size_t(kDamaged - 1)];
+            probe->Release();
+            uint32_t dataOffset;
+            std::memcpy(&dataOffset, bytes.data() + 12, 4);
+            dataOffset = SwapBytes32(dataOffset);
+            uint8_t entry[16];
+            const uint32_t start = damaged.byteStart - dataOffset;
+            std::memcpy(entry, &kDamaged, 8);
+            std::memcpy(entry + 8, &start, 4);
+            std::memcpy(entry + 12, &damaged.byteSize, 4);
+            uint8_t* found = std::search(bytes.begin(), bytes.end(), entry, entry + sizeof(entry));
+            ASSERT_NE(found, bytes.end());
+            const uint32_t changed = uint32_t(int64_t(damaged.byteSize) + change);
+            std::memcpy(found + 12, &changed, 4);
         }
-        DerivedStoredAsset::s_Reads = 0;
-        LogCapture log;
-        if (batch)
+        struct Read
         {
-            file->ReadObjects(
-                pathIDs.data(), read.objects.data(), read.objects.size(), 0, true,
-                [](Object& object, void* context) { static_cast<Read*>(context)->handed.push_back(&object); },
-                &read);
-        }
-        else
+            std::vector<Object*> objects;
+            std::vector<std::string> messages;
+            std::vector<Object*> handed;
+        };
+        // Every object is a stored asset but the 30th and the 100th (derived ones); the 120th is null.
+        auto readAll = [&](bool batch, uint32_t flags, Read& read)
         {
-            for (size_t i = 0; i < read.objects.size(); ++i)
-                if (read.objects[i] != nullptr)
-                {
-                    file->ReadObject(pathIDs[i], 0, true, nullptr, nullptr, *read.objects[i]);
-                    read.handed.push_back(read.objects[i]);
-                }
-        }
-        file->Release();
-        EXPECT_EQ(DerivedStoredAsset::s_Reads, 2) << "the derived objects read through their own transfer";
-        for (const CapturedLog& entry : log.Messages())
-            read.messages.push_back(entry.message);
-    };
-    for (const uint32_t flags : {0u, uint32_t(kBuiltinResourceFile)})
-    {
-        SCOPED_TRACE(flags != 0 ? "a built-in resource file" : "a file");
-        Read alone, batched;
-        readAll(false, flags, alone);
-        readAll(true, flags, batched);
-        // The damaged object's read goes out of bounds (reported) and ends short (the mismatch).
-        ASSERT_EQ(alone.messages.size(), 2u);
-        EXPECT_NE(alone.messages[1].find("Mismatched serialization in the builtin class"), std::string::npos);
-        EXPECT_EQ(batched.messages, alone.messages);
-        std::vector<Object*> notNull;
-        for (Object* object : batched.objects)
-            if (object != nullptr)
-                notNull.push_back(object);
-        EXPECT_EQ(batched.handed, notNull);
-        for (size_t i = 0; i < batched.objects.size(); ++i)
+            SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), flags),
+                      SerializedFile::kInitReady);
+            std::vector<int64_t> pathIDs;
+            for (int64_t i = 0; i < kCount; ++i)
+            {
+                pathIDs.push_back(i + 1);
+                const RTTI* type =
+                    i == 29 || i == 99 ? DerivedStoredAsset::GetTypeStatic() : StoredAsset::GetTypeStatic();
+                read.objects.push_back(
+                    i == 119 ? nullptr : Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault));
+            }
+            DerivedStoredAsset::s_Reads = 0;
+            LogCapture log;
+            if (batch)
+            {
+                file->ReadObjects(
+                    pathIDs.data(), read.objects.data(), read.objects.size(), 0, true,
+                    [](Object& object, void* context)
+                    { static_cast<Read*>(context)->handed.push_back(&object); },
+                    &read);
+            }
+            else
+            {
+                for (size_t i = 0; i < read.objects.size(); ++i)
+                    if (read.objects[i] != nullptr)
+                    {
+                        file->ReadObject(pathIDs[i], 0, true, nullptr, nullptr, *read.objects[i]);
+                        read.handed.push_back(read.objects[i]);
+                    }
+            }
+            file->Release();
+            EXPECT_EQ(DerivedStoredAsset::s_Reads, 2)
+                << "the derived objects read through their own transfer";
+            for (const CapturedLog& entry : log.Messages())
+                read.messages.push_back(entry.message);
+        };
+        for (const uint32_t flags : {0u, uint32_t(kBuiltinResourceFile)})
         {
-            SCOPED_TRACE(i);
-            if (batched.objects[i] == nullptr)
-                continue;
-            const auto& one = static_cast<const StoredAsset&>(*alone.objects[i]);
-            const auto& other = static_cast<const StoredAsset&>(*batched.objects[i]);
-            ExpectSameAsset(other, one);
-            EXPECT_EQ(other.m_Other.GetInstanceID(), one.m_Other.GetInstanceID());
-            EXPECT_TRUE(other.IsPersistent());
-            EXPECT_EQ(other.GetHideFlags(), flags != 0 ? 0x3Fu : 0u);
-            EXPECT_EQ(one.GetHideFlags(), other.GetHideFlags());
-            if (int64_t(i) + 1 != kDamaged)
-                ExpectSameAsset(other, *written[i]);
-        }
-        for (Read* read : {&alone, &batched})
-            for (Object* object : read->objects)
+            SCOPED_TRACE(flags != 0 ? "a built-in resource file" : "a file");
+            Read alone, batched;
+            readAll(false, flags, alone);
+            readAll(true, flags, batched);
+            // The damaged object's read of a short size goes out of bounds (reported) and ends short
+            // (the mismatch); of a long size it ends before the range's end (the mismatch alone).
+            ASSERT_EQ(alone.messages.size(), change < 0 ? 2u : 1u);
+            EXPECT_NE(alone.messages.back().find("Mismatched serialization in the builtin class"),
+                      std::string::npos);
+            EXPECT_EQ(batched.messages, alone.messages);
+            std::vector<Object*> notNull;
+            for (Object* object : batched.objects)
                 if (object != nullptr)
-                    Object::DeleteObjectInternal(object);
+                    notNull.push_back(object);
+            EXPECT_EQ(batched.handed, notNull);
+            for (size_t i = 0; i < batched.objects.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                if (batched.objects[i] == nullptr)
+                    continue;
+                const auto& one = static_cast<const StoredAsset&>(*alone.objects[i]);
+                const auto& other = static_cast<const StoredAsset&>(*batched.objects[i]);
+                ExpectSameAsset(other, one);
+                EXPECT_EQ(other.m_Other.GetInstanceID(), one.m_Other.GetInstanceID());
+                EXPECT_TRUE(other.IsPersistent());
+                EXPECT_EQ(other.GetHideFlags(), flags != 0 ? 0x3Fu : 0u);
+                EXPECT_EQ(one.GetHideFlags(), other.GetHideFlags());
+                if (int64_t(i) + 1 != kDamaged)
+                    ExpectSameAsset(other, *written[i]);
+            }
+            for (Read* read : {&alone, &batched})
+                for (Object* object : read->objects)
+                    if (object != nullptr)
+                        Object::DeleteObjectInternal(object);
+        }
     }
 }
 

@@ -99,3 +99,38 @@ TEST(SharedString, ANewTextReleasesTheCopyItReplaces)
     EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, base.allocations);
     EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).bytes, base.bytes);
 }
+
+// Texts of every length from 1 to 20 (across the short texts' word sizes), read with that length,
+// whole or with a 0 byte at their first, middle or last place: each is its bytes up to the 0, a
+// copy of its own, and every copy is freed with its string.
+TEST(SharedString, ReadTextsOfEveryShortLengthEndAtTheirFirstZeroByte)
+{
+    const MemoryLabelStatistics base = GetMemoryManager().GetLabelStatistics(kMemTest);
+    const std::string letters = "qwzjxkvbpgqwzjxkvbpg";
+    for (size_t length = 1; length <= letters.size(); ++length)
+        for (const size_t zeroAt : {length, size_t(0), length / 2, length - 1})
+        {
+            SCOPED_TRACE("length " + std::to_string(length) + ", zero at " + std::to_string(zeroAt));
+            std::string bytes = letters.substr(0, length) + "tail";
+            if (zeroAt < length)
+                bytes[zeroAt] = 0;
+            SharedString s;
+            s.Assign(bytes.data(), length, kMemTest);
+            const std::string expected(bytes.data(), zeroAt < length ? zeroAt : length);
+            EXPECT_EQ(std::string(s.c_str()), expected);
+            EXPECT_EQ(s.IsCounted(), !expected.empty());
+            // The string's own copy: changing the source changes nothing.
+            bytes.assign(bytes.size(), 'y');
+            EXPECT_EQ(std::string(s.c_str()), expected);
+        }
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, base.allocations);
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).bytes, base.bytes);
+    // Common strings of the short lengths are still the table's own copies.
+    for (const char* common : {"Base", "float", "Transform", "m_GameObject"})
+    {
+        SharedString s;
+        s.Assign(common, std::strlen(common), kMemTest);
+        EXPECT_FALSE(s.IsCounted()) << common;
+        EXPECT_STREQ(s.c_str(), common);
+    }
+}
