@@ -1,6 +1,6 @@
 // What the track file's chunks carry besides their floors (DataBuilderObjects.h, TrackContentMaker):
 // coin rows that placeholders place from weighted sources, obstacle variants under a selector, a
-// placeholder beside the track filled with a prop, a spawner of vehicles on the side road and, on the longest chunk, a
+// block in the middle lane, a placeholder beside the track filled with a prop, a spawner of vehicles on the side road and, on the longest chunk, a
 // moving obstacle in the right lane. Everything is drawn lit in its own colour.
 #include <cstdint>
 #include <cstring>
@@ -265,8 +265,11 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
             !AddWeighted(lastSource, coinRows[2]) || !ListAdd(selectors, selector))
             return false;
     }
-    // Obstacle variants three quarters along the chunk, in the left lane: a low barrier to jump, a
-    // bar at head height to roll under, or none. The middle lane stays clear.
+    // Obstacle variants three quarters along the chunk, in the left lane: a low barrier to jump or
+    // a bar at head height to roll under. With the red box of the right lane halfway along and the
+    // middle lane's block a quarter along, every lane of a chunk of two blocks or more holds an
+    // obstacle, so that a runner who never changes lane crashes in the first such chunk; the
+    // middle lane's block is passed on the left lane, which is clear until the variants.
     if (blocks > 1)
     {
         GameObject* holder = nullptr;
@@ -276,8 +279,10 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
                                               kBarrierColour)) ||
             !AddToSelector(selector, Obstacle(*holder, "High Bar", Vector3f(-20, 8, 0), Vector3f(14, 4, 3),
                                               kBarrierColour)) ||
-            !AddToSelector(selector, AddGameObject("Clear", holder, Vector3f(0, 0, 0), objects, pathID)) ||
             !ListAdd(selectors, selector))
+            return false;
+        if (Obstacle(root, "MiddleBlock", Vector3f(0, 5, length * 0.25f), Vector3f(12, 10, 4), kBarrierColour) ==
+            nullptr)
             return false;
     }
     // A placeholder beside the track that fills with the side prop when its selector has chosen.
