@@ -14,12 +14,15 @@
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/BadgeManager.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/MagnetCollector.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PickupData.h"
 #include "Skarrow/PickupEventArgs.h"
 #include "Skarrow/PickupEventHandler.h"
 #include "Skarrow/PickupManager.h"
+#include "Skarrow/PickupRunController.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
@@ -182,6 +185,11 @@ extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMeth
     if (!NeighbourAlive(session) || !Skarrow_ObservableValue_1_get_Value_Boolean(session->isIdle, nullptr))
         return;
     self->started = true;
+    if (self->eventPickups && session->pickupRunController != nullptr)
+    {
+        session->pickupRunController->ForceMysteryPowerups = true;
+        session->pickupRunController->ForceSuperMysteryBoxes = true;
+    }
     Skarrow_GameSession_StartRun(session, nullptr);
 }
 
@@ -297,6 +305,40 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d powerup %s kind %d", frame,
                       (powerups & bit) != 0 ? "start" : "end", int(kind));
         log();
+    }
+    // The power-ups' effects: the session's magnet, the character's high jump, the current ride.
+    Skarrow_MagnetCollector_t* magnet = NeighbourAlive(session->magnet) ? session->magnet : nullptr;
+    const bool magnetOn = magnet != nullptr && Skarrow_MagnetCollector_get_IsOn(magnet, nullptr);
+    if (magnetOn != self->lastMagnetOn)
+    {
+        if (magnetOn)
+        {
+            self->magnetPulledAtOn = magnet->pulledCoins;
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet on", frame);
+        }
+        else
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet off pulled %d", frame,
+                          magnet != nullptr ? int(magnet->pulledCoins - self->magnetPulledAtOn) : 0);
+        log();
+        self->lastMagnetOn = magnetOn;
+    }
+    if (character->forceHighJump != self->lastHighJump)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d high jump %s", frame,
+                      character->forceHighJump ? "on" : "off");
+        log();
+        self->lastHighJump = character->forceHighJump;
+    }
+    Skarrow_Ride_t* ride = NeighbourAlive(session->currentRide) ? session->currentRide : nullptr;
+    if (ride != self->lastRide)
+    {
+        if (ride != nullptr)
+        {
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d ride %s", frame,
+                          qorv::vm::Class::GetName(reinterpret_cast<QorvObject*>(ride)->klass));
+            log();
+        }
+        self->lastRide = ride;
     }
     if (character->stumbles > self->lastStumbles)
     {

@@ -16,6 +16,7 @@
 #include "Managed/Skarrow/Run/CharacterEvents.h"
 #include "Managed/Skarrow/Run/CharacterSensor.h"
 #include "Managed/Skarrow/Run/RunRules.h"
+#include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Pursuer.h"
@@ -333,9 +334,12 @@ extern "C" bool Skarrow_Character_get_QuickLaneChange(Skarrow_Character_t* self,
                        &Skarrow_MovementVariants_t::quickLaneChange);
 }
 
-extern "C" bool Skarrow_Character_get_AirJump(Skarrow_Character_t* self, const QorvMethod*)
+extern "C" bool Skarrow_Character_get_AirJump(Skarrow_Character_t* self, const QorvMethod* method)
 {
-    return VariantRule(NullCheck(self), self->forceAirJump, &Skarrow_MovementVariants_t::airJump);
+    QORV_METHOD_PROLOGUE(Skarrow_Character_get_AirJump);
+    // The character boost power-up grants the air jump while it runs.
+    return VariantRule(NullCheck(self), self->forceAirJump, &Skarrow_MovementVariants_t::airJump) ||
+           Skarrow_CharacterBoostPowerup_Statics(QORV_CLASS("Skarrow.CharacterBoostPowerup"))->active;
 }
 
 extern "C" bool Skarrow_Character_get_CurvedFall(Skarrow_Character_t* self, const QorvMethod*)

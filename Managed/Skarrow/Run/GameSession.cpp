@@ -40,6 +40,7 @@
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
 #include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
 #include "Skarrow/ScoreDoubler.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
@@ -869,6 +870,7 @@ constexpr int32_t kCoinMagnetPickup = 2;
 constexpr int32_t kSuperSneakersPickup = 4;
 constexpr int32_t kScoreMultiplierPickup = 32;
 constexpr int32_t kDailyLetterPickup = 1024;
+constexpr int32_t kMysteryPowerupPickup = 64;
 constexpr int32_t kCoinMagnetKind = 8;
 constexpr int32_t kSuperSneakersKind = 7;
 } // namespace
@@ -882,6 +884,17 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
     if (pickupType == kDailyLetterPickup)
     {
         Skarrow_GameStats_CountPickupType1024(stats, nullptr);
+        return;
+    }
+    if (pickupType == kMysteryPowerupPickup)
+    {
+        // One of the held power-ups by weight, started as if collected.
+        Skarrow_PowerupController_t* powerups = Skarrow_GameSession_get_Powerups(nullptr);
+        Skarrow_Powerup_t* drawn = powerups != nullptr && SessionAlive(self)
+                                       ? Skarrow_PowerupController_PickByWeight(powerups, self->random, nullptr)
+                                       : nullptr;
+        if (drawn != nullptr)
+            Skarrow_PowerupController_Activate(powerups, drawn, nullptr);
         return;
     }
     if (pickupType == kScoreMultiplierPickup)
@@ -917,6 +930,8 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
         return;
     Skarrow_GameStats_CountPowerupActivation(nullptr);
     Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr), kind, 0, nullptr);
+    if (SessionAlive(self))
+        Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -1001,6 +1016,8 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     }
     if (SessionAlive(self))
         Skarrow_GameStats_TickPowerups(stats, delta, nullptr);
+    if (SessionAlive(self))
+        Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
     // The power-ups' handlers are script code.
     if (SessionAlive(self) && self->pickupRunController != nullptr)
         Skarrow_PickupRunController_Tick(self->pickupRunController, nullptr);

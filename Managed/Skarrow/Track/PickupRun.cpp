@@ -136,6 +136,8 @@ extern "C" void Skarrow_PickupRunController_Tick(SkarrowPickupRunBodies::Control
     conditions.characterEvent = SkarrowPickupRunBodies::EventActive(8);
     conditions.characterWantsLetters = self->CharacterWantsLetters;
     conditions.tokenGoalHasRoom = self->TokenGoalHasRoom;
+    conditions.forceMysteryPowerups = self->ForceMysteryPowerups;
+    conditions.forceSuperMysteryBoxes = self->ForceSuperMysteryBoxes;
     // The daily word's letters: the profile's word with a letter missing and time left (the two
     // fields switch them on besides).
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -244,6 +246,7 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
     case pickuprules::CollectEffect::ActivateCoinMagnet:
     case pickuprules::CollectEffect::ActivateSuperSneakers:
     case pickuprules::CollectEffect::ActivateScoreMultiplier:
+    case pickuprules::CollectEffect::ActivateMysteryPowerup:
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
         return;
     case pickuprules::CollectEffect::CollectDailyLetter:
@@ -279,6 +282,12 @@ extern "C" void Skarrow_PickupRunController_remove_PowerupCollected(SkarrowPicku
 }
 
 // --- MagnetCollector ---------------------------------------------------------------------------------
+
+namespace
+{
+// The magnet pulls a coin only when the coin and the character are on the same side of this height.
+constexpr float kMagnetSideHeight = 70.0f;
+} // namespace
 
 namespace SkarrowPickupRunBodies
 {
@@ -415,6 +424,16 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
         component, typeOf(QORV_CLASS("Skarrow.Coin")), nullptr));
     if (SkarrowPickupRunBodies::Alive(coin))
     {
+        // Only coins on the character's side of the height of 70 are pulled: a jetpack's trail
+        // above the track is not pulled down to a runner, nor the track's rows up to a flight.
+        if (SkarrowPickupRunBodies::Alive(self->Centre) &&
+            (VexelEngine_Transform_get_position(
+                 VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+                 nullptr)
+                     .y > kMagnetSideHeight) !=
+                (VexelEngine_Transform_get_position(self->Centre, nullptr).y > kMagnetSideHeight))
+            return;
+        ++self->pulledCoins;
         Skarrow_Coin_StartMagnetPull(coin, pickuprules::kAttractSpeed, nullptr);
         return;
     }

@@ -4816,7 +4816,9 @@ protected:
         ASSERT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
     }
     static Skarrow_PickupManager_t* Pickups() { return Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr); }
-    // The generated chunk of six blocks `ahead` of the character, activated with its spawn points.
+    // The generated chunk of six blocks `ahead` of the character, activated with its spawn points;
+    // its middle lane's block is switched off, so that a character running straight in that lane
+    // reaches all of its points.
     static std::vector<int32_t> PlaceChunk(float characterZ, float ahead)
     {
         auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString("prefabs/track/chunk6"), nullptr);
@@ -4834,6 +4836,10 @@ protected:
         VexelEngine_GameObject_SetActive_Wrapper(
             VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr),
             true, nullptr);
+        Transform& placed = *static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunk)))->GetGameObject().GetTransform();
+        for (size_t i = 0; i < placed.GetChildrenCount(); ++i)
+            if (std::string(placed.GetChild(i).GetGameObject().GetName()) == "MiddleBlock")
+                placed.GetChild(i).GetGameObject().SetActive(false);
         QorvArray* found = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
             reinterpret_cast<VexelEngine_Component_t*>(chunk),
             reinterpret_cast<System_Type_t*>(
