@@ -512,6 +512,9 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 constexpr const char* kGameSceneCamera = "Main Camera";
 // The daily word the run trace gives a profile without one: its letters lie on the run's track.
 constexpr const char* kGameSceneDailyWord = "RUN";
+// The headstarts (item kind 3) the run trace gives a game scene's profile that holds fewer, so
+// that the in-run headstart button shows at the run's start.
+constexpr int32_t kGameSceneHeadstarts = 1;
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";

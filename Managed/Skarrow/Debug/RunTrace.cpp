@@ -65,6 +65,12 @@ std::string TraceText(Skarrow_UILabel_t* label)
 }
 } // namespace
 
+namespace
+{
+// The item kind of a headstart.
+constexpr int32_t kTraceHeadstartKind = 3;
+} // namespace
+
 extern "C" void Skarrow_RunTrace_ctor(Skarrow_RunTrace_t* self, const QorvMethod*)
 {
     NullCheck(self)->seed = 1;
@@ -108,6 +114,18 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
         return;
+    if (self->headstarts > 0)
+    {
+        const int32_t owned = Skarrow_PlayerProfile_GetConsumableCount(profile, kTraceHeadstartKind, nullptr);
+        if (owned < self->headstarts)
+            Skarrow_PlayerProfile_AddConsumables(profile, kTraceHeadstartKind, self->headstarts - owned, nullptr);
+        // The profile's item handlers are script code.
+        if (!NeighbourAlive(self))
+            return;
+        profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        if (profile == nullptr)
+            return;
+    }
     if (self->dailyWord != nullptr && self->dailyWord->length > 0 &&
         !Skarrow_PlayerProfile_IsDailyWordRunning(profile, nullptr) &&
         !Skarrow_PlayerProfile_IsDailyWordComplete(profile, nullptr))
@@ -314,11 +332,13 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         if (magnetOn)
         {
             self->magnetPulledAtOn = magnet->pulledCoins;
+            self->magnetSidePulledAtOn = magnet->pulledSideCoins;
             std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet on", frame);
         }
         else
-            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet off pulled %d", frame,
-                          magnet != nullptr ? int(magnet->pulledCoins - self->magnetPulledAtOn) : 0);
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet off pulled %d aside %d", frame,
+                          magnet != nullptr ? int(magnet->pulledCoins - self->magnetPulledAtOn) : 0,
+                          magnet != nullptr ? int(magnet->pulledSideCoins - self->magnetSidePulledAtOn) : 0);
         log();
         self->lastMagnetOn = magnetOn;
     }

@@ -138,7 +138,8 @@ int32_t SurfaceKind(Skarrow_Character_t* self)
 // A designer curve when there is one, else a tent rising to 1 at the middle.
 float EvaluateArcCurve(VexelEngine_AnimationCurve_t* curve, float t)
 {
-    if (curve != nullptr)
+    // A stored curve without keys (a scene's unset field) is no curve: the tent.
+    if (curve != nullptr && VexelEngine_AnimationCurve_get_length_Wrapper(curve, nullptr) > 0)
         return VexelEngine_AnimationCurve_Evaluate_Wrapper(curve, t, nullptr);
     const float clamped = std::clamp(t, 0.0f, 1.0f);
     return 1.0f - std::fabs(2.0f * clamped - 1.0f);

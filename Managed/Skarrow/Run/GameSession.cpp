@@ -871,6 +871,8 @@ constexpr int32_t kSuperSneakersPickup = 4;
 constexpr int32_t kScoreMultiplierPickup = 32;
 constexpr int32_t kDailyLetterPickup = 1024;
 constexpr int32_t kMysteryPowerupPickup = 64;
+// The headstart's power-up kinds by the flight's charge level.
+constexpr int32_t kHeadstartKinds[3] = {21, 22, 23};
 constexpr int32_t kCoinMagnetKind = 8;
 constexpr int32_t kSuperSneakersKind = 7;
 } // namespace
@@ -1204,6 +1206,23 @@ extern "C" void Skarrow_GameSession_AddJetpackCharge(Skarrow_GameSession_t* self
     NullCheck(self);
     if (self->jetpackCharges == 0 && self->hasCrashed)
         return;
+    // A charge during a flight raises the flight's charge level (the headstart's kinds 22 and 23);
+    // the first one, with the jetpack on the ground, starts a headstart flight (kind 21).
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (SessionAlive(jetpack) && jetpack->isFlying && jetpack->chargeLevel < 2)
+    {
+        Skarrow_Jetpack_AddCharge(jetpack, nullptr);
+        if (jetpack->chargeLevel >= 1)
+            jetpack->powerupKind = jetpack->chargeLevel == 1 ? kHeadstartKinds[1] : kHeadstartKinds[2];
+    }
+    else if (SessionAlive(jetpack) && !jetpack->isActive && jetpack->chargeLevel == 0 && !self->hasCrashed)
+    {
+        jetpack->isHeadstart = true;
+        jetpack->powerupKind = kHeadstartKinds[0];
+        Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+        if (!SessionAlive(self))
+            return;
+    }
     if (self->jetpackCharges < 2)
         ++self->jetpackCharges;
     RaiseSessionEvent(self->jetpackChargesChanged, self->jetpackCharges);

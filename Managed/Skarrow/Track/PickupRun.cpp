@@ -6,6 +6,7 @@
 // A collect effect reaches script code (rides, rewards, the profile's handlers): nothing of the
 // point or the controller is touched after it.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -287,6 +288,8 @@ namespace
 {
 // The magnet pulls a coin only when the coin and the character are on the same side of this height.
 constexpr float kMagnetSideHeight = 70.0f;
+// A pulled coin this far aside of the character (half a lane) lay in another lane.
+constexpr float kMagnetSideLaneOffset = 10.0f;
 } // namespace
 
 namespace SkarrowPickupRunBodies
@@ -426,14 +429,16 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
     {
         // Only coins on the character's side of the height of 70 are pulled: a jetpack's trail
         // above the track is not pulled down to a runner, nor the track's rows up to a flight.
-        if (SkarrowPickupRunBodies::Alive(self->Centre) &&
-            (VexelEngine_Transform_get_position(
-                 VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
-                 nullptr)
-                     .y > kMagnetSideHeight) !=
-                (VexelEngine_Transform_get_position(self->Centre, nullptr).y > kMagnetSideHeight))
+        const Vector3f at = VexelEngine_Transform_get_position(
+            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+            nullptr);
+        const bool centred = SkarrowPickupRunBodies::Alive(self->Centre);
+        const Vector3f centre = centred ? VexelEngine_Transform_get_position(self->Centre, nullptr) : at;
+        if ((at.y > kMagnetSideHeight) != (centre.y > kMagnetSideHeight))
             return;
         ++self->pulledCoins;
+        if (std::fabs(at.x - centre.x) > kMagnetSideLaneOffset)
+            ++self->pulledSideCoins;
         Skarrow_Coin_StartMagnetPull(coin, pickuprules::kAttractSpeed, nullptr);
         return;
     }
