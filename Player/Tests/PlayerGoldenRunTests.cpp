@@ -1,10 +1,11 @@
 // The golden run: the data builder's run scene (loaded by the loading screen of the first scene,
 // the run's profile read in frame 2) played by the headless player for three minutes and a few
 // seconds (11,000 display-link ticks at 60 a second) with the touch script GoldenRun.txt. The character
-// collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
-// jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
-// stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
-// right lane and crashes; the continue offer's popup counts down without a tap and the run ends.
+// swipes around the obstacles that every lane holds, collects the coin rows, the daily word's
+// letters and then a pickup of every power-up, ride and reward-box kind, rides a hoverboard after a
+// double tap until the ride's time runs out, jumps high with super sneakers and twice with the
+// character boost, and finally swipes right into the red box of the right lane and crashes; the
+// continue offer's popup counts down without a tap and the run ends.
 // The in-run HUD shows the run's score, coins and multiplier over it, in its frames and its trace.
 // Its log (every event line and the run trace once a second) is the checked-in golden log, nine of
 // its frames match their golden images within 1 per channel, two runs on fresh device roots are the
@@ -28,14 +29,14 @@
 
 namespace GoldenRunTest
 {
-// The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
-// and a prop (177); the right lane ahead with the daily word's first letter some 40 frames before the
-// run takes it (1507); in the air over the left lane's low barrier (1677); the character on the
-// hoverboard (2997); in the air over the middle lane's mystery box (6951); the middle lane ahead
-// some 40 frames before the run takes a power-up there, the coin magnet (7523, 9691) and the score
-// multiplier (10411, the HUD showing the doubled multiplier "x2"); the track just before the final
-// swipe (10497).
-constexpr int kGoldenFrames[] = {177, 1507, 1677, 2997, 6951, 7523, 9691, 10411, 10497};
+// The engine frames compared with golden images: coin rows, obstacles in the lanes, the side road's
+// vehicles and a prop (177); the right lane ahead with the daily word's first letter some 40 frames
+// before the run takes it (1507); the character on the hoverboard (2997); the coin magnet pulling
+// coins (5100); the jetpack's flight at its height (5700); the score multiplier, the HUD showing the
+// doubled multiplier "x2" (6400); the top of a high jump with super sneakers (7373); the air jump's
+// second rise (8267); the top of the pogo's long bounce (9964); the track just before the final
+// swipe (10485).
+constexpr int kGoldenFrames[] = {177, 1507, 2997, 5100, 5700, 6400, 7373, 8267, 9964, 10485};
 constexpr const char* kTicks = "11000";
 // The golden log keeps the trace of every frame whose number is a multiple of this (once a second).
 constexpr int kTraceEvery = 60;
@@ -143,14 +144,11 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
         ASSERT_EQ(logged[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(logged.size(), golden.size());
 
-    // What the run shows: coins collected, a power-up taken, the jump over the left lane's barrier
-    // (in the air in lane 0 at frame 1680), one stumble off the track's left edge that the run goes
-    // on from (a first stumble is not caught: the character is back in the middle lane 5 s later),
-    // and one crash, the last: the red box of the right lane, then the run's end and the profile
-    // saved.
+    // What the run shows: coins collected, power-ups taken, no stumble (every obstacle is passed in
+    // another lane), and one crash, the last: the red box of the right lane, then the run's end and
+    // the profile saved.
     EXPECT_TRUE(Has(logged, "RunEvent: frame 11 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 1680 time 27.950 lane 0 "));
     // The double tap of ticks 2799 to 2809 rides a hoverboard (power-up kind 1) from the profile's
     // hoverboards; the ride ends when its time runs out, the run going on.
     std::vector<std::string> rides;
@@ -161,21 +159,15 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     ASSERT_EQ(rides.size(), 2u);
     EXPECT_EQ(rides[0], "RunEvent: frame 2812 powerup start kind 1");
     EXPECT_EQ(rides[1], "RunEvent: frame 3711 powerup end kind 1");
-    std::vector<std::string> stumbles;
-    for (const std::string& line : logged)
-        if (line.find(" stumble ") != std::string::npos)
-            stumbles.push_back(line);
-    ASSERT_EQ(stumbles.size(), 1u);
-    EXPECT_EQ(stumbles[0], "RunEvent: frame 8816 stumble count 1");
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 9180 time 152.957 lane 1 "));
+    EXPECT_FALSE(Has(logged, " stumble "));
     std::vector<std::string> crashes;
     for (const std::string& line : logged)
         if (line.find(" crash cause ") != std::string::npos)
             crashes.push_back(line);
     ASSERT_EQ(crashes.size(), 1u);
-    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10568 crash cause 2 ", 0), 0u) << crashes[0];
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10943 run end "));
-    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10943 profile saved ", 0), 0u) << logged.back();
+    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10523 crash cause 2 ", 0), 0u) << crashes[0];
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 10898 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10898 profile saved ", 0), 0u) << logged.back();
 
     // The HUD follows the run: every traced frame carries what it shows, its coins and multiplier
     // those of the run and its score at most one frame's points behind; the doubled multiplier of
@@ -200,9 +192,12 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     }
     EXPECT_GT(traced, 170u);
     EXPECT_TRUE(Has(logged, " multiplier 2 hud "));
-    // The daily word's three letters (type 1024), the right lane's, the middle lane's and the left
-    // lane's; once the word is complete, the middle lane's power-ups: a key (1), the coin magnet (2,
-    // power-up kind 8) twice and the score multiplier (32, power-up kind 10).
+    // The daily word's three letters (type 1024); once the word is complete, the pickups of every
+    // power-up, ride and reward-box kind: the coin magnet (2, power-up kind 8, its magnet on), super
+    // sneakers (4, kind 7, high jumps on), the jetpack (8, its ride), the mystery box (16), the score
+    // multiplier (32, kind 10), the mystery power-up (64, drawing the score bonus 28, the coin
+    // booster 26 and the character boost 27), the super mystery box (256) and the pogo (2048, the
+    // second ride); and a key (1).
     std::vector<std::string> letters;
     for (const std::string& line : logged)
         if (line.find(" pickup type 1024") != std::string::npos)
@@ -210,11 +205,18 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_EQ(letters, (std::vector<std::string>{"RunEvent: frame 1547 pickup type 1024",
                                                   "RunEvent: frame 3032 pickup type 1024",
                                                   "RunEvent: frame 4382 pickup type 1024"}));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7290 pickup type 1"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7563 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 9731 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10451 pickup type 32"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10451 powerup start kind 10"));
+    for (const char* event :
+         {"RunEvent: frame 5018 pickup type 2", "RunEvent: frame 5018 powerup start kind 8",
+          "RunEvent: frame 5018 magnet on", "RunEvent: frame 5049 pickup type 64",
+          "RunEvent: frame 5049 powerup start kind 28", "RunEvent: frame 5358 pickup type 8",
+          "RunEvent: frame 5358 ride Jetpack", "RunEvent: frame 6068 ride RunningRide",
+          "RunEvent: frame 6272 pickup type 256", "RunEvent: frame 6305 pickup type 32",
+          "RunEvent: frame 6305 powerup start kind 10", "RunEvent: frame 6875 powerup start kind 26",
+          "RunEvent: frame 6937 pickup type 4", "RunEvent: frame 6937 powerup start kind 7",
+          "RunEvent: frame 6937 high jump on", "RunEvent: frame 7489 pickup type 1",
+          "RunEvent: frame 8085 powerup start kind 27", "RunEvent: frame 8603 pickup type 16",
+          "RunEvent: frame 9845 pickup type 2048", "RunEvent: frame 9845 ride SecondRide"})
+        EXPECT_TRUE(Has(logged, event)) << event;
 
     // The golden frames, and the second run the same byte for byte.
     for (int frame : kGoldenFrames)
@@ -234,10 +236,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // A third run on the first one's device root reads back what it saved.
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
-    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10943 profile saved ");
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10898 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
-    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10943 profile saved coins %d highscore %d", &coins, &best), 2);
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10898 profile saved coins %d highscore %d", &coins, &best), 2);
     EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 2 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }

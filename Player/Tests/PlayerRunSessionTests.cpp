@@ -96,7 +96,7 @@ TEST(PlayerRunSession, TheGoldenRunLogsNoFaults)
                               "11000", "-events", SKARROW_GOLDEN_RUN_EVENTS, "-screen-width", "284",
                               "-screen-height", "160"});
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    ASSERT_NE(run.output.find("RunEvent: frame 10943 run end "), std::string::npos);
+    ASSERT_NE(run.output.find("RunEvent: frame 10898 run end "), std::string::npos);
     auto count = [&](const std::string& part)
     {
         size_t found = 0;
