@@ -173,8 +173,14 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     // those of the run and its score at most one frame's points behind; the doubled multiplier of
     // the run's last minute shows as "x2".
     size_t traced = 0;
+    // While the score bonus (power-up kind 28) runs, the HUD counts its multiplier up to the run's.
+    bool bonus = false;
     for (const std::string& line : logged)
     {
+        if (line.find(" powerup start kind 28") != std::string::npos)
+            bonus = true;
+        if (line.find(" powerup end kind 28") != std::string::npos)
+            bonus = false;
         if (line.rfind("RunTrace: ", 0) != 0)
             continue;
         ++traced;
@@ -186,7 +192,13 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
                   7)
             << line;
         EXPECT_EQ(shownCoins, coins) << line;
-        EXPECT_EQ(shownMultiplier, multiplier) << line;
+        if (bonus)
+        {
+            EXPECT_LE(shownMultiplier, multiplier) << line;
+            EXPECT_GE(shownMultiplier, 1) << line;
+        }
+        else
+            EXPECT_EQ(shownMultiplier, multiplier) << line;
         EXPECT_LE(shownScore, score) << line;
         EXPECT_GE(shownScore, score - 2 * multiplier - 4 * multiplier) << line;
     }
