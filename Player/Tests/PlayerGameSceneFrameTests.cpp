@@ -128,6 +128,7 @@ TEST(PlayerGameSceneFrame, TheLoadingScreenCoversTheStartUpUntilTheFirstScreenIs
                          "LevelLoader: frame 2 game scene loaded, progress 0.20",
                          "Screens: frame 2 Focus 1",
                          "Screens: frame 3 ProfileSaved 1",
+                         "RunEvent: frame 3 ride RunningRide",
                          "LevelLoader: frame 4 warming up the object pool, progress 0.60",
                          "LevelLoader: frame 4 warmed up, the first screen may show, progress 1.00",
                          "Screens: frame 5 Setup MainScreen",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Player/Tests/PlayerDataFolders.h"
 #include "TestSupport/ProgramRun.h"
@@ -47,6 +48,14 @@ struct TracedRun
             if (event.second.rfind(what, 0) == 0)
                 found.push_back(event);
         return found;
+    }
+    // The frames of the first event line `first` and of the next `then` after it; {-1, -1} when
+    // either is missing.
+    std::pair<int, int> Span(const std::string& first, const std::string& then) const
+    {
+        const int from = FrameOf(first);
+        const int to = from < 0 ? -1 : FrameOf(then, from);
+        return to < 0 ? std::make_pair(-1, -1) : std::make_pair(from, to);
     }
     float MaxHeight(int from, int to) const
     {
@@ -148,15 +157,12 @@ TEST_F(PlayerPowerupEffects, TheCoinMagnetPullsCoinsFromTheNeighbouringLanes)
 TEST_F(PlayerPowerupEffects, SuperSneakersJumpHighAndTheCharacterBoostJumpsInTheAir)
 {
     const TracedRun& run = *s_Golden;
-    const int on = run.FrameOf("high jump on");
-    const int off = run.FrameOf("high jump off", on);
+    const auto [on, off] = run.Span("high jump on", "high jump off");
     ASSERT_GT(on, 0);
-    ASSERT_GT(off, on);
     EXPECT_NEAR(run.MaxHeight(on, off), 40.0f, 0.5f);
     // The second sneakers and the character boost (kind 27): the jump's height falls, then rises
     // again before it reaches the ground.
-    const int boost = run.FrameOf("powerup start kind 27");
-    const int boostEnd = run.FrameOf("powerup end kind 27", boost);
+    const auto [boost, boostEnd] = run.Span("powerup start kind 27", "powerup end kind 27");
     ASSERT_GT(boost, 0);
     bool fell = false, roseAgain = false;
     float last = 0.0f;
@@ -200,10 +206,8 @@ TEST_F(PlayerPowerupEffects, TheJetpackFliesAtItsHeightAndLands)
 TEST_F(PlayerPowerupEffects, ThePogoBouncesOnceAlongItsArc)
 {
     const TracedRun& run = *s_Golden;
-    const int start = run.FrameOf("ride SecondRide");
-    const int end = run.FrameOf("ride RunningRide", start);
+    const auto [start, end] = run.Span("ride SecondRide", "ride RunningRide");
     ASSERT_GT(start, 0);
-    ASSERT_GT(end, start);
     EXPECT_NEAR(run.frames.at(end).distance - run.frames.at(start).distance, 800.0f, 8.0f);
     EXPECT_NEAR(run.MaxHeight(start, end), 95.0f, 1.0f);
     // Its top lies halfway along.
@@ -219,9 +223,7 @@ TEST_F(PlayerPowerupEffects, ThePogoBouncesOnceAlongItsArc)
 TEST_F(PlayerPowerupEffects, TheScoreMultiplierDoublesTheMultiplierAndTheScoreGain)
 {
     const TracedRun& run = *s_Golden;
-    const int start = run.FrameOf("powerup start kind 10");
-    const int end = run.FrameOf("powerup end kind 10", start);
-    ASSERT_GT(start, 0);
+    const auto [start, end] = run.Span("powerup start kind 10", "powerup end kind 10");
     ASSERT_GT(end, start + 120);
     EXPECT_EQ(run.frames.at(start - 10).multiplier, 1);
     EXPECT_EQ(run.frames.at(start + 10).multiplier, 2);
@@ -243,10 +245,8 @@ TEST_F(PlayerPowerupEffects, TheScoreMultiplierDoublesTheMultiplierAndTheScoreGa
 TEST_F(PlayerPowerupEffects, TheCoinBoosterCountsEachCoinTwice)
 {
     const TracedRun& run = *s_Golden;
-    const int start = run.FrameOf("powerup start kind 26");
-    const int end = run.FrameOf("powerup end kind 26", start);
+    const auto [start, end] = run.Span("powerup start kind 26", "powerup end kind 26");
     ASSERT_GT(start, 0);
-    ASSERT_GT(end, start);
     int boosted = 0;
     int previous = run.frames.at(start).coins;
     for (const auto& [frame, line] : run.Starting("pickup coins "))
@@ -283,10 +283,9 @@ TEST_F(PlayerPowerupEffects, TheHeadstartButtonStartsTheHeadstartFlight)
         scripts.WriteFile("headstart.txt", "0 active\n40 touch began 1 25 50\n42 touch ended 1 25 50\n");
     const TracedRun run = Play(s_Data->Path(), script, "1200");
     ASSERT_EQ(run.failure, "");
-    const int start = run.FrameOf("ride Jetpack");
+    const auto [start, end] = run.Span("ride Jetpack", "ride RunningRide");
     ASSERT_GT(start, 40);
     EXPECT_LT(start, 50);
-    const int end = run.FrameOf("ride RunningRide", start);
     ASSERT_GT(end, start + 300);
     EXPECT_NEAR(run.MaxHeight(start, end), 95.0f, 0.01f);
     EXPECT_LT(run.frames.at(end + 120).height, 1.0f);

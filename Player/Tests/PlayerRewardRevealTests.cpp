@@ -111,8 +111,9 @@ void PlayReveal(const std::string& presses, const std::vector<std::string>& extr
     out.runCoins = CoinsAfter(run.output, runEnd);
     ASSERT_GE(out.runCoins, 0) << "the run ends in frame " << kRunEndFrame;
     ASSERT_NE(run.output.find("Screens: frame " + std::to_string(kRunEndFrame) + " Show RunEnd"), std::string::npos);
+    // The reveal screen's own lines (a line of another class may name it in its stack).
     for (const char* fault : {"Strings: no text for", "VexelEngine.Debug:LogError", "VexelEngine.Debug:LogWarning",
-                              "Exception", " error", "RewardRevealScreen"})
+                              "Exception", " error", "\nRewardRevealScreen"})
         EXPECT_EQ(Count(run.output, fault), 0u) << fault;
     // The results screen under the popup counts the run's coins in once.
     EXPECT_EQ(Count(run.output, " Count RunEnd coins "), 1u);
