@@ -274,6 +274,30 @@ TEST_F(PlayerPowerupEffects, TheCoinBoosterCountsEachCoinTwice)
     EXPECT_TRUE(odd);
 }
 
+// A hoverboard (a double tap) saves the crash into the middle lane's first block: the character
+// runs on through it; without the board that block ends the run.
+TEST_F(PlayerPowerupEffects, TheHoverboardSavesACrash)
+{
+    TempFolder scripts;
+    const std::string board = scripts.WriteFile(
+        "board.txt", "0 active\n20 touch began 1 568 320\n22 touch ended 1 568 320\n28 touch began 1 568 320\n"
+                     "30 touch ended 1 568 320\n");
+    const TracedRun run = Play(s_Data->Path(), board, "600");
+    ASSERT_EQ(run.failure, "");
+    const int ride = run.FrameOf("powerup start kind 1");
+    ASSERT_GT(ride, 0);
+    const auto crashes = run.Starting("crash cause ");
+    const TracedRun plain = Play(s_Data->Path(), scripts.WriteFile("plain.txt", "0 active\n"), "600");
+    ASSERT_EQ(plain.failure, "");
+    const auto plainCrashes = plain.Starting("crash cause ");
+    ASSERT_FALSE(plainCrashes.empty());
+    const float block = plain.frames.at(plainCrashes[0].first).distance;
+    // Well beyond the block, and no crash before.
+    for (const auto& [frame, line] : crashes)
+        EXPECT_GT(run.frames.at(frame).distance, block + 100.0f) << line;
+    EXPECT_GT(run.frames.rbegin()->second.distance, block + 100.0f);
+}
+
 // A tap on the in-run headstart button (the profile holds one headstart) starts the headstart
 // flight: up to the flight height, and back on the track after it.
 TEST_F(PlayerPowerupEffects, TheHeadstartButtonStartsTheHeadstartFlight)

@@ -213,7 +213,7 @@ struct TrackContentMaker
         "TrackObject",      "RandomListSelector", "SinglePrefabSource",  "PlaceholderContainer",
         "SelectablePlaceholder", "CoinCurve",     "CurvePath",           "CurveControlPoint",
         "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource",
-        "CameraBumpTrigger",     "TrackHintTrigger"};
+        "CameraBumpTrigger",     "TrackHintTrigger",   "ObstacleLayout"};
     enum Script : size_t
     {
         kTrackObjectScript,
@@ -230,6 +230,7 @@ struct TrackContentMaker
         kWeightedSourceScript,
         kCameraBumpScript,
         kTrackHintScript,
+        kObstacleLayoutScript,
         kScriptCount
     };
     // The content's colours: barriers (orange), the side vehicle (blue), the prop (purple) and the

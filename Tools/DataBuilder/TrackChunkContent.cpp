@@ -58,6 +58,9 @@ bool SetBool(QorvObject* instance, const char* name, bool value)
 {
     return SetValueField(instance, name, &value);
 }
+
+// An obstacle layout's type that keeps its own blocked lanes (no preset of the layout's).
+constexpr int32_t kObstacleLayoutType = 3;
 } // namespace TrackChunkContentFile
 
 namespace DataBuilderObjects
@@ -239,6 +242,13 @@ GameObject* TrackContentMaker::Obstacle(GameObject& parent, const char* name, co
         Drawing((std::string(name) + " Surface").c_str(), *obstacle, Vector3f(0, 0, 0), size, colour) == nullptr)
         return nullptr;
     obstacle->SetLayer(LayerNamed("Obstacle"));
+    // The obstacle's layout names the lane it blocks; a chunk hides such obstacles when the track
+    // ahead of a hoverboard that took a hit is cleared.
+    QorvObject* layout = AddScript(*obstacle, kObstacleLayoutScript);
+    const int32_t lane = position.x < -10.0f ? 0 : position.x > 10.0f ? 2 : 1;
+    if (layout == nullptr || !DataBuilderObjects::SetIntField(layout, "obstacleType", kObstacleLayoutType) ||
+        !DataBuilderObjects::SetIntField(layout, "blockedLanes", 1 << lane))
+        return nullptr;
     return obstacle;
 }
 

@@ -18,6 +18,7 @@
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Pursuer.h"
 #include "Skarrow/GameLog.h"
@@ -133,6 +134,15 @@ bool HighGround(Skarrow_Character_t* self)
 int32_t SurfaceKind(Skarrow_Character_t* self)
 {
     return CharacterAlive(self->defaultRide) ? self->defaultRide->surfaceKind : 0;
+}
+
+// A hoverboard that took a hit for the character and is still in use (its grace, until the track
+// ahead is cleared): a character held up meanwhile has not crashed.
+bool BoardSavedCrash()
+{
+    Skarrow_Hoverboard_t* board = Skarrow_Hoverboard_get_Instance(nullptr);
+    return CharacterAlive(board) && (board->ended || board->rideState == 1) &&
+           Skarrow_Hoverboard_get_InUse(board, nullptr);
 }
 
 // A designer curve when there is one, else a tent rising to 1 at the middle.
@@ -305,7 +315,7 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
         Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) && !session->stumbling)
     {
         --self->stuckFrames;
-        if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f)
+        if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f && !BoardSavedCrash())
         {
             // A character that stopped moving has crashed: the session hears it as any crash
             // (its handlers are script code).
