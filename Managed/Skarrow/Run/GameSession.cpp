@@ -291,6 +291,7 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->timeFlowing = true;
     self->targetSpeed = 30.0f;
     self->deathWait = 3.0f;
+    self->defaultDeathWait = 3.0f;
     self->debugCameraMode = -1;
     self->recoveryDelay = 0.7f;
     self->recoveryReturnTime = 1.0f;

@@ -223,7 +223,7 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
         return;
     }
     case pickuprules::CollectEffect::StartJetpack:
-        Skarrow_GameSession_ActivateJetpack(session, nullptr);
+        Skarrow_GameSession_CollectJetpack(nullptr);
         return;
     case pickuprules::CollectEffect::StartPogo:
         Skarrow_GameSession_ActivateSecondRide(session, nullptr);

@@ -1928,6 +1928,26 @@ TEST_F(RunSessionJetpack, NoHeadstartStartsAfterACrashWithoutCharges)
     Session()->hasCrashed = false;
 }
 
+// A collected jetpack pickup makes the jetpack the current ride as a pickup flight and counts it in
+// the statistics; SwitchToJetpack makes it current only when it is not; the death wait comes back
+// to its first value.
+TEST_F(RunSessionJetpack, ACollectedJetpackFliesAndIsCountedAndTheSessionSwitchesToItOnce)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t counted = stats->pickupsType8;
+    Skarrow_GameSession_CollectJetpack(nullptr);
+    ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_FALSE(Pack()->isHeadstart);
+    EXPECT_EQ(Pack()->powerupKind, 6);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->pickupsType8, counted + 1);
+    QorvObject* routine = Session()->routine;
+    Skarrow_GameSession_SwitchToJetpack(Session(), nullptr);
+    EXPECT_EQ(Session()->routine, routine) << "already current: no new flight";
+    Session()->deathWait = 0.5f;
+    Skarrow_GameSession_RestoreDeathWait(Session(), nullptr);
+    EXPECT_FLOAT_EQ(Session()->deathWait, 3.0f);
+}
+
 // A bounce over a scene's stored curve without keys follows the tent: 0 at both ends, the arc's
 // height at the middle.
 TEST_F(RunSessionJetpack, ABounceCurveWithoutKeysIsTheTent)
