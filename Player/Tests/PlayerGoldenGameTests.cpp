@@ -4,7 +4,7 @@
 // by their buttons and close by the top bar's back button; the play button starts a run; its
 // crashes bring the continue offer: paid with keys twice, then with too few keys the store's key
 // offer opens and its buy button buys a pack, which revives the run, and the last offer counts
-// down; the reward popup closes under the back key, the results count the run's coins and its
+// down; each revive clears the obstacle the character hit, so that the run goes on past it; the reward popup closes under the back key, the results count the run's coins and its
 // continue button returns to the menu, from which a second run starts with the profile the first
 // one saved and is paused and resumed. The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
@@ -28,7 +28,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "4300";
+constexpr const char* kTicks = "4700";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -37,8 +37,8 @@ struct GoldenFrame
 };
 constexpr GoldenFrame kGoldenFrames[] = {
     {20, "MainMenu"},        {60, "GoalsScreen"},       {180, "ShopScreen"},       {300, "CurrencyShopScreen"},
-    {420, "MissionsScreen"}, {1060, "ContinuePopup"},   {1760, "StorePopup"},      {2000, "ContinueCountdown"},
-    {2150, "ContinueCountdownLate"}, {2600, "Results"}, {3450, "MainMenuAgain"},   {3750, "PauseScreen"}};
+    {420, "MissionsScreen"}, {845, "ContinuePopup"},    {1772, "StorePopup"},      {2320, "ContinueCountdown"},
+    {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3770, "MainMenuAgain"},   {3900, "PauseScreen"}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -131,6 +131,25 @@ int FrameOf(const std::vector<std::string>& lines, const std::string& part, size
     return -1;
 }
 
+// The index of the first line holding `part`; -1 without one.
+int FrameIndex(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos)
+            return int(i);
+    return -1;
+}
+
+// The lines ("<Tag>: frame N ...") of frames before `frame`.
+std::vector<std::string> Before(const std::vector<std::string>& lines, int frame)
+{
+    std::vector<std::string> before;
+    for (const std::string& line : lines)
+        if (int at = 0; std::sscanf(line.c_str(), "%*s frame %d", &at) == 1 && at < frame)
+            before.push_back(line);
+    return before;
+}
+
 // The countdown bar's filled pixels: green ones (much green, little red and blue) in its box (rows
 // counted from the top; a loaded image's rows run from the bottom up).
 int BarPixels(const Image& frame)
@@ -173,11 +192,16 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
 
     // The first run: four crashes, each with its continue offer; two paid with keys (1, then 2 of the
     // new profile's 5), the third opening the store's key offer, whose pack revives, the fourth
-    // counted down.
-    const std::vector<std::string> events = Lines(run.output, "RunEvent: ");
+    // counted down. (The second run, from the frame of its start, crashes once more.)
+    const std::vector<std::string> allEvents = Lines(run.output, "RunEvent: ");
+    const int secondRun = FrameOf(allEvents, " run start ", size_t(FrameIndex(allEvents, " run start ") + 1));
+    ASSERT_GT(secondRun, 0);
+    const std::vector<std::string> events = Before(allEvents, secondRun);
+    const std::vector<std::string> firstFlow = Before(flow, secondRun);
+    const std::vector<std::string> firstCalls = ScreenCalls(firstFlow);
     EXPECT_EQ(Count(events, " run start coins 250 highscore 0 keys 5"), 1u);
     EXPECT_EQ(Count(events, " crash cause "), 4u);
-    EXPECT_EQ(Count(calls, "show ContinuePopup"), 4u);
+    EXPECT_EQ(Count(firstCalls, "show ContinuePopup"), 4u);
     EXPECT_EQ(CountEndings(events, " revived keys 4"), 1u);
     EXPECT_EQ(CountEndings(events, " revived keys 2"), 1u);
     EXPECT_EQ(Count(calls, "show StorePopup"), 1u);
@@ -186,9 +210,35 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     // The pack's 25 keys, less the offer's price of 4.
     EXPECT_EQ(CountEndings(events, " revived keys 23"), 1u);
     EXPECT_EQ(Count(events, " revived "), 3u);
+    // Each revive clears the obstacle the character hit and those ahead of it: the run goes on for
+    // over a second and past that obstacle before its next crash.
+    int lastCrashFrame = -1, revivedFrame = -1;
+    float lastCrash = -1.0f;
+    for (const std::string& line : events)
+    {
+        int frame = 0;
+        float distance = 0.0f;
+        if (std::sscanf(line.c_str(), "RunEvent: frame %d crash cause %*d distance %f", &frame, &distance) == 2)
+        {
+            if (revivedFrame >= 0)
+            {
+                EXPECT_GT(frame, revivedFrame + 60) << line;
+                EXPECT_GT(distance, lastCrash + 100.0f) << line;
+            }
+            lastCrashFrame = frame;
+            lastCrash = distance;
+            revivedFrame = -1;
+        }
+        else if (line.find(" revived keys ") != std::string::npos &&
+                 std::sscanf(line.c_str(), "RunEvent: frame %d", &frame) == 1)
+        {
+            EXPECT_GT(lastCrashFrame, 0) << line;
+            revivedFrame = frame;
+        }
+    }
     // The last popup counted down its 3.2 seconds and the results came in the next frame.
     std::vector<int> popupShows, popupHides;
-    for (const std::string& line : flow)
+    for (const std::string& line : firstFlow)
         if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1)
         {
             if (line.find(" show ContinuePopup") != std::string::npos)
@@ -207,16 +257,15 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     // the menu by the results' continue button.
     EXPECT_EQ(Count(calls, "show RewardPopup"), 1u);
     EXPECT_EQ(Count(calls, "hide RewardPopup"), 1u);
-    const std::vector<std::string> ended = Lines(run.output, "RunEvent: ");
     int score = 0, coins = 0, savedCoins = 0, savedBest = 0, counted = 0, balance = 0;
-    for (const std::string& line : ended)
+    for (const std::string& line : events)
     {
         std::sscanf(line.c_str(), "RunEvent: frame %*d run end distance %*f score %d coins %d", &score, &coins);
         std::sscanf(line.c_str(), "RunEvent: frame %*d profile saved coins %d highscore %d", &savedCoins, &savedBest);
     }
     ASSERT_GT(score, 0);
     ASSERT_GT(coins, 0);
-    const std::vector<std::string> results = Lines(run.output, "Screens: ");
+    const std::vector<std::string> results = Before(Lines(run.output, "Screens: "), secondRun);
     EXPECT_EQ(Count(results, " Count RunEnd coins " + std::to_string(coins) + " balance 250 to " +
                                  std::to_string(250 + coins)),
               1u);
@@ -232,13 +281,13 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
 
     // The second run from the menu reads the first one's saved coins and best score (and the keys
     // the continues left); it is paused and resumed.
-    EXPECT_EQ(Count(events, " run start coins " + std::to_string(savedCoins) + " highscore " +
+    EXPECT_EQ(Count(allEvents, " run start coins " + std::to_string(savedCoins) + " highscore " +
                                 std::to_string(savedBest) + " keys 23"),
               1u);
     EXPECT_EQ(Count(calls, "show PauseScreen"), 1u);
     EXPECT_EQ(Count(calls, "hide PauseScreen"), 1u);
-    EXPECT_EQ(Count(events, " paused"), 1u);
-    EXPECT_EQ(Count(events, " resumed"), 1u);
+    EXPECT_EQ(Count(allEvents, " paused"), 1u);
+    EXPECT_EQ(Count(allEvents, " resumed"), 1u);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     for (const GoldenFrame& golden : kGoldenFrames)
@@ -251,8 +300,8 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             << golden.name << " differs between the runs";
     }
     Image early, late;
-    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2000), early));
-    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2150), late));
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2470), late));
     const int earlyBar = BarPixels(early), lateBar = BarPixels(late);
     EXPECT_GT(earlyBar, 1000) << "the bar near the countdown's start";
     EXPECT_GT(lateBar, 50) << "the bar near the countdown's end";

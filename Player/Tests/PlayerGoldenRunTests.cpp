@@ -1,14 +1,14 @@
 // The golden run: the data builder's game scene (loaded by the loading screen of the first scene,
 // the run's profile read in frame 2) played by the headless player for three minutes and a few
 // seconds (11,000 display-link ticks at 60 a second) with the touch script GoldenRun.txt, from the
-// main menu's play button on. The character
-// collects the coin rows and the power-ups of the middle lane, goes left for that lane's coins and
-// jumps its low barrier, rides a hoverboard after a double tap until the ride's time runs out, later
-// stumbles off the track's left edge and recovers, and finally swipes right into the red box of the
-// right lane and crashes; the continue offer's popup counts down without a tap and the run ends.
-// The in-run HUD shows the run's score, coins and multiplier of the same frame over it, in its frames
-// and in every frame's trace. Its log (every event line and the run trace once a second) is the
-// checked-in golden log, nine of its frames match their golden images within 1 per channel, every
+// main menu's play button on. The character swipes around the obstacles that every lane holds,
+// collects the coin rows, the daily word's letters and then a pickup of every power-up, ride and
+// reward-box kind, rides a hoverboard after a double tap until the ride's time runs out, jumps high
+// with super sneakers and twice with the character boost, and finally swipes right into the red box
+// of the right lane and crashes; the continue offer's popup counts down without a tap and the run
+// ends. The in-run HUD shows the run's score, coins and multiplier of the same frame over it, in its
+// frames and in every frame's trace. Its log (every event line and the run trace once a second) is
+// the checked-in golden log, ten of its frames match their golden images within 1 per channel, every
 // 100th frame shows the ground under the character (no sky), neither the data builder nor a run
 // logs a line at the error or exception level, two runs on fresh device roots are the same byte for
 // byte (every trace line and the frames), and a third run on the first one's device root reads back
@@ -32,14 +32,14 @@
 
 namespace GoldenRunTest
 {
-// The engine frames compared with golden images: coin rows, a red box, the side road's vehicles
-// and a prop (190); the right lane ahead with the daily word's first letter some 40 frames before the
-// run takes it (1520); in the air over the left lane's low barrier (1690); the character on the
-// hoverboard (3010); in the air over the middle lane's mystery box (6964); the middle lane ahead
-// some 40 frames before the run takes a power-up there, the coin magnet (7536, 9704) and the score
-// multiplier (10424, the HUD showing the doubled multiplier "x2"); the track just before the final
-// swipe (10510).
-constexpr int kGoldenFrames[] = {190, 1520, 1690, 3010, 6964, 7536, 9704, 10424, 10510};
+// The engine frames compared with golden images: coin rows, obstacles in the lanes, the side road's
+// vehicles and a prop (190); the right lane ahead with the daily word's first letter some 40 frames
+// before the run takes it (1520); the character on the hoverboard (3010); the coin magnet pulling
+// coins (5113); the jetpack's flight at its height (5713); the top of the pogo's long bounce (6746);
+// the score multiplier, the HUD showing the doubled multiplier "x2" (7100); the air jump's second
+// rise (8632); the top of a high jump with super sneakers (9883); the track just before the final
+// swipe (10560).
+constexpr int kGoldenFrames[] = {190, 1520, 3010, 5113, 5713, 6746, 7100, 8632, 9883, 10560};
 constexpr int kTickCount = 11000;
 constexpr const char* kTicks = "11000";
 // The golden log keeps the trace of every frame whose number is a multiple of this (once a second).
@@ -190,15 +190,12 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
         ASSERT_EQ(logged[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(logged.size(), golden.size());
 
-    // What the run shows: coins collected, a power-up taken, the jump over the left lane's barrier
-    // (in the air in lane 0 at frame 1680), one stumble off the track's left edge that the run goes
-    // on from (a first stumble is not caught: the character is back in the middle lane 5 s later),
-    // and one crash, the last: the red box of the right lane, then the run's end and the profile
-    // saved.
+    // What the run shows: coins collected, power-ups taken, no stumble (every obstacle is passed in
+    // another lane), and one crash, the last: the red box of the right lane, then the run's end and
+    // the profile saved.
     EXPECT_TRUE(Has(logged, "RunEvent: frame 24 pickup coins 1"));
     EXPECT_TRUE(Has(logged, " powerup start kind "));
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 1680 time 27.750 lane 0 "));
-    // The double tap of ticks 2811 to 2821 rides a hoverboard (power-up kind 1) from the profile's
+    // The double tap of ticks 2812 to 2822 rides a hoverboard (power-up kind 1) from the profile's
     // hoverboards; the ride ends when its time runs out, the run going on.
     std::vector<std::string> rides;
     for (const std::string& line : logged)
@@ -206,31 +203,34 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
             line.compare(line.size() - 7, 7, " kind 1") == 0)
             rides.push_back(line);
     ASSERT_EQ(rides.size(), 2u);
-    EXPECT_EQ(rides[0], "RunEvent: frame 2824 powerup start kind 1");
-    EXPECT_EQ(rides[1], "RunEvent: frame 3723 powerup end kind 1");
-    std::vector<std::string> stumbles;
-    for (const std::string& line : logged)
-        if (line.find(" stumble ") != std::string::npos)
-            stumbles.push_back(line);
-    ASSERT_EQ(stumbles.size(), 1u);
-    EXPECT_EQ(stumbles[0], "RunEvent: frame 8828 stumble count 1");
-    EXPECT_TRUE(Has(logged, "RunTrace: frame 9180 time 152.757 lane 1 "));
+    EXPECT_EQ(rides[0], "RunEvent: frame 2825 powerup start kind 1");
+    EXPECT_EQ(rides[1], "RunEvent: frame 3724 powerup end kind 1");
+    EXPECT_FALSE(Has(logged, " stumble "));
     std::vector<std::string> crashes;
     for (const std::string& line : logged)
         if (line.find(" crash cause ") != std::string::npos)
             crashes.push_back(line);
     ASSERT_EQ(crashes.size(), 1u);
-    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10581 crash cause 2 ", 0), 0u) << crashes[0];
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10956 run end "));
-    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10956 profile saved ", 0), 0u) << logged.back();
+    EXPECT_EQ(crashes[0].rfind("RunEvent: frame 10604 crash cause 2 ", 0), 0u) << crashes[0];
+    EXPECT_TRUE(Has(logged, "RunEvent: frame 10979 run end "));
+    EXPECT_EQ(logged.back().rfind("RunEvent: frame 10979 profile saved ", 0), 0u) << logged.back();
 
     // The HUD follows the run: every frame's trace carries what it shows, the run's score, coins
-    // and multiplier of that same frame; the doubled multiplier of the run's last minute shows as
-    // "x2".
+    // and multiplier of that same frame; the doubled multiplier shows as "x2". While the score bonus
+    // (power-up kind 28) runs, the HUD counts its multiplier up to the run's.
     size_t traced = 0;
     std::vector<std::string> behind;
+    bool bonus = false;
     for (const std::string& line : lines)
     {
+        if (line.find(" powerup start kind 28") != std::string::npos)
+            bonus = true;
+        if (line.find(" powerup end kind 28") != std::string::npos)
+            bonus = false;
+        if (line.find(" powerup start kind 28") != std::string::npos)
+            bonus = true;
+        if (line.find(" powerup end kind 28") != std::string::npos)
+            bonus = false;
         if (line.rfind("RunTrace: ", 0) != 0)
             continue;
         ++traced;
@@ -241,15 +241,20 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
                               &frame, &coins, &score, &multiplier, &shownScore, &shownCoins, &shownMultiplier),
                   7)
             << line;
-        if (shownScore != score || shownCoins != coins || shownMultiplier != multiplier)
+        const bool multiplierShown =
+            bonus ? shownMultiplier >= 1 && shownMultiplier <= multiplier : shownMultiplier == multiplier;
+        if (shownScore != score || shownCoins != coins || !multiplierShown)
             behind.push_back(line);
     }
     EXPECT_GT(traced, 10000u);
     EXPECT_EQ(behind.size(), 0u) << "the first frame whose HUD differs: " << (behind.empty() ? "" : behind[0]);
     EXPECT_TRUE(Has(logged, " multiplier 2 hud "));
-    // The daily word's three letters (type 1024), the right lane's, the middle lane's and the left
-    // lane's; once the word is complete, the middle lane's power-ups: a key (1), the coin magnet (2,
-    // power-up kind 8) twice and the score multiplier (32, power-up kind 10).
+    // The daily word's three letters (type 1024); once the word is complete, the pickups of every
+    // power-up, ride and reward-box kind: the coin magnet (2, power-up kind 8, its magnet on), super
+    // sneakers (4, kind 7, high jumps on), the jetpack (8, its ride), the mystery box (16), the score
+    // multiplier (32, kind 10), the mystery power-up (64, drawing the score bonus 28, the coin
+    // booster 26 and the character boost 27), the super mystery box (256) and the pogo (2048, the
+    // second ride); and a key (1).
     std::vector<std::string> letters;
     for (const std::string& line : logged)
         if (line.find(" pickup type 1024") != std::string::npos)
@@ -257,11 +262,18 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     EXPECT_EQ(letters, (std::vector<std::string>{"RunEvent: frame 1560 pickup type 1024",
                                                   "RunEvent: frame 3045 pickup type 1024",
                                                   "RunEvent: frame 4395 pickup type 1024"}));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7303 pickup type 1"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 7577 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 9744 powerup start kind 8"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10464 pickup type 32"));
-    EXPECT_TRUE(Has(logged, "RunEvent: frame 10464 powerup start kind 10"));
+    for (const char* event :
+         {"RunEvent: frame 5031 pickup type 2", "RunEvent: frame 5031 powerup start kind 8",
+          "RunEvent: frame 5031 magnet on", "RunEvent: frame 5062 pickup type 64",
+          "RunEvent: frame 5062 powerup start kind 28", "RunEvent: frame 5370 pickup type 8",
+          "RunEvent: frame 5370 ride Jetpack", "RunEvent: frame 6081 ride RunningRide",
+          "RunEvent: frame 6284 pickup type 256", "RunEvent: frame 6605 pickup type 2048",
+          "RunEvent: frame 6605 ride SecondRide", "RunEvent: frame 6886 powerup start kind 26",
+          "RunEvent: frame 6953 pickup type 32", "RunEvent: frame 6953 powerup start kind 10",
+          "RunEvent: frame 8366 powerup start kind 27", "RunEvent: frame 8454 pickup type 4",
+          "RunEvent: frame 8454 powerup start kind 7", "RunEvent: frame 8454 high jump on",
+          "RunEvent: frame 8996 pickup type 16", "RunEvent: frame 10034 pickup type 1"})
+        EXPECT_TRUE(Has(logged, event)) << event;
 
     // The golden frames, and the second run the same byte for byte.
     for (int frame : kGoldenFrames)
@@ -289,10 +301,10 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     const ProgramRunResult third = PlayGoldenRun(data.Path(), devices[0].Path(), "");
     ASSERT_EQ(third.exitCode, 0) << third.output.substr(0, 4000);
     EXPECT_EQ(TaggedErrorLines(third.output), std::vector<std::string>());
-    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10956 profile saved ");
+    const std::vector<std::string> saved = PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: frame 10979 profile saved ");
     ASSERT_EQ(saved.size(), 1u);
     int coins = 0, best = 0;
-    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10956 profile saved coins %d highscore %d", &coins, &best), 2);
+    ASSERT_EQ(std::sscanf(saved[0].c_str(), "RunEvent: frame 10979 profile saved coins %d highscore %d", &coins, &best), 2);
     EXPECT_EQ(RunLines(third.output).front(), "RunEvent: frame 2 profile coins " + std::to_string(coins) +
                                                   " highscore " + std::to_string(best) + " from file yes");
 }

@@ -25,7 +25,7 @@
 namespace
 {
 // The golden run's end shows the popup in this frame.
-constexpr int kRunEndFrame = 10956;
+constexpr int kRunEndFrame = 10979;
 constexpr int kRevealFrames = 15000;
 // The back key (KeyCode.Escape), pressed every 400 frames from just after the run's end: enough
 // for each reward's reveal to reach its prompt to continue before the next press.
@@ -36,10 +36,10 @@ constexpr int kPressEvery = 400;
 // its prompt to continue; the next round's closed box before the third press, and its card once it
 // has faded in; the results screen by itself once the popup has closed.
 constexpr int kOutfitPanelFrame = kFirstPress - 2;
-constexpr int kOutfitPromptFrame = 11130;
+constexpr int kOutfitPromptFrame = kFirstPress + 165;
 constexpr int kClosedBoxFrame = kFirstPress + 2 * kPressEvery - 2;
-constexpr int kCardFrame = 12013;
-constexpr int kResultsFrame = 12513;
+constexpr int kCardFrame = kFirstPress + 1048;
+constexpr int kResultsFrame = kFirstPress + 1548;
 constexpr int kComparedFrames[] = {kOutfitPanelFrame, kOutfitPromptFrame, kClosedBoxFrame, kCardFrame,
                                    kResultsFrame};
 

@@ -139,6 +139,10 @@ bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& o
 // The game scene's power-ups under and beside the player (GameScenePowerups.cpp; the objects are
 // described with kGameScenePowerups in PlayerDataBuilder.h). False (logged) on failure.
 bool AddGameScenePowerups(GameObject& player, FileObjects& objects, int64_t& pathID);
+// The coin magnet under the player (kGameSceneMagnet, PlayerDataBuilder.h): a disabled kinematic
+// trigger box with the game's CollisionSensor and MagnetCollector, centred on the player. False
+// (logged) on failure.
+bool AddGameSceneMagnet(GameObject& player, FileObjects& objects, int64_t& pathID);
 // The game scene's in-run HUD (GameSceneHud.cpp): the game's RunHudScreen on a UI root of the UI
 // layer with its score, coin, multiplier and countdown labels and boxes, drawn by a camera of its
 // own after `mainCamera`, which stops drawing that layer; and the frame-rate sampler. Nothing
@@ -201,7 +205,7 @@ bool AddSceneTheme(FileObjects& objects, int64_t firstScriptPathID, int64_t firs
 // the content's scripts (from kTrackContentScriptPathID) and lit materials (from
 // kTrackContentMaterialPathID, none without the lit shader); MakeSharedPrefabs the side road's
 // vehicle, the placeholders' prop and the three coin rows (from kTrackContentPrefabPathID);
-// AddChunkContent a chunk's coin-row placeholders, obstacle variants, prop placeholder, vehicle spawner and, on a chunk of six blocks, its
+// AddChunkContent a chunk's coin-row placeholders, obstacle variants and middle-lane block (from two blocks on), prop placeholder, vehicle spawner and, on a chunk of six blocks, its
 // moving obstacle, on a chunk of two blocks a track hint trigger and on one of four a camera bump trigger, from `firstPathID` on, listing the chunk's selectors in its ownSelectors. Every
 // script a chunk names lies at a lower path id than the chunk's own component. False (logged) on
 // failure.
@@ -214,7 +218,7 @@ struct TrackContentMaker
         "TrackObject",      "RandomListSelector", "SinglePrefabSource",  "PlaceholderContainer",
         "SelectablePlaceholder", "CoinCurve",     "CurvePath",           "CurveControlPoint",
         "SimpleVehicleSpawner",  "SimpleRouteVehicle", "MovingObstacle",    "WeightedPrefabSource",
-        "CameraBumpTrigger",     "TrackHintTrigger"};
+        "CameraBumpTrigger",     "TrackHintTrigger",   "ObstacleLayout"};
     enum Script : size_t
     {
         kTrackObjectScript,
@@ -231,6 +235,7 @@ struct TrackContentMaker
         kWeightedSourceScript,
         kCameraBumpScript,
         kTrackHintScript,
+        kObstacleLayoutScript,
         kScriptCount
     };
     // The content's colours: barriers (orange), the side vehicle (blue), the prop (purple) and the

@@ -2,7 +2,7 @@
 // stand-in on the player with its board mount and the character's glow with its overlay pad and
 // template material; on an object of their
 // own the hoverboard with the store's board side, its board effects with their fading effect, and
-// the item power-up, and under it the board pose that the animation state driver keeps in step
+// the item power-up and the jetpack and pogo rides, and under it the board pose that the animation state driver keeps in step
 // with the character's jumps and the hoverboard's parts.
 #include <string>
 #include "Runtime/Animation/Animation.h"
@@ -26,6 +26,8 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -197,5 +199,47 @@ bool DataBuilderObjects::AddGameScenePowerups(GameObject& player, FileObjects& o
     AddPowerupScript(*powerups, "FadingParticleEffect", objects, pathID, ok);
     AddPowerupScript(*powerups, "Hoverboard", objects, pathID, ok);
     AddPowerupScript(*powerups, "ItemPowerup", objects, pathID, ok);
+    // The rides a pickup starts: the jetpack's flight (and the headstart's) and the pogo's long
+    // bounce.
+    AddPowerupScript(*powerups, "Jetpack", objects, pathID, ok);
+    AddPowerupScript(*powerups, "SecondRide", objects, pathID, ok);
+    // The timed power-ups a mystery power-up draws from, by their weights: the coin booster
+    // (coins count double), the character boost (the air jump) and the score bonus.
+    for (const GameScenePowerup& timed : kGameSceneTimedPowerups)
+        if (QorvObject* powerup = AddPowerupScript(*powerups, timed.className, objects, pathID, ok))
+            ok = ok && SetIntField(powerup, "weight", timed.weight);
+    return ok && AddGameSceneMagnet(player, objects, pathID);
+}
+
+// The coin magnet (kGameSceneMagnet under the player): a kinematic trigger box around the
+// character at its height, reaching the neighbouring lanes, whose collision sensor the game's
+// MagnetCollector listens to while a magnet is on; its pulls end at the player.
+bool DataBuilderObjects::AddGameSceneMagnet(GameObject& player, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* magnet = AddGameObject(kGameSceneMagnet, &player,
+                                       Vector3f(kGameSceneMagnetCentre[0], kGameSceneMagnetCentre[1],
+                                                kGameSceneMagnetCentre[2]),
+                                       objects, pathID);
+    if (magnet == nullptr)
+        return false;
+    auto* box = static_cast<BoxCollider*>(AddComponentByName(*magnet, "BoxCollider"));
+    auto* body = static_cast<Rigidbody*>(AddComponentByName(*magnet, "Rigidbody"));
+    if (box == nullptr || body == nullptr)
+    {
+        Fail("the game scene's magnet cannot have a box collider and a rigid body");
+        return false;
+    }
+    objects[pathID++] = box;
+    objects[pathID++] = body;
+    box->SetSize(Vector3f(kGameSceneMagnetSize[0], kGameSceneMagnetSize[1], kGameSceneMagnetSize[2]));
+    // The collector's start switches the box off until a magnet is on.
+    box->SetIsTrigger(true);
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    magnet->SetLayer(player.GetLayer());
+    bool ok = true;
+    AddPowerupScript(*magnet, "CollisionSensor", objects, pathID, ok);
+    if (QorvObject* collector = AddPowerupScript(*magnet, "MagnetCollector", objects, pathID, ok))
+        ok = ok && SetObjectField(collector, "Centre", Scripting::GetOrCreateManagedObject(player.GetTransform()));
     return ok;
 }

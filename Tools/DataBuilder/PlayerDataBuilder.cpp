@@ -1387,7 +1387,9 @@ GameObject* AddGameSceneBodySensor(GameObject& player, FileObjects& objects, int
 }
 
 // The run trace; outside automated runs it gives a profile without a running word
-// kGameSceneDailyWord, so that the run's track carries the word's letters.
+// kGameSceneDailyWord, so that the run's track carries the word's letters, and keeps the event
+// pickups of the mystery power-up and the super mystery box on; the profile holds
+// kGameSceneHeadstarts headstarts for the in-run button.
 bool AddRunTrace(GameObject& session, bool automatedRun, FileObjects& objects, int64_t& pathID)
 {
     // Without the game's classes at hand the trace is stored by class name, without a word.
@@ -1397,9 +1399,11 @@ bool AddRunTrace(GameObject& session, bool automatedRun, FileObjects& objects, i
     if (automatedRun || !classAtHand)
         return AddSceneScript(session, "RunTrace", objects, pathID);
     QorvObject* trace = AddSceneScriptInstance(session, "RunTrace", objects, pathID);
-    return trace != nullptr &&
+    const bool eventPickups = true;
+    return trace != nullptr && SetIntField(trace, "headstarts", kGameSceneHeadstarts) &&
            SetObjectField(trace, "dailyWord",
-                          reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord)));
+                          reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kGameSceneDailyWord))) &&
+           SetValueField(trace, "eventPickups", &eventPickups);
 }
 
 // The hint the track's hint triggers play, inactive below the main camera until one does.

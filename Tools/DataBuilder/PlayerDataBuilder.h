@@ -199,9 +199,10 @@ constexpr float kTrackChunkColours[][3] = {
 constexpr float kTrackSurfaceLift = 0.05f;
 // The ground beside the track goes with every chunk: the ground box's child "Side Ground" draws the
 // checker of MakeCheckerTexture lit, kTrackSideGroundWidth wide and as long as the chunk, its top the
-// chunk box's top, in squares of kTrackSideGroundSquare units; a block holds a whole and even number
+// chunk box's top, in squares of kTrackSideGroundSquare units (32 across, wide enough that a camera
+// over a flight at the jetpack's height sees no edge); a block holds a whole and even number
 // of squares, so the checker runs on from chunk to chunk wherever the route lays them.
-constexpr float kTrackSideGroundWidth = 400.0f;
+constexpr float kTrackSideGroundWidth = 720.0f;
 constexpr float kTrackSideGroundSquare = 22.5f;
 // The game scene's ground behind the route's start (z -450 to 0): 20 squares of the side ground's.
 constexpr float kSceneStartGroundLength = 450.0f;
@@ -534,6 +535,9 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 constexpr const char* kGameSceneCamera = "Main Camera";
 // The daily word the run trace gives a profile without one: its letters lie on the run's track.
 constexpr const char* kGameSceneDailyWord = "RUN";
+// The headstarts (item kind 3) the run trace gives a game scene's profile that holds fewer, so
+// that the in-run headstart button shows at the run's start.
+constexpr int32_t kGameSceneHeadstarts = 1;
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
@@ -633,8 +637,9 @@ bool WriteGameScenes(const char* folder, bool characterModel = false, bool autom
 // renderer the flat box kGameSceneGlowOverlay under the player (kGameSceneGlowOverlaySize, at the
 // feet) and its template material a white lit one; under the player kGameSceneBoardMount, which the player's rig (the game's Skarrow.CharacterRig)
 // names as its board mount; and the root kGameScenePowerups with the game's
-// Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard
-// and Skarrow.ItemPowerup, holding kGameSceneBoardPose (a legacy Animation of the clips
+// Skarrow.HoverboardBoards, Skarrow.BoardEffects, Skarrow.FadingParticleEffect, Skarrow.Hoverboard,
+// Skarrow.ItemPowerup, the rides Skarrow.Jetpack and Skarrow.SecondRide and the timed power-ups of
+// kGameSceneTimedPowerups, holding kGameSceneBoardPose (a legacy Animation of the clips
 // kGameSceneBoardPoseClips, which turn its child kGameSceneBoardPoseBone, and the game's
 // Skarrow.AnimationStateDriver over them: the held clip A first, the air clip B second)
 // (AddGameScenePowerups, DataBuilderObjects.h).
@@ -656,6 +661,20 @@ constexpr const char* kGameSceneBoardPose = "Board Pose";
 constexpr const char* kGameSceneBoardPoseBone = "Pose";
 constexpr const char* kGameSceneBoardPoseClips[2] = {"boardHold", "boardAir"};
 constexpr const char* kGameScenePowerups = "Powerups";
+// The timed power-ups on kGameScenePowerups and their weights in the mystery power-up's draw.
+struct GameScenePowerup
+{
+    const char* className;
+    int32_t weight;
+};
+constexpr GameScenePowerup kGameSceneTimedPowerups[] = {
+    {"CoinBooster", 3}, {"CharacterBoostPowerup", 3}, {"ScoreBonusPowerup", 2}};
+// The coin magnet's trigger box under the player (AddGameSceneMagnet): its centre above the
+// player's feet and its size, as high as the character and wide enough to reach the coins of the
+// neighbouring lanes (20 to each side).
+constexpr const char* kGameSceneMagnet = "Coin Magnet";
+constexpr float kGameSceneMagnetCentre[3] = {0.0f, 4.0f, 10.0f};
+constexpr float kGameSceneMagnetSize[3] = {56.0f, 8.0f, 40.0f};
 constexpr const char* kGameSceneGlowOverlay = "Glow Overlay";
 constexpr float kGameSceneGlowOverlaySize[3] = {7.0f, 0.4f, 7.0f};
 
@@ -793,7 +812,7 @@ constexpr PickupKind kPickupKinds[] = {
     {256, "SuperMysteryBox", 2, 600.0f, 0.10f, false, 0.9f, 0.2f, 0.6f},
     {512, "Token", 2, 300.0f, 0.10f, true, 0.9f, 0.9f, 0.9f},
     {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.95f, 0.95f, 0.95f},
-    {2048, "Pogo", 0, 900.0f, 0.0f, false, 0.4f, 0.3f, 0.2f}};
+    {2048, "Pogo", 0, 900.0f, 0.10f, false, 0.4f, 0.3f, 0.2f}};
 struct PickerKind
 {
     int32_t type;
@@ -803,8 +822,9 @@ struct PickerKind
     float attemptProbability;
     int32_t order;
 };
-// The standard picker offers every always-on pickup; the event pickers only their own.
-constexpr PickerKind kPickerKinds[] = {{1, 0, 1 | 2 | 4 | 8 | 16 | 32, 100.0f, 0.6f, 10},
+// The standard picker offers every always-on pickup (the pogo among them); the event pickers only
+// their own.
+constexpr PickerKind kPickerKinds[] = {{1, 0, 1 | 2 | 4 | 8 | 16 | 32 | 2048, 100.0f, 0.6f, 10},
                                        {2, 2, 1024, 300.0f, 0.5f, 1},
                                        {4, 2, 512, 300.0f, 0.3f, 2},
                                        {8, 2, 256, 300.0f, 0.3f, 3},

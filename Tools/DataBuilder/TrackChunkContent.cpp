@@ -1,6 +1,6 @@
 // What the track file's chunks carry besides their floors (DataBuilderObjects.h, TrackContentMaker):
 // coin rows that placeholders place from weighted sources, obstacle variants under a selector, a
-// placeholder beside the track filled with a prop, a spawner of vehicles on the side road and, on the longest chunk, a
+// block in the middle lane, a placeholder beside the track filled with a prop, a spawner of vehicles on the side road and, on the longest chunk, a
 // moving obstacle in the right lane. Everything is drawn lit in its own colour.
 #include <cstdint>
 #include <cstring>
@@ -58,6 +58,9 @@ bool SetBool(QorvObject* instance, const char* name, bool value)
 {
     return SetValueField(instance, name, &value);
 }
+
+// An obstacle layout's type that keeps its own blocked lanes (no preset of the layout's).
+constexpr int32_t kObstacleLayoutType = 3;
 } // namespace TrackChunkContentFile
 
 namespace DataBuilderObjects
@@ -242,6 +245,13 @@ GameObject* TrackContentMaker::Obstacle(GameObject& parent, const char* name, co
         Drawing((std::string(name) + " Surface").c_str(), *obstacle, Vector3f(0, 0, 0), size, colour) == nullptr)
         return nullptr;
     obstacle->SetLayer(LayerNamed("Obstacle"));
+    // The obstacle's layout names the lane it blocks; a chunk hides such obstacles when the track
+    // ahead of a hoverboard that took a hit is cleared.
+    QorvObject* layout = AddScript(*obstacle, kObstacleLayoutScript);
+    const int32_t lane = position.x < -10.0f ? 0 : position.x > 10.0f ? 2 : 1;
+    if (layout == nullptr || !DataBuilderObjects::SetIntField(layout, "obstacleType", kObstacleLayoutType) ||
+        !DataBuilderObjects::SetIntField(layout, "blockedLanes", 1 << lane))
+        return nullptr;
     return obstacle;
 }
 
@@ -268,8 +278,11 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
             !AddWeighted(lastSource, coinRows[2]) || !ListAdd(selectors, selector))
             return false;
     }
-    // Obstacle variants three quarters along the chunk, in the left lane: a low barrier to jump, a
-    // bar at head height to roll under, or none. The middle lane stays clear.
+    // Obstacle variants three quarters along the chunk, in the left lane: a low barrier to jump or
+    // a bar at head height to roll under. With the red box of the right lane halfway along and the
+    // middle lane's block a quarter along, every lane of a chunk of two blocks or more holds an
+    // obstacle, so that a runner who never changes lane crashes in the first such chunk; the
+    // middle lane's block is passed on the left lane, which is clear until the variants.
     if (blocks > 1)
     {
         GameObject* holder = nullptr;
@@ -279,8 +292,10 @@ bool TrackContentMaker::AddChunkContent(GameObject& root, QorvObject* chunk, int
                                               kBarrierColour)) ||
             !AddToSelector(selector, Obstacle(*holder, "High Bar", Vector3f(-20, 8, 0), Vector3f(14, 4, 3),
                                               kBarrierColour)) ||
-            !AddToSelector(selector, AddGameObject("Clear", holder, Vector3f(0, 0, 0), objects, pathID)) ||
             !ListAdd(selectors, selector))
+            return false;
+        if (Obstacle(root, "MiddleBlock", Vector3f(0, 5, length * 0.25f), Vector3f(12, 10, 4), kBarrierColour) ==
+            nullptr)
             return false;
     }
     // A placeholder beside the track that fills with the side prop when its selector has chosen.

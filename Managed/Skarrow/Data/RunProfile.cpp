@@ -22,6 +22,12 @@ using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
 using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
 } // namespace
 
+namespace
+{
+// The power-up names' text ids: this plus the power-up kind.
+constexpr int32_t kPowerupNameTexts = 1600;
+} // namespace
+
 extern "C" bool Skarrow_RunProfile_get_DoubleCoins(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_DoubleCoins);
@@ -61,7 +67,7 @@ extern "C" void Skarrow_RunProfile_SetPowerupDuration(int32_t kind, float second
 
 extern "C" int32_t Skarrow_RunProfile_GetPowerupNameTextId(int32_t kind, const QorvMethod*)
 {
-    return 1000 + kind;
+    return kPowerupNameTexts + kind;
 }
 
 extern "C" void Skarrow_RunProfile_Reset(const QorvMethod* method)

@@ -14,12 +14,15 @@
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/BadgeManager.h"
 #include "Skarrow/GameStats.h"
+#include "Skarrow/MagnetCollector.h"
+#include "Skarrow/Ride.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PickupData.h"
 #include "Skarrow/PickupEventArgs.h"
 #include "Skarrow/PickupEventHandler.h"
 #include "Skarrow/PickupManager.h"
+#include "Skarrow/PickupRunController.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
@@ -60,6 +63,12 @@ std::string TraceText(Skarrow_UILabel_t* label)
         out += c > 32 && c < 127 ? char(c) : '?';
     return out;
 }
+} // namespace
+
+namespace
+{
+// The item kind of a headstart.
+constexpr int32_t kTraceHeadstartKind = 3;
 } // namespace
 
 extern "C" void Skarrow_RunTrace_ctor(Skarrow_RunTrace_t* self, const QorvMethod*)
@@ -105,6 +114,18 @@ extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMetho
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     if (profile == nullptr)
         return;
+    if (self->headstarts > 0)
+    {
+        const int32_t owned = Skarrow_PlayerProfile_GetConsumableCount(profile, kTraceHeadstartKind, nullptr);
+        if (owned < self->headstarts)
+            Skarrow_PlayerProfile_AddConsumables(profile, kTraceHeadstartKind, self->headstarts - owned, nullptr);
+        // The profile's item handlers are script code.
+        if (!NeighbourAlive(self))
+            return;
+        profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        if (profile == nullptr)
+            return;
+    }
     if (self->dailyWord != nullptr && self->dailyWord->length > 0 &&
         !Skarrow_PlayerProfile_IsDailyWordRunning(profile, nullptr) &&
         !Skarrow_PlayerProfile_IsDailyWordComplete(profile, nullptr))
@@ -179,6 +200,13 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     if (!NeighbourAlive(session) || !NeighbourAlive(character))
         return;
+    // The event pickups stay on for every run once the session's run pickup controller exists
+    // (before the menu's play tap lays the first run's pickups).
+    if (self->eventPickups && session->pickupRunController != nullptr)
+    {
+        session->pickupRunController->ForceMysteryPowerups = true;
+        session->pickupRunController->ForceSuperMysteryBoxes = true;
+    }
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
     char line[320];
     auto log = [&line]
@@ -261,6 +289,42 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d powerup %s kind %d", frame,
                       (powerups & bit) != 0 ? "start" : "end", int(kind));
         log();
+    }
+    // The power-ups' effects: the session's magnet, the character's high jump, the current ride.
+    Skarrow_MagnetCollector_t* magnet = NeighbourAlive(session->magnet) ? session->magnet : nullptr;
+    const bool magnetOn = magnet != nullptr && Skarrow_MagnetCollector_get_IsOn(magnet, nullptr);
+    if (magnetOn != self->lastMagnetOn)
+    {
+        if (magnetOn)
+        {
+            self->magnetPulledAtOn = magnet->pulledCoins;
+            self->magnetSidePulledAtOn = magnet->pulledSideCoins;
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet on", frame);
+        }
+        else
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d magnet off pulled %d aside %d", frame,
+                          magnet != nullptr ? int(magnet->pulledCoins - self->magnetPulledAtOn) : 0,
+                          magnet != nullptr ? int(magnet->pulledSideCoins - self->magnetSidePulledAtOn) : 0);
+        log();
+        self->lastMagnetOn = magnetOn;
+    }
+    if (character->forceHighJump != self->lastHighJump)
+    {
+        std::snprintf(line, sizeof(line), "RunEvent: frame %d high jump %s", frame,
+                      character->forceHighJump ? "on" : "off");
+        log();
+        self->lastHighJump = character->forceHighJump;
+    }
+    Skarrow_Ride_t* ride = NeighbourAlive(session->currentRide) ? session->currentRide : nullptr;
+    if (ride != self->lastRide)
+    {
+        if (ride != nullptr)
+        {
+            std::snprintf(line, sizeof(line), "RunEvent: frame %d ride %s", frame,
+                          qorv::vm::Class::GetName(reinterpret_cast<QorvObject*>(ride)->klass));
+            log();
+        }
+        self->lastRide = ride;
     }
     if (character->stumbles > self->lastStumbles)
     {

@@ -29,6 +29,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
@@ -230,6 +231,34 @@ extern "C" void Skarrow_GameSession_ActivateJetpack(Skarrow_GameSession_t* self,
     jetpack->isHeadstart = false;
     jetpack->powerupKind = kJetpackPickupKind;
     Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_CollectJetpack(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectJetpack);
+    if (!Skarrow_GameSession_get_Exists(nullptr))
+        return;
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!Alive(session))
+        return;
+    Skarrow_GameSession_ActivateJetpack(session, nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (stats != nullptr)
+        Skarrow_GameStats_CountPickupType8(stats, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_SwitchToJetpack(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_SwitchToJetpack);
+    NullCheck(self);
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (Alive(jetpack) && reinterpret_cast<void*>(self->currentRide) != reinterpret_cast<void*>(jetpack))
+        Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_RestoreDeathWait(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self)->deathWait = self->defaultDeathWait;
 }
 
 extern "C" void Skarrow_GameSession_ActivateSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)

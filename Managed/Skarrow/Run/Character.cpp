@@ -16,7 +16,9 @@
 #include "Managed/Skarrow/Run/CharacterEvents.h"
 #include "Managed/Skarrow/Run/CharacterSensor.h"
 #include "Managed/Skarrow/Run/RunRules.h"
+#include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Hoverboard.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Pursuer.h"
 #include "Skarrow/GameLog.h"
@@ -134,10 +136,20 @@ int32_t SurfaceKind(Skarrow_Character_t* self)
     return CharacterAlive(self->defaultRide) ? self->defaultRide->surfaceKind : 0;
 }
 
+// A hoverboard that took a hit for the character and is still in use (its grace, until the track
+// ahead is cleared): a character held up meanwhile has not crashed.
+bool BoardSavedCrash()
+{
+    Skarrow_Hoverboard_t* board = Skarrow_Hoverboard_get_Instance(nullptr);
+    return CharacterAlive(board) && (board->ended || board->rideState == 1) &&
+           Skarrow_Hoverboard_get_InUse(board, nullptr);
+}
+
 // A designer curve when there is one, else a tent rising to 1 at the middle.
 float EvaluateArcCurve(VexelEngine_AnimationCurve_t* curve, float t)
 {
-    if (curve != nullptr)
+    // A stored curve without keys (a scene's unset field) is no curve: the tent.
+    if (curve != nullptr && VexelEngine_AnimationCurve_get_length_Wrapper(curve, nullptr) > 0)
         return VexelEngine_AnimationCurve_Evaluate_Wrapper(curve, t, nullptr);
     const float clamped = std::clamp(t, 0.0f, 1.0f);
     return 1.0f - std::fabs(2.0f * clamped - 1.0f);
@@ -303,7 +315,7 @@ extern "C" void Skarrow_Character_Update(Skarrow_Character_t* self, const QorvMe
         Skarrow_ObservableValue_1_get_Value_Boolean(session->isRunning, nullptr) && !session->stumbling)
     {
         --self->stuckFrames;
-        if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f)
+        if (self->stuckFrames < 1 && !session->hasCrashed && self->distance > 10.0f && !BoardSavedCrash())
         {
             // A character that stopped moving has crashed: the session hears it as any crash
             // (its handlers are script code).
@@ -333,9 +345,12 @@ extern "C" bool Skarrow_Character_get_QuickLaneChange(Skarrow_Character_t* self,
                        &Skarrow_MovementVariants_t::quickLaneChange);
 }
 
-extern "C" bool Skarrow_Character_get_AirJump(Skarrow_Character_t* self, const QorvMethod*)
+extern "C" bool Skarrow_Character_get_AirJump(Skarrow_Character_t* self, const QorvMethod* method)
 {
-    return VariantRule(NullCheck(self), self->forceAirJump, &Skarrow_MovementVariants_t::airJump);
+    QORV_METHOD_PROLOGUE(Skarrow_Character_get_AirJump);
+    // The character boost power-up grants the air jump while it runs.
+    return VariantRule(NullCheck(self), self->forceAirJump, &Skarrow_MovementVariants_t::airJump) ||
+           Skarrow_CharacterBoostPowerup_Statics(QORV_CLASS("Skarrow.CharacterBoostPowerup"))->active;
 }
 
 extern "C" bool Skarrow_Character_get_CurvedFall(Skarrow_Character_t* self, const QorvMethod*)

@@ -40,6 +40,7 @@
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
 #include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
 #include "Skarrow/ScoreDoubler.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
@@ -290,6 +291,7 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->timeFlowing = true;
     self->targetSpeed = 30.0f;
     self->deathWait = 3.0f;
+    self->defaultDeathWait = 3.0f;
     self->debugCameraMode = -1;
     self->recoveryDelay = 0.7f;
     self->recoveryReturnTime = 1.0f;
@@ -869,6 +871,9 @@ constexpr int32_t kCoinMagnetPickup = 2;
 constexpr int32_t kSuperSneakersPickup = 4;
 constexpr int32_t kScoreMultiplierPickup = 32;
 constexpr int32_t kDailyLetterPickup = 1024;
+constexpr int32_t kMysteryPowerupPickup = 64;
+// The headstart's power-up kinds by the flight's charge level.
+constexpr int32_t kHeadstartKinds[3] = {21, 22, 23};
 constexpr int32_t kCoinMagnetKind = 8;
 constexpr int32_t kSuperSneakersKind = 7;
 } // namespace
@@ -882,6 +887,17 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
     if (pickupType == kDailyLetterPickup)
     {
         Skarrow_GameStats_CountPickupType1024(stats, nullptr);
+        return;
+    }
+    if (pickupType == kMysteryPowerupPickup)
+    {
+        // One of the held power-ups by weight, started as if collected.
+        Skarrow_PowerupController_t* powerups = Skarrow_GameSession_get_Powerups(nullptr);
+        Skarrow_Powerup_t* drawn = powerups != nullptr && SessionAlive(self)
+                                       ? Skarrow_PowerupController_PickByWeight(powerups, self->random, nullptr)
+                                       : nullptr;
+        if (drawn != nullptr)
+            Skarrow_PowerupController_Activate(powerups, drawn, nullptr);
         return;
     }
     if (pickupType == kScoreMultiplierPickup)
@@ -917,6 +933,8 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
         return;
     Skarrow_GameStats_CountPowerupActivation(nullptr);
     Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr), kind, 0, nullptr);
+    if (SessionAlive(self))
+        Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -1002,6 +1020,8 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     }
     if (SessionAlive(self))
         Skarrow_GameStats_TickPowerups(stats, delta, nullptr);
+    if (SessionAlive(self))
+        Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
     // The power-ups' handlers are script code.
     if (SessionAlive(self) && self->pickupRunController != nullptr)
         Skarrow_PickupRunController_Tick(self->pickupRunController, nullptr);
@@ -1188,6 +1208,23 @@ extern "C" void Skarrow_GameSession_AddJetpackCharge(Skarrow_GameSession_t* self
     NullCheck(self);
     if (self->jetpackCharges == 0 && self->hasCrashed)
         return;
+    // A charge during a flight raises the flight's charge level (the headstart's kinds 22 and 23);
+    // the first one, with the jetpack on the ground, starts a headstart flight (kind 21).
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (SessionAlive(jetpack) && jetpack->isFlying && jetpack->chargeLevel < 2)
+    {
+        Skarrow_Jetpack_AddCharge(jetpack, nullptr);
+        if (jetpack->chargeLevel >= 1)
+            jetpack->powerupKind = jetpack->chargeLevel == 1 ? kHeadstartKinds[1] : kHeadstartKinds[2];
+    }
+    else if (SessionAlive(jetpack) && !jetpack->isActive && jetpack->chargeLevel == 0 && !self->hasCrashed)
+    {
+        jetpack->isHeadstart = true;
+        jetpack->powerupKind = kHeadstartKinds[0];
+        Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+        if (!SessionAlive(self))
+            return;
+    }
     if (self->jetpackCharges < 2)
         ++self->jetpackCharges;
     RaiseSessionEvent(self->jetpackChargesChanged, self->jetpackCharges);

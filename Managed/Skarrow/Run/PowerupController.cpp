@@ -9,6 +9,7 @@
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/PowerupController.h"
+#include "Skarrow/RandomGenerator.h"
 #include "Skarrow/ScoreBonusPowerup.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Object.h"
@@ -60,6 +61,39 @@ extern "C" Skarrow_Powerup_t* Skarrow_PowerupController_get_MultiplierBonus(Skar
     QORV_METHOD_PROLOGUE(Skarrow_PowerupController_get_MultiplierBonus);
     NullCheck(self);
     return LivePowerup(Skarrow_ScoreBonusPowerup_get_Instance(nullptr));
+}
+
+extern "C" Skarrow_Powerup_t* Skarrow_PowerupController_PickByWeight(Skarrow_PowerupController_t* self,
+                                                                     Skarrow_RandomGenerator_t* random,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupController_PickByWeight);
+    NullCheck(self);
+    if (random == nullptr)
+        return nullptr;
+    Skarrow_Powerup_t* held[] = {Skarrow_PowerupController_get_Board(self, nullptr),
+                                 Skarrow_PowerupController_get_DoubleCoins(self, nullptr),
+                                 Skarrow_PowerupController_get_DoubleJumps(self, nullptr),
+                                 Skarrow_PowerupController_get_MultiplierBonus(self, nullptr)};
+    int64_t total = 0;
+    for (Skarrow_Powerup_t* powerup : held)
+        if (powerup != nullptr && powerup->weight > 0)
+            total += powerup->weight;
+    if (total <= 0)
+        return nullptr;
+    const float roll = Skarrow_RandomGenerator_NextFloat(random, nullptr) * float(total);
+    int64_t running = 0;
+    Skarrow_Powerup_t* last = nullptr;
+    for (Skarrow_Powerup_t* powerup : held)
+    {
+        if (powerup == nullptr || powerup->weight <= 0)
+            continue;
+        running += powerup->weight;
+        last = powerup;
+        if (roll < float(running))
+            return powerup;
+    }
+    return last;
 }
 
 extern "C" bool Skarrow_PowerupController_IsActive(Skarrow_PowerupController_t* self,

@@ -186,7 +186,10 @@ namespace
 void SetBoost(Skarrow_CharacterBoostPowerup_t* self, bool on, QorvClass* klass)
 {
     Skarrow_CharacterBoostPowerup_Statics(klass)->active = on;
+    // A power-up that woke before the character takes it now.
     if (!PowerupAlive(NullCheck(self)->character))
+        self->character = Skarrow_Character_get_Instance(nullptr);
+    if (!PowerupAlive(self->character))
         qorv::vm::Exception::RaiseNullReferenceException();
     Skarrow_Character_set_BoostFlag(self->character, on, nullptr);
 }

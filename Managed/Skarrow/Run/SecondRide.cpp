@@ -62,11 +62,14 @@ VexelEngine_Transform_t* BounceTransformOf(void* component)
                                                        nullptr);
 }
 
-// The curve's value at the progress; without a curve a tent: 0 at both ends, 1 at the middle.
+// The curve's value at the progress; without a curve (or with one of no keys) a tent: 0 at both
+// ends, 1 at the middle.
 float BounceCurveOrTent(VexelEngine_AnimationCurve_t* curve, float progress)
 {
-    return curve != nullptr ? VexelEngine_AnimationCurve_Evaluate_Wrapper(curve, progress, nullptr)
-                            : 1.0f - std::fabs(2.0f * std::clamp(progress, 0.0f, 1.0f) - 1.0f);
+    // A stored curve without keys (a scene's unset field) is no curve.
+    return curve != nullptr && VexelEngine_AnimationCurve_get_length_Wrapper(curve, nullptr) > 0
+               ? VexelEngine_AnimationCurve_Evaluate_Wrapper(curve, progress, nullptr)
+               : 1.0f - std::fabs(2.0f * std::clamp(progress, 0.0f, 1.0f) - 1.0f);
 }
 
 Skarrow_GameCamera_t* BounceCamera()

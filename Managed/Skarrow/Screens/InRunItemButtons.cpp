@@ -309,6 +309,14 @@ void Tap(Buttons* self, bool headstart)
     const int32_t uses = ++*side.used;
     // The use is taken from the stock before the event: a handler sees the new count.
     Skarrow_PlayerProfile_UseConsumable(ButtonProfile(), side.kind, nullptr);
+    // A headstart is a jetpack charge of the session: the first starts the headstart flight, a
+    // further one during the flight raises its charge level.
+    if (headstart && Skarrow_GameSession_get_Exists(nullptr))
+    {
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        if (Alive(session))
+            Skarrow_GameSession_AddJetpackCharge(session, nullptr);
+    }
     RaiseUsed(headstart, uses);
     Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr),
                                           headstart ? 25 : 67, 1, -1, nullptr);

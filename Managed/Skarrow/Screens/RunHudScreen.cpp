@@ -429,6 +429,14 @@ extern "C" void Skarrow_RunHudScreen_Update(Hud* self, const QorvMethod*)
     self->coinsTimer = 0.0f;
 }
 
+extern "C" void Skarrow_RunHudScreen_LateUpdate(Hud* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (stats != nullptr && Skarrow_GameStats_get_Score(stats, nullptr) != self->lastScore)
+        Skarrow_RunHudScreen_RefreshScore(self, nullptr);
+}
+
 extern "C" float Skarrow_RunHudScreen_GetUnscaledDelta(Hud* self, const QorvMethod*)
 {
     const float now = VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);

@@ -6,6 +6,7 @@
 // A collect effect reaches script code (rides, rewards, the profile's handlers): nothing of the
 // point or the controller is touched after it.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -136,6 +137,8 @@ extern "C" void Skarrow_PickupRunController_Tick(SkarrowPickupRunBodies::Control
     conditions.characterEvent = SkarrowPickupRunBodies::EventActive(8);
     conditions.characterWantsLetters = self->CharacterWantsLetters;
     conditions.tokenGoalHasRoom = self->TokenGoalHasRoom;
+    conditions.forceMysteryPowerups = self->ForceMysteryPowerups;
+    conditions.forceSuperMysteryBoxes = self->ForceSuperMysteryBoxes;
     // The daily word's letters: the profile's word with a letter missing and time left (the two
     // fields switch them on besides).
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
@@ -220,7 +223,7 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
         return;
     }
     case pickuprules::CollectEffect::StartJetpack:
-        Skarrow_GameSession_ActivateJetpack(session, nullptr);
+        Skarrow_GameSession_CollectJetpack(nullptr);
         return;
     case pickuprules::CollectEffect::StartPogo:
         Skarrow_GameSession_ActivateSecondRide(session, nullptr);
@@ -244,6 +247,7 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBo
     case pickuprules::CollectEffect::ActivateCoinMagnet:
     case pickuprules::CollectEffect::ActivateSuperSneakers:
     case pickuprules::CollectEffect::ActivateScoreMultiplier:
+    case pickuprules::CollectEffect::ActivateMysteryPowerup:
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->powerupCollected), type);
         return;
     case pickuprules::CollectEffect::CollectDailyLetter:
@@ -279,6 +283,14 @@ extern "C" void Skarrow_PickupRunController_remove_PowerupCollected(SkarrowPicku
 }
 
 // --- MagnetCollector ---------------------------------------------------------------------------------
+
+namespace
+{
+// The magnet pulls a coin only when the coin and the character are on the same side of this height.
+constexpr float kMagnetSideHeight = 70.0f;
+// A pulled coin this far aside of the character (half a lane) lay in another lane.
+constexpr float kMagnetSideLaneOffset = 10.0f;
+} // namespace
 
 namespace SkarrowPickupRunBodies
 {
@@ -415,6 +427,18 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
         component, typeOf(QORV_CLASS("Skarrow.Coin")), nullptr));
     if (SkarrowPickupRunBodies::Alive(coin))
     {
+        // Only coins on the character's side of the height of 70 are pulled: a jetpack's trail
+        // above the track is not pulled down to a runner, nor the track's rows up to a flight.
+        const Vector3f at = VexelEngine_Transform_get_position(
+            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+            nullptr);
+        const bool centred = SkarrowPickupRunBodies::Alive(self->Centre);
+        const Vector3f centre = centred ? VexelEngine_Transform_get_position(self->Centre, nullptr) : at;
+        if ((at.y > kMagnetSideHeight) != (centre.y > kMagnetSideHeight))
+            return;
+        ++self->pulledCoins;
+        if (std::fabs(at.x - centre.x) > kMagnetSideLaneOffset)
+            ++self->pulledSideCoins;
         Skarrow_Coin_StartMagnetPull(coin, pickuprules::kAttractSpeed, nullptr);
         return;
     }

@@ -64,6 +64,10 @@
 #include "SkarrowTests/Handlers.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CoinBooster.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/RandomGenerator.h"
+#include "Skarrow/PowerupController.h"
+#include "Skarrow/MagnetCollector.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/RunProfile.h"
 #include "Skarrow/CameraDataUsage.h"
@@ -579,6 +583,71 @@ TEST_F(RunSession, UnpausingRestoresTheRunTimeScale)
     EXPECT_TRUE(Session()->timeFlowing);
     EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.5f);
     VexelEngine_Time_set_timeScale_Wrapper(1.0f, nullptr);
+}
+
+// The timed power-ups' effects follow their records: a coin magnet's record switches the scene's
+// magnet on (the session a requester of its own, so that a board's request outlives the power-up),
+// super sneakers' record the character's high jump; both go when their records do.
+TEST_F(RunSession, TheMagnetAndTheSneakersFollowTheirActiveRecords)
+{
+    MakeRunScene();
+    GameObject* holder = CreateGameObject("Magnet", "Transform", nullptr);
+    auto* magnet = reinterpret_cast<Skarrow_MagnetCollector_t*>(AddScript(*holder, "MagnetCollector"));
+    ASSERT_NE(magnet, nullptr);
+    const int32_t magnetId = Native(reinterpret_cast<QorvObject*>(magnet))->GetInstanceID();
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    Skarrow_GameStats_ActivatePowerup(stats, 8, 0, nullptr);
+    Skarrow_GameStats_ActivatePowerup(stats, 7, 0, nullptr);
+    Skarrow_GameSession_ApplyPowerupEffects(Session(), nullptr);
+    magnet = ManagedOf<Skarrow_MagnetCollector_t>(magnetId);
+    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    EXPECT_TRUE(Player()->forceHighJump);
+    EXPECT_TRUE(Skarrow_Character_get_HighJump(Player(), nullptr));
+    // Applying again changes nothing; a board's own request stays when the power-up ends.
+    Skarrow_GameSession_ApplyPowerupEffects(Session(), nullptr);
+    Skarrow_MagnetCollector_Activate(magnet, nullptr);
+    Skarrow_GameStats_ClearPowerups(stats, nullptr);
+    Skarrow_GameSession_ApplyPowerupEffects(Session(), nullptr);
+    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    EXPECT_FALSE(Player()->forceHighJump);
+    Skarrow_MagnetCollector_Deactivate(magnet, nullptr);
+    EXPECT_FALSE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    // A destroyed magnet is looked for again, and none found leaves the session sound.
+    Skarrow_GameStats_ActivatePowerup(stats, 8, 0, nullptr);
+    DestroyObjectImmediate(holder);
+    Skarrow_GameSession_ApplyPowerupEffects(Session(), nullptr);
+    EXPECT_TRUE(Session()->magnetApplied);
+    Skarrow_GameStats_ClearPowerups(stats, nullptr);
+    Skarrow_GameSession_ApplyPowerupEffects(Session(), nullptr);
+    EXPECT_FALSE(Session()->magnetApplied);
+}
+
+// The mystery power-up's draw: each held power-up by its weight (the hoverboard's 0 never), none
+// without a generator or without weights.
+TEST_F(RunSession, TheMysteryDrawPicksTheHeldPowerupsByWeight)
+{
+    MakeRunScene();
+    GameObject* holder = CreateGameObject("Powerups", "Transform", nullptr);
+    auto* coins = reinterpret_cast<Skarrow_Powerup_t*>(AddScript(*holder, "CoinBooster"));
+    auto* boost = reinterpret_cast<Skarrow_Powerup_t*>(AddScript(*holder, "CharacterBoostPowerup"));
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(boost, nullptr);
+    Skarrow_PowerupController_t* powerups = Skarrow_GameSession_get_Powerups(nullptr);
+    auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+    Skarrow_RandomGenerator_ctor(random, 7u, nullptr);
+    EXPECT_EQ(Skarrow_PowerupController_PickByWeight(powerups, random, nullptr), nullptr) << "no weights";
+    coins->weight = 1;
+    boost->weight = 3;
+    EXPECT_EQ(Skarrow_PowerupController_PickByWeight(powerups, nullptr, nullptr), nullptr);
+    int drawn[2] = {0, 0};
+    for (int i = 0; i < 4000; ++i)
+    {
+        Skarrow_Powerup_t* picked = Skarrow_PowerupController_PickByWeight(powerups, random, nullptr);
+        ASSERT_TRUE(picked == coins || picked == boost);
+        ++drawn[picked == coins ? 0 : 1];
+    }
+    EXPECT_NEAR(double(drawn[0]) / 4000.0, 0.25, 0.03);
+    EXPECT_NEAR(double(drawn[1]) / 4000.0, 0.75, 0.03);
 }
 
 TEST_F(RunSession, AJetpackChargeAfterACrashWithoutChargesDoesNothing)
@@ -1830,6 +1899,70 @@ TEST_F(RunSessionJetpack, JStartsThePickupFlightOnlyWhenTheJetpackIsNotActive)
     Pack()->powerupKind = 0;
     Skarrow_GameSession_HandleDebugKey(Session(), u'j', nullptr);
     EXPECT_EQ(Pack()->powerupKind, 0);
+}
+
+// A jetpack charge on the ground starts the headstart flight (kind 21) as the current ride; a
+// further charge during the flight raises its charge level (kind 22); after a crash without
+// charges nothing starts.
+TEST_F(RunSessionJetpack, AChargeStartsTheHeadstartFlightAndAFurtherOneRaisesItsLevel)
+{
+    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_TRUE(Pack()->isHeadstart);
+    EXPECT_EQ(Pack()->powerupKind, 21);
+    EXPECT_EQ(Session()->jetpackCharges, 1);
+    for (int32_t i = 0; i < 240 && !Pack()->isFlying; ++i)
+        Frames(1);
+    ASSERT_TRUE(Pack()->isFlying);
+    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_EQ(Pack()->chargeLevel, 1);
+    EXPECT_EQ(Pack()->powerupKind, 22);
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+}
+
+TEST_F(RunSessionJetpack, NoHeadstartStartsAfterACrashWithoutCharges)
+{
+    Session()->hasCrashed = true;
+    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_NE(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_EQ(Pack()->powerupKind, 0);
+    Session()->hasCrashed = false;
+}
+
+// A collected jetpack pickup makes the jetpack the current ride as a pickup flight and counts it in
+// the statistics; SwitchToJetpack makes it current only when it is not; the death wait comes back
+// to its first value.
+TEST_F(RunSessionJetpack, ACollectedJetpackFliesAndIsCountedAndTheSessionSwitchesToItOnce)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t counted = stats->pickupsType8;
+    Skarrow_GameSession_CollectJetpack(nullptr);
+    ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_FALSE(Pack()->isHeadstart);
+    EXPECT_EQ(Pack()->powerupKind, 6);
+    EXPECT_EQ(Skarrow_GameStats_get_Instance(nullptr)->pickupsType8, counted + 1);
+    QorvObject* routine = Session()->routine;
+    Skarrow_GameSession_SwitchToJetpack(Session(), nullptr);
+    EXPECT_EQ(Session()->routine, routine) << "already current: no new flight";
+    Session()->deathWait = 0.5f;
+    Skarrow_GameSession_RestoreDeathWait(Session(), nullptr);
+    EXPECT_FLOAT_EQ(Session()->deathWait, 3.0f);
+}
+
+// A bounce over a scene's stored curve without keys follows the tent: 0 at both ends, the arc's
+// height at the middle.
+TEST_F(RunSessionJetpack, ABounceCurveWithoutKeysIsTheTent)
+{
+    GameObject* holder = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*holder, "SecondRide"));
+    ASSERT_NE(ride, nullptr);
+    ride->arcCurve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AnimationCurve"));
+    VexelEngine_AnimationCurve_ctor(ride->arcCurve, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_SecondRide_ArcHeightAt(ride, 0.0f, nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(Skarrow_SecondRide_ArcHeightAt(ride, 0.5f, nullptr), ride->arcHeight);
+    EXPECT_FLOAT_EQ(Skarrow_SecondRide_ArcHeightAt(ride, 0.25f, nullptr), ride->arcHeight * 0.5f);
+    EXPECT_FLOAT_EQ(Skarrow_SecondRide_ArcHeightAt(ride, 1.0f, nullptr), 0.0f);
 }
 
 // 'q' on the ground with no bounces left collects the second ride: the running ride takes the
@@ -4961,7 +5094,9 @@ protected:
         ASSERT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
     }
     static Skarrow_PickupManager_t* Pickups() { return Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr); }
-    // The generated chunk of six blocks `ahead` of the character, activated with its spawn points.
+    // The generated chunk of six blocks `ahead` of the character, activated with its spawn points;
+    // its middle lane's block is switched off, so that a character running straight in that lane
+    // reaches all of its points.
     static std::vector<int32_t> PlaceChunk(float characterZ, float ahead)
     {
         auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString("prefabs/track/chunk6"), nullptr);
@@ -4979,6 +5114,10 @@ protected:
         VexelEngine_GameObject_SetActive_Wrapper(
             VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr),
             true, nullptr);
+        Transform& placed = *static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunk)))->GetGameObject().GetTransform();
+        for (size_t i = 0; i < placed.GetChildrenCount(); ++i)
+            if (std::string(placed.GetChild(i).GetGameObject().GetName()) == "MiddleBlock")
+                placed.GetChild(i).GetGameObject().SetActive(false);
         QorvArray* found = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
             reinterpret_cast<VexelEngine_Component_t*>(chunk),
             reinterpret_cast<System_Type_t*>(

@@ -265,6 +265,25 @@ TEST_F(RunHud, TheScoreCoinAndMultiplierBoxesFollowTheirTextLengths)
     EXPECT_EQ(Width(hud->multiplierBox), 50);
 }
 
+// Score added after the HUD's update in a frame (a pickup that a coroutine collects, such as one the
+// magnet pulls in) shows in that frame: the late update refreshes the label; an unchanged score
+// leaves it as it is.
+TEST_F(RunHud, ScoreAddedAfterTheUpdateShowsInTheSameFrame)
+{
+    Hud* hud = MakeHud();
+    ASSERT_NE(hud, nullptr);
+    Stats()->score = 120;
+    Frames(1, 1.0 / 30.0);
+    ASSERT_EQ(Text(hud->scoreLabel), "000120");
+    Stats()->score = 780;
+    Skarrow_RunHudScreen_LateUpdate(hud, nullptr);
+    EXPECT_EQ(Text(hud->scoreLabel), "000780");
+    EXPECT_EQ(hud->lastScore, 780);
+    Skarrow_RunHudScreen_LateUpdate(hud, nullptr);
+    EXPECT_EQ(Text(hud->scoreLabel), "000780");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // With a score booster on and no doubling the label counts from what it shows up to the profile's
 // multiplier, one step per half second of game time.
 TEST_F(RunHud, ABoostedMultiplierCountsUpOneStepPerHalfSecond)

@@ -1147,7 +1147,7 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
         EXPECT_TRUE(root->IsPersistent()) << c.path;
         Transform* transform = root->GetTransform();
         // The boxes, one pickup spawn point per block, then the content: a coin-row selector per
-        // block, the obstacle variants from 2 blocks on, the prop placeholder, the vehicle spawner, the
+        // block, the obstacle variants and the middle lane's block from 2 blocks on, the prop placeholder, the vehicle spawner, the
         // hint trigger on 2 blocks, the camera bump trigger on 4 and, on 6 blocks, the moving
         // obstacle. Every selector is one the chunk's activation walks.
         const size_t boxCount = c.blocks > 1 ? 2u : 1u;
@@ -1155,7 +1155,10 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
         for (int32_t block = 0; block < c.blocks; ++block)
             content.push_back("CoinRows" + std::to_string(block));
         if (c.blocks > 1)
+        {
             content.push_back("ObstacleVariants");
+            content.push_back("MiddleBlock");
+        }
         content.push_back("PropPlaceholder");
         content.push_back("VehicleSpawner");
         if (c.blocks == 2)
@@ -1218,6 +1221,65 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
     EXPECT_EQ(box->GetSize(), Vector3f(70, 20, 540));
     EXPECT_EQ(box->GetCenter(), Vector3f(0, -9.4f, 270));
     EXPECT_EQ(int32_t(volume.GetTag()), tags.TagFromName("ChunkVolume"));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A runner who never changes lane meets an obstacle in every lane: at least half of the data
+// builder's chunks hold a solid box on the layer "Obstacle" in each of the three lanes (x = -20, 0,
+// +20), where a lane held by a selector of variants counts only when each of its variants is solid
+// (no variant leaves it clear).
+TEST_F(TrackRoute, AtLeastHalfOfTheDataBuildersChunksBlockEveryLane)
+{
+    MakeRouteScene();
+    TagManager& tags = GetTagManager();
+    const char* const paths[] = {"Prefabs/Track/Chunk1", "Prefabs/Track/Chunk2", "Prefabs/Track/Chunk4",
+                                 "Prefabs/Track/Chunk6"};
+    // The solid obstacle boxes under `transform` (inactive ones included), by lane.
+    std::function<void(Transform&, bool (&)[3])> collect = [&](Transform& transform, bool (&lanes)[3])
+    {
+        GameObject& gameObject = transform.GetGameObject();
+        BoxCollider* box = gameObject.QueryComponent<BoxCollider>();
+        if (box != nullptr && !box->GetIsTrigger() && tags.NameOfLayer(gameObject.GetLayer()) == "Obstacle")
+        {
+            const float x = transform.GetPosition().x + box->GetCenter().x;
+            for (int lane = 0; lane < 3; ++lane)
+                if (std::fabs(x - float(lane - 1) * 20.0f) < 7.0f)
+                    lanes[lane] = true;
+        }
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+            collect(transform.GetChild(i), lanes);
+    };
+    int blocking = 0;
+    for (const char* path : paths)
+    {
+        TrackChunk* prefab = LoadChunkPrefab(path);
+        ASSERT_NE(prefab, nullptr) << path;
+        Transform* root = GameObjectOf(reinterpret_cast<QorvObject*>(prefab))->GetTransform();
+        bool lanes[3] = {false, false, false};
+        for (size_t i = 0; i < root->GetChildrenCount(); ++i)
+        {
+            Transform& child = root->GetChild(i);
+            if (std::string(child.GetGameObject().GetName()) != "ObstacleVariants")
+            {
+                collect(child, lanes);
+                continue;
+            }
+            // Every variant blocks the lanes that all of them block.
+            bool common[3] = {true, true, true};
+            ASSERT_GT(child.GetChildrenCount(), 0) << path;
+            for (size_t v = 0; v < child.GetChildrenCount(); ++v)
+            {
+                bool variant[3] = {false, false, false};
+                collect(child.GetChild(v), variant);
+                for (int lane = 0; lane < 3; ++lane)
+                    common[lane] = common[lane] && variant[lane];
+            }
+            for (int lane = 0; lane < 3; ++lane)
+                lanes[lane] = lanes[lane] || common[lane];
+        }
+        blocking += lanes[0] && lanes[1] && lanes[2] ? 1 : 0;
+    }
+    EXPECT_GE(blocking * 2, int(std::size(paths))) << blocking << " of " << std::size(paths);
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
