@@ -15,6 +15,7 @@
 // into the countdown than at its start. Two runs at once on fresh device roots write the same
 // frames and the same lines of the game's log.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -254,10 +255,15 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     // labels' texts once as it showed (the friends in the order of their scores, the player's row at
     // its place below them).
     std::vector<std::string> afterRun;
-    for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i] == "hide RunEnd")
-            afterRun.assign(calls.begin() + long(i), calls.begin() + long(std::min(calls.size(), i + 2 + 6 * 3)));
-    std::vector<std::string> visits = {"hide RunEnd", "show MainScreen"};
+    const size_t firstVisit = size_t(
+        std::find(calls.begin(), calls.end(), std::string("show ") + kAfterRunScreens[0].name) - calls.begin());
+    ASSERT_GE(firstVisit, 2u);
+    ASSERT_LT(firstVisit, calls.size());
+    EXPECT_GT(FrameOf(flow, std::string(" show ") + kAfterRunScreens[0].name), left)
+        << "the visits follow the return to the menu";
+    afterRun.assign(calls.begin() + long(firstVisit - 2),
+                    calls.begin() + long(std::min(calls.size(), firstVisit - 2 + 6 * std::size(kAfterRunScreens))));
+    std::vector<std::string> visits;
     for (const LabelledScreen& screen : kAfterRunScreens)
         for (const std::string& call : std::vector<std::string>{"hide MainScreen", "show TopBar",
                                                                  std::string("show ") + screen.name,
