@@ -47,6 +47,9 @@ std::string Trimmed(const std::string& text)
 
 constexpr char kBadLineText[] = "FriendsBoardScreen: a test friend's line is not \"<score> <name>\": ";
 
+// The frames the board waits before its delayed scroll to the own row (SocialFriendsScreen.ScrollFrames).
+constexpr int32_t kBoardScrollFrames = 2;
+
 struct TestFriend
 {
     int32_t score;
@@ -72,11 +75,9 @@ bool ReadLine(const std::string& line, TestFriend& read)
 }
 } // namespace SkarrowFriendsBoardScreen
 
-using Screen = SkarrowFriendsBoardScreen::Screen;
-// The frames the board waits before its delayed scroll to the own row (SocialFriendsScreen.ScrollFrames).
-constexpr int32_t kBoardScrollFrames = 2;
+using BoardOwnerScreen = SkarrowFriendsBoardScreen::Screen;
 
-extern "C" void Skarrow_FriendsBoardScreen_ctor(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsBoardScreen_ctor(BoardOwnerScreen* self, const QorvMethod*)
 {
     Skarrow_UIScreen_ctor(SkarrowFriendsBoardScreen::Base(self), nullptr);
 }
@@ -117,7 +118,7 @@ extern "C" QorvArray* Skarrow_FriendsBoardScreen_ParseTestFriends(QorvString* te
     return made;
 }
 
-extern "C" void Skarrow_FriendsBoardScreen_Setup(Screen* self, const QorvMethod* method)
+extern "C" void Skarrow_FriendsBoardScreen_Setup(BoardOwnerScreen* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FriendsBoardScreen_Setup);
     Skarrow_UIScreen_Setup(SkarrowFriendsBoardScreen::Base(self), nullptr);
@@ -128,7 +129,7 @@ extern "C" void Skarrow_FriendsBoardScreen_Setup(Screen* self, const QorvMethod*
         Skarrow_FriendsTestData_Statics(QORV_CLASS("Skarrow.FriendsTestData"))->friends = friends;
 }
 
-extern "C" void Skarrow_FriendsBoardScreen_Show(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsBoardScreen_Show(BoardOwnerScreen* self, const QorvMethod*)
 {
     Skarrow_UIScreen_Show(SkarrowFriendsBoardScreen::Base(self), nullptr);
     if (Alive(self) && Alive(self->board))
@@ -150,11 +151,11 @@ extern "C" void Skarrow_FriendsBoardScreen_Show(Screen* self, const QorvMethod*)
     if (Alive(self) && Alive(self->board))
     {
         self->board->testMode = true;
-        self->board->scrollFramesLeft = kBoardScrollFrames;
+        self->board->scrollFramesLeft = SkarrowFriendsBoardScreen::kBoardScrollFrames;
     }
 }
 
-extern "C" void Skarrow_FriendsBoardScreen_Hide(Screen* self, const QorvMethod*)
+extern "C" void Skarrow_FriendsBoardScreen_Hide(BoardOwnerScreen* self, const QorvMethod*)
 {
     if (Alive(NullCheck(self)->board))
         Skarrow_SocialFriendsScreen_AcknowledgeBeaten(self->board, nullptr);
