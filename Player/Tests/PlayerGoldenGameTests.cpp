@@ -6,16 +6,20 @@
 // offer opens and its buy button buys a pack, which revives the run, and the last offer counts
 // down; each revive clears the obstacle the character hit, so that the run goes on past it; the reward popup closes under the back key, the results count the run's coins and its
 // continue button returns to the menu, from which a second run starts with the profile the first
-// one saved and is paused and resumed. The screen controller's log ("ScreenFlow: frame N show|hide
+// one saved and is paused and resumed; between the runs the friends leaderboard (with its test
+// friends), the tournament and the timed-event screens open from the menu's buttons, and each logs
+// the texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
 // into the countdown than at its start. Two runs at once on fresh device roots write the same
 // frames and the same lines of the game's log.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
@@ -28,7 +32,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "4700";
+constexpr const char* kTicks = "5060";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -38,7 +42,23 @@ struct GoldenFrame
 constexpr GoldenFrame kGoldenFrames[] = {
     {20, "MainMenu"},        {60, "GoalsScreen"},       {180, "ShopScreen"},       {300, "CurrencyShopScreen"},
     {420, "MissionsScreen"}, {845, "ContinuePopup"},    {1772, "StorePopup"},      {2320, "ContinueCountdown"},
-    {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3770, "MainMenuAgain"},   {3900, "PauseScreen"}};
+    {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
+    {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"}};
+// The screens visited from the menu after the first run, each with texts its labels show in this
+// order: the titles, the tournament's information block, the timed event's introduction (the
+// friends leaderboard's rows follow its titles).
+struct LabelledScreen
+{
+    const char* name;
+    std::vector<std::string> texts;
+};
+// The data builder's test friends (GameMenusSocial.h), best score first.
+const std::pair<const char*, int> kTestFriends[] = {{"Mara", 5200}, {"Oskar", 3100}, {"Lena", 1800}, {"Teo", 900},
+                                                    {"Ida", 250}};
+const LabelledScreen kAfterRunScreens[] = {
+    {"FriendsLeaderboardScreen", {"Friends", "Best scores of your friends"}},
+    {"TournamentScreen", {"Tournament", "No tournament is running", "Play runs to rank when the next one starts"}},
+    {"EventsScreen", {"Events", "Timed events bring rewards of their own"}}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -278,6 +298,64 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const int left = FrameOf(flow, " hide RunEnd");
     ASSERT_GT(left, 0);
     EXPECT_EQ(FrameOf(flow, " show MainScreen", 26), left);
+
+    // From the menu after the first run, the friends leaderboard, the tournament and the timed-event
+    // screens, each opened by its button and closed by the top bar's back button; each logged its
+    // labels' texts once as it showed (the friends in the order of their scores, the player's row at
+    // its place below them).
+    std::vector<std::string> afterRun;
+    const size_t firstVisit = size_t(
+        std::find(calls.begin(), calls.end(), std::string("show ") + kAfterRunScreens[0].name) - calls.begin());
+    ASSERT_GE(firstVisit, 2u);
+    ASSERT_LT(firstVisit, calls.size());
+    EXPECT_GT(FrameOf(flow, std::string(" show ") + kAfterRunScreens[0].name), left)
+        << "the visits follow the return to the menu";
+    afterRun.assign(calls.begin() + long(firstVisit - 2),
+                    calls.begin() + long(std::min(calls.size(), firstVisit - 2 + 6 * std::size(kAfterRunScreens))));
+    std::vector<std::string> visits;
+    for (const LabelledScreen& screen : kAfterRunScreens)
+        for (const std::string& call : std::vector<std::string>{"hide MainScreen", "show TopBar",
+                                                                 std::string("show ") + screen.name,
+                                                                 std::string("hide ") + screen.name, "hide TopBar",
+                                                                 "show MainScreen"})
+            visits.push_back(call);
+    EXPECT_EQ(afterRun, visits);
+    const std::vector<std::string> labelled = Lines(run.output, "Screens: ");
+    for (const LabelledScreen& screen : kAfterRunScreens)
+    {
+        const std::string mark = std::string(" Labels ") + screen.name + ": ";
+        ASSERT_EQ(Count(labelled, mark), 1u) << screen.name;
+        std::string texts;
+        for (const std::string& line : labelled)
+            if (line.find(mark) != std::string::npos)
+                texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
+        // The friends' rows: place, name and score, with the player's row (place and best score, no
+        // name off every social service) before the first friend the best score reaches.
+        std::vector<std::string> expected = screen.texts;
+        if (std::string(screen.name) == "FriendsLeaderboardScreen")
+        {
+            int place = 1;
+            bool own = false;
+            for (const auto& [name, best] : kTestFriends)
+            {
+                if (!own && savedBest >= best)
+                {
+                    expected.insert(expected.end(), {std::to_string(place++), std::to_string(savedBest)});
+                    own = true;
+                }
+                expected.insert(expected.end(), {std::to_string(place++), name, std::to_string(best)});
+            }
+            if (!own)
+                expected.insert(expected.end(), {std::to_string(place), std::to_string(savedBest)});
+        }
+        size_t from = 0;
+        for (const std::string& text : expected)
+        {
+            const size_t at = texts.find(" | " + text + " | ", from);
+            EXPECT_NE(at, std::string::npos) << screen.name << " shows \"" << text << "\" in order: " << texts;
+            from = at == std::string::npos ? from : at + 1;
+        }
+    }
 
     // The second run from the menu reads the first one's saved coins and best score (and the keys
     // the continues left); it is paused and resumed.

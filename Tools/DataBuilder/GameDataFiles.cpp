@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ShopPrefab.h"
@@ -90,6 +91,12 @@ constexpr GameDataResource kGameCurrencyShopResources[] = {
     {kCurrencyShopScreenPathID, kCurrencyShopScreenResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameGoalsResources[] = {
     {kGoalsScreenPathID, kGoalsScreenResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameFriendsResources[] = {
+    {kSocialScreenPathID, kFriendsScreenResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameTournamentResources[] = {
+    {kSocialScreenPathID, kTournamentScreenResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameEventsResources[] = {
+    {kSocialScreenPathID, kEventsScreenResource, GameDataListing::kGameScenesOnly}};
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
@@ -120,6 +127,9 @@ constexpr GameDataFile kFiles[] = {
     {kGameCurrencyShopFile, &WriteGameCurrencyShopPrefab, kGameCurrencyShopResources,
      std::size(kGameCurrencyShopResources)},
     {kGameGoalsFile, &WriteGameGoalsPrefab, kGameGoalsResources, std::size(kGameGoalsResources)},
+    {kGameFriendsFile, &WriteGameFriendsPrefab, kGameFriendsResources, std::size(kGameFriendsResources)},
+    {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources, std::size(kGameTournamentResources)},
+    {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
 };
 } // namespace GameDataFilesTable
 

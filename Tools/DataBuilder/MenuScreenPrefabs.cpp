@@ -30,6 +30,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ShopPrefab.h"
@@ -365,6 +366,15 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
     make.SetObject(menu, "videoUnavailableLook", unavailable);
     if (video != nullptr)
         video->SetActive(false);
+    // The friends, tournament and events buttons (GameMenusSocial.h).
+    for (size_t i = 0; game && i < std::size(kSocialMenuButtons); ++i)
+    {
+        GameObject* button = make.Button(kSocialMenuButtons[i].name, root, Vector3f(kSocialButtonsX, kSocialButtonsY[i], 0),
+                                         "Padded", kSocialButtonWidth, kSocialButtonHeight, ColorRGBAf(0.25f, 0.5f, 0.8f, 1));
+        make.Label("Label", button, Vector3f(8.0f - float(kSocialButtonWidth) / 2.0f, 0, -1), kSocialButtonWidth - 16, 5,
+                   kSocialMenuButtons[i].label);
+        make.ChangeScreen(button, kSocialMenuButtons[i].screen);
+    }
     make.Set(menu, "introAnimation", make.Script(make.Node("Intro", root), "MenuIntroAnimation"));
     return make.ok;
 }

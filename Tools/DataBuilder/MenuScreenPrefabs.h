@@ -15,6 +15,7 @@
 // sends "SkipCount" to the screen), with the continue button "Continue Button" below it (a
 // change-screen button to the main menu).
 #include <cstdint>
+#include "Tools/DataBuilder/DataBuilderObjects.h"
 
 constexpr const char* kMenuScreenPrefabsFile = "menuscreenprefabs.assets";
 constexpr int64_t kMainMenuPathID = 100;
@@ -98,3 +99,11 @@ constexpr const char* kGameGoalsFile = "gamegoals.assets";
 bool WriteGameShopPrefab(const char* folder);
 bool WriteGameCurrencyShopPrefab(const char* folder);
 bool WriteGameGoalsPrefab(const char* folder);
+
+namespace MenuScreenPrefabData
+{
+// Writes `file` in `folder`: the prefab `make` makes, with the menu screens' own panel and camera
+// "Screen Camera" (as the game's shop's) on its root at `rootPathID`. False (logged) on failure.
+bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(DataBuilderObjects::FileObjects&),
+                        int64_t rootPathID);
+} // namespace MenuScreenPrefabData

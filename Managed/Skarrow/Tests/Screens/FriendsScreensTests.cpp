@@ -48,6 +48,7 @@
 #include "Managed/Skarrow/Tests/ProfileFacts.h"
 #include "Skarrow/FriendRaceBanner.h"
 #include "Skarrow/FriendRaceNotifier.h"
+#include "Skarrow/FriendsBoardScreen.h"
 #include "Skarrow/FriendsLeaderboardRow.h"
 #include "Skarrow/FriendsTestData.h"
 #include "Skarrow/GameButton.h"
@@ -921,6 +922,69 @@ TEST_F(LeaderboardRefreshTest, WithoutFriendsTheTestDataOrAnErrorDecides)
     EXPECT_EQ(RowScores(Rows(screen->combinedList)), (std::vector<std::string>{"own"}));
     EXPECT_EQ(screen->ownRowIndex, 0);
     EXPECT_EQ(LocalPosition(screen->header).y, 100.0f - 46.0f) << "the test layout lowers the header";
+}
+
+// The leaderboard's screen of the screen controller: its test friends become the test data at
+// set-up (a line that is not "<score> <name>" is logged and skipped, test data already there is
+// kept), its show clears and refreshes the board over them (the friends the new best score passed
+// are collected) and its hide acknowledges the beaten friends.
+TEST_F(LeaderboardRefreshTest, TheBoardScreenGivesItsTestFriendsAndReloadsTheBoardWhenShown)
+{
+    Scores(1500, 2000);
+    Screen* board = NewScreen();
+    GameObject* host = Make("FriendsBoard", m_Root);
+    auto* screen = AddScript<Skarrow_FriendsBoardScreen_t>(host, GameClass("FriendsBoardScreen"));
+    screen->board = board;
+    screen->testFriends = qorv::codegen::NewString("3000 Ann\nnot a friend\n\n  1800   Bob Lee \r\n-5 Cid\n700\n"
+                                                   "99999999999 Dan\n1000 Eve");
+    RunFrames(1);
+    {
+        LogCapture log;
+        Skarrow_FriendsBoardScreen_Setup(screen, nullptr);
+        for (const char* bad : {": not a friend", ": -5 Cid", ": 700", ": 99999999999 Dan"})
+            EXPECT_TRUE(log.Contains(bad)) << bad;
+    }
+    ASSERT_TRUE(Skarrow_FriendsTestData_get_IsAvailable(nullptr));
+    QorvArray* friends = Skarrow_FriendsTestData_Load(nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(friends), 3);
+    auto* second = qorv::codegen::ArrayElement<Skarrow_Friend_t*>(friends, 1);
+    EXPECT_EQ(second->id, 2);
+    EXPECT_EQ(second->score, 1800);
+    EXPECT_EQ(Utf8(Skarrow_Friend_get_Name(second, nullptr)), "Bob Lee");
+
+    Skarrow_FriendsBoardScreen_Show(screen, nullptr);
+    EXPECT_TRUE(board->testMode);
+    const std::vector<Row*> rows = Rows(board->combinedList);
+    EXPECT_EQ(RowScores(rows), (std::vector<std::string>{"3000", "own", "1800", "1000"}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(Text(rows[2]->nameLabel), "Bob Lee");
+    EXPECT_EQ(Text(rows[3]->placeLabel), "4");
+    // The new best score passed Bob; leaving the screen acknowledges it.
+    EXPECT_EQ(FriendListOps::Count(Skarrow_SocialFriendsScreen_get_BeatenFriends(board, nullptr)), 1);
+    Skarrow_FriendsBoardScreen_Hide(screen, nullptr);
+    EXPECT_EQ(FriendListOps::Count(Skarrow_SocialFriendsScreen_get_BeatenFriends(board, nullptr)), 0);
+    EXPECT_FALSE(screen->isVisible);
+
+    // In the social network without its status bit the board lists no rows; with listTestFriends
+    // the screen lists the test friends all the same, in the board's test layout.
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(m_Social, true, nullptr);
+    Skarrow_SocialManager_set_Friends(m_Social, FriendsWithScores({900}), nullptr);
+    Skarrow_FriendsBoardScreen_Show(screen, nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(board->testMode);
+    EXPECT_TRUE(Rows(board->combinedList).empty());
+    screen->listTestFriends = true;
+    Skarrow_FriendsBoardScreen_Show(screen, nullptr);
+    RunFrames(1);
+    EXPECT_TRUE(board->testMode);
+    EXPECT_EQ(RowScores(Rows(board->combinedList)), (std::vector<std::string>{"3000", "own", "1800", "1000"}));
+    EXPECT_EQ(LocalPosition(board->header).y, 100.0f - 46.0f) << "the test layout lowers the header";
+
+    // A second screen keeps the test data there.
+    auto* other = AddScript<Skarrow_FriendsBoardScreen_t>(Make("OtherBoard", m_Root), GameClass("FriendsBoardScreen"));
+    other->testFriends = qorv::codegen::NewString("10 Zed");
+    Skarrow_FriendsBoardScreen_Setup(other, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_FriendsTestData_Load(nullptr)), 3);
 }
 
 TEST_F(LeaderboardRefreshTest, TheDelayedScrollKeepsTheOwnRowInViewWithoutScrollingTwice)
