@@ -354,6 +354,43 @@ CheckResult CheckAreas(const std::string& rootText, const std::vector<std::strin
     for (const auto& [key, number] : allowLine)
         if (!allowUsed.count(key))
             AddFault(result, {allowPath, number, "no longer used, remove it from the allow-list: " + key});
+
+    // Each use that stays has its reason in its area's README: a line of the section "Uses of later
+    // areas" that names the file (in backticks) and the used type or header.
+    std::map<std::string, std::vector<std::string>> reasons; // area -> the section's lines
+    for (const std::string& key : allowUsed)
+    {
+        const std::string file = key.substr(0, key.find(" -> "));
+        const std::string include = key.substr(key.find(" -> ") + 4);
+        const std::string area = file.substr(0, file.find('/'));
+        const fs::path readme = root / area / "README.md";
+        if (!reasons.count(area))
+        {
+            std::vector<std::string>& section = reasons[area];
+            std::string text;
+            ReadText(readme, text);
+            std::istringstream lines(text);
+            std::string line;
+            bool inside = false;
+            while (std::getline(lines, line))
+            {
+                if (line.rfind("## ", 0) == 0)
+                    inside = line == "## Uses of later areas";
+                else if (inside)
+                    section.push_back(line);
+            }
+        }
+        const std::string fileName = "`" + fs::path(file).filename().string() + "`";
+        const std::string used = fs::path(include).stem().string();
+        bool found = false;
+        for (const std::string& line : reasons[area])
+            if (line.find(fileName) != std::string::npos && line.find(used) != std::string::npos)
+                found = true;
+        if (!found)
+            AddFault(result, {where(readme), 0,
+                                     "no reason for " + key + ": a line of \"## Uses of later areas\" naming " +
+                                         fileName + " and " + used});
+    }
     result.allowed = static_cast<int>(allowUsed.size());
     return result;
 }

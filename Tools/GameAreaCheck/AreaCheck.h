@@ -10,6 +10,10 @@
 // names it; an allow-list entry that names no use any more is a fault too, so the list only
 // shrinks.
 //
+// Each allow-list entry in use needs its reason in its area's README.md: a line of the section
+// "## Uses of later areas" that names the file in backticks and the used type ("`Route.cpp` reads
+// the Character's position ..."); a use without one is a fault.
+//
 // The allow-list has one use per line, "<file> -> <include>", the file relative to the root
 // ("Track/Coins.cpp -> Skarrow/Character.h"); blank lines and lines starting with '#' are skipped.
 #pragma once

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/BadgeManager.h"
 #include "Skarrow/BoardTimedEvent.h"

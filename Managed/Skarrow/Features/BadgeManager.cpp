@@ -33,7 +33,6 @@
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
-#include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialStatus.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"

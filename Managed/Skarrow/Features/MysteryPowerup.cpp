@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameSession.h"

@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/Skarrow/Data/EnumMapFormat.h"
 #include "Managed/Skarrow/Data/EnumMapSteps.h"
 #include "Managed/Skarrow/Data/RemoteSettingSteps.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Skarrow/BoardItem.h"

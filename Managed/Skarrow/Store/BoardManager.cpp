@@ -10,7 +10,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/Skarrow/Framework/Singleton.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/BoardManager.h"

@@ -3,7 +3,7 @@
 // they read. Main thread only, except the event accessors (compare-and-swap, EventFields.h).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"

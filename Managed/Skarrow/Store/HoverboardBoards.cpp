@@ -7,7 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AnimationStateDriver.h"
 #include "Skarrow/BoardManager.h"

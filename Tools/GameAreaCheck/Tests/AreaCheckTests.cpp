@@ -88,6 +88,7 @@ TEST_F(AreaCheckTest, UsesOfLocalHeadersAndGenericsCountTheirFolder)
 TEST_F(AreaCheckTest, AllowListAcceptsItsUsesAndFailsOnAStaleEntry)
 {
     Write("Track/Route.cpp", "#include \"Skarrow/Character.h\"\n");
+    Write("Track/README.md", "# Track\n\n## Uses of later areas\n\n- `Route.cpp` reads the Character's place.\n");
     EXPECT_TRUE(Check("# Track calls the run.\nTrack/Route.cpp -> Skarrow/Character.h\n").faults.empty());
 
     const auto stale = Check("Track/Route.cpp -> Skarrow/Character.h\n\nTrack/Route.cpp -> Skarrow/RouteHandler.h\n");
@@ -95,6 +96,39 @@ TEST_F(AreaCheckTest, AllowListAcceptsItsUsesAndFailsOnAStaleEntry)
     EXPECT_EQ(stale.faults[0].line, 3);
     EXPECT_NE(stale.faults[0].message.find("no longer used"), std::string::npos);
     EXPECT_EQ(stale.allowed, 1);
+}
+
+TEST_F(AreaCheckTest, AUseThatStaysNeedsItsReasonInTheAreaReadme)
+{
+    Write("Track/Route.cpp", "#include \"Skarrow/Character.h\"\n");
+    const std::string allow = "Track/Route.cpp -> Skarrow/Character.h\n";
+    struct Case
+    {
+        const char* readme;
+        bool passes;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"# Track\n\nThe track's `Route.cpp` reads the Character.\n", false}, // not in the section
+        {"# Track\n\n## Uses of later areas\n\n- `Route.cpp` reads the run's state.\n", false}, // no type
+        {"# Track\n\n## Uses of later areas\n\n- `Other.cpp` reads the Character.\n", false},   // another file
+        {"# Track\n\n## Uses of later areas\n\n- `Route.cpp` reads the Character.\n\n## More\n", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.readme ? c.readme : "(no README)");
+        fs::remove(root / "Track/README.md");
+        if (c.readme)
+            Write("Track/README.md", c.readme);
+        const auto texts = Texts(Check(allow));
+        if (c.passes)
+            EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+        else
+        {
+            ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+            EXPECT_NE(texts[0].find("no reason for Track/Route.cpp -> Skarrow/Character.h"), std::string::npos) << texts[0];
+        }
+    }
 }
 
 TEST_F(AreaCheckTest, BadInputIsReported)

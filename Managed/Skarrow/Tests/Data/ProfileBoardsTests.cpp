@@ -6,7 +6,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "mscorlib/DateTime.h"
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Utilities/UtcClock.h"

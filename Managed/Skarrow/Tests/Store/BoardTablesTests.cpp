@@ -1,4 +1,4 @@
-// The boards as plain values (Managed/Skarrow/Store/BoardTables.h): the catalogue against the checked-in
+// The boards as plain values (Managed/Skarrow/Data/BoardTables.h): the catalogue against the checked-in
 // table of its 73 records, the upgrade table, the upgrade states' stored text with damaged entries,
 // and the slot values of a board's active upgrades.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 
 namespace
 {

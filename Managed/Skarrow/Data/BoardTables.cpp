@@ -1,6 +1,6 @@
 // The board catalogue, the board upgrade table, the upgrade states' stored text and the slot values
 // of a board's active upgrades (BoardTables.h).
-#include "Managed/Skarrow/Store/BoardTables.h"
+#include "Managed/Skarrow/Data/BoardTables.h"
 
 #include <algorithm>
 #include <cctype>
