@@ -110,8 +110,15 @@ extern "C" ConfigOfferList* Skarrow_OnlineConfigCache_get_Offers(ConfigCache* se
 extern "C" void Skarrow_OnlineConfigCache_Prepare(ConfigCache* self, bool flag, const QorvMethod*)
 {
     NullCheck(self);
-    if (self->enabled && self->provider != nullptr)
-        Skarrow_OfferWallService_RefreshPlacement(self->provider, flag ? 1 : 0, nullptr);
+    if (!self->enabled || self->provider == nullptr)
+        return;
+    ++self->preparations;
+    Skarrow_OfferWallService_RefreshPlacement(self->provider, flag ? 1 : 0, nullptr);
+}
+
+extern "C" int32_t Skarrow_OnlineConfigCache_get_Preparations(ConfigCache* self, const QorvMethod*)
+{
+    return NullCheck(self)->preparations;
 }
 
 extern "C" void Skarrow_OnlineConfigCache_OnOffersReceived(ConfigCache* self, ConfigOfferList* received, int32_t,

@@ -106,6 +106,7 @@ TEST_F(StartupAdServicesTest, TheOffersCacheKeepsItsListAndRaisesChanged)
     EXPECT_FALSE(Skarrow_OnlineConfigCache_get_IsOfferReady(cache, nullptr));
     Skarrow_OnlineConfigCache_Prepare(cache, true, nullptr);
     EXPECT_EQ(Skarrow_OnlineConfigCache_get_Provider(cache, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_OnlineConfigCache_get_Preparations(cache, nullptr), 0) << "no provider before Initialize";
 
     Skarrow_OnlineConfigCache_Initialize(cache, nullptr);
     Skarrow_OfferWallService_t* provider = Skarrow_OnlineConfigCache_get_Provider(cache, nullptr);
@@ -142,5 +143,23 @@ TEST_F(StartupAdServicesTest, TheOnlineSwitchTurnsTheOffersCacheOff)
     EXPECT_FALSE(Skarrow_OnlineConfigCache_get_IsOfferReady(cache, nullptr));
     Skarrow_OnlineConfigCache_Prepare(cache, false, nullptr);
     EXPECT_NE(Skarrow_OnlineConfigCache_get_Provider(cache, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_OnlineConfigCache_get_Preparations(cache, nullptr), 0) << "a disabled cache asks nothing";
+}
+} // namespace startupadservices_tests
+
+namespace startupadservices_tests
+{
+// On Android the offer-wall service is set up by Initialize, so the enabled cache has its offer
+// ready, and Prepare asks the provider for offers.
+TEST_F(StartupAdServicesTest, OnAndroidTheOffersCacheIsReady)
+{
+    SetRuntimePlatformForTests(11);
+    Skarrow_OnlineConfigCache_t* cache = Skarrow_OnlineConfigCache_get_Instance(nullptr);
+    Skarrow_OnlineConfigCache_Initialize(cache, nullptr);
+    EXPECT_TRUE(Skarrow_OfferWallService_IsAvailable(Skarrow_OnlineConfigCache_get_Provider(cache, nullptr), nullptr));
+    EXPECT_TRUE(Skarrow_OnlineConfigCache_get_IsOfferReady(cache, nullptr));
+    Skarrow_OnlineConfigCache_Prepare(cache, false, nullptr);
+    EXPECT_EQ(Skarrow_OnlineConfigCache_get_Preparations(cache, nullptr), 1);
+    RunFrames(2);
 }
 } // namespace startupadservices_tests
