@@ -18,6 +18,7 @@
 #include "Skarrow/AnalyticsAdsVideoProvider.h"
 #include "Skarrow/MediationVideoAdapter.h"
 #include "Skarrow/AdColonyVideoProvider.h"
+#include "Skarrow/ChartboostVideoProvider.h"
 #include "Skarrow/InMobiVideoProvider.h"
 #include "Skarrow/OfferWallVideoProvider.h"
 #include "VexelEngine/Random.h"
@@ -206,9 +207,18 @@ Skarrow_VideoAdsManager_GetOrCreateProvider(OrderManager* self, QorvString* name
         }
         return self->tapjoyProvider;
     }
-    // The location network's provider class is not in this game: its name finds none.
     if (wanted == T::kChartboost)
+    {
+        if (self->chartboostProvider == nullptr && Skarrow_ChartboostVideoProvider_get_IsSupported(nullptr))
+        {
+            auto* provider = reinterpret_cast<Skarrow_VideoAdProvider_t*>(
+                Skarrow_ChartboostVideoProvider_get_Instance(nullptr));
+            SkarrowVideoAds::SetName(provider, name);
+            VideoHookProvider(self, provider);
+            self->chartboostProvider = provider;
+        }
         return self->chartboostProvider;
+    }
 #if defined(ENABLE_VIDEOADSMANAGER_LOGS)
     GAME_LOG(qorv::codegen::NewString(("VideoAdsManager: no provider is named " + wanted).c_str()), nullptr);
 #endif

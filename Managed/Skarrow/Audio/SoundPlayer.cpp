@@ -2,8 +2,10 @@
 // (SoundPlayer.decl).
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -122,6 +124,18 @@ extern "C" void Skarrow_SoundDefinition_ctor(Skarrow_SoundDefinition_t* self, co
     self->volumeMin = 1.0f;
     self->volumeMax = 1.0f;
     self->rolloffMode = 0;
+}
+
+extern "C" QorvString* Skarrow_SoundDefinition_GetDisplayName(Skarrow_SoundDefinition_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SoundDefinition_GetDisplayName);
+    VexelEngine_AudioClip_t* clip = NullCheck(self)->clip;
+    if (clip == nullptr || IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(clip)))
+        return QORV_STRING("Sound (no clip)");
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr);
+    const std::string text =
+        "Sound " + (name == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(name->chars, name->length));
+    return qorv::codegen::NewString(text.c_str());
 }
 
 // --- SoundPlayer ----------------------------------------------------------------------------------------

@@ -1746,6 +1746,71 @@ extern "C" void Skarrow_PlayerProfile_WriteDateTime(Record* record, int32_t key,
 SK_PROFILE_ENUM_VALUE(Skarrow_BoardId, boardId)
 SK_PROFILE_ENUM_VALUE(Skarrow_ProfileTheme, profileTheme)
 SK_PROFILE_ENUM_VALUE(Skarrow_AccountTier, accountTier)
+
+extern "C" void Skarrow_PlayerProfile_WriteLong(Record* record, int32_t key, int64_t value, const QorvMethod*)
+{
+    RecordOps::Set(record, key, NewText(Decimal(value)));
+}
+
+extern "C" void Skarrow_PlayerProfile_WriteFloat(Record* record, int32_t key, float value, const QorvMethod*)
+{
+    RecordOps::Set(record, key, NewText(qorv::corlib::FormatReal(value, u"", true)));
+}
+
+extern "C" void Skarrow_PlayerProfile_WriteIntArray(Record* record, int32_t key, QorvArray* value, const QorvMethod*)
+{
+    RecordOps::Set(record, key, NewText(JoinItems<int32_t>(value)));
+}
+
+extern "C" void Skarrow_PlayerProfile_WriteBoolArray(Record* record, int32_t key, QorvArray* value, const QorvMethod*)
+{
+    RecordOps::Set(record, key, NewText(JoinItems<bool>(value)));
+}
+
+namespace
+{
+// The items of an array entry; false when one of them does not parse.
+template <class T, class Parse> bool ParseRecordItems(std::u16string_view text, std::vector<T>& items, Parse&& parse)
+{
+    items.clear();
+    if (text.empty())
+        return true;
+    for (std::u16string_view part : Split(text, u','))
+    {
+        T value{};
+        if (!parse(part, value))
+            return false;
+        items.push_back(value);
+    }
+    return true;
+}
+} // namespace
+
+extern "C" QorvArray* Skarrow_PlayerProfile_ReadIntArray(Profile* self, Record* record, int32_t key,
+                                                         QorvArray* defaultValue, const QorvMethod*)
+{
+    std::u16string_view text;
+    std::vector<int32_t> items;
+    if (!Lookup(qorv::codegen::NullCheck(self), record, key, text) || !ParseRecordItems(text, items, ParseIntItem))
+        return defaultValue;
+    QorvArray* array = NewIntArray(int32_t(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        qorv::codegen::ArrayElement<int32_t>(array, int32_t(i)) = items[i];
+    return array;
+}
+
+extern "C" QorvArray* Skarrow_PlayerProfile_ReadBoolArray(Profile* self, Record* record, int32_t key,
+                                                          QorvArray* defaultValue, const QorvMethod*)
+{
+    std::u16string_view text;
+    std::vector<bool> items;
+    if (!Lookup(qorv::codegen::NullCheck(self), record, key, text) || !ParseRecordItems(text, items, ParseBoolItem))
+        return defaultValue;
+    QorvArray* array = NewBoolArray(int32_t(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        qorv::codegen::ArrayElement<bool>(array, int32_t(i)) = items[i];
+    return array;
+}
 } // namespace SkarrowProfileFile
 
 bool SkarrowProfile::ParseDate(std::u16string_view text, System_DateTime_t& date)

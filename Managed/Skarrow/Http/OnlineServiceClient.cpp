@@ -714,6 +714,18 @@ Skarrow_OnlineServiceClient_get_FriendRecords(Skarrow_OnlineServiceClient_t* sel
     return NullCheck(self)->friendRecords;
 }
 
+extern "C" Skarrow_FriendRecord_t* Skarrow_OnlineServiceClient_GetFriendRecord(Skarrow_OnlineServiceClient_t* self,
+                                                                             QorvString* playerId, const QorvMethod*)
+{
+    Skarrow_FriendRecord_t* record = nullptr;
+    if (playerId != nullptr &&
+        qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Skarrow_FriendRecord_t, QorvString*,
+                                    Skarrow_FriendRecord_t*>::TryGetValue(NullCheck(self)->friendRecords, playerId,
+                                                                          &record))
+        return record;
+    return nullptr;
+}
+
 extern "C" Map* Skarrow_OnlineServiceClient_get_PrimaryStore(Skarrow_OnlineServiceClient_t* self, const QorvMethod*)
 {
     return NullCheck(self)->primary;

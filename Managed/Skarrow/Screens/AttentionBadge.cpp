@@ -19,6 +19,7 @@
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/PlayerPrefs.h"
+#include "VexelEngine/Random.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "Skarrow/AttentionBadge.usages.h"
@@ -332,4 +333,38 @@ extern "C" void Skarrow_AttentionBadge_OnClick(Badge* self, const QorvMethod* me
     default:
         return;
     }
+}
+
+extern "C" void Skarrow_AttentionBadge_DebugSetNew(Badge* self, bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AttentionBadge_DebugSetNew);
+    NullCheck(self)->shown = value;
+    Skarrow_PlayerProfile_t* f = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
+    switch (self->kind)
+    {
+    case 1:
+        Skarrow_PlayerProfile_set_NewFlagA(f, value, nullptr);
+        Skarrow_PlayerProfile_set_SeenFlagA(f, !value, nullptr);
+        break;
+    case 3:
+        Skarrow_PlayerProfile_set_NewFlagD(f, true, nullptr);
+        Skarrow_PlayerProfile_set_SeenFlagD(f, !value, nullptr);
+        break;
+    case 2:
+        if (VexelEngine_Random_get_value_Wrapper(nullptr) > 0.5f)
+        {
+            Skarrow_PlayerProfile_set_NewFlagB(f, true, nullptr);
+            Skarrow_PlayerProfile_set_SeenFlagB(f, false, nullptr);
+        }
+        else
+        {
+            Skarrow_PlayerProfile_set_NewFlagC(f, value, nullptr);
+            Skarrow_PlayerProfile_set_SeenFlagC(f, !value, nullptr);
+        }
+        break;
+    default:
+        break;
+    }
+    if (SkarrowUI::Alive(self))
+        Skarrow_AttentionBadge_Refresh(self, nullptr);
 }

@@ -24,10 +24,6 @@ extern "C" void Skarrow_MenuNeighbours_Reset(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MenuNeighbours_Reset);
     auto* statics = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
-    statics->OffersCacheExists = true;
-    statics->OffersReady = false;
-    statics->OfferCount = 0;
-    statics->OfferPreparations = 0;
     statics->ProgressCount = 0;
     statics->ProgressMaximum = 0;
     statics->ProgressPending = false;

@@ -32,6 +32,8 @@
 #include "Skarrow/MenuIntroAnimation.h"
 #include "Skarrow/MenuNeighbours.h"
 #include "Skarrow/MenuSlideIn.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/OnlineConfigCache.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
@@ -131,6 +133,24 @@ Skarrow_ScreenController_t* Controller()
         return nullptr;
     Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
     return Alive(controller) ? controller : nullptr;
+}
+
+// The online offers cache: whether it exists, whether an offer is ready, and its offer count.
+bool OffersCacheExists()
+{
+    return Skarrow_OnlineConfigCache_get_Exists(nullptr);
+}
+
+bool OffersReady()
+{
+    return OffersCacheExists() &&
+           Skarrow_OnlineConfigCache_get_IsOfferReady(Skarrow_OnlineConfigCache_get_Instance(nullptr), nullptr);
+}
+
+int32_t OfferCount()
+{
+    auto* offers = Skarrow_OnlineConfigCache_get_Offers(Skarrow_OnlineConfigCache_get_Instance(nullptr), nullptr);
+    return offers == nullptr ? 0 : offers->_size;
 }
 
 void OpenPopup(QorvString* name)
@@ -313,9 +333,12 @@ extern "C" void Skarrow_FrontendScreen_Start(FrontMenu* self, const QorvMethod* 
         if (!Alive(self))
             return;
     }
-    auto* offers = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
-    if (offers->OffersReady)
-        ++offers->OfferPreparations;
+    if (FrontSteps::OffersReady())
+    {
+        Skarrow_OnlineConfigCache_Prepare(Skarrow_OnlineConfigCache_get_Instance(nullptr), false, nullptr);
+        if (!Alive(self))
+            return;
+    }
     if (Alive(self->introAnimation))
         Skarrow_MenuIntroAnimation_Play(self->introAnimation, false, nullptr);
     ++self->showCounter;
@@ -352,6 +375,7 @@ extern "C" void Skarrow_FrontendScreen_Subscribe(FrontMenu* self, const QorvMeth
     Skarrow_CharacterOffer_add_Ended(self->offersHandler, nullptr);
     Skarrow_BoardOffer_add_Started(self->offersHandler, nullptr);
     Skarrow_BoardOffer_add_Ended(self->offersHandler, nullptr);
+    Skarrow_OnlineConfigCache_add_Changed(Skarrow_OnlineConfigCache_get_Instance(nullptr), self->offersHandler, nullptr);
 }
 
 extern "C" void Skarrow_FrontendScreen_Unsubscribe(FrontMenu* self, const QorvMethod* method)
@@ -372,6 +396,9 @@ extern "C" void Skarrow_FrontendScreen_Unsubscribe(FrontMenu* self, const QorvMe
     Skarrow_CharacterOffer_remove_Ended(self->offersHandler, nullptr);
     Skarrow_BoardOffer_remove_Started(self->offersHandler, nullptr);
     Skarrow_BoardOffer_remove_Ended(self->offersHandler, nullptr);
+    if (Skarrow_OnlineConfigCache_get_Exists(nullptr))
+        Skarrow_OnlineConfigCache_remove_Changed(Skarrow_OnlineConfigCache_get_Instance(nullptr), self->offersHandler,
+                                                 nullptr);
 }
 
 extern "C" void Skarrow_FrontendScreen_OnDestroy(FrontMenu* self, const QorvMethod* method)
@@ -617,8 +644,7 @@ extern "C" void Skarrow_FrontendScreen_RefreshOffersButton(FrontMenu* self, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_FrontendScreen_RefreshOffersButton);
     NullCheck(self);
-    auto* offers = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
-    if (!offers->OffersCacheExists)
+    if (!FrontSteps::OffersCacheExists())
     {
         // The button keeps its state.
         GAME_LOG(QORV_STRING("FrontendScreen: no offers cache"), nullptr);
@@ -627,9 +653,9 @@ extern "C" void Skarrow_FrontendScreen_RefreshOffersButton(FrontMenu* self, cons
     const bool enabled = !Skarrow_OnlineSettings_get_Exists(nullptr) ||
                          Skarrow_OnlineSettings_GetBool(Skarrow_OnlineSettings_get_Instance(nullptr),
                                                         QORV_STRING("MenuOffersEnabled"), true, nullptr);
-    if (enabled && offers->OffersReady && !FrontSteps::OnEditorPlatform())
+    if (enabled && FrontSteps::OffersReady() && !FrontSteps::OnEditorPlatform())
     {
-        const int32_t count = offers->OfferCount;
+        const int32_t count = FrontSteps::OfferCount();
         Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("menu_offers"), QORV_STRING("offers"),
                                           count < 1 ? QORV_STRING("none") : QORV_STRING("some"), nullptr);
         if (!Alive(self))
@@ -647,8 +673,7 @@ extern "C" void Skarrow_FrontendScreen_RefreshSecondOfferButton(FrontMenu* self,
 {
     QORV_METHOD_PROLOGUE(Skarrow_FrontendScreen_RefreshSecondOfferButton);
     NullCheck(self);
-    auto* offers = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
-    if (!offers->OffersReady && Skarrow_CharacterOffer_ShouldShow(nullptr) && Skarrow_FrontendScreen_get_MenuReady(nullptr))
+    if (!FrontSteps::OffersReady() && Skarrow_CharacterOffer_ShouldShow(nullptr) && Skarrow_FrontendScreen_get_MenuReady(nullptr))
     {
         if (Alive(self))
             FrontSteps::SlideIn(self, self->secondOfferButton, 0.0f, QORV_CLASS("Skarrow.MenuSlideIn"));
@@ -669,8 +694,7 @@ extern "C" void Skarrow_FrontendScreen_RefreshFeaturedBoardButton(FrontMenu* sel
 {
     QORV_METHOD_PROLOGUE(Skarrow_FrontendScreen_RefreshFeaturedBoardButton);
     NullCheck(self);
-    auto* offers = Skarrow_MenuNeighbours_Statics(QORV_CLASS("Skarrow.MenuNeighbours"));
-    if (!offers->OffersReady && Skarrow_BoardOffer_ShouldShow(nullptr) && Skarrow_FrontendScreen_get_MenuReady(nullptr))
+    if (!FrontSteps::OffersReady() && Skarrow_BoardOffer_ShouldShow(nullptr) && Skarrow_FrontendScreen_get_MenuReady(nullptr))
     {
         if (Alive(self))
             FrontSteps::SlideIn(self, self->featuredBoardButton, delay, QORV_CLASS("Skarrow.MenuSlideIn"));

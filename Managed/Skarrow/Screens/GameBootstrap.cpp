@@ -8,8 +8,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Screens/GameBootstrapCalls.h"
@@ -18,6 +21,13 @@
 #include "Skarrow/CountryGroups.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DeviceUtility.h"
+#include "Skarrow/AdPlacementTimers.h"
+#include "Skarrow/EventLogger.h"
+#include "Skarrow/EventLoggerHooks.h"
+#include "Skarrow/ItemFlags.h"
+#include "Skarrow/OnlineConfigCache.h"
+#include "Skarrow/PurchaseLayer.h"
+#include "Skarrow/RunEventsListener.h"
 #include "Skarrow/GameBootstrap.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/Http.h"
@@ -37,6 +47,7 @@
 #include "Skarrow/UserSettings.h"
 #include "Skarrow/VideoAdsManager.h"
 #include "Skarrow/WordHunt.h"
+#include "Skarrow/WeeklyRewardSchedule.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -49,6 +60,7 @@
 #include "mscorlib/Action_1.h"
 #include "Skarrow/GenericInstances.h"
 #include "mscorlib/DateTime.h"
+#include "mscorlib/Type.h"
 #include "Skarrow/GameBootstrap.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -151,6 +163,7 @@ extern "C" void Skarrow_GameBootstrap_ResetStatics(const QorvMethod* method)
     statics->frameTick = nullptr;
     statics->firstFramesRendered = nullptr;
     statics->loginCallback = nullptr;
+    statics->weeklyRewardHandler = nullptr;
 }
 
 extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self, const QorvMethod* method)
@@ -173,12 +186,20 @@ extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self,
     Skarrow_GameBootstrap_RegisterHandlers(self, nullptr);
     Skarrow_GameBootstrap_ApplyAntiAliasing(nullptr);
     Skarrow_GameBootstrap_MigrateAudioPrefs(nullptr);
+    Skarrow_PurchaseLayer_SetUpAndroidStore(nullptr);
     Skarrow_GameBootstrap_StartSocial(self, nullptr);
     Skarrow_StoreManager_EnsureCreated(nullptr);
     Skarrow_GameBootstrap_InitLocalNotifications(nullptr);
     Skarrow_GameBootstrap_HandleFirstLaunch(nullptr);
     Skarrow_GameBootstrap_SendDailyReports(self, nullptr);
     Skarrow_GameBootstrap_GrantLegacyBoard(nullptr);
+    Skarrow_ItemFlags_Initialize(Skarrow_ItemFlags_get_Instance(nullptr), nullptr);
+    Skarrow_OnlineConfigCache_Initialize(Skarrow_OnlineConfigCache_get_Instance(nullptr), nullptr);
+    Skarrow_GameBootstrap_FollowProfileForWeeklyReward(nullptr);
+    Skarrow_EventLogger_Initialize(false, nullptr);
+    Skarrow_EventLoggerHooks_Initialize(nullptr);
+    Skarrow_GameBootstrap_CreateRunEventsHost(nullptr);
+    Skarrow_AdPlacementTimers_Initialize(nullptr);
     Skarrow_GameBootstrap_ListenToRemoteNotifications(self, nullptr);
     Skarrow_GameBootstrap_StartFirstFramesRoutine(self, nullptr);
     Skarrow_GameLog_Log(reinterpret_cast<QorvObject*>(QORV_STRING("GameBootstrap: the game's services are started")),
@@ -291,6 +312,8 @@ extern "C" void Skarrow_GameBootstrap_ApplyAntiAliasing(const QorvMethod* method
 extern "C" void Skarrow_GameBootstrap_MigrateAudioPrefs(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_MigrateAudioPrefs);
+    if (Skarrow_PurchaseLayer_get_StaticFlag(nullptr))
+        return;
     if (VexelEngine_PlayerPrefs_HasKey_Wrapper(QORV_STRING("sound_setting"), nullptr))
         Skarrow_UserSettings_set_SoundEnabled(
             VexelEngine_PlayerPrefs_GetInt_String_Int32_Wrapper(QORV_STRING("sound_setting"), 1, nullptr) != 0, nullptr);
@@ -315,6 +338,41 @@ extern "C" void Skarrow_GameBootstrap_StartSocial(GameBootstrapStart::Bootstrap*
     Skarrow_SocialManager_add_StateChanged(social, handler, nullptr);
     if (Skarrow_SocialManager_get_IsConnected(social, nullptr))
         Skarrow_GameBootstrap_OnSocialStateChanged(self, true, nullptr);
+}
+
+extern "C" void Skarrow_GameBootstrap_FollowProfileForWeeklyReward(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_FollowProfileForWeeklyReward);
+    auto* statics = Skarrow_GameBootstrap_Statics(QORV_CLASS("Skarrow.GameBootstrap"));
+    Skarrow_PlayerProfile_t* profile = NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr));
+    Skarrow_WeeklyRewardSchedule_t* schedule = Skarrow_WeeklyRewardSchedule_get_Instance(nullptr);
+    // A new profile or schedule (tests make both again) gets a handler of its own.
+    if (statics->weeklyRewardHandler != nullptr)
+        profile->ProfileChanged = reinterpret_cast<System_Action_t*>(qorv::codegen::RemoveDelegate(
+            reinterpret_cast<QorvDelegate*>(profile->ProfileChanged),
+            reinterpret_cast<QorvDelegate*>(statics->weeklyRewardHandler)));
+    auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler), reinterpret_cast<QorvObject*>(schedule),
+                                     QORV_METHOD("Skarrow.WeeklyRewardSchedule::Refresh"));
+    statics->weeklyRewardHandler = handler;
+    profile->ProfileChanged = reinterpret_cast<System_Action_t*>(qorv::codegen::CombineDelegates(
+        reinterpret_cast<QorvDelegate*>(profile->ProfileChanged), reinterpret_cast<QorvDelegate*>(handler)));
+}
+
+extern "C" void Skarrow_GameBootstrap_CreateRunEventsHost(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameBootstrap_CreateRunEventsHost);
+    if (Skarrow_RunEventsListener_get_Current(nullptr) != nullptr)
+        return;
+    auto* host = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+    VexelEngine_GameObject_ctor_String(host, QORV_STRING("RunEventsListener"), nullptr);
+    VexelEngine_Object_DontDestroyOnLoad_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr);
+    auto* type = reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.RunEventsListener"))));
+    auto* listener = reinterpret_cast<Skarrow_RunEventsListener_t*>(
+        VexelEngine_GameObject_AddComponent_System_Type(host, type, nullptr));
+    if (listener != nullptr)
+        Skarrow_RunEventsListener_Initialize(listener, nullptr);
 }
 
 extern "C" void Skarrow_GameBootstrap_OnSocialStateChanged(GameBootstrapStart::Bootstrap*, bool, const QorvMethod* method)

@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Screens/GameBootstrapCalls.h"
 #include "Managed/Skarrow/Screens/GameBootstrapRules.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/ItemFlags.h"
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeTable.h"
@@ -246,6 +247,9 @@ extern "C" void Skarrow_GameBootstrap_SendDailyReports(GameBootstrapDaily::Boots
            GameBootstrapDaily::TableBucket(Skarrow_PlayerProfile_GetConsumableCount(profile, 15, nullptr), self->consumable15Buckets));
     System_DateTime_t first = Skarrow_PlayerProfile_get_FirstStartupTime(profile, nullptr);
     const System_DateTime_t minimum = System_DateTime_get_MinValue(nullptr);
+    Skarrow_ItemFlags_t* itemFlags = Skarrow_ItemFlags_get_Instance(nullptr);
+    GameBootstrapDaily::Report("DailyItemFlags3", "flags", GameBootstrapDaily::Decimal(Skarrow_ItemFlags_CountSet(itemFlags, 3, nullptr)));
+    GameBootstrapDaily::Report("DailyItemFlags2", "flags", GameBootstrapDaily::Decimal(Skarrow_ItemFlags_CountSet(itemFlags, 2, nullptr)));
     GameBootstrapDaily::Report("DailyFirstStartup", "time",
            first.ticks == minimum.ticks
                ? std::string("unknown")

@@ -29,6 +29,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Transform.h"
@@ -360,7 +361,14 @@ void ShowOn(Popup* popup, Request* request)
         SetLabel(popup->mainLabel, TextOf(kKind8Text));
         break;
     case 10:
+        // The prepare step, then the keys one rewarded view gives, as the online settings say now.
         Refresh(popup);
+        if (SkarrowUI::Alive(popup) && SkarrowUI::Alive(popup->mainLabel))
+        {
+            const int32_t amount = Skarrow_VideoAdsManager_RefreshRewardAmount(Skarrow_VideoAdsManager_get_Instance(nullptr), nullptr);
+            if (SkarrowUI::Alive(popup) && SkarrowUI::Alive(popup->mainLabel))
+                SetLabel(popup->mainLabel, qorv::codegen::NewString(std::to_string(amount).c_str()));
+        }
         return;
     case 11:
         SetLabel(popup->mainLabel, TextOf(kKind11Texts[0]));

@@ -1,14 +1,17 @@
-// Skarrow.ReplaceablePopup, DeviceSizeAdjuster and DeviceScaleAdjuster (SmallPopups.decl).
+// Skarrow.CaptionPopup, ReplaceablePopup, DeviceSizeAdjuster and DeviceScaleAdjuster (SmallPopups.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/CaptionPopup.h"
 #include "Skarrow/DeviceInfo.h"
+#include "Skarrow/FriendsService.h"
 #include "Skarrow/DeviceScaleAdjuster.h"
 #include "Skarrow/DeviceSizeAdjuster.h"
 #include "Skarrow/ReplaceablePopup.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
 #include "VexelEngine/Transform.h"
 #include "Skarrow/SmallPopups.usages.h"
@@ -23,6 +26,29 @@ int32_t DeviceModel()
     return info != nullptr ? Skarrow_DeviceInfo_get_DeviceType(info, nullptr) : 0;
 }
 } // namespace SkarrowSmallPopups
+
+extern "C" void Skarrow_CaptionPopup_ctor(Skarrow_CaptionPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_ctor(reinterpret_cast<Skarrow_UIScreen_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_CaptionPopup_Setup(Skarrow_CaptionPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    if (!SkarrowUI::Alive(self))
+        return;
+    self->captionSource = Skarrow_FriendsService_get_Instance(nullptr);
+}
+
+extern "C" void Skarrow_CaptionPopup_Show(Skarrow_CaptionPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
+    if (!SkarrowUI::Alive(self) || self->captionSource == nullptr || !SkarrowUI::Alive(self->captionLabel))
+        return;
+    QorvString* caption = Skarrow_FriendsService_get_Caption(self->captionSource, nullptr);
+    if (SkarrowUI::Alive(self) && SkarrowUI::Alive(self->captionLabel))
+        Skarrow_UILabel_set_text(self->captionLabel, caption, nullptr);
+}
 
 extern "C" void Skarrow_ReplaceablePopup_ctor(Skarrow_ReplaceablePopup_t* self, const QorvMethod*)
 {

@@ -18,6 +18,7 @@
 #include "Managed/Skarrow/Services/GameLogCalls.h"
 #include "Managed/Skarrow/Store/StoreProviderCalls.h"
 #include "Skarrow/AndroidPurchaseProvider.h"
+#include "Skarrow/PurchaseLayer.h"
 #include "Skarrow/AndroidPurchaseReceiver.h"
 #include "Skarrow/EditorPurchaseSimulator.h"
 #include "Skarrow/GenericInstances.h"
@@ -107,6 +108,9 @@ extern "C" QorvObject* Skarrow_StorePurchaseProviders_Create(const QorvMethod* m
     const int32_t platform = CallMethod<int32_t>(QORV_METHOD("VexelEngine.Application::get_platform"));
     if (platform == 11)
     {
+        // The purchase layer's provider when the start-up made one, so that both share it.
+        if (Android* shared = Skarrow_PurchaseLayer_get_AndroidProvider(nullptr))
+            return &shared->object;
         auto* provider = qorv::codegen::New<Android>(QORV_CLASS("Skarrow.AndroidPurchaseProvider"));
         Skarrow_AndroidPurchaseProvider_ctor(provider, nullptr);
         return &provider->object;

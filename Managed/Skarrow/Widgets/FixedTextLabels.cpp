@@ -2,6 +2,9 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Skarrow/FixedTextLabels.h"
+#include "Skarrow/LocalPlayerDirectory.h"
+#include "Skarrow/LocalPlayerNameLabel.h"
+#include "Skarrow/PlayerDirectoryEntry.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
 
@@ -27,4 +30,12 @@ extern "C" void Skarrow_FixedTextLabels_Start(Skarrow_FixedTextLabels_t* self, c
         if (Skarrow_UILabel_t* label = self->*entry.label; SkarrowTools::Alive(label))
             Skarrow_UILabel_set_text(label, Skarrow_Strings_Get(entry.text, nullptr), nullptr);
     }
+}
+
+extern "C" void Skarrow_LocalPlayerNameLabel_Start(Skarrow_LocalPlayerNameLabel_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    Skarrow_PlayerDirectoryEntry_t* entry = Skarrow_LocalPlayerDirectory_GetLocalEntry(nullptr);
+    if (SkarrowTools::Alive(self) && SkarrowTools::Alive(self->label))
+        Skarrow_UILabel_set_text(self->label, entry->name, nullptr);
 }

@@ -146,6 +146,13 @@ protected:
 
 // A sound whose volume and pitch ranges are single values plays them without drawing from the
 // engine's random generator, which the track's content shares; a real range draws both.
+// The definition's display name is the fixed text with the clip's name, or the no-clip text.
+TEST_F(GameSoundPlayer, TheDefinitionsDisplayNameNamesItsClip)
+{
+    EXPECT_EQ(Text(Skarrow_SoundDefinition_GetDisplayName(Definition(NewClip("Jump", 1.0f)), nullptr)), "Sound Jump");
+    EXPECT_EQ(Text(Skarrow_SoundDefinition_GetDisplayName(Definition(nullptr), nullptr)), "Sound (no clip)");
+}
+
 TEST_F(GameSoundPlayer, SingleValueRangesDrawNothingFromTheSharedGenerator)
 {
     Skarrow_SoundPlayer_t* player = NewPlayer();

@@ -1191,4 +1191,53 @@ TEST_F(PlayerProfileTest, EnumValuesOfTheRecordByMemberName)
     EXPECT_EQ(Skarrow_PlayerProfile_GetEnumValue__Skarrow_AccountTier(profile, record, 138, 3, nullptr), 3)
         << "absent";
 }
+
+// The long, float and array writers store the texts the readers parse back; an array entry with a
+// bad item, an absent entry and a text that is no number give the default.
+TEST_F(PlayerProfileTest, LongFloatAndArrayEntriesOfTheRecordRoundTrip)
+{
+    using Record = System_Collections_Generic_Dictionary_2_Skarrow_ProfileKey_String_t;
+    using RecordOps = qorv::corlib::DictionaryOps<Record, int32_t, QorvString*>;
+    Skarrow_PlayerProfile_t* profile = Profile();
+    SkarrowProfile::Bind();
+    Record* record = RecordOps::New(SkarrowProfile::Bound().record, 0, nullptr);
+    Skarrow_PlayerProfile_WriteLong(record, 3, -9000000000LL, nullptr);
+    EXPECT_EQ(Utf8(RecordOps::Get(record, 3)), "-9000000000");
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadLong(profile, record, 3, 0, nullptr), -9000000000LL);
+    Skarrow_PlayerProfile_WriteFloat(record, 119, 0.1f, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadFloat(profile, record, 119, -1.0f, nullptr), 0.1f);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_LastKeyRead(profile, nullptr), 119);
+
+    QorvArray* ints = qorv::codegen::NewArray(qorv_defaults.int32Class, 3);
+    qorv::codegen::ArrayElement<int32_t>(ints, 0) = 4;
+    qorv::codegen::ArrayElement<int32_t>(ints, 1) = -2;
+    qorv::codegen::ArrayElement<int32_t>(ints, 2) = 0;
+    Skarrow_PlayerProfile_WriteIntArray(record, 8, ints, nullptr);
+    EXPECT_EQ(Utf8(RecordOps::Get(record, 8)), "4,-2,0");
+    QorvArray* back = Skarrow_PlayerProfile_ReadIntArray(profile, record, 8, nullptr, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(back), 3);
+    EXPECT_EQ(qorv::codegen::ArrayElement<int32_t>(back, 1), -2);
+    QorvArray* bools = qorv::codegen::NewArray(qorv_defaults.booleanClass, 2);
+    qorv::codegen::ArrayElement<bool>(bools, 1) = true;
+    Skarrow_PlayerProfile_WriteBoolArray(record, 21, bools, nullptr);
+    EXPECT_EQ(Utf8(RecordOps::Get(record, 21)), "False,True");
+    QorvArray* flags = Skarrow_PlayerProfile_ReadBoolArray(profile, record, 21, nullptr, nullptr);
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(flags), 2);
+    EXPECT_TRUE(qorv::codegen::ArrayElement<bool>(flags, 1));
+    Skarrow_PlayerProfile_WriteIntArray(record, 22, nullptr, nullptr);
+    QorvArray* empty = Skarrow_PlayerProfile_ReadIntArray(profile, record, 22, nullptr, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayLength(empty), 0);
+
+    QorvArray* fallback = qorv::codegen::NewArray(qorv_defaults.int32Class, 0);
+    RecordOps::Set(record, 8, Text("1,x,3"));
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadIntArray(profile, record, 8, fallback, nullptr), fallback);
+    RecordOps::Set(record, 21, Text("True,maybe"));
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadBoolArray(profile, record, 21, fallback, nullptr), fallback);
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadIntArray(profile, record, 9, fallback, nullptr), fallback) << "absent";
+    RecordOps::Set(record, 3, Text("lots"));
+    EXPECT_EQ(Skarrow_PlayerProfile_ReadLong(profile, record, 3, 7, nullptr), 7);
+}
 } // namespace

@@ -736,6 +736,9 @@ TEST_F(OnlineClient, AListEntryWithoutDisplayNameChangesNothing)
     ASSERT_TRUE(Records::TryGetValue(again->friendRecords, Text("p-cat"), &record));
     EXPECT_EQ(Utf8(record->person->name), "Cat");
     EXPECT_FALSE(record->isSocialFriend);
+    EXPECT_EQ(Skarrow_OnlineServiceClient_GetFriendRecord(again, Text("p-cat"), nullptr), record);
+    EXPECT_EQ(Skarrow_OnlineServiceClient_GetFriendRecord(again, Text("p-dog"), nullptr), nullptr);
+    EXPECT_EQ(Skarrow_OnlineServiceClient_GetFriendRecord(again, nullptr, nullptr), nullptr);
 }
 
 // --- Submission ------------------------------------------------------------------------------------------

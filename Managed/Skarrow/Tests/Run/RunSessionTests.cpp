@@ -104,6 +104,7 @@
 #include "Skarrow/PickerSettings.h"
 #include "Skarrow/PickupData.h"
 #include "Skarrow/PickupManager.h"
+#include "Skarrow/Powerup.h"
 #include "Skarrow/PickupRunController.h"
 #include "Skarrow/PickupSpawnPoint.h"
 #include "Skarrow/TrackObject.h"

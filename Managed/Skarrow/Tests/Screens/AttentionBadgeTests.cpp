@@ -221,4 +221,41 @@ TEST_F(AttentionBadges, KindZeroLogsWhenEvaluatedAndClickedAndAClickMarksTheCont
     Step(0.02);
     EXPECT_EQ("NewOutfitPopup", Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)));
 }
+
+// The developer's switch sets the kind's flags and refreshes: kind 1 and kind 3 show with true and
+// hide with false (kind 3 keeps new D and changes only its seen flag); kind 2 sets one of its two
+// contents, whichever the draw picks, new and not seen.
+TEST_F(AttentionBadges, TheDebugSwitchSetsTheKindsFlagsAndRefreshes)
+{
+    Skarrow_PlayerProfile_t* profile = SkarrowProfileFacts::Profile();
+    Skarrow_PlayerProfile_set_BadgeStage(profile, 2, nullptr);
+    auto* one = MakeBadge(1);
+    Skarrow_AttentionBadge_DebugSetNew(one, true, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_NewFlagA(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_SeenFlagA(profile, nullptr));
+    EXPECT_TRUE(Skarrow_AttentionBadge_get_IsShown(one, nullptr));
+    Skarrow_AttentionBadge_DebugSetNew(one, false, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_NewFlagA(profile, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagA(profile, nullptr));
+    EXPECT_FALSE(Skarrow_AttentionBadge_get_IsShown(one, nullptr));
+
+    auto* three = MakeBadge(3);
+    Skarrow_AttentionBadge_DebugSetNew(three, true, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_NewFlagD(profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_SeenFlagD(profile, nullptr));
+    EXPECT_TRUE(Skarrow_AttentionBadge_get_IsShown(three, nullptr));
+    Skarrow_AttentionBadge_DebugSetNew(three, false, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_NewFlagD(profile, nullptr)) << "kind 3 keeps new D";
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_SeenFlagD(profile, nullptr));
+    EXPECT_FALSE(Skarrow_AttentionBadge_get_IsShown(three, nullptr));
+
+    auto* two = MakeBadge(2);
+    Skarrow_AttentionBadge_DebugSetNew(two, true, nullptr);
+    const bool contentB = Skarrow_PlayerProfile_get_NewFlagB(profile, nullptr) &&
+                          !Skarrow_PlayerProfile_get_SeenFlagB(profile, nullptr);
+    const bool contentC = Skarrow_PlayerProfile_get_NewFlagC(profile, nullptr) &&
+                          !Skarrow_PlayerProfile_get_SeenFlagC(profile, nullptr);
+    EXPECT_TRUE(contentB || contentC) << "one of the two contents is new and not seen";
+    EXPECT_TRUE(Skarrow_AttentionBadge_get_IsShown(two, nullptr));
+}
 } // namespace SkarrowAttentionBadgeTests

@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"

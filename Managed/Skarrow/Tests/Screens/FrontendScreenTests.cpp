@@ -25,6 +25,9 @@
 #include "Skarrow/InterstitialManager.h"
 #include "Skarrow/MenuIntroAnimation.h"
 #include "Skarrow/MenuNeighbours.h"
+#include "Skarrow/OnlineConfigCache.h"
+#include "Skarrow/TapjoyOffer.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEventManager.h"
@@ -77,10 +80,28 @@ protected:
         VexelEngine_PlayerPrefs_DeleteKey_Wrapper(qorv::codegen::NewString("menu_seen_version"), nullptr);
         Skarrow_FrontendScreen_ResetStatics(nullptr);
         Skarrow_MenuNeighbours_Reset(nullptr);
+        Skarrow_OnlineConfigCache_Discard(nullptr);
         SkarrowProfileFacts::Reset();
         Skarrow_TimedEventManager_Discard(nullptr);
         Skarrow_VideoAdsManager_ResetForTests(nullptr);
         Skarrow_InterstitialManager_ResetForTests(nullptr);
+    }
+    // A list of n offers as the offer-wall service delivers them.
+    static System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t* Offers(int32_t n)
+    {
+        using OfferListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_TapjoyOffer_t,
+                                                   Skarrow_TapjoyOffer_t*>;
+        Skarrow_OnlineConfigCache_t* other = qorv::codegen::New<Skarrow_OnlineConfigCache_t>(GameClass("OnlineConfigCache"));
+        auto* list = Skarrow_OnlineConfigCache_get_Offers(other, nullptr);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            auto* offer = qorv::codegen::New<Skarrow_TapjoyOffer_t>(GameClass("TapjoyOffer"));
+            const std::string id = "offer-" + std::to_string(i);
+            Skarrow_TapjoyOffer_ctor(offer, Text(id.c_str()), Text("100"), Text("coins"), Text("1"), Text("d"), Text("u"),
+                                     Text("t"), Text("i"), Text("game"), nullptr);
+            OfferListOps::Add(list, offer);
+        }
+        return list;
     }
     static void Bundle(const char* version)
     {
@@ -305,13 +326,16 @@ TEST_F(FrontendMenu, OffersReadyBeforeTheIntroSlideInAfterIt)
 {
     Skarrow_PlayerProfile_set_TutorialCompleted(m_Profile, true, nullptr);
     StoreSeenVersion("2.4.1");
-    auto* offers = Skarrow_MenuNeighbours_Statics(GameClass("MenuNeighbours"));
-    offers->OffersReady = true;
-    offers->OfferCount = 2;
+    // On Android the offers cache's offer-wall provider is available: two offers are delivered.
+    SetRuntimePlatformForTests(11);
+    Skarrow_OnlineConfigCache_t* cache = Skarrow_OnlineConfigCache_get_Instance(nullptr);
+    Skarrow_OnlineConfigCache_Initialize(cache, nullptr);
+    ASSERT_TRUE(Skarrow_OnlineConfigCache_get_IsOfferReady(cache, nullptr));
+    Skarrow_OnlineConfigCache_OnOffersReceived(cache, Offers(2), 2, nullptr);
     Skarrow_FrontendScreen_t* menu = MakeMenu();
     EXPECT_FALSE(Skarrow_FrontendScreen_get_MenuReady(nullptr));
     EXPECT_FALSE(Shown("OffersButton")) << "the menu is not ready before its intro";
-    EXPECT_EQ(1, offers->OfferPreparations);
+    EXPECT_EQ(1, Skarrow_OnlineConfigCache_get_Preparations(cache, nullptr));
     // The intro ends half a second after the menu is entered.
     Step(0.1, 6);
     EXPECT_TRUE(Skarrow_FrontendScreen_get_MenuReady(nullptr));
@@ -320,12 +344,12 @@ TEST_F(FrontendMenu, OffersReadyBeforeTheIntroSlideInAfterIt)
     EXPECT_EQ(1, menu->introAnimation->reversePlays) << "the slide-in plays the intro backwards";
     EXPECT_NEAR(40.0f, Place("OffersButton").x, 0.5f) << "back at its place after the spring";
     // No offers, or the switch off: hidden.
-    offers->OfferCount = 0;
+    Skarrow_OnlineConfigCache_OnOffersReceived(cache, Offers(0), 0, nullptr);
     Skarrow_FrontendScreen_RefreshOffersButton(menu, nullptr);
     EXPECT_FALSE(Shown("OffersButton"));
     // A missing cache keeps the button as it is.
     VexelEngine_GameObject_SetActive_Wrapper(menu->offersButton, true, nullptr);
-    offers->OffersCacheExists = false;
+    Skarrow_OnlineConfigCache_Discard(nullptr);
     Skarrow_FrontendScreen_RefreshOffersButton(menu, nullptr);
     EXPECT_TRUE(Shown("OffersButton"));
 }

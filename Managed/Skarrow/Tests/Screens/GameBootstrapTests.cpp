@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -26,7 +27,13 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/BootstrapNeighbours.h"
 #include "Skarrow/DeviceUtility.h"
+#include "Skarrow/AdPlacementTimers.h"
 #include "Skarrow/EventLogger.h"
+#include "Skarrow/EventLoggerHooks.h"
+#include "Skarrow/ItemFlags.h"
+#include "Skarrow/OnlineConfigCache.h"
+#include "Skarrow/PurchaseLayer.h"
+#include "Skarrow/RunEventsListener.h"
 #include "Skarrow/FirstFramesRoutine.h"
 #include "Skarrow/GameBootstrap.h"
 #include "Skarrow/Http.h"
@@ -40,6 +47,7 @@
 #include "Skarrow/TournamentService.h"
 #include "Skarrow/TournamentServiceHolder.h"
 #include "Skarrow/UserSettings.h"
+#include "Skarrow/WeeklyRewardSchedule.h"
 #include "SkarrowTests/Handlers.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -139,6 +147,7 @@ protected:
         m_Server.Start();
         Skarrow_OnlineSettings_set_ServerAddress(Text(m_Server.Url("").c_str()), nullptr);
         ForgetPreferences();
+        ForgetLateServices();
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         Skarrow_UserSettings_set_LocalNotificationsEnabled(true, nullptr);
         // The reports go to a running analytics session.
@@ -149,6 +158,7 @@ protected:
     void TearDown() override
     {
         ForgetPreferences();
+        ForgetLateServices();
         Skarrow_SocialManager_Discard(nullptr);
         Skarrow_StoreManager_Discard(nullptr);
         Skarrow_TournamentServiceHolder_Discard(nullptr);
@@ -170,6 +180,17 @@ protected:
         for (const char* key : {"bootstrap_first_launch", "bootstrap_legacy_board", "sound_setting", "music_setting",
                                 "audio_setting"})
             VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Text(key), nullptr);
+    }
+    // The services of the start-up's late steps, which outlive a test otherwise.
+    static void ForgetLateServices()
+    {
+        Skarrow_ItemFlags_Discard(nullptr);
+        VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Text("item_flags"), nullptr);
+        Skarrow_OnlineConfigCache_Discard(nullptr);
+        Skarrow_EventLoggerHooks_Discard(nullptr);
+        Skarrow_EventLogger_ResetForTests(nullptr);
+        Skarrow_AdPlacementTimers_Discard(nullptr);
+        Skarrow_PurchaseLayer_ResetForTests(nullptr);
     }
     static void SetNow(int64_t epochSeconds) { gNowSeconds = epochSeconds; }
     // A start-up behaviour on a new scene object; its Start runs with the next frame.
@@ -232,7 +253,8 @@ const std::vector<std::string> kDailyReports = {
     "DailyNotificationTypes", "DailyNotificationsOption", "DailyCoins",       "DailyKeys",
     "DailyCharacterAndOutfit", "DailyBoardAndUpgrades",   "DailyFacebookSession", "DailyPerformanceLevel",
     "DailyCharacters",         "DailyOutfits",            "DailyBoards",      "DailyBoardUpgrades",
-    "DailyConsumable1",        "DailyConsumable3",        "DailyConsumable15", "DailyFirstStartup",
+    "DailyConsumable1",        "DailyConsumable3",        "DailyConsumable15", "DailyItemFlags3",
+    "DailyItemFlags2",         "DailyFirstStartup",
     "DailyBundleId"};
 
 // The daily state reports among the recorded events (the region, logger and flag reports are
@@ -309,6 +331,21 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_EQ(Utf8(Skarrow_TournamentService_get_PlayerKey(competition, nullptr)),
               Utf8(Skarrow_PlayerProfile_get_PlayerId(m_Profile, nullptr)));
     EXPECT_EQ(Count("GameBootstrap: no competition service to notify"), 0);
+    // The late steps: the item flags and the offers cache initialised, the event logger started
+    // (and left off) with its hooks, the run events listener on its kept host, the ad placements'
+    // timers following the session; on the iPhone no Android store provider.
+    EXPECT_TRUE(Skarrow_ItemFlags_get_IsInitialized(Skarrow_ItemFlags_get_Instance(nullptr), nullptr));
+    EXPECT_TRUE(Skarrow_OnlineConfigCache_get_IsInitialized(Skarrow_OnlineConfigCache_get_Instance(nullptr), nullptr));
+    EXPECT_TRUE(Skarrow_EventLogger_get_IsInitialized(nullptr));
+    EXPECT_FALSE(Skarrow_EventLogger_get_IsEnabled(nullptr));
+    EXPECT_TRUE(Skarrow_EventLoggerHooks_get_IsInitialized(nullptr));
+    Skarrow_RunEventsListener_t* listener = Skarrow_RunEventsListener_get_Current(nullptr);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(Skarrow_RunEventsListener_get_IsRegistered(listener, nullptr));
+    EXPECT_EQ(CountGameObjectsNamed("RunEventsListener"), 1);
+    EXPECT_TRUE(Skarrow_AdPlacementTimers_get_IsInitialized(nullptr));
+    EXPECT_EQ(Skarrow_PurchaseLayer_get_AndroidProvider(nullptr), nullptr);
+    EXPECT_EQ(EventCall("DailyItemFlags3"), "LogEvent(DailyItemFlags3, {\"flags\":\"0\"})");
     const std::string country = Utf8(Skarrow_GameBootstrap_CountryCode(nullptr));
     ASSERT_FALSE(country.empty());
     for (char c : country)
@@ -326,6 +363,55 @@ TEST_F(GameBootstrapTest, TheStartUpRunsItsStepsOnAFirstAndASecondLaunch)
     EXPECT_EQ(Count("GameBootstrap: the game's services are started"), 2);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(m_Profile, nullptr), 250) << "no second Game Center reward";
     EXPECT_EQ(Skarrow_TournamentServiceHolder_get_Instance(nullptr), competition) << "the held service is kept";
+    EXPECT_EQ(Skarrow_RunEventsListener_get_Current(nullptr), listener) << "the listener is made once";
+    EXPECT_EQ(CountGameObjectsNamed("RunEventsListener"), 1);
+}
+
+// After the start-up a change of the profile refreshes the weekly reward schedule: a reference
+// date set meanwhile gets its deadline at the next ProfileChanged, and a second start-up adds no
+// second handler.
+TEST_F(GameBootstrapTest, TheWeeklyRewardScheduleHearsTheProfilesChanges)
+{
+    Skarrow_WeeklyRewardSchedule_ForgetInstance(nullptr);
+    Skarrow_PlayerProfile_set_WeeklyReferenceDate(m_Profile, System_DateTime_get_MinValue(nullptr), nullptr);
+    StartOnNewObject("Bootstrap");
+    StartOnNewObject("Bootstrap Again");
+    Skarrow_PlayerProfile_set_WeeklyDeadline(m_Profile, System_DateTime_get_MinValue(nullptr), nullptr);
+    Skarrow_PlayerProfile_set_WeeklyReferenceDate(m_Profile, DateAt(Epoch(2027, 6, 14, 9), 1), nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_WeeklyDeadline(m_Profile, nullptr).ticks, System_DateTime_get_MinValue(nullptr).ticks);
+    Skarrow_PlayerProfile_RaiseProfileChanged(m_Profile, nullptr);
+    EXPECT_NE(Skarrow_PlayerProfile_get_WeeklyDeadline(m_Profile, nullptr).ticks, System_DateTime_get_MinValue(nullptr).ticks)
+        << "the schedule refreshed";
+    // Without the one handler the start-up keeps, nothing refreshes the schedule any more.
+    m_Profile->ProfileChanged = reinterpret_cast<System_Action_t*>(qorv::codegen::RemoveDelegate(
+        reinterpret_cast<QorvDelegate*>(m_Profile->ProfileChanged),
+        reinterpret_cast<QorvDelegate*>(Statics()->weeklyRewardHandler)));
+    Skarrow_PlayerProfile_set_WeeklyDeadline(m_Profile, System_DateTime_get_MinValue(nullptr), nullptr);
+    Skarrow_PlayerProfile_RaiseProfileChanged(m_Profile, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_WeeklyDeadline(m_Profile, nullptr).ticks, System_DateTime_get_MinValue(nullptr).ticks)
+        << "a second start-up added no second handler";
+    Skarrow_WeeklyRewardSchedule_ForgetInstance(nullptr);
+    Skarrow_WeeklyRewardSchedule_ClearPending(nullptr);
+}
+
+// The daily state reports count the set item flags of kinds 3 and 2; while the purchase layer's
+// switch is set the legacy audio preferences stay where they are.
+TEST_F(GameBootstrapTest, TheItemFlagReportsAndThePurchaseLayersSwitch)
+{
+    Skarrow_ItemFlags_t* flags = Skarrow_ItemFlags_get_Instance(nullptr);
+    Skarrow_ItemFlags_Set(flags, 3, 1, true, nullptr);
+    Skarrow_ItemFlags_Set(flags, 3, 4, true, nullptr);
+    Skarrow_ItemFlags_Set(flags, 2, 4, true, nullptr);
+    Skarrow_ItemFlags_Set(flags, 5, 4, true, nullptr);
+    Skarrow_PurchaseLayer_set_StaticFlag(true, nullptr);
+    Skarrow_GameBootstrap_SaveLegacyAudioPrefs(0, 0, nullptr);
+    Skarrow_UserSettings_set_SoundEnabled(true, nullptr);
+    StartOnNewObject("Bootstrap");
+    EXPECT_EQ(EventCall("DailyItemFlags3"), "LogEvent(DailyItemFlags3, {\"flags\":\"2\"})");
+    EXPECT_EQ(EventCall("DailyItemFlags2"), "LogEvent(DailyItemFlags2, {\"flags\":\"1\"})");
+    EXPECT_TRUE(PrefHasKey("sound_setting")) << "the switch keeps the legacy keys";
+    EXPECT_TRUE(PrefHasKey("music_setting"));
+    EXPECT_TRUE(Skarrow_UserSettings_get_SoundEnabled(nullptr));
 }
 
 // A record whose fifth part is 60 unlocks board 19 at the first launch only.

@@ -18,6 +18,8 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/VideoAdsManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
@@ -419,5 +421,32 @@ TEST_F(PopupRequests, TheBadgePopupFitsTheWiderLabel)
     EXPECT_EQ(Skarrow_UIWidget_get_width(popup->background, nullptr), w - 10 + 30);
     EXPECT_EQ(Skarrow_UIWidget_get_height(popup->background, nullptr), 40) << "40.5 rounds to the even 40";
     EXPECT_EQ(Utf8(Skarrow_UISprite_get_spriteName(popup->iconSprite, nullptr)), "BadgeGold");
+}
+} // namespace SkarrowPopupRequestsTests
+
+namespace SkarrowPopupRequestsTests
+{
+// The video reward popup (kind 10, on the ninth popup) refreshes and shows the keys of one rewarded
+// view in its main label, read from the online settings at each show (2 without a setting); it is
+// neither activated nor opened.
+TEST_F(PopupRequests, TheVideoRewardPopupShowsTheCurrentRewardAmount)
+{
+    Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
+    m_Controller->requestPopupShowing = true;
+    Enqueue(Kind(10));
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[8]->mainLabel), "2") << "the default amount";
+    EXPECT_EQ(m_Popups[8]->refreshCount, 1);
+    EXPECT_FALSE(Active(m_Popups[8])) << "kind 10 does not activate its popup";
+    EXPECT_FALSE(m_Popups[8]->showing) << "nor open it";
+
+    Skarrow_OnlineSettings_SetValue(settings, Text("VideoAdsRewardAmount"), Text("7"), nullptr);
+    Enqueue(Kind(10));
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(LabelText(m_Popups[8]->mainLabel), "7") << "the amount the settings give now";
+    EXPECT_EQ(m_Popups[8]->refreshCount, 2);
+    EXPECT_EQ(Skarrow_VideoAdsManager_get_Instance(nullptr)->RewardAmount, 7);
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
 }
 } // namespace SkarrowPopupRequestsTests

@@ -36,6 +36,12 @@
 #include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Texture2D.h"
 #include "mscorlib/Action.h"
+#include "Skarrow/CaptionPopup.h"
+#include "Skarrow/FriendsService.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/LocalPlayerDirectory.h"
+#include "Skarrow/PlayerDirectoryEntry.h"
+#include "Skarrow/SocialUser.h"
 
 namespace
 {
@@ -328,4 +334,74 @@ TEST_F(SocialManagerTest, AResumeRenewsAPushRegistrationThatGotNoToken)
     EXPECT_EQ(registrations(), withToken) << "resumed with a token";
     Skarrow_PushRegistration_Disable(nullptr);
     GetNotificationCenter().Reset(NotificationScript{});
+}
+
+namespace
+{
+std::string DirectoryText(QorvString* text)
+{
+    return text == nullptr ? "null" : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+std::string DirectoryEntryText(Skarrow_PlayerDirectoryEntry_t* entry)
+{
+    return entry == nullptr ? "none"
+                            : DirectoryText(entry->name) + "|" + DirectoryText(entry->id) + "|" +
+                                  DirectoryText(entry->alias);
+}
+} // namespace
+
+// The local player's directory entry comes from the social network's user, else the Game Center
+// player, else it is three empty texts; the friends service's caption counts the friends.
+TEST_F(SocialManagerTest, TheLocalEntryAndTheFriendsCaptionFollowTheSignedInSides)
+{
+    Skarrow_SocialManager_Discard(nullptr);
+    ASSERT_FALSE(Skarrow_SocialManager_get_HostExists(nullptr));
+    EXPECT_EQ(DirectoryEntryText(Skarrow_LocalPlayerDirectory_GetLocalEntry(nullptr)), "||")
+        << "no social manager: empty texts";
+    EXPECT_FALSE(Skarrow_SocialManager_get_HostExists(nullptr)) << "the lookup makes no social manager";
+    Skarrow_FriendsService_Discard(nullptr);
+    m_Log.Clear();
+    EXPECT_EQ(Skarrow_FriendsService_get_Instance(nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("FriendsService: there is no social manager to list the friends"));
+
+    Skarrow_SocialManager_t* social = Started();
+    ASSERT_NE(social, nullptr);
+    EXPECT_EQ(DirectoryEntryText(Skarrow_LocalPlayerDirectory_GetLocalEntry(nullptr)), "||") << "nobody signed in";
+    auto* player = qorv::codegen::New<Skarrow_GameCenterPlayerInfo_t>(GameClass("GameCenterPlayerInfo"));
+    player->playerId = SmString("G:1");
+    player->alias = SmString("gg");
+    player->displayName = SmString("Gigi");
+    social->gameCenterPlayer = player;
+    EXPECT_EQ(DirectoryEntryText(Skarrow_LocalPlayerDirectory_GetLocalEntry(nullptr)), "Gigi|G:1|gg");
+    Skarrow_SocialManager_set_FacebookUserId(social, SmString("F:1"), nullptr);
+    Skarrow_SocialUser_t* user = Skarrow_SocialManager_get_FacebookUser(social, nullptr);
+    user->userName = SmString("Fay");
+    user->nameForFriends = nullptr;
+    EXPECT_EQ(DirectoryEntryText(Skarrow_LocalPlayerDirectory_GetLocalEntry(nullptr)), "Fay|F:1|")
+        << "the social network's user first; a missing text is empty";
+
+    Skarrow_FriendsService_t* service = Skarrow_FriendsService_get_Instance(nullptr);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(Skarrow_FriendsService_get_Instance(nullptr), service);
+    EXPECT_EQ(Utf8(Skarrow_FriendsService_get_Caption(service, nullptr)), "0 friends");
+
+    // The caption popup takes the service at set-up and shows its caption at each show.
+    auto* popup = reinterpret_cast<Skarrow_CaptionPopup_t*>(NewObjectWith("CaptionPopup", GameClass("CaptionPopup")));
+    auto* label = reinterpret_cast<Skarrow_UILabel_t*>(NewObjectWith("Caption", GameClass("UILabel")));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(label, nullptr);
+    popup->captionLabel = label;
+    Skarrow_CaptionPopup_Setup(popup, nullptr);
+    EXPECT_EQ(popup->captionSource, service);
+    Skarrow_SocialManager_set_Friends(social, qorv::codegen::NewArray(GameClass("Friend"), 1), nullptr);
+    Skarrow_CaptionPopup_Show(popup, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "1 friend");
+    Skarrow_SocialManager_set_Friends(social, qorv::codegen::NewArray(GameClass("Friend"), 3), nullptr);
+    Skarrow_CaptionPopup_Show(popup, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_UILabel_get_text(label, nullptr)), "3 friends");
+    Skarrow_SocialManager_set_Friends(social, nullptr, nullptr);
+    Skarrow_SocialManager_set_FacebookUserId(social, nullptr, nullptr);
+    social->gameCenterPlayer = nullptr;
+    Skarrow_FriendsService_Discard(nullptr);
 }

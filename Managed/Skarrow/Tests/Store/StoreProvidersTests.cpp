@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Skarrow/PurchaseLayer.h"
 #include "Skarrow/AndroidPurchaseProvider.h"
 #include "Skarrow/EditorPurchaseSimulator.h"
 #include "Skarrow/IPurchaseProvider.h"
@@ -400,5 +401,32 @@ TEST_F(StoreProviders, TheSecondStoreProviderReportsItsMessages)
     }
     Skarrow_SecondStorePurchaseProvider_Init(provider, NewRecorder(), nullptr);
     EXPECT_EQ(CountGameObjectsNamed(kSecondReceiver), 1);
+}
+} // namespace storeproviders_tests
+
+namespace storeproviders_tests
+{
+// The purchase layer makes the Android store provider once, on Android only, and the providers'
+// choice hands that one out there; the layer's switch starts clear.
+TEST_F(StoreProviders, ThePurchaseLayerMakesTheAndroidProviderOnceOnAndroidOnly)
+{
+    Skarrow_PurchaseLayer_ResetForTests(nullptr);
+    EXPECT_FALSE(Skarrow_PurchaseLayer_get_StaticFlag(nullptr));
+    SetRuntimePlatformForTests(8);
+    Skarrow_PurchaseLayer_SetUpAndroidStore(nullptr);
+    EXPECT_EQ(Skarrow_PurchaseLayer_get_AndroidProvider(nullptr), nullptr) << "the iPhone has its own provider";
+
+    SetRuntimePlatformForTests(11);
+    Skarrow_PurchaseLayer_SetUpAndroidStore(nullptr);
+    Skarrow_AndroidPurchaseProvider_t* provider = Skarrow_PurchaseLayer_get_AndroidProvider(nullptr);
+    ASSERT_NE(provider, nullptr);
+    Skarrow_PurchaseLayer_SetUpAndroidStore(nullptr);
+    EXPECT_EQ(Skarrow_PurchaseLayer_get_AndroidProvider(nullptr), provider) << "made once";
+    EXPECT_EQ(Skarrow_StorePurchaseProviders_Create(nullptr), &provider->object) << "the front gets the same one";
+
+    Skarrow_PurchaseLayer_ResetForTests(nullptr);
+    QorvObject* own = Skarrow_StorePurchaseProviders_Create(nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &provider->object) << "without the layer's provider the choice makes its own";
 }
 } // namespace storeproviders_tests

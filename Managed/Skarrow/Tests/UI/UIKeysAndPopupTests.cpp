@@ -15,6 +15,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"

@@ -23,6 +23,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/FixedTextLabels.h"
 #include "Skarrow/FloatingLabel.h"
+#include "Skarrow/LocalPlayerNameLabel.h"
 #include "Skarrow/NotificationToggleButton.h"
 #include "Skarrow/ScrollPixelSnap.h"
 #include "Skarrow/SoundToggleButton.h"
@@ -166,6 +167,19 @@ TEST_F(GameWidgets, TheFixedLabelsGetTheirTextsInOrder)
     for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(Text(made[i]), Localized(ids[i])) << "label " << i;
     EXPECT_EQ(log.Count(kLogTypeError), 0u);
+}
+
+// Without a signed-in player the name label shows the directory entry's empty first text.
+TEST_F(GameWidgets, TheLocalPlayerNameLabelShowsTheEntrysFirstText)
+{
+    GameObject* object = Make("PlayerName", m_Root);
+    object->SetActive(false);
+    auto* name = AddScript<Skarrow_LocalPlayerNameLabel_t>(object, GameClass("LocalPlayerNameLabel"));
+    name->label = Label("Name", object);
+    Skarrow_UILabel_set_text(name->label, qorv::codegen::NewString("placeholder"), nullptr);
+    object->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(Text(name->label), "");
 }
 
 class FloatingLabels : public GameWidgets
