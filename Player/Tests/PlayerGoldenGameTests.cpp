@@ -6,17 +6,23 @@
 // offer opens and its buy button buys a pack, which revives the run, and the last offer counts
 // down; each revive clears the obstacle the character hit, so that the run goes on past it; the reward popup closes under the back key, the results count the run's coins and its
 // continue button returns to the menu, from which a second run starts with the profile the first
-// one saved and is paused and resumed; between the runs the friends leaderboard (with its test
+// one saved and is paused and resumed, then paused again and quit by the pause screen's quit
+// button to the results and the menu. Between the runs the friends leaderboard (with its test
 // friends), the tournament and the timed-event screens open from the menu's buttons, and each logs
-// the texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
+// the texts its labels show; after the quit the currency shop buys its pouch of coins through the
+// store stand-in, the character screen buys the dancer for coins and selects it (the newest saved
+// profile holds the selection and the coins left), and the settings turn the sound off (the saved
+// preferences hold it). The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
-// into the countdown than at its start. Two runs at once on fresh device roots write the same
+// into the countdown than at its start; each frame of those screens holds their labels (text pixels
+// in each label's box). Two runs at once on fresh device roots write the same
 // frames and the same lines of the game's log.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -32,7 +38,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "5060";
+constexpr const char* kTicks = "5720";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -43,7 +49,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {20, "MainMenu"},        {60, "GoalsScreen"},       {180, "ShopScreen"},       {300, "CurrencyShopScreen"},
     {420, "MissionsScreen"}, {845, "ContinuePopup"},    {1772, "StorePopup"},      {2320, "ContinueCountdown"},
     {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
-    {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"}};
+    {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
+    {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
+    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -59,6 +67,19 @@ const LabelledScreen kAfterRunScreens[] = {
     {"FriendsLeaderboardScreen", {"Friends", "Best scores of your friends"}},
     {"TournamentScreen", {"Tournament", "No tournament is running", "Play runs to rank when the next one starts"}},
     {"EventsScreen", {"Events", "Timed events bring rewards of their own"}}};
+// The labels the frames of the screens show: a box (pixels, rows from the top) of each label's text.
+struct LabelBox
+{
+    int frame;
+    const char* label;
+    int left, top, right, bottom;
+};
+constexpr LabelBox kLabelBoxes[] = {
+    {4620, "results: Score", 436, 241, 480, 258},     {4620, "results: Continue", 526, 446, 590, 463},
+    {4720, "menu: Characters", 314, 256, 388, 273},  {4720, "menu: Settings", 644, 386, 700, 403},
+    {5265, "character: Characters", 306, 181, 382, 198}, {5265, "character: Dancer", 306, 211, 356, 228},
+    {5265, "character: price", 638, 407, 674, 424},  {5320, "reward: You got Dancer!", 480, 456, 656, 481},
+    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -172,6 +193,57 @@ std::vector<std::string> Before(const std::vector<std::string>& lines, int frame
 
 // The countdown bar's filled pixels: green ones (much green, little red and blue) in its box (rows
 // counted from the top; a loaded image's rows run from the bottom up).
+// The text pixels of a label's box in a frame: those brighter by more than 50 (of 255, the mean of
+// the three channels) than the box's median, its background. A box without text has none; a label's
+// text at the menus' 14 pixels gives some 150 and more.
+int TextPixels(const Image& frame, const LabelBox& box)
+{
+    std::vector<int> levels;
+    for (int y = box.top; y < box.bottom && y < int(frame.GetHeight()); ++y)
+        for (int x = box.left; x < box.right && x < int(frame.GetWidth()); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            levels.push_back((pixel[0] + pixel[1] + pixel[2]) / 3);
+        }
+    if (levels.empty())
+        return 0;
+    std::vector<int> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const int background = sorted[sorted.size() / 2];
+    return int(std::count_if(levels.begin(), levels.end(), [background](int level) { return level > background + 50; }));
+}
+
+// The value of `key` in a saved profile copy: the record's strings are a byte length (all keys and
+// the values read here are shorter than 128 bytes) and their bytes. Empty when it has none.
+std::string ProfileValue(const std::string& copy, const std::string& key)
+{
+    const std::string field = std::string(1, char(key.size())) + key;
+    const size_t at = copy.find(field);
+    if (at == std::string::npos || at + field.size() >= copy.size())
+        return "";
+    const size_t length = uint8_t(copy[at + field.size()]);
+    return copy.substr(at + field.size() + 1, length);
+}
+
+// The newest of the device root's saved profile copies (the last one written).
+std::string NewestProfile(const std::string& device)
+{
+    std::string newest;
+    std::filesystem::file_time_type when{};
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        const std::string path = device + "/Documents/profile.dat." + std::to_string(slot);
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(path, error);
+        if (!error && (newest.empty() || written > when))
+        {
+            newest = FileBytes(path);
+            when = written;
+        }
+    }
+    return newest;
+}
+
 int BarPixels(const Image& frame)
 {
     int filled = 0;
@@ -275,13 +347,19 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
 
     // The reward popup closed by the player, the results with the run's score and coins, back to
     // the menu by the results' continue button.
-    EXPECT_EQ(Count(calls, "show RewardPopup"), 1u);
-    EXPECT_EQ(Count(calls, "hide RewardPopup"), 1u);
+    // The run's reward popup (the character screen's purchase shows the other one).
+    EXPECT_EQ(Count(calls, "show RewardPopup"), 2u);
+    EXPECT_EQ(Count(calls, "hide RewardPopup"), 2u);
+    EXPECT_LT(FrameOf(flow, " hide RewardPopup"), FrameOf(flow, " hide RunEnd"));
     int score = 0, coins = 0, savedCoins = 0, savedBest = 0, counted = 0, balance = 0;
+    // The first run's end and saved profile (the second run's come after them).
     for (const std::string& line : events)
     {
-        std::sscanf(line.c_str(), "RunEvent: frame %*d run end distance %*f score %d coins %d", &score, &coins);
-        std::sscanf(line.c_str(), "RunEvent: frame %*d profile saved coins %d highscore %d", &savedCoins, &savedBest);
+        if (score == 0)
+            std::sscanf(line.c_str(), "RunEvent: frame %*d run end distance %*f score %d coins %d", &score, &coins);
+        if (savedCoins == 0)
+            std::sscanf(line.c_str(), "RunEvent: frame %*d profile saved coins %d highscore %d", &savedCoins,
+                        &savedBest);
     }
     ASSERT_GT(score, 0);
     ASSERT_GT(coins, 0);
@@ -290,7 +368,8 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
                                  std::to_string(250 + coins)),
               1u);
     for (const std::string& line : results)
-        std::sscanf(line.c_str(), "Screens: frame %*d Counted RunEnd score %d balance %d", &counted, &balance);
+        if (counted == 0)
+            std::sscanf(line.c_str(), "Screens: frame %*d Counted RunEnd score %d balance %d", &counted, &balance);
     EXPECT_GE(counted, score);
     EXPECT_EQ(balance, 250 + coins);
     EXPECT_EQ(savedCoins, 250 + coins);
@@ -362,12 +441,51 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_EQ(Count(allEvents, " run start coins " + std::to_string(savedCoins) + " highscore " +
                                 std::to_string(savedBest) + " keys 23"),
               1u);
-    EXPECT_EQ(Count(calls, "show PauseScreen"), 1u);
-    EXPECT_EQ(Count(calls, "hide PauseScreen"), 1u);
-    EXPECT_EQ(Count(allEvents, " paused"), 1u);
-    EXPECT_EQ(Count(allEvents, " resumed"), 1u);
+    EXPECT_EQ(Count(calls, "show PauseScreen"), 2u);
+    EXPECT_EQ(Count(allEvents, " paused"), 2u);
+    EXPECT_EQ(Count(allEvents, " resumed"), 2u) << "the resume button's, then the quit's";
+
+    // The second pause quits: the pause screen's quit button ends the run, the results show it and
+    // their continue button returns to the menu; then the currency shop, the character screen (its
+    // purchase's reward popup over it) and the settings each open from the menu and close by the
+    // top bar's back button.
+    const auto quit = std::find(calls.rbegin(), calls.rend(), "show PauseScreen");
+    ASSERT_NE(quit, calls.rend());
+    const std::vector<std::string> afterQuit(quit.base() - 1, calls.end());
+    const std::vector<std::string> visits = {
+        "show PauseScreen",   "hide PauseScreen",           "show RunEnd",
+        "hide RunEnd",        "show MainScreen",            "hide MainScreen",
+        "show CurrencyShopScreen", "hide CurrencyShopScreen", "show MainScreen",
+        "hide MainScreen",    "show CharacterScreen",       "show RewardPopup",
+        "hide RewardPopup",   "hide CharacterScreen",       "show MainScreen",
+        "hide MainScreen",    "show SettingsScreen",        "hide SettingsScreen",
+        "show MainScreen"};
+    size_t next = 0;
+    for (const std::string& call : afterQuit)
+        if (next < visits.size() && call == visits[next])
+            ++next;
+    EXPECT_EQ(next, visits.size()) << "the visits after the quit stop before \"" << visits[std::min(next, visits.size() - 1)]
+                                   << "\"";
+    EXPECT_EQ(afterQuit.back(), "show MainScreen");
+    EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
+    EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"), std::string::npos);
+
+    // Read back from the device root: the dancer (8) selected, its 7000 coins paid from the pouch's
+    // 7500 over what the second run's results saved, and the sound off in the preferences.
+    int quitCoins = 0;
+    for (const std::string& line : allEvents)
+        std::sscanf(line.c_str(), "RunEvent: frame %*d profile saved coins %d", &quitCoins);
+    ASSERT_GT(quitCoins, savedCoins);
+    const std::string profile = NewestProfile(devices[0].Path());
+    ASSERT_FALSE(profile.empty());
+    EXPECT_EQ(ProfileValue(profile, "SelectedCharacter"), "8");
+    EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000));
+    const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
+    EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
+    EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
+    // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
     for (const GoldenFrame& golden : kGoldenFrames)
     {
         Image drawn;
@@ -376,6 +494,12 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         EXPECT_EQ(FileBytes(FramePath(frames[0].Path(), golden.frame)),
                   FileBytes(FramePath(frames[1].Path(), golden.frame)))
             << golden.name << " differs between the runs";
+    }
+    for (const LabelBox& box : kLabelBoxes)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
+        EXPECT_GT(TextPixels(drawn, box), 60) << box.label << " in frame " << box.frame;
     }
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));

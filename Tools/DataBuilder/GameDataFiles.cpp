@@ -15,6 +15,7 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
+#include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ShopPrefab.h"
@@ -62,7 +63,31 @@ constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[2]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[3]},
     {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[4]},
-    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]}};
+    {kCharacterOutfitShaderPathID, kCharacterOutfitShaderResources[5]},
+#define SKARROW_CHARACTER_STAND_IN(i)                                                                        \
+    {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeModel,                          \
+     kCharacterModelStandIns[i].modelResource},                                                              \
+        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeOutfit,                     \
+         kCharacterModelStandIns[i].outfitResource},                                                         \
+        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeSkinTexture,                \
+         kCharacterModelStandIns[i].skinResource},                                                           \
+        {kCharacterWardrobe[kCharacterModelStandIns[i].wardrobe].pathID + kWardrobeHeadTexture,                \
+         kCharacterModelStandIns[i].headResource}
+    SKARROW_CHARACTER_STAND_IN(0),
+    SKARROW_CHARACTER_STAND_IN(1),
+    SKARROW_CHARACTER_STAND_IN(2),
+    SKARROW_CHARACTER_STAND_IN(3),
+    SKARROW_CHARACTER_STAND_IN(4),
+    SKARROW_CHARACTER_STAND_IN(5),
+    SKARROW_CHARACTER_STAND_IN(6),
+    SKARROW_CHARACTER_STAND_IN(7),
+    SKARROW_CHARACTER_STAND_IN(8),
+    SKARROW_CHARACTER_STAND_IN(9),
+    SKARROW_CHARACTER_STAND_IN(10),
+    SKARROW_CHARACTER_STAND_IN(11),
+    SKARROW_CHARACTER_STAND_IN(12),
+#undef SKARROW_CHARACTER_STAND_IN
+};
 // The screens scene's main screen and continue popup stand in for the game's own (kGameMenuResources).
 constexpr GameDataResource kScreenResources[] = {
     {kScreensScenePrefabs[0].pathID, kScreensScenePrefabs[0].resourcePath, GameDataListing::kOtherScenesOnly},
@@ -99,12 +124,16 @@ constexpr GameDataResource kGameEventsResources[] = {
     {kSocialScreenPathID, kEventsScreenResource, GameDataListing::kGameScenesOnly}};
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
+constexpr GameDataResource kGameSettingsResources[] = {
+    {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameCharacterResources[] = {
+    {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
 static_assert(std::size(kCharacterModelResources) ==
               std::size(kCharacterModelPrefabs) + 1 + 4 * std::size(kCharacterWardrobe) +
-                  std::size(kCharacterOutfitShaderResources));
+                  std::size(kCharacterOutfitShaderResources) + 4 * std::size(kCharacterModelStandIns));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
@@ -130,6 +159,8 @@ constexpr GameDataFile kFiles[] = {
     {kGameFriendsFile, &WriteGameFriendsPrefab, kGameFriendsResources, std::size(kGameFriendsResources)},
     {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources, std::size(kGameTournamentResources)},
     {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
+    {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
+    {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -62,8 +62,18 @@ using namespace DataBuilderObjects;
 namespace MenuScreenPrefabData
 {
 // The screens the game's menu buttons open: groups 1, 4, 5 and 6 (their labels' texts 31, 33, 36
-// and 37), and the button beside the play button (text 32). Group 6, the settings, opens none.
-constexpr const char* kGameMenuTargets[] = {"GoalsScreen", "ShopScreen", "MissionsScreen", nullptr};
+// and 37), and the button beside the play button (text 32).
+constexpr const char* kGameMenuTargets[] = {"GoalsScreen", "ShopScreen", "MissionsScreen", "SettingsScreen"};
+// The game menu's buttons of the player's own screens, left of the menu, with their labels.
+struct MenuScreenButton
+{
+    const char* name;
+    Vector3f place;
+    const char* label;
+    const char* target;
+};
+const MenuScreenButton kGameMenuScreenButtons[] = {
+    {"Character Button", Vector3f(kMenuCharacterX, kMenuCharacterY, 0), "Characters", "CharacterScreen"}};
 constexpr const char* kGameMenuSiblingTarget = "CurrencyShopScreen";
 // The font, its glyph texture and the text material, then the script assets of the screens'
 // classes: after the atlas's objects and before the screens'.
@@ -313,6 +323,14 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
         if (game && kGameMenuTargets[i] != nullptr)
             make.ChangeScreen(button, kGameMenuTargets[i]);
     }
+    for (const MenuScreenButton& entry : kGameMenuScreenButtons)
+        if (game)
+        {
+            GameObject* button = make.Button(entry.name, root, entry.place, "Padded", 90, 34,
+                                             ColorRGBAf(0.35f, 0.55f, 0.85f, 1));
+            make.Label("Label", button, Vector3f(-38, 0, -1), 80, 5, entry.label);
+            make.ChangeScreen(button, entry.target);
+        }
     GameObject* two = make.Node("Group2", root, Vector3f(0, 0, 0));
     GameObject* three = make.Node("Group3", two, Vector3f(kMenuPlayX, kMenuPlayY, 0));
     GameObject* play = make.Button("Play", three, Vector3f(0, 0, 0), "Padded", 110, 50, ColorRGBAf(0.95f, 0.55f, 0.1f, 1));
@@ -706,6 +724,12 @@ bool WriteGameMenuPrefabs(const char* folder)
 
 namespace MenuScreenPrefabData
 {
+// The menu screens' own panel and camera on the root at `rootPathID` (GamePlayerScreens.cpp).
+bool AddGameScreenCamera(FileObjects& objects, int64_t rootPathID)
+{
+    return AddOwnPanelAndCamera(objects, rootPathID, kMenuScreenCamera);
+}
+
 // Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at
 // `rootPathID`.
 bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(FileObjects&), int64_t rootPathID)

@@ -717,7 +717,9 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // and kUIEventSceneButtonHeight high at its middle on the layer kPauseScreenLayer, with the game's
 // Skarrow.ChangeScreenButton of kind 0 to "GameScreen") and the camera "Pause Camera" that looks at
 // that layer alone, kPauseScreenCameraHeight units up from its middle, with the game's
-// Skarrow.UICamera; they take kPauseScreenPartsCount path ids from the screen's own + 10. The
+// Skarrow.UICamera, and its quit button "Quit Button" (a box of the resume button's size
+// kPauseQuitButtonY units from the middle with the game's Skarrow.PauseQuitButton, which ends the
+// run); they take kPauseScreenPartsCount path ids from the screen's own + 10. The
 // results screen "RunEnd" that the run's end shows is the game's, in its own file
 // (kResultsScreenPrefabFile, MenuScreenPrefabs.h).
 constexpr const char* kScreenPrefabsFile = "screenprefabs.assets";
@@ -751,7 +753,8 @@ constexpr int64_t kGameScreenScriptsPathID = 1390;
 constexpr int32_t kPauseScreenLayer = 9;
 constexpr float kPauseScreenButtonWidth = 400.0f;
 constexpr float kPauseScreenCameraHeight = 320.0f;
-constexpr int64_t kPauseScreenPartsCount = 8;
+constexpr float kPauseQuitButtonY = -130.0f;
+constexpr int64_t kPauseScreenPartsCount = 12;
 struct ScreensSceneButton
 {
     const char* name;
@@ -1131,6 +1134,27 @@ constexpr CharacterWardrobeEntry kCharacterWardrobe[] = {
      {0.95f, 0.8f, 0.6f}},
     {540, "charactermodels/skater", "outfits/skater_outfit0", "SkaterModel", "SkaterOutfit0", "SkaterSkin",
      "textures/skaterskin_tex", {0.3f, 0.8f, 0.3f}, "SkaterHead", "textures/skaterhead_tex", {0.95f, 0.8f, 0.6f}}};
+// The characters the game offers beside the three of the wardrobe (those without a season): each
+// listed under its own model, outfit and texture paths with the parts of one of the three (an index
+// of kCharacterWardrobe), so that the character screens show and sell them.
+struct CharacterModelStandIn
+{
+    const char* modelResource;
+    const char* outfitResource;
+    const char* skinResource;
+    const char* headResource;
+    int32_t wardrobe;
+};
+#define SKARROW_STAND_IN(key, wardrobe)                                                                      \
+    {"charactermodels/" key, "outfits/" key "_outfit0", "textures/" key "skin_tex", "textures/" key "head_tex", \
+     wardrobe}
+constexpr CharacterModelStandIn kCharacterModelStandIns[] = {
+    SKARROW_STAND_IN("climber", 0), SKARROW_STAND_IN("drifter", 1), SKARROW_STAND_IN("painter", 2),
+    SKARROW_STAND_IN("captain", 0), SKARROW_STAND_IN("rocker", 1),  SKARROW_STAND_IN("dancer", 2),
+    SKARROW_STAND_IN("hacker", 0),  SKARROW_STAND_IN("boxer", 1),   SKARROW_STAND_IN("surfer", 2),
+    SKARROW_STAND_IN("pilot", 0),   SKARROW_STAND_IN("ranger", 1),  SKARROW_STAND_IN("legend", 2),
+    SKARROW_STAND_IN("friend", 0)};
+#undef SKARROW_STAND_IN
 constexpr const char* kCharacterOutfitShaderResources[] = {
     "shaders/character/outfitbasiclow",  "shaders/character/outfitbasicmedium", "shaders/character/outfitbasichigh",
     "shaders/character/outfitshinylow", "shaders/character/outfitshinymedium", "shaders/character/outfitshinyhigh"};

@@ -159,9 +159,10 @@ bool PathIDsFree(const FileObjects& objects, int64_t first, int64_t count, const
 // kPauseScreenButtonWidth x kUIEventSceneButtonHeight units at the screen's middle on the layer
 // kPauseScreenLayer, with the game's change-screen button (kind 0) to the game screen; the camera
 // under the screen's root, so that it is on while the screen is, looks at that layer only (where
-// nothing is drawn) and clears nothing.
-bool AddPauseScreenParts(GameObject& root, CilScript& buttonScript, CilScript& cameraScript, FileObjects& objects,
-                         int64_t pathID)
+// nothing is drawn) and clears nothing. The quit button, a box of the same size kPauseQuitButtonY
+// units below the middle with the game's Skarrow.PauseQuitButton, ends the run.
+bool AddPauseScreenParts(GameObject& root, CilScript& buttonScript, CilScript& cameraScript, CilScript& quitScript,
+                         FileObjects& objects, int64_t pathID)
 {
     if (!PathIDsFree(objects, pathID, kPauseScreenPartsCount, "the pause screen's parts"))
         return false;
@@ -187,7 +188,18 @@ bool AddPauseScreenParts(GameObject& root, CilScript& buttonScript, CilScript& c
     view->SetClearFlags(Camera::kClearNothing);
     view->SetDepth(20.0f);
     view->SetCullingMask(1u << kPauseScreenLayer);
-    return change != nullptr && SetIntField(change, "Kind", 0) &&
+    GameObject* quit = AddGameObject("Quit Button", &root, Vector3f(0, kPauseQuitButtonY, 0), objects, pathID);
+    auto* quitBox = quit != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*quit, "BoxCollider")) : nullptr;
+    if (quitBox == nullptr)
+    {
+        Fail("the pause screen's quit button cannot be made");
+        return false;
+    }
+    quit->SetLayer(uint32_t(kPauseScreenLayer));
+    objects[pathID++] = quitBox;
+    quitBox->SetSize(Vector3f(kPauseScreenButtonWidth, kUIEventSceneButtonHeight, 1));
+    return AddUnwokenScriptComponent(*quit, quitScript, objects, pathID++) != nullptr && change != nullptr &&
+           SetIntField(change, "Kind", 0) &&
            SetObjectField(change, "ScreenName", NewText(SkarrowScreenTexts::kGameScreenName)) &&
            AddUnwokenScriptComponent(*host, cameraScript, objects, pathID++) != nullptr;
 }
@@ -198,7 +210,9 @@ bool AddGameScreenPrefabs(FileObjects& objects, CilScript& buttonScript)
     CilScript* missionsScript = ResolvedScript("MissionsScreenTrace", objects, kGameScreenScriptsPathID + 1);
     CilScript* gameScript = ResolvedScript("GameScreenTrace", objects, kGameScreenScriptsPathID + 2);
     CilScript* cameraScript = ResolvedScript("UICamera", objects, kGameScreenScriptsPathID + 3);
-    if (pauseScript == nullptr || missionsScript == nullptr || gameScript == nullptr || cameraScript == nullptr)
+    CilScript* quitScript = ResolvedScript("PauseQuitButton", objects, kGameScreenScriptsPathID + 4);
+    if (pauseScript == nullptr || missionsScript == nullptr || gameScript == nullptr || cameraScript == nullptr ||
+        quitScript == nullptr)
         return false;
     for (const ScreensScenePrefab& prefab : kScreensScenePrefabs)
     {
@@ -208,7 +222,7 @@ bool AddGameScreenPrefabs(FileObjects& objects, CilScript& buttonScript)
         if (AddScreenPrefab(prefab.name, pause ? *pauseScript : *gameScript, objects, prefab.pathID) == nullptr)
             return false;
         if (pause && !AddPauseScreenParts(*static_cast<GameObject*>(objects[prefab.pathID]), buttonScript,
-                                          *cameraScript, objects, prefab.pathID + 10))
+                                          *cameraScript, *quitScript, objects, prefab.pathID + 10))
             return false;
     }
     return AddScreenPrefab(kMissionsScreenPrefab.name, *missionsScript, objects, kMissionsScreenPrefab.pathID) != nullptr;

@@ -35,6 +35,7 @@
 #include "Skarrow/OnlineServiceClient.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/NoticeManager.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RequestFactory.h"
 #include "Skarrow/RunStartSteps.h"
@@ -189,6 +190,8 @@ extern "C" void Skarrow_GameBootstrap_Start(GameBootstrapStart::Bootstrap* self,
     Skarrow_PurchaseLayer_SetUpAndroidStore(nullptr);
     Skarrow_GameBootstrap_StartSocial(self, nullptr);
     Skarrow_StoreManager_EnsureCreated(nullptr);
+    // The notices of the store's packs and offers: the currency shop buys the pack whose notice opens.
+    Skarrow_NoticeManager_Create(nullptr);
     Skarrow_GameBootstrap_InitLocalNotifications(nullptr);
     Skarrow_GameBootstrap_HandleFirstLaunch(nullptr);
     Skarrow_GameBootstrap_SendDailyReports(self, nullptr);

@@ -1,0 +1,37 @@
+#pragma once
+// The game's settings and character screens (bodies in GamePlayerScreens.cpp), each in a file of its
+// own with the file's copy of the synthetic atlas, a dynamic font over Liberation Sans, and its own
+// panel and camera "Screen Camera" (MenuScreenPrefabs.h), listed under the screen's resource path in
+// the folders of the game's scenes only; the main menu's buttons open them.
+//
+// "SettingsScreen" (the game's Skarrow.SettingsScreen): a backdrop, its title, the sound option's
+// label and the sound toggle "Sound Toggle" (Skarrow.SoundToggleButton, its state label
+// and its off marker, a box collider at kSettingsSoundX kSettingsSoundY units from the middle),
+// and the version label.
+//
+// "CharacterScreen" (the game's Skarrow.CharacterScreen): the character's name and description
+// labels, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel kCharacterScrollWidth
+// units wide) with its grid "Grid" (cells kCharacterCellSpacing apart, Skarrow.ScrollCenterOnChild)
+// and its cell row, the drag area "Drag Area" over it (Skarrow.UIDragScrollView), the inactive cell
+// prefab (Skarrow.CharacterCell over a framed sprite) and slot prefab, and the buy button's place
+// kCharacterBuyY units below the middle with its inactive prefab "Buy Button" (Skarrow.GameButton
+// and Skarrow.CharacterBuyButton with its action and price labels, a box collider). The screen's
+// camera also draws the cells' layer.
+#include <cstdint>
+
+constexpr const char* kGameSettingsFile = "gamesettings.assets";
+constexpr int64_t kGameSettingsPathID = 100;
+constexpr const char* kGameSettingsResource = "ui/screens/settingsscreen";
+constexpr float kSettingsSoundX = 80.0f;
+constexpr float kSettingsSoundY = 40.0f;
+bool WriteGameSettingsPrefab(const char* folder);
+
+constexpr const char* kGameCharacterFile = "gamecharacter.assets";
+constexpr int64_t kGameCharacterPathID = 100;
+constexpr const char* kGameCharacterResource = "ui/screens/characterscreen";
+constexpr int32_t kCharacterScrollWidth = 500;
+constexpr int32_t kCharacterScrollHeight = 120;
+constexpr float kCharacterScrollY = 20.0f;
+constexpr float kCharacterCellSpacing = 100.0f;
+constexpr float kCharacterBuyY = -110.0f;
+bool WriteGameCharacterPrefab(const char* folder);
