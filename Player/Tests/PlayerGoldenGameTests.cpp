@@ -452,7 +452,7 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const auto quit = std::find(calls.rbegin(), calls.rend(), "show PauseScreen");
     ASSERT_NE(quit, calls.rend());
     const std::vector<std::string> afterQuit(quit.base() - 1, calls.end());
-    const std::vector<std::string> visits = {
+    const std::vector<std::string> quitVisits = {
         "show PauseScreen",   "hide PauseScreen",           "show RunEnd",
         "hide RunEnd",        "show MainScreen",            "hide MainScreen",
         "show CurrencyShopScreen", "hide CurrencyShopScreen", "show MainScreen",
@@ -462,9 +462,9 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         "show MainScreen"};
     size_t next = 0;
     for (const std::string& call : afterQuit)
-        if (next < visits.size() && call == visits[next])
+        if (next < quitVisits.size() && call == quitVisits[next])
             ++next;
-    EXPECT_EQ(next, visits.size()) << "the visits after the quit stop before \"" << visits[std::min(next, visits.size() - 1)]
+    EXPECT_EQ(next, quitVisits.size()) << "the visits after the quit stop before \"" << quitVisits[std::min(next, quitVisits.size() - 1)]
                                    << "\"";
     EXPECT_EQ(afterQuit.back(), "show MainScreen");
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
