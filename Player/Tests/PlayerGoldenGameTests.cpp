@@ -23,12 +23,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Player/Tests/GroundUnderTheCharacter.h"
 #include "Player/Tests/PlayerDataFolders.h"
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
@@ -87,11 +89,22 @@ constexpr int kBarRight = 568 + 92;
 constexpr int kBarTop = 320 + 8 - 8;
 constexpr int kBarBottom = 320 + 8 + 8;
 
+// Every frame whose number is a multiple of this is written too; those of a run in progress show the
+// ground under the character.
+constexpr int kGroundEvery = 100;
+
 std::string FrameNumbers()
 {
-    std::string list;
+    std::vector<int> numbers;
     for (const GoldenFrame& golden : kGoldenFrames)
-        list += (list.empty() ? "" : ",") + std::to_string(golden.frame);
+        numbers.push_back(golden.frame);
+    for (int frame = kGroundEvery; frame < std::atoi(kTicks); frame += kGroundEvery)
+        numbers.push_back(frame);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string list;
+    for (int frame : numbers)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
     return list;
 }
 
@@ -508,6 +521,33 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_GT(earlyBar, 1000) << "the bar near the countdown's start";
     EXPECT_GT(lateBar, 50) << "the bar near the countdown's end";
     EXPECT_LT(lateBar * 3, earlyBar) << "the bar shrinks";
+    // While a run is in progress (from its start, revive or resume to its next crash or pause) the
+    // frames show the ground under the character.
+    std::vector<int> ground;
+    int runningFrom = -1;
+    for (const std::string& line : allEvents)
+    {
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "RunEvent: frame %d", &frame) != 1)
+            continue;
+        if (line.find(" run start ") != std::string::npos || line.find(" revived keys ") != std::string::npos ||
+            line.find(" resumed") != std::string::npos)
+            runningFrom = frame;
+        else if ((line.find(" crash cause ") != std::string::npos || line.find(" paused") != std::string::npos) &&
+                 runningFrom >= 0)
+        {
+            for (int f = (runningFrom / kGroundEvery + 1) * kGroundEvery; f < frame; f += kGroundEvery)
+                ground.push_back(f);
+            runningFrom = -1;
+        }
+    }
+    EXPECT_GE(ground.size(), 8u);
+    for (int frame : ground)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), frame), drawn)) << frame;
+        EXPECT_EQ(GroundUnderTheCharacter::SkyPixels(drawn), 0) << "frame " << frame << " shows sky under the character";
+    }
     // The game's own log the same line by line: the screens, the run's events and trace, the
     // results' count. (The rest of the output also holds lines of the loading and audio threads
     // whose places and values vary between runs beyond those docs/PLAYER.md lists.)

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Player/Tests/GroundUnderTheCharacter.h"
 #include "Player/Tests/PlayerDataFolders.h"
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
@@ -48,11 +49,6 @@ constexpr int kTraceEvery = 60;
 // (the bottom fifth of the frame, where the camera looks down at the track and the ground around it)
 // show no sky.
 constexpr int kGroundEvery = 100;
-// The camera's clear colour under the generated theme (its bottom background colour 0.55 0.75 0.95),
-// and how far from it a pixel counts as sky.
-constexpr int kSkyColour[3] = {140, 191, 242};
-constexpr int kSkyTolerance = 3;
-
 // The frames the first two runs write: the golden ones and every kGroundEvery-th, in order.
 std::vector<int> WrittenFrames()
 {
@@ -70,23 +66,6 @@ std::string FrameNumbers()
     for (int frame : WrittenFrames())
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     return list;
-}
-
-// The pixels of the frame's bottom fifth that have the sky's colour (a loaded image's rows run from
-// the bottom up).
-int SkyPixelsUnderTheCharacter(const Image& frame)
-{
-    int sky = 0;
-    for (int32_t y = 0; y < frame.GetHeight() / 5; ++y)
-        for (int32_t x = 0; x < frame.GetWidth(); ++x)
-        {
-            const uint8_t* pixel = frame.GetRowPtr(y) + x * 4;
-            bool near = true;
-            for (int c = 0; c < 3; ++c)
-                near = near && std::abs(int(pixel[c]) - kSkyColour[c]) <= kSkyTolerance;
-            sky += near ? 1 : 0;
-        }
-    return sky;
 }
 
 using PlayerDataFolders::TaggedErrorLines;
@@ -293,7 +272,7 @@ TEST(PlayerGoldenRun, TheThreeMinuteRunPlaysItsGoldenLogAndFramesTheSameEveryTim
     {
         Image drawn;
         ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), frame), drawn)) << frame;
-        EXPECT_EQ(SkyPixelsUnderTheCharacter(drawn), 0) << "frame " << frame << " shows sky under the character";
+        EXPECT_EQ(GroundUnderTheCharacter::SkyPixels(drawn), 0) << "frame " << frame << " shows sky under the character";
     }
     EXPECT_EQ(RunLines(again.output), lines);
 

@@ -276,18 +276,23 @@ TEST(PlayerRunSession, TheAutomatedRunOverTheGeneratedTrackNeverStalls)
     EXPECT_EQ(run.output.find(" error"), std::string::npos);
     const std::vector<TracedFrame> frames =
         TracedFrames(PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: "));
-    ASSERT_GT(frames.size(), 19990u);
     std::vector<int> explained;
     int missionLines = 0;
-    // After a crash the run is over: the character stands until the run ends.
-    int crashed = -1;
+    // After a crash the run is over: the character stands until the run ends, and no run follows
+    // (runs start from the menu).
+    int crashed = -1, ended = -1;
     for (const std::string& line : PlayerDataFolders::LinesStartingWith(run.output, "RunEvent: "))
     {
         explained.push_back(int(TracedNumber(line, "frame")));
         missionLines += line.find(" mission ") != std::string::npos ? 1 : 0;
         if (crashed < 0 && line.find(" crash cause ") != std::string::npos)
             crashed = int(TracedNumber(line, "frame"));
+        if (ended < 0 && line.find(" run end ") != std::string::npos)
+            ended = int(TracedNumber(line, "frame"));
     }
+    // Every frame of the run is traced, from the start in frame 2 to its end or the last frame.
+    ASSERT_GT(frames.size(), ended > 0 ? size_t(ended - 3) : 19990u);
+    EXPECT_TRUE(ended < 0 || crashed > 0) << "a run ends by its crash";
     // The run moves a current mission on, and the trace says so.
     EXPECT_GT(missionLines, 0);
     int timeless = 0;
