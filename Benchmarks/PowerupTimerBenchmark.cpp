@@ -1,5 +1,5 @@
 // One frame of the HUD's power-up timer panel with 8 active timed items through the game's panel
-// (Skarrow.PowerupTimerPanel.Update, Managed/Skarrow/Screens/PowerupTimerPanel.decl: the run
+// (Skarrow.PowerupTimerPanel.Update, Managed/Skarrow/Screens/Run/PowerupTimerPanel.decl: the run
 // statistics' records last first into the pooled rows, each row's sprites, bar, blink and count
 // label, then the two-column layout and the parked rest) against the same loop written as a plain
 // C++ class that does the same work per row on plain toolkit records and on engine objects of its

@@ -1,6 +1,6 @@
 // Building the tournament screen's entry list for 5 tiers of 1,000 participants each, the player
 // with a score in the third tier, through the game's builder (Skarrow.TournamentEntryBuilder.
-// BuildScreenEntries, Managed/Skarrow/Screens/TournamentEntries.decl: the held service's
+// BuildScreenEntries, Managed/Skarrow/Screens/Events/TournamentEntries.decl: the held service's
 // tournament, a lazy walk of its position list per tier with a directory look-up per position,
 // one row object per entry into the kept managed list) against the same algorithm as plain C++
 // over plain records (the position list as a vector of keys and scores, the directory as a hash

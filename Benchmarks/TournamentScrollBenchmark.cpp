@@ -1,6 +1,6 @@
 // Scrolling the tournament screen's standings of 5 tiers of 1,000 participants (about 5,000 rows)
 // for 300 frames on Mesa's OpenGL ES: the game's table view over the screen's list adapter
-// (Skarrow.TournamentListAdapter, Managed/Skarrow/Screens/TournamentViews.decl; rows recycled as
+// (Skarrow.TournamentListAdapter, Managed/Skarrow/Screens/Events/TournamentViews.decl; rows recycled as
 // they leave the 300 x 200 clip, each new row bound to its entry through the participant row) moved
 // 7 pixels per frame by its scroll view, against the same scene with a static list of the visible
 // rows only (six rows built as the row prefab is, bound once), in the same run. Each

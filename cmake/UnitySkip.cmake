@@ -162,19 +162,19 @@ set(SKARROW_UNITY_SKIP
     Managed/Skarrow/Run/CharacterModes.cpp
     Managed/Skarrow/Run/PowerupController.cpp
     Managed/Skarrow/Run/Sensors.cpp
-    Managed/Skarrow/Screens/BoardPurchasePanel.cpp
-    Managed/Skarrow/Screens/HoverboardBuyCounter.cpp
-    Managed/Skarrow/Screens/InRunItemButtons.cpp
-    Managed/Skarrow/Screens/LevelLoader.cpp
-    Managed/Skarrow/Screens/MenuButtonBadge.cpp
-    Managed/Skarrow/Screens/OptionDropdown.cpp
-    Managed/Skarrow/Screens/OptionListPopup.cpp
-    Managed/Skarrow/Screens/PassedFriendsPopup.cpp
-    Managed/Skarrow/Screens/PowerupTimerPanel.cpp
-    Managed/Skarrow/Screens/RewardCard.cpp
-    Managed/Skarrow/Screens/RewardRevealScreen.cpp
-    Managed/Skarrow/Screens/RewardRevealSequence.cpp
-    Managed/Skarrow/Screens/RunHudScreen.cpp
+    Managed/Skarrow/Screens/Store/BoardPurchasePanel.cpp
+    Managed/Skarrow/Screens/Run/HoverboardBuyCounter.cpp
+    Managed/Skarrow/Screens/Run/InRunItemButtons.cpp
+    Managed/Skarrow/Screens/Common/LevelLoader.cpp
+    Managed/Skarrow/Screens/Menus/MenuButtonBadge.cpp
+    Managed/Skarrow/Screens/Common/OptionDropdown.cpp
+    Managed/Skarrow/Screens/Common/OptionListPopup.cpp
+    Managed/Skarrow/Screens/Social/PassedFriendsPopup.cpp
+    Managed/Skarrow/Screens/Run/PowerupTimerPanel.cpp
+    Managed/Skarrow/Screens/Popups/RewardCard.cpp
+    Managed/Skarrow/Screens/Popups/RewardRevealScreen.cpp
+    Managed/Skarrow/Screens/Popups/RewardRevealSequence.cpp
+    Managed/Skarrow/Screens/Run/RunHudScreen.cpp
     Managed/Skarrow/Services/DeviceUtility.cpp
     Managed/Skarrow/Services/DeviceUtilityIOS.cpp
     Managed/Skarrow/Services/TextUtil.cpp

@@ -28,7 +28,7 @@
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "Skarrow/ScreenController.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Skarrow/FrameRateSampler.h"
 #include "Skarrow/RunBoostReport.h"
 #include "Skarrow/RunHudScreen.h"

@@ -1,5 +1,5 @@
 // The small presentation behaviours in the running engine (FloatAndSpin.decl, IdleAnimationProp.decl,
-// LabelSlot.decl, BoundsPlacement.decl, Screens/ButtonEnabler.decl): a spinner without amplitude only turns, an idle prop
+// LabelSlot.decl, BoundsPlacement.decl, Screens/Common/ButtonEnabler.decl): a spinner without amplitude only turns, an idle prop
 // with equal waits plays at a fixed interval on a fake clock, the label slot shows its text, and
 // the button enabler disables a button whose object has no box collider, and a row of widgets is
 // placed by its width.

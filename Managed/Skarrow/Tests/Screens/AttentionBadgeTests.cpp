@@ -1,7 +1,7 @@
 // The menu buttons' attention badge over the screen controller's fixture: the first show pulses
 // and later shows blink (kind 2 pulses on its first two), the rules of the new and seen flags with
 // the age gate, kind 0's logged fault, and the click that marks the content seen
-// (Managed/Skarrow/Screens/AttentionBadge.decl).
+// (Managed/Skarrow/Screens/Common/AttentionBadge.decl).
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-// The age gate's birth-date popup (Managed/Skarrow/Screens/BirthDatePopup.cpp) on the screen
+// The age gate's birth-date popup (Managed/Skarrow/Screens/Popups/BirthDatePopup.cpp) on the screen
 // controller's scene: the popup prefab holds two recycling list views (100 x 200 clipping panels
 // centred on their origin, vertical scroll views) and a 80 x 40 picker cell prefab; the chosen date
 // goes to the real age gate and is read back from it.

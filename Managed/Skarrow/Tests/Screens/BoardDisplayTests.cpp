@@ -1,4 +1,4 @@
-// The menu's board display (Managed/Skarrow/Screens/BoardDisplay.decl) in the running engine: the
+// The menu's board display (Managed/Skarrow/Screens/Menus/BoardDisplay.decl) in the running engine: the
 // data builder's board prefabs in the resources, a menu character built in code (a model component
 // with the character's legacy animation under it) and a display with one visual data entry for
 // board 5.

@@ -1,4 +1,4 @@
-// The menu board list's entries (Managed/Skarrow/Screens/BoardListButton.decl) in the running engine:
+// The menu board list's entries (Managed/Skarrow/Screens/Menus/BoardListButton.decl) in the running engine:
 // entries built in code over the game's board catalogue, with the player's ownership changed per case.
 #include <gtest/gtest.h>
 #include <cstdint>

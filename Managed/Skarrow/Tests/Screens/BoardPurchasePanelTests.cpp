@@ -1,4 +1,4 @@
-// The board shop's purchase panel and its offer badge (Managed/Skarrow/Screens/BoardPurchasePanel.decl)
+// The board shop's purchase panel and its offer badge (Managed/Skarrow/Screens/Store/BoardPurchasePanel.decl)
 // in the running engine: a panel built in code over the game's board catalogue, the board shop's
 // context board set by hand and the player's ownership changed per case.
 #include <gtest/gtest.h>

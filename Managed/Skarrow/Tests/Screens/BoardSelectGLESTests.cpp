@@ -26,7 +26,7 @@
 #include "Skarrow/CurrencyBar.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
 #include "VexelEngine/Quaternion.h"

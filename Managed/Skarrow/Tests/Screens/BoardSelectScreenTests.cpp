@@ -1,4 +1,4 @@
-// The board selection screen (Managed/Skarrow/Screens/BoardSelectScreen.decl) in the running
+// The board selection screen (Managed/Skarrow/Screens/Menus/BoardSelectScreen.decl) in the running
 // engine, scripted: the screen built in code (BoardSelectScreenScene.h) beside the screen
 // controller of the controller scene, taps on its upgrade slots and the controller's popups in,
 // and after each step a line of the shared state and the carousel out.

@@ -1,5 +1,5 @@
 // The board upgrades' introduction popup and the plain text popup
-// (Managed/Skarrow/Screens/BoardUpgradeIntroScreen.decl) in the running engine: popups built in code
+// (Managed/Skarrow/Screens/Menus/BoardUpgradeIntroScreen.decl) in the running engine: popups built in code
 // with the test's own texts, the UI manager's model container for the previews and no screen
 // controller (the shop is shown by name).
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The running character's sounds in the running engine (Managed/Skarrow/Screens/CharacterSounds.decl):
+// The running character's sounds in the running engine (Managed/Skarrow/Screens/Run/CharacterSounds.decl):
 // a scene with the session, the character, the two rides, the hoverboard, the game audio manager and
 // the sound player; the events are raised through the fields and events the behaviour joined, and
 // what played is read off the sound player's busy channels (each channel carries its clip's name).

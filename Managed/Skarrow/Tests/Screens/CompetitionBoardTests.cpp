@@ -1,4 +1,4 @@
-// The competition board's rows (Managed/Skarrow/Screens/CompetitionBoardScreen.decl) in the running
+// The competition board's rows (Managed/Skarrow/Screens/Events/CompetitionBoardScreen.decl) in the running
 // engine: a held tournament service over a fixture tournament of four participants, a row prefab
 // with its labels, icon and marker, and a tap through the row's event listener.
 #include <gtest/gtest.h>

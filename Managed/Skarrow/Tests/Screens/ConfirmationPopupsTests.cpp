@@ -1,5 +1,5 @@
 // The popups' analytics labels and the quit, link and confirmation popups (Managed/Skarrow/
-// Screens/PopupLabels.cpp, ConfirmationPopups.cpp) on the screen controller's scene: the popups are
+// Screens/Popups/PopupLabels.cpp, ConfirmationPopups.cpp) on the screen controller's scene: the popups are
 // prefabs under the popup prefix, opened by name; the back key goes through the input manager.
 #include <gtest/gtest.h>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
-#include "Managed/Skarrow/Screens/ScreenHandlers.h"
+#include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"

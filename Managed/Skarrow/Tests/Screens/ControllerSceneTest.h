@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"

@@ -1,4 +1,4 @@
-// The countdown and counter labels (Managed/Skarrow/Screens/CountdownLabels.decl) in the running
+// The countdown and counter labels (Managed/Skarrow/Screens/Common/CountdownLabels.decl) in the running
 // engine, on a frame clock and a date clock set by hand, with a language of the event texts.
 #include <gtest/gtest.h>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"

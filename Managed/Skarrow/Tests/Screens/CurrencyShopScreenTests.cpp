@@ -1,4 +1,4 @@
-// The currency shop screen (Managed/Skarrow/Screens/CurrencyShopScreen.decl) under a screen
+// The currency shop screen (Managed/Skarrow/Screens/Store/CurrencyShopScreen.decl) under a screen
 // controller, built in code over the store's shop packs and a table of earn entries: the rows and
 // their order, the age gate and the video platforms, the first entries of kinds 8 and 10 and never
 // kind 9; the rebuild on the next frame after a social log-in, a notice change or a mark in the

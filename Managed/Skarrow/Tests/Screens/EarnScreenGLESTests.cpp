@@ -1,4 +1,4 @@
-// The earn screen's picture through the OpenGL ES device (Managed/Skarrow/Screens/EarnScreen.decl):
+// The earn screen's picture through the OpenGL ES device (Managed/Skarrow/Screens/Store/EarnScreen.decl):
 // the title row and the rows of a rewarded video, the second social entry and one other entry, in
 // code-built row prefabs of the data builder's synthetic atlas and a dynamic font, at the screen's
 // steps of 67 in a half-size container, compared with a golden image within 1 per channel.

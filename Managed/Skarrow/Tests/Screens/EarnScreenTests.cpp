@@ -1,4 +1,4 @@
-// The earn screen (Managed/Skarrow/Screens/EarnScreen.decl) under a screen controller, built in
+// The earn screen (Managed/Skarrow/Screens/Store/EarnScreen.decl) under a screen controller, built in
 // code with a table of earn entries and the offer wall over the offer framework with a probe
 // provider: the rows and their order by the entries, the social state, the age gate and the
 // offers; offers that are not final and the rebuild a second later; the layout that switches

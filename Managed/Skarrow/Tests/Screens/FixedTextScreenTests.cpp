@@ -1,4 +1,4 @@
-// The fixed-text screen (Managed/Skarrow/Screens/FixedTextScreen.decl) under a screen controller:
+// The fixed-text screen (Managed/Skarrow/Screens/Menus/FixedTextScreen.decl) under a screen controller:
 // its nine texts and preview, one header however often it shows, and the backdrop hidden under
 // any popup but the exempted one until a popup closes (also after the last popup went).
 #include <gtest/gtest.h>

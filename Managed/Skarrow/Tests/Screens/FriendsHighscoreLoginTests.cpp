@@ -1,4 +1,4 @@
-// The friends highscore panel's social log-in (Managed/Skarrow/Screens/FriendsHighscorePanel.decl)
+// The friends highscore panel's social log-in (Managed/Skarrow/Screens/Social/FriendsHighscorePanel.decl)
 // against the social manager over the stand-in social network SDK, under a screen controller whose
 // request queue holds what the panel asks for: a success shows the log-in notice when every social
 // reward is claimed and the social reward popup otherwise; a failure while pending queues one

@@ -1,4 +1,4 @@
-// The friends leaderboard screen (Managed/Skarrow/Screens/FriendsLeaderboard.decl) and its cells
+// The friends leaderboard screen (Managed/Skarrow/Screens/Social/FriendsLeaderboard.decl) and its cells
 // (LeaderboardCells.decl) in the running engine, over the real social manager with its friends
 // list, the loopback social backend and the Game Center and social network stand-ins: the log-in
 // state, the ranking, the rows of each state, the scroll to the player and the cells' looks.

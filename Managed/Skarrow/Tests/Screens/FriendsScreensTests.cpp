@@ -14,7 +14,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
-#include "Managed/Skarrow/Screens/ScreenHandlers.h"
+#include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Skarrow/FrontendScreen.h"
 #include "Skarrow/InterstitialManager.h"

@@ -2,7 +2,7 @@
 // no update popup; an update with the tutorial done opens the update popup and stores the version,
 // whose close runs the full refresh; the version check's cases; the video button's two rows; offers
 // ready before the intro slide in after it; a return from the background reloads no video while an
-// ad shows; the store badge's colours (Managed/Skarrow/Screens/FrontendScreen.decl).
+// ad shows; the store badge's colours (Managed/Skarrow/Screens/Menus/FrontendScreen.decl).
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>

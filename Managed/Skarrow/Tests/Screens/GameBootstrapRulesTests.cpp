@@ -1,4 +1,4 @@
-// The game start-up's decisions (Screens/GameBootstrapRules.h) on a fake local clock: the settings
+// The game start-up's decisions (Screens/Common/GameBootstrapRules.h) on a fake local clock: the settings
 // refresh interval, the once-a-day reports with their ranges, and the reminders planned for a stay
 // in the background.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "Managed/Skarrow/Screens/GameBootstrapRules.h"
+#include "Managed/Skarrow/Screens/Common/GameBootstrapRules.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
-#include "Managed/Skarrow/Screens/GameBootstrapRules.h"
+#include "Managed/Skarrow/Screens/Common/GameBootstrapRules.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Analytics/AnalyticsBridge.h"

@@ -1,4 +1,4 @@
-// The goal book's listing and the goals' stages and phases (Managed/Skarrow/Screens/GoalBook.decl),
+// The goal book's listing and the goals' stages and phases (Managed/Skarrow/Screens/Menus/GoalBook.decl),
 // and the notice table and manager (NoticeManager.decl), over small goal and notice fixtures.
 #include <gtest/gtest.h>
 #include <cstdint>

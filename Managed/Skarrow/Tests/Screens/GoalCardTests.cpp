@@ -1,4 +1,4 @@
-// The goal card (Managed/Skarrow/Screens/GoalCard.decl) in the running engine over small goal
+// The goal card (Managed/Skarrow/Screens/Menus/GoalCard.decl) in the running engine over small goal
 // fixtures: the log-in state of social goals, the stage animation played once per stage, the
 // progress of 0 % and the claim through the pending rewards.
 #include <gtest/gtest.h>

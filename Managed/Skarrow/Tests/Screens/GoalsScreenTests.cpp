@@ -1,4 +1,4 @@
-// The goals screen (Managed/Skarrow/Screens/GoalsScreen.decl) under a screen controller over small
+// The goals screen (Managed/Skarrow/Screens/Menus/GoalsScreen.decl) under a screen controller over small
 // goal fixtures: the rows it builds and the goals claimed during a visit, which keep their full
 // card while popups are open at hiding time and become compact after a hide without popups.
 #include <gtest/gtest.h>

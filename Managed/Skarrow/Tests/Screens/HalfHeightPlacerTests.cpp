@@ -1,4 +1,4 @@
-// The half-height placer (Managed/Skarrow/Screens/HalfHeightPlacer.decl) in the running engine:
+// The half-height placer (Managed/Skarrow/Screens/Common/HalfHeightPlacer.decl) in the running engine:
 // once, on its first frame, it lifts its object to half the active height of the UI root above
 // the screen controller; with placing off it never moves, not even when placing is switched on
 // later; without a controller it logs once and stays.

@@ -1,4 +1,4 @@
-// The hoverboard count and purchase widget (Managed/Skarrow/Screens/HoverboardBuyCounter.decl) in
+// The hoverboard count and purchase widget (Managed/Skarrow/Screens/Run/HoverboardBuyCounter.decl) in
 // the running engine over the profile and the in-game purchase handler.
 #include <gtest/gtest.h>
 #include <string>

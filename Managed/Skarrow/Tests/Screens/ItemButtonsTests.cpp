@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/Screens/ItemButtonsTestSupport.h"

@@ -1,4 +1,4 @@
-// The letter event's track pickup (Managed/Skarrow/Screens/LetterPickup.decl) in the running
+// The letter event's track pickup (Managed/Skarrow/Screens/Run/LetterPickup.decl) in the running
 // engine: track objects activated as a run's chunks bring them in, picked-up letters handed to the
 // letter event's stand-in set as the timed-event manager's current event.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The menu buttons' attention badge (Managed/Skarrow/Screens/MenuButtonBadge.decl) in the running
+// The menu buttons' attention badge (Managed/Skarrow/Screens/Menus/MenuButtonBadge.decl) in the running
 // engine, over timed events set on the manager, the badge predicates' stand-in and a clock set by
 // hand.
 #include <gtest/gtest.h>

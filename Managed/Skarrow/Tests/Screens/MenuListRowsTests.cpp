@@ -1,6 +1,6 @@
 // The menu list rows in the running engine: a goal's row with its rewards, description, state
 // sprite and colours, the badge of the goals to claim that stops polling at 0, and the screen event
-// helper's names, back key and screen event (Managed/Skarrow/Screens/MenuListRows.decl).
+// helper's names, back key and screen event (Managed/Skarrow/Screens/Menus/MenuListRows.decl).
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <set>

@@ -1,4 +1,4 @@
-// The viewport fitter, the slide-in panel and the level bar (Managed/Skarrow/Screens/MenuPanels.decl)
+// The viewport fitter, the slide-in panel and the level bar (Managed/Skarrow/Screens/Menus/MenuPanels.decl)
 // in the running engine, on a clock set by hand; the bar over the data builder's synthetic atlas.
 #include <gtest/gtest.h>
 #include <string>

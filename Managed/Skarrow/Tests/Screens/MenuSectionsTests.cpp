@@ -1,5 +1,5 @@
 // The board store's queries, the menu sections' toggle and accordion entries, the friends area's
-// labels and the root-height widget fitter (Managed/Skarrow/Screens/BoardStoreQueries.cpp,
+// labels and the root-height widget fitter (Managed/Skarrow/Screens/Store/BoardStoreQueries.cpp,
 // MenuSections.cpp, FriendsInfoLabels.cpp, RootHeightWidgetFitter.cpp) in the running engine, over
 // the board catalogue and upgrade table as the game builds them.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The message, ellipsis and shadow labels (Managed/Skarrow/Screens/MessageLabels.decl) in the
+// The message, ellipsis and shadow labels (Managed/Skarrow/Screens/Common/MessageLabels.decl) in the
 // running engine over a bitmap font of fixed glyphs, on a clock set by hand.
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-// The missions screen and the pause screen (Managed/Skarrow/Screens/MissionsScreen.cpp,
+// The missions screen and the pause screen (Managed/Skarrow/Screens/Menus/MissionsScreen.cpp,
 // PauseScreen.cpp) over the screen controller's fixture and a fresh player profile: the missions
 // of a set with their texts (a table of the tests whose texts name their ids), the drawing cache,
 // the level labels, the run-time mission under the in-run screen, the panel's static flag, the

@@ -1,4 +1,4 @@
-// The new-items counter (Managed/Skarrow/Screens/NewItemsCounter.decl) in the running engine: a
+// The new-items counter (Managed/Skarrow/Screens/Menus/NewItemsCounter.decl) in the running engine: a
 // count of new items at start shows the icon and the number; a count of 0 at start hides both for
 // good, so that items appearing later leave it hidden; without the main screen on top the shown
 // count is not refreshed.

@@ -1,5 +1,5 @@
 // The notices' texts and sizes, the spinner notice's steps, the sprite spinner and the screen that
-// toggles a behaviour (Managed/Skarrow/Screens/NoticeBanners.decl) in the running engine.
+// toggles a behaviour (Managed/Skarrow/Screens/Popups/NoticeBanners.decl) in the running engine.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>

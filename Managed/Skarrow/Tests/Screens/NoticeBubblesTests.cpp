@@ -1,4 +1,4 @@
-// The notice bubbles (Managed/Skarrow/Screens/NoticeBubbles.decl) in the running engine over a
+// The notice bubbles (Managed/Skarrow/Screens/Popups/NoticeBubbles.decl) in the running engine over a
 // small notice fixture: stacking under the container, refused notice types and the compact texts.
 #include <gtest/gtest.h>
 #include <cstddef>

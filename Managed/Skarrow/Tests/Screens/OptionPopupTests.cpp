@@ -1,4 +1,4 @@
-// The option list popup and the option dropdown (Managed/Skarrow/Screens/OptionListPopup.decl,
+// The option list popup and the option dropdown (Managed/Skarrow/Screens/Common/OptionListPopup.decl,
 // OptionDropdown.decl) in the running engine: a popup with its table view over option and
 // separator row prefabs, set up as the screen controller sets it up; its rows are tapped through
 // the UI event system with scripted touches (one world unit per pixel, the screen's centre

@@ -1,4 +1,4 @@
-// The passed-friends popup (Managed/Skarrow/Screens/PassedFriendsPopup.decl) after a scripted run:
+// The passed-friends popup (Managed/Skarrow/Screens/Social/PassedFriendsPopup.decl) after a scripted run:
 // the rows' texts and colliders, the run's once-only flags, the log-in without a session and the
 // closing after both actions, over the social manager and a results panel with passed friends.
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenHandlers.h"
+#include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"

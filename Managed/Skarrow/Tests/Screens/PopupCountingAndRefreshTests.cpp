@@ -1,7 +1,7 @@
 // The popup-counting screen (every third call, every call under the debug overrides) and the social
 // refresh button (disabled for at least 1 s and at most 5 s, idempotent Enable and Disable) over the
 // screen controller's fixture, whose clock drives the frame and the real time
-// (Managed/Skarrow/Screens/PopupCountingScreen.decl, SocialRefreshButton.decl).
+// (Managed/Skarrow/Screens/Popups/PopupCountingScreen.decl, SocialRefreshButton.decl).
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>

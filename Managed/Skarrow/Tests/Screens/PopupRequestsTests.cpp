@@ -1,4 +1,4 @@
-// The screen controller's popup request queue (Managed/Skarrow/Screens/PopupRequests.cpp) in the
+// The screen controller's popup request queue (Managed/Skarrow/Screens/Popups/PopupRequests.cpp) in the
 // running engine: requests shown one at a time on their kind's request popup, unique kinds, the
 // count popup's texts, kinds without a popup, a missing popup and the close that shows the next.
 #include <gtest/gtest.h>

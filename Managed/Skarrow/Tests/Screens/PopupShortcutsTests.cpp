@@ -1,5 +1,5 @@
 // The popup shortcut button, the popup switcher and the model preview popup
-// (Managed/Skarrow/Screens/PopupShortcuts.cpp, ModelPreviewPopup.cpp) on the screen controller's
+// (Managed/Skarrow/Screens/Popups/PopupShortcuts.cpp, ModelPreviewPopup.cpp) on the screen controller's
 // scene: the popups they open are the scene's logging screens under the popup prefix; analytics
 // goes to the recording bridge.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"

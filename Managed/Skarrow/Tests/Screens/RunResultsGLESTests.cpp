@@ -1,6 +1,6 @@
 // The run results screen halfway through its coin count as it draws through the OpenGL ES device:
 // the score, run coins and balance labels between their start and final values, the callout shown,
-// compared with a golden image within 1 per channel (Managed/Skarrow/Screens/RunResultsScreen.decl).
+// compared with a golden image within 1 per channel (Managed/Skarrow/Screens/Run/RunResultsScreen.decl).
 #include <gtest/gtest.h>
 #include <memory>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"

@@ -1,7 +1,7 @@
 // The run results screen over the screen controller's fixture: the coin count's durations and the
 // coins credited once, the highscore only for a strictly higher final score, a tap mid-count, the
 // rating prompt every 15th result after an update, and the interstitial decision with its period
-// and offset settings (Managed/Skarrow/Screens/RunResultsScreen.decl).
+// and offset settings (Managed/Skarrow/Screens/Run/RunResultsScreen.decl).
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-// The screen clip player (Managed/Skarrow/Screens/ScreenClipPlayer.decl) in the running engine:
+// The screen clip player (Managed/Skarrow/Screens/Common/ScreenClipPlayer.decl) in the running engine:
 // the clip of the screen's clip source is added to the animation once however often it plays, a
 // source without a clip (or no holder at all) plays the default clip, the speed goes to the played
 // clip's state, and a player without any clip is logged.

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIGLESTest.h"
 #include "Managed/Skarrow/Tests/UISyntheticAtlas.h"

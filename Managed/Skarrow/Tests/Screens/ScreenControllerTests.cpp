@@ -1,12 +1,12 @@
 // The screen controller's stack, top bar, popups and menu buttons in the running engine
-// (Managed/Skarrow/Screens/ScreenController.decl): the screens are inactive objects carrying the
+// (Managed/Skarrow/Screens/Common/ScreenController.decl): the screens are inactive objects carrying the
 // tests' logging screen, entered in the resources under the screen and popup prefixes, which the
 // controller copies on first use; the screen events are read from the test record.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"

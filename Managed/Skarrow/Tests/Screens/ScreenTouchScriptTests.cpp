@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/TouchScriptFeed.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"

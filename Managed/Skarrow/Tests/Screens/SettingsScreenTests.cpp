@@ -1,4 +1,4 @@
-// The settings page (Managed/Skarrow/Screens/SettingsScreen.decl) and the preview information screen
+// The settings page (Managed/Skarrow/Screens/Menus/SettingsScreen.decl) and the preview information screen
 // (PreviewInfoScreen.decl) under a screen controller: the page's texts and version, its full and
 // short forms by the tutorial flag, the social area by the log-in flags and the age gate, the
 // Windows store's hidden group, the log-in button's report; the information screen's texts,

@@ -1,5 +1,5 @@
 // A touch script of the shell's event source (Platform/Shell/ShellEvents.h) on the settings page
-// (Managed/Skarrow/Screens/SettingsScreen.decl) under a screen controller: a tap on the page's
+// (Managed/Skarrow/Screens/Menus/SettingsScreen.decl) under a screen controller: a tap on the page's
 // log-in button runs the social network log-in against the stand-in social network SDK and the
 // loopback social backend, the page turns to its connected form, and a tap on the leaderboard
 // button opens the friends leaderboard.

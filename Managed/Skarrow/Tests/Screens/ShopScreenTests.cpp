@@ -1,4 +1,4 @@
-// The shop screen (Managed/Skarrow/Screens/ShopScreen.decl), its item rows (ShopItemRow.decl) and
+// The shop screen (Managed/Skarrow/Screens/Store/ShopScreen.decl), its item rows (ShopItemRow.decl) and
 // their buy button (ShopPurchaseButton.decl) in the running engine, over a fresh profile, the
 // mission manager on a starter set, the item catalogue and the purchase handler: the list built at
 // set-up with the mission-skip rows of the open slots and their reserved names, the rows removed and

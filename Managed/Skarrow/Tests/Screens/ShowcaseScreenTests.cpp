@@ -1,7 +1,7 @@
 // The showcase screen in the running engine: its texts, the profile's mark, the three models made
 // once under the UI manager's model container at their poses and reused, its close action; and
 // the screen with three code-built models as it draws through the OpenGL ES device, compared with
-// a golden image within 1 per channel (Managed/Skarrow/Screens/ShowcaseScreen.decl).
+// a golden image within 1 per channel (Managed/Skarrow/Screens/Menus/ShowcaseScreen.decl).
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>

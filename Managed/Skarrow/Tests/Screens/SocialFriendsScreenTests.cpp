@@ -1,4 +1,4 @@
-// The friends leaderboard (Managed/Skarrow/Screens/SocialFriendsScreen.decl) and its rows
+// The friends leaderboard (Managed/Skarrow/Screens/Social/SocialFriendsScreen.decl) and its rows
 // (FriendsLeaderboardRow.decl) in the running engine, over the social manager with the loopback
 // backend: the own row at its place among the friends, the beaten friends and the new beat flag
 // against the previous highscore, the scroll distance, the once-per-run brag, the stripes and

@@ -1,4 +1,4 @@
-// The social reward popup (Managed/Skarrow/Screens/SocialRewardPopup.decl) under a screen
+// The social reward popup (Managed/Skarrow/Screens/Social/SocialRewardPopup.decl) under a screen
 // controller, built in code with the UI manager's model container: the layout by the claimed
 // steps, closing at once with every step claimed, the grant of the open steps by the claim button
 // and by a close of the controller while connected (once), and the slot models kept across shows;

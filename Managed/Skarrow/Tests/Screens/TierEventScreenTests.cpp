@@ -1,4 +1,4 @@
-// The tier event screen (Managed/Skarrow/Screens/TierEventScreen.decl) over a code-built row prefab
+// The tier event screen (Managed/Skarrow/Screens/Events/TierEventScreen.decl) over a code-built row prefab
 // and the tiered event's stand-in: the row layout, the countdown texts and the progress bar, rows
 // that come back to where they started after any number of shows and hides, the palette and
 // gradient colours, and the 3D reward, badge and backdrop previews with their placement.

@@ -1,6 +1,6 @@
 // The timed event's screen (its per-kind content with text 965 for a kind without one, its
 // countdown with text 863 once the event has run out) and the menu banner's intro popup, queued
-// once per event id, over the screen controller's fixture (Managed/Skarrow/Screens/TimedEventScreen.decl).
+// once per event id, over the screen controller's fixture (Managed/Skarrow/Screens/Events/TimedEventScreen.decl).
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-// The tip popups (Managed/Skarrow/Screens/TipPopups.decl) shown by name through the screen
+// The tip popups (Managed/Skarrow/Screens/Popups/TipPopups.decl) shown by name through the screen
 // controller: the gifts of TipPopupA and TipPopupE on both buttons, one analytics report per press,
 // the popups they queue and the screens they lead to, TipPopupE's two text sets by the online
 // setting, the friends tip's log-in and layout, and the character preview of the display kind.
@@ -8,7 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Social/SocialBackendConfig.h"
 #include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"

@@ -1,4 +1,4 @@
-// Skarrow.TournamentEndReminder (Managed/Skarrow/Screens/TournamentEndReminder.decl) on an injected
+// Skarrow.TournamentEndReminder (Managed/Skarrow/Screens/Events/TournamentEndReminder.decl) on an injected
 // UTC clock beside a screen controller: the reminder armed by the time left (10 minutes, 1 minute,
 // none), the 10-minute popup request in any situation, the 1-minute one only during a run (else
 // dropped), a new end time re-arming at once through the update relay, and the shut-down.

@@ -1,4 +1,4 @@
-// Skarrow.TournamentParticipantRow (Managed/Skarrow/Screens/TournamentParticipantRow.decl) over a
+// Skarrow.TournamentParticipantRow (Managed/Skarrow/Screens/Events/TournamentParticipantRow.decl) over a
 // held service's tournament: the reward badge and item (the featured prize hides the item, kind 4
 // hides all), the name of a participant without a user, the colours by tier, the name's fit
 // against the score, and the player's reward effect once per tournament number and once more at

@@ -1,4 +1,4 @@
-// The tournament screen (Managed/Skarrow/Screens/TournamentViews.decl) in a run over the loopback
+// The tournament screen (Managed/Skarrow/Screens/Events/TournamentViews.decl) in a run over the loopback
 // server, drawn through the OpenGL ES device: after the start-up's first fetch the player taps the
 // main screen's button (a touch script of the shell's event source), the screen controller shows
 // the tournament screen, which asks the online client for fresh standings, the server answers, the list (a clipping panel of 220 x 150 over rows of the data
@@ -17,7 +17,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Http/HostBackoffTable.h"
-#include "Managed/Skarrow/Screens/ScreenTexts.h"
+#include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/ScreenGLESTest.h"

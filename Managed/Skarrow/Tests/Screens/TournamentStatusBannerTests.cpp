@@ -1,4 +1,4 @@
-// Skarrow.TournamentStatusBanner (Managed/Skarrow/Screens/TournamentStatusBanner.decl) over the
+// Skarrow.TournamentStatusBanner (Managed/Skarrow/Screens/Events/TournamentStatusBanner.decl) over the
 // held service's tournament on a fixed clock: the note and time of the end's countdown (days, one
 // day, hours:minutes:seconds with the left pivot), the next tournament's countdown and the waiting
 // text, the server's end flag before the end time, the pending results, the switch once the end

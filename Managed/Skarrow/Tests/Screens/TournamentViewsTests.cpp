@@ -1,4 +1,4 @@
-// The tournament standings on screen (Managed/Skarrow/Screens/TournamentViews.decl) in the running
+// The tournament standings on screen (Managed/Skarrow/Screens/Events/TournamentViews.decl) in the running
 // engine: the two adapters over row prefabs of probe widgets in a clipping table view of 300 x 200
 // (rows of 40), the tournament screen and the tournament panel over a held service's tournament
 // (no online client: a request ends at once with the data held, and the service's completion is

@@ -1,4 +1,4 @@
-// The track hint trigger in the running engine (Managed/Skarrow/Screens/TrackHintTrigger.decl): the
+// The track hint trigger in the running engine (Managed/Skarrow/Screens/Run/TrackHintTrigger.decl): the
 // screen controller's scene with its logging popups, a session, the hoverboard and a main camera
 // whose child "TrackHint" carries a renderer and the enable probe; the clock drives game and real
 // time alike.

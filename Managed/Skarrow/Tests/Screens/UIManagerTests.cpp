@@ -3,7 +3,7 @@
 // placement by context, one current model and the showcase models beside it, the preview that
 // reloads in place or rebuilds, the smaller character 26, the effect rig's flags, the pose cycle and
 // the fly-in on the engine's clock (a capture frame rate of 10: 0.1 s a frame), and the selection
-// written into the profile (Managed/Skarrow/Screens/UIManager.decl).
+// written into the profile (Managed/Skarrow/Screens/Common/UIManager.decl).
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The UI root's height from the screen's shape (Managed/Skarrow/Screens/UIRootHeightFitter.decl):
+// The UI root's height from the screen's shape (Managed/Skarrow/Screens/Common/UIRootHeightFitter.decl):
 // the rule over a table of screens, and the fitter starting on a root under each screen.
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The screen base, its navigation bar and the menus' button look in the running engine
-// (Managed/Skarrow/Screens/UIScreen.decl, GameButton.decl): screens are the tests' logging screen
+// (Managed/Skarrow/Screens/Common/UIScreen.decl, GameButton.decl): screens are the tests' logging screen
 // (Tests/Managed/ScreenProbes.decl) on objects of the scene, the bar "prefab" an object the screen
 // copies, analytics read from the recording client.
 #include <gtest/gtest.h>

@@ -1,0 +1,696 @@
+// Skarrow.InRunItemButtons and Skarrow.ItemButton (InRunItemButtons.decl). The use events, the
+// offer, the session, the missions and the analytics may run script code: the behaviour is checked
+// with the engine's null after each of them.
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
+#include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/GameLog.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/InRunItemButtons.h"
+#include "Skarrow/InputManager.h"
+#include "Skarrow/ItemButton.h"
+#include "Skarrow/ItemOffer.h"
+#include "Skarrow/ItemOfferManager.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RunHudScreen.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/SpringPosition.h"
+#include "Skarrow/Strings.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
+#include "Skarrow/GenericInstances.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Collider.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
+#include "mscorlib/Action.h"
+#include "mscorlib/String.h"
+#include "Skarrow/InRunItemButtons.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace SkarrowItemButtons
+{
+using Buttons = Skarrow_InRunItemButtons_t;
+using Button = Skarrow_ItemButton_t;
+
+constexpr int32_t kBoosterType = 1;
+constexpr int32_t kHeadstartType = 2;
+constexpr int32_t kBoosterKind = 15;
+constexpr int32_t kHeadstartKind = 3;
+constexpr int32_t kUsesPerRun = 3;
+constexpr float kShowSeconds = 5.0f;
+constexpr float kSpringStrength = 10.0f;
+
+bool Alive(const void* target)
+{
+    return SkarrowUI::Alive(target);
+}
+
+QorvString* ButtonText(const char* ascii)
+{
+    return qorv::codegen::NewString(ascii);
+}
+
+// The classes the helpers need, taken by every entry point before it calls them (usage tokens
+// exist only in the bodies of declared methods).
+struct ItemClasses
+{
+    QorvClass* buttons = nullptr;
+    QorvClass* seen = nullptr;
+    QorvClass* collider = nullptr;
+    QorvClass* spring = nullptr;
+};
+ItemClasses g_Classes;
+
+void Bind(QorvClass* buttons, QorvClass* seen, QorvClass* collider, QorvClass* spring)
+{
+    g_Classes = {buttons, seen, collider, spring};
+}
+
+Skarrow_InRunItemButtons_StaticFields* ButtonStatics()
+{
+    return Skarrow_InRunItemButtons_Statics(g_Classes.buttons);
+}
+
+Skarrow_PlayerProfile_t* ButtonProfile()
+{
+    return Skarrow_PlayerProfile_get_Instance(nullptr);
+}
+
+// The profile's saved flag of the button (the headstart's or the score booster's): the player has
+// seen it.
+bool WasSeen(bool headstart)
+{
+    return headstart ? Skarrow_PlayerProfile_get_HeadstartButtonShown(ButtonProfile(), nullptr)
+                     : Skarrow_PlayerProfile_get_BoosterButtonShown(ButtonProfile(), nullptr);
+}
+
+void MarkSeen(bool headstart)
+{
+    if (headstart)
+        Skarrow_PlayerProfile_set_HeadstartButtonShown(ButtonProfile(), true, nullptr);
+    else
+        Skarrow_PlayerProfile_set_BoosterButtonShown(ButtonProfile(), true, nullptr);
+}
+
+int32_t Owned(int32_t kind)
+{
+    return Skarrow_PlayerProfile_GetConsumableCount(ButtonProfile(), kind, nullptr);
+}
+
+bool OffersOn()
+{
+    return Skarrow_ItemOfferManager_get_IsEnabled(nullptr);
+}
+
+bool RunPaused()
+{
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    return Alive(session) && Skarrow_GameSession_get_IsPaused(session, nullptr);
+}
+
+float Now()
+{
+    return VexelEngine_Time_get_time_Wrapper(nullptr);
+}
+
+VexelEngine_Collider_t* ColliderOf(Button* button)
+{
+    if (!Alive(button))
+        return nullptr;
+    auto* collider = SkarrowUI::ComponentOf<VexelEngine_Collider_t>(button, g_Classes.collider);
+    return Alive(collider) ? collider : nullptr;
+}
+
+void SetShown(Button* button, bool shown)
+{
+    if (VexelEngine_Collider_t* collider = ColliderOf(button))
+        VexelEngine_Collider_set_enabled_Wrapper(collider, shown, nullptr);
+}
+
+bool IsShown(Button* button)
+{
+    VexelEngine_Collider_t* collider = ColliderOf(button);
+    return collider != nullptr && VexelEngine_Collider_get_enabled_Wrapper(collider, nullptr);
+}
+
+void PlaceAt(Button* button, const Vector3f& position)
+{
+    if (Alive(button))
+        VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(button), position, nullptr);
+}
+
+void SpringTo(Button* button, const Vector3f& position, bool unscaled)
+{
+    if (!Alive(button))
+        return;
+    Skarrow_SpringPosition_t* spring =
+        Skarrow_SpringPosition_Begin(SkarrowUI::GameObjectOf(button), position, kSpringStrength, nullptr);
+    if (Alive(spring))
+        spring->ignoreTimeScale = unscaled;
+}
+
+void StopSpring(Button* button)
+{
+    if (!Alive(button))
+        return;
+    auto* spring = SkarrowUI::ComponentOf<Skarrow_SpringPosition_t>(button, g_Classes.spring);
+    if (Alive(spring))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(spring), false, nullptr);
+}
+
+void ResetGlow(Skarrow_UIWidget_t* glow)
+{
+    // Palette 60: a glow at rest.
+    if (Alive(glow))
+        Skarrow_UIWidget_set_color(glow, ColorRGBAf(1.0f, 1.0f, 1.0f, 0.0f), nullptr);
+}
+
+void SetWidgetColour(Skarrow_UIWidget_t* widget, const ColorRGBAf& colour)
+{
+    if (Alive(widget))
+        Skarrow_UIWidget_set_color(widget, colour, nullptr);
+}
+
+void LogUse(int32_t buttonType, bool used)
+{
+    Skarrow_AnalyticsTracker_LogEvent(ButtonText(buttonType == kHeadstartType ? "InRunHeadstartButton"
+                                                                              : "InRunBoosterButton"),
+                                      ButtonText("used"), ButtonText(used ? "yes" : "no"), nullptr);
+}
+
+void RaiseUsed(bool headstart, int32_t uses)
+{
+    auto* statics = ButtonStatics();
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(headstart ? statics->headstartUsed : statics->boosterUsed),
+                                       uses);
+}
+
+// One button's side: its kind, type, positions, label, glow, use count, hide time and which of the
+// profile's seen flags is its own.
+struct Side
+{
+    Button* button;
+    Skarrow_UILabel_t* label;
+    Skarrow_UIWidget_t* glow;
+    Vector3f hidden;
+    Vector3f shown;
+    int32_t kind;
+    int32_t type;
+    int32_t* used;
+    float* hideAt;
+    bool headstart;
+};
+
+Side SideOf(Buttons* self, bool headstart)
+{
+    if (headstart)
+        return {self->headstartButton, self->headstartCountLabel, self->headstartGlow, self->headstartHiddenPosition,
+                self->headstartShownPosition, kHeadstartKind, kHeadstartType, &self->headstartsUsed,
+                &self->headstartHideAt, true};
+    return {self->boosterButton, self->boosterCountLabel, self->boosterGlow, self->boosterHiddenPosition,
+            self->boosterShownPosition, kBoosterKind, kBoosterType, &self->boostersUsed, &self->boosterHideAt,
+            false};
+}
+
+void EnsureSetUp(Buttons* self)
+{
+    if (!self->initialized)
+        Skarrow_InRunItemButtons_Initialize(self, nullptr);
+}
+
+void ShowOne(Buttons* self, bool headstart)
+{
+    Side side = SideOf(self, headstart);
+    if (!Alive(side.button))
+        return;
+    Skarrow_ItemButton_RefreshColour(side.button, nullptr);
+    if (!Alive(self))
+        return;
+    side = SideOf(self, headstart);
+    if (Owned(side.kind) < 1 && !(OffersOn() && WasSeen(side.headstart)))
+        return;
+    PlaceAt(side.button, side.hidden);
+    SpringTo(side.button, side.shown, true);
+    SetShown(side.button, true);
+    MarkSeen(side.headstart);
+    *side.hideAt = Now() + kShowSeconds;
+}
+
+void HideOne(Buttons* self, bool headstart, bool instant)
+{
+    NullCheck(self);
+    SetShown(SideOf(self, headstart).button, false);
+    EnsureSetUp(self);
+    const Side side = SideOf(self, headstart);
+    *side.hideAt = 0.0f;
+    if (!instant)
+    {
+        SpringTo(side.button, side.hidden, false);
+        return;
+    }
+    StopSpring(side.button);
+    PlaceAt(side.button, side.hidden);
+    ResetGlow(side.glow);
+}
+
+void RefreshLabel(Buttons* self, bool headstart)
+{
+    const Side side = SideOf(self, headstart);
+    Skarrow_InRunItemButtons_SetCountLabel(side.label, Owned(side.kind), nullptr);
+}
+
+// A tap on one button; the behaviour may be gone afterwards.
+void Tap(Buttons* self, bool headstart)
+{
+    Side side = SideOf(self, headstart);
+    if (!IsShown(side.button))
+    {
+        LogUse(side.type, false);
+        return;
+    }
+    *side.hideAt = Now() + kShowSeconds;
+    ResetGlow(side.glow);
+    if (Owned(side.kind) < 1)
+    {
+        if (OffersOn())
+        {
+            Skarrow_ItemOfferManager_Show(Skarrow_ItemOfferManager_get_Instance(nullptr),
+                                          headstart ? Skarrow_ItemOffer_get_First(nullptr)
+                                                    : Skarrow_ItemOffer_get_Second(nullptr),
+                                          nullptr);
+            LogUse(side.type, false);
+            return;
+        }
+        HideOne(self, headstart, false);
+        LogUse(side.type, false);
+        return;
+    }
+    if (*side.used >= kUsesPerRun)
+    {
+        HideOne(self, headstart, false);
+        LogUse(side.type, false);
+        return;
+    }
+    const int32_t uses = ++*side.used;
+    // The use is taken from the stock before the event: a handler sees the new count.
+    Skarrow_PlayerProfile_UseConsumable(ButtonProfile(), side.kind, nullptr);
+    // A headstart is a jetpack charge of the session: the first starts the headstart flight, a
+    // further one during the flight raises its charge level.
+    if (headstart && Skarrow_GameSession_get_Exists(nullptr))
+    {
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        if (Alive(session))
+            Skarrow_GameSession_AddJetpackCharge(session, nullptr);
+    }
+    RaiseUsed(headstart, uses);
+    Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr),
+                                          headstart ? 25 : 67, 1, -1, nullptr);
+    if (Alive(self))
+    {
+        RefreshLabel(self, headstart);
+        if (uses >= kUsesPerRun)
+            HideOne(self, headstart, false);
+    }
+    LogUse(side.type, true);
+}
+} // namespace SkarrowItemButtons
+
+namespace IB = SkarrowItemButtons;
+
+extern "C" void Skarrow_InRunItemButtons_ctor(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ctor);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.CilBehaviour::.ctor"), NullCheck(self));
+    self->boosterHiddenPosition = Vector3f(-100.0f, 160.0f, 0.0f);
+    self->headstartHiddenPosition = Vector3f(-100.0f, 60.0f, 0.0f);
+    self->boosterShownPosition = Vector3f(50.0f, 160.0f, 0.0f);
+    self->headstartShownPosition = Vector3f(50.0f, 60.0f, 0.0f);
+}
+
+extern "C" Skarrow_InRunItemButtons_t* Skarrow_InRunItemButtons_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_get_Instance);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    auto* statics = IB::ButtonStatics();
+    if (!IB::Alive(statics->instance))
+        statics->instance = reinterpret_cast<Skarrow_InRunItemButtons_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(QORV_CLASS("Skarrow.InRunItemButtons")))),
+            nullptr));
+    return IB::Alive(statics->instance) ? statics->instance : nullptr;
+}
+
+extern "C" float Skarrow_InRunItemButtons_get_ShowDuration(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_get_ShowDuration);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    return IB::kShowSeconds;
+}
+
+extern "C" void Skarrow_InRunItemButtons_add_HeadstartUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_add_HeadstartUsed);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    SkarrowEvents::Add(IB::ButtonStatics()->headstartUsed, handler);
+}
+
+extern "C" void Skarrow_InRunItemButtons_remove_HeadstartUsed(System_Action_1_Int32_t* handler,
+                                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_remove_HeadstartUsed);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    SkarrowEvents::Remove(IB::ButtonStatics()->headstartUsed, handler);
+}
+
+extern "C" void Skarrow_InRunItemButtons_add_BoosterUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_add_BoosterUsed);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    SkarrowEvents::Add(IB::ButtonStatics()->boosterUsed, handler);
+}
+
+extern "C" void Skarrow_InRunItemButtons_remove_BoosterUsed(System_Action_1_Int32_t* handler, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_remove_BoosterUsed);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    SkarrowEvents::Remove(IB::ButtonStatics()->boosterUsed, handler);
+}
+
+extern "C" void Skarrow_InRunItemButtons_Initialize(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Initialize);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    NullCheck(self)->initialized = true;
+    for (bool headstart : {false, true})
+    {
+        const IB::Side side = IB::SideOf(self, headstart);
+        if (IB::Alive(side.button))
+            Skarrow_ItemButton_Init(side.button, self, side.type, nullptr);
+        IB::SetShown(side.button, false);
+        IB::PlaceAt(side.button, side.hidden);
+        IB::RefreshLabel(self, headstart);
+    }
+}
+
+extern "C" void Skarrow_InRunItemButtons_Start(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Start);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    using namespace SkarrowScreenHandlers;
+    IB::EnsureSetUp(NullCheck(self));
+    if (self->runResetHandler != nullptr)
+        return;
+    self->runResetHandler =
+        NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.InRunItemButtons::ResetRun"));
+    Skarrow_GameSession_add_RunReset(self->runResetHandler, nullptr);
+    self->screenChangedHandler =
+        NewTextAction(QORV_CLASS("System.Action<System.String>"), QORV_METHOD("System.Action<System.String>::.ctor"),
+                      self, QORV_METHOD("Skarrow.InRunItemButtons::OnScreenChanged"));
+    Skarrow_ScreenController_add_ScreenChanged(self->screenChangedHandler, nullptr);
+    auto* closed = qorv::codegen::New<System_Action_2_Int32_Int32_t>(QORV_CLASS("System.Action<System.Int32,System.Int32>"));
+    System_Action_2_ctor_Int32_Int32(closed, reinterpret_cast<QorvObject*>(self),
+                                     reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.InRunItemButtons::OnOfferClosed")),
+                                     QORV_METHOD("System.Action<System.Int32,System.Int32>::.ctor"));
+    self->offerClosedHandler = closed;
+    self->offerSource = Skarrow_ItemOfferManager_get_Instance(nullptr);
+    Skarrow_ItemOfferManager_add_OfferClosed(self->offerSource, closed, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnDestroy(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnDestroy);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    NullCheck(self);
+    if (self->runResetHandler != nullptr)
+        Skarrow_GameSession_remove_RunReset(self->runResetHandler, nullptr);
+    if (self->screenChangedHandler != nullptr)
+        Skarrow_ScreenController_remove_ScreenChanged(self->screenChangedHandler, nullptr);
+    if (self->offerSource != nullptr && self->offerClosedHandler != nullptr)
+        Skarrow_ItemOfferManager_remove_OfferClosed(self->offerSource, self->offerClosedHandler, nullptr);
+    self->runResetHandler = nullptr;
+    self->screenChangedHandler = nullptr;
+    self->offerClosedHandler = nullptr;
+    self->offerSource = nullptr;
+}
+
+extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_Update);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    const float now = IB::Now();
+    for (bool headstart : {false, true})
+    {
+        if (!IB::Alive(self))
+            return;
+        const float due = *IB::SideOf(self, headstart).hideAt;
+        if (due > 0.0f && now >= due)
+            IB::HideOne(self, headstart, false);
+    }
+}
+
+extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ShowButtons);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    IB::EnsureSetUp(NullCheck(self));
+    IB::ResetGlow(self->boosterGlow);
+    IB::ResetGlow(self->headstartGlow);
+    if (self->boostersUsed < IB::kUsesPerRun)
+        IB::ShowOne(self, false);
+    if (IB::Alive(self) && self->headstartsUsed < IB::kUsesPerRun)
+        IB::ShowOne(self, true);
+}
+
+extern "C" void Skarrow_InRunItemButtons_HideBooster(Skarrow_InRunItemButtons_t* self, bool instant, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideBooster);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    IB::HideOne(self, false, instant);
+}
+
+extern "C" void Skarrow_InRunItemButtons_HideHeadstart(Skarrow_InRunItemButtons_t* self, bool instant,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideHeadstart);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    IB::HideOne(self, true, instant);
+}
+
+extern "C" void Skarrow_InRunItemButtons_HideBoth(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_HideBoth);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    IB::HideOne(self, false, false);
+    IB::HideOne(self, true, false);
+}
+
+extern "C" void Skarrow_InRunItemButtons_ResetRun(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_ResetRun);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    Skarrow_InRunItemButtons_HideBoth(self, nullptr);
+    self->headstartsUsed = 0;
+    self->boostersUsed = 0;
+}
+
+extern "C" void Skarrow_InRunItemButtons_RestartHideTimers(Skarrow_InRunItemButtons_t* self, float seconds,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_RestartHideTimers);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    for (bool headstart : {false, true})
+    {
+        const IB::Side side = IB::SideOf(NullCheck(self), headstart);
+        if (IB::IsShown(side.button))
+            *side.hideAt = IB::Now() + seconds;
+    }
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnItemButton(Skarrow_InRunItemButtons_t* self, int32_t buttonType,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnItemButton);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    NullCheck(self);
+    if (IB::RunPaused())
+        return;
+    if (buttonType == IB::kHeadstartType || buttonType == IB::kBoosterType)
+        IB::Tap(self, buttonType == IB::kHeadstartType);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnItemCountChanged(Skarrow_InRunItemButtons_t* self, int32_t kind,
+                                                            int32_t count, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnItemCountChanged);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    if (kind != IB::kHeadstartKind && kind != IB::kBoosterKind)
+        return;
+    const bool headstart = kind == IB::kHeadstartKind;
+    Skarrow_InRunItemButtons_SetCountLabel(IB::SideOf(NullCheck(self), headstart).label, count, nullptr);
+    if (count == 0 && !IB::OffersOn())
+        IB::HideOne(self, headstart, false);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnOfferClosed(Skarrow_InRunItemButtons_t* self, int32_t kind,
+                                                       int32_t purchases, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnOfferClosed);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    NullCheck(self);
+    if (purchases < 1 && (kind == IB::kHeadstartKind || kind == IB::kBoosterKind))
+        IB::HideOne(self, kind == IB::kHeadstartKind, true);
+    if (!IB::Alive(self))
+        return;
+    IB::RefreshLabel(self, false);
+    IB::RefreshLabel(self, true);
+    Skarrow_RunHudScreen_t* hud = Skarrow_RunHudScreen_get_Instance(nullptr);
+    if (IB::Alive(hud))
+        Skarrow_RunHudScreen_RestartButtonTimer(hud, IB::kShowSeconds, nullptr);
+    else
+        Skarrow_InRunItemButtons_RestartHideTimers(self, IB::kShowSeconds, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnScreenChanged(Skarrow_InRunItemButtons_t* self, QorvString* screenName,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_OnScreenChanged);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    if (screenName != nullptr && qorv::codegen::StringView(screenName) == std::u16string_view(u"PauseScreen"))
+        Skarrow_InRunItemButtons_HideBoth(NullCheck(self), nullptr);
+}
+
+extern "C" bool Skarrow_InRunItemButtons_IsBoosterShown(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_IsBoosterShown);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    return IB::IsShown(NullCheck(self)->boosterButton);
+}
+
+extern "C" bool Skarrow_InRunItemButtons_IsHeadstartShown(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_IsHeadstartShown);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    return IB::IsShown(NullCheck(self)->headstartButton);
+}
+
+extern "C" void Skarrow_InRunItemButtons_SetCountLabel(Skarrow_UILabel_t* label, int32_t count, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_SetCountLabel);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    if (!IB::Alive(label))
+        return;
+    QorvString* text = count < 1 && IB::OffersOn() ? Skarrow_Strings_Get(1452, nullptr)
+                                                   : IB::ButtonText(std::to_string(count).c_str());
+    Skarrow_UILabel_set_text(label, text, nullptr);
+}
+
+extern "C" void Skarrow_ItemButton_ctor(Skarrow_ItemButton_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ItemButton_ctor);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.CilBehaviour::.ctor"), NullCheck(self));
+    self->buttonType = -1;
+}
+
+extern "C" void Skarrow_ItemButton_Init(Skarrow_ItemButton_t* self, Skarrow_InRunItemButtons_t* owner, int32_t type,
+                                        const QorvMethod*)
+{
+    NullCheck(self)->owner = owner;
+    self->buttonType = type;
+    self->pressEvents = 0;
+}
+
+extern "C" void Skarrow_ItemButton_Start(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    Skarrow_ItemButton_RefreshColour(self, nullptr);
+}
+
+extern "C" void Skarrow_ItemButton_RefreshColour(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    // Palette 48 and 49 are the same rest colour for both schemes.
+    IB::SetWidgetColour(NullCheck(self)->background, ColorRGBAf(0.0f, 0.0f, 0.0f, 128.0f / 255.0f));
+}
+
+extern "C" void Skarrow_ItemButton_OnPress(Skarrow_ItemButton_t* self, bool pressed, const QorvMethod*)
+{
+    if (NullCheck(self)->buttonType == -1)
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(IB::ButtonText(
+                                  "ItemButton: no button type; the owner has not set it up")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    IB::SetWidgetColour(self->background, ColorRGBAf(0.0f, 0.0f, 0.0f, (pressed ? 220.0f : 128.0f) / 255.0f));
+    const int32_t event = self->pressEvents++;
+    if (event % 2 == 1 && IB::Alive(self->owner))
+        Skarrow_InRunItemButtons_OnItemButton(self->owner, self->buttonType, nullptr);
+}
+
+extern "C" void Skarrow_ItemButton_Use(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    if (NullCheck(self)->buttonType == -1)
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(IB::ButtonText(
+                                  "ItemButton: no button type; the owner has not set it up")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    if (Skarrow_Singleton_1_get_HasInstance_Skarrow_InputManager(nullptr))
+    {
+        Skarrow_InputManager_t* input = Skarrow_Singleton_1_get_Instance_Skarrow_InputManager(nullptr);
+        if (IB::Alive(input))
+            Skarrow_InputManager_set_SuppressNextTap(input, true, nullptr);
+    }
+    if (IB::Alive(self) && IB::Alive(self->owner))
+        Skarrow_InRunItemButtons_OnItemButton(self->owner, self->buttonType, nullptr);
+}
+
+extern "C" void Skarrow_ItemButton_Highlight(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    if (IB::RunPaused())
+        return;
+    // Palette 50 (yellow) for scheme 1, 51 (blue) for scheme 0.
+    IB::SetWidgetColour(NullCheck(self)->background,
+                        NullCheck(self)->colourScheme == 1
+                            ? ColorRGBAf(253.0f / 255.0f, 225.0f / 255.0f, 15.0f / 255.0f, 229.0f / 255.0f)
+                            : ColorRGBAf(0.0f, 132.0f / 255.0f, 1.0f, 229.0f / 255.0f));
+}
