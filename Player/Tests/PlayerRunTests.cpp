@@ -675,16 +675,70 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The player run with the OpenGL ES driver's on-disk shader cache off. The driver allocates
-// through the engine's operator new, so what it keeps counts in the memory report's NewDelete
-// line; the cache is shared by every process of the machine, and whether it gives the driver a
-// compiled program depends on what other processes wrote into it and when (under load a run
-// counted one 48-byte block of the driver more than the other), so two runs must not share it.
-RunResult RunPlayerWithoutShaderCache(const std::vector<std::string>& arguments)
+// The player run with the OpenGL ES driver's on-disk shader cache off, in the environment
+// `environment` adds ("NAME=VALUE" each). The driver compiles its programs through the engine's
+// operator new and keeps a block of its compiler from the first compile to the process's end, so
+// the memory report's NewDelete line counts one block more when the run compiled any program
+// than when the cache gave it every one. The cache is shared by every process of the machine:
+// what it holds when a run starts depends on which other players ran before it and beside it (on
+// a fresh machine it fills while the tests run, in an order the machine's load decides), so the
+// two runs of a comparison must not read it.
+RunResult RunPlayerWithoutShaderCache(const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment = {})
 {
-    std::vector<std::string> command = {"MESA_SHADER_CACHE_DISABLE=true", SKARROW_PLAYER_PATH};
+    std::vector<std::string> command = environment;
+    command.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    command.push_back(SKARROW_PLAYER_PATH);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProgram("/usr/bin/env", command);
+}
+
+size_t FilesIn(const std::string& folder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
+// The runs' memory report is the same whatever the driver's shader cache holds: one run is given
+// a cache that holds every program the run compiles, the other an empty one, the two states in
+// which the two runs of a comparison found the shared cache when another process filled it
+// between them.
+TEST(PlayerDeterminism, TheMemoryReportDoesNotDependOnWhatTheDriversShaderCacheHolds)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder full, empty, fill, runs[2];
+    // The cache is filled by runs with the cache on until a run adds nothing to it: a run that
+    // finds some programs in the cache can compile and write others (the second run on an empty
+    // cache adds one).
+    size_t before = 0, after = 0;
+    for (int i = 0; i < 4 && (i == 0 || after != before); ++i)
+    {
+        before = after;
+        const RunResult filled = RunProgram(
+            "/usr/bin/env", {"MESA_SHADER_CACHE_DIR=" + full.Path(), SKARROW_PLAYER_PATH, "-frames", "10",
+                             "-device-root", fill / ("device" + std::to_string(i))});
+        ASSERT_EQ(filled.exitCode, 0) << filled.output;
+        after = FilesIn(full.Path());
+    }
+    ASSERT_GT(after, 0u) << "the driver wrote no program into its cache";
+    ASSERT_EQ(after, before) << "the cache still grew after four runs";
+
+    const std::string caches[2] = {full.Path(), empty.Path()};
+    RunResult results[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        results[i] = RunPlayerWithoutShaderCache({"-frames", "10", "-device-root", runs[i] / "device"},
+                                                 {"MESA_SHADER_CACHE_DIR=" + caches[i]});
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
+    }
+    ASSERT_NE(results[0].output.find("\nlabel "), std::string::npos) << results[0].output;
+    const std::vector<std::string> first = PlayerDataFolders::ComparableLines(results[0].output, runs[0].Path());
+    const std::vector<std::string> second = PlayerDataFolders::ComparableLines(results[1].output, runs[1].Path());
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+    EXPECT_EQ(first.size(), second.size());
 }
 
 // Two runs of the player on the same data with the same options write the same frames, byte for
