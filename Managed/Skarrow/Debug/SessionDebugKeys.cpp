@@ -14,6 +14,7 @@
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/DebugSettings.h"
+#include "Skarrow/EnvironmentCycler.h"
 #include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameLog.h"
@@ -56,12 +57,23 @@ constexpr int32_t kSwipeLeft = 2;
 constexpr int32_t kSwipeRight = 3;
 constexpr int32_t kJetpackPickupKind = 6;
 constexpr int32_t kSecondRideKind = 18;
-// The pickup types the collected-pickup path takes for the timed power-ups.
-constexpr int32_t kCoinMagnetPickup = 2;
-constexpr int32_t kSuperSneakersPickup = 4;
-constexpr int32_t kScoreMultiplierPickup = 32;
+// The hub's positions that the developer keys treat apart.
+constexpr int32_t kHubMagnet = 1;
+constexpr int32_t kHubSneakers = 2;
+constexpr int32_t kHubBoard = 3;
+constexpr int32_t kHubMultiplier = 4;
 
 using SkarrowTools::Alive;
+
+// The hub's power-up at the position (1 to 7) through DebugActivatePowerup; getting it may wake a
+// component (script code), so the session is looked at again.
+void DebugActivateAt(Skarrow_GameSession_t* self, int32_t position)
+{
+    Skarrow_Powerup_t* powerup =
+        Skarrow_PowerupController_PowerupAt(Skarrow_GameSession_get_Powerups(nullptr), position, nullptr);
+    if (Alive(self))
+        Skarrow_GameSession_DebugActivatePowerup(self, powerup, nullptr);
+}
 } // namespace
 
 extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, char16_t key, const QorvMethod* method)
@@ -106,28 +118,37 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
         break;
     }
     case u'm':
-        Skarrow_GameSession_OnPowerupCollected(self, kCoinMagnetPickup, nullptr);
+        DebugActivateAt(self, 1);
         break;
     case u's':
-    {
-        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
-        Skarrow_SecondRide_t* second = Skarrow_SecondRide_get_Instance(nullptr);
-        if ((!Alive(jetpack) || !jetpack->isActive) && (!Alive(second) || !second->isActive))
-            Skarrow_GameSession_OnPowerupCollected(self, kSuperSneakersPickup, nullptr);
+        DebugActivateAt(self, 2);
         break;
-    }
     case u'h':
-        Skarrow_GameSession_DebugActivatePowerup(
-            self, Skarrow_PowerupController_get_Board(Skarrow_GameSession_get_Powerups(nullptr), nullptr), nullptr);
+        DebugActivateAt(self, 3);
         break;
     case u'e':
+        DebugActivateAt(self, 4);
+        break;
+    case u'd':
+        DebugActivateAt(self, 6);
+        break;
+    case u'x':
     {
-        auto* doubler = SkarrowQueries::GetOrAddComponent<Skarrow_ScoreDoubler_t>(
-            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
-            QORV_CLASS("Skarrow.ScoreDoubler"));
-        Skarrow_GameSession_DebugActivatePowerup(self, reinterpret_cast<Skarrow_Powerup_t*>(doubler), nullptr);
+        Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+        if (VexelEngine_Input_GetKey(kLeftShift, nullptr) || VexelEngine_Input_GetKey(kRightShift, nullptr))
+            Skarrow_PowerupController_ClearAll(hub, nullptr);
+        else
+            Skarrow_PowerupController_NotifyIntro(hub, nullptr);
         break;
     }
+    case u',':
+    case u'<':
+        Skarrow_GameSession_DebugCycleOptionA(self, nullptr);
+        break;
+    case u'.':
+    case u'>':
+        Skarrow_GameSession_DebugCycleOptionB(self, nullptr);
+        break;
     case u'a':
     {
         // The mystery power-up's picker: a power-up drawn by weight, or the board it is told to give.
@@ -165,30 +186,58 @@ extern "C" void Skarrow_GameSession_DebugActivatePowerup(Skarrow_GameSession_t* 
     NullCheck(self);
     if (!Skarrow_DebugSettings_get_IsAvailable(nullptr))
         return;
-    Skarrow_PowerupController_t* holder = Skarrow_GameSession_get_Powerups(nullptr);
-    if (Alive(powerup))
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    const int32_t position = Skarrow_PowerupController_PositionOf(hub, powerup, nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    // The hoverboard, unless the picker is told to force the board: then it is refused below.
+    const bool boardForced = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceMysteryBoard;
+    if (position == kHubBoard && !boardForced)
     {
-        if (auto* board = qorv::codegen::IsInst<Skarrow_Hoverboard_t>(powerup, QORV_CLASS("Skarrow.Hoverboard")))
-        {
-            if (Skarrow_Hoverboard_get_Allowed(board, nullptr) &&
-                !Skarrow_PowerupController_IsActive(holder, powerup, nullptr))
-                Skarrow_PowerupController_Activate(holder, powerup, nullptr);
+        auto* board = qorv::codegen::IsInst<Skarrow_Hoverboard_t>(powerup, QORV_CLASS("Skarrow.Hoverboard"));
+        if (board != nullptr && Skarrow_Hoverboard_get_Allowed(board, nullptr) &&
+            !Skarrow_PowerupController_IsActive(hub, powerup, nullptr))
+            Skarrow_PowerupController_Activate(hub, powerup, nullptr);
+        return;
+    }
+    bool counted = false;
+    switch (position)
+    {
+    case kHubSneakers:
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        Skarrow_SecondRide_t* second = Skarrow_SecondRide_get_Instance(nullptr);
+        if ((Alive(jetpack) && jetpack->isActive) || (Alive(second) && second->isActive))
             return;
-        }
-        if (qorv::codegen::IsInst<Skarrow_ScoreDoubler_t>(powerup, QORV_CLASS("Skarrow.ScoreDoubler")) != nullptr)
-        {
-            Skarrow_GameSession_OnPowerupCollected(self, kScoreMultiplierPickup, nullptr);
-            return;
-        }
-        if (qorv::codegen::IsInst<Skarrow_CoinBooster_t>(powerup, QORV_CLASS("Skarrow.CoinBooster")) != nullptr ||
-            qorv::codegen::IsInst<Skarrow_CharacterBoostPowerup_t>(
-                powerup, QORV_CLASS("Skarrow.CharacterBoostPowerup")) != nullptr ||
-            qorv::codegen::IsInst<Skarrow_ScoreBonusPowerup_t>(powerup, QORV_CLASS("Skarrow.ScoreBonusPowerup")) !=
-                nullptr)
-        {
-            Skarrow_PowerupController_Activate(holder, powerup, nullptr);
-            return;
-        }
+        if (stats != nullptr)
+            Skarrow_GameStats_CountPickupType4(stats, nullptr);
+        counted = true;
+        break;
+    }
+    case kHubMultiplier:
+        if (stats != nullptr)
+            Skarrow_GameStats_CountPickupType32(stats, nullptr);
+        counted = true;
+        break;
+    case kHubMagnet:
+        if (stats != nullptr)
+            Skarrow_GameStats_CountPickupType2(stats, nullptr);
+        counted = true;
+        break;
+    case 5:
+    case 6:
+    case 7:
+        counted = true;
+        break;
+    default:
+        // The forced board and anything that is not the hub's.
+        break;
+    }
+    if (counted)
+    {
+        // The counts' handlers are script code.
+        if (Alive(powerup))
+            Skarrow_PowerupController_Activate(hub, powerup, nullptr);
+        return;
     }
     std::string message = "GameSession.DebugActivatePowerup: ";
     if (!Alive(powerup))
@@ -374,6 +423,28 @@ extern "C" void Skarrow_GameSession_DebugToggleFocus(Skarrow_GameSession_t* self
     if (Alive(controller))
         Skarrow_ScreenController_OnApplicationFocus(
             controller, !Skarrow_ScreenController_get_HasFocus(controller, nullptr), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_DebugCycleOptionA(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugCycleOptionA);
+    NullCheck(self);
+    if (!Skarrow_EnvironmentCycler_get_Exists(nullptr))
+        return;
+    Skarrow_EnvironmentCycler_t* cycler = Skarrow_EnvironmentCycler_get_Instance(nullptr);
+    if (Skarrow_EnvironmentCycler_get_Enabled(cycler, nullptr))
+        Skarrow_EnvironmentCycler_CycleA(cycler, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_DebugCycleOptionB(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_DebugCycleOptionB);
+    NullCheck(self);
+    if (!Skarrow_EnvironmentCycler_get_Exists(nullptr))
+        return;
+    Skarrow_EnvironmentCycler_t* cycler = Skarrow_EnvironmentCycler_get_Instance(nullptr);
+    if (Skarrow_EnvironmentCycler_get_Enabled(cycler, nullptr))
+        Skarrow_EnvironmentCycler_CycleB(cycler, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_DebugSuperJump(Skarrow_GameSession_t* self, const QorvMethod* method)

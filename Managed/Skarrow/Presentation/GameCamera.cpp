@@ -18,6 +18,10 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/Powerup.h"
+#include "Skarrow/PowerupController.h"
+#include "Skarrow/PowerupsChangedEventArgs.h"
+#include "Skarrow/PowerupsChangedHandler.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
@@ -182,6 +186,12 @@ extern "C" void Skarrow_GameCamera_Start(Skarrow_GameCamera_t* self, const QorvM
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCamera::OnRideChanged")), nullptr);
     Skarrow_GameSession_add_RideChanged(session, handler, nullptr);
+    auto* powerups =
+        qorv::codegen::New<Skarrow_PowerupsChangedHandler_t>(QORV_CLASS("Skarrow.PowerupsChangedHandler"));
+    Skarrow_PowerupsChangedHandler_ctor(
+        powerups, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCamera::OnPowerupsChanged")), nullptr);
+    Skarrow_PowerupController_add_PowerupsChanged(Skarrow_GameSession_get_Powerups(nullptr), powerups, nullptr);
 }
 
 extern "C" void Skarrow_GameCamera_OnDestroy(Skarrow_GameCamera_t* self, const QorvMethod*)
@@ -191,6 +201,12 @@ extern "C" void Skarrow_GameCamera_OnDestroy(Skarrow_GameCamera_t* self, const Q
     auto* statics = Skarrow_GameCamera_Statics(QORV_CLASS("Skarrow.GameCamera"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
+    auto* powerups =
+        qorv::codegen::New<Skarrow_PowerupsChangedHandler_t>(QORV_CLASS("Skarrow.PowerupsChangedHandler"));
+    Skarrow_PowerupsChangedHandler_ctor(
+        powerups, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCamera::OnPowerupsChanged")), nullptr);
+    Skarrow_PowerupController_remove_PowerupsChanged(Skarrow_GameSession_get_Powerups(nullptr), powerups, nullptr);
     if (!Skarrow_GameSession_get_Exists(nullptr))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
@@ -308,6 +324,27 @@ extern "C" void Skarrow_GameCamera_SetCameraState(Skarrow_GameCamera_t* self, Sk
     Skarrow_GameCamera_ApplyCameraData(self, data, nullptr);
     if (!CameraAlive(previous) && data != nullptr)
         CameraSnapSmoothers(self, data, QORV_CLASS("Skarrow.SmoothVector3"));
+}
+
+extern "C" void Skarrow_GameCamera_OnPowerupsChanged(Skarrow_GameCamera_t* self, QorvObject*,
+                                                     Skarrow_PowerupsChangedEventArgs_t* args,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCamera_OnPowerupsChanged);
+    NullCheck(self);
+    if (args == nullptr || args->powerup == nullptr ||
+        reinterpret_cast<QorvObject*>(args->powerup)->klass != QORV_CLASS("Skarrow.SuperSneakersPowerup"))
+        return;
+    if (args->kind == 0)
+        self->highJumpPowerupActive = true;
+    else if (args->kind == 1)
+        self->highJumpPowerupActive = false;
+    else
+        return;
+    VexelEngine_Transform_t* transform = CameraTransformOf(self);
+    self->transitionStartHeight = VexelEngine_Transform_get_position(transform, nullptr).y;
+    self->transitionStartPitch = CameraPitch(transform);
+    self->transitionTime = 0.0f;
 }
 
 extern "C" void Skarrow_GameCamera_OnRideChanged(Skarrow_GameCamera_t* self, QorvObject*,

@@ -41,6 +41,7 @@
 #include "Skarrow/RideChangedHandler.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/PowerupController.h"
+#include "Skarrow/EnvironmentCycler.h"
 #include "Skarrow/ScoreDoubler.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SessionState.h"
@@ -245,18 +246,20 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The speed's handlers are script code.
         if (SessionAlive(session))
             Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
-        if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); SessionAlive(jetpack))
-            Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
         // The run statistics keep the ended run's values for the results screen; the next start
         // clears them.
         if (SessionAlive(session))
             SessionEndPowerups(session, QORV_CLASS("Skarrow.ScoreDoubler"));
+        if (SessionAlive(session))
+        {
+            Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+            Skarrow_PowerupController_NotifyReset(hub, nullptr);
+            Skarrow_PowerupController_Update(hub, nullptr);
+        }
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
             Skarrow_CoinManager_DespawnAll(coins, nullptr);
-        if (SessionAlive(session) && SessionAlive(session->character))
-            Skarrow_Character_ResetForRun(session->character, nullptr);
         if (SessionAlive(session))
-            Skarrow_GameSession_ResetCameraPose(session, nullptr);
+            Skarrow_GameSession_ResetRunObjects(session, nullptr);
         // The track starts again from its first section when the scene has a route manager.
         if (SessionAlive(session) && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
             Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
@@ -267,6 +270,14 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     case Skarrow_SessionState_Intro:
         if (self->steps > 1)
             return false;
+        {
+            // The hub's handlers are script code.
+            Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+            Skarrow_PowerupController_NotifyIntro(hub, nullptr);
+            Skarrow_PowerupController_Update(hub, nullptr);
+            if (!SessionAlive(session))
+                return false;
+        }
         // The last run's crash is over: the new run can crash, and the stuck rule watches it.
         session->hasCrashed = false;
         session->timeFlowing = true;
@@ -845,6 +856,11 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
         if (!SessionAlive(self))
             return;
     }
+    // The environment cycler follows the session's character; development builds switch it off.
+    Skarrow_EnvironmentCycler_t* cycler = Skarrow_EnvironmentCycler_get_Instance(nullptr);
+    cycler->character = self->character;
+    if (Skarrow_GameSession_get_DevelopmentKeys(nullptr))
+        cycler->enabled = false;
     RaiseSessionEvent(statics->initialized);
 }
 
@@ -905,17 +921,10 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
         Skarrow_GameStats_CountPickupType32(stats, nullptr);
         if (!SessionAlive(self))
             return;
-        auto* doubler = SkarrowQueries::GetOrAddComponent<Skarrow_ScoreDoubler_t>(
-            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
-            QORV_CLASS("Skarrow.ScoreDoubler"));
-        if (!SessionAlive(doubler))
-            return;
-        // A new pickup restarts the doubler: its running routine stops without its end effect,
-        // and the new one replaces the record of its kind.
-        auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(doubler);
-        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(behaviour, nullptr);
-        QorvObject* routine = Skarrow_ScoreDoubler_CreateRoutine(doubler, nullptr);
-        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(behaviour, routine, nullptr);
+        // The hub restarts the multiplier (the score doubler on the session's object).
+        Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+        if (Skarrow_Powerup_t* doubler = Skarrow_PowerupController_get_Multiplier(hub, nullptr))
+            Skarrow_PowerupController_Activate(hub, doubler, nullptr);
         return;
     }
     int32_t kind = 0;
@@ -931,10 +940,14 @@ extern "C" void Skarrow_GameSession_OnPowerupCollected(Skarrow_GameSession_t* se
     }
     else
         return;
-    Skarrow_GameStats_CountPowerupActivation(nullptr);
-    Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr), kind, 0, nullptr);
-    if (SessionAlive(self))
-        Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
+    // The hub starts the record and its effect.
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    if (!SessionAlive(self))
+        return;
+    Skarrow_Powerup_t* powerup = kind == kCoinMagnetKind ? Skarrow_PowerupController_get_Magnet(hub, nullptr)
+                                                         : Skarrow_PowerupController_get_Sneakers(hub, nullptr);
+    if (powerup != nullptr)
+        Skarrow_PowerupController_Activate(hub, powerup, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -1022,6 +1035,9 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
         Skarrow_GameStats_TickPowerups(stats, delta, nullptr);
     if (SessionAlive(self))
         Skarrow_GameSession_ApplyPowerupEffects(self, nullptr);
+    // The hub follows its power-ups while a ride is current; its handlers are script code.
+    if (SessionAlive(self) && SessionAlive(self->currentRide))
+        Skarrow_PowerupController_Update(Skarrow_GameSession_get_Powerups(nullptr), nullptr);
     // The power-ups' handlers are script code.
     if (SessionAlive(self) && self->pickupRunController != nullptr)
         Skarrow_PickupRunController_Tick(self->pickupRunController, nullptr);

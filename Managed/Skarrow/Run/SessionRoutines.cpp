@@ -13,13 +13,17 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/PowerupController.h"
 #include "Skarrow/Pursuer.h"
 #include "Skarrow/LeaveRunRoutine.h"
 #include "Skarrow/ReturnToMenuRoutine.h"
@@ -112,6 +116,83 @@ extern "C" void Skarrow_GameSession_InstantiateRunPrefabs(Skarrow_GameSession_t*
             Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(
                 VexelEngine_GameObject_get_transform_Wrapper(clone, nullptr), 3, nullptr);
     }
+}
+
+// --- GameSession: run mode, rig prop, the run objects' reset ------------------------------------------
+
+extern "C" int32_t Skarrow_GameSession_get_RunMode(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->runMode;
+}
+
+extern "C" void Skarrow_GameSession_SetRunMode(Skarrow_GameSession_t* self, int32_t value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_SetRunMode);
+    NullCheck(self)->runMode = value;
+    if (Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr))
+        stats->runModeOn = value == 1;
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    if (value == 1)
+        Skarrow_PowerupController_NotifyModeStarted(hub, nullptr);
+    else
+        Skarrow_PowerupController_NotifyRideEnded(hub, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_SwitchOffRigProp(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_SwitchOffRigProp);
+    NullCheck(self);
+    Skarrow_CharacterModel_t* model = Skarrow_CharacterModel_get_Instance(nullptr);
+    if (!FlowAlive(model))
+        return;
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(model, nullptr);
+    if (FlowAlive(rig))
+        Skarrow_CharacterRig_SetAttachedProp(rig, false, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_add_RunObjectsReset(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                        const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->runObjectsReset, handler);
+}
+
+extern "C" void Skarrow_GameSession_remove_RunObjectsReset(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                           const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->runObjectsReset, handler);
+}
+
+extern "C" void Skarrow_GameSession_ResetRunObjects(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ResetRunObjects);
+    NullCheck(self);
+    Skarrow_GameSession_InstantiateRunPrefabs(self, nullptr);
+    if (!FlowAlive(self))
+        return;
+    Skarrow_PowerupController_NotifyRunObjectsReset(Skarrow_GameSession_get_Powerups(nullptr), nullptr);
+    if (Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr); FlowAlive(pursuer))
+    {
+        Skarrow_Pursuer_SetVisible(pursuer, false, nullptr);
+        if (FlowAlive(pursuer))
+            VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(pursuer),
+                                                               nullptr);
+    }
+    if (Skarrow_Character_t* character = FlowCharacter(self))
+    {
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(character),
+                                                           nullptr);
+        Skarrow_Character_ResetForRun(character, nullptr);
+    }
+    if (!FlowAlive(self))
+        return;
+    Skarrow_GameSession_ResetCameraPose(self, nullptr);
+    if (!FlowAlive(self))
+        return;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->runObjectsReset));
+    if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); FlowAlive(jetpack))
+        Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
+    if (FlowAlive(self))
+        self->speedHeld = false;
 }
 
 extern "C" void Skarrow_GameSession_ResetCameraPose(Skarrow_GameSession_t* self, const QorvMethod*)
