@@ -1037,3 +1037,17 @@ void SkarrowCharacterModelRouteManager(Skarrow_CharacterModel_t* self, bool join
     self->routeManager = manager;
     Skarrow_RouteManager_add_ObjectAdded(manager, handler(), nullptr);
 }
+
+// GameSession.SwitchOffRigProp (GameSession.decl): the running model's rig switches its attached
+// prop off.
+extern "C" void Skarrow_GameSession_SwitchOffRigProp(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_SwitchOffRigProp);
+    NullCheck(self);
+    Skarrow_CharacterModel_t* model = Skarrow_CharacterModel_get_Instance(nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(model)))
+        return;
+    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(model, nullptr);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(rig)))
+        Skarrow_CharacterRig_SetAttachedProp(rig, false, nullptr);
+}

@@ -13,8 +13,6 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/Character.h"
-#include "Skarrow/CharacterModel.h"
-#include "Skarrow/CharacterRig.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -136,18 +134,6 @@ extern "C" void Skarrow_GameSession_SetRunMode(Skarrow_GameSession_t* self, int3
         Skarrow_PowerupController_NotifyModeStarted(hub, nullptr);
     else
         Skarrow_PowerupController_NotifyRideEnded(hub, nullptr);
-}
-
-extern "C" void Skarrow_GameSession_SwitchOffRigProp(Skarrow_GameSession_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_GameSession_SwitchOffRigProp);
-    NullCheck(self);
-    Skarrow_CharacterModel_t* model = Skarrow_CharacterModel_get_Instance(nullptr);
-    if (!FlowAlive(model))
-        return;
-    Skarrow_CharacterRig_t* rig = Skarrow_CharacterModel_get_Rig(model, nullptr);
-    if (FlowAlive(rig))
-        Skarrow_CharacterRig_SetAttachedProp(rig, false, nullptr);
 }
 
 extern "C" void Skarrow_GameSession_add_RunObjectsReset(Skarrow_GameSession_t* self, System_Action_t* handler,

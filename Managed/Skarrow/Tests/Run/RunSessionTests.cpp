@@ -64,6 +64,13 @@
 #include "SkarrowTests/Handlers.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CoinBooster.h"
+#include "Skarrow/CoinMagnetPowerup.h"
+#include "Skarrow/CharacterBoostPowerup.h"
+#include "Skarrow/EnvironmentCycler.h"
+#include "Skarrow/Hoverboard.h"
+#include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/ScoreDoubler.h"
+#include "Skarrow/SuperSneakersPowerup.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/PowerupController.h"
@@ -135,6 +142,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterRig.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
 #include "Skarrow/SecondRideRoutine.h"
@@ -193,6 +201,18 @@ double RunSessionClock()
 {
     return g_RunSessionClock;
 }
+
+namespace
+{
+// The scene's own power-ups that the hub holds beside the session's.
+struct HubScenePowerups
+{
+    Skarrow_Powerup_t* board;
+    Skarrow_Powerup_t* boost;
+    Skarrow_Powerup_t* booster;
+    Skarrow_Powerup_t* bonus;
+};
+} // namespace
 
 class RunSession : public SkarrowEngineTest
 {
@@ -263,6 +283,17 @@ protected:
     // with its top at y = 0, and the character with a capsule controller (height 8, radius 2, its
     // bottom at the object's origin). The session and the character are looked up again by
     // instance id (Session(), Player()) after each frame.
+    // The scene's four power-up objects of their own (the hoverboard, the character boost, the coin
+    // booster and the score bonus), each on an object named after its class.
+    HubScenePowerups AddHubScenePowerups()
+    {
+        auto add = [this](const char* name) {
+            GameObject* holder = CreateGameObject(name, "Transform", nullptr);
+            return reinterpret_cast<Skarrow_Powerup_t*>(AddScript(*holder, name));
+        };
+        return {add("Hoverboard"), add("CharacterBoostPowerup"), add("CoinBooster"), add("ScoreBonusPowerup")};
+    }
+
     void MakeRunScene()
     {
         // The pickup manager's prefab and the chunk prefabs are resources before the session wakes.
@@ -5403,6 +5434,272 @@ TEST_F(RunSession, StartRunMarksAFeaturedCharacterRunAndPreparesTheVideoAd)
     Frames(2);
     Skarrow_GameSession_StartRun(Session(), nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "no longer followed";
+}
+
+// --- The power-up hub ------------------------------------------------------------------------------
+
+namespace
+{
+// Whether the run statistics hold an active record of the kind.
+bool HubRecordActive(int32_t kind)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    return stats != nullptr && Skarrow_GameStats_IsPowerupActive(stats, kind, nullptr);
+}
+
+
+} // namespace
+
+// The hub's positions 1 to 7 are the coin magnet, the super sneakers, the hoverboard, the score
+// multiplier, the character boost, the coin booster and the score bonus; the magnet, the sneakers
+// and the multiplier are components of the session's object. PositionOf answers each one's
+// position and 0 for anything else; other positions hold nothing.
+TEST_F(RunSession, TheHubHoldsItsSevenPowerupsInTheirOrder)
+{
+    MakeRunScene();
+    const HubScenePowerups scene = AddHubScenePowerups();
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    const char* classes[] = {"CoinMagnetPowerup", "SuperSneakersPowerup", "Hoverboard", "ScoreDoubler",
+                             "CharacterBoostPowerup", "CoinBooster", "ScoreBonusPowerup"};
+    for (int32_t position = 1; position <= 7; ++position)
+    {
+        Skarrow_Powerup_t* powerup = Skarrow_PowerupController_PowerupAt(hub, position, nullptr);
+        ASSERT_NE(powerup, nullptr) << position;
+        EXPECT_EQ(reinterpret_cast<QorvObject*>(powerup)->klass, GameClass(classes[position - 1])) << position;
+        EXPECT_EQ(Skarrow_PowerupController_PositionOf(hub, powerup, nullptr), position);
+    }
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 3, nullptr), scene.board);
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 5, nullptr), scene.boost);
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 6, nullptr), scene.booster);
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 7, nullptr), scene.bonus);
+    Skarrow_Powerup_t* magnet = Skarrow_PowerupController_get_Magnet(hub, nullptr);
+    EXPECT_EQ(static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(magnet)))->GetGameObject().GetInstanceID(),
+              static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(Session())))->GetGameObject().GetInstanceID());
+    EXPECT_EQ(Skarrow_PowerupController_get_Magnet(hub, nullptr), magnet) << "one component, found again";
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 0, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_PowerupController_PowerupAt(hub, 8, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_PowerupController_PositionOf(hub, nullptr, nullptr), 0);
+    GameObject* other = CreateGameObject("Other", "Transform", nullptr);
+    auto* stray = reinterpret_cast<Skarrow_Powerup_t*>(AddScript(*other, "ScoreDoubler"));
+    EXPECT_EQ(Skarrow_PowerupController_PositionOf(hub, stray, nullptr), 0) << "not the session's multiplier";
+    DestroyObjectImmediate(other);
+}
+
+// The hub's change event reaches the follow camera: the sneakers' start (key 's', kind 0) sets its
+// high-jump framing and restarts its transition, a second start (kind 4) keeps it, the record's
+// end seen by the hub's per-frame look (kind 1) clears it; the magnet's start and end leave the
+// camera alone.
+TEST_F(RunSession, TheSneakersStartAndEndReachTheFollowCameraThroughTheHub)
+{
+    MakeRunScene();
+    GameObject* follow = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+    AddScript(*follow, "GameCamera");
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    ASSERT_NE(camera, nullptr);
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'm', nullptr);
+    EXPECT_TRUE(HubRecordActive(8));
+    EXPECT_TRUE(Skarrow_PowerupController_IsActive(hub, Skarrow_PowerupController_get_Magnet(hub, nullptr), nullptr));
+    EXPECT_FALSE(camera->highJumpPowerupActive) << "the magnet is not the high-jump power-up";
+    Frames(2);
+    camera->transitionTime = 5.0f;
+    Skarrow_GameSession_HandleDebugKey(Session(), u's', nullptr);
+    EXPECT_TRUE(HubRecordActive(7));
+    EXPECT_TRUE(camera->highJumpPowerupActive);
+    EXPECT_FLOAT_EQ(camera->transitionTime, 0.0f) << "the transition restarts";
+    camera->transitionTime = 5.0f;
+    Skarrow_GameSession_HandleDebugKey(Session(), u's', nullptr);
+    EXPECT_TRUE(camera->highJumpPowerupActive);
+    EXPECT_FLOAT_EQ(camera->transitionTime, 5.0f) << "a second start changes nothing";
+    // The sneakers' record runs out: the hub's next look ends them.
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    using Records =
+        qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_ActivePowerup_t, Skarrow_ActivePowerup_t*>;
+    for (int32_t i = 0; i < Records::Count(stats->activePowerups); ++i)
+        if (Skarrow_ActivePowerup_t* record = Records::Get(stats->activePowerups, i); record && record->kind == 7)
+            record->remaining = 0.0001f;
+    Frames(3);
+    EXPECT_FALSE(HubRecordActive(7));
+    EXPECT_FALSE(camera->highJumpPowerupActive);
+    EXPECT_TRUE(HubRecordActive(8)) << "the magnet runs on";
+}
+
+// 'd' starts the hub's sixth power-up, the coin booster; 'x' tells every held power-up the intro
+// state, and with Shift held ends them all at once: the booster's doubling and the magnet's record
+// are gone.
+TEST_F(RunSession, DStartsTheCoinBoosterAndXNotifiesOrClearsTheHub)
+{
+    MakeRunScene();
+    const HubScenePowerups scene = AddHubScenePowerups();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    auto* boosterStatics = Skarrow_CoinBooster_Statics(GameClass("CoinBooster"));
+    boosterStatics->active = false;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'd', nullptr);
+    Frames(1);
+    EXPECT_TRUE(boosterStatics->active);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'm', nullptr);
+    ASSERT_TRUE(HubRecordActive(8));
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'x', nullptr);
+    EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 5);
+    EXPECT_EQ(scene.booster->hubState, 5);
+    EXPECT_EQ(Skarrow_PowerupController_get_Magnet(hub, nullptr)->hubState, 5);
+    EXPECT_TRUE(boosterStatics->active) << "the intro notice ends nothing";
+    GetInputManager().SetKeyState(303, true);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'x', nullptr);
+    GetInputManager().SetKeyState(303, false);
+    EXPECT_FALSE(boosterStatics->active);
+    EXPECT_FALSE(HubRecordActive(8));
+    EXPECT_FALSE(Session()->magnetApplied) << "the magnet's pull follows its record";
+    Frames(3);
+    EXPECT_FALSE(boosterStatics->active) << "the booster's stopped routine does not come back";
+}
+
+// The session's Awake makes the environment cycler and switches it off in a development build (the
+// test player is one): ',' and '.' then change nothing. Enabled, ',' and '<' step the first value
+// and '.' and '>' the second, each through 0 and 1; without a current ride the keys do nothing.
+TEST_F(RunSession, TheEnvironmentCyclerStepsItsValuesOnlyWhenEnabled)
+{
+    MakeRunScene();
+    ASSERT_TRUE(Skarrow_EnvironmentCycler_get_Exists(nullptr));
+    Skarrow_EnvironmentCycler_t* cycler = Skarrow_EnvironmentCycler_get_Instance(nullptr);
+    EXPECT_FALSE(Skarrow_EnvironmentCycler_get_Enabled(cycler, nullptr));
+    EXPECT_EQ(Skarrow_EnvironmentCycler_get_Character(cycler, nullptr), Player());
+    cycler->indexA = cycler->indexB = 0;
+    Skarrow_EnvironmentCycler_set_Enabled(cycler, true, nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u',', nullptr);
+    EXPECT_EQ(Skarrow_EnvironmentCycler_get_ValueA(cycler, nullptr), 0) << "no ride is current";
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    struct Step
+    {
+        char16_t key;
+        int32_t a, b;
+    } const steps[] = {{u',', 1, 0}, {u'<', 0, 0}, {u'.', 0, 1}, {u'>', 0, 0}, {u'<', 1, 0}};
+    for (const Step& step : steps)
+    {
+        Skarrow_GameSession_HandleDebugKey(Session(), step.key, nullptr);
+        EXPECT_EQ(Skarrow_EnvironmentCycler_get_ValueA(cycler, nullptr), step.a) << char(step.key);
+        EXPECT_EQ(Skarrow_EnvironmentCycler_get_ValueB(cycler, nullptr), step.b) << char(step.key);
+    }
+    Skarrow_EnvironmentCycler_set_Enabled(cycler, false, nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u',', nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'.', nullptr);
+    EXPECT_EQ(Skarrow_EnvironmentCycler_get_ValueA(cycler, nullptr), 1);
+    EXPECT_EQ(Skarrow_EnvironmentCycler_get_ValueB(cycler, nullptr), 0);
+}
+
+// DebugActivatePowerup follows the hub's positions: the sneakers (second) are counted and started
+// unless the jetpack flies; the forced board of the picker is refused with the logged error; the
+// character boost (fifth) and the score bonus (seventh) are started without a count.
+TEST_F(RunSession, DebugActivatePowerupTakesEachHubPositionsRule)
+{
+    MakeRunScene();
+    const HubScenePowerups scene = AddHubScenePowerups();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t sneakers = stats->pickupsType4;
+    GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*holder, "Jetpack"));
+    jetpack->isActive = true;
+    Skarrow_GameSession_DebugActivatePowerup(Session(), Skarrow_PowerupController_PowerupAt(hub, 2, nullptr), nullptr);
+    EXPECT_FALSE(HubRecordActive(7));
+    jetpack->isActive = false;
+    Skarrow_GameSession_DebugActivatePowerup(Session(), Skarrow_PowerupController_PowerupAt(hub, 2, nullptr), nullptr);
+    EXPECT_TRUE(HubRecordActive(7));
+    EXPECT_EQ(stats->pickupsType4, sneakers + 1);
+    const size_t errors = m_Log.Count(kLogTypeError);
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->forceMysteryBoard = true;
+    Skarrow_GameSession_DebugActivatePowerup(Session(), scene.board, nullptr);
+    Skarrow_DebugFlags_Reset(nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 1);
+    EXPECT_FALSE(Skarrow_PowerupController_IsActive(hub, scene.board, nullptr));
+    const int32_t pickups2 = stats->pickupsType2, pickups32 = stats->pickupsType32;
+    Skarrow_GameSession_DebugActivatePowerup(Session(), scene.boost, nullptr);
+    Skarrow_GameSession_DebugActivatePowerup(Session(), scene.bonus, nullptr);
+    Frames(1);
+    EXPECT_TRUE(Skarrow_PowerupController_IsActive(hub, scene.boost, nullptr));
+    EXPECT_TRUE(Skarrow_PowerupController_IsActive(hub, scene.bonus, nullptr));
+    EXPECT_EQ(stats->pickupsType2, pickups2);
+    EXPECT_EQ(stats->pickupsType32, pickups32);
+    GetInputManager().SetKeyState(304, true);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'x', nullptr);
+    GetInputManager().SetKeyState(304, false);
+    DestroyObjectImmediate(holder);
+}
+
+// SetRunMode keeps the value; 1 switches the statistics' mode flag on and puts the hub in its mode
+// (state 2), any other value switches the flag off and ends the hub's mode (state 3).
+TEST_F(RunSession, SetRunModeSwitchesTheStatisticsFlagAndTheHubsMode)
+{
+    MakeRunScene();
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    ASSERT_NE(stats, nullptr);
+    struct Step
+    {
+        int32_t value;
+        bool flag;
+        int32_t hubState;
+    } const steps[] = {{1, true, 2}, {0, false, 3}, {1, true, 2}, {2, false, 3}};
+    for (const Step& step : steps)
+    {
+        Skarrow_GameSession_SetRunMode(Session(), step.value, nullptr);
+        EXPECT_EQ(Skarrow_GameSession_get_RunMode(Session(), nullptr), step.value);
+        EXPECT_EQ(stats->runModeOn, step.flag) << step.value;
+        EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), step.hubState) << step.value;
+    }
+}
+
+// ResetRunObjects releases the speed hold and tells the hub (state 4); the reset state runs it
+// after telling the hub of the reset (state 6), so the hub ends in state 4, and the intro tells the
+// hub of the intro (state 5).
+TEST_F(RunSession, ResetRunObjectsPutsTheRunsObjectsBackAndTheStatesTellTheHub)
+{
+    MakeRunScene();
+    Skarrow_PowerupController_t* hub = Skarrow_GameSession_get_Powerups(nullptr);
+    EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 4) << "the start-up's reset";
+    StartRun();
+    Frames(1);
+    EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 5);
+    Frames(3);
+    Session()->speedHeld = true;
+    Skarrow_GameSession_ResetRunObjects(Session(), nullptr);
+    EXPECT_FALSE(Session()->speedHeld);
+    EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 4);
+    Skarrow_GameSession_SetRunMode(Session(), 1, nullptr);
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 4);
+}
+
+// Without a character model, SwitchOffRigProp changes nothing; with one, its rig's attached prop is
+// switched off.
+TEST_F(RunSession, SwitchOffRigPropSwitchesTheModelRigsAttachedPropOff)
+{
+    MakeRunScene();
+    Skarrow_GameSession_SwitchOffRigProp(Session(), nullptr);
+    GameObject* modelObject = CreateGameObject("Model", "Transform", nullptr);
+    auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(AddScript(*modelObject, "CharacterModel"));
+    ASSERT_EQ(Skarrow_CharacterModel_get_Instance(nullptr), model);
+    GameObject* rigObject = CreateGameObject("Rig", "Transform", nullptr);
+    auto* rig = reinterpret_cast<Skarrow_CharacterRig_t*>(AddScript(*rigObject, "CharacterRig"));
+    model->rig = rig;
+    Skarrow_CharacterRig_SetAttachedProp(rig, true, nullptr);
+    ASSERT_TRUE(rig->attachedPropOn);
+    Skarrow_GameSession_SwitchOffRigProp(Session(), nullptr);
+    EXPECT_FALSE(rig->attachedPropOn);
+    DestroyObjectImmediate(modelObject);
+    DestroyObjectImmediate(rigObject);
 }
 
 // 'c' with either Shift key held goes from -1 to 0, then 1, then wraps to 0; without Shift it
