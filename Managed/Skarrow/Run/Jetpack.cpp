@@ -454,26 +454,10 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
             jetpack->headstartTime += delta;
         if (jetpack->chargePending)
         {
-            const int32_t kind = charges.PendingChargeKind();
-            if (kind != 0)
-            {
-                const runrules::ChargePlan plan = runrules::PlanCharge(
-                    character->distance,
-                    Skarrow_PlayerProfile_GetPowerupDuration(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)),
-                                                             kind, nullptr),
-                    Skarrow_PlayerProfile_GetPowerupSpeed(kind, nullptr), jetpack->takeOffDuration);
-                jetpack->chargeSpeed = plan.flightSpeed;
-                jetpack->flightStartTime = now;
-                jetpack->flightSpeed = plan.flightSpeed;
-                jetpack->landingDistance = plan.landingDistance;
-                Skarrow_TrackRoute_BuildTo(Skarrow_TrackRoute_get_Current(nullptr), plan.landingDistance,
-                                           nullptr);
-                jetpack->flightTime = plan.flightTime;
-                jetpack->flightDuration = plan.flightTime;
-                Skarrow_Jetpack_PlaceLandingPickups(jetpack, float(plan.landingDistance), nullptr);
-                if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
-                    return false;
-            }
+            // The charge re-plans the flight and places the landing pickups (script code).
+            Skarrow_Jetpack_ApplyPendingCharge(jetpack, nullptr);
+            if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+                return false;
             jetpack->chargePending = false;
         }
         character->distance += jetpack->flightSpeed * delta;
@@ -657,4 +641,35 @@ extern "C" void Skarrow_Jetpack_RaiseStarted(Skarrow_Jetpack_t* self, bool heads
 extern "C" void Skarrow_Jetpack_RaiseEnded(Skarrow_Jetpack_t* self, bool headstart, const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onEnded, headstart);
+}
+
+extern "C" void Skarrow_Jetpack_ExtendFlight(Skarrow_Jetpack_t* self, int32_t kind, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_ExtendFlight);
+    NullCheck(self);
+    Skarrow_Character_t* character = JetpackCharacter();
+    if (character == nullptr)
+        return;
+    const runrules::ChargePlan plan = runrules::PlanCharge(
+        character->distance,
+        Skarrow_PlayerProfile_GetPowerupDuration(NullCheck(Skarrow_PlayerProfile_get_Instance(nullptr)), kind,
+                                                 nullptr),
+        Skarrow_PlayerProfile_GetPowerupSpeed(kind, nullptr), self->takeOffDuration);
+    self->chargeSpeed = plan.flightSpeed;
+    self->flightStartTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+    self->flightSpeed = plan.flightSpeed;
+    self->landingDistance = plan.landingDistance;
+    Skarrow_TrackRoute_BuildTo(Skarrow_TrackRoute_get_Current(nullptr), plan.landingDistance, nullptr);
+    self->flightTime = plan.flightTime;
+    self->flightDuration = plan.flightTime;
+    Skarrow_Jetpack_PlaceLandingPickups(self, float(plan.landingDistance), nullptr);
+}
+
+extern "C" void Skarrow_Jetpack_ApplyPendingCharge(Skarrow_Jetpack_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_ApplyPendingCharge);
+    NullCheck(self);
+    runrules::FlightCharges charges{self->chargeLevel, self->chargePending, self->endingAnnounced, self->altitude};
+    if (const int32_t kind = charges.PendingChargeKind(); kind != 0)
+        Skarrow_Jetpack_ExtendFlight(self, kind, nullptr);
 }

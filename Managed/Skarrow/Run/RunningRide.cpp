@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Skarrow/AnalyticsTracker.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -179,6 +180,15 @@ extern "C" void Skarrow_RunningRide_OnDoubleTap(Skarrow_RunningRide_t* self, con
     Skarrow_Powerup_t* board = Skarrow_PowerupController_get_Board(hub, nullptr);
     if (board != nullptr && boards > 0 && !Skarrow_PowerupController_IsActive(hub, board, nullptr))
         Skarrow_PowerupController_Activate(hub, board, nullptr);
+    if (board != nullptr)
+        Skarrow_RunningRide_LogHoverboardTap(boards > 0, nullptr);
+}
+
+extern "C" void Skarrow_RunningRide_LogHoverboardTap(bool owned, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunningRide_LogHoverboardTap);
+    Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("HoverboardDoubleTap"), QORV_STRING("boards"),
+                                      owned ? QORV_STRING("owned") : QORV_STRING("none"), nullptr);
 }
 
 extern "C" void Skarrow_RunningRide_MarkAirborne(Skarrow_RunningRide_t* self, const QorvMethod*)

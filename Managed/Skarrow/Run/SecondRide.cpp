@@ -3,14 +3,17 @@
 // Spawning coins and the ride's callbacks run script code: the ride and the character are compared
 // with the engine's null again after each call.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Run/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -45,6 +48,9 @@ using qorv::codegen::NullCheck;
 
 namespace
 {
+// The marker text in the names of the second ride's objects.
+constexpr const char* kSecondRideMarker = "pogo";
+
 bool BounceAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
@@ -217,6 +223,47 @@ extern "C" void Skarrow_SecondRide_Cancel(Skarrow_SecondRide_t* self, const Qorv
     SkarrowCallbacks::SafeInvoke<void>(self->onEnded, false);
 }
 
+extern "C" void Skarrow_SecondRide_NotifyHidden(Skarrow_SecondRide_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onEnded, false);
+}
+
+extern "C" void Skarrow_SecondRide_RaiseStarted(Skarrow_SecondRide_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onStarted);
+}
+
+extern "C" void Skarrow_SecondRide_RaiseApex(Skarrow_SecondRide_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onApex);
+}
+
+extern "C" QorvObject* Skarrow_SecondRide_StartPickupRelease(Skarrow_SecondRide_t* self, float distance,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SecondRide_StartPickupRelease);
+    NullCheck(self);
+    auto* release = qorv::codegen::New<Skarrow_BounceReleaseRoutine_t>(QORV_CLASS("Skarrow.BounceReleaseRoutine"));
+    Skarrow_BounceReleaseRoutine_ctor(release, self, distance, nullptr);
+    return reinterpret_cast<QorvObject*>(release);
+}
+
+extern "C" bool Skarrow_SecondRide_NameContainsMarker(VexelEngine_Object_t* target, const QorvMethod*)
+{
+    if (!BounceAlive(target))
+        return false;
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(target, nullptr);
+    if (name == nullptr)
+        return false;
+    std::string lower;
+    for (int32_t i = 0; i < qorv::vm::String::GetLength(name); ++i)
+    {
+        const char16_t c = qorv::vm::String::GetChars(name)[i];
+        lower += c < 0x80 ? char(std::tolower(int(c))) : '?';
+    }
+    return lower.find(kSecondRideMarker) != std::string::npos;
+}
+
 extern "C" void Skarrow_SecondRide_SpawnCoinRow(Skarrow_SecondRide_t* self, float distance, float height,
                                                 const QorvMethod*)
 {
@@ -310,7 +357,7 @@ void BounceCameraStep(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* r
 }
 
 bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
-                 Skarrow_Character_t* character, QorvClass* releaseClass, QorvClass* smoothClass)
+                 Skarrow_Character_t* character, QorvClass* smoothClass)
 {
     ride->isActive = true;
     ++ride->bounces;
@@ -319,7 +366,7 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
     Skarrow_ObservableValue_1_set_Value_Boolean(character->isGrounded, false, nullptr);
     if (!BounceAlive(ride))
         return false;
-    SkarrowCallbacks::SafeInvoke<void>(ride->onStarted);
+    Skarrow_SecondRide_RaiseStarted(ride, nullptr);
     if (!BounceAlive(ride) || (character = BounceCharacter()) == nullptr)
         return false;
     BounceControllerEnabled(character, false);
@@ -328,10 +375,9 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     self->speed = BounceAlive(session) ? session->speed : 0.0f;
     BounceRememberCamera(self, ride, smoothClass);
-    auto* release = qorv::codegen::New<Skarrow_BounceReleaseRoutine_t>(releaseClass);
-    Skarrow_BounceReleaseRoutine_ctor(release, ride, ride->endDistance, nullptr);
+    QorvObject* release = Skarrow_SecondRide_StartPickupRelease(ride, ride->endDistance, nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
-        reinterpret_cast<VexelEngine_CilBehaviour_t*>(ride), reinterpret_cast<QorvObject*>(release), nullptr);
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(ride), release, nullptr);
     const float spacing = ride->rowSegments > 0 ? ride->arcLength / float(ride->rowSegments) : 0.0f;
     for (float ahead :
          runrules::BounceRowDistances(ride->firstRow, ride->rowEnd, ride->rowSegments, ride->arcLength))
@@ -362,6 +408,11 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
 }
 } // namespace
 
+extern "C" void Skarrow_SecondRide_HideLandingPickup(Skarrow_SecondRide_t* self, const QorvMethod*)
+{
+    Skarrow_SecondRide_SetLandingPickupActive(self, false, nullptr);
+}
+
 extern "C" void Skarrow_SecondRide_SetLandingPickupActive(Skarrow_SecondRide_t* self, bool active, const QorvMethod*)
 {
     VexelEngine_GameObject_t* pickup = NullCheck(self)->landingPickup;
@@ -381,7 +432,7 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
     if (self->state == 0)
     {
         self->state = 1;
-        if (!BounceStart(self, ride, character, QORV_CLASS("Skarrow.BounceReleaseRoutine"),
+        if (!BounceStart(self, ride, character,
                          QORV_CLASS("Skarrow.SmoothFloat")))
         {
             self->state = 2;
@@ -413,7 +464,7 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
     if (progress > ride->apexShare && !ride->apexPassed)
     {
         ride->apexPassed = true;
-        SkarrowCallbacks::SafeInvoke<void>(ride->onApex);
+        Skarrow_SecondRide_RaiseApex(ride, nullptr);
         if (!BounceAlive(ride) || (character = BounceCharacter()) == nullptr)
             return false;
     }
@@ -455,7 +506,7 @@ extern "C" bool Skarrow_BounceReleaseRoutine_MoveNext(Skarrow_BounceReleaseRouti
         Skarrow_SecondRide_SetLandingPickupActive(ride, false, nullptr);
     if (BounceAlive(ride))
     {
-        Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->cleared += ride->rowCoinCount;
+        Skarrow_CoinStatistics_AddCleared(ride->rowCoinCount, nullptr);
         ride->rowCoinCount = 0;
     }
     return false;

@@ -116,6 +116,18 @@ extern "C" void Skarrow_CoinStatistics_Reset(const QorvMethod*)
     statics->magnetCoins = statics->cleared = 0;
 }
 
+extern "C" void Skarrow_CoinStatistics_AddSpawned(int32_t count, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CoinStatistics_AddSpawned);
+    Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->spawned += count;
+}
+
+extern "C" void Skarrow_CoinStatistics_AddCleared(int32_t count, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CoinStatistics_AddCleared);
+    Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->cleared += count;
+}
+
 // --- CoinPull ---------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_CoinPull_ctor(Skarrow_CoinPull_t* self, Skarrow_Coin_t* coin, bool magnet, const QorvMethod*)
@@ -389,7 +401,7 @@ extern "C" Skarrow_Coin_t* Skarrow_CoinManager_SpawnCoin(Skarrow_CoinManager_t* 
     VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(self->coinPrefab, nullptr);
     if (!CoinAlive(instance))
         return nullptr;
-    ++Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->spawned;
+    Skarrow_CoinStatistics_AddSpawned(1, nullptr);
     Skarrow_GameStats_CountCoinPlaced(Skarrow_GameStats_get_Instance(nullptr), nullptr);
     VexelEngine_Transform_set_position(instance, position, nullptr);
     if (CoinAlive(parent))

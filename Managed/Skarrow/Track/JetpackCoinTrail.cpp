@@ -91,7 +91,7 @@ extern "C" void Skarrow_Jetpack_ClearCoins(Skarrow_Jetpack_t* self, const QorvMe
 {
     QORV_METHOD_PROLOGUE(Skarrow_Jetpack_ClearCoins);
     NullCheck(self);
-    Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->cleared += self->trailCoinCount;
+    Skarrow_CoinStatistics_AddCleared(self->trailCoinCount, nullptr);
     std::vector<Skarrow_Coin_t*> coins;
     for (int32_t i = 0; i < self->trailCoinCount; ++i)
     {

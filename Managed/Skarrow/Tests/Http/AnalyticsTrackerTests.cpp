@@ -11,6 +11,7 @@
 #include "Platform/Analytics/AnalyticsBridge.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/AnalyticsClient.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/EventLogger.h"
@@ -219,5 +220,14 @@ TEST_F(AnalyticsTrackerTest, SourceEventsCarryTheVariantSuffixOnEveryName)
                                                "LogEvent(PurchaseSource, {\"source\":\"special_offer\"})",
                                                "LogEvent(PurchaseOffer, {\"level\":\"4\"})"};
     EXPECT_EQ(Events(), expected);
+}
+
+// The running ride's double tap is logged with whether the profile has hoverboards.
+TEST_F(AnalyticsTrackerTest, TheHoverboardTapIsLoggedWithWhetherBoardsAreOwned)
+{
+    Skarrow_RunningRide_LogHoverboardTap(true, nullptr);
+    Skarrow_RunningRide_LogHoverboardTap(false, nullptr);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"LogEvent(HoverboardDoubleTap, {\"boards\":\"owned\"})",
+                                                  "LogEvent(HoverboardDoubleTap, {\"boards\":\"none\"})"}));
 }
 } // namespace AnalyticsTrackerTests

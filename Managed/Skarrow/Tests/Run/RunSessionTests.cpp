@@ -145,6 +145,7 @@
 #include "Skarrow/CharacterRig.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
+#include "Skarrow/BounceReleaseRoutine.h"
 #include "Skarrow/SecondRideRoutine.h"
 #include "Skarrow/SpecialRouteObject.h"
 #include "Runtime/Animation/Animation.h"
@@ -1916,6 +1917,38 @@ protected:
     int32_t m_JetpackId = 0;
 };
 
+// A charge taken in the flight re-plans it: the flight restarts at the charge kind's speed and lands
+// at the next multiple of 180 past the character plus the kind's flight ((duration - take-off) x
+// speed). ApplyPendingCharge takes kind 22 at charge level 1 and nothing at level 0.
+TEST_F(RunSessionJetpack, ExtendFlightReplansTheFlightAndApplyPendingChargeTakesTheLevelsKind)
+{
+    TakeOff(6);
+    Frames(3);
+    ASSERT_TRUE(Pack()->isActive);
+    Skarrow_RunProfile_SetPowerupDuration(22, 4.0f, nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const float duration = Skarrow_PlayerProfile_GetPowerupDuration(profile, 22, nullptr);
+    const float speed = Skarrow_PlayerProfile_GetPowerupSpeed(22, nullptr);
+    ASSERT_GT(speed, 0.0f);
+    const float distance = Player()->distance;
+    const float expectedLanding =
+        std::ceil(((duration - Pack()->takeOffDuration) * speed + distance) / 180.0f) * 180.0f;
+    Pack()->chargeLevel = 0;
+    const float plannedBefore = float(Pack()->landingDistance);
+    Skarrow_Jetpack_ApplyPendingCharge(Pack(), nullptr);
+    EXPECT_FLOAT_EQ(float(Pack()->landingDistance), plannedBefore) << "level 0 takes no charge";
+    Pack()->chargeLevel = 1;
+    Skarrow_Jetpack_ApplyPendingCharge(Pack(), nullptr);
+    EXPECT_FLOAT_EQ(Pack()->flightSpeed, speed);
+    EXPECT_FLOAT_EQ(Pack()->chargeSpeed, speed);
+    EXPECT_NEAR(float(Pack()->landingDistance), expectedLanding, 0.01f);
+    EXPECT_EQ(std::fmod(float(Pack()->landingDistance), 180.0f), 0.0f);
+    EXPECT_NEAR(Pack()->flightTime, (float(Pack()->landingDistance) - distance) / speed, 1e-3f);
+    EXPECT_FLOAT_EQ(Pack()->flightDuration, Pack()->flightTime);
+    EXPECT_GE(Skarrow_TrackRoute_get_Current(nullptr)->builtEnd, float(Pack()->landingDistance) - 0.5f)
+        << "the route is built up to the landing";
+}
+
 // 'j' makes the jetpack the current ride as a pickup flight (kind 6, no headstart); while it flies
 // another 'j' changes nothing.
 TEST_F(RunSessionJetpack, JStartsThePickupFlightOnlyWhenTheJetpackIsNotActive)
@@ -3234,6 +3267,71 @@ TEST_F(RunSession, AForcedJumpReleasesTheGroundedHookHalfASecondLater)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
     SkarrowTestRecord::Calls().clear();
     Player()->groundedHook = nullptr;
+}
+
+// The second ride's notices: NotifyHidden tells onEnded (false) and leaves the ride active;
+// RaiseStarted and RaiseApex invoke their actions and nothing when unset; HideLandingPickup hides the
+// landing pickup; StartPickupRelease makes a release routine of the ride up to the distance; the
+// name marker is found in any case and not in other names.
+TEST_F(RunSession, TheSecondRidesNoticesAndHelpers)
+{
+    MakeRunScene();
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*host, "SecondRide"));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_SecondRide_RaiseStarted(ride, nullptr);
+    Skarrow_SecondRide_RaiseApex(ride, nullptr);
+    Skarrow_SecondRide_NotifyHidden(ride, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    ride->onStarted = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    ride->onApex = SkarrowTests_RunSessionHandlers_CrashStateRecorder(nullptr);
+    ride->onEnded = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    ride->isActive = true;
+    Skarrow_SecondRide_RaiseStarted(ride, nullptr);
+    Skarrow_SecondRide_RaiseApex(ride, nullptr);
+    Skarrow_SecondRide_NotifyHidden(ride, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;crashed false;route 0;");
+    EXPECT_TRUE(ride->isActive);
+    GameObject* pickup = CreateGameObject("Landing", "Transform", nullptr);
+    ride->landingPickup = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(pickup));
+    Skarrow_SecondRide_HideLandingPickup(ride, nullptr);
+    EXPECT_FALSE(pickup->IsActive());
+    auto* release = reinterpret_cast<Skarrow_BounceReleaseRoutine_t*>(
+        Skarrow_SecondRide_StartPickupRelease(ride, 1234.0f, nullptr));
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(release)->klass, GameClass("BounceReleaseRoutine"));
+    EXPECT_EQ(release->ride, ride);
+    EXPECT_FLOAT_EQ(release->endDistance, 1234.0f);
+    struct Case
+    {
+        const char* name;
+        bool marked;
+    } const cases[] = {{"Pogo Landing", true}, {"bigPOGO", true}, {"Jetpack", false}, {"pog o", false}};
+    for (const Case& c : cases)
+    {
+        GameObject* named = CreateGameObject(c.name, "Transform", nullptr);
+        EXPECT_EQ(Skarrow_SecondRide_NameContainsMarker(
+                      reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(named)), nullptr),
+                  c.marked)
+            << c.name;
+        DestroyObjectImmediate(named);
+    }
+    EXPECT_FALSE(Skarrow_SecondRide_NameContainsMarker(nullptr, nullptr));
+    DestroyObjectImmediate(pickup);
+    DestroyObjectImmediate(host);
+}
+
+// The coin counter adds spawned and cleared coins by count; a spawned coin counts one.
+TEST_F(RunSession, TheCoinCounterAddsSpawnedAndClearedCoins)
+{
+    auto* statics = Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"));
+    Skarrow_CoinStatistics_Reset(nullptr);
+    Skarrow_CoinStatistics_AddSpawned(2, nullptr);
+    Skarrow_CoinStatistics_AddCleared(3, nullptr);
+    Skarrow_CoinStatistics_AddCleared(0, nullptr);
+    EXPECT_EQ(statics->spawned, 2);
+    EXPECT_EQ(statics->cleared, 3);
+    Skarrow_CoinStatistics_Reset(nullptr);
 }
 
 // A bounce made current carries the running character along its 800-long arc, as high as 95 at
@@ -5660,7 +5758,7 @@ TEST_F(RunSession, SetRunModeSwitchesTheStatisticsFlagAndTheHubsMode)
     }
 }
 
-// ResetRunObjects releases the speed hold and tells the hub (state 4); the reset state runs it
+// ResetRunObjects raises RunObjectsReset, releases the speed hold and tells the hub (state 4); the reset state runs it
 // after telling the hub of the reset (state 6), so the hub ends in state 4, and the intro tells the
 // hub of the intro (state 5).
 TEST_F(RunSession, ResetRunObjectsPutsTheRunsObjectsBackAndTheStatesTellTheHub)
@@ -5673,7 +5771,11 @@ TEST_F(RunSession, ResetRunObjectsPutsTheRunsObjectsBackAndTheStatesTellTheHub)
     EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 5);
     Frames(3);
     Session()->speedHeld = true;
+    Skarrow_GameSession_add_RunObjectsReset(Session(), SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr),
+                                            nullptr);
+    SkarrowTestRecord::Calls().clear();
     Skarrow_GameSession_ResetRunObjects(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;") << "RunObjectsReset raised once";
     EXPECT_FALSE(Session()->speedHeld);
     EXPECT_EQ(Skarrow_PowerupController_get_ListenerState(hub, nullptr), 4);
     Skarrow_GameSession_SetRunMode(Session(), 1, nullptr);
