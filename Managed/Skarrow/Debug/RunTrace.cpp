@@ -36,6 +36,7 @@
 #include "Skarrow/UILabel.h"
 #include "mscorlib/Type.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationClip.h"
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
@@ -181,7 +182,8 @@ bool ResultsScreenUp()
                                  qorv::codegen::StringView(qorv::codegen::NewString(SkarrowScreenTexts::kResultsScreenName));
 }
 
-// The name of the first clip the animation plays; "none" when it plays none (or is missing).
+// The name of the clip of the first state the animation plays; "none" when it plays none (or is
+// missing).
 std::string PlayingClip(VexelEngine_Animation_t* animation)
 {
     const int32_t count = NeighbourAlive(animation) ? VexelEngine_Animation_GetStateCount_Wrapper(animation, nullptr) : 0;
@@ -191,8 +193,14 @@ std::string PlayingClip(VexelEngine_Animation_t* animation)
         QorvString* name = state != nullptr ? VexelEngine_AnimationState_get_name_Wrapper(state, nullptr) : nullptr;
         if (name != nullptr && VexelEngine_Animation_IsPlaying_Wrapper(animation, name, nullptr))
         {
+            // A queued state plays a copy of its clip under another name: the clip names it.
+            VexelEngine_AnimationClip_t* clip = VexelEngine_AnimationState_get_clip_Wrapper(state, nullptr);
+            QorvString* clipName =
+                NeighbourAlive(clip)
+                    ? VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr)
+                    : nullptr;
             std::string text;
-            for (char16_t c : qorv::codegen::StringView(name))
+            for (char16_t c : qorv::codegen::StringView(clipName != nullptr ? clipName : name))
                 text += c > 32 && c < 127 ? char(c) : '?';
             return text;
         }
@@ -200,16 +208,18 @@ std::string PlayingClip(VexelEngine_Animation_t* animation)
     return "none";
 }
 
-// The pursuer came close (chasing and shown: "start" while the run has had no stumble, "chase"
-// after one) or fell back ("release"), with its distance and the clips its two animations play.
-void ReportPursuer(Skarrow_RunTrace_t* self, Skarrow_Character_t* character, int32_t frame)
+// The pursuer came close (chasing and shown: "start" the first time in a run, at its intro; "chase"
+// after that, called by a stumble) or fell back ("release"), with its distance and the clips its two
+// animations play.
+void ReportPursuer(Skarrow_RunTrace_t* self, int32_t frame)
 {
     Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
     const bool near = NeighbourAlive(pursuer) && pursuer->chasing && pursuer->visible;
     if (near == self->lastPursuerNear)
         return;
     self->lastPursuerNear = near;
-    const char* what = !near ? "release" : character->stumbles > self->runStartStumbles ? "chase" : "start";
+    const char* what = !near ? "release" : self->pursuerCalled ? "chase" : "start";
+    self->pursuerCalled = self->pursuerCalled || near;
     char line[200];
     std::snprintf(line, sizeof(line), "RunEvent: frame %d pursuer %s distance %.2f clip %s companion %s", frame,
                   what, NeighbourAlive(pursuer) ? double(pursuer->distance) : 0.0,
@@ -296,7 +306,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         self->crashReported = false;
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
-        self->runStartStumbles = character->stumbles;
+        self->pursuerCalled = false;
         self->lastPursuerNear = false;
         self->lastPowerups = powerups;
         self->wasPaused = session->paused;
@@ -373,7 +383,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
         log();
     }
-    ReportPursuer(self, character, frame);
+    ReportPursuer(self, frame);
     if (!session->hasCrashed && self->wasCrashed && self->crashReported)
     {
         self->crashReported = false;

@@ -537,7 +537,7 @@ extern "C" int32_t Skarrow_Pursuer_ChooseCatchIndex(PursuerT* self, int32_t leng
     const int32_t forced = NullCheck(self)->forcedCatchIndex;
     if (forced >= 0 && forced < length)
         return forced;
-    return length > 0 ? VexelEngine_Random_Range_Int32_Int32(0, length, nullptr) : 0;
+    return length > 1 ? VexelEngine_Random_Range_Int32_Int32(0, length, nullptr) : 0;
 }
 
 extern "C" void Skarrow_Pursuer_Catch(PursuerT* self, float catchValue, const QorvMethod* method)
@@ -742,9 +742,9 @@ extern "C" QorvString* Skarrow_Pursuer_PickClip(QorvArray* entry, const QorvMeth
     const int32_t count = EntryLength(entry);
     if (count == 0)
         return qorv::codegen::NewString("");
-    return Skarrow_Pursuer_ClipName(
-        qorv::codegen::ArrayElement<VexelEngine_AnimationClip_t*>(entry, VexelEngine_Random_Range_Int32_Int32(0, count, nullptr)),
-        nullptr);
+    // An entry of one clip draws nothing from the shared generator.
+    const int32_t index = count == 1 ? 0 : VexelEngine_Random_Range_Int32_Int32(0, count, nullptr);
+    return Skarrow_Pursuer_ClipName(qorv::codegen::ArrayElement<VexelEngine_AnimationClip_t*>(entry, index), nullptr);
 }
 
 extern "C" void Skarrow_Pursuer_PickClipPair(QorvArray* pursuerEntry, QorvArray* companionEntry,
