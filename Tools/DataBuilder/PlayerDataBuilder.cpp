@@ -1279,12 +1279,13 @@ struct FigureBox
     bool accent;
 };
 
-// The pursuer: a tall figure in a dark blue coat and a yellow cap, a head taller than the runner.
+// The pursuer: a figure of the runner's height in a dark blue coat and a yellow cap, low enough
+// that the camera behind it sees the runner over its cap.
 const FigureBox kPursuerFigureBoxes[] = {
-    {"Legs", 0, {0, -1.8f, 0}, {3.6f, 3.6f, 2.4f}, false},
-    {"Torso", 1, {0, 2.1f, 0}, {5.0f, 4.2f, 3.0f}, false},
-    {"Skull", 2, {0, 1.4f, 0}, {2.8f, 2.8f, 2.8f}, false},
-    {"Cap", 2, {0, 3.0f, 0.3f}, {3.2f, 0.6f, 3.6f}, true},
+    {"Legs", 0, {0, -1.4f, 0}, {3.2f, 2.8f, 2.2f}, false},
+    {"Torso", 1, {0, 1.7f, 0}, {4.2f, 3.4f, 2.6f}, false},
+    {"Skull", 2, {0, 1.2f, 0}, {2.4f, 2.4f, 2.4f}, false},
+    {"Cap", 2, {0, 2.6f, 0.3f}, {2.8f, 0.5f, 3.2f}, true},
 };
 // Its companion: a low, long dog beside it, brown with a yellow collar.
 const FigureBox kCompanionFigureBoxes[] = {

@@ -337,7 +337,7 @@ enum class PursuerFigure
     Companion,
     CaughtCharacter
 };
-constexpr float kPursuerHipsHeight = 3.6f;
+constexpr float kPursuerHipsHeight = 2.8f;
 constexpr float kPursuerCompanionHipsHeight = 1.6f;
 std::vector<AnimationClip*> MakePursuerClips(PursuerFigure figure);
 
