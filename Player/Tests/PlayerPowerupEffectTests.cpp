@@ -1,7 +1,8 @@
 // What the power-ups and rides do in a run, read from the run trace of the golden run's script
 // (GoldenRun.txt, played in batch mode): the trace of every frame (lane, distance, height, coins,
 // score, multiplier) and the event lines that say when each power-up, ride and effect starts and
-// ends. A second run taps the in-run headstart button at the run's start.
+// ends. A second run taps the in-run headstart button at the run's start; another stumbles off the
+// track's side, which calls the pursuer.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -331,5 +332,60 @@ TEST_F(PlayerPowerupEffects, TheHeadstartButtonStartsTheHeadstartFlight)
     const TracedRun plain = Play(s_Data->Path(), none, "300");
     ASSERT_EQ(plain.failure, "");
     EXPECT_EQ(plain.FrameOf("ride Jetpack"), -1);
+}
+// The pursuer chases the character from the run's start, both figures playing their clips, and
+// falls back five seconds later; the hit that ends the golden run calls it close. A stumble off the
+// track's side calls it close again in the same frame, and five seconds later (unless the run has
+// ended) it falls back again.
+TEST_F(PlayerPowerupEffects, ThePursuerChasesAtTheStartAndAfterAStumble)
+{
+    const auto runs = s_Golden->Starting("run start ");
+    ASSERT_FALSE(runs.empty());
+    const int start = runs[0].first;
+    const auto starts = s_Golden->Starting("pursuer ");
+    ASSERT_EQ(starts.size(), 4u);
+    // The run's intro comes in the frame after its start.
+    EXPECT_EQ(starts[0].first, start + 1);
+    EXPECT_EQ(starts[0].second.rfind("pursuer start distance 10.00 clip chase", 0), 0u) << starts[0].second;
+    EXPECT_NE(starts[0].second.find(" companion dog"), std::string::npos) << starts[0].second;
+    EXPECT_EQ(starts[1].second.rfind("pursuer release ", 0), 0u) << starts[1].second;
+    EXPECT_NEAR(starts[1].first - starts[0].first, 300, 3);
+    // The golden run does not stumble: the pursuer comes again only with the hit of its crash.
+    const auto crashes = s_Golden->Starting("crash cause ");
+    ASSERT_EQ(crashes.size(), 1u);
+    EXPECT_EQ(starts[2].first, crashes[0].first);
+    EXPECT_EQ(starts[2].second.rfind("pursuer chase ", 0), 0u) << starts[2].second;
+    EXPECT_EQ(starts[3].second.rfind("pursuer release ", 0), 0u) << starts[3].second;
+
+    // The golden run's swipes to the left lane, then one more to the left, off the track.
+    TempFolder scripts;
+    const std::string script = scripts.WriteFile(
+        "stumble.txt", std::string(kPlayTap) + "109 touch began 1 600 300\n111 touch moved 1 400 300\n"
+                                              "113 touch ended 1 400 300\n157 touch began 1 500 300\n"
+                                              "159 touch moved 1 700 300\n161 touch ended 1 700 300\n"
+                                              "254 touch began 1 600 300\n256 touch moved 1 400 300\n"
+                                              "258 touch ended 1 400 300\n400 touch began 1 600 300\n"
+                                              "402 touch moved 1 400 300\n404 touch ended 1 400 300\n");
+    const TracedRun run = Play(s_Data->Path(), script, "900");
+    ASSERT_EQ(run.failure, "");
+    const int stumble = run.FrameOf("stumble count 1");
+    ASSERT_GT(stumble, 400);
+    const auto calls = run.Starting("pursuer ");
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1].second.rfind("pursuer release ", 0), 0u) << calls[1].second;
+    EXPECT_LT(calls[1].first, stumble);
+    EXPECT_EQ(calls[2].first, stumble);
+    EXPECT_EQ(calls[2].second.rfind("pursuer chase distance ", 0), 0u) << calls[2].second;
+    EXPECT_NE(calls[2].second.find(" clip chase"), std::string::npos) << calls[2].second;
+    EXPECT_NE(calls[2].second.find(" companion dog"), std::string::npos) << calls[2].second;
+    const auto ends = run.Starting("run end ");
+    const int end = ends.empty() ? -1 : ends[0].first;
+    if (calls.size() > 3)
+    {
+        EXPECT_EQ(calls[3].second.rfind("pursuer release ", 0), 0u) << calls[3].second;
+        EXPECT_NEAR(calls[3].first - stumble, 300, 3);
+    }
+    else
+        EXPECT_TRUE(end > 0 && end < stumble + 303) << "no release and no run end after the stumble";
 }
 } // namespace

@@ -219,3 +219,91 @@ std::vector<AnimationClip*> MakeGameSceneModelClips()
     }
     return clips;
 }
+
+namespace
+{
+// One clip of the pursuer's figures: three linear keys each for the hips' offset from their rest
+// height and the spine's Euler angles, at 0, half and the whole length.
+struct FigureClipKeys
+{
+    const char* name;
+    int32_t wrapMode;
+    float length;
+    Vector3f hips[3];
+    Vector3f spine[3];
+};
+
+const FigureClipKeys kPursuerFigureClipKeys[] = {
+    {"chaseStart", 1, 0.8f, {{0, 0, 0}, {0, 0.3f, 0}, {0, 0, 0}}, {{0, 0, 0}, {20, 0, 0}, {10, 0, 0}}},
+    {"chaseRun", 2, 0.5f, {{0, 0, 0}, {0, 0.6f, 0}, {0, 0, 0}}, {{20, -20, 0}, {20, 20, 0}, {20, -20, 0}}},
+    {"chaseJump", 1, 0.6f, {{0, 0, 0}, {0, 1.2f, 0}, {0, 0.4f, 0}}, {{0, 0, 0}, {-25, 0, 0}, {-10, 0, 0}}},
+    {"chaseLook", 1, 0.6f, {{0, 0, 0}, {0, 0.2f, 0}, {0, 0, 0}}, {{10, 0, 0}, {10, 40, 0}, {10, 0, 0}}},
+    {"chaseRoll", 1, 0.6f, {{0, 0, 0}, {0, -1.5f, 0}, {0, 0, 0}}, {{0, 0, 0}, {180, 0, 0}, {360, 0, 0}}},
+    {"chaseLeanLeft", 1, 0.3f, {{0, 0, 0}, {0, 0.2f, 0}, {0, 0, 0}}, {{15, 0, 0}, {15, 0, 25}, {15, 0, 0}}},
+    {"chaseLeanRight", 1, 0.3f, {{0, 0, 0}, {0, 0.2f, 0}, {0, 0, 0}}, {{15, 0, 0}, {15, 0, -25}, {15, 0, 0}}},
+    {"chaseStagger", 1, 0.5f, {{0, 0, 0}, {0, -0.5f, 0}, {0, 0, 0}}, {{0, 0, 0}, {-30, 0, 10}, {0, 0, 0}}},
+    {"chaseAppear", 1, 0.7f, {{0, 0, 0}, {0, 0.8f, 0}, {0, 0, 0}}, {{30, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+    {"chaseGrab", 1, 0.8f, {{0, 0, 0}, {0, -0.3f, 0}, {0, -0.6f, 0}}, {{0, 0, 0}, {50, 0, 0}, {40, 0, 0}}},
+    {"chaseCatchSlow", 1, 1.2f, {{0, 0, 0}, {0, 0, 1.5f}, {0, 0, 3}}, {{20, 0, 0}, {60, 0, 0}, {45, 0, 0}}},
+    {"chaseCatchFast", 1, 0.8f, {{0, 0, 0}, {0, 0.8f, 2}, {0, 0, 4}}, {{20, 0, 0}, {70, 0, 0}, {50, 0, 0}}},
+};
+
+const FigureClipKeys kCompanionFigureClipKeys[] = {
+    {"dogStart", 1, 0.8f, {{0, 0, 0}, {0, 0.2f, 0}, {0, 0, 0}}, {{0, 0, 0}, {-10, 0, 0}, {0, 0, 0}}},
+    {"dogRun", 2, 0.4f, {{0, 0, 0}, {0, 0.5f, 0}, {0, 0, 0}}, {{-10, 0, 0}, {10, 0, 0}, {-10, 0, 0}}},
+    {"dogJump", 1, 0.6f, {{0, 0, 0}, {0, 1.0f, 0}, {0, 0.3f, 0}}, {{0, 0, 0}, {-20, 0, 0}, {-5, 0, 0}}},
+    {"dogLook", 1, 0.6f, {{0, 0, 0}, {0, 0.1f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 35, 0}, {0, 0, 0}}},
+    {"dogRoll", 1, 0.6f, {{0, 0, 0}, {0, -0.6f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 180}, {0, 0, 360}}},
+    {"dogLeanLeft", 1, 0.3f, {{0, 0, 0}, {0, 0.1f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 20}, {0, 0, 0}}},
+    {"dogLeanRight", 1, 0.3f, {{0, 0, 0}, {0, 0.1f, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, -20}, {0, 0, 0}}},
+    {"dogStagger", 1, 0.5f, {{0, 0, 0}, {0, -0.3f, 0}, {0, 0, 0}}, {{0, 0, 0}, {15, 0, 10}, {0, 0, 0}}},
+    {"dogGrab", 1, 0.8f, {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, {{0, 0, 0}, {25, 0, 0}, {15, 0, 0}}},
+    {"dogCatchSlow", 1, 1.2f, {{0, 0, 0}, {0, 0.4f, 1.5f}, {0, 0, 3}}, {{0, 0, 0}, {-20, 0, 0}, {10, 0, 0}}},
+    {"dogCatchFast", 1, 0.8f, {{0, 0, 0}, {0, 0.6f, 2}, {0, 0, 4}}, {{0, 0, 0}, {-25, 0, 0}, {15, 0, 0}}},
+};
+
+// The character's clips of the two catches, on the character model's bones.
+const FigureClipKeys kCaughtClipKeys[] = {
+    {"caughtSlow", 1, 1.2f, {{0, 0, 0}, {0, -0.5f, 0}, {0, -1.5f, 0}}, {{0, 0, 0}, {-30, 0, 0}, {-60, 0, 0}}},
+    {"caughtFast", 1, 0.8f, {{0, 0, 0}, {0, -1.0f, 0}, {0, -2.0f, 0}}, {{0, 0, 0}, {-45, 0, 0}, {-80, 0, 0}}},
+};
+
+template <size_t N>
+std::vector<AnimationClip*> MakeFigureClips(const FigureClipKeys (&table)[N], float hipsHeight)
+{
+    std::vector<AnimationClip*> clips;
+    for (const FigureClipKeys& keys : table)
+    {
+        AnimationClip* clip = MakeLegacyClip(keys.name, keys.wrapMode);
+        if (clip == nullptr)
+        {
+            LogMessage("MakePursuerClips: the animation clip class is missing", 0, __FILE__, __LINE__, kLogModeError);
+            for (AnimationClip* made : clips)
+                DestroyObjectImmediate(made);
+            return {};
+        }
+        const Vector3f rest(0, hipsHeight, 0);
+        const float half = keys.length * 0.5f;
+        AddPosition(*clip, "Hips",
+                    {{0.0f, rest + keys.hips[0]}, {half, rest + keys.hips[1]}, {keys.length, rest + keys.hips[2]}});
+        AddEuler(*clip, "Hips/Spine",
+                 {{0.0f, keys.spine[0]}, {half, keys.spine[1]}, {keys.length, keys.spine[2]}});
+        clip->NotifyUsers();
+        clips.push_back(clip);
+    }
+    return clips;
+}
+} // namespace
+
+std::vector<AnimationClip*> MakePursuerClips(PursuerFigure figure)
+{
+    switch (figure)
+    {
+    case PursuerFigure::Pursuer:
+        return MakeFigureClips(kPursuerFigureClipKeys, kPursuerHipsHeight);
+    case PursuerFigure::Companion:
+        return MakeFigureClips(kCompanionFigureClipKeys, kPursuerCompanionHipsHeight);
+    default:
+        return MakeFigureClips(kCaughtClipKeys, kGameSceneModelHipsHeight);
+    }
+}

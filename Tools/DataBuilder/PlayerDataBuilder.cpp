@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1267,12 +1268,218 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     return AddGameSceneCharacterBody(player, objects, pathID);
 }
 
-// The pursuer behind the character: it follows the character's height and lane at its distance and
-// comes close while the character is stumbled.
-bool AddGameScenePursuer(FileObjects& objects, int64_t& pathID)
+// One box of a pursuer's figure: its bone (0 hips, 1 spine, 2 head), place, size and whether it
+// takes the accent colour.
+struct FigureBox
 {
-    GameObject* pursuer = AddGameSceneObject("Pursuer", Vector3f(0, 0, -10), {}, objects, pathID);
-    return pursuer != nullptr && AddSceneScript(*pursuer, "Pursuer", objects, pathID);
+    const char* name;
+    int32_t bone;
+    Vector3f position;
+    Vector3f scale;
+    bool accent;
+};
+
+// The pursuer: a figure of the runner's height in a dark blue coat and a yellow cap, low enough
+// that the camera behind it sees the runner over its cap.
+const FigureBox kPursuerFigureBoxes[] = {
+    {"Legs", 0, {0, -1.4f, 0}, {3.2f, 2.8f, 2.2f}, false},
+    {"Torso", 1, {0, 1.7f, 0}, {4.2f, 3.4f, 2.6f}, false},
+    {"Skull", 2, {0, 1.2f, 0}, {2.4f, 2.4f, 2.4f}, false},
+    {"Cap", 2, {0, 2.6f, 0.3f}, {2.8f, 0.5f, 3.2f}, true},
+};
+// Its companion: a low, long dog beside it, brown with a yellow collar.
+const FigureBox kCompanionFigureBoxes[] = {
+    {"Legs", 0, {0, -0.8f, 0}, {2.2f, 1.6f, 4.4f}, false},
+    {"Torso", 1, {0, 0.8f, 0}, {2.4f, 1.8f, 5.0f}, false},
+    {"Skull", 2, {0, 0.6f, 0}, {1.8f, 1.8f, 2.2f}, false},
+    {"Collar", 2, {0, -0.4f, -0.6f}, {2.0f, 0.5f, 0.6f}, true},
+};
+
+AnimationClip* FindClip(const std::vector<AnimationClip*>& clips, const char* name)
+{
+    for (AnimationClip* clip : clips)
+        if (clip->GetName() == std::string(name))
+            return clip;
+    return nullptr;
+}
+
+// A figure under `parent`: the bones "Hips" (at hipsHeight) -> "Spine" -> "Head" with their boxes
+// (drawn only with materials), and a legacy Animation holding the clips, playing `defaultClip`
+// automatically. The clips are recorded with it.
+GameObject* AddPursuerFigure(const char* name, GameObject& parent, const Vector3f& position, float hipsHeight,
+                             const FigureBox* boxes, size_t boxCount, Mesh* mesh, Material* coat, Material* accent,
+                             const std::vector<AnimationClip*>& clips, const char* defaultClip, FileObjects& objects,
+                             int64_t& pathID)
+{
+    GameObject* figure = AddGameObject(name, &parent, position, objects, pathID);
+    GameObject* hips =
+        figure != nullptr ? AddGameObject("Hips", figure, Vector3f(0, hipsHeight, 0), objects, pathID) : nullptr;
+    GameObject* spine = hips != nullptr ? AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* head =
+        spine != nullptr ? AddGameObject("Head", spine, Vector3f(0, hipsHeight * 0.9f, 0), objects, pathID) : nullptr;
+    if (head == nullptr)
+        return nullptr;
+    GameObject* bones[3] = {hips, spine, head};
+    for (size_t i = 0; i < boxCount && mesh != nullptr && coat != nullptr && accent != nullptr; ++i)
+        if (AddGameSceneDrawing(boxes[i].name, *bones[boxes[i].bone], boxes[i].position, boxes[i].scale, mesh,
+                                boxes[i].accent ? accent : coat, objects, pathID) == nullptr)
+            return nullptr;
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*figure, ClassID::Animation));
+    AnimationClip* playing = FindClip(clips, defaultClip);
+    if (animation == nullptr || playing == nullptr)
+    {
+        Fail(std::string("the game scene's ") + name + " cannot have its animation and clips");
+        return nullptr;
+    }
+    objects[pathID++] = animation;
+    for (AnimationClip* clip : clips)
+    {
+        objects[pathID++] = clip;
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    animation->m_Animation = PPtr<AnimationClip>(playing->GetInstanceID());
+    animation->m_PlayAutomatically = true;
+    return figure;
+}
+
+// Sets the record's clip-array field to the named clips.
+bool SetClipEntry(QorvObject* record, const char* field, const std::vector<AnimationClip*>& clips,
+                  std::initializer_list<const char*> names)
+{
+    const QorvField* info = qorv::vm::Class::GetFieldFromName(record->klass, field);
+    if (info == nullptr)
+        return SetObjectField(record, field, nullptr);
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(info));
+    QorvArray* entry = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), int32_t(names.size()));
+    int32_t i = 0;
+    for (const char* name : names)
+    {
+        AnimationClip* clip = FindClip(clips, name);
+        if (clip == nullptr)
+        {
+            Fail(std::string("the pursuer has no clip ") + name);
+            return false;
+        }
+        qorv::codegen::ArrayElement<QorvObject*>(entry, i++) = Scripting::GetOrCreateManagedObject(clip);
+    }
+    return SetObjectField(record, field, reinterpret_cast<QorvObject*>(entry));
+}
+
+// The pursuer's animation set: per pair the pursuer's and the companion's clip of that pair.
+QorvObject* MakePursuerAnimationSet(const std::vector<AnimationClip*>& chase, const std::vector<AnimationClip*>& dog)
+{
+    QorvObject* set = Construct(Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace,
+                                                             "PursuerAnimationSet"));
+    if (set == nullptr)
+        return nullptr;
+    const struct
+    {
+        const char* pair;
+        const char* pursuerClip;
+        const char* companionClip;
+    } pairs[] = {{"start", "chaseStart", "dogStart"},        {"run", "chaseRun", "dogRun"},
+                 {"jump", "chaseJump", "dogJump"},           {"delayed", "chaseLook", "dogLook"},
+                 {"roll", "chaseRoll", "dogRoll"},           {"groundedA", "chaseLeanLeft", "dogLeanLeft"},
+                 {"groundedB", "chaseLeanRight", "dogLeanRight"}, {"interrupt", "chaseStagger", "dogStagger"},
+                 {"grab", "chaseGrab", "dogGrab"}};
+    for (const auto& pair : pairs)
+        if (!SetClipEntry(set, (std::string(pair.pair) + "Pursuer").c_str(), chase, {pair.pursuerClip}) ||
+            !SetClipEntry(set, (std::string(pair.pair) + "Companion").c_str(), dog, {pair.companionClip}))
+            return nullptr;
+    return SetClipEntry(set, "appearPursuer", chase, {"chaseAppear"}) ? set : nullptr;
+}
+
+// A catch list of one move: the character's, the pursuer's and the companion's clips and its frames.
+QorvObject* MakeCatchList(const QorvField* listField, AnimationClip* character, AnimationClip* chase,
+                          AnimationClip* dog, float frames)
+{
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(listField));
+    QorvClass* moveClass = qorv::vm::Class::GetElementClass(arrayClass);
+    QorvObject* move = Construct(moveClass);
+    if (move == nullptr || character == nullptr || chase == nullptr || dog == nullptr ||
+        !SetObjectField(move, "characterClip", Scripting::GetOrCreateManagedObject(character)) ||
+        !SetObjectField(move, "pursuerClip", Scripting::GetOrCreateManagedObject(chase)) ||
+        !SetObjectField(move, "companionClip", Scripting::GetOrCreateManagedObject(dog)) ||
+        !SetValueField(move, "frames", &frames))
+        return nullptr;
+    QorvArray* list = qorv::codegen::NewArray(moveClass, 1);
+    qorv::codegen::ArrayElement<QorvObject*>(list, 0) = move;
+    return reinterpret_cast<QorvObject*>(list);
+}
+
+// The pursuer behind the character (kGameScenePursuer): its "Body" holds the pursuer's figure
+// ("Pursuer Model") and its companion's beside it ("Companion Model"), each with its Animation and
+// clips (MakePursuerClips); the game's Skarrow.Pursuer gets the animation set, one slow and one fast
+// catch move (with the character model's catch clips, recorded here) and the body as the child it
+// shows and hides. It follows the character's height and lane at its distance. Without the game's
+// classes at hand the script is stored by class name; without `litShader` the figures are not drawn.
+bool AddGameScenePursuer(Shader* litShader, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* pursuer = AddGameSceneObject(kGameScenePursuer, Vector3f(0, 0, -10), {}, objects, pathID);
+    GameObject* body = pursuer != nullptr ? AddGameObject("Body", pursuer, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    if (body == nullptr)
+        return false;
+    if (Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return AddSceneScript(*pursuer, "Pursuer", objects, pathID);
+    Mesh* mesh = nullptr;
+    Material* coat = nullptr;
+    Material* accent = nullptr;
+    Material* fur = nullptr;
+    if (litShader != nullptr && Mesh::GetTypeStatic()->typeIndex != kUndefinedTypeIndex)
+    {
+        mesh = MakeCubeMesh();
+        if (mesh == nullptr)
+            return false;
+        mesh->SetName("Pursuer Box");
+        objects[pathID] = mesh;
+        coat = MakeLitColourMaterial("Pursuer Coat", ColorRGBAf(0.18f, 0.22f, 0.5f, 1.0f), objects, pathID + 1,
+                                     pathID + 2);
+        accent = MakeLitColourMaterial("Pursuer Cap", ColorRGBAf(0.95f, 0.8f, 0.2f, 1.0f), objects, pathID + 3,
+                                       pathID + 4);
+        fur = MakeLitColourMaterial("Companion Fur", ColorRGBAf(0.55f, 0.35f, 0.15f, 1.0f), objects, pathID + 5,
+                                    pathID + 6);
+        pathID += 7;
+    }
+    const std::vector<AnimationClip*> chase = MakePursuerClips(PursuerFigure::Pursuer);
+    const std::vector<AnimationClip*> dog = MakePursuerClips(PursuerFigure::Companion);
+    const std::vector<AnimationClip*> caught = MakePursuerClips(PursuerFigure::CaughtCharacter);
+    if (chase.empty() || dog.empty() || caught.size() != 2)
+        return false;
+    for (AnimationClip* clip : caught)
+        objects[pathID++] = clip;
+    if (AddPursuerFigure(kGameScenePursuerModel, *body, Vector3f(0, 0, 0), kPursuerHipsHeight, kPursuerFigureBoxes,
+                         std::size(kPursuerFigureBoxes), mesh, coat, accent, chase, "chaseRun", objects,
+                         pathID) == nullptr ||
+        AddPursuerFigure(kGameSceneCompanionModel, *body, Vector3f(7, 0, -2), kPursuerCompanionHipsHeight,
+                         kCompanionFigureBoxes, std::size(kCompanionFigureBoxes), mesh, fur, accent, dog, "dogRun",
+                         objects, pathID) == nullptr)
+        return false;
+    QorvObject* script = AddSceneScriptInstance(*pursuer, "Pursuer", objects, pathID);
+    if (script == nullptr)
+        return GetCilManagerPtr() == nullptr ||
+               Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "Pursuer") == nullptr;
+    const QorvField* slowField = qorv::vm::Class::GetFieldFromName(script->klass, "catchesSlow");
+    const QorvField* childrenField = qorv::vm::Class::GetFieldFromName(script->klass, "children");
+    QorvObject* set = MakePursuerAnimationSet(chase, dog);
+    if (slowField == nullptr || childrenField == nullptr || set == nullptr)
+    {
+        Fail("the game scene's pursuer cannot have its clips");
+        return false;
+    }
+    QorvArray* children = qorv::codegen::NewArray(
+        qorv::vm::Class::GetElementClass(qorv::vm::Class::FromType(qorv::vm::Field::GetType(childrenField))), 1);
+    qorv::codegen::ArrayElement<QorvObject*>(children, 0) = Scripting::GetOrCreateManagedObject(body);
+    return SetObjectField(script, "animationSet", set) &&
+           SetObjectField(script, "catchesSlow",
+                          MakeCatchList(slowField, caught[0], FindClip(chase, "chaseCatchSlow"),
+                                        FindClip(dog, "dogCatchSlow"), 30.0f)) &&
+           SetObjectField(script, "catchesFast",
+                          MakeCatchList(slowField, caught[1], FindClip(chase, "chaseCatchFast"),
+                                        FindClip(dog, "dogCatchFast"), 20.0f)) &&
+           SetObjectField(script, "children", reinterpret_cast<QorvObject*>(children)) &&
+           SetObjectField(script, "afterAppearClip",
+                          reinterpret_cast<QorvObject*>(qorv::codegen::NewString("chaseRun")));
 }
 
 // AddSceneScript for a script whose fields the scene sets: its managed instance, null when the
@@ -1483,7 +1690,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
            AddGameSceneDrawings(litShader, *camera, *ground, *player, *coin, characterModel, objects,
                                 pathID) &&
            AddGameSceneScreens(*camera, objects, pathID) &&
-           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(objects, pathID) &&
+           AddSceneScript(*session, "ReviveSequence", objects, pathID) && AddGameScenePursuer(litShader, objects, pathID) &&
            AddGameSceneAudio(sounds, objects, pathID) &&
            AddGameSceneCharacterSounds(*player, sounds, objects, pathID) &&
            AddGameSceneTrackHint(*camera, objects, pathID) &&

@@ -322,6 +322,25 @@ void DestroyCharacterRig(CharacterRig& rig);
 constexpr float kGameSceneModelHipsHeight = 3.0f;
 std::vector<AnimationClip*> MakeGameSceneModelClips();
 
+// The clips of the game scene's pursuer (AddGameScenePursuer), legacy clips at 30 frames per second
+// with three linear keys each of the hips' local position ("Hips") and the spine's Euler angles
+// ("Hips/Spine"): the pursuer's figure's "chaseStart", "chaseRun" (looping), "chaseJump",
+// "chaseLook", "chaseRoll", "chaseLeanLeft", "chaseLeanRight", "chaseStagger", "chaseAppear",
+// "chaseGrab", "chaseCatchSlow" and "chaseCatchFast" (hips resting at kPursuerHipsHeight); the
+// companion's "dog..." clips of the same pairs without an appear clip (at
+// kPursuerCompanionHipsHeight); the character model's two catch clips "caughtSlow" and
+// "caughtFast" (at kGameSceneModelHipsHeight). Empty (logged) when the class is missing; the
+// caller owns the clips.
+enum class PursuerFigure
+{
+    Pursuer,
+    Companion,
+    CaughtCharacter
+};
+constexpr float kPursuerHipsHeight = 2.8f;
+constexpr float kPursuerCompanionHipsHeight = 1.6f;
+std::vector<AnimationClip*> MakePursuerClips(PursuerFigure figure);
+
 // The reflection room: six walls (boxes of the cube mesh, 0.2 thick) around the origin at
 // +-kReflectionRoomHalfSize, each of one colour of the solid colour shader (+X red, -X green, +Y blue,
 // -Y yellow, +Z magenta, -Z cyan), and a white marker box in the +X wall's upper +Z corner. The
@@ -541,6 +560,11 @@ constexpr int32_t kGameSceneHeadstarts = 1;
 // The running ride's camera record takes over the follow camera (the game's "use me" usage).
 constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
+// The pursuer (AddGameScenePursuer): its object, and the figures of the pursuer and its companion
+// that its "Body" holds.
+constexpr const char* kGameScenePursuer = "Pursuer";
+constexpr const char* kGameScenePursuerModel = "Pursuer Model";
+constexpr const char* kGameSceneCompanionModel = "Companion Model";
 // The character's body sensor, a child of the player with the game's Skarrow.CollisionSensor on a
 // kinematic trigger box, which the character's contact handlers hear.
 constexpr const char* kGameSceneBodySensor = "Body Sensor";

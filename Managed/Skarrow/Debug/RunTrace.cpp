@@ -25,6 +25,7 @@
 #include "Skarrow/PickupRunController.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "Skarrow/ScreenController.h"
@@ -34,6 +35,9 @@
 #include "Skarrow/RunHudScreen.h"
 #include "Skarrow/UILabel.h"
 #include "mscorlib/Type.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationClip.h"
+#include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Debug.h"
@@ -178,6 +182,52 @@ bool ResultsScreenUp()
                                  qorv::codegen::StringView(qorv::codegen::NewString(SkarrowScreenTexts::kResultsScreenName));
 }
 
+// The name of the clip of the first state the animation plays; "none" when it plays none (or is
+// missing).
+std::string PlayingClip(VexelEngine_Animation_t* animation)
+{
+    const int32_t count = NeighbourAlive(animation) ? VexelEngine_Animation_GetStateCount_Wrapper(animation, nullptr) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, i, nullptr);
+        QorvString* name = state != nullptr ? VexelEngine_AnimationState_get_name_Wrapper(state, nullptr) : nullptr;
+        if (name != nullptr && VexelEngine_Animation_IsPlaying_Wrapper(animation, name, nullptr))
+        {
+            // A queued state plays a copy of its clip under another name: the clip names it.
+            VexelEngine_AnimationClip_t* clip = VexelEngine_AnimationState_get_clip_Wrapper(state, nullptr);
+            QorvString* clipName =
+                NeighbourAlive(clip)
+                    ? VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr)
+                    : nullptr;
+            std::string text;
+            for (char16_t c : qorv::codegen::StringView(clipName != nullptr ? clipName : name))
+                text += c > 32 && c < 127 ? char(c) : '?';
+            return text;
+        }
+    }
+    return "none";
+}
+
+// The pursuer came close (chasing and shown: "start" the first time in a run, at its intro; "chase"
+// after that, called by a stumble) or fell back ("release"), with its distance and the clips its two
+// animations play.
+void ReportPursuer(Skarrow_RunTrace_t* self, int32_t frame)
+{
+    Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+    const bool near = NeighbourAlive(pursuer) && pursuer->chasing && pursuer->visible;
+    if (near == self->lastPursuerNear)
+        return;
+    self->lastPursuerNear = near;
+    const char* what = !near ? "release" : self->pursuerCalled ? "chase" : "start";
+    self->pursuerCalled = self->pursuerCalled || near;
+    char line[200];
+    std::snprintf(line, sizeof(line), "RunEvent: frame %d pursuer %s distance %.2f clip %s companion %s", frame,
+                  what, NeighbourAlive(pursuer) ? double(pursuer->distance) : 0.0,
+                  PlayingClip(NeighbourAlive(pursuer) ? pursuer->pursuerAnimation : nullptr).c_str(),
+                  PlayingClip(NeighbourAlive(pursuer) ? pursuer->companionAnimation : nullptr).c_str());
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
+}
+
 void ReportSavedProfile(Skarrow_RunTrace_t* self, char* line, size_t size)
 {
     self->profileReportPending = false;
@@ -256,6 +306,8 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         self->crashReported = false;
         self->lastCoins = coins;
         self->lastStumbles = character->stumbles;
+        self->pursuerCalled = false;
+        self->lastPursuerNear = false;
         self->lastPowerups = powerups;
         self->wasPaused = session->paused;
         for (int32_t slot = 0; slot < 3; ++slot)
@@ -331,6 +383,7 @@ extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const Qorv
         std::snprintf(line, sizeof(line), "RunEvent: frame %d stumble count %d", frame, int(character->stumbles));
         log();
     }
+    ReportPursuer(self, frame);
     if (!session->hasCrashed && self->wasCrashed && self->crashReported)
     {
         self->crashReported = false;

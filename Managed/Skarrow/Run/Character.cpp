@@ -20,7 +20,6 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/Pursuer.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
@@ -170,6 +169,7 @@ extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMeth
     QORV_METHOD_PROLOGUE(Skarrow_Character_ctor);
     NullCheck(self);
     self->recoveryTime = 5.0f;
+    self->pursuerTime = 5.0f;
     self->fallAssistDuration = 1.0f;
     self->laneOffset = 20.0f;
     self->arcLengthFactor = 0.5f;
@@ -509,14 +509,10 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
     if (!CharacterAlive(self) ||
         VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id)
         return;
-    self->pursuerNear = !noChase;
-    if (noChase)
-        return;
-    Skarrow_Character_EnterStumbledMode(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
-    // The pursuer comes close while the character is stumbled.
-    Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr);
-    if (CharacterAlive(pursuer))
-        Skarrow_Pursuer_Appear(pursuer, nullptr);
+    if (!noChase)
+        Skarrow_Character_EnterStumbledMode(self, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
+    // The pursuer comes close and falls back `pursuerTime` seconds later.
+    Skarrow_Character_AlertPursuer(self, noChase, nullptr);
 }
 
 extern "C" void Skarrow_Character_CountObstacleEvent(int32_t type, const QorvMethod*)

@@ -17,6 +17,7 @@
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Pursuer.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/Clock.h"
@@ -52,6 +53,7 @@
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/CharacterController.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Mathf.h"
@@ -203,6 +205,23 @@ extern "C" void Skarrow_SessionStateRoutine_Reset(Skarrow_SessionStateRoutine_t*
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
+namespace
+{
+// The intro's pursuer: enabled, shown and placed ahead; then the character's pursuit starts.
+void SessionIntroPursuer(Skarrow_GameSession_t* session)
+{
+    if (Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr); SessionAlive(pursuer))
+    {
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(pursuer), true, nullptr);
+        Skarrow_Pursuer_SetVisible(pursuer, true, nullptr);
+        if (SessionAlive(pursuer))
+            Skarrow_Pursuer_PlaceAhead(pursuer, nullptr);
+    }
+    if (SessionAlive(session) && SessionAlive(session->character))
+        Skarrow_Character_StartPursuit(session->character, nullptr);
+}
+} // namespace
+
 extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SessionStateRoutine_MoveNext);
@@ -263,6 +282,13 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The track starts again from its first section when the scene has a route manager.
         if (SessionAlive(session) && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
             Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
+        // Between runs the pursuer is silent and hidden.
+        if (Skarrow_Pursuer_t* pursuer = SessionAlive(session) ? Skarrow_Pursuer_get_Instance(nullptr) : nullptr;
+            SessionAlive(pursuer))
+            Skarrow_Pursuer_StopSound(pursuer, nullptr);
+        if (Skarrow_Pursuer_t* pursuer = SessionAlive(session) ? Skarrow_Pursuer_get_Instance(nullptr) : nullptr;
+            SessionAlive(pursuer))
+            Skarrow_Pursuer_SetVisible(pursuer, false, nullptr);
         if (SessionAlive(session))
             Skarrow_GameSession_RaiseRunReset(nullptr);
         return false;
@@ -282,6 +308,10 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         session->hasCrashed = false;
         session->timeFlowing = true;
         session->speedClockStart = VexelEngine_Time_get_time_Wrapper(nullptr);
+        // The pursuer shows behind the character, which starts the pursuit.
+        SessionIntroPursuer(session);
+        if (!SessionAlive(session))
+            return false;
         // The ride's routine replaces this one.
         Skarrow_GameSession_SetRide(session, Skarrow_GameSession_get_DefaultRide(session, nullptr), nullptr);
         return false;
@@ -1182,12 +1212,59 @@ extern "C" void Skarrow_GameSession_ChangeRide(Skarrow_GameSession_t* self, Skar
     Skarrow_GameSession_RaiseRideChanged(self, args, nullptr);
 }
 
+namespace
+{
+// The session's pursuer, taken from the scene when the session first needs it; null when none lives.
+Skarrow_Pursuer_t* SessionPursuer(Skarrow_GameSession_t* self)
+{
+    if (!SessionAlive(self->pursuer))
+        self->pursuer = Skarrow_Pursuer_get_Instance(nullptr);
+    return SessionAlive(self->pursuer) ? self->pursuer : nullptr;
+}
+} // namespace
+
+// Each step of the pursuer may run script code: the pursuer is looked up again after each.
+extern "C" void Skarrow_GameSession_ResetPursuer(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (Skarrow_Pursuer_t* pursuer = SessionPursuer(self))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(pursuer), true, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_StopSound(pursuer, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_Hide(pursuer, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_Restart(pursuer, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_SetVisible(pursuer, false, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_HidePursuer(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (Skarrow_Pursuer_t* pursuer = SessionPursuer(self))
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(pursuer),
+                                                           nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_Hide(pursuer, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_StopSound(pursuer, nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(pursuer), false,
+                                                  nullptr);
+    if (Skarrow_Pursuer_t* pursuer = SessionAlive(self) ? SessionPursuer(self) : nullptr)
+        Skarrow_Pursuer_SetVisible(pursuer, false, nullptr);
+}
+
 extern "C" void Skarrow_GameSession_Revive(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_Revive);
     NullCheck(self);
     auto* statics = SessionStatics(QORV_CLASS("Skarrow.GameSession"));
     self->aliveTime = 0.0f;
+    Skarrow_GameSession_ResetPursuer(self, nullptr);
+    if (!SessionAlive(self))
+        return;
     if (SessionAlive(self->character))
         Skarrow_Character_StopMotion(self->character, nullptr);
     if (!SessionAlive(self))

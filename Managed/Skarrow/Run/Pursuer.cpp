@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -11,6 +12,7 @@
 #include "Managed/Skarrow/Framework/Callbacks.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Run/GameStatsSteps.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CatchMove.h"
 #include "Skarrow/Character.h"
@@ -23,7 +25,10 @@
 #include "Skarrow/PursuerRoutine.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/UserSettings.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/AnimationClip.h"
+#include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AudioSource.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -38,6 +43,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/Action_1.h"
+#include "mscorlib/GenericInstances.h"
 #include "Skarrow/Pursuer.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -45,6 +51,8 @@ using qorv::codegen::NullCheck;
 namespace
 {
 using PursuerT = Skarrow_Pursuer_t;
+using ClipNames = System_Collections_Generic_List_1_String_t;
+using ClipNameOps = qorv::corlib::ListOps<ClipNames, QorvString*>;
 
 // Routine kinds and reactions (PursuerRoutine).
 constexpr int32_t kFadeDistance = 0;
@@ -110,6 +118,61 @@ void PlayClip(VexelEngine_Animation_t* animation, QorvString* name, float fade, 
         VexelEngine_Animation_CrossFade_String_Single_VexelEngine_PlayMode_Wrapper(animation, name, fade, 0, nullptr);
     else
         VexelEngine_Animation_Play_String(animation, name, nullptr);
+}
+
+bool PursuerClipNameEmpty(QorvString* name)
+{
+    return name == nullptr || qorv::codegen::StringView(name).empty();
+}
+
+// Plays the clip on the pursuer's (companion false) or the companion's animation and notes its name
+// as the one that animation was last told to play.
+void PursuerPlayOn(PursuerT* self, bool companion, QorvString* name, float fade, bool queued)
+{
+    VexelEngine_Animation_t* animation = companion ? self->companionAnimation : self->pursuerAnimation;
+    if (!PursuerAlive(animation) || PursuerClipNameEmpty(name))
+        return;
+    (companion ? self->lastCompanionClip : self->lastPursuerClip) = name;
+    PlayClip(animation, name, fade, queued);
+}
+
+System_Type_t* PursuerTypeOf(QorvClass* klass)
+{
+    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+}
+
+// The Animation on the named descendant of the pursuer's transform (FindChild), or null.
+VexelEngine_Animation_t* PursuerModelAnimation(PursuerT* self, const char* name, QorvClass* animationClass)
+{
+    VexelEngine_Transform_t* own =
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+    VexelEngine_Transform_t* child = Skarrow_Pursuer_FindChild(own, qorv::codegen::NewString(name), nullptr);
+    if (!PursuerAlive(child))
+        return nullptr;
+    return reinterpret_cast<VexelEngine_Animation_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(child), PursuerTypeOf(animationClass), nullptr));
+}
+
+VexelEngine_Transform_t* PursuerTransformOf(void* component)
+{
+    return PursuerAlive(component) ? VexelEngine_Component_get_transform_Wrapper(
+                                         static_cast<VexelEngine_Component_t*>(component), nullptr)
+                                   : nullptr;
+}
+
+// Every game object below the transform, depth first.
+void PursuerCollectChildren(VexelEngine_Transform_t* root, std::vector<VexelEngine_GameObject_t*>& out)
+{
+    const int32_t count = PursuerAlive(root) ? VexelEngine_Transform_get_childCount_Wrapper(root, nullptr) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexelEngine_Transform_t* child = VexelEngine_Transform_GetChild_Wrapper(root, i, nullptr);
+        if (!PursuerAlive(child))
+            continue;
+        out.push_back(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(child), nullptr));
+        PursuerCollectChildren(child, out);
+    }
 }
 
 void ApplyLoopVolume(PursuerT* self, float value)
@@ -179,6 +242,8 @@ extern "C" void Skarrow_Pursuer_ctor(PursuerT* self, const QorvMethod*)
     self->forcedCatchIndex = -1;
     self->volume = 0.9f;
     self->afterAppearClip = qorv::codegen::NewString("run");
+    self->lastPursuerClip = qorv::codegen::NewString("");
+    self->lastCompanionClip = qorv::codegen::NewString("");
     self->lastSlowIndex = -1;
     self->lastFastIndex = -1;
 }
@@ -210,9 +275,37 @@ extern "C" void Skarrow_Pursuer_Start(PursuerT* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Pursuer_Start);
     NullCheck(self);
+    // The model: its two animations and, unless the data gives them, the parts they move.
+    QorvClass* animationClass = QORV_CLASS("VexelEngine.Animation");
+    if (!PursuerAlive(self->pursuerAnimation))
+        self->pursuerAnimation = PursuerModelAnimation(self, "Pursuer Model", animationClass);
+    if (!PursuerAlive(self->companionAnimation))
+        self->companionAnimation = PursuerModelAnimation(self, "Companion Model", animationClass);
+    if (EntryLength(reinterpret_cast<QorvArray*>(self->parts)) == 0 && PursuerAlive(self->pursuerAnimation) &&
+        PursuerAlive(self->companionAnimation))
+    {
+        QorvArray* parts = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Transform"), 2);
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(parts, 0) = PursuerTransformOf(self->companionAnimation);
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(parts, 1) = PursuerTransformOf(self->pursuerAnimation);
+        self->parts = reinterpret_cast<decltype(self->parts)>(parts);
+    }
     self->session = Skarrow_GameSession_get_Instance(nullptr);
     if (!PursuerAlive(self->character))
         self->character = Skarrow_Character_get_Instance(nullptr);
+    if (PursuerAlive(self->character) && !PursuerAlive(self->characterAnimation))
+        self->characterAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+                reinterpret_cast<VexelEngine_Component_t*>(self->character), PursuerTypeOf(animationClass), true,
+                nullptr));
+    if (EntryLength(reinterpret_cast<QorvArray*>(self->children)) == 0)
+    {
+        std::vector<VexelEngine_GameObject_t*> found;
+        PursuerCollectChildren(PursuerTransformOf(self), found);
+        QorvArray* children = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GameObject"), int32_t(found.size()));
+        for (size_t i = 0; i < found.size(); ++i)
+            qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(children, int32_t(i)) = found[i];
+        self->children = reinterpret_cast<decltype(self->children)>(children);
+    }
     const int32_t count = EntryLength(reinterpret_cast<QorvArray*>(self->parts));
     QorvArray* starts = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Vector3"), count);
     for (int32_t i = 0; i < count; ++i)
@@ -244,6 +337,9 @@ extern "C" void Skarrow_Pursuer_Start(PursuerT* self, const QorvMethod* method)
                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.Pursuer::OnSoundChanged")), nullptr);
     Skarrow_UserSettings_add_SoundChanged(sound, nullptr);
     Skarrow_Pursuer_ApplyVolume(self, nullptr);
+    Skarrow_Pursuer_ReaddCatchClips(self, nullptr);
+    if (PursuerAlive(self))
+        Skarrow_Pursuer_RegisterAllClips(self, nullptr);
 }
 
 extern "C" void Skarrow_Pursuer_OnEnable(PursuerT* self, const QorvMethod* method)
@@ -378,8 +474,7 @@ extern "C" void Skarrow_Pursuer_Show(PursuerT* self, float duration, const QorvM
     StopRoutines(self);
     if (self->animationSet != nullptr && PursuerAlive(self->pursuerAnimation))
     {
-        PlayClip(self->pursuerAnimation, Skarrow_Pursuer_PickClip(self->animationSet->appearPursuer, nullptr), 0.0f,
-                 false);
+        PursuerPlayOn(self, false, Skarrow_Pursuer_PickClip(self->animationSet->appearPursuer, nullptr), 0.0f, false);
         if (PursuerAlive(self->pursuerAnimation) && self->afterAppearClip != nullptr)
             VexelEngine_Animation_PlayQueued_String(self->pursuerAnimation, self->afterAppearClip, nullptr);
     }
@@ -442,7 +537,7 @@ extern "C" int32_t Skarrow_Pursuer_ChooseCatchIndex(PursuerT* self, int32_t leng
     const int32_t forced = NullCheck(self)->forcedCatchIndex;
     if (forced >= 0 && forced < length)
         return forced;
-    return length > 0 ? VexelEngine_Random_Range_Int32_Int32(0, length, nullptr) : 0;
+    return length > 1 ? VexelEngine_Random_Range_Int32_Int32(0, length, nullptr) : 0;
 }
 
 extern "C" void Skarrow_Pursuer_Catch(PursuerT* self, float catchValue, const QorvMethod* method)
@@ -464,11 +559,12 @@ extern "C" void Skarrow_Pursuer_Catch(PursuerT* self, float catchValue, const Qo
     Skarrow_CatchMove_t* move = qorv::codegen::ArrayElement<Skarrow_CatchMove_t*>(list, index);
     if (move == nullptr)
         return;
-    PlayClip(self->pursuerAnimation, move->pursuerClip, 0.2f, false);
-    PlayClip(self->companionAnimation, move->companionClip, 0.2f, false);
+    PursuerPlayOn(self, false, Skarrow_Pursuer_ClipName(move->pursuerClip, nullptr), 0.2f, false);
+    PursuerPlayOn(self, true, Skarrow_Pursuer_ClipName(move->companionClip, nullptr), 0.2f, false);
     const float seconds = move->frames / 25.0f;
     if (auto* handlers = SkarrowEvents::Read(self->caught))
-        SkarrowCallbacks::SafeInvoke<void>(handlers, move->characterClip, seconds, move->extra);
+        SkarrowCallbacks::SafeInvoke<void>(handlers, Skarrow_Pursuer_ClipName(move->characterClip, nullptr), seconds,
+                                           move->extra);
     if (PursuerAlive(self))
         StartRoutine(self, kFadeDistance + 9, 0.0f, 1.0f, seconds, kReactionNone, QORV_CLASS("Skarrow.PursuerRoutine"));
 }
@@ -479,10 +575,8 @@ extern "C" void Skarrow_Pursuer_CatchFromGround(PursuerT* self, const QorvMethod
     self->catching = true;
     if (self->animationSet != nullptr)
     {
-        PlayClip(self->companionAnimation, Skarrow_Pursuer_PickClip(self->animationSet->grabCompanion, nullptr), 0.0f,
-                 false);
-        PlayClip(self->pursuerAnimation, Skarrow_Pursuer_PickClip(self->animationSet->grabPursuer, nullptr), 0.0f,
-                 false);
+        PursuerPlayOn(self, true, Skarrow_Pursuer_PickClip(self->animationSet->grabCompanion, nullptr), 0.0f, false);
+        PursuerPlayOn(self, false, Skarrow_Pursuer_PickClip(self->animationSet->grabPursuer, nullptr), 0.0f, false);
     }
     Skarrow_Pursuer_MovePartsToward(self, 1.0f, nullptr);
 }
@@ -627,9 +721,20 @@ extern "C" void Skarrow_Pursuer_JumpNow(PursuerT* self, const QorvMethod*)
 extern "C" void Skarrow_Pursuer_PlayPair(PursuerT* self, QorvArray* pursuerEntry, QorvArray* companionEntry, float fade,
                                          bool queued, const QorvMethod*)
 {
-    PlayClip(NullCheck(self)->pursuerAnimation, Skarrow_Pursuer_PickClip(pursuerEntry, nullptr), fade, queued);
+    QorvString* pursuerClip = nullptr;
+    QorvString* companionClip = nullptr;
+    Skarrow_Pursuer_PickClipPair(pursuerEntry, companionEntry, &pursuerClip, &companionClip, nullptr);
+    PursuerPlayOn(NullCheck(self), false, pursuerClip, fade, queued);
     if (PursuerAlive(self))
-        PlayClip(self->companionAnimation, Skarrow_Pursuer_PickClip(companionEntry, nullptr), fade, queued);
+        PursuerPlayOn(self, true, companionClip, fade, queued);
+}
+
+extern "C" QorvString* Skarrow_Pursuer_ClipName(VexelEngine_AnimationClip_t* clip, const QorvMethod*)
+{
+    if (!PursuerAlive(clip))
+        return qorv::codegen::NewString("");
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr);
+    return name != nullptr ? name : qorv::codegen::NewString("");
 }
 
 extern "C" QorvString* Skarrow_Pursuer_PickClip(QorvArray* entry, const QorvMethod*)
@@ -637,8 +742,124 @@ extern "C" QorvString* Skarrow_Pursuer_PickClip(QorvArray* entry, const QorvMeth
     const int32_t count = EntryLength(entry);
     if (count == 0)
         return qorv::codegen::NewString("");
-    QorvString* name = qorv::codegen::ArrayElement<QorvString*>(entry, VexelEngine_Random_Range_Int32_Int32(0, count, nullptr));
-    return name != nullptr ? name : qorv::codegen::NewString("");
+    // An entry of one clip draws nothing from the shared generator.
+    const int32_t index = count == 1 ? 0 : VexelEngine_Random_Range_Int32_Int32(0, count, nullptr);
+    return Skarrow_Pursuer_ClipName(qorv::codegen::ArrayElement<VexelEngine_AnimationClip_t*>(entry, index), nullptr);
+}
+
+extern "C" void Skarrow_Pursuer_PickClipPair(QorvArray* pursuerEntry, QorvArray* companionEntry,
+                                             QorvString** pursuerClip, QorvString** companionClip, const QorvMethod*)
+{
+    *NullCheck(pursuerClip) = Skarrow_Pursuer_PickClip(pursuerEntry, nullptr);
+    *NullCheck(companionClip) = Skarrow_Pursuer_PickClip(companionEntry, nullptr);
+}
+
+extern "C" void Skarrow_Pursuer_AddClip(VexelEngine_Animation_t* animation, VexelEngine_AnimationClip_t* clip,
+                                        const QorvMethod*)
+{
+    if (!PursuerAlive(animation) || !PursuerAlive(clip))
+        return;
+    QorvString* name = Skarrow_Pursuer_ClipName(clip, nullptr);
+    if (VexelEngine_Animation_GetState_Wrapper(animation, name, nullptr) == nullptr)
+        VexelEngine_Animation_AddClip_VexelEngine_AnimationClip_String(animation, clip, name, nullptr);
+}
+
+extern "C" void Skarrow_Pursuer_AddCharacterClip(VexelEngine_Animation_t* animation, VexelEngine_AnimationClip_t* clip,
+                                                 const QorvMethod*)
+{
+    Skarrow_Pursuer_AddClip(animation, clip, nullptr);
+    if (!PursuerAlive(animation) || !PursuerAlive(clip))
+        return;
+    VexelEngine_AnimationState_t* state =
+        VexelEngine_Animation_GetState_Wrapper(animation, Skarrow_Pursuer_ClipName(clip, nullptr), nullptr);
+    if (state == nullptr)
+        return;
+    VexelEngine_AnimationState_set_enabled_Wrapper(state, false, nullptr);
+    VexelEngine_AnimationState_set_layer_Wrapper(state, 4, nullptr);
+}
+
+extern "C" void Skarrow_Pursuer_ReaddCatchClips(PursuerT* self, const QorvMethod*)
+{
+    NullCheck(self);
+    for (QorvArray* list : {reinterpret_cast<QorvArray*>(self->catchesSlow), reinterpret_cast<QorvArray*>(self->catchesFast)})
+        for (int32_t i = 0; i < EntryLength(list) && PursuerAlive(self); ++i)
+        {
+            Skarrow_CatchMove_t* move = qorv::codegen::ArrayElement<Skarrow_CatchMove_t*>(list, i);
+            if (move == nullptr)
+                continue;
+            Skarrow_Pursuer_AddCharacterClip(self->characterAnimation, move->characterClip, nullptr);
+            Skarrow_Pursuer_AddClip(self->pursuerAnimation, move->pursuerClip, nullptr);
+            Skarrow_Pursuer_AddClip(self->companionAnimation, move->companionClip, nullptr);
+        }
+}
+
+extern "C" ClipNames* Skarrow_Pursuer_StateNames(VexelEngine_Animation_t* animation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Pursuer_StateNames);
+    ClipNames* names = ClipNameOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    const int32_t count = PursuerAlive(animation) ? VexelEngine_Animation_GetStateCount_Wrapper(animation, nullptr) : 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, i, nullptr))
+            ClipNameOps::Add(names, VexelEngine_AnimationState_get_name_Wrapper(state, nullptr));
+    return names;
+}
+
+extern "C" void Skarrow_Pursuer_RegisterClips(VexelEngine_Animation_t* animation, QorvArray* entry, ClipNames* known,
+                                              const QorvMethod*)
+{
+    for (int32_t i = 0; i < EntryLength(entry) && PursuerAlive(animation); ++i)
+    {
+        auto* clip = qorv::codegen::ArrayElement<VexelEngine_AnimationClip_t*>(entry, i);
+        if (!PursuerAlive(clip))
+        {
+            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                      "Pursuer: an animation set entry holds a missing clip")),
+                                  nullptr, nullptr);
+            continue;
+        }
+        QorvString* name = Skarrow_Pursuer_ClipName(clip, nullptr);
+        bool seen = false;
+        for (int32_t k = 0; known != nullptr && k < ClipNameOps::Count(known) && !seen; ++k)
+            seen = qorv::codegen::StringView(ClipNameOps::Get(known, k)) == qorv::codegen::StringView(name);
+        if (seen)
+            continue;
+        VexelEngine_Animation_AddClip_VexelEngine_AnimationClip_String(animation, clip, name, nullptr);
+        if (known != nullptr)
+            ClipNameOps::Add(known, name);
+    }
+}
+
+extern "C" void Skarrow_Pursuer_RegisterAllClips(PursuerT* self, const QorvMethod*)
+{
+    Skarrow_PursuerAnimationSet_t* set = NullCheck(self)->animationSet;
+    if (set == nullptr)
+        return;
+    ClipNames* known = Skarrow_Pursuer_StateNames(self->pursuerAnimation, nullptr);
+    for (auto* entry : {set->startPursuer, set->runPursuer, set->jumpPursuer, set->delayedPursuer, set->rollPursuer,
+                        set->groundedAPursuer, set->groundedBPursuer, set->interruptPursuer, set->appearPursuer,
+                        set->grabPursuer})
+        Skarrow_Pursuer_RegisterClips(self->pursuerAnimation, reinterpret_cast<QorvArray*>(entry), known, nullptr);
+    known = Skarrow_Pursuer_StateNames(self->companionAnimation, nullptr);
+    for (auto* entry : {set->startCompanion, set->runCompanion, set->jumpCompanion, set->delayedCompanion,
+                        set->rollCompanion, set->groundedACompanion, set->groundedBCompanion, set->interruptCompanion,
+                        set->grabCompanion})
+        Skarrow_Pursuer_RegisterClips(self->companionAnimation, reinterpret_cast<QorvArray*>(entry), known, nullptr);
+}
+
+extern "C" VexelEngine_Transform_t* Skarrow_Pursuer_FindChild(VexelEngine_Transform_t* root, QorvString* name,
+                                                              const QorvMethod*)
+{
+    if (!PursuerAlive(root))
+        return nullptr;
+    QorvString* own = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(root), nullptr);
+    if (own != nullptr && name != nullptr && qorv::codegen::StringView(own) == qorv::codegen::StringView(name))
+        return root;
+    const int32_t count = VexelEngine_Transform_get_childCount_Wrapper(root, nullptr);
+    for (int32_t i = 0; i < count; ++i)
+        if (VexelEngine_Transform_t* found =
+                Skarrow_Pursuer_FindChild(VexelEngine_Transform_GetChild_Wrapper(root, i, nullptr), name, nullptr))
+            return found;
+    return nullptr;
 }
 
 extern "C" void Skarrow_Pursuer_OnCharacterJumped(PursuerT* self, float, bool, const QorvMethod*)

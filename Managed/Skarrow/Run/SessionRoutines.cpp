@@ -156,13 +156,15 @@ extern "C" void Skarrow_GameSession_ResetRunObjects(Skarrow_GameSession_t* self,
     if (!FlowAlive(self))
         return;
     Skarrow_PowerupController_NotifyRunObjectsReset(Skarrow_GameSession_get_Powerups(nullptr), nullptr);
+    // The pursuer's routines (a chase's release timer) end with the run; the reset puts it back.
     if (Skarrow_Pursuer_t* pursuer = Skarrow_Pursuer_get_Instance(nullptr); FlowAlive(pursuer))
-    {
-        Skarrow_Pursuer_SetVisible(pursuer, false, nullptr);
-        if (FlowAlive(pursuer))
-            VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(pursuer),
-                                                               nullptr);
-    }
+        VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(pursuer),
+                                                           nullptr);
+    if (!FlowAlive(self))
+        return;
+    Skarrow_GameSession_ResetPursuer(self, nullptr);
+    if (!FlowAlive(self))
+        return;
     if (Skarrow_Character_t* character = FlowCharacter(self))
     {
         VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(character),

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -161,3 +162,53 @@ TEST_F(CharacterRigTest, RunLoopsCrossFadesIntoJumpAndAQueuedRollFollows)
     EXPECT_EQ(scripting->calls.size(), 4u) << "each event once on its way";
 }
 } // namespace
+
+// The pursuer's clips: per figure the pairs' clips by name, only the run clips looping, every clip
+// moving the hips from their figure's rest height and turning the spine.
+TEST(PursuerClips, EachFigureHasItsPairsClipsOnItsBones)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, nullptr));
+    struct Row
+    {
+        PursuerFigure figure;
+        float hips;
+        const char* names;
+        const char* looping;
+    };
+    const Row rows[] = {
+        {PursuerFigure::Pursuer, kPursuerHipsHeight,
+         "chaseStart chaseRun chaseJump chaseLook chaseRoll chaseLeanLeft chaseLeanRight chaseStagger chaseAppear "
+         "chaseGrab chaseCatchSlow chaseCatchFast",
+         "chaseRun"},
+        {PursuerFigure::Companion, kPursuerCompanionHipsHeight,
+         "dogStart dogRun dogJump dogLook dogRoll dogLeanLeft dogLeanRight dogStagger dogGrab dogCatchSlow "
+         "dogCatchFast",
+         "dogRun"},
+        {PursuerFigure::CaughtCharacter, kGameSceneModelHipsHeight, "caughtSlow caughtFast", ""}};
+    for (const Row& row : rows)
+    {
+        std::vector<AnimationClip*> clips = MakePursuerClips(row.figure);
+        std::string names;
+        std::string looping;
+        for (AnimationClip* clip : clips)
+        {
+            names += (names.empty() ? "" : " ") + std::string(clip->GetName());
+            if (clip->m_WrapMode == 2)
+                looping += clip->GetName();
+            EXPECT_TRUE(clip->m_Legacy) << clip->GetName();
+            ASSERT_EQ(clip->m_PositionCurves.size(), 1u) << clip->GetName();
+            ASSERT_EQ(clip->m_EulerCurves.size(), 1u) << clip->GetName();
+            EXPECT_EQ(clip->m_PositionCurves[0].path, "Hips") << clip->GetName();
+            EXPECT_EQ(clip->m_EulerCurves[0].path, "Hips/Spine") << clip->GetName();
+            EXPECT_NEAR(clip->m_PositionCurves[0].curve.EvaluateClamp(0.0f).y, row.hips, 1e-5f) << clip->GetName();
+            const auto& position = clip->m_PositionCurves[0].curve;
+            ASSERT_EQ(position.GetKeyCount(), 3) << clip->GetName();
+            EXPECT_GT(position.GetKey(2).time, 0.2f) << clip->GetName();
+        }
+        EXPECT_EQ(names, row.names);
+        EXPECT_EQ(looping, row.looping);
+        for (AnimationClip* clip : clips)
+            DestroyObjectImmediate(clip);
+    }
+    StopTestEngine();
+}

@@ -26,6 +26,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/StoreManager.h"
 #include "Skarrow/Strings.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
@@ -448,6 +449,11 @@ extern "C" void Skarrow_PlayScreen_OnPlay(Skarrow_PlayScreen_t*, const QorvMetho
         Skarrow_ScreenController_ShowScreen(CO::Text("MainScreen"), nullptr);
         return;
     }
+    // A board an ended event lent goes back before the run; the revoke's follow-ups are script code.
+    Skarrow_TimedEventManager_RevokeExpiredEventBoard(Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
+    session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!CO::Alive(session))
+        return;
     Skarrow_GameSession_StartRun(session, nullptr);
     Skarrow_ScreenController_ShowScreen(CO::Text(CO::kHudScreenName), nullptr);
     Skarrow_ContinueOffer_ResetPrice(nullptr);

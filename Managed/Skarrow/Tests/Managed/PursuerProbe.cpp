@@ -13,15 +13,13 @@
 
 namespace
 {
-QorvArray* ProbeMoves(const char* prefix, int32_t count, float frames, QorvClass* moveClass)
+QorvArray* ProbeMoves(int32_t count, float frames, QorvClass* moveClass)
 {
     QorvArray* moves = qorv::codegen::NewArray(moveClass, count);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* move = qorv::codegen::New<Skarrow_CatchMove_t>(moveClass);
         Skarrow_CatchMove_ctor(move, nullptr);
-        const std::string name = prefix + std::to_string(i);
-        move->characterClip = qorv::codegen::NewString(name.c_str());
         move->frames = frames;
         qorv::codegen::ArrayElement<Skarrow_CatchMove_t*>(moves, i) = move;
     }
@@ -37,8 +35,8 @@ extern "C" void SkarrowTests_PursuerProbe_Furnish(Skarrow_Pursuer_t* pursuer, Ve
     qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(children, 0) = body;
     qorv::codegen::NullCheck(pursuer)->children = reinterpret_cast<decltype(pursuer->children)>(children);
     QorvClass* moveClass = QORV_CLASS("Skarrow.CatchMove");
-    pursuer->catchesSlow = reinterpret_cast<decltype(pursuer->catchesSlow)>(ProbeMoves("slow", 1, 30.0f, moveClass));
-    pursuer->catchesFast = reinterpret_cast<decltype(pursuer->catchesFast)>(ProbeMoves("fast", 3, 10.0f, moveClass));
+    pursuer->catchesSlow = reinterpret_cast<decltype(pursuer->catchesSlow)>(ProbeMoves(1, 30.0f, moveClass));
+    pursuer->catchesFast = reinterpret_cast<decltype(pursuer->catchesFast)>(ProbeMoves(3, 10.0f, moveClass));
 }
 
 extern "C" void SkarrowTests_PursuerProbe_OnCaught(QorvString* clip, float seconds, VexelEngine_Object_t*,

@@ -404,6 +404,22 @@ TEST_F(ContinueRun, TwoFingerTapsOnThePlayActionAreIgnored)
     EXPECT_EQ(Shown(), "GameScreen");
 }
 
+// The play action takes back a board that an event lent once no event runs, before the run starts.
+TEST_F(ContinueRun, ThePlayActionTakesBackABoardAnEndedEventLent)
+{
+    Skarrow_PlayerProfile_UnlockBoard(Profile(), 22, nullptr);
+    Skarrow_PlayerProfile_set_SelectedBoard(Profile(), 22, nullptr);
+    Skarrow_PlayerProfile_set_Key52(Profile(), 0, nullptr);
+    Skarrow_PlayerProfile_set_Key83(Profile(), true, nullptr);
+    Skarrow_PlayerProfile_set_Key87(Profile(), 4, nullptr);
+    Skarrow_PlayerProfile_set_Key89(Profile(), qorv::codegen::NewString("Zephyr"), nullptr);
+    Skarrow_PlayScreen_OnPlay(m_Play, nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_get_Key83(Profile(), nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(Profile(), 22, nullptr));
+    EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedBoard(Profile(), nullptr), 0);
+    EXPECT_TRUE(Skarrow_ObservableValue_1_get_Value_Boolean(Session()->isRunning, nullptr));
+}
+
 // Before the first run started through the play action the price is 0: the continue costs
 // nothing, and the next one costs 1.
 TEST_F(ContinueRun, BeforeTheFirstPlayTheContinueCostsNothingAndTheNextOne)
