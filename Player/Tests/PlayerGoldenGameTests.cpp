@@ -263,6 +263,20 @@ std::string NewestProfile(const std::string& device)
     return newest;
 }
 
+// The character screen's cells (the atlas's framed sprite in gold): pixels of much red, some green
+// and little blue in a box (rows from the top).
+int CellPixels(const Image& frame, int left, int top, int right, int bottom)
+{
+    int cell = 0;
+    for (int y = top; y < bottom && y < int(frame.GetHeight()); ++y)
+        for (int x = left; x < right && x < int(frame.GetWidth()); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            cell += pixel[0] > 130 && pixel[1] > 90 && pixel[1] < 160 && pixel[2] < 100 ? 1 : 0;
+        }
+    return cell;
+}
+
 int BarPixels(const Image& frame)
 {
     int filled = 0;
@@ -534,6 +548,12 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
         EXPECT_GT(TextPixels(drawn, box), 60) << box.label << " in frame " << box.frame;
     }
+    // The character screen browses the dancer in the carousel's middle: the cells right of it (the
+    // next one 100 pixels on) are drawn as well as those left of it.
+    Image characters;
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 5265), characters));
+    EXPECT_GT(CellPixels(characters, 632, 266, 704, 334), 2000) << "the cell right of the centred one";
+    EXPECT_GT(CellPixels(characters, 432, 266, 504, 334), 2000) << "the cell left of the centred one";
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2470), late));

@@ -120,9 +120,15 @@ bool MakeCharacter(FileObjects& objects)
     make.Label("Title", root, Vector3f(-260, 130, 0), 200, 2, "Characters");
     make.Set(screen, "characterNameLabel", make.Label("Name", root, Vector3f(-260, 100, 0), 250, 2));
     make.Set(screen, "descriptionLabel", make.Label("Description", root, Vector3f(-260, -60, 0), 520, 2));
-    make.SetObject(screen, "modelStrip", make.Node("Model Strip", root));
+    GameObject* strip = make.Node("Model Strip", root);
+    make.SetObject(screen, "modelStrip", strip);
     GameObject* scroll = make.Node("Scroll", root, Vector3f(0, kCharacterScrollY, 0));
     QorvObject* panel = make.Script(scroll, "UIPanel");
+    // The model strip goes along with the scroll panel: the screen shows the models and cells near
+    // the strip's place.
+    QorvObject* follower = make.Script(scroll, "XPositionFollower");
+    make.Set(follower, "source", panel);
+    make.Set(follower, "follower", strip != nullptr ? make.Managed(strip->GetTransform()) : nullptr);
     make.SetInt(panel, "mClipping", kSoftClip);
     const Vector4f clip(0.0f, 0.0f, float(kCharacterScrollWidth), float(kCharacterScrollHeight));
     make.ok = make.ok && SetValueField(panel, "mClipRange", &clip);

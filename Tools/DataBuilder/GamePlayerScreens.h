@@ -1,8 +1,9 @@
 #pragma once
-// The game's settings, character and board selection screens (bodies in GamePlayerScreens.cpp), each in a file of its
-// own with the file's copy of the synthetic atlas, a dynamic font over Liberation Sans, and its own
-// panel and camera "Screen Camera" (MenuScreenPrefabs.h), listed under the screen's resource path in
-// the folders of the game's scenes only; the main menu's buttons open them.
+// The game's settings, character and board selection screens (bodies in GamePlayerScreens.cpp),
+// each in a file of its own with the file's copy of the synthetic atlas, a dynamic font over
+// Liberation Sans, and its own panel and camera "Screen Camera" (MenuScreenPrefabs.h), listed under
+// the screen's resource path in the folders of the game's scenes only; the main menu's buttons open
+// them.
 //
 // "SettingsScreen" (the game's Skarrow.SettingsScreen): a backdrop, its title, the sound option's
 // label and the sound toggle "Sound Toggle" (Skarrow.SoundToggleButton, its state label
@@ -10,13 +11,14 @@
 // and the version label.
 //
 // "CharacterScreen" (the game's Skarrow.CharacterScreen): the character's name and description
-// labels, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel kCharacterScrollWidth
-// units wide) with its grid "Grid" (cells kCharacterCellSpacing apart, Skarrow.ScrollCenterOnChild)
-// and its cell row, the drag area "Drag Area" over it (Skarrow.UIDragScrollView), the inactive cell
-// prefab (Skarrow.CharacterCell over a framed sprite) and slot prefab, and the buy button's place
-// kCharacterBuyY units below the middle with its inactive prefab "Buy Button" (Skarrow.GameButton
-// and Skarrow.CharacterBuyButton with its action and price labels, a box collider). The screen's
-// camera also draws the cells' layer.
+// labels, the model strip, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel
+// kCharacterScrollWidth units wide, and Skarrow.XPositionFollower, which moves the model strip
+// along with the panel) with its grid "Grid" (cells kCharacterCellSpacing apart,
+// Skarrow.ScrollCenterOnChild) and its cell row, the drag area "Drag Area" over it
+// (Skarrow.UIDragScrollView), the inactive cell prefab (Skarrow.CharacterCell over a framed sprite)
+// and slot prefab, and the buy button's place kCharacterBuyY units below the middle with its
+// inactive prefab "Buy Button" (Skarrow.GameButton and Skarrow.CharacterBuyButton with its action
+// and price labels, a box collider). The screen's camera also draws the cells' layer.
 //
 // "BoardSelectScreen" (the game's Skarrow.BoardSelectScreen): its title, the board's name, caption
 // and description labels, the scroll view "View" (Skarrow.UIScrollView over a panel kBoardViewWidth
