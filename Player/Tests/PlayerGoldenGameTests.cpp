@@ -12,7 +12,9 @@
 // the texts its labels show; after the quit the currency shop buys its pouch of coins through the
 // store stand-in, the character screen buys the dancer for coins and selects it (the newest saved
 // profile holds the selection and the coins left), and the settings turn the sound off (the saved
-// preferences hold it). The screen controller's log ("ScreenFlow: frame N show|hide
+// preferences hold it); then the board selection (the menu's "Boards" button) browses its carousel,
+// a tap on a board the profile does not own selects nothing and one on the classic board selects
+// it, and the character screen opens from the menu's "Characters" group. The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -40,7 +42,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "5720";
+constexpr const char* kTicks = "6150";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -53,7 +55,7 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
     {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
     {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
-    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}};
+    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -78,10 +80,14 @@ struct LabelBox
 };
 constexpr LabelBox kLabelBoxes[] = {
     {4620, "results: Score", 436, 241, 480, 258},     {4620, "results: Continue", 526, 446, 590, 463},
-    {4720, "menu: Characters", 314, 256, 388, 273},  {4720, "menu: Settings", 644, 386, 700, 403},
+    {4720, "menu: Goals", 314, 256, 388, 273},       {4720, "menu: Settings", 644, 386, 700, 403},
+    {4720, "menu: Characters", 433, 256, 495, 273},
     {5265, "character: Characters", 306, 181, 382, 198}, {5265, "character: Dancer", 306, 211, 356, 228},
     {5265, "character: price", 638, 407, 674, 424},  {5320, "reward: You got Dancer!", 480, 456, 656, 481},
-    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288}};
+    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288},
+    {5840, "boards: Boards", 286, 171, 340, 188},      {5840, "boards: Board 2", 286, 199, 342, 216},
+    {5840, "boards: carousel Board 2", 516, 351, 570, 368}, {5840, "boards: carousel Classic", 396, 351, 446, 368},
+    {5840, "boards: Special ability", 286, 403, 376, 420}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -255,6 +261,20 @@ std::string NewestProfile(const std::string& device)
         }
     }
     return newest;
+}
+
+// The character screen's cells (the atlas's framed sprite in gold): pixels of much red, some green
+// and little blue in a box (rows from the top).
+int CellPixels(const Image& frame, int left, int top, int right, int bottom)
+{
+    int cell = 0;
+    for (int y = top; y < bottom && y < int(frame.GetHeight()); ++y)
+        for (int x = left; x < right && x < int(frame.GetWidth()); ++x)
+        {
+            const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
+            cell += pixel[0] > 130 && pixel[1] > 90 && pixel[1] < 160 && pixel[2] < 100 ? 1 : 0;
+        }
+    return cell;
 }
 
 int BarPixels(const Image& frame)
@@ -480,6 +500,17 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_EQ(next, quitVisits.size()) << "the visits after the quit stop before \"" << quitVisits[std::min(next, quitVisits.size() - 1)]
                                    << "\"";
     EXPECT_EQ(afterQuit.back(), "show MainScreen");
+    // After the settings, the board selection opens from the menu's "Boards" button, and the
+    // character screen from group 1 ("Characters"); each closes by the top bar's back button.
+    const auto settings = std::find(calls.rbegin(), calls.rend(), "hide SettingsScreen");
+    ASSERT_NE(settings, calls.rend());
+    const std::vector<std::string> afterSettings(settings.base() - 1, calls.end());
+    const std::vector<std::string> boardVisits = {
+        "hide SettingsScreen", "hide TopBar",       "show MainScreen",      "hide MainScreen",
+        "show TopBar",         "show BoardSelectScreen", "hide BoardSelectScreen", "hide TopBar",
+        "show MainScreen",     "hide MainScreen",   "show TopBar",          "show CharacterScreen",
+        "hide CharacterScreen", "hide TopBar",      "show MainScreen"};
+    EXPECT_EQ(afterSettings, boardVisits);
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
     EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"), std::string::npos);
 
@@ -492,6 +523,9 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string profile = NewestProfile(devices[0].Path());
     ASSERT_FALSE(profile.empty());
     EXPECT_EQ(ProfileValue(profile, "SelectedCharacter"), "8");
+    // The tap on the board the profile does not own selected nothing; the classic board's tap
+    // selected it again.
+    EXPECT_EQ(ProfileValue(profile, "SelectedBoard"), "Classic");
     EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000));
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
@@ -514,6 +548,12 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
         EXPECT_GT(TextPixels(drawn, box), 60) << box.label << " in frame " << box.frame;
     }
+    // The character screen browses the dancer in the carousel's middle: the cells right of it (the
+    // next one 100 pixels on) are drawn as well as those left of it.
+    Image characters;
+    ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 5265), characters));
+    EXPECT_GT(CellPixels(characters, 632, 266, 704, 334), 2000) << "the cell right of the centred one";
+    EXPECT_GT(CellPixels(characters, 432, 266, 504, 334), 2000) << "the cell left of the centred one";
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2470), late));

@@ -128,6 +128,8 @@ constexpr GameDataResource kGameSettingsResources[] = {
     {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameCharacterResources[] = {
     {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameBoardsResources[] = {
+    {kGameBoardsPathID, kGameBoardsResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
@@ -161,6 +163,7 @@ constexpr GameDataFile kFiles[] = {
     {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
     {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
     {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
+    {kGameBoardsFile, &WriteGameBoardsPrefab, kGameBoardsResources, std::size(kGameBoardsResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -1,15 +1,20 @@
-// The game's settings and character screens (GamePlayerScreens.h).
+// The game's settings, character and board selection screens (GamePlayerScreens.h).
 #include <string>
+#include "Managed/Skarrow/Data/BoardTables.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/FloatUtility.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/ScreenPrefabMaker.h"
 
@@ -23,9 +28,16 @@ namespace GamePlayerScreensData
 {
 using namespace ScreenPrefabs;
 
-// UIPanel.Clipping SoftClip; the character cells' layer (CharacterScreen.CellLayer).
+// UIPanel.Clipping SoftClip and ConstrainOnly; the character cells' layer (CharacterScreen.CellLayer).
 constexpr int32_t kSoftClip = 3;
+constexpr int32_t kConstrainOnly = 4;
 constexpr int32_t kCellLayer = 26;
+// The layers the board selection screen moves its models and labels to, and the models' resting
+// angles (BoardSelectScreen.cpp), which each model's face turns back so that it faces the camera.
+constexpr int32_t kBoardModelLayer = 29;
+constexpr int32_t kBoardLabelLayer = 26;
+const Vector3f kBoardRestingEuler(53.0f, 183.0f, 360.0f);
+static_assert(kBoardCatalogueSize == boards::kBoardCount);
 
 struct PlayerScreenMaker : ScreenPrefabMaker
 {
@@ -108,9 +120,15 @@ bool MakeCharacter(FileObjects& objects)
     make.Label("Title", root, Vector3f(-260, 130, 0), 200, 2, "Characters");
     make.Set(screen, "characterNameLabel", make.Label("Name", root, Vector3f(-260, 100, 0), 250, 2));
     make.Set(screen, "descriptionLabel", make.Label("Description", root, Vector3f(-260, -60, 0), 520, 2));
-    make.SetObject(screen, "modelStrip", make.Node("Model Strip", root));
+    GameObject* strip = make.Node("Model Strip", root);
+    make.SetObject(screen, "modelStrip", strip);
     GameObject* scroll = make.Node("Scroll", root, Vector3f(0, kCharacterScrollY, 0));
     QorvObject* panel = make.Script(scroll, "UIPanel");
+    // The model strip goes along with the scroll panel: the screen shows the models and cells near
+    // the strip's place.
+    QorvObject* follower = make.Script(scroll, "XPositionFollower");
+    make.Set(follower, "source", panel);
+    make.Set(follower, "follower", strip != nullptr ? make.Managed(strip->GetTransform()) : nullptr);
     make.SetInt(panel, "mClipping", kSoftClip);
     const Vector4f clip(0.0f, 0.0f, float(kCharacterScrollWidth), float(kCharacterScrollHeight));
     make.ok = make.ok && SetValueField(panel, "mClipRange", &clip);
@@ -157,6 +175,118 @@ bool MakeCharacter(FileObjects& objects)
     return true;
 }
 
+// The board selection screen: the labels, the carousel's scroll view with its button grid, model and
+// label roots, the upgrade panel, the new badge, the upgrade's name, the board presenter over one
+// model for every board of the catalogue, and the inactive holder of the prefabs the screen copies.
+bool MakeBoards(FileObjects& objects)
+{
+    if (!Ready("the board selection screen"))
+        return false;
+    PlayerScreenMaker make(objects, "Board Screen", kGameBoardsPathID);
+    if (!make.Assets())
+        return false;
+    GameObject* root = make.Node("BoardSelectScreen", nullptr);
+    QorvObject* screen = make.Script(root, "BoardSelectScreen");
+    // The backdrop above and below the carousel's band, which the panels of the models and labels
+    // draw in over the camera's clear colour (a backdrop under them would hide them).
+    const ColorRGBAf back(0.16f, 0.3f, 0.42f, 1);
+    make.Sprite("Back Top", root, Vector3f(0, 115, 0), "Framed", 600, 90, 0, back, true);
+    make.Sprite("Back Bottom", root, Vector3f(0, -120, 0), "Framed", 600, 80, 0, back, true);
+    make.Label("Title", root, Vector3f(-280, 140, 0), 200, 2, "Boards");
+    make.Set(screen, "nameLabel", make.Label("Name", root, Vector3f(-280, 112, 0), 260, 2));
+    make.Set(screen, "captionLabel", make.Label("Caption", root, Vector3f(-280, -92, 0), 110, 2));
+    QorvObject* description = make.Label("Description", root, Vector3f(-160, -92, 0), 440, 2);
+    make.Set(screen, "descriptionLabel", description);
+    make.Set(screen, "descriptionWidget", description);
+    make.Set(screen, "secondDescriptionLabel", make.Label("Second Description", root, Vector3f(-280, -116, 0), 560, 2));
+    // The carousel: the scroll panel, its grid of buttons, and the roots of the models and labels.
+    GameObject* view = make.Node("View", root, Vector3f(0, kBoardViewY, 0));
+    QorvObject* panel = make.Script(view, "UIPanel");
+    make.SetInt(panel, "mClipping", kConstrainOnly);
+    const Vector4f clip(0.0f, 0.0f, float(kBoardViewWidth), float(kBoardViewHeight));
+    make.ok = make.ok && SetValueField(panel, "mClipRange", &clip);
+    make.SetInt(panel, "mDepth", 1);
+    make.Set(screen, "scrollPanel", panel);
+    QorvObject* scroll = make.Script(view, "UIScrollView");
+    make.SetInt(scroll, "scrollAxes", 0);
+    const bool keepInside = false;
+    make.ok = make.ok && SetValueField(scroll, "keepInsidePanel", &keepInside);
+    GameObject* gridObject = make.Node("Grid", view);
+    QorvObject* grid = make.Script(gridObject, "UIGrid");
+    make.SetFloat(grid, "cellWidth", kBoardSpacing);
+    make.SetFloat(grid, "cellHeight", kBoardSpacing);
+    make.Script(gridObject, "ScrollCenterOnChild");
+    make.Set(screen, "buttonGrid", grid);
+    // The models sit 50 before the carousel root (BoardSelectScreen.cpp).
+    make.SetObject(screen, "carouselRoot", make.Node("Carousel", view, Vector3f(0, 0, -50)));
+    make.SetObject(screen, "labelRoot", make.Node("Labels", view));
+    make.SetObject(screen, "detailsPanelParent", make.Node("Details Place", root));
+    GameObject* upgrades = make.Node("Upgrades", root, Vector3f(0, kBoardUpgradesY, 0));
+    QorvObject* upgradePanel = make.Script(upgrades, "BoardUpgradePanel");
+    make.Set(upgradePanel, "firstLabel", make.Label("First", upgrades, Vector3f(-150, 0, 0), 140, 3));
+    make.Set(upgradePanel, "secondLabel", make.Label("Second", upgrades, Vector3f(20, 0, 0), 140, 3));
+    make.Set(screen, "upgradePanel", upgradePanel);
+    GameObject* badge = make.Node("New Badge", root, Vector3f(200, 112, 0));
+    QorvObject* newBadge = make.Script(badge, "BoardBadge");
+    make.Set(newBadge, "label", make.Label("Text", badge, Vector3f(0, 0, 0), 80, 3));
+    make.Set(screen, "newBadge", newBadge);
+    GameObject* upgradeName = make.Node("Upgrade Name", root, Vector3f(-280, 112, 0));
+    make.Set(screen, "upgradeNameLabel", make.Label("Text", upgradeName, Vector3f(0, 0, 0), 260, 2));
+    make.SetObject(screen, "upgradeNameRoot", upgradeName);
+    // The prefabs, active under an inactive holder: each copy is active. The model's face and each
+    // label carry a panel of their own.
+    GameObject* prefabs = make.Node("Board Prefabs", root);
+    GameObject* model = make.Node("Board Model", prefabs);
+    GameObject* face = make.Node("Face", make.Node("Pivot", model));
+    if (face != nullptr)
+        SetLocalRotation(*face->GetTransform(), Inverse(EulerToQuaternion(kBoardRestingEuler * kDeg2Rad, kOrderZXY)));
+    make.SetInt(make.Script(face, "UIPanel"), "mDepth", 2);
+    make.Sprite(face, "Padded", 80, 50, 3, ColorRGBAf(0.95f, 0.6f, 0.2f, 1), true);
+    if (face != nullptr)
+        SetLocalScale(*face->GetTransform(), Vector3f(0.1f, 0.1f, 0.1f));
+    GameObject* label = make.Node("Board Label", prefabs);
+    make.SetInt(make.Script(label, "UIPanel"), "mDepth", 3);
+    QorvObject* boardLabel = make.Script(label, "BoardLabel");
+    make.Set(boardLabel, "label", make.Label("Text", label, Vector3f(-50, 0, 0), 100, 4));
+    make.SetFloat(boardLabel, "offsetY", kBoardLabelOffsetY);
+    GameObject* button = make.Node("Board Button", prefabs);
+    make.Script(button, "BoardButton");
+    make.Box(button, kBoardSpacing, float(kBoardViewHeight));
+    make.Set(make.Script(button, "UIDragScrollView"), "scrollView", scroll);
+    GameObject* details = make.Node("Board Details", prefabs);
+    make.Script(details, "BoardDetailsPanel");
+    make.SetObject(screen, "labelPrefab", label);
+    make.SetObject(screen, "buttonPrefab", button);
+    make.SetObject(screen, "detailsPanelPrefab", details);
+    if (prefabs != nullptr)
+        prefabs->SetActive(false);
+    // The presenter: every board of the catalogue has the one model.
+    QorvObject* presenter = make.Script(make.Node("Board Presenter", root), "BoardPresenter");
+    QorvClass* boardId = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardId");
+    QorvObject* managedModel = make.Managed(model);
+    if (!make.ok || presenter == nullptr || boardId == nullptr || managedModel == nullptr)
+    {
+        Fail("the board selection screen: its presenter cannot be made");
+        return false;
+    }
+    QorvArray* boards = qorv::codegen::NewArray(boardId, kBoardCatalogueSize);
+    QorvArray* models = qorv::codegen::NewArray(managedModel->klass, kBoardCatalogueSize);
+    for (int32_t i = 0; i < kBoardCatalogueSize; ++i)
+    {
+        qorv::codegen::ArrayElement<int32_t>(boards, i) = i;
+        qorv::codegen::ArrayElement<QorvObject*>(models, i) = managedModel;
+    }
+    make.Set(presenter, "boards", reinterpret_cast<QorvObject*>(boards));
+    make.Set(presenter, "models", reinterpret_cast<QorvObject*>(models));
+    if (!make.ok || !MenuScreenPrefabData::AddGameScreenCamera(objects, kGameBoardsPathID))
+        return false;
+    // The screen's camera also draws the models' and the labels' layers.
+    for (auto& entry : objects)
+        if (auto* camera = dynamic_cast<Camera*>(entry.second); camera != nullptr)
+            camera->SetCullingMask(camera->GetCullingMask() | (1u << kBoardModelLayer) | (1u << kBoardLabelLayer));
+    return true;
+}
+
 bool Write(const char* folder, const char* file, bool (*make)(FileObjects&))
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
@@ -173,4 +303,9 @@ bool WriteGameSettingsPrefab(const char* folder)
 bool WriteGameCharacterPrefab(const char* folder)
 {
     return GamePlayerScreensData::Write(folder, kGameCharacterFile, &GamePlayerScreensData::MakeCharacter);
+}
+
+bool WriteGameBoardsPrefab(const char* folder)
+{
+    return GamePlayerScreensData::Write(folder, kGameBoardsFile, &GamePlayerScreensData::MakeBoards);
 }

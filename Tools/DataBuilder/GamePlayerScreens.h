@@ -1,8 +1,9 @@
 #pragma once
-// The game's settings and character screens (bodies in GamePlayerScreens.cpp), each in a file of its
-// own with the file's copy of the synthetic atlas, a dynamic font over Liberation Sans, and its own
-// panel and camera "Screen Camera" (MenuScreenPrefabs.h), listed under the screen's resource path in
-// the folders of the game's scenes only; the main menu's buttons open them.
+// The game's settings, character and board selection screens (bodies in GamePlayerScreens.cpp),
+// each in a file of its own with the file's copy of the synthetic atlas, a dynamic font over
+// Liberation Sans, and its own panel and camera "Screen Camera" (MenuScreenPrefabs.h), listed under
+// the screen's resource path in the folders of the game's scenes only; the main menu's buttons open
+// them.
 //
 // "SettingsScreen" (the game's Skarrow.SettingsScreen): a backdrop, its title, the sound option's
 // label and the sound toggle "Sound Toggle" (Skarrow.SoundToggleButton, its state label
@@ -10,13 +11,26 @@
 // and the version label.
 //
 // "CharacterScreen" (the game's Skarrow.CharacterScreen): the character's name and description
-// labels, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel kCharacterScrollWidth
-// units wide) with its grid "Grid" (cells kCharacterCellSpacing apart, Skarrow.ScrollCenterOnChild)
-// and its cell row, the drag area "Drag Area" over it (Skarrow.UIDragScrollView), the inactive cell
-// prefab (Skarrow.CharacterCell over a framed sprite) and slot prefab, and the buy button's place
-// kCharacterBuyY units below the middle with its inactive prefab "Buy Button" (Skarrow.GameButton
-// and Skarrow.CharacterBuyButton with its action and price labels, a box collider). The screen's
-// camera also draws the cells' layer.
+// labels, the model strip, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel
+// kCharacterScrollWidth units wide, and Skarrow.XPositionFollower, which moves the model strip
+// along with the panel) with its grid "Grid" (cells kCharacterCellSpacing apart,
+// Skarrow.ScrollCenterOnChild) and its cell row, the drag area "Drag Area" over it
+// (Skarrow.UIDragScrollView), the inactive cell prefab (Skarrow.CharacterCell over a framed sprite)
+// and slot prefab, and the buy button's place kCharacterBuyY units below the middle with its
+// inactive prefab "Buy Button" (Skarrow.GameButton and Skarrow.CharacterBuyButton with its action
+// and price labels, a box collider). The screen's camera also draws the cells' layer.
+//
+// "BoardSelectScreen" (the game's Skarrow.BoardSelectScreen): its title, the board's name, caption
+// and description labels, the scroll view "View" (Skarrow.UIScrollView over a panel kBoardViewWidth
+// units wide, kBoardViewY units above the middle) with the button grid "Grid" (cells kBoardSpacing
+// apart, Skarrow.ScrollCenterOnChild) and the roots of the models and labels, the upgrade panel
+// "Upgrades" with its two names, the new badge, the upgrade's name, the board presenter "Board
+// Presenter" (Skarrow.BoardPresenter with the one board model for each of the catalogue's
+// kBoardCatalogueSize boards), and the inactive holder "Board Prefabs" of the model (a turning pivot
+// and a sprite face with its own panel), the label (Skarrow.BoardLabel with its own panel), the
+// button (Skarrow.BoardButton and Skarrow.UIDragScrollView with a box collider as tall as the view:
+// a click on the centred board selects it) and the details panel. The screen's camera also draws the
+// models' and labels' layers.
 #include <cstdint>
 
 constexpr const char* kGameSettingsFile = "gamesettings.assets";
@@ -35,3 +49,15 @@ constexpr float kCharacterScrollY = 20.0f;
 constexpr float kCharacterCellSpacing = 100.0f;
 constexpr float kCharacterBuyY = -110.0f;
 bool WriteGameCharacterPrefab(const char* folder);
+
+constexpr const char* kGameBoardsFile = "gameboards.assets";
+constexpr int64_t kGameBoardsPathID = 100;
+constexpr const char* kGameBoardsResource = "ui/screens/boardselectscreen";
+constexpr int32_t kBoardViewWidth = 300;
+constexpr int32_t kBoardViewHeight = 140;
+constexpr float kBoardViewY = 10.0f;
+constexpr float kBoardSpacing = 120.0f;
+constexpr float kBoardLabelOffsetY = -50.0f;
+constexpr float kBoardUpgradesY = -140.0f;
+constexpr int32_t kBoardCatalogueSize = 73;
+bool WriteGameBoardsPrefab(const char* folder);

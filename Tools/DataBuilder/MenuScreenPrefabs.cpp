@@ -62,9 +62,9 @@ using namespace DataBuilderObjects;
 namespace MenuScreenPrefabData
 {
 // The screens the game's menu buttons open: groups 1, 4, 5 and 6 (their labels' texts 31, 33, 36
-// and 37), and the button beside the play button (text 32).
-constexpr const char* kGameMenuTargets[] = {"GoalsScreen", "ShopScreen", "MissionsScreen", "SettingsScreen"};
-// The game menu's buttons of the player's own screens, left of the menu, with their labels.
+// and 37: "Characters" and the others), and the button above the play button (text 32, "Boards").
+constexpr const char* kGameMenuTargets[] = {"CharacterScreen", "ShopScreen", "MissionsScreen", "SettingsScreen"};
+// The game menu's buttons of the screens no group opens, left of the menu, with their labels.
 struct MenuScreenButton
 {
     const char* name;
@@ -73,8 +73,9 @@ struct MenuScreenButton
     const char* target;
 };
 const MenuScreenButton kGameMenuScreenButtons[] = {
-    {"Character Button", Vector3f(kMenuCharacterX, kMenuCharacterY, 0), "Characters", "CharacterScreen"}};
-constexpr const char* kGameMenuSiblingTarget = "CurrencyShopScreen";
+    {"Goals Button", Vector3f(kMenuGoalsX, kMenuGoalsY, 0), "Goals", "GoalsScreen"},
+    {"Coins Button", Vector3f(kMenuGoalsX, kMenuCoinsY, 0), "Coins", "CurrencyShopScreen"}};
+constexpr const char* kGameMenuSiblingTarget = "BoardSelectScreen";
 // The font, its glyph texture and the text material, then the script assets of the screens'
 // classes: after the atlas's objects and before the screens'.
 constexpr int64_t kMenuFontPathID = 40;

@@ -31,9 +31,11 @@ constexpr float kResultsContinueY = -135.0f;
 // The play button's centre (units from the screen's middle) and the results' tap area.
 constexpr float kMenuPlayX = 0.0f;
 constexpr float kMenuPlayY = -10.0f;
-// The game menu's character button (units from the screen's middle), left of the menu.
-constexpr float kMenuCharacterX = -215.0f;
-constexpr float kMenuCharacterY = 55.0f;
+// The game menu's goals and coins (currency shop) buttons (units from the screen's middle), left of
+// the menu.
+constexpr float kMenuGoalsX = -215.0f;
+constexpr float kMenuGoalsY = 55.0f;
+constexpr float kMenuCoinsY = 10.0f;
 constexpr int32_t kResultsTapWidth = 300;
 constexpr int32_t kResultsTapHeight = 220;
 // Writes (and checks) kMenuScreenPrefabsFile in `folder`; it needs the game's script classes, the
@@ -58,9 +60,10 @@ bool WriteResultsScreenPrefab(const char* folder);
 // the game's data files, listed in the folders of the game's scenes only (the screens scene keeps its
 // logging stand-ins of both). From kMainMenuPathID on the main menu of the menu prefabs above, whose
 // play button carries the game's Skarrow.PlayScreen and a UIButtonMessage calling its OnPlay (a run
-// starts and the HUD shows; group 6 opens the settings screen and "Character Button", labelled, left
-// of the menu, the character screen), with its own panel and camera "Menu Camera" (orthographic, depth 15,
-// clearing the depth only, over the world camera's view); from kGameContinuePopupPathID on the root
+// starts and the HUD shows; group 1 opens the character screen, group 6 the settings screen, the
+// button above the play button the board selection, and "Goals Button" and "Coins Button", labelled,
+// left of the menu, the goals screen and the currency shop), with its own panel and camera "Menu
+// Camera" (orthographic, depth 15, clearing the depth only, over the world camera's view); from kGameContinuePopupPathID on the root
 // "ContinuePopup" with the game's Skarrow.ContinuePopup: its title, its price "Price"
 // (Skarrow.ContinuePriceLabel over a group of the price label and a key icon), its countdown bar
 // "Bar" (Skarrow.ContinueCountdownBar over a horizontally filled sprite), the pay button "Pay

@@ -1676,6 +1676,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, co
     // The run trace starts before the automated run manager: it seeds the session's generator
     // before the manager's start lays the route again.
     return AddSceneScript(*session, "RunningRide", objects, pathID) &&
+           AddSceneScript(*session, "BoardController", objects, pathID) &&
            AddSceneScript(*session, "GameSession", objects, pathID) &&
            (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
            AddRunTrace(*session, automatedRun, objects, pathID) &&

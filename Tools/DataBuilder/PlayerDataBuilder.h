@@ -531,7 +531,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // camera at (0, 30, -40), tagged as the main camera), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
-// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace (outside automated runs with the
+// Skarrow.RunningRide, Skarrow.BoardController (it times the hoverboard's rides for the badges),
+// Skarrow.GameSession and Skarrow.RunTrace (outside automated runs with the
 // daily word kGameSceneDailyWord), and the word hunt Skarrow.WordHunt), their scripts stored in the level
 // bound, with their fields, and never woken in the builder; the camera carries the game's follow
 // camera Skarrow.GameCamera, and the running ride a camera record of usage kGameSceneCameraUsage,

@@ -202,6 +202,11 @@ extern "C" void Skarrow_ScrollCenterOnChild_CenterOn(Centring* self, VexelEngine
         Skarrow_ScrollCenterOnChild_SpringBy(self, panel, offset, nullptr);
         return;
     }
+    // A spring still running (the one Start's Recenter began, say) would carry the panel back to
+    // its own target: it stops here.
+    if (auto* spring = SkarrowUI::ComponentOf<Skarrow_SpringPanel_t>(panel, QORV_CLASS("Skarrow.SpringPanel"));
+        Alive(spring))
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(spring), false, nullptr);
     const Vector2f clip = Skarrow_UIPanel_get_clipOffset(panel, nullptr);
     Skarrow_UIPanel_set_clipOffset(panel, Vector2f(clip.x + offset.x, clip.y + offset.y), nullptr);
     VexelEngine_Transform_t* pt = SkarrowUI::TransformOf(panel);

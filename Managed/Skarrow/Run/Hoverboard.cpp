@@ -17,6 +17,7 @@
 #include "Skarrow/BoardEffects.h"
 #include "Skarrow/BoardTrail.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/BoardController.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -287,6 +288,9 @@ extern "C" void Skarrow_Hoverboard_OnReset(Skarrow_Hoverboard_t* self, const Qor
     if (Alive(self->character) && Alive(self->character->bodyCollider))
         VexelEngine_Collider_set_enabled_Wrapper(self->character->bodyCollider, true, nullptr);
     SetObjectActive(self->boardRoot, false);
+    if (self->rideRunning)
+        if (Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr); Alive(controller))
+            Skarrow_BoardController_EndRide(controller, nullptr);
     self->riding = false;
     self->rideRunning = false;
     Skarrow_TimeScaleUtil_t* scale = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);
@@ -798,12 +802,25 @@ extern "C" bool Skarrow_HoverboardRideRoutine_MoveNext(Skarrow_HoverboardRideRou
             return over();
         self->hoverboard->rideRunning = true;
         self->state = kRiding;
+        // The scene's board controller times the ride (the badges count its minutes).
+        if (Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr); Alive(controller))
+            Skarrow_BoardController_StartRide(controller, nullptr);
     }
     Skarrow_Hoverboard_t* board = self->hoverboard;
     if (self->state == kRiding)
     {
+        Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr);
         if (NullCheck(board->record)->remaining > 0.0f && board->rideState == 0)
+        {
+            if (Alive(controller))
+                Skarrow_BoardController_AdvanceRide(controller, VexelEngine_Time_get_deltaTime_Wrapper(nullptr),
+                                                    nullptr);
             return true;
+        }
+        if (Alive(controller))
+            Skarrow_BoardController_EndRide(controller, nullptr);
+        if (!Alive(self->hoverboard))
+            return over();
         const bool hit = board->rideState == 1;
         board->riding = false;
         if (!hit)

@@ -11,6 +11,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/BoardBadge.h"
 #include "Skarrow/BoardButton.h"
@@ -18,13 +19,16 @@
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardLabel.h"
 #include "Skarrow/BoardScreenPreview.h"
+#include "Skarrow/BoardSelectScreen.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradePanel.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/Strings.h"
+#include "Skarrow/UICamera.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIWidget.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Quaternion.h"
@@ -157,6 +161,21 @@ extern "C" int32_t Skarrow_BoardButton_get_Index(Skarrow_BoardButton_t* self, co
 extern "C" void Skarrow_BoardButton_set_Index(Skarrow_BoardButton_t* self, int32_t value, const QorvMethod*)
 {
     NullCheck(self)->index = value;
+}
+
+extern "C" void Skarrow_BoardButton_OnClick(Skarrow_BoardButton_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardButton_OnClick);
+    NullCheck(self);
+    auto* screen = qorv::codegen::IsInst<Skarrow_BoardSelectScreen_t>(
+        reinterpret_cast<QorvObject*>(VexelEngine_Component_GetComponentInParent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(self), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.BoardSelectScreen")),
+            nullptr)),
+        QORV_CLASS("Skarrow.BoardSelectScreen"));
+    if (!Alive(screen))
+        return;
+    const Vector2f position = Skarrow_UICamera_get_lastEventPosition(nullptr);
+    Skarrow_BoardSelectScreen_OnBoardButton(screen, position.x, position.y, nullptr);
 }
 
 // --- BoardDetailsPanel ---------------------------------------------------------------------------------

@@ -1022,13 +1022,20 @@ extern "C" void Skarrow_CharacterScreen_ScrollToCharacter(Screen* self, int32_t 
     const int32_t count = Count(self);
     if (count == 0)
         return;
-    int32_t position = count - 1;
-    for (int32_t i = 0; i < count; ++i)
+    // The position of the character's cell; a cell that reloads (a purchase reloads the bought
+    // character's model and cell) has none until its model comes, and the carousel's list, in
+    // the order of the positions, still holds the character at its place.
+    int32_t position = -1;
+    for (int32_t i = 0; i < count && position < 0; ++i)
         if (Skarrow_CharacterCell_t* cell = CellAt(self, i); cell != nullptr && cell->character == character)
-        {
             position = i;
-            break;
-        }
+    for (int32_t i = 0; position < 0 && self->characters != nullptr && i < EntryOps::Count(self->characters) &&
+                        i < count;
+         ++i)
+        if (EntryOps::Get(self->characters, i).Character == character && CellAt(self, i) == nullptr)
+            position = i;
+    if (position < 0)
+        position = count - 1;
     Skarrow_CharacterCell_t* cell = CellAt(self, position);
     if (CentredPosition(self, QORV_CLASS("Skarrow.CharacterSlot")) >= 0 && cell != nullptr &&
         cell->character == Browsed(self))

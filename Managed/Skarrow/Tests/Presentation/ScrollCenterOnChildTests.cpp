@@ -159,6 +159,25 @@ TEST_F(ScrollCentring, CenterOnTakesDirectChildrenOnlyAndHorizontalViewsKeepThei
     EXPECT_EQ(CentredName(centring), "none");
 }
 
+TEST_F(ScrollCentring, AnImmediateCentringStopsTheSpringOfAnEarlierOne)
+{
+    // The spring towards item 1 is under way when the view is centred at once on item 3: the panel
+    // stays on item 3 and no spring carries it back.
+    Skarrow_ScrollCenterOnChild_t* centring = NewView(Skarrow_UIScrollView_ScrollAxes_Horizontal, 5);
+    Step(0.1);
+    Skarrow_ScrollCenterOnChild_CenterOn(centring, Item(1), false, nullptr);
+    ASSERT_TRUE(Springing());
+    Step(0.02);
+    Skarrow_ScrollCenterOnChild_CenterOn(centring, Item(3), true, nullptr);
+    const float placed = PanelPosition().x;
+    EXPECT_FALSE(Springing());
+    Step(0.1, 60);
+    EXPECT_EQ(CentredName(centring), "i3");
+    EXPECT_FLOAT_EQ(PanelPosition().x, placed);
+    EXPECT_NEAR(PanelPosition().x + Clip().x, 0.0f, 0.01f) << "the clip offset moved with the panel";
+    EXPECT_NEAR(Clip().x, 300.0f, 1.0f);
+}
+
 TEST_F(ScrollCentring, ADragEndingBetweenTwoChildrenSettlesOnTheNearer)
 {
     struct Case

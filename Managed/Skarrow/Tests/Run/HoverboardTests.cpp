@@ -60,6 +60,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/HoverboardBoards.h"
+#include "Skarrow/BoardController.h"
 #include "Skarrow/HoverboardRideRoutine.h"
 #include "Skarrow/ItemStateStore.h"
 #include "Skarrow/MissionManager.h"
@@ -385,6 +386,36 @@ TEST_F(HoverboardRun, ARideThatRunsOutReportsGoal35)
     EXPECT_TRUE(Has(TakeCalls(), "report 35 1 -1"));
     EXPECT_EQ(Board()->endSounds, 1);
     EXPECT_EQ(MountedBoards(), 0);
+}
+
+// The scene's board controller times each ride: its seconds grow frame by frame and go back to 0
+// when the ride runs out or the run resets in the middle of one.
+TEST_F(HoverboardRun, TheBoardControllerTimesEachRide)
+{
+    GameObject* holder = CreateGameObject("Board Controller", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*holder, "BoardController"));
+    ASSERT_NE(controller, nullptr);
+    Skarrow_RunProfile_SetPowerupDuration(1, 2.0f, nullptr);
+    StartRun();
+    StartRide();
+    Frames(30);
+    EXPECT_TRUE(controller->active);
+    EXPECT_NEAR(controller->RideSeconds, 0.5f, 0.1f);
+    Skarrow_Hoverboard_OnReset(Board(), nullptr);
+    EXPECT_FALSE(controller->active);
+    EXPECT_EQ(controller->RideSeconds, 0.0f) << "the reset ended the ride";
+
+    StartRun();
+    StartRide();
+    Frames(60);
+    EXPECT_TRUE(controller->active);
+    EXPECT_NEAR(controller->RideSeconds, 1.0f, 0.1f);
+    Frames(100);
+    EXPECT_FALSE(Board()->riding);
+    EXPECT_FALSE(controller->active);
+    EXPECT_EQ(controller->RideSeconds, 0.0f) << "the ride ran out";
+    Frames(10);
+    EXPECT_EQ(controller->RideSeconds, 0.0f) << "no time without a ride";
 }
 
 // The run over the data builder's route, whose chunks of two blocks or more carry an obstacle.

@@ -1010,6 +1010,26 @@ TEST_F(CharacterScreenTest, APurchaseIsBrowsedAndAppliedAtTheNextUpdate)
     EXPECT_TRUE(sent);
 }
 
+// A scroll to a character whose cell is reloading (a purchase reloads the bought character's model
+// and cell) centres that character's slot, not the last one, and keeps it browsed.
+TEST_F(CharacterScreenTest, AScrollToACharacterWhoseCellReloadsCentresItsOwnSlot)
+{
+    Own(kSprinter);
+    Centre(PositionOf(kSprinter));
+    ASSERT_EQ(Browsed(), "1|0");
+    const int32_t position = PositionOf(kSprinter);
+    Skarrow_CharacterScreen_ReloadCellModel(m_Screen, kSprinter, 0, nullptr);
+    ASSERT_EQ(PositionOf(kSprinter), -1) << "the cell waits for its model";
+    Skarrow_CharacterScreen_ScrollToCharacter(m_Screen, kSprinter, nullptr);
+    Step(0.02, 3);
+    using SlotOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_CharacterSlot_t,
+                                          Skarrow_CharacterSlot_t*>;
+    VexelEngine_GameObject_t* centred = Skarrow_ScrollCenterOnChild_get_CenteredObject(m_Screen->centring, nullptr);
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred, SkarrowUI::GameObjectOf(SlotOps::Get(m_Screen->slots, position)));
+    EXPECT_EQ(Browsed(), "1|0") << "the sprinter, not the last character";
+}
+
 // The event notes take the running character event's three texts only when none is empty.
 TEST_F(CharacterScreenTest, ThreeEventTextsWithOneEmptyLeaveTheLabelsUnchanged)
 {
