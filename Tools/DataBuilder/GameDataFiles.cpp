@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/DebugScreenPrefabs.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
@@ -128,6 +129,11 @@ constexpr GameDataResource kGameSettingsResources[] = {
     {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameCharacterResources[] = {
     {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameDebugResources[] = {
+    {kDebugMenuPathID, kDebugMenuResource, GameDataListing::kGameScenesOnly},
+    {kDebugInfoScreenPathID, kDebugInfoScreenResource, GameDataListing::kGameScenesOnly},
+    {kFpsOverlayPathID, kFpsOverlayResource, GameDataListing::kGameScenesOnly},
+    {kMemoryOverlayPathID, kMemoryOverlayResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
@@ -161,6 +167,7 @@ constexpr GameDataFile kFiles[] = {
     {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
     {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
     {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
+    {kGameDebugFile, &WriteGameDebugPrefabs, kGameDebugResources, std::size(kGameDebugResources)},
 };
 } // namespace GameDataFilesTable
 
