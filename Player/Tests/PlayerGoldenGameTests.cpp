@@ -40,7 +40,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "5720";
+constexpr const char* kTicks = "7400";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -53,7 +53,8 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
     {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
     {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
-    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}};
+    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"},
+    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -81,7 +82,15 @@ constexpr LabelBox kLabelBoxes[] = {
     {4720, "menu: Characters", 314, 256, 388, 273},  {4720, "menu: Settings", 644, 386, 700, 403},
     {5265, "character: Characters", 306, 181, 382, 198}, {5265, "character: Dancer", 306, 211, 356, 228},
     {5265, "character: price", 638, 407, 674, 424},  {5320, "reward: You got Dancer!", 480, 456, 656, 481},
-    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288}};
+    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288},
+    {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
+    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
+// The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
+// their box after the overlay was hidden again: no text there.
+constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
+                                      {7100, "overlay: 60.0 FPS worst", 988, 36, 1086, 53}};
+constexpr LabelBox kHiddenOverlay = {7160, "overlay hidden", 988, 16, 1086, 53};
+constexpr int kGreenChannel = 1;
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -208,15 +217,16 @@ std::vector<std::string> Before(const std::vector<std::string>& lines, int frame
 // counted from the top; a loaded image's rows run from the bottom up).
 // The text pixels of a label's box in a frame: those brighter by more than 50 (of 255, the mean of
 // the three channels) than the box's median, its background. A box without text has none; a label's
-// text at the menus' 14 pixels gives some 150 and more.
-int TextPixels(const Image& frame, const LabelBox& box)
+// text at the menus' 14 pixels gives some 150 and more. With `channel` 0 to 2 that channel's level
+// counts instead of the mean (a coloured text on a dark ground).
+int TextPixels(const Image& frame, const LabelBox& box, int channel = -1)
 {
     std::vector<int> levels;
     for (int y = box.top; y < box.bottom && y < int(frame.GetHeight()); ++y)
         for (int x = box.left; x < box.right && x < int(frame.GetWidth()); ++x)
         {
             const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
-            levels.push_back((pixel[0] + pixel[1] + pixel[2]) / 3);
+            levels.push_back(channel >= 0 ? pixel[channel] : (pixel[0] + pixel[1] + pixel[2]) / 3);
         }
     if (levels.empty())
         return 0;
@@ -480,6 +490,28 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_EQ(next, quitVisits.size()) << "the visits after the quit stop before \"" << quitVisits[std::min(next, quitVisits.size() - 1)]
                                    << "\"";
     EXPECT_EQ(afterQuit.back(), "show MainScreen");
+
+    // Then the settings once more: the reminders' toggle turns them on (the preferences keep it), a
+    // double tap on the version label opens the debug menu, whose frame-rate button shows the
+    // overlay (the overlay's labels traced as it showed) and hides it again, and the top bar's back
+    // button closes the menu, back to the main menu.
+    const auto debugMenu = std::find(calls.begin(), calls.end(), "show DebugMenu");
+    ASSERT_NE(debugMenu, calls.end());
+    EXPECT_EQ(Count(calls, "show DebugMenu"), 1u);
+    EXPECT_EQ(Count(calls, "hide DebugMenu"), 1u);
+    // The debug menu opens from the settings: the last screen shown before it is the settings.
+    const auto before = std::find_if(std::make_reverse_iterator(debugMenu), calls.rend(), [](const std::string& call)
+                                     { return call.rfind("show ", 0) == 0 && call != "show TopBar"; });
+    ASSERT_NE(before, calls.rend());
+    EXPECT_EQ(*before, "show SettingsScreen");
+    const auto debugClosed = std::find(debugMenu, calls.end(), "hide DebugMenu");
+    ASSERT_NE(debugClosed, calls.end());
+    EXPECT_NE(std::find(debugClosed, calls.end(), "show MainScreen"), calls.end());
+    EXPECT_GE(FrameOf(flow, " show DebugMenu"), 6980);
+    const std::vector<std::string> screenLines = Lines(run.output, "Screens: ");
+    EXPECT_EQ(Count(screenLines, " Labels DebugMenu: Debug | FPS: off | Memory: off | Device information"), 1u);
+    EXPECT_EQ(Count(screenLines, " Labels FpsOverlay(Clone): "), 1u);
+    EXPECT_EQ(Count(screenLines, " Labels MemoryOverlay(Clone): "), 0u);
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
     EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"), std::string::npos);
 
@@ -496,6 +528,7 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
+    EXPECT_NE(preferences.find("\nLocalNotificationsEnabled1"), std::string::npos);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
@@ -513,6 +546,17 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         Image drawn;
         ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
         EXPECT_GT(TextPixels(drawn, box), 60) << box.label << " in frame " << box.frame;
+    }
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), kHiddenOverlay.frame), drawn));
+        EXPECT_EQ(TextPixels(drawn, kHiddenOverlay, kGreenChannel), 0) << "the frame-rate overlay is hidden again";
+    }
+    for (const LabelBox& box : kOverlayBoxes)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
+        EXPECT_GT(TextPixels(drawn, box, kGreenChannel), 60) << box.label << " in frame " << box.frame;
     }
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
