@@ -103,6 +103,9 @@ bool MakeDebugMenu(DebugPrefabMaker& make)
     QorvObject* change = make.Script(info, "ChangeScreenButton");
     make.SetInt(change, "Kind", 0);
     make.SetText(change, "ScreenName", kDebugInfoScreenName);
+    GameObject* test = make.Button("Frame Rate Test Button", root, kDebugTestButton[0], kDebugTestButton[1], 170, 36);
+    make.Label("Label", test, Vector3f(-75, 0, -1), 150, 5, "Frame-rate test");
+    make.Script(test, "PerformanceTestButton");
     return make.ok && MenuScreenPrefabData::AddGameScreenCamera(make.objects, kDebugMenuPathID);
 }
 

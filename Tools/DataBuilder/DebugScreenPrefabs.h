@@ -6,8 +6,9 @@
 // (GamePlayerScreens.h); its buttons switch the overlays and open the information screen.
 // - "DebugMenu" (ui/screens/debugmenu, a screen under the top bar, the game's UIScreen and
 //   Skarrow.LabelTrace): its title, the frame-rate overlay's button (Skarrow.FpsOverlayToggle with
-//   its state label), the memory overlay's (Skarrow.MemoryOverlayToggle) and the button to the
-//   information screen (a change-screen button to "DebugInfoScreen"), each with a box collider;
+//   its state label), the memory overlay's (Skarrow.MemoryOverlayToggle), the button to the
+//   information screen (a change-screen button to "DebugInfoScreen") and the frame-rate test's
+//   (Skarrow.PerformanceTestButton), each with a box collider;
 //   the menu screens' own panel and camera.
 // - "DebugInfoScreen" (ui/screens/debuginfoscreen, the game's Skarrow.DebugInfoScreen): its title,
 //   its table (a clipping panel, Skarrow.TableScrollView and Skarrow.TableView), the copy button
@@ -32,10 +33,11 @@ constexpr const char* kDebugInfoScreenResource = "ui/screens/debuginfoscreen";
 constexpr const char* kFpsOverlayResource = "debug/fpsoverlay";
 constexpr const char* kMemoryOverlayResource = "debug/memoryoverlay";
 // The debug menu's buttons, their middles in units from the screen's middle (y up): the frame-rate
-// overlay's, the memory overlay's and the information screen's.
+// overlay's, the memory overlay's, the information screen's and the frame-rate test's.
 constexpr float kDebugFpsButton[2] = {-100.0f, 40.0f};
 constexpr float kDebugMemoryButton[2] = {100.0f, 40.0f};
 constexpr float kDebugInfoButton[2] = {-100.0f, -20.0f};
+constexpr float kDebugTestButton[2] = {100.0f, -20.0f};
 // Writes (and checks) the file in `folder`; it needs the game's script classes, the scripting
 // manager, the physics classes and the shader classes. False (logged) on failure.
 bool WriteGameDebugPrefabs(const char* folder);
