@@ -140,6 +140,10 @@ bool MakeDebugInfoScreen(DebugPrefabMaker& make)
     make.SetInt(scroll, "scrollAxes", kDebugScrollVertical);
     make.SetInt(scroll, "releaseMotion", kDebugNoRelease);
     make.Set(screen, "tableView", make.Script(table, "TableView"));
+    // A drag over the table scrolls its rows.
+    GameObject* drag = make.Node("Drag Area", root, Vector3f(0, -10, 1));
+    make.Box(drag, float(kDebugTableWidth), float(kDebugTableHeight));
+    make.Set(make.Script(drag, "UIDragScrollView"), "scrollView", scroll);
     // The row prefabs: a label and its value; a header; the end; two labels and their values.
     GameObject* pair = nullptr;
     QorvObject* view = make.Row("Pair Row", kDebugRowHeight, pair);

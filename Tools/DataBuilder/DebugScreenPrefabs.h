@@ -11,7 +11,8 @@
 //   (Skarrow.PerformanceTestButton), each with a box collider;
 //   the menu screens' own panel and camera.
 // - "DebugInfoScreen" (ui/screens/debuginfoscreen, the game's Skarrow.DebugInfoScreen): its title,
-//   its table (a clipping panel, Skarrow.TableScrollView and Skarrow.TableView), the copy button
+//   its table (a clipping panel, Skarrow.TableScrollView and Skarrow.TableView) with the drag area
+//   over it (Skarrow.UIDragScrollView), the copy button
 //   (Skarrow.DebugReportTrigger, pressed through a UIButtonMessage), the copy notice and the four
 //   row prefabs, roots of the file (Skarrow.DebugRowView over a row widget and its labels); the
 //   menu screens' own panel and camera.
