@@ -509,7 +509,8 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_NE(std::find(debugClosed, calls.end(), "show MainScreen"), calls.end());
     EXPECT_GE(FrameOf(flow, " show DebugMenu"), 6980);
     const std::vector<std::string> screenLines = Lines(run.output, "Screens: ");
-    EXPECT_EQ(Count(screenLines, " Labels DebugMenu: Debug | FPS: off | Memory: off | Device information | Frame-rate test"), 1u);
+    EXPECT_EQ(Count(screenLines, " Labels DebugMenu: Debug | FPS: off | Memory: off | Device information | Frame-rate test | "
+                                       "Collisions: on | Flag: off"), 1u);
     EXPECT_EQ(Count(screenLines, " Labels FpsOverlay(Clone): "), 1u);
     EXPECT_EQ(Count(screenLines, " Labels MemoryOverlay(Clone): "), 0u);
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";

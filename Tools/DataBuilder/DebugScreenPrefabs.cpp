@@ -28,6 +28,10 @@ constexpr int32_t kDebugOnClick = 0;
 constexpr int32_t kDebugTableWidth = 500;
 constexpr int32_t kDebugTableHeight = 300;
 constexpr int32_t kDebugRowHeight = 24;
+// The tab buttons' row above the table: the first button's middle and the step between them.
+constexpr int32_t kDebugTabButtonX = -180;
+constexpr int32_t kDebugTabButtonStep = 120;
+constexpr float kDebugTabButtonY = 140.0f;
 const ColorRGBAf kDebugTitleColour(1.0f, 0.85f, 0.3f, 1.0f);
 const ColorRGBAf kDebugButtonColour(0.35f, 0.45f, 0.75f, 1.0f);
 const ColorRGBAf kDebugValueColour(0.75f, 0.95f, 0.8f, 1.0f);
@@ -106,6 +110,19 @@ bool MakeDebugMenu(DebugPrefabMaker& make)
     GameObject* test = make.Button("Frame Rate Test Button", root, kDebugTestButton[0], kDebugTestButton[1], 170, 36);
     make.Label("Label", test, Vector3f(-75, 0, -1), 150, 5, "Frame-rate test");
     make.Script(test, "PerformanceTestButton");
+    // The collisions between the character's and the obstacles' layers, and the plain flag.
+    const struct
+    {
+        const char* name;
+        const float* place;
+        const char* toggle;
+    } switches[] = {{"Collision Button", kDebugCollisionButton, "LayerCollisionToggle"},
+                    {"Flag Button", kDebugFlagButton, "DebugFlagToggle"}};
+    for (const auto& item : switches)
+    {
+        GameObject* button = make.Button(item.name, root, item.place[0], item.place[1], 170, 36);
+        make.Set(make.Script(button, item.toggle), "label", make.Label("State", button, Vector3f(-75, 0, -1), 150, 5));
+    }
     return make.ok && MenuScreenPrefabData::AddGameScreenCamera(make.objects, kDebugMenuPathID);
 }
 
@@ -125,6 +142,17 @@ bool MakeDebugInfoScreen(DebugPrefabMaker& make)
     make.SetText(press, "functionName", "Trigger");
     make.SetInt(press, "trigger", kDebugOnClick);
     make.SetObject(screen, "copyButton", copy);
+    // The tab buttons, left to right: the device, the player, the memory and storage, the services.
+    const char* const tabs[] = {"Device", "Player", "Memory", "Services"};
+    for (int32_t tab = 0; tab < 4; ++tab)
+    {
+        GameObject* button =
+            make.Button(tabs[tab], root, float(kDebugTabButtonX + tab * kDebugTabButtonStep), kDebugTabButtonY, 110, 28);
+        make.Label("Label", button, Vector3f(-48, 0, -1), 96, 5, tabs[tab]);
+        QorvObject* selects = make.Script(button, "DebugInfoTabButton");
+        make.Set(selects, "screen", screen);
+        make.SetInt(selects, "tab", tab);
+    }
     GameObject* notice = make.Node("Copied", root, Vector3f(40, 170, 0));
     make.Set(screen, "copiedNoticeWidget", make.LabelOn(notice, 80, 4, "Copied", kDebugValueColour));
     make.SetObject(screen, "copiedNotice", notice);

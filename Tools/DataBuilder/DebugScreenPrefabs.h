@@ -7,12 +7,15 @@
 // - "DebugMenu" (ui/screens/debugmenu, a screen under the top bar, the game's UIScreen and
 //   Skarrow.LabelTrace): its title, the frame-rate overlay's button (Skarrow.FpsOverlayToggle with
 //   its state label), the memory overlay's (Skarrow.MemoryOverlayToggle), the button to the
-//   information screen (a change-screen button to "DebugInfoScreen") and the frame-rate test's
-//   (Skarrow.PerformanceTestButton), each with a box collider;
+//   information screen (a change-screen button to "DebugInfoScreen"), the frame-rate test's
+//   (Skarrow.PerformanceTestButton), the switch of the collisions between the character's and the
+//   obstacles' layers (Skarrow.LayerCollisionToggle) and the plain flag's (Skarrow.DebugFlagToggle),
+//   each with a box collider;
 //   the menu screens' own panel and camera.
 // - "DebugInfoScreen" (ui/screens/debuginfoscreen, the game's Skarrow.DebugInfoScreen): its title,
 //   its table (a clipping panel, Skarrow.TableScrollView and Skarrow.TableView) with the drag area
-//   over it (Skarrow.UIDragScrollView), the copy button
+//   over it (Skarrow.UIDragScrollView), the four tab buttons (Skarrow.DebugInfoTabButton), the copy
+//   button
 //   (Skarrow.DebugReportTrigger, pressed through a UIButtonMessage), the copy notice and the four
 //   row prefabs, roots of the file (Skarrow.DebugRowView over a row widget and its labels); the
 //   menu screens' own panel and camera.
@@ -34,11 +37,14 @@ constexpr const char* kDebugInfoScreenResource = "ui/screens/debuginfoscreen";
 constexpr const char* kFpsOverlayResource = "debug/fpsoverlay";
 constexpr const char* kMemoryOverlayResource = "debug/memoryoverlay";
 // The debug menu's buttons, their middles in units from the screen's middle (y up): the frame-rate
-// overlay's, the memory overlay's, the information screen's and the frame-rate test's.
+// overlay's, the memory overlay's, the information screen's, the frame-rate test's, the layer
+// collision switch's and the plain flag's.
 constexpr float kDebugFpsButton[2] = {-100.0f, 40.0f};
 constexpr float kDebugMemoryButton[2] = {100.0f, 40.0f};
 constexpr float kDebugInfoButton[2] = {-100.0f, -20.0f};
 constexpr float kDebugTestButton[2] = {100.0f, -20.0f};
+constexpr float kDebugCollisionButton[2] = {-100.0f, -80.0f};
+constexpr float kDebugFlagButton[2] = {100.0f, -80.0f};
 // Writes (and checks) the file in `folder`; it needs the game's script classes, the scripting
 // manager, the physics classes and the shader classes. False (logged) on failure.
 bool WriteGameDebugPrefabs(const char* folder);
