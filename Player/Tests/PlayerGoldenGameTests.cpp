@@ -42,7 +42,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "6150";
+constexpr const char* kTicks = "7400";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -55,7 +55,8 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
     {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
     {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
-    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"}};
+    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"},
+    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -88,6 +89,14 @@ constexpr LabelBox kLabelBoxes[] = {
     {5840, "boards: Boards", 286, 171, 340, 188},      {5840, "boards: Board 2", 286, 199, 342, 216},
     {5840, "boards: carousel Board 2", 516, 351, 570, 368}, {5840, "boards: carousel Classic", 396, 351, 446, 368},
     {5840, "boards: Special ability", 286, 403, 376, 420}};
+    {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
+    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
+// The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
+// their box after the overlay was hidden again: no text there.
+constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
+                                      {7100, "overlay: 60.0 FPS worst", 988, 36, 1086, 53}};
+constexpr LabelBox kHiddenOverlay = {7160, "overlay hidden", 988, 16, 1086, 53};
+constexpr int kGreenChannel = 1;
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -214,15 +223,16 @@ std::vector<std::string> Before(const std::vector<std::string>& lines, int frame
 // counted from the top; a loaded image's rows run from the bottom up).
 // The text pixels of a label's box in a frame: those brighter by more than 50 (of 255, the mean of
 // the three channels) than the box's median, its background. A box without text has none; a label's
-// text at the menus' 14 pixels gives some 150 and more.
-int TextPixels(const Image& frame, const LabelBox& box)
+// text at the menus' 14 pixels gives some 150 and more. With `channel` 0 to 2 that channel's level
+// counts instead of the mean (a coloured text on a dark ground).
+int TextPixels(const Image& frame, const LabelBox& box, int channel = -1)
 {
     std::vector<int> levels;
     for (int y = box.top; y < box.bottom && y < int(frame.GetHeight()); ++y)
         for (int x = box.left; x < box.right && x < int(frame.GetWidth()); ++x)
         {
             const uint8_t* pixel = frame.GetRowPtr(frame.GetHeight() - 1 - y) + 4 * x;
-            levels.push_back((pixel[0] + pixel[1] + pixel[2]) / 3);
+            levels.push_back(channel >= 0 ? pixel[channel] : (pixel[0] + pixel[1] + pixel[2]) / 3);
         }
     if (levels.empty())
         return 0;
@@ -502,15 +512,39 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_EQ(afterQuit.back(), "show MainScreen");
     // After the settings, the board selection opens from the menu's "Boards" button, and the
     // character screen from group 1 ("Characters"); each closes by the top bar's back button.
-    const auto settings = std::find(calls.rbegin(), calls.rend(), "hide SettingsScreen");
-    ASSERT_NE(settings, calls.rend());
-    const std::vector<std::string> afterSettings(settings.base() - 1, calls.end());
+    const auto settings = std::find(calls.begin(), calls.end(), "hide SettingsScreen");
+    ASSERT_NE(settings, calls.end());
     const std::vector<std::string> boardVisits = {
         "hide SettingsScreen", "hide TopBar",       "show MainScreen",      "hide MainScreen",
         "show TopBar",         "show BoardSelectScreen", "hide BoardSelectScreen", "hide TopBar",
         "show MainScreen",     "hide MainScreen",   "show TopBar",          "show CharacterScreen",
         "hide CharacterScreen", "hide TopBar",      "show MainScreen"};
+    ASSERT_GE(static_cast<size_t>(calls.end() - settings), boardVisits.size());
+    const std::vector<std::string> afterSettings(settings, settings + static_cast<std::ptrdiff_t>(boardVisits.size()));
     EXPECT_EQ(afterSettings, boardVisits);
+
+    // Then the settings once more: the reminders' toggle turns them on (the preferences keep it), a
+    // double tap on the version label opens the debug menu, whose frame-rate button shows the
+    // overlay (the overlay's labels traced as it showed) and hides it again, and the top bar's back
+    // button closes the menu, back to the main menu.
+    const auto debugMenu = std::find(calls.begin(), calls.end(), "show DebugMenu");
+    ASSERT_NE(debugMenu, calls.end());
+    EXPECT_EQ(Count(calls, "show DebugMenu"), 1u);
+    EXPECT_EQ(Count(calls, "hide DebugMenu"), 1u);
+    // The debug menu opens from the settings: the last screen shown before it is the settings.
+    const auto before = std::find_if(std::make_reverse_iterator(debugMenu), calls.rend(), [](const std::string& call)
+                                     { return call.rfind("show ", 0) == 0 && call != "show TopBar"; });
+    ASSERT_NE(before, calls.rend());
+    EXPECT_EQ(*before, "show SettingsScreen");
+    const auto debugClosed = std::find(debugMenu, calls.end(), "hide DebugMenu");
+    ASSERT_NE(debugClosed, calls.end());
+    EXPECT_NE(std::find(debugClosed, calls.end(), "show MainScreen"), calls.end());
+    EXPECT_GE(FrameOf(flow, " show DebugMenu"), 6980);
+    const std::vector<std::string> screenLines = Lines(run.output, "Screens: ");
+    EXPECT_EQ(Count(screenLines, " Labels DebugMenu: Debug | FPS: off | Memory: off | Device information | Frame-rate test | "
+                                       "Collisions: on | Flag: off"), 1u);
+    EXPECT_EQ(Count(screenLines, " Labels FpsOverlay(Clone): "), 1u);
+    EXPECT_EQ(Count(screenLines, " Labels MemoryOverlay(Clone): "), 0u);
     EXPECT_EQ(Count(allEvents, " run end "), 2u) << "the quit ended the second run";
     EXPECT_NE(run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"), std::string::npos);
 
@@ -530,6 +564,7 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
+    EXPECT_NE(preferences.find("\nLocalNotificationsEnabled1"), std::string::npos);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
@@ -554,6 +589,17 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 5265), characters));
     EXPECT_GT(CellPixels(characters, 632, 266, 704, 334), 2000) << "the cell right of the centred one";
     EXPECT_GT(CellPixels(characters, 432, 266, 504, 334), 2000) << "the cell left of the centred one";
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), kHiddenOverlay.frame), drawn));
+        EXPECT_EQ(TextPixels(drawn, kHiddenOverlay, kGreenChannel), 0) << "the frame-rate overlay is hidden again";
+    }
+    for (const LabelBox& box : kOverlayBoxes)
+    {
+        Image drawn;
+        ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), box.frame), drawn)) << box.label;
+        EXPECT_GT(TextPixels(drawn, box, kGreenChannel), 60) << box.label << " in frame " << box.frame;
+    }
     Image early, late;
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2320), early));
     ASSERT_TRUE(LoadImageFile(FramePath(frames[0].Path(), 2470), late));

@@ -164,7 +164,9 @@ bool AddGameSceneHudPauseButton(FileObjects& objects, int64_t& pathID);
 // Skarrow.RequestPopupTrace, set as requestPopup<n>), and its child kGameSceneCharacterPresenter with
 // the game's Skarrow.UIManager and Skarrow.CharacterModelLoader, the manager's anchors its children
 // (kGameSceneCharacterAnchors) and, where the scene holds the player's body template, its model
-// prefab kGameSceneMenuModelPrefab. Nothing without the game's classes.
+// prefab kGameSceneMenuModelPrefab, and the menus' 3D previews: the manager's model and badge
+// containers and the controller's camera list with its model, UI and badge cameras
+// (kGameScenePreviewModelLayer and the places after it). Nothing without the game's classes.
 // False (logged) on failure.
 bool AddGameSceneScreens(GameObject& mainCamera, FileObjects& objects, int64_t& pathID);
 // The screen prefabs' reward popup (RewardRevealPrefab.cpp): the root `name` at `rootPathID` (its

@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/DebugScreenPrefabs.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
@@ -130,6 +131,11 @@ constexpr GameDataResource kGameCharacterResources[] = {
     {kGameCharacterPathID, kGameCharacterResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameBoardsResources[] = {
     {kGameBoardsPathID, kGameBoardsResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameDebugResources[] = {
+    {kDebugMenuPathID, kDebugMenuResource, GameDataListing::kGameScenesOnly},
+    {kDebugInfoScreenPathID, kDebugInfoScreenResource, GameDataListing::kGameScenesOnly},
+    {kFpsOverlayPathID, kFpsOverlayResource, GameDataListing::kGameScenesOnly},
+    {kMemoryOverlayPathID, kMemoryOverlayResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kResultsScreenResources[] = {{kResultsScreenPathID, kResultsScreenResource}};
 constexpr GameDataResource kLoadingScreenResources[] = {
     {kLoadingScreenTexturePathID, kLoadingScreenTextureResource}};
@@ -164,6 +170,7 @@ constexpr GameDataFile kFiles[] = {
     {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
     {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
     {kGameBoardsFile, &WriteGameBoardsPrefab, kGameBoardsResources, std::size(kGameBoardsResources)},
+    {kGameDebugFile, &WriteGameDebugPrefabs, kGameDebugResources, std::size(kGameDebugResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -15,14 +15,10 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/DebugScreenPrefabs.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
+#include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ScreenPrefabMaker.h"
-
-// The menu screens' own panel and camera (MenuScreenPrefabs.cpp).
-namespace MenuScreenPrefabData
-{
-bool AddGameScreenCamera(DataBuilderObjects::FileObjects& objects, int64_t rootPathID);
-}
 
 namespace GamePlayerScreensData
 {
@@ -38,6 +34,8 @@ constexpr int32_t kBoardModelLayer = 29;
 constexpr int32_t kBoardLabelLayer = 26;
 const Vector3f kBoardRestingEuler(53.0f, 183.0f, 360.0f);
 static_assert(kBoardCatalogueSize == boards::kBoardCount);
+// UIButtonMessage.Trigger OnDoubleClick.
+constexpr int32_t kSettingsDoubleClick = 5;
 
 struct PlayerScreenMaker : ScreenPrefabMaker
 {
@@ -101,7 +99,35 @@ bool MakeSettings(FileObjects& objects)
     make.Set(sound, "stateLabel", make.Label("State", toggle, Vector3f(-50, 0, -1), 100, 5));
     make.Set(sound, "offMarker",
              make.Sprite("Off Marker", toggle, Vector3f(75, 0, 0), "Disc", 18, 18, 4, ColorRGBAf(0.9f, 0.2f, 0.2f, 1)));
-    make.Set(screen, "versionLabel", make.Label("Version", root, Vector3f(-160, -100, 0), 200, 2));
+    // The reminder notifications' toggle (the game's texts name its state).
+    make.Label("Reminders Label", root, Vector3f(-160, kSettingsRemindersY, 0), 150, 2, "Reminders");
+    GameObject* reminders = make.Node("Reminders Toggle", root, Vector3f(kSettingsSoundX, kSettingsRemindersY, 0));
+    make.Button(reminders, 120, 36, ColorRGBAf(0.3f, 0.7f, 0.35f, 1));
+    QorvObject* reminder = make.Script(reminders, "NotificationToggleButton");
+    make.Set(reminder, "stateLabel", make.Label("State", reminders, Vector3f(-50, 0, -1), 100, 5));
+    make.Set(reminder, "offMarker",
+             make.Sprite("Off Marker", reminders, Vector3f(75, 0, 0), "Disc", 18, 18, 4, ColorRGBAf(0.9f, 0.2f, 0.2f, 1)));
+    make.Set(screen, "versionLabel", make.Label("Version", root, Vector3f(-160, kSettingsVersionY, 0), 200, 2));
+    // A double tap on the version label opens the debug menu: the tap area's message button sends
+    // its double click to the change-screen button of its child, which has no collider of its own.
+    GameObject* gesture = make.Node("Debug Gesture", root, Vector3f(kSettingsVersionX, kSettingsVersionY, 0));
+    make.Box(gesture, 200.0f, 30.0f);
+    GameObject* opener = make.Node("Debug Opener", gesture);
+    QorvObject* open = make.Script(opener, "ChangeScreenButton");
+    make.SetInt(open, "Kind", 0);
+    make.Set(open, "ScreenName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kDebugMenuName)));
+    QorvObject* relay = make.Script(gesture, "UIButtonMessage");
+    make.SetObject(relay, "target", opener);
+    make.Set(relay, "functionName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString("OnClick")));
+    make.SetInt(relay, "trigger", kSettingsDoubleClick);
+    // The settings' debug button, kept only while both debug switches are on (SettingsScreen.Setup).
+    GameObject* debug = make.Node("Debug Button", root, Vector3f(100, -100, 0));
+    make.Button(debug, 100, 30, ColorRGBAf(0.6f, 0.3f, 0.6f, 1));
+    make.Label("Label", debug, Vector3f(-40, 0, -1), 80, 5, "Debug");
+    QorvObject* button = make.Script(debug, "ChangeScreenButton");
+    make.SetInt(button, "Kind", 0);
+    make.Set(button, "ScreenName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kDebugMenuName)));
+    make.SetObject(screen, "debugObject", debug);
     return make.ok && MenuScreenPrefabData::AddGameScreenCamera(objects, kGameSettingsPathID);
 }
 

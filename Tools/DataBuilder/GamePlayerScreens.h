@@ -7,8 +7,12 @@
 //
 // "SettingsScreen" (the game's Skarrow.SettingsScreen): a backdrop, its title, the sound option's
 // label and the sound toggle "Sound Toggle" (Skarrow.SoundToggleButton, its state label
-// and its off marker, a box collider at kSettingsSoundX kSettingsSoundY units from the middle),
-// and the version label.
+// and its off marker, a box collider at kSettingsSoundX kSettingsSoundY units from the middle), the
+// reminders' label and toggle "Reminders Toggle" below it (Skarrow.NotificationToggleButton, at
+// kSettingsSoundX kSettingsRemindersY),
+// the version label with the debug menu's gesture over it (a double tap at kSettingsVersionX
+// kSettingsVersionY opens "DebugMenu", DebugScreenPrefabs.h), and the debug button, the screen's
+// debug object.
 //
 // "CharacterScreen" (the game's Skarrow.CharacterScreen): the character's name and description
 // labels, the model strip, the clipped scroll view "Scroll" (Skarrow.UIScrollView over a panel
@@ -38,6 +42,9 @@ constexpr int64_t kGameSettingsPathID = 100;
 constexpr const char* kGameSettingsResource = "ui/screens/settingsscreen";
 constexpr float kSettingsSoundX = 80.0f;
 constexpr float kSettingsSoundY = 40.0f;
+constexpr float kSettingsRemindersY = -30.0f;
+constexpr float kSettingsVersionX = -60.0f;
+constexpr float kSettingsVersionY = -100.0f;
 bool WriteGameSettingsPrefab(const char* folder);
 
 constexpr const char* kGameCharacterFile = "gamecharacter.assets";

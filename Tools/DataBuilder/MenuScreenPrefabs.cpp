@@ -731,6 +731,12 @@ bool AddGameScreenCamera(FileObjects& objects, int64_t rootPathID)
     return AddOwnPanelAndCamera(objects, rootPathID, kMenuScreenCamera);
 }
 
+bool AddGameOverlayCamera(FileObjects& objects, int64_t rootPathID)
+{
+    constexpr ScreenCamera overlay = {"Overlay Camera", Camera::kClearDepthOnly, kOverlayCameraDepth};
+    return AddOwnPanelAndCamera(objects, rootPathID, overlay);
+}
+
 // Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at
 // `rootPathID`.
 bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(FileObjects&), int64_t rootPathID)

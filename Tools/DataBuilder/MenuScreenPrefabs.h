@@ -113,4 +113,12 @@ namespace MenuScreenPrefabData
 // "Screen Camera" (as the game's shop's) on its root at `rootPathID`. False (logged) on failure.
 bool WriteWithOwnCamera(const char* folder, const char* file, bool (*make)(DataBuilderObjects::FileObjects&),
                         int64_t rootPathID);
+// The menu screens' own panel and camera "Screen Camera" on the root at `rootPathID` of a file being
+// made, their objects after every object the file holds. False (logged) on failure.
+bool AddGameScreenCamera(DataBuilderObjects::FileObjects& objects, int64_t rootPathID);
+// An overlay's own panel and camera "Overlay Camera" on the root at `rootPathID`: drawn after every
+// screen and the run (depth kOverlayCameraDepth), clearing only the depth, so that the overlay stays
+// over whatever shows.
+constexpr float kOverlayCameraDepth = 25.0f;
+bool AddGameOverlayCamera(DataBuilderObjects::FileObjects& objects, int64_t rootPathID);
 } // namespace MenuScreenPrefabData

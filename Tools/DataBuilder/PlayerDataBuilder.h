@@ -601,6 +601,15 @@ constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main An
                                                          {"spareAnchor", "Spare Anchor"},
                                                          {"showcaseAnchor", "Showcase Anchor"},
                                                          {"sharedAnchor", "Shared Anchor"}};
+// The menus' 3D previews (ScreensScene.cpp, AddPreviewCameras): the layers of the presenter's model
+// and badge containers, and the places of the controller's model, UI and badge cameras in its
+// camera list of kGameSceneCameraPlaces.
+constexpr int32_t kGameScenePreviewModelLayer = 27;
+constexpr int32_t kGameScenePreviewBadgeLayer = 28;
+constexpr int32_t kGameSceneModelCameraPlace = 5;
+constexpr int32_t kGameSceneUICameraPlace = 9;
+constexpr int32_t kGameSceneBadgeCameraPlace = 11;
+constexpr int32_t kGameSceneCameraPlaces = 12;
 // The game scene's audio manager: a root of this name with the music source and the game's
 // Skarrow.GameAudioManager over the placeholder sounds of "sharedassets0.assets"
 // (DataBuilderObjects::AddGameSceneAudio), where the builder runs the audio module.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Managed/Skarrow/Screens/Common/ScreenTexts.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -396,6 +398,82 @@ bool AddCharacterPresenter(GameObject& holder, FileObjects& objects, int64_t& pa
            SetObjectField(manager, "modelPrefab", Scripting::GetOrCreateManagedObject(prefab));
 }
 
+// The 3D previews of the menus (the tier event screen's reward, badge and backdrop models): the
+// presenter's containers "Model Container" and "Badge Container", each on a layer of its own, and
+// the controller's cameras at their places of ScreenController.cameras: 5 "Model Camera", a
+// perspective camera drawing the models' layer, 9 "UI Camera", which sees the screens as their own
+// cameras do (an anchor's place on the screen is found through it) and draws nothing, and 11
+// "Badge Camera" over the badges' layer. The two model cameras draw after the menu screens and
+// under the popups, clearing only the depth: with nothing on their layers they leave the frame as
+// it is.
+bool AddPreviewCameras(QorvObject* controller, GameObject& holder, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* presenter = nullptr;
+    for (const auto& entry : objects)
+        if (auto* made = dynamic_cast<GameObject*>(entry.second);
+            made != nullptr && std::strcmp(made->GetName(), kGameSceneCharacterPresenter) == 0)
+            presenter = made;
+    QorvObject* manager = nullptr;
+    for (size_t i = 0; presenter != nullptr && i < presenter->GetComponentCount() && manager == nullptr; ++i)
+        if (QorvObject* managed = Scripting::GetOrCreateManagedObject(&presenter->GetComponentAtIndex(i));
+            managed != nullptr && std::strcmp(managed->klass->name, "UIManager") == 0)
+            manager = managed;
+    const QorvField* field = qorv::vm::Class::GetFieldFromName(controller->klass, "cameras");
+    if (manager == nullptr || field == nullptr)
+    {
+        Fail("the game scene's previews need the menus' presenter and the controller's camera list");
+        return false;
+    }
+    const struct
+    {
+        const char* container;
+        const char* field;
+        int32_t layer;
+    } containers[] = {{"Model Container", "modelContainer", kGameScenePreviewModelLayer},
+                      {"Badge Container", "badgeContainer", kGameScenePreviewBadgeLayer}};
+    for (const auto& container : containers)
+    {
+        GameObject* made = AddGameObject(container.container, presenter, Vector3f(0, 0, 0), objects, pathID);
+        if (made == nullptr || !SetObjectField(manager, container.field, Scripting::GetOrCreateManagedObject(made)))
+            return false;
+        made->SetLayer(uint32_t(container.layer));
+    }
+    const struct
+    {
+        const char* name;
+        int32_t place;
+        bool orthographic;
+        uint32_t mask;
+        float depth;
+    } cameras[] = {{"Model Camera", kGameSceneModelCameraPlace, false, 1u << kGameScenePreviewModelLayer, 17.0f},
+                   {"UI Camera", kGameSceneUICameraPlace, true, 0u, 14.0f},
+                   {"Badge Camera", kGameSceneBadgeCameraPlace, false, 1u << kGameScenePreviewBadgeLayer, 17.5f}};
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
+    QorvArray* list = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), kGameSceneCameraPlaces);
+    for (const auto& camera : cameras)
+    {
+        // As the screens' own cameras: 500 units in front of the screens, 640 units high.
+        GameObject* host = AddGameObject(camera.name, &holder, Vector3f(0, 0, -500), objects, pathID);
+        auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
+        if (view == nullptr)
+        {
+            Fail(std::string("the game scene's ") + camera.name + " cannot be made");
+            return false;
+        }
+        objects[pathID++] = view;
+        view->SetOrthographic(camera.orthographic);
+        view->SetOrthographicSize(320.0f);
+        view->SetFieldOfView(30.0f);
+        view->SetNear(camera.orthographic ? 0.0f : 0.3f);
+        view->SetFar(1000.0f);
+        view->SetClearFlags(camera.mask == 0 ? Camera::kClearNothing : Camera::kClearDepthOnly);
+        view->SetCullingMask(camera.mask);
+        view->SetDepth(camera.depth);
+        qorv::codegen::ArrayElement<QorvObject*>(list, camera.place) = Scripting::GetOrCreateManagedObject(view);
+    }
+    return SetObjectField(controller, "cameras", reinterpret_cast<QorvObject*>(list));
+}
+
 bool MakeScreensScene(FileObjects& objects)
 {
     QorvClass* controllerClass =
@@ -489,7 +567,7 @@ bool DataBuilderObjects::AddGameSceneScreens(GameObject& mainCamera, FileObjects
     return world != nullptr &&
            SetObjectField(controller, "mainCamera", Scripting::GetOrCreateManagedObject(world)) &&
            AddControllerParts(controller, *holder, objects, pathID) &&
-           AddCharacterPresenter(*holder, objects, pathID);
+           AddCharacterPresenter(*holder, objects, pathID) && AddPreviewCameras(controller, *holder, objects, pathID);
 }
 
 bool WriteScreenPrefabs(const char* folder)

@@ -16,6 +16,7 @@
 #include "Skarrow/DebugInfoRowDefinition.h"
 #include "Skarrow/DebugInfoRowItem.h"
 #include "Skarrow/DebugInfoScreen.h"
+#include "Skarrow/DebugInfoTabButton.h"
 #include "Skarrow/DebugInfoValue.h"
 #include "Skarrow/DebugRowView.h"
 #include "Skarrow/DeviceUtility.h"
@@ -509,4 +510,15 @@ extern "C" void Skarrow_DebugInfoNotice_Reset(Skarrow_DebugInfoNotice_t*, const 
 extern "C" void Skarrow_DebugInfoNotice_Dispose(Skarrow_DebugInfoNotice_t* self, const QorvMethod*)
 {
     NullCheck(self)->phase = 3;
+}
+
+// --- DebugInfoTabButton ----------------------------------------------------------------------------
+
+extern "C" void Skarrow_DebugInfoTabButton_ctor(Skarrow_DebugInfoTabButton_t*, const QorvMethod*) {}
+
+extern "C" void Skarrow_DebugInfoTabButton_OnClick(Skarrow_DebugInfoTabButton_t* self, const QorvMethod*)
+{
+    Skarrow_DebugInfoScreen_t* screen = qorv::codegen::NullCheck(self)->screen;
+    if (Alive(screen))
+        Skarrow_DebugInfoScreen_SelectTab(screen, self->tab, nullptr);
 }

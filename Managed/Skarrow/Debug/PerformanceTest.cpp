@@ -24,6 +24,7 @@
 #include "Skarrow/PerformanceMeasureRun.h"
 #include "Skarrow/PerformanceSequence.h"
 #include "Skarrow/PerformanceTest.h"
+#include "Skarrow/PerformanceTestButton.h"
 #include "Skarrow/PerformanceTest.usages.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
@@ -879,4 +880,25 @@ extern "C" bool Skarrow_PerformanceMeasureRun_MoveNext(Skarrow_PerformanceMeasur
 extern "C" void Skarrow_PerformanceMeasureRun_Reset(Skarrow_PerformanceMeasureRun_t*, const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// --- PerformanceTestButton -------------------------------------------------------------------------
+
+extern "C" void Skarrow_PerformanceTestButton_ctor(Skarrow_PerformanceTestButton_t*, const QorvMethod*) {}
+
+extern "C" void Skarrow_PerformanceTestButton_OnClick(Skarrow_PerformanceTestButton_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_PerformanceTest_t* test = Skarrow_PerformanceTest_get_Instance(nullptr);
+    if (test == nullptr)
+        return;
+    if (Skarrow_PerformanceTest_get_TestMode(test, nullptr) || Skarrow_PerformanceTest_get_Recording(test, nullptr) ||
+        Skarrow_PerformanceTest_get_Sampling(test, nullptr))
+    {
+        VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                                         "PerformanceTestButton: the frame-rate test runs already")),
+                                     nullptr);
+        return;
+    }
+    Skarrow_PerformanceTest_StartSequence(test, false, false, nullptr);
 }

@@ -22,6 +22,7 @@
 #include "Skarrow/DebugInfoDataSource.h"
 #include "Skarrow/DebugInfoRowItem.h"
 #include "Skarrow/DebugInfoScreen.h"
+#include "Skarrow/DebugInfoTabButton.h"
 #include "Skarrow/DebugRowView.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ListCell.h"
@@ -225,6 +226,31 @@ TEST_F(DebugInfoScreens, TabChangesKeepEachTabsScroll)
     EXPECT_EQ(FirstRow(), 2);
     Skarrow_DebugInfoScreen_SelectTab(m_Screen, 7, nullptr);
     EXPECT_EQ(m_Screen->currentTab, 3) << "a tab outside 0 to 3 is ignored";
+}
+
+// The screen's tab buttons: each selects its tab with that tab's rows; a button of a tab outside
+// 0 to 3 leaves the tab, one without a screen does nothing.
+TEST_F(DebugInfoScreens, TabButtonsSelectTheirTabs)
+{
+    MakeScreen();
+    Show();
+    ASSERT_EQ(m_Screen->currentTab, 0);
+    ASSERT_NE(Value("Application"), "<none>");
+    auto* button = AddScript<Skarrow_DebugInfoTabButton_t>(Make("Tab Button"), GameClass("DebugInfoTabButton"));
+    ASSERT_NE(button, nullptr);
+    button->screen = m_Screen;
+    button->tab = 2;
+    Skarrow_DebugInfoTabButton_OnClick(button, nullptr);
+    EXPECT_EQ(m_Screen->currentTab, 2);
+    EXPECT_NE(Value("Battery"), "<none>") << "tab 2's rows";
+    EXPECT_EQ(Value("Application"), "<none>") << "tab 0's rows are gone";
+    button->tab = 9;
+    Skarrow_DebugInfoTabButton_OnClick(button, nullptr);
+    EXPECT_EQ(m_Screen->currentTab, 2);
+    button->screen = nullptr;
+    button->tab = 1;
+    Skarrow_DebugInfoTabButton_OnClick(button, nullptr);
+    EXPECT_EQ(m_Screen->currentTab, 2);
 }
 
 // The report lists every row of tab 0, then 1, 2 and 3, as "label: value", a double row as two

@@ -12,6 +12,7 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Skarrow/PerformanceSequence.h"
 #include "Skarrow/PerformanceTest.h"
+#include "Skarrow/PerformanceTestButton.h"
 #include "Platform/Device/PlatformClock.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Skarrow/DebugFlags.h"
@@ -316,5 +317,40 @@ TEST_F(PerformanceRunTest, ASingleRunLastsItsDurationAndRestoresEverything)
     EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), system);
     EXPECT_EQ(VexelEngine_Application_get_targetFrameRate_Wrapper(nullptr), 60);
     EXPECT_EQ(PerfText(Skarrow_PerformanceTest_get_AutoRateResult(m_Test, nullptr)), "not run");
+}
+
+// The debug menu's button: the first press starts the sequence; a press while its run records
+// only logs that a test runs, and no second sequence follows the first.
+TEST_F(PerformanceRunTest, TheDebugMenuButtonStartsOneSequenceAndRefusesASecondWhileOneRuns)
+{
+    Skarrow_PerformanceTest_set_ReportAddress(PerfString(""), nullptr);
+    Skarrow_PerformanceTest_set_TestDuration(m_Test, 2, nullptr);
+    Skarrow_PerformanceTest_set_RunSixtyTest(m_Test, false, nullptr);
+    auto* button = reinterpret_cast<Skarrow_PerformanceTestButton_t*>(
+        NewObjectWith("FrameRateButton", GameClass("PerformanceTestButton")));
+    ASSERT_NE(button, nullptr);
+    Skarrow_PerformanceTestButton_OnClick(button, nullptr);
+    RunFrames(1);
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_Recording(m_Test, nullptr));
+    EXPECT_TRUE(Skarrow_PerformanceTest_get_Sampling(m_Test, nullptr));
+    EXPECT_FALSE(m_Log.Contains("PerformanceTestButton: the frame-rate test runs already"));
+    Skarrow_PerformanceTestButton_OnClick(button, nullptr);
+    EXPECT_TRUE(m_Log.Contains("PerformanceTestButton: the frame-rate test runs already"));
+    for (int i = 0; i < 300 && (Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr) ||
+                                Skarrow_PerformanceTest_get_Recording(m_Test, nullptr));
+         ++i)
+    {
+        g_PerfClock += 0.2;
+        RunFrames(1);
+    }
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr));
+    // No second sequence: more time passes and no run starts again.
+    for (int i = 0; i < 20; ++i)
+    {
+        g_PerfClock += 0.2;
+        RunFrames(1);
+    }
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_TestMode(m_Test, nullptr));
+    EXPECT_FALSE(Skarrow_PerformanceTest_get_Recording(m_Test, nullptr));
 }
 } // namespace
