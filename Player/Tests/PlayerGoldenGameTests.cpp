@@ -88,7 +88,7 @@ constexpr LabelBox kLabelBoxes[] = {
     {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288},
     {5840, "boards: Boards", 286, 171, 340, 188},      {5840, "boards: Board 2", 286, 199, 342, 216},
     {5840, "boards: carousel Board 2", 516, 351, 570, 368}, {5840, "boards: carousel Classic", 396, 351, 446, 368},
-    {5840, "boards: Special ability", 286, 403, 376, 420}};
+    {5840, "boards: Special ability", 286, 403, 376, 420},
     {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
     {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
