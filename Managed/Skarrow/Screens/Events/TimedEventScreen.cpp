@@ -5,10 +5,15 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
 #include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/BoardScreenState.h"
+#include "Skarrow/CharacterScreen.h"
+#include "Skarrow/EventInfoPanel.h"
 #include "Skarrow/EventMenuBanner.h"
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RewardFactory.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TimedEventManager.h"
@@ -29,6 +34,35 @@ constexpr int32_t kCountdownText = 849;
 constexpr int32_t kEndedText = 863;
 constexpr int32_t kNoContentText = 965;
 constexpr int32_t kProgressEventKind = 8;
+constexpr int32_t kGoalsEventKind = 4;
+constexpr int32_t kNoKind = -1;
+
+void SetActive(VexelEngine_GameObject_t* object, bool active)
+{
+    if (Alive(object))
+        VexelEngine_GameObject_SetActive_Wrapper(object, active, nullptr);
+}
+
+// The event's kind and id (script code: the caller looks at its objects again); none for null.
+int32_t KindOf(QorvObject* event, QorvClass* eventInterface)
+{
+    return event == nullptr ? kNoKind
+                            : qorv::codegen::CallInterface<int32_t>(event, eventInterface, Skarrow_ITimedEvent_get_Kind_Slot);
+}
+
+int64_t IdOf(QorvObject* event, QorvClass* eventInterface)
+{
+    return qorv::codegen::CallInterface<int64_t>(event, eventInterface, Skarrow_ITimedEvent_get_Id_Slot);
+}
+
+// The scene's screen controller when one exists, else null.
+Skarrow_ScreenController_t* Controller()
+{
+    if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
+        return nullptr;
+    Skarrow_ScreenController_t* controller = Skarrow_ScreenController_get_Instance(nullptr);
+    return Alive(controller) ? controller : nullptr;
+}
 
 void SetText(Skarrow_UILabel_t* label, QorvString* text)
 {
@@ -69,7 +103,15 @@ extern "C" void Skarrow_TimedEventScreen_Show(Screen* self, const QorvMethod* me
     Skarrow_UIScreen_Show(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!Alive(self))
         return;
+    Skarrow_TimedEventScreen_Statics(QORV_CLASS("Skarrow.TimedEventScreen"))->openedFromBanner = false;
     self->currentEvent = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    const int32_t kind = TES::KindOf(self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"));
+    if (!Alive(self))
+        return;
+    if (kind == TES::kGoalsEventKind && self->goalScoreLabels != nullptr)
+        for (int32_t i = 0; i < 2 && i < qorv::codegen::ArrayLength(self->goalScoreLabels); ++i)
+            TES::SetText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(self->goalScoreLabels, i),
+                         Skarrow_EventInfoPanel_GroupDigits(Skarrow_RewardFactory_GetGoalScore(i, nullptr), nullptr));
     Skarrow_TimedEventScreen_ShowContent(self, nullptr);
     if (Alive(self))
         Skarrow_TimedEventScreen_UpdateCountdown(self, nullptr);
@@ -126,6 +168,114 @@ extern "C" void Skarrow_TimedEventScreen_UpdateCountdown(Screen* self, const Qor
 extern "C" void Skarrow_EventMenuBanner_ctor(Skarrow_EventMenuBanner_t* self, const QorvMethod*)
 {
     VexelEngine_CilBehaviour_ctor(reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_EventMenuBanner_OnEnable(Skarrow_EventMenuBanner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventMenuBanner_OnEnable);
+    NullCheck(self);
+    if (self->eventChangedHandler == nullptr)
+        self->eventChangedHandler = SkarrowScreenHandlers::NewAction(QORV_CLASS("System.Action"), self,
+                                                                     QORV_METHOD("Skarrow.EventMenuBanner::OnEventChanged"));
+    Skarrow_TimedEventManager_add_EventStarted(self->eventChangedHandler, nullptr);
+    Skarrow_ScreenController_add_ApplicationResumed(self->eventChangedHandler, nullptr);
+    self->currentEvent = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    const int32_t kind = TES::KindOf(self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"));
+    if (!Alive(self))
+        return;
+    // Each entry's activation may run its scripts: the banner's fields are read after each.
+    TES::SetActive(self->boardEntry, kind == 1 || kind == 6);
+    if (Alive(self))
+        TES::SetActive(self->characterEntry, kind == 3 || kind == 7);
+    if (Alive(self))
+        TES::SetActive(self->prefabEntry, kind == 5);
+}
+
+extern "C" void Skarrow_EventMenuBanner_OnDisable(Skarrow_EventMenuBanner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventMenuBanner_OnDisable);
+    NullCheck(self);
+    Skarrow_TimedEventManager_remove_EventStarted(self->eventChangedHandler, nullptr);
+    Skarrow_ScreenController_remove_ApplicationResumed(self->eventChangedHandler, nullptr);
+    TES::SetActive(self->boardEntry, false);
+    if (Alive(self))
+        TES::SetActive(self->characterEntry, false);
+    if (Alive(self))
+        TES::SetActive(self->prefabEntry, false);
+}
+
+extern "C" void Skarrow_EventMenuBanner_OnEventChanged(Skarrow_EventMenuBanner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventMenuBanner_OnEventChanged);
+    NullCheck(self);
+    QorvClass* eventInterface = QORV_CLASS("Skarrow.ITimedEvent");
+    QorvObject* active = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    QorvObject* remembered = self->currentEvent;
+    bool same = active == nullptr && remembered == nullptr;
+    if (active != nullptr && remembered != nullptr)
+    {
+        const int64_t activeId = TES::IdOf(active, eventInterface);
+        same = activeId == TES::IdOf(remembered, eventInterface);
+    }
+    if (same || !Alive(self))
+        return;
+    // Read before the entries' and the controller's calls, which may destroy the banner.
+    QorvString* popup = self->popupName;
+    VexelEngine_GameObject_t* character = self->characterEntry;
+    TES::SetActive(self->boardEntry, false);
+    TES::SetActive(character, false);
+    if (Skarrow_ScreenController_t* controller = TES::Controller(); controller != nullptr && popup != nullptr)
+        Skarrow_ScreenController_ClosePopupsUntil(controller, popup, nullptr);
+}
+
+extern "C" void Skarrow_EventMenuBanner_OnPressed(Skarrow_EventMenuBanner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventMenuBanner_OnPressed);
+    NullCheck(self);
+    if (TES::Controller() == nullptr || self->currentEvent == nullptr)
+        return;
+    const int32_t kind = TES::KindOf(self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"));
+    if (!Alive(self))
+        return;
+    VexelEngine_GameObject_t* entry = nullptr;
+    QorvString* screen = nullptr;
+    switch (kind)
+    {
+    case 1:
+    case 6:
+        entry = self->boardEntry;
+        screen = QORV_STRING("BoardScreen");
+        break;
+    case 3:
+    case 7:
+        entry = self->characterEntry;
+        screen = QORV_STRING("CharacterScreen");
+        break;
+    case TES::kGoalsEventKind:
+        screen = QORV_STRING("EventsScreen");
+        break;
+    default:
+        return;
+    }
+    // Read before the entry's and the controller's calls, which may destroy the banner.
+    QorvString* popup = self->popupName;
+    TES::SetActive(entry, false);
+    if (Skarrow_ScreenController_t* controller = TES::Controller())
+    {
+        // The popups that lead here come back when the menu shows again, without the all-closed
+        // notification in between.
+        controller->stashPopupsOnClose = true;
+        controller->suppressAllPopupsClosedOnce = true;
+        if (popup != nullptr)
+            Skarrow_ScreenController_ClosePopupsUntil(controller, popup, nullptr);
+    }
+    if (kind == 1 || kind == 6)
+        Skarrow_BoardScreenState_set_recenterRequested(Skarrow_BoardScreenState_get_Instance(nullptr), true, nullptr);
+    else if (kind == 3 || kind == 7)
+        Skarrow_CharacterScreen_Statics(QORV_CLASS("Skarrow.CharacterScreen"))->scrollToFeaturedPending = true;
+    else
+        Skarrow_TimedEventScreen_Statics(QORV_CLASS("Skarrow.TimedEventScreen"))->openedFromBanner = true;
+    Skarrow_ScreenController_ShowScreen(screen, nullptr);
 }
 
 extern "C" bool Skarrow_EventMenuBanner_ShowIntroIfNew(const QorvMethod* method)

@@ -1,25 +1,34 @@
-// The timed event's screen (its per-kind content with text 965 for a kind without one, its
-// countdown with text 863 once the event has run out) and the menu banner's intro popup, queued
-// once per event id, over the screen controller's fixture (Managed/Skarrow/Screens/Events/TimedEventScreen.decl).
+// The timed event's screen (its per-kind content with text 965 for a kind without one, a kind-4
+// event's goal scores, its countdown with text 863 once the event has run out), the menu banner
+// (its entries by kind, its popup closed when another event starts or the application resumes, the
+// screen it leads to by kind) and its intro popup, queued once per event id, over the screen
+// controller's fixture (Managed/Skarrow/Screens/Events/TimedEventScreen.decl); the kind-4 event's
+// goal scores (Managed/Skarrow/Store/RewardFactory.decl).
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Framework/Callbacks.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Tests/Screens/ControllerSceneTest.h"
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/BasicTimedEvent.h"
+#include "Skarrow/BoardScreenState.h"
+#include "Skarrow/CharacterScreen.h"
 #include "Skarrow/EventMenuBanner.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Managed/Skarrow/Tests/ProfileFacts.h"
+#include "Skarrow/RewardFactory.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TimedEventScreen.h"
 #include "Skarrow/UILabel.h"
+#include "TestSupport/LogCapture.h"
 
 namespace SkarrowTimedEventScreenTests
 {
@@ -32,8 +41,10 @@ protected:
     {
         ControllerScene::SetUp();
         m_ProfileFiles = std::make_unique<ProfileFilesScope>();
-        for (const char* name : {"EventIntroPopup", "ProgressEventIntroPopup"})
+        for (const char* name : {"EventIntroPopup", "ProgressEventIntroPopup", kBannerPopup})
             AddPrefab(Texts::kPopupPrefix, name);
+        for (const char* name : {"BoardScreen", "CharacterScreen", "EventsScreen"})
+            AddPrefab(Texts::kScreenPrefix, name);
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "TimedEventScreens",
                                                    "The event screen's texts.\n[849] Ends in {0}\n[863] Ended\n"
                                                    "[965] Nothing to see\n");
@@ -49,6 +60,7 @@ protected:
     void TearDown() override
     {
         Skarrow_TimedEventManager_Discard(nullptr);
+        ResetBannerFlags();
         Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
         SkarrowProfileFacts::Reset();
         Skarrow_PlayerProfile_set_TutorialCompleted(m_Profile, m_SavedTutorial, nullptr);
@@ -80,6 +92,55 @@ protected:
                 Managed<VexelEngine_GameObject_t>(Make(("Entry" + std::to_string(i)).c_str(), go));
         }
         return screen;
+    }
+    static constexpr const char* kBannerPopup = "EventBannerPopup";
+
+    // The banner on an inactive object with its popup's name and three shown entries; Enable
+    // activates it.
+    Skarrow_EventMenuBanner_t* MakeBanner()
+    {
+        GameObject* go = Make("EventMenuBanner", m_Root);
+        go->SetActive(false);
+        auto* banner = AddScript<Skarrow_EventMenuBanner_t>(go, GameClass("EventMenuBanner"));
+        banner->popupName = Text(kBannerPopup);
+        VexelEngine_GameObject_t** entries[] = {&banner->boardEntry, &banner->characterEntry, &banner->prefabEntry};
+        for (int32_t i = 0; i < 3; ++i)
+            *entries[i] = Managed<VexelEngine_GameObject_t>(Make(("Entry" + std::to_string(i)).c_str(), go));
+        return banner;
+    }
+    static void SetBannerActive(Skarrow_EventMenuBanner_t* banner, bool active)
+    {
+        VexelEngine_GameObject_SetActive_Wrapper(SkarrowUI::GameObjectOf(banner), active, nullptr);
+    }
+    // The three entries' own activity, as "100".
+    static std::string Entries(Skarrow_EventMenuBanner_t* banner)
+    {
+        std::string out;
+        for (VexelEngine_GameObject_t* entry : {banner->boardEntry, banner->characterEntry, banner->prefabEntry})
+            out += VexelEngine_GameObject_get_activeSelf_Wrapper(entry, nullptr) ? "1" : "0";
+        return out;
+    }
+    void OpenBannerPopup()
+    {
+        Skarrow_ScreenController_QueuePopup(m_Controller, Text(kBannerPopup), nullptr);
+        Step(0.02);
+        ASSERT_EQ(kBannerPopup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)));
+    }
+    void RaiseEventStarted()
+    {
+        SkarrowCallbacks::SafeInvoke<void>(
+            SkarrowEvents::Read(Skarrow_TimedEventManager_Statics(GameClass("TimedEventManager"))->eventStarted));
+    }
+    void RaiseApplicationResumed()
+    {
+        SkarrowCallbacks::SafeInvoke<void>(
+            SkarrowEvents::Read(Skarrow_ScreenController_Statics(GameClass("ScreenController"))->applicationResumed));
+    }
+    void ResetBannerFlags()
+    {
+        Skarrow_BoardScreenState_set_recenterRequested(Skarrow_BoardScreenState_get_Instance(nullptr), false, nullptr);
+        Skarrow_CharacterScreen_ResetFlags(nullptr);
+        Skarrow_TimedEventScreen_Statics(GameClass("TimedEventScreen"))->openedFromBanner = false;
     }
     Skarrow_UILabel_t* Label(GameObject* parent, const char* name)
     {
@@ -168,6 +229,178 @@ TEST_F(TimedEventScreens, TheIntroPopupIsQueuedOncePerEventId)
             Skarrow_ScreenController_ClosePopup(m_Controller, Text(c.popup), nullptr);
             Step(0.02);
         }
+    }
+}
+TEST_F(TimedEventScreens, TheBannerShowsTheEntryOfTheEventsKindWhileEnabled)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* entries;
+    };
+    const Case cases[] = {{1, "100"}, {6, "100"}, {3, "010"}, {7, "010"}, {5, "001"}, {4, "000"}, {2, "000"}};
+    for (const Case& c : cases)
+    {
+        StartEvent(c.kind, 40 + c.kind);
+        auto* banner = MakeBanner();
+        SetBannerActive(banner, true);
+        EXPECT_EQ(c.entries, Entries(banner)) << c.kind;
+        SetBannerActive(banner, false);
+        EXPECT_EQ("000", Entries(banner)) << c.kind;
+    }
+    Skarrow_TimedEventManager_Discard(nullptr);
+    auto* idle = MakeBanner();
+    SetBannerActive(idle, true);
+    EXPECT_EQ("000", Entries(idle)) << "no event";
+    EXPECT_EQ(nullptr, idle->currentEvent);
+}
+
+TEST_F(TimedEventScreens, AnotherEventClosesTheBannersPopupAndTheSameEventLeavesIt)
+{
+    OpenBannerPopup();
+    StartEvent(1, 31);
+    auto* banner = MakeBanner();
+    SetBannerActive(banner, true);
+    StartEvent(6, 31);
+    RaiseEventStarted();
+    Skarrow_EventMenuBanner_OnEventChanged(banner, nullptr);
+    Step(0.02);
+    EXPECT_EQ(kBannerPopup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << "same id";
+    EXPECT_EQ("100", Entries(banner));
+
+    StartEvent(1, 32);
+    RaiseEventStarted();
+    Step(0.02);
+    EXPECT_EQ("", Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << "another id";
+    EXPECT_EQ("000", Entries(banner));
+
+    // The return from the background looks too (the manager works the event out again first); an
+    // event that has ended counts as another one.
+    SetBannerActive(banner, false);
+    OpenBannerPopup();
+    SetBannerActive(banner, true);
+    EXPECT_EQ("100", Entries(banner));
+    Skarrow_TimedEventManager_Discard(nullptr);
+    RaiseApplicationResumed();
+    Step(0.02);
+    EXPECT_EQ("", Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr)));
+    EXPECT_EQ("000", Entries(banner));
+
+    // A disabled banner follows nothing.
+    OpenBannerPopup();
+    SetBannerActive(banner, false);
+    StartEvent(3, 33);
+    RaiseEventStarted();
+    RaiseApplicationResumed();
+    Step(0.02);
+    EXPECT_EQ(kBannerPopup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << "disabled";
+}
+
+TEST_F(TimedEventScreens, PressingTheBannerLeadsToTheScreenOfTheEventsKind)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* shows;
+        const char* entries;
+        bool recenter, scrollToFeatured, eventScreen;
+    };
+    const Case cases[] = {{1, "Show:BoardScreen;", "000", true, false, false},
+                          {6, "Show:BoardScreen;", "000", true, false, false},
+                          {3, "Show:CharacterScreen;", "000", false, true, false},
+                          {7, "Show:CharacterScreen;", "000", false, true, false},
+                          {4, "Show:EventsScreen;", "000", false, false, true},
+                          {5, "", "001", false, false, false},
+                          {2, "", "000", false, false, false}};
+    auto* flags = Skarrow_CharacterScreen_Statics(GameClass("CharacterScreen"));
+    for (const Case& c : cases)
+    {
+        Switch(Texts::kMainScreenName);
+        ResetBannerFlags();
+        StartEvent(c.kind, 50 + c.kind);
+        OpenBannerPopup();
+        // The popup waiting behind the banner's is stashed, not shown, when the banner leads away.
+        Skarrow_ScreenController_QueuePopup(m_Controller, Text("PopupA"), nullptr);
+        auto* banner = MakeBanner();
+        SetBannerActive(banner, true);
+        Shows();
+        Skarrow_EventMenuBanner_OnPressed(banner, nullptr);
+        Step(0.02);
+        const bool led = c.shows[0] != 0;
+        EXPECT_EQ(c.shows, Shows()) << c.kind;
+        EXPECT_EQ(c.entries, Entries(banner)) << c.kind;
+        EXPECT_EQ(c.recenter, Skarrow_BoardScreenState_get_recenterRequested(Skarrow_BoardScreenState_get_Instance(nullptr),
+                                                                            nullptr))
+            << c.kind;
+        EXPECT_EQ(c.scrollToFeatured, flags->scrollToFeaturedPending) << c.kind;
+        EXPECT_EQ(c.eventScreen, Skarrow_TimedEventScreen_Statics(GameClass("TimedEventScreen"))->openedFromBanner)
+            << c.kind;
+        EXPECT_EQ(led ? "" : kBannerPopup, Utf8(Skarrow_ScreenController_get_CurrentPopupName(nullptr))) << c.kind;
+        EXPECT_EQ(!led, Skarrow_ScreenController_IsPopupQueued(m_Controller, Text("PopupA"), nullptr)) << c.kind;
+        SetBannerActive(banner, false);
+        Skarrow_ScreenController_RestoreStashedPopups(m_Controller, nullptr);
+        Skarrow_ScreenController_CloseAllPopups(m_Controller, nullptr);
+        m_Controller->stashPopupsOnClose = false;
+        m_Controller->suppressAllPopupsClosedOnce = false;
+        Step(0.02);
+    }
+
+    // Without a remembered event the press does nothing.
+    Switch(Texts::kMainScreenName);
+    Skarrow_TimedEventManager_Discard(nullptr);
+    auto* idle = MakeBanner();
+    SetBannerActive(idle, true);
+    StartEvent(1, 60);
+    Shows();
+    Skarrow_EventMenuBanner_OnPressed(idle, nullptr);
+    Step(0.02);
+    EXPECT_EQ("", Shows());
+}
+
+TEST_F(TimedEventScreens, TheGoalScoresComeFromTheSettingsAndAKindFourScreenShowsThem)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        int32_t goal0, goal1;
+    };
+    const Case cases[] = {{nullptr, nullptr, 900000, 1500000}, {"1200", "2500000", 1200, 2500000},
+                          {"0", "-5", 900000, 1500000},         {"many", "7", 900000, 7}};
+    for (const Case& c : cases)
+    {
+        Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
+        if (c.first != nullptr)
+        {
+            Skarrow_OnlineSettings_SetValue(m_Settings, Text("event_info_threshold"), Text(c.first), nullptr);
+            Skarrow_OnlineSettings_SetValue(m_Settings, Text("event_info_threshold_large"), Text(c.second), nullptr);
+        }
+        LogCapture log;
+        EXPECT_EQ(c.goal0, Skarrow_RewardFactory_GetGoalScore(0, nullptr)) << (c.first ? c.first : "none");
+        EXPECT_EQ(c.goal1, Skarrow_RewardFactory_GetGoalScore(1, nullptr)) << (c.second ? c.second : "none");
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(0, Skarrow_RewardFactory_GetGoalScore(2, nullptr));
+        EXPECT_EQ(0, Skarrow_RewardFactory_GetGoalScore(-1, nullptr));
+        EXPECT_TRUE(log.Contains("RewardFactory.GetGoalScore: no goal 2"));
+        EXPECT_TRUE(log.Contains("RewardFactory.GetGoalScore: no goal -1"));
+    }
+
+    Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
+    Skarrow_OnlineSettings_SetValue(m_Settings, Text("event_info_threshold"), Text("1234567"), nullptr);
+    for (int32_t kind : {4, 2})
+    {
+        StartEvent(kind, 70 + kind);
+        auto* screen = MakeScreen({kind});
+        GameObject* go = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(screen))));
+        screen->goalScoreLabels = qorv::codegen::NewArray(GameClass("UILabel"), 2);
+        qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(screen->goalScoreLabels, 0) = Label(go, "Goal0");
+        qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(screen->goalScoreLabels, 1) = Label(go, "Goal1");
+        Skarrow_TimedEventScreen_Show(screen, nullptr);
+        auto* labels = screen->goalScoreLabels;
+        EXPECT_EQ(kind == 4 ? "1,234,567" : "", LabelText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, 0))) << kind;
+        EXPECT_EQ(kind == 4 ? "1,500,000" : "", LabelText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, 1))) << kind;
     }
 }
 } // namespace SkarrowTimedEventScreenTests
