@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -178,6 +179,15 @@ void ClosePopupsUntil(const char16_t* name)
                                               nullptr);
 }
 
+// The board popup's handler of the profile's unlocked boards (equal to any other made for it).
+System_Action_1_Skarrow_BoardId_t* BoardUnlockedHandler(QorvObject* target, QorvClass* actionClass,
+                                                        const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_1_Skarrow_BoardId_t>(actionClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), target, handler);
+    return made;
+}
+
 System_Action_t* PopupAction(QorvObject* target, const QorvMethod* method, QorvClass* actionClass)
 {
     auto* action = qorv::codegen::New<System_Action_t>(actionClass);
@@ -242,6 +252,8 @@ extern "C" void Skarrow_BoardOfferPopup_Show(Skarrow_BoardOfferPopup_t* self, co
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
         nullptr);
+    SkarrowEvents::Add(PopupProfile()->BoardUnlocked, BoardUnlockedHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<Skarrow.BoardId>"),
+                                            QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardUnlocked")));
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     if (!Skarrow_PlayerProfile_IsBoardSeen(PopupProfile(), board, nullptr))
         Skarrow_PlayerProfile_MarkBoardSeen(PopupProfile(), board, nullptr);
@@ -292,9 +304,17 @@ extern "C" void Skarrow_BoardOfferPopup_Hide(Skarrow_BoardOfferPopup_t* self, co
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
         nullptr);
+    SkarrowEvents::Remove(PopupProfile()->BoardUnlocked, BoardUnlockedHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<Skarrow.BoardId>"),
+                                            QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardUnlocked")));
     ShowSelectedInMenu(kDefaultContext);
     if (SkarrowTools::Alive(self))
         Skarrow_BoardOfferPopup_ReportClosed(self, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnBoardUnlocked(Skarrow_BoardOfferPopup_t* self, int32_t board, const QorvMethod*)
+{
+    if (board == Skarrow_BoardOffer_get_FeaturedBoardId(nullptr) && SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_RefreshTexts(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
