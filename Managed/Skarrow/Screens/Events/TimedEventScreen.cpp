@@ -20,6 +20,7 @@
 #include "Skarrow/TimedEventScreen.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIScreen.h"
+#include "Skarrow/UIWidget.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "mscorlib/String.h"
@@ -35,6 +36,8 @@ constexpr int32_t kEndedText = 863;
 constexpr int32_t kNoContentText = 965;
 constexpr int32_t kProgressEventKind = 8;
 constexpr int32_t kGoalsEventKind = 4;
+constexpr int32_t kHeadingText = 1436;
+constexpr int32_t kFooterText = 860;
 constexpr int32_t kNoKind = -1;
 
 void SetActive(VexelEngine_GameObject_t* object, bool active)
@@ -105,16 +108,65 @@ extern "C" void Skarrow_TimedEventScreen_Show(Screen* self, const QorvMethod* me
         return;
     Skarrow_TimedEventScreen_Statics(QORV_CLASS("Skarrow.TimedEventScreen"))->openedFromBanner = false;
     self->currentEvent = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
-    const int32_t kind = TES::KindOf(self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"));
+    Skarrow_TimedEventScreen_ShowTexts(self, nullptr);
     if (!Alive(self))
         return;
-    if (kind == TES::kGoalsEventKind && self->goalScoreLabels != nullptr)
-        for (int32_t i = 0; i < 2 && i < qorv::codegen::ArrayLength(self->goalScoreLabels); ++i)
-            TES::SetText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(self->goalScoreLabels, i),
-                         Skarrow_EventInfoPanel_GroupDigits(Skarrow_RewardFactory_GetGoalScore(i, nullptr), nullptr));
     Skarrow_TimedEventScreen_ShowContent(self, nullptr);
     if (Alive(self))
         Skarrow_TimedEventScreen_UpdateCountdown(self, nullptr);
+}
+
+extern "C" void Skarrow_TimedEventScreen_ShowTexts(Screen* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventScreen_ShowTexts);
+    NullCheck(self);
+    QorvClass* eventInterface = QORV_CLASS("Skarrow.ITimedEvent");
+    QorvObject* event = self->currentEvent;
+    QorvString* empty = QORV_STRING("");
+    QorvString* title = empty;
+    QorvString* description = empty;
+    QorvString* first = empty;
+    QorvString* second = empty;
+    const int32_t kind = TES::KindOf(event, eventInterface);
+    if (event != nullptr)
+    {
+        // The event's texts are script code: the screen is looked at again after them.
+        qorv::codegen::CallInterface<void>(event, eventInterface, Skarrow_ITimedEvent_GetTitleTexts_Slot, &title,
+                                           &description);
+        qorv::codegen::CallInterface<void>(event, eventInterface, Skarrow_ITimedEvent_GetExtraTexts_Slot, &first,
+                                           &second);
+    }
+    if (!Alive(self))
+        return;
+    TES::SetText(self->titleLabel, title);
+    TES::SetText(self->descriptionLabel, description);
+    TES::SetText(self->headingLabel, Skarrow_Strings_Get(TES::kHeadingText, nullptr));
+    const bool goals = kind == TES::kGoalsEventKind;
+    TES::SetActive(self->plainContent, !goals);
+    TES::SetActive(self->goalObjectA, goals);
+    TES::SetActive(self->goalObjectB, goals);
+    if (!Alive(self))
+        return;
+    if (goals)
+    {
+        TES::SetText(self->goalLabel, first);
+        if (self->goalScoreLabels != nullptr)
+            for (int32_t i = 0; i < 2 && i < qorv::codegen::ArrayLength(self->goalScoreLabels); ++i)
+                TES::SetText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(self->goalScoreLabels, i),
+                             Skarrow_EventInfoPanel_GroupDigits(Skarrow_RewardFactory_GetGoalScore(i, nullptr), nullptr));
+    }
+    else
+    {
+        TES::SetText(self->extraLabel1, first);
+        TES::SetText(self->extraLabel2, second);
+        if (Alive(self->extraLabel2) && Alive(self->extraBackdrop))
+        {
+            const int32_t width = Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(self->extraLabel2), nullptr);
+            const int32_t room = Skarrow_UIWidget_get_width(self->extraBackdrop, nullptr);
+            Skarrow_UILabel_set_fontSize(self->extraLabel2, float(width) > 0.95f * float(room) ? 15 : 16, nullptr);
+        }
+    }
+    TES::SetText(self->footerLabel, Skarrow_Strings_Get(TES::kFooterText, nullptr));
 }
 
 extern "C" bool Skarrow_TimedEventScreen_ShowContent(Screen* self, const QorvMethod* method)

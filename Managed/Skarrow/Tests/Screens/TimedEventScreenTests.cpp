@@ -28,6 +28,7 @@
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TimedEventScreen.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
 #include "TestSupport/LogCapture.h"
 
 namespace SkarrowTimedEventScreenTests
@@ -47,7 +48,8 @@ protected:
             AddPrefab(Texts::kScreenPrefix, name);
         m_Texts = std::make_unique<TextTableScope>(GameClass("Strings"), "TimedEventScreens",
                                                    "The event screen's texts.\n[849] Ends in {0}\n[863] Ended\n"
-                                                   "[965] Nothing to see\n");
+                                                   "[965] Nothing to see\n[1436] Heading\n[860] Footer\n[1094] Plain title\n"
+                                                   "[1095] Plain description\n[858] First\n[859] Second\n");
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         m_SavedTutorial = Skarrow_PlayerProfile_get_TutorialCompleted(m_Profile, nullptr);
         m_Settings = Skarrow_OnlineSettings_get_Instance(nullptr);
@@ -402,5 +404,85 @@ TEST_F(TimedEventScreens, TheGoalScoresComeFromTheSettingsAndAKindFourScreenShow
         EXPECT_EQ(kind == 4 ? "1,234,567" : "", LabelText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, 0))) << kind;
         EXPECT_EQ(kind == 4 ? "1,500,000" : "", LabelText(qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(labels, 1))) << kind;
     }
+}
+
+// The texts: title and description from the event (its online texts over its fixed ones), the
+// heading and footer; a kind-4 event shows its first extra text on the goal objects, any other
+// kind both extra texts on the plain content, the second at size 15 when its label is wider than
+// 0.95 of the backdrop, else 16; without an event the texts are empty.
+TEST_F(TimedEventScreens, TheTextsFollowTheEventAndItsKind)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool online;
+        int32_t labelWidth;
+        const char* title;
+        const char* first;
+        const char* second;
+        const char* goal;
+        int32_t fontSize;
+    };
+    const Case cases[] = {
+        {2, false, 100, "Plain title", "First", "Second", "", 16},
+        {2, true, 200, "Summer", "Ride", "Fly", "", 15},
+        {4, true, 100, "Summer", "", "", "Ride", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        Skarrow_OnlineSettings_Clear(m_Settings, nullptr);
+        if (c.online)
+            for (const auto& [key, value] : {std::pair<const char*, const char*>{"timed_event_title", "Summer"},
+                                             {"timed_event_description", "Sun"},
+                                             {"timed_event_detail1", "Ride"},
+                                             {"timed_event_detail2", "Fly"}})
+                Skarrow_OnlineSettings_SetValue(m_Settings, Text(key), Text(value), nullptr);
+        StartEvent(c.kind, 80 + c.kind);
+        auto* screen = MakeScreen({c.kind});
+        GameObject* go = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(screen))));
+        for (auto [field, name] : {std::pair<Skarrow_UILabel_t**, const char*>{&screen->titleLabel, "Title"},
+                                   {&screen->descriptionLabel, "Description"},
+                                   {&screen->headingLabel, "Heading"},
+                                   {&screen->footerLabel, "Footer"},
+                                   {&screen->extraLabel1, "Extra1"},
+                                   {&screen->extraLabel2, "Extra2"},
+                                   {&screen->goalLabel, "Goal"}})
+            *field = Label(go, name);
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(screen->extraLabel2), c.labelWidth, 20,
+                                       nullptr);
+        screen->extraBackdrop = AddScript<Skarrow_UIWidget_t>(Make("Backdrop", go), GameClass("UIWidget"));
+        Skarrow_UIWidget_SetDimensions(screen->extraBackdrop, 200, 40, nullptr);
+        GameObject* plain = Make("Plain", go);
+        GameObject* goalA = Make("GoalA", go);
+        GameObject* goalB = Make("GoalB", go);
+        screen->plainContent = Managed<VexelEngine_GameObject_t>(plain);
+        screen->goalObjectA = Managed<VexelEngine_GameObject_t>(goalA);
+        screen->goalObjectB = Managed<VexelEngine_GameObject_t>(goalB);
+        Skarrow_TimedEventScreen_Show(screen, nullptr);
+        EXPECT_EQ(c.title, LabelText(screen->titleLabel));
+        EXPECT_EQ(c.online ? "Sun" : "Plain description", LabelText(screen->descriptionLabel));
+        EXPECT_EQ("Heading", LabelText(screen->headingLabel));
+        EXPECT_EQ("Footer", LabelText(screen->footerLabel));
+        EXPECT_EQ(c.first, LabelText(screen->extraLabel1));
+        EXPECT_EQ(c.second, LabelText(screen->extraLabel2));
+        EXPECT_EQ(c.goal, LabelText(screen->goalLabel));
+        const bool goals = c.kind == 4;
+        EXPECT_EQ(!goals, plain->IsActive());
+        EXPECT_EQ(goals, goalA->IsActive());
+        EXPECT_EQ(goals, goalB->IsActive());
+        if (c.fontSize != 0)
+            EXPECT_EQ(c.fontSize, Skarrow_UILabel_get_fontSize(screen->extraLabel2, nullptr));
+    }
+
+    Skarrow_TimedEventManager_Discard(nullptr);
+    auto* idle = MakeScreen({2});
+    GameObject* go = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(idle))));
+    idle->titleLabel = Label(go, "Title");
+    Skarrow_UILabel_set_text(idle->titleLabel, Text("old"), nullptr);
+    idle->footerLabel = Label(go, "Footer");
+    Skarrow_TimedEventScreen_Show(idle, nullptr);
+    EXPECT_EQ("", LabelText(idle->titleLabel)) << "no event";
+    EXPECT_EQ("Footer", LabelText(idle->footerLabel));
 }
 } // namespace SkarrowTimedEventScreenTests
