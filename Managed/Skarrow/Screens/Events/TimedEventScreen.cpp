@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/Screens/Common/ScreenHandlers.h"
 #include "Skarrow/AnalyticsTracker.h"
@@ -23,6 +24,7 @@
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 #include "mscorlib/String.h"
 #include "Skarrow/TimedEventScreen.usages.h"
 
@@ -108,12 +110,56 @@ extern "C" void Skarrow_TimedEventScreen_Show(Screen* self, const QorvMethod* me
         return;
     Skarrow_TimedEventScreen_Statics(QORV_CLASS("Skarrow.TimedEventScreen"))->openedFromBanner = false;
     self->currentEvent = TES::ActiveEvent(QORV_CLASS("Skarrow.TimedEventManager"));
+    const int32_t kind = TES::KindOf(self->currentEvent, QORV_CLASS("Skarrow.ITimedEvent"));
+    if (!Alive(self))
+        return;
+    Skarrow_TimedEventScreen_ApplyKindLayout(self, kind, nullptr);
+    if (!Alive(self))
+        return;
     Skarrow_TimedEventScreen_ShowTexts(self, nullptr);
     if (!Alive(self))
         return;
     Skarrow_TimedEventScreen_ShowContent(self, nullptr);
     if (Alive(self))
         Skarrow_TimedEventScreen_UpdateCountdown(self, nullptr);
+}
+
+extern "C" void Skarrow_TimedEventScreen_ApplyKindLayout(Screen* self, int32_t kind, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventScreen_ApplyKindLayout);
+    NullCheck(self);
+    struct Layout
+    {
+        bool header;
+        int32_t panelA, panelB, separator, item;
+        Vector3f headerAt, contentAt;
+    };
+    static const Layout kPreview{true, 280, 292, 80, 43, Vector3f(-3, -131, 0), Vector3f(-2, -7, 0)};
+    static const Layout kGoals{true, 305, 317, 105, 55, Vector3f(-3, -156, 0), Vector3f(-2, -19, 0)};
+    static const Layout kPlain{false, 213, 226, 80, 43, Vector3f(0, 0, 0), Vector3f(-2, -7, 0)};
+    const Layout& layout = kind == 1 || kind == 3 || kind == 6 || kind == 7 ? kPreview
+                           : kind == TES::kGoalsEventKind                   ? kGoals
+                                                                            : kPlain;
+    // Showing and hiding the header may run its scripts: the screen's fields are read after it.
+    TES::SetActive(self->headerObject, layout.header);
+    if (!Alive(self))
+        return;
+    if (layout.header && Alive(self->headerObject))
+        VexelEngine_Transform_set_localPosition(VexelEngine_GameObject_get_transform_Wrapper(self->headerObject, nullptr),
+                                                layout.headerAt, nullptr);
+    if (Alive(self->panelA))
+        Skarrow_UIWidget_SetDimensions(self->panelA, 270, layout.panelA, nullptr);
+    if (Alive(self->panelB))
+        Skarrow_UIWidget_SetDimensions(self->panelB, 280, layout.panelB, nullptr);
+    if (Alive(self->separator))
+        Skarrow_UIWidget_set_height(self->separator, layout.separator, nullptr);
+    if (Alive(self->contentAnchor))
+        VexelEngine_Transform_set_localPosition(VexelEngine_GameObject_get_transform_Wrapper(self->contentAnchor, nullptr),
+                                                layout.contentAt, nullptr);
+    const int32_t items = self->itemWidgets == nullptr ? 0 : qorv::codegen::ArrayLength(self->itemWidgets);
+    for (int32_t i = 0; i < items; ++i)
+        if (Skarrow_UIWidget_t* item = qorv::codegen::ArrayElement<Skarrow_UIWidget_t*>(self->itemWidgets, i); Alive(item))
+            Skarrow_UIWidget_set_height(item, layout.item, nullptr);
 }
 
 extern "C" void Skarrow_TimedEventScreen_ShowTexts(Screen* self, const QorvMethod* method)

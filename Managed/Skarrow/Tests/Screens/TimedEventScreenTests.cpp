@@ -16,6 +16,8 @@
 #include "Managed/Skarrow/Tests/Screens/ProfileFilesScope.h"
 #include "Managed/Skarrow/Tests/Screens/TextTableScope.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/BoardScreenState.h"
 #include "Skarrow/CharacterScreen.h"
@@ -484,5 +486,57 @@ TEST_F(TimedEventScreens, TheTextsFollowTheEventAndItsKind)
     Skarrow_TimedEventScreen_Show(idle, nullptr);
     EXPECT_EQ("", LabelText(idle->titleLabel)) << "no event";
     EXPECT_EQ("Footer", LabelText(idle->footerLabel));
+}
+
+// The kind's layout: the preview kinds (1, 3, 6, 7), the goals kind (4) and the plain others size
+// the two panels, the separator and the items and place the header and the content; the plain
+// layout hides the header and leaves it where it was.
+TEST_F(TimedEventScreens, TheKindsLayoutSizesThePanelsAndPlacesTheHeader)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool header;
+        int32_t panelA, panelB, separator, item;
+        Vector3f headerAt, contentAt;
+    };
+    const Vector3f untouched(5, 5, 0);
+    const Case cases[] = {
+        {1, true, 280, 292, 80, 43, Vector3f(-3, -131, 0), Vector3f(-2, -7, 0)},
+        {7, true, 280, 292, 80, 43, Vector3f(-3, -131, 0), Vector3f(-2, -7, 0)},
+        {4, true, 305, 317, 105, 55, Vector3f(-3, -156, 0), Vector3f(-2, -19, 0)},
+        {2, false, 213, 226, 80, 43, untouched, Vector3f(-2, -7, 0)},
+        {5, false, 213, 226, 80, 43, untouched, Vector3f(-2, -7, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        auto* screen = MakeScreen({c.kind});
+        GameObject* go = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(screen))));
+        GameObject* header = Make("Header", go);
+        SetLocalPosition(*header->GetTransform(), untouched);
+        GameObject* content = Make("Content", go);
+        screen->headerObject = Managed<VexelEngine_GameObject_t>(header);
+        screen->contentAnchor = Managed<VexelEngine_GameObject_t>(content);
+        auto widget = [&](const char* name) { return AddScript<Skarrow_UIWidget_t>(Make(name, go), GameClass("UIWidget")); };
+        screen->panelA = widget("PanelA");
+        screen->panelB = widget("PanelB");
+        screen->separator = widget("Separator");
+        screen->itemWidgets = qorv::codegen::NewArray(GameClass("UIWidget"), 2);
+        for (int32_t i = 0; i < 2; ++i)
+            qorv::codegen::ArrayElement<Skarrow_UIWidget_t*>(screen->itemWidgets, i) = widget("Item");
+        Skarrow_TimedEventScreen_ApplyKindLayout(screen, c.kind, nullptr);
+        EXPECT_EQ(c.header, header->IsActive());
+        EXPECT_EQ(270, Skarrow_UIWidget_get_width(screen->panelA, nullptr));
+        EXPECT_EQ(c.panelA, Skarrow_UIWidget_get_height(screen->panelA, nullptr));
+        EXPECT_EQ(280, Skarrow_UIWidget_get_width(screen->panelB, nullptr));
+        EXPECT_EQ(c.panelB, Skarrow_UIWidget_get_height(screen->panelB, nullptr));
+        EXPECT_EQ(c.separator, Skarrow_UIWidget_get_height(screen->separator, nullptr));
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(c.item, Skarrow_UIWidget_get_height(
+                                  qorv::codegen::ArrayElement<Skarrow_UIWidget_t*>(screen->itemWidgets, i), nullptr));
+        EXPECT_EQ(c.headerAt, header->GetTransform()->GetLocalPosition());
+        EXPECT_EQ(c.contentAt, content->GetTransform()->GetLocalPosition());
+    }
 }
 } // namespace SkarrowTimedEventScreenTests
