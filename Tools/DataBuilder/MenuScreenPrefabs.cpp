@@ -394,6 +394,25 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
                    kSocialMenuButtons[i].label);
         make.ChangeScreen(button, kSocialMenuButtons[i].screen);
     }
+    if (game)
+    {
+        // The event banner: its board, character and prefab entries show by the running event's
+        // kind (none without an event) and lead to that kind's screen.
+        GameObject* banner = make.Node("Event Banner", root, Vector3f(70, 92, 0));
+        QorvObject* bannerScript = make.Script(banner, "EventMenuBanner");
+        const char* entryFields[] = {"boardEntry", "characterEntry", "prefabEntry"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            GameObject* entry = make.Button(entryFields[i], banner, Vector3f(-30.0f + 30.0f * float(i), 0, 0), "Disc", 24,
+                                            24, ColorRGBAf(1.0f, 0.8f, 0.3f, 1));
+            QorvObject* message = make.Script(entry, "UIButtonMessage");
+            make.SetObject(message, "target", banner);
+            make.SetText(message, "functionName", "OnPressed");
+            make.SetObject(bannerScript, entryFields[i], entry);
+            if (entry != nullptr)
+                entry->SetActive(false);
+        }
+    }
     make.Set(menu, "introAnimation", make.Script(make.Node("Intro", root), "MenuIntroAnimation"));
     return make.ok;
 }

@@ -165,8 +165,13 @@ extern "C" void Skarrow_MissionManager_FollowRun(Skarrow_MissionManager_t* self,
                                                 QORV_METHOD("Skarrow.MissionManager::OnSessionRunStarted"));
     auto* finished =
         NewHandler<System_Action_1_Int32_t>(oneInt, self, QORV_METHOD("Skarrow.MissionManager::OnSessionRunFinished"));
+    auto* social = NewHandler<System_Action_2_Int32_Int32_t>(
+        QORV_CLASS("System.Action<System.Int32,System.Int32>"), self,
+        QORV_METHOD("Skarrow.MissionManager::OnStatsGoalReported"));
     Skarrow_GameStats_t* previous = self->followedStats;
     self->followedStats = nullptr;
+    // The social layer's goals (a gift sent) are followed with the run's, once.
+    Skarrow_SocialManager_remove_MissionGoalReported(social, nullptr);
     if (previous != nullptr)
     {
         Skarrow_GameStats_remove_GoalReported(previous, reported, nullptr);
@@ -183,6 +188,7 @@ extern "C" void Skarrow_MissionManager_FollowRun(Skarrow_MissionManager_t* self,
         return;
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     Skarrow_GameStats_add_GoalReported(stats, reported, nullptr);
+    Skarrow_SocialManager_add_MissionGoalReported(social, nullptr);
     Skarrow_GameStats_add_GoalReset(stats, reset, nullptr);
     Skarrow_GameStats_add_CoinGoalReported(stats, coin, nullptr);
     stats->goalOpen = NewHandler<System_Func_2_Int32_Boolean_t>(QORV_CLASS("System.Func<System.Int32,System.Boolean>"),

@@ -37,6 +37,7 @@
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/HttpRequestExtensions.h"
 #include "Skarrow/SendOptions.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/GenericInstances.h"
@@ -803,8 +804,8 @@ bool StartDownload(Skarrow_BundleDownloadRun_t* self)
         Skarrow_BundleStorage_OnDownloadFailed(self->owner, self->name, version, nullptr);
         return false;
     }
-    request->timeout = OnlineFloat("bundle_timeout", 30.0f);
-    request->backoffMaximum = OnlineFloat("bundle_backoff_max", 300.0f);
+    Skarrow_HttpRequestExtensions_WithTimeout(request, OnlineFloat("bundle_timeout", 30.0f), nullptr);
+    Skarrow_HttpRequestExtensions_WithBackoffMaximum(request, OnlineFloat("bundle_backoff_max", 300.0f), nullptr);
     Skarrow_SendOptions_t options{};
     // Versioned bundles never come from the response cache.
     options.BypassCache = true;

@@ -577,6 +577,12 @@ extern "C" void Skarrow_SocialManager_SendToFriend(Manager* self, SfFriend* entr
     qorv::codegen::NullCheck(self);
     if (entry == nullptr)
         return;
+    // The goal's followers are script code: the manager is looked at again after them.
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->missionGoalReported),
+        int32_t(48), int32_t(1));
+    if (!SkarrowTools::Alive(self))
+        return;
     QorvString* sender = Skarrow_SocialManager_GetSenderName(entry, nullptr);
     if (entry->giftState == nullptr)
         entry->giftState = SfNewGiftState(QORV_CLASS("Skarrow.FriendGiftState"));
@@ -943,6 +949,19 @@ extern "C" void Skarrow_SocialManager_OnShareDialogDone(FriendsJsonMap* result, 
         Skarrow_DeviceUtility_ShowNativePopup_String_String_String_System_Action_1_String(
             Skarrow_Strings_Get(753, nullptr), Skarrow_Strings_Get(754, nullptr), Skarrow_Strings_Get(11, nullptr), nullptr,
             nullptr);
+}
+
+extern "C" void Skarrow_SocialManager_add_MissionGoalReported(System_Action_2_Int32_Int32_t* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_add_MissionGoalReported);
+    SkarrowEvents::Add(Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->missionGoalReported, value);
+}
+
+extern "C" void Skarrow_SocialManager_remove_MissionGoalReported(System_Action_2_Int32_Int32_t* value,
+                                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_remove_MissionGoalReported);
+    SkarrowEvents::Remove(Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"))->missionGoalReported, value);
 }
 
 extern "C" void Skarrow_SocialManager_add_HighscoreShared(Manager* self, System_Action_t* value, const QorvMethod*)

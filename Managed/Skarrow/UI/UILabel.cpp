@@ -131,6 +131,7 @@ extern "C" void Skarrow_UILabel_ctor(Label* self, const QorvMethod*)
     self->mDensity = 1.0f;
     self->mShouldBeProcessed = true;
     self->mScale = 1.0f;
+    self->mMultiline = true;
     Skarrow_UIWidget_ctor(AsWidget(self), nullptr);
 }
 
@@ -588,15 +589,27 @@ extern "C" void Skarrow_UILabel_ProcessText_Boolean_Boolean(Label* self, bool le
     Skarrow_PLIXText_StaticFields* pt = statics;
     const Vector4f& dr = self->mDrawRegion;
     const float rx = dr.z - dr.x, ry = dr.w - dr.y;
-    pt->wrapWidth = legacyMode ? kUnlimited : self->mWidth;
-    pt->wrapHeight = legacyMode ? kUnlimited : self->mHeight;
+    if (legacyMode)
+    {
+        pt->wrapWidth = self->mLineWidth != 0 ? self->mLineWidth : kUnlimited;
+        pt->wrapHeight = self->mLineHeight != 0 ? self->mLineHeight : kUnlimited;
+    }
+    else
+    {
+        pt->wrapWidth = self->mWidth;
+        pt->wrapHeight = self->mHeight;
+    }
     pt->alignWidth = rx == 1.0f ? pt->wrapWidth : HalfEven(float(pt->wrapWidth) * rx);
     pt->alignHeight = ry == 1.0f ? pt->wrapHeight : HalfEven(float(pt->wrapHeight) * ry);
     // Within this body the wrap sizes stand for the rectangle and the align sizes for the drawn
     // region: the engine wraps to the region.
     int32_t rectW = pt->wrapWidth, rectH = pt->wrapHeight;
     int32_t regionW = pt->alignWidth, regionH = pt->alignHeight;
-    const int32_t s = Skarrow_UILabel_get_defaultFontSize(self, nullptr);
+    // Older data sized a label's text by its scale.
+    const int32_t s = legacyMode ? HalfEven(VexelEngine_Transform_get_localScale(
+                                                Skarrow_UIRect_get_cachedTransform(AsRect(self), nullptr), nullptr)
+                                                .x)
+                                 : Skarrow_UILabel_get_defaultFontSize(self, nullptr);
     self->mScale = 1.0f;
     self->mFinalFontSize = s < 0 ? -s : s;
     if (regionW < 1 || regionH < 0)
@@ -691,6 +704,49 @@ extern "C" void Skarrow_UILabel_ProcessText_Boolean_Boolean(Label* self, bool le
         statics->bitmapFont = nullptr;
         statics->engineFont = nullptr;
     }
+}
+
+extern "C" void Skarrow_UILabel_UpgradeLegacySettings(Label* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UILabel_UpgradeLegacySettings);
+    Skarrow_UILabel_ProcessText_Boolean_Boolean(qorv::codegen::NullCheck(self), true, true, nullptr);
+    if (!Alive(self))
+        return;
+    if (self->mShrinkToFit)
+    {
+        Skarrow_UILabel_set_overflowMethod(self, Skarrow_UILabel_Overflow_ShrinkContent, nullptr);
+        self->mMaxLineCount = 0;
+    }
+    if (self->mLineWidth != 0)
+    {
+        Skarrow_UIWidget_set_width(AsWidget(self), self->mLineWidth, nullptr);
+        Skarrow_UILabel_set_overflowMethod(self,
+                                           self->mMaxLineCount > 0 ? Skarrow_UILabel_Overflow_ResizeHeight
+                                                                   : Skarrow_UILabel_Overflow_ShrinkContent,
+                                           nullptr);
+    }
+    else
+        Skarrow_UILabel_set_overflowMethod(self, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    if (self->mLineHeight != 0)
+        Skarrow_UIWidget_set_height(AsWidget(self), self->mLineHeight, nullptr);
+    if (Alive(self->mFont))
+    {
+        const int32_t d = Skarrow_UIFont_get_defaultSize(self->mFont, nullptr);
+        if (self->mHeight < d)
+            Skarrow_UIWidget_set_height(AsWidget(self), d, nullptr);
+        Skarrow_UILabel_set_fontSize(self, d, nullptr);
+    }
+    if (!Alive(self))
+        return;
+    self->mLineWidth = 0;
+    self->mLineHeight = 0;
+    self->mShrinkToFit = false;
+    Skarrow_PLIXTools_UpdateWidgetCollider_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(self), true, nullptr);
+}
+
+extern "C" void Skarrow_UILabel_UpgradeLegacyScale(Label* self, const QorvMethod*)
+{
+    Skarrow_UILabel_UpgradeLegacySettings(self, nullptr);
 }
 
 extern "C" void Skarrow_UILabel_ProcessAndRequest(Label* self, const QorvMethod*)
@@ -956,6 +1012,16 @@ extern "C" void Skarrow_UILabel_OnStart(Label* self, const QorvMethod* method)
     Skarrow_UIWidget_OnStart(AsWidget(qorv::codegen::NullCheck(self)), nullptr);
     if (!Alive(self))
         return;
+    if (self->mMaxLineWidth > 0.0f)
+    {
+        self->mLineWidth = HalfEven(self->mMaxLineWidth);
+        self->mMaxLineWidth = 0.0f;
+    }
+    if (!self->mMultiline)
+    {
+        self->mMaxLineCount = 1;
+        self->mMultiline = true;
+    }
     VexelEngine_Material_t* mat = Skarrow_UILabel_get_material(self, nullptr);
     self->mPremultiply =
         Alive(mat) && SkarrowBasicSprite::IsPremultipliedShader(qorv::codegen::CallMethod<VexelEngine_Shader_t*>(

@@ -1,6 +1,7 @@
 // Skarrow.InRunItemButtons and Skarrow.ItemButton (InRunItemButtons.decl). The use events, the
 // offer, the session, the missions and the analytics may run script code: the behaviour is checked
 // with the engine's null after each of them.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -186,6 +187,23 @@ void SetWidgetColour(Skarrow_UIWidget_t* widget, const ColorRGBAf& colour)
         Skarrow_UIWidget_set_color(widget, colour, nullptr);
 }
 
+ColorRGBAf Mix(const ColorRGBAf& from, const ColorRGBAf& to, float t)
+{
+    return ColorRGBAf(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                      from.a + (to.a - from.a) * t);
+}
+
+// Palette 60 and 61: a glow at rest and lit.
+const ColorRGBAf kGlowRest(1.0f, 1.0f, 1.0f, 0.0f);
+const ColorRGBAf kGlowLit(1.0f, 1.0f, 1.0f, 1.0f);
+// The buttons' background at rest (palette 48 and 49) and highlighted (50 yellow, 51 blue).
+const ColorRGBAf kBackgroundRest(0.0f, 0.0f, 0.0f, 128.0f / 255.0f);
+ColorRGBAf HighlightColour(int32_t scheme)
+{
+    return scheme == 1 ? ColorRGBAf(253.0f / 255.0f, 225.0f / 255.0f, 15.0f / 255.0f, 229.0f / 255.0f)
+                       : ColorRGBAf(0.0f, 132.0f / 255.0f, 1.0f, 229.0f / 255.0f);
+}
+
 void LogUse(int32_t buttonType, bool used)
 {
     Skarrow_AnalyticsTracker_LogEvent(ButtonText(buttonType == kHeadstartType ? "InRunHeadstartButton"
@@ -285,6 +303,7 @@ void Tap(Buttons* self, bool headstart)
     }
     *side.hideAt = Now() + kShowSeconds;
     ResetGlow(side.glow);
+    self->pulseAgainAt = Now() + 1.5f;
     if (Owned(side.kind) < 1)
     {
         if (OffersOn())
@@ -473,6 +492,107 @@ extern "C" void Skarrow_InRunItemButtons_Update(Skarrow_InRunItemButtons_t* self
         if (due > 0.0f && now >= due)
             IB::HideOne(self, headstart, false);
     }
+    if (!IB::Alive(self))
+        return;
+    if (self->pulseAgainAt > 0.0f && now >= self->pulseAgainAt)
+    {
+        self->pulseAgainAt = 0.0f;
+        if (self->boostersUsed < IB::kUsesPerRun || self->headstartsUsed < IB::kUsesPerRun)
+            Skarrow_InRunItemButtons_StartPulse(self, nullptr);
+    }
+    if (!self->pulseActive)
+        return;
+    if (!IB::IsShown(self->boosterButton) && !IB::IsShown(self->headstartButton))
+    {
+        Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+        return;
+    }
+    self->pulseTime += VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
+    float length = 0.0f;
+    for (bool booster : {true, false})
+    {
+        const float lit = Skarrow_InRunItemButtons_PulseGlow(self->pulseTime, booster, self->pulseHeadstart,
+                                                             self->pulseBooster, &length, nullptr);
+        IB::SetWidgetColour(booster ? self->boosterGlow : self->headstartGlow, IB::Mix(IB::kGlowRest, IB::kGlowLit, lit));
+    }
+    if (self->pulseTime >= length)
+        Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnEnable(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+{
+    NullCheck(self)->pulseRunning = false;
+}
+
+extern "C" void Skarrow_InRunItemButtons_OnDisable(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+{
+    Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+}
+
+extern "C" void Skarrow_InRunItemButtons_StartPulse(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InRunItemButtons_StartPulse);
+    IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
+             QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
+    NullCheck(self);
+    const bool booster = IB::IsShown(self->boosterButton);
+    const bool headstart = IB::IsShown(self->headstartButton);
+    if (!(booster || headstart) ||
+        !VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(self), nullptr))
+        return;
+    if (self->boostersUsed + self->headstartsUsed > 0)
+    {
+        Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+        self->pulseRunning = false;
+    }
+    if (self->pulseRunning)
+        return;
+    self->pulseRunning = true;
+    self->pulseActive = true;
+    self->pulseTime = 0.0f;
+    self->pulseBooster = booster;
+    self->pulseHeadstart = headstart;
+}
+
+extern "C" void Skarrow_InRunItemButtons_StopPulse(Skarrow_InRunItemButtons_t* self, const QorvMethod*)
+{
+    NullCheck(self)->pulseActive = false;
+    self->pulseTime = 0.0f;
+    IB::ResetGlow(self->boosterGlow);
+    IB::ResetGlow(self->headstartGlow);
+}
+
+extern "C" float Skarrow_InRunItemButtons_PulseGlow(float seconds, bool booster, bool headstartShown,
+                                                    bool boosterShown, float* length, const QorvMethod*)
+{
+    // One glow pulse: 0.2 s in, 0.2 s out.
+    constexpr float kHalf = 1.0f / 5.0f;
+    const auto pulse = [seconds](float start) {
+        const float u = seconds - start;
+        if (u < 0.0f || u >= 2.0f * kHalf)
+            return 0.0f;
+        return u < kHalf ? u / kHalf : 1.0f - (u - kHalf) / kHalf;
+    };
+    const auto twice = [&](float start) { return std::max(pulse(start), pulse(start + 2.0f * kHalf + 0.1f)); };
+    constexpr float kTwice = 4.0f * kHalf + 0.1f;
+    float cursor = 0.0f;
+    float lit = 0.0f;
+    if (boosterShown)
+    {
+        if (booster)
+            lit = twice(cursor);
+        cursor += kTwice;
+    }
+    if (boosterShown && headstartShown)
+        cursor += 0.5f;
+    if (headstartShown)
+    {
+        if (!booster)
+            lit = twice(cursor);
+        cursor += kTwice;
+    }
+    *length = cursor + 1.4f;
+    return lit;
 }
 
 extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t* self, const QorvMethod* method)
@@ -481,12 +601,14 @@ extern "C" void Skarrow_InRunItemButtons_ShowButtons(Skarrow_InRunItemButtons_t*
     IB::Bind(QORV_CLASS("Skarrow.InRunItemButtons"), QORV_CLASS("Skarrow.PlayerProfile"),
              QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("Skarrow.SpringPosition"));
     IB::EnsureSetUp(NullCheck(self));
-    IB::ResetGlow(self->boosterGlow);
-    IB::ResetGlow(self->headstartGlow);
+    Skarrow_InRunItemButtons_StopPulse(self, nullptr);
+    self->pulseRunning = false;
     if (self->boostersUsed < IB::kUsesPerRun)
         IB::ShowOne(self, false);
     if (IB::Alive(self) && self->headstartsUsed < IB::kUsesPerRun)
         IB::ShowOne(self, true);
+    if (IB::Alive(self))
+        Skarrow_InRunItemButtons_StartPulse(self, nullptr);
 }
 
 extern "C" void Skarrow_InRunItemButtons_HideBooster(Skarrow_InRunItemButtons_t* self, bool instant, const QorvMethod* method)
@@ -688,9 +810,25 @@ extern "C" void Skarrow_ItemButton_Highlight(Skarrow_ItemButton_t* self, const Q
 {
     if (IB::RunPaused())
         return;
-    // Palette 50 (yellow) for scheme 1, 51 (blue) for scheme 0.
-    IB::SetWidgetColour(NullCheck(self)->background,
-                        NullCheck(self)->colourScheme == 1
-                            ? ColorRGBAf(253.0f / 255.0f, 225.0f / 255.0f, 15.0f / 255.0f, 229.0f / 255.0f)
-                            : ColorRGBAf(0.0f, 132.0f / 255.0f, 1.0f, 229.0f / 255.0f));
+    IB::SetWidgetColour(NullCheck(self)->background, IB::HighlightColour(self->colourScheme));
+}
+
+extern "C" void Skarrow_ItemButton_FadeHighlight(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    if (IB::RunPaused())
+        return;
+    NullCheck(self)->highlightFading = true;
+    self->highlightFade = 0.0f;
+    IB::SetWidgetColour(self->background, IB::HighlightColour(self->colourScheme));
+}
+
+extern "C" void Skarrow_ItemButton_Update(Skarrow_ItemButton_t* self, const QorvMethod*)
+{
+    if (!NullCheck(self)->highlightFading)
+        return;
+    self->highlightFade += VexelEngine_Time_get_deltaTime_Wrapper(nullptr) * 2.0f;
+    const float t = self->highlightFade < 1.0f ? self->highlightFade : 1.0f;
+    IB::SetWidgetColour(self->background, IB::Mix(IB::HighlightColour(self->colourScheme), IB::kBackgroundRest, t));
+    if (t >= 1.0f)
+        self->highlightFading = false;
 }

@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Framework/Toolbox.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -32,6 +33,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Behaviour.h"
@@ -99,6 +101,37 @@ Profile* PopupProfile()
     return Skarrow_PlayerProfile_get_Instance(nullptr);
 }
 
+// The menu background's contexts: the default, the featured character, the selected character
+// with the featured board.
+constexpr int32_t kDefaultContext = 0;
+constexpr int32_t kFeaturedCharacterContext = 10;
+constexpr int32_t kSelectedWithBoardContext = 11;
+
+// The scene's menu presenter when it has a model to show with; else null.
+Skarrow_UIManager_t* Presenter()
+{
+    Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
+    return SkarrowTools::Alive(manager) && SkarrowTools::Alive(manager->modelPrefab) ? manager : nullptr;
+}
+
+void ShowSelectedInMenu(int32_t context)
+{
+    if (Skarrow_UIManager_t* manager = Presenter())
+        Skarrow_UIManager_ShowSelected(manager, context, nullptr);
+}
+
+// The featured character in the outfit becomes the previewed pair, on a model of its own in the
+// featured character's context.
+void ShowFeaturedCharacter(int32_t outfit)
+{
+    if (Skarrow_UIManager_t* manager = Presenter())
+    {
+        manager->currentCharacter = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
+        manager->currentOutfit = outfit;
+        Skarrow_UIManager_SpawnModel(manager, manager->currentCharacter, outfit, kFeaturedCharacterContext, nullptr);
+    }
+}
+
 void SetText(Skarrow_UILabel_t* label, QorvString* text)
 {
     if (SkarrowTools::Alive(label))
@@ -144,6 +177,15 @@ void ClosePopupsUntil(const char16_t* name)
     Skarrow_ScreenController_ClosePopupsUntil(Skarrow_ScreenController_get_Instance(nullptr),
                                               qorv::vm::String::NewUtf16(name, int32_t(std::u16string_view(name).size())),
                                               nullptr);
+}
+
+// The board popup's handler of the profile's unlocked boards (equal to any other made for it).
+System_Action_1_Skarrow_BoardId_t* BoardUnlockedHandler(QorvObject* target, QorvClass* actionClass,
+                                                        const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_1_Skarrow_BoardId_t>(actionClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), target, handler);
+    return made;
 }
 
 System_Action_t* PopupAction(QorvObject* target, const QorvMethod* method, QorvClass* actionClass)
@@ -210,10 +252,48 @@ extern "C" void Skarrow_BoardOfferPopup_Show(Skarrow_BoardOfferPopup_t* self, co
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
         nullptr);
+    SkarrowEvents::Add(PopupProfile()->BoardUnlocked, BoardUnlockedHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<Skarrow.BoardId>"),
+                                            QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardUnlocked")));
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     if (!Skarrow_PlayerProfile_IsBoardSeen(PopupProfile(), board, nullptr))
         Skarrow_PlayerProfile_MarkBoardSeen(PopupProfile(), board, nullptr);
-    Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
+    ShowSelectedInMenu(kSelectedWithBoardContext);
+    if (SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_ShowBoard(self, 1, 0, 0, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnShownAgain(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_OnShownAgain(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    if (!SkarrowTools::Alive(self))
+        return;
+    ShowSelectedInMenu(kSelectedWithBoardContext);
+    if (SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_ShowBoard(self, 1, 0, 0, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnCoveredByPopup(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_OnCoveredByPopup(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    ShowSelectedInMenu(kDefaultContext);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_ShowBoard(Skarrow_BoardOfferPopup_t* self, int32_t first, int32_t second,
+                                                  int32_t third, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardOfferPopup_ShowBoard);
+    qorv::codegen::NullCheck(self);
+    Skarrow_UIManager_t* manager = Presenter();
+    if (manager != nullptr && SkarrowTools::Alive(manager->currentModel))
+        Skarrow_UIManager_ApplyBoard(manager, Skarrow_BoardOffer_get_FeaturedBoardId(nullptr), first != 0, second != 0,
+                                     third != 0, nullptr);
+    if (SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_ShowBoardValue(Skarrow_BoardOfferPopup_t* self, int32_t value, const QorvMethod*)
+{
+    Skarrow_BoardOfferPopup_ShowBoard(self, 1, 1, value, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_Hide(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
@@ -224,8 +304,17 @@ extern "C" void Skarrow_BoardOfferPopup_Hide(Skarrow_BoardOfferPopup_t* self, co
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
         nullptr);
+    SkarrowEvents::Remove(PopupProfile()->BoardUnlocked, BoardUnlockedHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<Skarrow.BoardId>"),
+                                            QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardUnlocked")));
+    ShowSelectedInMenu(kDefaultContext);
     if (SkarrowTools::Alive(self))
         Skarrow_BoardOfferPopup_ReportClosed(self, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnBoardUnlocked(Skarrow_BoardOfferPopup_t* self, int32_t board, const QorvMethod*)
+{
+    if (board == Skarrow_BoardOffer_get_FeaturedBoardId(nullptr) && SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_RefreshTexts(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
@@ -253,10 +342,17 @@ extern "C" void Skarrow_BoardOfferPopup_RefreshTexts(Skarrow_BoardOfferPopup_t* 
         SetText(self->upgradeNameLabel, upgrade != nullptr ? Localized(upgrade->nameTextId) : nullptr);
         SetText(self->secondTextLabel, nullptr);
     }
-    // The purchase button offers the board's upgrades once the board is owned.
-    SetActive(self->purchaseButton, Skarrow_PlayerProfile_IsBoardUnlocked(PopupProfile(), board, nullptr));
+    Skarrow_BoardOfferPopup_RefreshPurchaseButton(self, nullptr);
     const int32_t price = level > 0 ? (upgrade != nullptr ? upgrade->price : 0) : (item != nullptr ? item->price : 0);
     SetText(self->priceLabel, PopupText(std::to_string(price)));
+}
+
+extern "C" void Skarrow_BoardOfferPopup_RefreshPurchaseButton(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
+{
+    // The purchase button offers the board's upgrades once the board is owned.
+    SetActive(qorv::codegen::NullCheck(self)->purchaseButton,
+              Skarrow_PlayerProfile_IsBoardUnlocked(PopupProfile(), Skarrow_BoardOffer_get_FeaturedBoardId(nullptr),
+                                                    nullptr));
 }
 
 extern "C" void Skarrow_BoardOfferPopup_RefreshUpgradeSlots(Skarrow_BoardOfferPopup_t* self, int32_t level,
@@ -358,6 +454,9 @@ extern "C" void Skarrow_CharacterOfferPopup_Show(Skarrow_CharacterOfferPopup_t* 
         return;
     const int32_t character = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
     Skarrow_CharacterOffer_set_SelectedOutfit(Skarrow_CharacterOffer_get_Instance(nullptr), 0, nullptr);
+    ShowFeaturedCharacter(0);
+    if (!SkarrowTools::Alive(self))
+        return;
     Skarrow_CharacterOfferPopup_Refresh(self, nullptr);
     SetActive(self->outfitSelector, Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr) > 0);
     auto* bought = qorv::codegen::New<System_Action_2_Skarrow_CharacterId_Int32_t>(
@@ -388,8 +487,21 @@ extern "C" void Skarrow_CharacterOfferPopup_Hide(Skarrow_CharacterOfferPopup_t* 
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.CharacterOfferPopup::Refresh"),
                     QORV_CLASS("System.Action")),
         nullptr);
+    ShowSelectedInMenu(kDefaultContext);
     if (SkarrowTools::Alive(self))
         Skarrow_CharacterOfferPopup_ReportClosed(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterOfferPopup_OnShownAgain(Skarrow_CharacterOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_OnShownAgain(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    ShowFeaturedCharacter(Skarrow_CharacterOffer_get_SelectedOutfit(Skarrow_CharacterOffer_get_Instance(nullptr), nullptr));
+}
+
+extern "C" void Skarrow_CharacterOfferPopup_OnCoveredByPopup(Skarrow_CharacterOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_OnCoveredByPopup(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    ShowSelectedInMenu(kDefaultContext);
 }
 
 extern "C" void Skarrow_CharacterOfferPopup_Refresh(Skarrow_CharacterOfferPopup_t* self, const QorvMethod* method)
@@ -491,7 +603,9 @@ extern "C" void Skarrow_CharacterOfferPopup_SelectOutfit(Skarrow_CharacterOfferP
     if (outfit == Skarrow_CharacterOffer_get_SelectedOutfit(offer, nullptr))
         return;
     Skarrow_CharacterOffer_set_SelectedOutfit(offer, outfit, nullptr);
-    Skarrow_CharacterOfferPopup_Refresh(self, nullptr);
+    ShowFeaturedCharacter(outfit);
+    if (SkarrowTools::Alive(self))
+        Skarrow_CharacterOfferPopup_Refresh(self, nullptr);
 }
 
 extern "C" void Skarrow_CharacterOfferPopup_OnBought(Skarrow_CharacterOfferPopup_t* self, int32_t character,

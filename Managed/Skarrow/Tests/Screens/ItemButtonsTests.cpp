@@ -24,6 +24,7 @@
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIWidget.h"
 #include "SkarrowTests/Handlers.h"
 #include "VexelEngine/Transform.h"
 
@@ -290,5 +291,96 @@ TEST_F(ItemButtonsRun, TheButtonsHideFiveSecondsAfterTheShowingOrTheLastTap)
     EXPECT_TRUE(HeadstartShown());
     Step(kFrame, 90);
     EXPECT_FALSE(HeadstartShown());
+}
+
+// The attention pulse's glow over time: each shown button pulses twice (0.2 s in, 0.2 s out, 0.1 s
+// apart), the headstart 0.5 s after the booster when both show; the pulse ends 1.4 s after the last.
+TEST(ItemButtonsPulse, EachShownButtonPulsesTwiceInTurn)
+{
+    struct Case
+    {
+        float seconds;
+        bool booster, headstartShown, boosterShown;
+        float lit, length;
+    };
+    const Case cases[] = {
+        {0.1f, true, false, true, 0.5f, 2.3f},   {0.2f, true, false, true, 1.0f, 2.3f},
+        {0.45f, true, false, true, 0.0f, 2.3f},  {0.6f, true, false, true, 0.5f, 2.3f},
+        {0.1f, false, true, false, 0.5f, 2.3f},  {0.1f, false, true, true, 0.0f, 3.7f},
+        {1.5f, false, true, true, 0.5f, 3.7f},   {1.5f, true, true, true, 0.0f, 3.7f},
+        {2.1f, false, true, true, 1.0f, 3.7f},   {3.0f, false, true, true, 0.0f, 3.7f},
+        {0.0f, true, false, false, 0.0f, 1.4f},
+    };
+    for (const Case& c : cases)
+    {
+        float length = 0.0f;
+        const float lit =
+            Skarrow_InRunItemButtons_PulseGlow(c.seconds, c.booster, c.headstartShown, c.boosterShown, &length, nullptr);
+        EXPECT_NEAR(lit, c.lit, 1e-3f) << c.seconds << " " << c.booster << c.headstartShown << c.boosterShown;
+        EXPECT_NEAR(length, c.length, 1e-3f) << c.seconds;
+    }
+}
+
+// In a run the glows pulse once after the showing and rest at its end; a tap starts the pulse
+// again 1.5 s later while uses are left; disabling the buttons puts both glows at rest.
+TEST_F(ItemButtonsRun, TheGlowsPulseAfterTheShowingAndAgainAfterATap)
+{
+    GameObject* root = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(m_Buttons))));
+    m_Buttons->boosterGlow = AddScript<Skarrow_UIWidget_t>(Make("Booster Glow", root), GameClass("UIWidget"));
+    m_Buttons->headstartGlow = AddScript<Skarrow_UIWidget_t>(Make("Headstart Glow", root), GameClass("UIWidget"));
+    const auto alpha = [](Skarrow_UIWidget_t* glow) { return Skarrow_UIWidget_get_color(glow, nullptr).a; };
+    SetStock(kHeadstart, 3);
+    SetStock(kBooster, 3);
+    Skarrow_InRunItemButtons_ShowButtons(m_Buttons, nullptr);
+    ASSERT_TRUE(BoosterShown() && HeadstartShown());
+    EXPECT_TRUE(m_Buttons->pulseActive);
+    Step(kFrame, 6); // 0.2 s: the booster's first glow at its height
+    EXPECT_GT(alpha(m_Buttons->boosterGlow), 0.8f);
+    EXPECT_EQ(alpha(m_Buttons->headstartGlow), 0.0f);
+    Step(kFrame, 57); // 2.1 s: the headstart's second glow at its height
+    EXPECT_EQ(alpha(m_Buttons->boosterGlow), 0.0f);
+    EXPECT_GT(alpha(m_Buttons->headstartGlow), 0.8f);
+    Step(kFrame, 50); // past 3.7 s
+    EXPECT_FALSE(m_Buttons->pulseActive);
+    EXPECT_EQ(alpha(m_Buttons->headstartGlow), 0.0f);
+
+    Tap(m_Buttons->boosterButton);
+    EXPECT_FALSE(m_Buttons->pulseActive);
+    Step(kFrame, 46);
+    EXPECT_TRUE(m_Buttons->pulseActive) << "1.5 s after the tap";
+    Step(kFrame, 6);
+    EXPECT_GT(alpha(m_Buttons->boosterGlow), 0.0f);
+    Skarrow_InRunItemButtons_OnDisable(m_Buttons, nullptr);
+    EXPECT_FALSE(m_Buttons->pulseActive);
+    EXPECT_EQ(alpha(m_Buttons->boosterGlow), 0.0f);
+    EXPECT_EQ(alpha(m_Buttons->headstartGlow), 0.0f);
+}
+
+// The highlight fades back to the rest colour in half a second; while the run is paused neither
+// the highlight nor its fade starts.
+TEST_F(ItemButtonsRun, TheHighlightFadesBackInHalfASecond)
+{
+    Skarrow_ItemButton_t* button = m_Buttons->boosterButton;
+    GameObject* host = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(SkarrowUI::GameObjectOf(button))));
+    button->background = AddScript<Skarrow_UIWidget_t>(Make("Background", host), GameClass("UIWidget"));
+    button->colourScheme = 1;
+    const auto colour = [&] { return Skarrow_UIWidget_get_color(button->background, nullptr); };
+    Skarrow_ItemButton_RefreshColour(button, nullptr);
+    const ColorRGBAf rest = colour();
+    Skarrow_ItemButton_FadeHighlight(button, nullptr);
+    EXPECT_NEAR(colour().r, 253.0f / 255.0f, 1e-3f) << "the scheme's highlight at once";
+    Step(kFrame, 7);
+    EXPECT_GT(colour().r, rest.r + 0.2f);
+    EXPECT_LT(colour().r, 253.0f / 255.0f - 0.2f);
+    Step(kFrame, 9);
+    EXPECT_NEAR(colour().r, rest.r, 1e-3f);
+    EXPECT_NEAR(colour().a, rest.a, 1e-3f);
+    EXPECT_FALSE(button->highlightFading);
+
+    Skarrow_GameSession_set_IsPaused(m_Session, true, nullptr);
+    Skarrow_ItemButton_FadeHighlight(button, nullptr);
+    EXPECT_FALSE(button->highlightFading);
+    EXPECT_NEAR(colour().r, rest.r, 1e-3f);
+    Skarrow_GameSession_set_IsPaused(m_Session, false, nullptr);
 }
 } // namespace ItemButtonsTesting

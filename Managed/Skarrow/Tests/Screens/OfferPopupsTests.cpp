@@ -277,6 +277,31 @@ TEST_F(OfferPopups, TheBoardPopupStepsThroughItsLevelsAndReportsOnClosing)
     EXPECT_NE(sent[0].find("\"owned\":\"no|"), std::string::npos) << sent[0];
 }
 
+// While the board popup shows, the profile's unlock of the featured board brings the purchase
+// button (the board's upgrades) at once; another board's unlock, or one after the popup closed,
+// changes nothing.
+TEST_F(OfferPopups, TheFeaturedBoardsUnlockShowsThePurchaseButtonWhileThePopupShows)
+{
+    GameObject* popupObject = Make("BoardOfferPopup", MakeWithPanel("UI"));
+    popupObject->SetActive(false);
+    auto* popup = AddScript<Skarrow_BoardOfferPopup_t>(popupObject, GameClass("BoardOfferPopup"));
+    GameObject* button = Make("Purchase", popupObject);
+    popup->purchaseButton = M(button);
+    const int32_t featured = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
+    ASSERT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(m_Profile, featured, nullptr));
+    Skarrow_BoardOfferPopup_Show(popup, nullptr);
+    EXPECT_FALSE(button->IsActive());
+    Skarrow_PlayerProfile_UnlockBoard(m_Profile, featured == 1 ? 2 : 1, nullptr);
+    EXPECT_FALSE(button->IsActive()) << "another board";
+    Skarrow_PlayerProfile_UnlockBoard(m_Profile, featured, nullptr);
+    EXPECT_TRUE(button->IsActive());
+    Sent();
+    Skarrow_BoardOfferPopup_Hide(popup, nullptr);
+    button->SetActive(false);
+    Skarrow_PlayerProfile_UnlockBoard(m_Profile, featured, nullptr);
+    EXPECT_FALSE(button->IsActive()) << "closed";
+}
+
 // The character offer popup on its last day, drawn through the OpenGL ES device.
 TEST_F(OfferPopups, TheCharacterOfferPopupOnItsLastDayDrawsAsItsGoldenImage)
 {

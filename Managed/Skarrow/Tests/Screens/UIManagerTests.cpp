@@ -32,6 +32,10 @@
 #include "Skarrow/OutfitLoader.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PreviewStage.h"
+#include "Skarrow/BoardOffer.h"
+#include "Skarrow/BoardOfferPopup.h"
+#include "Skarrow/CharacterOffer.h"
+#include "Skarrow/CharacterOfferPopup.h"
 #include "Skarrow/UIManager.h"
 #include "SkarrowTests/CharacterModelLoaderSteps.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -522,6 +526,63 @@ TEST_F(UIManagerTest, TheSelectionGoesIntoTheProfileAndTheMenuCharacterFollows)
     Skarrow_UIManager_remove_ModelChanged(changed, nullptr);
     Skarrow_UIManager_ApplyCurrent(m_Manager, nullptr);
     EXPECT_EQ(steps->selectionApplied, 2);
+}
+
+// The offer popups show their item in the menu background while they are in front: the board
+// popup the player's selection in context 11 with the featured board, the character popup the
+// featured character in context 10 in the chosen outfit; covered or closed, the selection goes
+// back to the default context.
+TEST_F(UIManagerTest, TheOfferPopupsShowTheirItemInTheMenuBackgroundWhileInFront)
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_PlayerProfile_set_SelectedCharacter(profile, 1, nullptr);
+    // The current model's anchor, the context, the character and outfit.
+    const auto where = [&] {
+        std::string anchor = "none";
+        if (m_Manager->currentModel != nullptr)
+        {
+            Transform* parent = Go(VexelEngine_Component_get_gameObject_Wrapper(
+                                       reinterpret_cast<VexelEngine_Component_t*>(m_Manager->currentModel), nullptr))
+                                    ->GetTransform()
+                                    ->GetParent();
+            anchor = parent == m_Main->GetTransform()     ? "main"
+                     : parent == m_ExtraA->GetTransform() ? "extraA"
+                     : parent == m_ExtraB->GetTransform() ? "extraB"
+                                                          : "other";
+        }
+        return anchor + " " + std::to_string(m_Manager->currentContext) + " " +
+               std::to_string(m_Manager->currentCharacter) + "/" + std::to_string(m_Manager->currentOutfit);
+    };
+    GameObject* boardObject = Make("BoardOfferPopup");
+    boardObject->SetActive(false);
+    auto* board = AddScript<Skarrow_BoardOfferPopup_t>(boardObject, GameClass("BoardOfferPopup"));
+    Skarrow_BoardOfferPopup_Show(board, nullptr);
+    EXPECT_EQ(where(), "extraB 11 1/0");
+    EXPECT_EQ(RaisedBy([&] { Skarrow_BoardOfferPopup_ShowBoardValue(board, 2, nullptr); }), "") << "on the shown model";
+    Skarrow_BoardOfferPopup_OnCoveredByPopup(board, nullptr);
+    EXPECT_EQ(where(), "main 0 1/0");
+    Skarrow_BoardOfferPopup_OnShownAgain(board, nullptr);
+    EXPECT_EQ(where(), "extraB 11 1/0");
+    Skarrow_BoardOfferPopup_Hide(board, nullptr);
+    EXPECT_EQ(where(), "main 0 1/0");
+
+    const int32_t featured = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
+    const std::string shown = " 10 " + std::to_string(featured) + "/";
+    GameObject* characterObject = Make("CharacterOfferPopup");
+    characterObject->SetActive(false);
+    auto* character = AddScript<Skarrow_CharacterOfferPopup_t>(characterObject, GameClass("CharacterOfferPopup"));
+    Skarrow_CharacterOfferPopup_Show(character, nullptr);
+    EXPECT_EQ(where(), "extraA" + shown + "0");
+    Skarrow_CharacterOfferPopup_SelectOutfit(character, 1, nullptr);
+    EXPECT_EQ(where(), "extraA" + shown + "1");
+    Skarrow_CharacterOfferPopup_OnCoveredByPopup(character, nullptr);
+    EXPECT_EQ(where(), "main 0 1/0");
+    Skarrow_CharacterOfferPopup_OnShownAgain(character, nullptr);
+    EXPECT_EQ(where(), "extraA" + shown + "1") << "the chosen outfit again";
+    Skarrow_CharacterOfferPopup_Hide(character, nullptr);
+    EXPECT_EQ(where(), "main 0 1/0");
+    Skarrow_BoardOffer_Discard(nullptr);
+    Skarrow_CharacterOffer_Discard(nullptr);
 }
 
 // ApplyBoard needs a current model; a showcase model in between leaves it the last current one.

@@ -48,11 +48,13 @@
 #include "Skarrow/GameCenterPhotoRefresh.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialPictureBatch.h"
 #include "Skarrow/SocialPictureDownload.h"
 #include "Skarrow/SocialUser.h"
 #include "Skarrow/SocialWait.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/FacebookError.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -854,7 +856,24 @@ TEST_F(SocialFriendsTest, TheGiftButtonSendsOneGiftPerClick)
         Skarrow_PlayerProfile_get_Counters(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
     const int32_t before = Skarrow_CounterArray_get_Item(counters, 26, nullptr);
     m_Social->friendCacheDirty = false;
+    // The missions hear of the gift (goal 48, once however often they start following).
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_MissionManager_FollowRun(missions, true, nullptr);
+    Skarrow_MissionManager_FollowRun(missions, true, nullptr);
+    missions->recording = true;
+    using Journal = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    Journal::Clear(Skarrow_MissionManager_get_Calls(missions, nullptr));
     Skarrow_FriendGiftButton_OnClick(button, nullptr);
+    {
+        auto* calls = Skarrow_MissionManager_get_Calls(missions, nullptr);
+        std::string journal;
+        for (int32_t i = 0; i < Journal::Count(calls); ++i)
+            journal += SfText(Journal::Get(calls, i)) + ";";
+        EXPECT_EQ("report 48 1 -1;", journal);
+        Journal::Clear(calls);
+    }
+    missions->recording = false;
+    Skarrow_MissionManager_FollowRun(missions, false, nullptr);
     EXPECT_FALSE(collider->GetEnabled()) << "disarmed by the click";
     EXPECT_FALSE(behaviour->GetEnabled());
     EXPECT_EQ(Skarrow_CounterArray_get_Item(counters, 26, nullptr), before + 1);

@@ -4,6 +4,7 @@
 // the feedback message box on a label; and the typewriter effect on a label, on a clock set by hand.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -433,6 +434,99 @@ TEST_F(UIToolkitLabels, AFullyAnchoredSelfSizingLabelShrinksInstead)
     label->topAnchor->target = target;
     Skarrow_UIRect_ResetAndUpdateAnchors(R(label), nullptr);
     EXPECT_EQ(Skarrow_UILabel_get_overflowMethod(label, nullptr), Skarrow_UILabel_Overflow_ShrinkContent);
+}
+
+// Older data: the legacy settings become the overflow method, the size and the font size; the
+// legacy layout sizes the text by the transform's scale and takes the printed size; the legacy
+// float width and one-line switch are taken over at start; the widget's conversion of a scaled
+// 100 x 100 label runs the label's.
+TEST_F(UIToolkitLabels, LegacySettingsBecomeTheOverflowSizeAndFontSize)
+{
+    const int32_t O_Shrink = Skarrow_UILabel_Overflow_ShrinkContent, O_Free = Skarrow_UILabel_Overflow_ResizeFreely,
+                  O_Height = Skarrow_UILabel_Overflow_ResizeHeight, O_Clamp = Skarrow_UILabel_Overflow_ClampContent;
+    struct Case
+    {
+        bool shrink;
+        int32_t lineWidth, lineHeight, maxLines;
+        int32_t overflow, width, maxLinesAfter;
+    };
+    const Case cases[] = {
+        {false, 0, 0, 0, O_Free, -1, 0},       // no line width: sized freely
+        {true, 0, 0, 3, O_Free, -1, 0},        // shrink-to-fit without a width still sizes freely
+        {false, 120, 0, 2, O_Height, 120, 2},  // a line limit keeps the width and grows downwards
+        {true, 120, 0, 2, O_Shrink, 120, 0},   // shrink-to-fit drops the line limit
+        {false, 90, 50, 0, O_Shrink, 90, 0},
+    };
+    Skarrow_UIFont_t* font = NewFont(12);
+    const int32_t d = Skarrow_UIFont_get_defaultSize(font, nullptr);
+    ASSERT_GT(d, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.shrink << " " << c.lineWidth << " " << c.lineHeight << " " << c.maxLines);
+        Label* label = NewLabel(font, "AB CD", 30, 4);
+        Skarrow_UILabel_set_overflowMethod(label, O_Clamp, nullptr);
+        label->mMaxLineCount = c.maxLines;
+        label->mFontSize = 30;
+        label->mShrinkToFit = c.shrink;
+        label->mLineWidth = c.lineWidth;
+        label->mLineHeight = c.lineHeight;
+        Skarrow_UILabel_UpgradeLegacySettings(label, nullptr);
+        EXPECT_EQ(Skarrow_UILabel_get_overflowMethod(label, nullptr), c.overflow);
+        EXPECT_EQ(label->mMaxLineCount, c.maxLinesAfter);
+        if (c.width >= 0)
+            EXPECT_EQ(Skarrow_UIWidget_get_width(W(label), nullptr), c.width);
+        const int32_t height = Skarrow_UIWidget_get_height(W(label), nullptr);
+        if (c.lineHeight != 0)
+            EXPECT_EQ(height, std::max(c.lineHeight, d));
+        EXPECT_GE(height, d) << "the font's size is the least height";
+        EXPECT_EQ(Skarrow_UILabel_get_fontSize(label, nullptr), d);
+        EXPECT_FALSE(label->mShrinkToFit);
+        EXPECT_EQ(label->mLineWidth, 0);
+        EXPECT_EQ(label->mLineHeight, 0);
+    }
+
+    // The legacy layout: the text at the scale's size in the legacy width, then the printed size
+    // as the widget's with a unit scale.
+    Label* scaled = NewLabel(NewFont(10), "AB CD EF", 30, 30);
+    scaled->mFontSize = 10;
+    Transform* t = GameObjectOf(reinterpret_cast<QorvObject*>(scaled))->GetTransform();
+    VexelEngine_Transform_set_localScale(Skarrow_UIRect_get_cachedTransform(R(scaled), nullptr),
+                                         Vector3f(10.4f, 10.4f, 1), nullptr);
+    scaled->mLineWidth = 30;
+    Skarrow_UILabel_ProcessText_Boolean_Boolean(scaled, true, true, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_finalFontSize(scaled, nullptr), 10);
+    const Vector2f printed = scaled->mCalculatedSize;
+    EXPECT_LE(printed.x, 30.0f) << "wrapped in the legacy width";
+    EXPECT_GT(printed.y, 10.0f) << "on more than one line";
+    EXPECT_EQ(Skarrow_UIWidget_get_width(W(scaled), nullptr), int32_t(std::lround(printed.x)));
+    EXPECT_EQ(Skarrow_UIWidget_get_height(W(scaled), nullptr), int32_t(std::lround(printed.y)));
+    EXPECT_EQ(t->GetLocalScale(), Vector3f(1, 1, 1));
+
+    // At start: the float width becomes the width (halves to even), one line only becomes a limit
+    // of one line; the default keeps any number of lines.
+    Label* started = NewLabel(font, "AB", 30, 20);
+    EXPECT_TRUE(started->mMultiline);
+    started->mMaxLineWidth = 36.5f;
+    started->mMultiline = false;
+    Skarrow_UILabel_OnStart(started, nullptr);
+    EXPECT_EQ(started->mLineWidth, 36);
+    EXPECT_EQ(started->mMaxLineWidth, 0.0f);
+    EXPECT_EQ(started->mMaxLineCount, 1);
+    EXPECT_TRUE(started->mMultiline);
+    Label* plain = NewLabel(font, "AB", 30, 20);
+    Skarrow_UILabel_OnStart(plain, nullptr);
+    EXPECT_EQ(plain->mMaxLineCount, 0);
+
+    // The widget converts a 100 x 100 label of a large scale through the label.
+    Label* old = NewLabel(NewFont(16), "AB", 100, 100);
+    VexelEngine_Transform_set_localScale(Skarrow_UIRect_get_cachedTransform(R(old), nullptr), Vector3f(16, 16, 1),
+                                         nullptr);
+    old->mShrinkToFit = true;
+    Skarrow_UILabel_OnInit(old, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_overflowMethod(old, nullptr), O_Free);
+    EXPECT_FALSE(old->mShrinkToFit);
+    EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(old))->GetTransform()->GetLocalScale(), Vector3f(1, 1, 1));
+    EXPECT_LT(Skarrow_UIWidget_get_width(W(old), nullptr), 100) << "the printed size of two glyphs";
 }
 
 TEST_F(UIToolkitLabels, AFeedbackMessageShowsAnInactiveBoxWithTheText)
