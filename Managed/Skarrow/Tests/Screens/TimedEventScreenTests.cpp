@@ -474,7 +474,9 @@ TEST_F(TimedEventScreens, TheTextsFollowTheEventAndItsKind)
         EXPECT_EQ(goals, goalA->IsActive());
         EXPECT_EQ(goals, goalB->IsActive());
         if (c.fontSize != 0)
+        {
             EXPECT_EQ(c.fontSize, Skarrow_UILabel_get_fontSize(screen->extraLabel2, nullptr));
+        }
     }
 
     Skarrow_TimedEventManager_Discard(nullptr);

@@ -474,10 +474,14 @@ TEST_F(UIToolkitLabels, LegacySettingsBecomeTheOverflowSizeAndFontSize)
         EXPECT_EQ(Skarrow_UILabel_get_overflowMethod(label, nullptr), c.overflow);
         EXPECT_EQ(label->mMaxLineCount, c.maxLinesAfter);
         if (c.width >= 0)
+        {
             EXPECT_EQ(Skarrow_UIWidget_get_width(W(label), nullptr), c.width);
+        }
         const int32_t height = Skarrow_UIWidget_get_height(W(label), nullptr);
         if (c.lineHeight != 0)
+        {
             EXPECT_EQ(height, std::max(c.lineHeight, d));
+        }
         EXPECT_GE(height, d) << "the font's size is the least height";
         EXPECT_EQ(Skarrow_UILabel_get_fontSize(label, nullptr), d);
         EXPECT_FALSE(label->mShrinkToFit);
