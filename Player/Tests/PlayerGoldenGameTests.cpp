@@ -306,11 +306,14 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     TempFolder devices[2];
     TempFolder frames[2];
     ASSERT_EQ(PlayerDataFolders::BuildGameScenes(data.Path()), "");
+    // The console tags every line at the error or exception level: the game logs none.
+    const PlayerDataFolders::ConsoleLevelTagsScope tags;
     const auto [run, again] = PlayerDataFolders::PlayTwiceAtOnce(
         [&](int i) { return PlayGoldenGame(data.Path(), devices[i].Path(), frames[i].Path()); });
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
     ASSERT_EQ(again.exitCode, 0) << again.output.substr(0, 4000);
     EXPECT_EQ(run.output.find("Exception"), std::string::npos);
+    EXPECT_EQ(PlayerDataFolders::TaggedErrorLines(run.output), std::vector<std::string>());
 
     // Every menu screen opened from the menu and closed back to it, the top bar with each.
     const std::vector<std::string> flow = Lines(run.output, "ScreenFlow: ");

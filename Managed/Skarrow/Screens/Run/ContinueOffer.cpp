@@ -339,6 +339,16 @@ extern "C" void Skarrow_ContinuePopup_Setup(Skarrow_ContinuePopup_t* self, const
     Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (CO::Alive(self))
         Skarrow_ContinuePopup_SetTexts(self, nullptr);
+    // The callout at the pay button shows the player's coins and keys while the price is offered;
+    // it takes no taps, so that the run's popup cannot open the currency shop.
+    if (!CO::Alive(self))
+        return;
+    VexelEngine_Component_t* target =
+        CO::Alive(self->calloutTarget)
+            ? reinterpret_cast<VexelEngine_Component_t*>(VexelEngine_GameObject_get_transform_Wrapper(self->calloutTarget, nullptr))
+            : nullptr;
+    Skarrow_UIScreen_AddCurrencyBar(reinterpret_cast<Skarrow_UIScreen_t*>(self), target, false, true, true, 0.0f, 0.0f,
+                                    0.0f, nullptr);
 }
 
 extern "C" void Skarrow_ContinuePopup_SetTexts(Skarrow_ContinuePopup_t* self, const QorvMethod*)

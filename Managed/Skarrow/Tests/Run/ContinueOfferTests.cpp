@@ -5,6 +5,7 @@
 // the taps of the script (pay, decline, the store popup's buttons, two-finger taps on the play
 // action) decide how the run goes on. Frames are 1/30 s of game and real time.
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueCountdownBar.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/ContinueDeclineButton.h"
 #include "Skarrow/ContinueOffer.h"
 #include "Skarrow/ContinuePopup.h"
@@ -138,8 +140,20 @@ protected:
         popup->priceLabel->priceLabel = AddScript<Skarrow_UILabel_t>(Make("Amount", group), GameClass("UILabel"));
         auto* decline = AddScript<Skarrow_ContinueDeclineButton_t>(Make("Decline", root), GameClass("ContinueDeclineButton"));
         decline->popup = popup;
+        GameObject* pay = Make("Pay", root);
+        SetPosition(*pay->GetTransform(), Vector3f(40, -20, 0));
+        popup->calloutTarget = Managed<VexelEngine_GameObject_t>(pay);
         root->SetActive(false);
         GetResourceManager().AddResource("ui/popups/continuepopup", PPtr<Object>(root));
+        // The shared currency bar that the popup's set-up puts at its pay button.
+        GameObject* holder = Make("Templates");
+        holder->SetActive(false);
+        GameObject* currency = Make("CurrencyBar", holder);
+        AddScript<Skarrow_CurrencyBar_t>(currency, GameClass("CurrencyBar"));
+        std::string barPath = SkarrowScreenTexts::kCurrencyBarPath;
+        for (char& c : barPath)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(barPath.c_str(), PPtr<Object>(currency));
     }
 
     // The run's scene: a flat box with its top at y = 0, the character with a capsule controller
@@ -539,4 +553,23 @@ TEST_F(ReviveRun, ThePropStaysTheClipsLengthAndHoldsAtTimeScaleZeroAroundTheRese
     const int32_t after = FramesUntil([&] { return !PropShown(); }, 60);
     EXPECT_NEAR(after * kFrame, 0.5, 2 * kFrame);
 }
+// The offered popup carries the currency bar at its pay button, where the key balance shows beside
+// the price.
+TEST_F(ContinueRun, ThePopupsCalloutShowsTheCurrencyAtThePayButton)
+{
+    StartRun();
+    CrashUntilOffer();
+    Skarrow_ContinuePopup_t* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    auto* bar = reinterpret_cast<Skarrow_CurrencyBar_t*>(VexelEngine_GameObject_GetComponentInChildren_System_Type(
+        SkarrowUI::GameObjectOf(popup), SkarrowUI::TypeOf(GameClass("CurrencyBar")), nullptr));
+    ASSERT_NE(bar, nullptr);
+    const Vector3f at = VexelEngine_Transform_get_position(SkarrowUI::TransformOf(bar), nullptr);
+    const Vector3f pay = VexelEngine_Transform_get_position(
+        VexelEngine_GameObject_get_transform_Wrapper(popup->calloutTarget, nullptr), nullptr);
+    EXPECT_NEAR(at.x, pay.x, 1e-3f);
+    EXPECT_NEAR(at.y, pay.y, 1e-3f);
+}
+
 } // namespace ContinueOfferTesting
+
