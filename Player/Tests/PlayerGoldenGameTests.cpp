@@ -40,7 +40,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "5720";
+constexpr const char* kTicks = "6800";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -53,7 +53,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {2470, "ContinueCountdownLate"}, {2920, "Results"}, {3760, "FriendsLeaderboardScreen"},
     {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
     {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
-    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}};
+    {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"},
+    // The menu's offers.
+    {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -69,6 +71,13 @@ const LabelledScreen kAfterRunScreens[] = {
     {"FriendsLeaderboardScreen", {"Friends", "Best scores of your friends"}},
     {"TournamentScreen", {"Tournament", "No tournament is running", "Play runs to rank when the next one starts"}},
     {"EventsScreen", {"Events", "Timed events bring rewards of their own"}}};
+// The menu's offer popups, tip and offer wall, each with texts its labels show: its caption (the
+// game's texts of the data builder's captions), the popup's own texts and its buttons'.
+const LabelledScreen kOfferScreens[] = {
+    {"BoardOfferPopup", {"Board offer", "Special ability", "Close"}},
+    {"CharacterOfferPopup", {"Character offer", "Buy", "Close"}},
+    {"TipPopupB", {"Missions", "Every mission set has three goals.", "Good luck!", "OK", "No thanks"}},
+    {"OfferWallScreen", {"Earn free coins", "No offers right now"}}};
 // The labels the frames of the screens show: a box (pixels, rows from the top) of each label's text.
 struct LabelBox
 {
@@ -496,6 +505,33 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
+
+    // The menu's offers: the board and character offer popups and the missions tip each opened by
+    // their menu buttons over the menu and closed by their close and decline buttons, then the offer
+    // wall opened as a screen under the top bar and closed by its back button; each logged the game's
+    // texts its labels show (the captions and the popups' own texts).
+    const int offersFrom = 6200;
+    std::vector<std::string> offerCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= offersFrom)
+            offerCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(offerCalls, (std::vector<std::string>{"show BoardOfferPopup", "hide BoardOfferPopup",
+                                                    "show CharacterOfferPopup", "hide CharacterOfferPopup",
+                                                    "show TipPopupB", "hide TipPopupB", "hide MainScreen",
+                                                    "show TopBar", "show OfferWallScreen", "hide OfferWallScreen",
+                                                    "hide TopBar", "show MainScreen"}));
+    const std::vector<std::string> offerLabels = Lines(run.output, "Screens: ");
+    for (const LabelledScreen& screen : kOfferScreens)
+    {
+        const std::string mark = std::string(" Labels ") + screen.name + ": ";
+        ASSERT_EQ(Count(offerLabels, mark), 1u) << screen.name;
+        std::string texts;
+        for (const std::string& line : offerLabels)
+            if (line.find(mark) != std::string::npos)
+                texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
+        for (const std::string& text : screen.texts)
+            EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos) << screen.name << " shows \"" << text << "\": " << texts;
+    }
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
