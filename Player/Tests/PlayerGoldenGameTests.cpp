@@ -12,7 +12,10 @@
 // the texts its labels show; after the quit the currency shop buys its pouch of coins through the
 // store stand-in, the character screen buys the dancer for coins and selects it (the newest saved
 // profile holds the selection and the coins left), and the settings turn the sound off (the saved
-// preferences hold it). The screen controller's log ("ScreenFlow: frame N show|hide
+// preferences hold it); then the menu's board and character offer popups and the missions tip open
+// by their buttons and close by their close and decline buttons, and the offer wall opens and
+// closes under the top bar, each logging the game's texts its labels show. The screen controller's
+// log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -90,7 +93,13 @@ constexpr LabelBox kLabelBoxes[] = {
     {4720, "menu: Characters", 314, 256, 388, 273},  {4720, "menu: Settings", 644, 386, 700, 403},
     {5265, "character: Characters", 306, 181, 382, 198}, {5265, "character: Dancer", 306, 211, 356, 228},
     {5265, "character: price", 638, 407, 674, 424},  {5320, "reward: You got Dancer!", 480, 456, 656, 481},
-    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288}};
+    {5560, "settings: Settings", 406, 211, 462, 228}, {5560, "settings: Sound off", 600, 271, 662, 288},
+    // The menu's offers.
+    {6250, "board offer: Board offer", 393, 201, 470, 219}, {6250, "board offer: Close", 601, 419, 650, 437},
+    {6400, "character offer: Character offer", 393, 201, 490, 219},
+    {6550, "missions tip: Missions", 403, 191, 460, 209}, {6550, "missions tip: No thanks", 586, 436, 660, 454},
+    {6700, "offer wall: Earn free coins", 368, 121, 465, 139},
+    {6700, "offer wall: No offers right now", 378, 381, 500, 399}};
 // The continue popup's bar (units of the popup, whose middle is the screen's): 180 x 12 pixels
 // 8 pixels below the middle, its fill the atlas's green sprite over the bar's dark frame.
 constexpr int kBarLeft = 568 - 92;
@@ -513,13 +522,14 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const int offersFrom = 6200;
     std::vector<std::string> offerCalls;
     for (const std::string& line : flow)
-        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= offersFrom)
+        if (int frame = 0;
+            std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= offersFrom)
             offerCalls.push_back(ScreenCalls({line})[0]);
-    EXPECT_EQ(offerCalls, (std::vector<std::string>{"show BoardOfferPopup", "hide BoardOfferPopup",
-                                                    "show CharacterOfferPopup", "hide CharacterOfferPopup",
-                                                    "show TipPopupB", "hide TipPopupB", "hide MainScreen",
-                                                    "show TopBar", "show OfferWallScreen", "hide OfferWallScreen",
-                                                    "hide TopBar", "show MainScreen"}));
+    EXPECT_EQ(offerCalls, (std::vector<std::string>{
+                              "show BoardOfferPopup", "hide BoardOfferPopup", "show CharacterOfferPopup",
+                              "hide CharacterOfferPopup", "show TipPopupB", "hide TipPopupB",
+                              "hide MainScreen", "show TopBar", "show OfferWallScreen",
+                              "hide OfferWallScreen", "hide TopBar", "show MainScreen"}));
     const std::vector<std::string> offerLabels = Lines(run.output, "Screens: ");
     for (const LabelledScreen& screen : kOfferScreens)
     {
@@ -530,7 +540,8 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             if (line.find(mark) != std::string::npos)
                 texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
         for (const std::string& text : screen.texts)
-            EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos) << screen.name << " shows \"" << text << "\": " << texts;
+            EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos)
+                << screen.name << " shows \"" << text << "\": " << texts;
     }
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.

@@ -133,8 +133,9 @@ constexpr GameDataResource kGameOffersResources[] = {
     {kOffersTipPathID + 2 * kOffersTipStride, kTipPopupResources[2], GameDataListing::kGameScenesOnly},
     {kOffersTipPathID + 3 * kOffersTipStride, kTipPopupResources[3], GameDataListing::kGameScenesOnly},
     {kOffersTipPathID + 4 * kOffersTipStride, kTipPopupResources[4], GameDataListing::kGameScenesOnly},
-    {kOffersTipPathID + 5 * kOffersTipStride, kTipPopupResources[5], GameDataListing::kGameScenesOnly}};
-static_assert(std::size(kGameOffersResources) == 3 + std::size(kTipPopupResources));
+    {kOffersTipPathID + 5 * kOffersTipStride, kTipPopupResources[5], GameDataListing::kGameScenesOnly},
+    {kOffersNativeAdPathID, kNativeAdViewResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::size(kGameOffersResources) == 4 + std::size(kTipPopupResources));
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kGameSettingsResources[] = {
@@ -163,18 +164,21 @@ constexpr GameDataFile kFiles[] = {
     {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
      std::size(kLoadingScreenResources)},
     {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
-    {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources, std::size(kResultsScreenResources)},
+    {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources,
+     std::size(kResultsScreenResources)},
     {kGameMenusFile, &WriteGameMenuPrefabs, kGameMenuResources, std::size(kGameMenuResources)},
     {kGameShopFile, &WriteGameShopPrefab, kGameShopResources, std::size(kGameShopResources)},
     {kGameCurrencyShopFile, &WriteGameCurrencyShopPrefab, kGameCurrencyShopResources,
      std::size(kGameCurrencyShopResources)},
     {kGameGoalsFile, &WriteGameGoalsPrefab, kGameGoalsResources, std::size(kGameGoalsResources)},
     {kGameFriendsFile, &WriteGameFriendsPrefab, kGameFriendsResources, std::size(kGameFriendsResources)},
-    {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources, std::size(kGameTournamentResources)},
+    {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources,
+     std::size(kGameTournamentResources)},
     {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
     {kGameOffersFile, &WriteGameOffersPrefabs, kGameOffersResources, std::size(kGameOffersResources)},
     {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
-    {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
+    {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources,
+     std::size(kGameCharacterResources)},
 };
 } // namespace GameDataFilesTable
 

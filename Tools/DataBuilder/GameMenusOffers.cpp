@@ -1,11 +1,13 @@
-// The main menu's offers (GameMenusOffers.h): the featured offers' popups, the offer wall screen and
-// the tip popups on their roots with their parts, drawn with the file's own copy of the synthetic
-// atlas and a dynamic font, each with its own panel and camera.
+// The main menu's offers (GameMenusOffers.h): the featured offers' popups, the offer wall screen,
+// the tip popups and the native-ad view on their roots with their parts, drawn with the file's own copy of
+// the synthetic atlas and a dynamic font, each with its own panel and camera.
 #include <iterator>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Logging/Check.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -44,11 +46,15 @@ const ColorRGBAf kOffersCloseColour(0.7f, 0.3f, 0.3f, 1.0f);
 
 struct OffersMaker : ScreenPrefabMaker
 {
-    explicit OffersMaker(FileObjects& made) : ScreenPrefabMaker(made, "the offers' prefabs", kOffersBoardPopupPathID) {}
+    explicit OffersMaker(FileObjects& made)
+        : ScreenPrefabMaker(made, "the offers' prefabs", kOffersBoardPopupPathID)
+    {
+    }
 
     BoxCollider* Box(GameObject* host, float width, float height)
     {
-        auto* box = host != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*host, "BoxCollider")) : nullptr;
+        auto* box =
+            host != nullptr ? static_cast<BoxCollider*>(AddComponentByName(*host, "BoxCollider")) : nullptr;
         if (box == nullptr)
         {
             Fail(name + ": a button's collider cannot be made");
@@ -66,8 +72,10 @@ struct OffersMaker : ScreenPrefabMaker
         GameObject* host = Node(labelName, parent, position);
         QorvObject* label = Script(host, "UILabel");
         Widget(label, width, kPrefabLabelFontSize + 4, depth, colour);
-        ok = ok && SetObjectField(label, "mTrueTypeFont", font) && SetObjectField(label, "mMaterial", textMaterial) &&
-             SetIntField(label, "mFontSize", kPrefabLabelFontSize) && SetIntField(label, "mPivot", kPrefabPivotLeft);
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial", textMaterial) &&
+             SetIntField(label, "mFontSize", kPrefabLabelFontSize) &&
+             SetIntField(label, "mPivot", kPrefabPivotLeft);
         QorvObject* localized = Script(host, "LocalizedLabel");
         Set(localized, "label", label);
         SetInt(localized, "textId", textId);
@@ -115,6 +123,24 @@ struct OffersMaker : ScreenPrefabMaker
             *backdrop = made;
         return root;
     }
+    // A texture of width x height pixels of one colour, stored in the file.
+    QorvObject* Picture(const char* pictureName, int32_t width, int32_t height, const ColorRGBAf& colour)
+    {
+        auto* texture = Make<Texture2D>();
+        if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatRGBA32))
+        {
+            Fail(name + ": a picture cannot be made");
+            ok = false;
+            return nullptr;
+        }
+        texture->SetName(pictureName);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                texture->SetPixel(0, x, y, colour);
+        texture->Apply(false, false);
+        objects[pathID++] = texture;
+        return Managed(texture);
+    }
     // Whether the prefab's objects stayed below `next`, the path id of the next root.
     bool Below(int64_t next)
     {
@@ -132,18 +158,21 @@ struct OffersMaker : ScreenPrefabMaker
 bool MakeBoardOfferPopup(OffersMaker& make)
 {
     QorvObject* popup = nullptr;
-    GameObject* root = make.Root(kOffersBoardPopupPathID, kBoardOfferPopupName, "BoardOfferPopup", popup, 380, 260,
-                                 ColorRGBAf(0.14f, 0.2f, 0.42f, 1));
+    GameObject* root = make.Root(kOffersBoardPopupPathID, kBoardOfferPopupName, "BoardOfferPopup", popup, 380,
+                                 260, ColorRGBAf(0.14f, 0.2f, 0.42f, 1));
     make.TextLabel("Title", root, Vector3f(-175, 110, 0), 200, 4, kBoardOfferText, kOffersTitleColour);
     // The board: a long plate with its stripe and the two upgrade slots beside it.
     GameObject* board = make.Node("Board Picture", root, Vector3f(-110, 20, 0));
     make.Sprite(board, "Padded", 130, 34, 2, ColorRGBAf(0.95f, 0.55f, 0.15f, 1), true);
     make.Sprite("Stripe", board, Vector3f(0, 0, -1), "Tile", 110, 6, 3, ColorRGBAf(0.2f, 0.15f, 0.35f, 1));
     for (int32_t slot = 0; slot < 2; ++slot)
-        make.Sprite(slot == 0 ? "Upgrade Slot 1" : "Upgrade Slot 2", root, Vector3f(-140.0f + 60.0f * float(slot), -25, 0),
-                    "Disc", 26, 26, 2, ColorRGBAf(0.5f, 0.8f, 1.0f, 1));
-    make.Set(popup, "nameLabel", make.Label("Name", root, Vector3f(-30, 60, 0), 200, 4, nullptr, kOffersTextColour));
-    make.Set(popup, "headingLabel", make.Label("Heading", root, Vector3f(-30, 35, 0), 200, 4, nullptr, kOffersTitleColour));
+        make.Sprite(slot == 0 ? "Upgrade Slot 1" : "Upgrade Slot 2", root,
+                    Vector3f(-140.0f + 60.0f * float(slot), -25, 0), "Disc", 26, 26, 2,
+                    ColorRGBAf(0.5f, 0.8f, 1.0f, 1));
+    make.Set(popup, "nameLabel",
+             make.Label("Name", root, Vector3f(-30, 60, 0), 200, 4, nullptr, kOffersTextColour));
+    make.Set(popup, "headingLabel",
+             make.Label("Heading", root, Vector3f(-30, 35, 0), 200, 4, nullptr, kOffersTitleColour));
     GameObject* icon = make.Node("Description Icon", root, Vector3f(-20, 10, 0));
     make.Sprite(icon, "Disc", 14, 14, 3, ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
     make.SetObject(popup, "descriptionIcon", icon);
@@ -157,8 +186,8 @@ bool MakeBoardOfferPopup(OffersMaker& make)
     make.SetObject(popup, "upgradeGroup", upgrades);
     if (upgrades != nullptr)
         upgrades->SetActive(false);
-    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour, kBuyText, root,
-                                  "OnBuyPressed");
+    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour,
+                                  kBuyText, root, "OnBuyPressed");
     make.Set(popup, "priceLabel", make.Label("Price", buy, Vector3f(20, 0, -1), 40, 5));
     make.SetObject(popup, "purchaseButton", buy);
     make.CloseButton(root, Vector3f(70, -108, 0));
@@ -170,36 +199,40 @@ bool MakeBoardOfferPopup(OffersMaker& make)
 bool MakeCharacterOfferPopup(OffersMaker& make)
 {
     QorvObject* popup = nullptr;
-    GameObject* root = make.Root(kOffersCharacterPopupPathID, kCharacterOfferPopupName, "CharacterOfferPopup", popup,
-                                 380, 260, ColorRGBAf(0.3f, 0.16f, 0.4f, 1));
+    GameObject* root = make.Root(kOffersCharacterPopupPathID, kCharacterOfferPopupName, "CharacterOfferPopup",
+                                 popup, 380, 260, ColorRGBAf(0.3f, 0.16f, 0.4f, 1));
     make.TextLabel("Title", root, Vector3f(-175, 110, 0), 200, 4, kCharacterOfferText, kOffersTitleColour);
     // The character: a head over a body.
     GameObject* portrait = make.Node("Portrait", root, Vector3f(-125, 30, 0));
-    make.Sprite("Body", portrait, Vector3f(0, -18, 0), "Padded", 40, 50, 2, ColorRGBAf(0.25f, 0.6f, 0.9f, 1), true);
+    make.Sprite("Body", portrait, Vector3f(0, -18, 0), "Padded", 40, 50, 2, ColorRGBAf(0.25f, 0.6f, 0.9f, 1),
+                true);
     make.Sprite("Head", portrait, Vector3f(0, 22, 0), "Disc", 30, 30, 3, ColorRGBAf(0.95f, 0.78f, 0.6f, 1));
-    make.Set(popup, "nameLabel", make.Label("Name", root, Vector3f(-70, 70, 0), 230, 4, nullptr, kOffersTextColour));
+    make.Set(popup, "nameLabel",
+             make.Label("Name", root, Vector3f(-70, 70, 0), 230, 4, nullptr, kOffersTextColour));
     make.Set(popup, "descriptionLabel",
              make.Label("Description", root, Vector3f(-70, 45, 0), 230, 4, nullptr, kOffersTextColour));
     GameObject* selector = make.Node("Outfits", root, Vector3f(-10, 10, 0));
     const ColorRGBAf outfits[] = {ColorRGBAf(0.25f, 0.6f, 0.9f, 1), ColorRGBAf(0.3f, 0.75f, 0.4f, 1),
                                   ColorRGBAf(0.2f, 0.2f, 0.3f, 1)};
     for (int32_t i = 0; i < 3; ++i)
-        make.Sprite(("Outfit " + std::to_string(i)).c_str(), selector, Vector3f(-40.0f + 40.0f * float(i), 0, 0), "Disc",
-                    26, 26, 3, outfits[i]);
+        make.Sprite(("Outfit " + std::to_string(i)).c_str(), selector,
+                    Vector3f(-40.0f + 40.0f * float(i), 0, 0), "Disc", 26, 26, 3, outfits[i]);
     make.SetObject(popup, "outfitSelector", selector);
     GameObject* card = make.Node("Card", root, Vector3f(20, -40, 0));
     make.Sprite(card, "Framed", 220, 50, 2, ColorRGBAf(0.18f, 0.1f, 0.28f, 1), true);
     make.SetObject(popup, "cardRoot", card);
-    make.Set(popup, "cardFirstLabel", make.Label("First", card, Vector3f(-85, 10, -1), 170, 4, nullptr, kOffersTextColour));
-    make.Set(popup, "cardSecondLabel", make.Label("Second", card, Vector3f(-85, -10, -1), 170, 4, nullptr, kOffersTextColour));
+    make.Set(popup, "cardFirstLabel",
+             make.Label("First", card, Vector3f(-85, 10, -1), 170, 4, nullptr, kOffersTextColour));
+    make.Set(popup, "cardSecondLabel",
+             make.Label("Second", card, Vector3f(-85, -10, -1), 170, 4, nullptr, kOffersTextColour));
     GameObject* lock = make.Node("Lock", card, Vector3f(-100, 0, -1));
     make.Sprite(lock, "Tile", 14, 16, 4, ColorRGBAf(0.8f, 0.8f, 0.85f, 1));
     make.SetObject(popup, "cardLock", lock);
     GameObject* marker = make.Node("Event Marker", card, Vector3f(100, 18, -1));
     make.Sprite(marker, "Disc", 12, 12, 4, ColorRGBAf(1.0f, 0.4f, 0.3f, 1));
     make.SetObject(popup, "cardEventMarker", marker);
-    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour, kBuyText, root,
-                                  "OnBuyPressed");
+    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour,
+                                  kBuyText, root, "OnBuyPressed");
     make.Set(popup, "cardPriceLabel", make.Label("Price", buy, Vector3f(20, 0, -1), 40, 5));
     make.CloseButton(root, Vector3f(70, -108, 0));
     return make.Below(kOffersWallPathID);
@@ -273,13 +306,14 @@ bool MakeTipPopup(OffersMaker& make, size_t tip)
         const std::string field = "label" + std::to_string(number);
         const float y = 120.0f - 21.0f * float(number - 1);
         make.Set(popup, field.c_str(),
-                 make.Label(("Label " + std::to_string(number)).c_str(), root, Vector3f(-165, y, 0), 290, 4, nullptr,
-                            number == 1 ? kOffersTitleColour : kOffersTextColour));
+                 make.Label(("Label " + std::to_string(number)).c_str(), root, Vector3f(-165, y, 0), 290, 4,
+                            nullptr, number == 1 ? kOffersTitleColour : kOffersTextColour));
     }
-    make.Button("Accept Button", root, Vector3f(-65, -125, 0), 110, 30, kOffersBuyColour, kOkText, root, "OnAccept");
+    make.Button("Accept Button", root, Vector3f(-65, -125, 0), 110, 30, kOffersBuyColour, kOkText, root,
+                "OnAccept");
     QorvObject* decline = nullptr;
-    make.Button("Decline Button", root, Vector3f(65, -125, 0), 110, 30, kOffersCloseColour, kNoThanksText, root,
-                "OnDecline", &decline);
+    make.Button("Decline Button", root, Vector3f(65, -125, 0), 110, 30, kOffersCloseColour, kNoThanksText,
+                root, "OnDecline", &decline);
     if (std::string(kTipPopupNames[tip]) == "TipPopupD")
     {
         make.Set(popup, "extra1", backdrop);
@@ -287,6 +321,43 @@ bool MakeTipPopup(OffersMaker& make, size_t tip)
         make.Set(popup, "extra3", decline);
     }
     return make.Below(rootPathID + kOffersTipStride);
+}
+
+// The native-ad view: the ad's title over its icon, its body beside its cover picture and its
+// button text on the call-to-action button (a click, OnClick), the default icon (square) and cover
+// (19 x 10) pictures, and the close button (OnClose); inactive until an ad shows in it.
+bool MakeNativeAdView(OffersMaker& make)
+{
+    QorvObject* view = nullptr;
+    GameObject* root = make.Root(kOffersNativeAdPathID, kNativeAdViewName, "NativeAdView", view, 400, 260,
+                                 ColorRGBAf(0.1f, 0.12f, 0.2f, 1));
+    QorvObject* title =
+        make.Label("Title", root, Vector3f(-130, 100, 0), 300, 4, nullptr, kOffersTitleColour);
+    make.Set(view, "titleLabel", title);
+    make.SetInt(view, "titlePivot", kPrefabPivotLeft);
+    QorvObject* icon = make.Script(make.Node("Icon", root, Vector3f(-165, 100, 0)), "UITexture");
+    make.Widget(icon, 36, 36, 3, ColorRGBAf(1, 1, 1, 1));
+    make.Set(view, "iconWidget", icon);
+    make.Set(view, "bodyLabel",
+             make.Label("Body", root, Vector3f(10, 40, 0), 170, 4, nullptr, kOffersTextColour));
+    GameObject* coverHost = make.Node("Cover", root, Vector3f(-90, 10, 0));
+    QorvObject* cover = make.Script(coverHost, "UITexture");
+    make.Widget(cover, 180, 95, 3, ColorRGBAf(1, 1, 1, 1));
+    make.Set(view, "coverWidget", cover);
+    make.Set(view, "defaultIcon", make.Picture("Native Ad Icon", 8, 8, ColorRGBAf(0.9f, 0.55f, 0.2f, 1)));
+    make.Set(view, "defaultCover", make.Picture("Native Ad Cover", 19, 10, ColorRGBAf(0.3f, 0.5f, 0.8f, 1)));
+    GameObject* action = make.Node("Action Button", root, Vector3f(-60, -95, 0));
+    make.Sprite(action, "Padded", 130, 30, 3, kOffersBuyColour, true);
+    make.Box(action, 130.0f, 30.0f);
+    make.Set(view, "buttonLabel", make.Label("Label", action, Vector3f(-57, 0, -1), 114, 5));
+    QorvObject* click = make.Script(action, "UIButtonMessage");
+    make.SetObject(click, "target", root);
+    make.Set(click, "functionName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString("OnClick")));
+    make.Button("Close Button", root, Vector3f(90, -95, 0), 90, 30, kOffersCloseColour, kCloseText, root,
+                "OnClose");
+    if (root != nullptr)
+        root->SetActive(false);
+    return make.Below(kOffersNativeAdPathID + kOffersTipStride);
 }
 
 bool MakeOffersPrefabs(FileObjects& objects)
@@ -297,17 +368,22 @@ bool MakeOffersPrefabs(FileObjects& objects)
         return false;
     }
     OffersMaker make(objects);
-    if (!make.Assets() || !MakeBoardOfferPopup(make) || !MakeCharacterOfferPopup(make) || !MakeOfferWallScreen(make))
+    if (!make.Assets() || !MakeBoardOfferPopup(make) || !MakeCharacterOfferPopup(make) ||
+        !MakeOfferWallScreen(make))
         return false;
     for (size_t tip = 0; tip < std::size(kTipPopupNames); ++tip)
         if (!MakeTipPopup(make, tip))
             return false;
+    if (!MakeNativeAdView(make))
+        return false;
     // The cameras after every prefab's objects.
     bool cameras = MenuScreenPrefabData::AddGamePopupCamera(objects, kOffersBoardPopupPathID) &&
                    MenuScreenPrefabData::AddGamePopupCamera(objects, kOffersCharacterPopupPathID) &&
                    MenuScreenPrefabData::AddGameScreenCamera(objects, kOffersWallPathID);
     for (size_t tip = 0; cameras && tip < std::size(kTipPopupNames); ++tip)
-        cameras = MenuScreenPrefabData::AddGamePopupCamera(objects, kOffersTipPathID + int64_t(tip) * kOffersTipStride);
+        cameras = MenuScreenPrefabData::AddGamePopupCamera(objects, kOffersTipPathID +
+                                                                        int64_t(tip) * kOffersTipStride);
+    cameras = cameras && MenuScreenPrefabData::AddGamePopupCamera(objects, kOffersNativeAdPathID);
     if (!make.ok || !cameras)
         Fail("the offers' prefabs' parts cannot be made");
     return make.ok && cameras;
@@ -316,6 +392,7 @@ bool MakeOffersPrefabs(FileObjects& objects)
 
 bool WriteGameOffersPrefabs(const char* folder)
 {
-    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false, "Player data: the offers' prefabs need the persistent manager");
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the offers' prefabs need the persistent manager");
     return DataBuilderObjects::WriteObjects(folder, kGameOffersFile, &GameMenusOffersData::MakeOffersPrefabs);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main menu's offers (bodies in GameMenusOffers.cpp): the featured board's and the featured
-// character's offer popups, the offer wall screen and the six tip popups, written into one file of
-// the game's data, kGameOffersFile, listed in the folders of the game's scenes only under the
-// resource paths the screen controller loads them from. The file holds its own copy of the
+// character's offer popups, the offer wall screen, the six tip popups and the native-ad view,
+// written into one file of the game's data, kGameOffersFile, listed in the folders of the game's scenes only
+// under the resource paths the screen controller loads them from. The file holds its own copy of the
 // synthetic atlas and a dynamic font over Liberation Sans (ScreenPrefabMaker.h); each root carries
 // the game's Skarrow.LabelTrace (it logs the texts its labels show each time it shows) and its own
 // panel and camera: the popups the popup camera "Popup Camera" (orthographic, depth 17, clearing the
@@ -25,6 +25,11 @@
 //   with their ten labels, the accept button "Accept Button" and the decline button "Decline
 //   Button" (UIButtonMessages calling OnAccept and OnDecline); the tip popup D's three further
 //   behaviours are the backdrop's, the picture's and the decline button's sprites.
+// - "NativeAdView" (kOffersNativeAdPathID, inactive): the game's Skarrow.NativeAdView, which the screen
+//   controller makes on first use for an ad network that shows its ads in the game's own view: the
+//   title with the icon, the body, the cover, the default icon and cover pictures, the
+//   call-to-action button "Action Button" with the button text (a UIButtonMessage calling OnClick)
+//   and the close button (OnClose).
 // Every fixed caption (the buttons', the titles') is a Skarrow.LocalizedLabel of one of the game's
 // texts.
 #include <cstdint>
@@ -37,16 +42,20 @@ constexpr int64_t kOffersCharacterPopupPathID = 300;
 constexpr int64_t kOffersWallPathID = 500;
 constexpr int64_t kOffersTipPathID = 700;
 constexpr int64_t kOffersTipStride = 100;
+constexpr int64_t kOffersNativeAdPathID = 1300;
 constexpr const char* kBoardOfferPopupName = "BoardOfferPopup";
 constexpr const char* kCharacterOfferPopupName = "CharacterOfferPopup";
 constexpr const char* kOfferWallScreenName = "OfferWallScreen";
 constexpr const char* kBoardOfferPopupResource = "ui/popups/boardofferpopup";
 constexpr const char* kCharacterOfferPopupResource = "ui/popups/characterofferpopup";
 constexpr const char* kOfferWallScreenResource = "ui/screens/offerwallscreen";
+constexpr const char* kNativeAdViewName = "NativeAdView";
+constexpr const char* kNativeAdViewResource = "ui/popups/nativeadview";
 constexpr const char* kTipPopupNames[] = {"TipPopupA", "TipPopupB", "TipPopupC",
                                           "TipPopupD", "TipPopupE", "TipPopupF"};
-constexpr const char* kTipPopupResources[] = {"ui/popups/tippopupa", "ui/popups/tippopupb", "ui/popups/tippopupc",
-                                              "ui/popups/tippopupd", "ui/popups/tippopupe", "ui/popups/tippopupf"};
+constexpr const char* kTipPopupResources[] = {"ui/popups/tippopupa", "ui/popups/tippopupb",
+                                              "ui/popups/tippopupc", "ui/popups/tippopupd",
+                                              "ui/popups/tippopupe", "ui/popups/tippopupf"};
 static_assert(std::size(kTipPopupNames) == std::size(kTipPopupResources));
 // The game's texts of the captions: the menu's offer buttons, the tips' row, the buttons of the
 // popups.
@@ -78,7 +87,8 @@ constexpr int32_t kOfferButtonWidth = 110;
 constexpr int32_t kOfferButtonHeight = 34;
 constexpr OfferMenuButton kOfferMenuButtons[] = {
     {"Board Offer Button", kBoardOfferText, kBoardOfferPopupName, kOffersQueuePopupKind, -230.0f, 10.0f},
-    {"Character Offer Button", kCharacterOfferText, kCharacterOfferPopupName, kOffersQueuePopupKind, -230.0f, -35.0f},
+    {"Character Offer Button", kCharacterOfferText, kCharacterOfferPopupName, kOffersQueuePopupKind, -230.0f,
+     -35.0f},
     {"Offer Wall Button", kOfferWallText, kOfferWallScreenName, kOffersShowScreenKind, -230.0f, -80.0f}};
 constexpr float kTipsCaptionX = -285.0f;
 constexpr float kTipsCaptionY = -125.0f;

@@ -165,14 +165,16 @@ bool AddPowerupTimers(HudMaker& hud, GameObject& root)
 // Sets the array field `name` of `instance` to the parts, an array of the field's element class.
 bool SetPartsField(QorvObject* instance, const char* name, const std::vector<QorvObject*>& parts)
 {
-    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    const QorvField* field =
+        instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
     if (field == nullptr)
     {
         Fail(std::string("the game scene's HUD has no field ") + name);
         return false;
     }
     QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
-    QorvArray* array = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), int32_t(parts.size()));
+    QorvArray* array =
+        qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), int32_t(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i)
         qorv::codegen::ArrayElement<QorvObject*>(array, int32_t(i)) = parts[i];
     return SetObjectField(instance, name, reinterpret_cast<QorvObject*>(array));
@@ -194,7 +196,8 @@ bool AddBoostPanel(HudMaker& hud, GameObject& root, QorvObject* screen)
                                          Vector3f(0, g == 0 ? 36.0f : -36.0f, 0));
         if (gaugeRoot == nullptr)
             return false;
-        QorvObject* frame = hud.Box("Frame", *gaugeRoot, Vector3f(0, 0, 0), 130, 60, ColorRGBAf(0, 0, 0, 0.4f));
+        QorvObject* frame =
+            hud.Box("Frame", *gaugeRoot, Vector3f(0, 0, 0), 130, 60, ColorRGBAf(0, 0, 0, 0.4f));
         std::vector<QorvObject*> fills, flashes, labels;
         for (int32_t lamp = 0; lamp < 3; ++lamp)
         {
@@ -205,13 +208,15 @@ bool AddBoostPanel(HudMaker& hud, GameObject& root, QorvObject* screen)
                                        ColorRGBAf(1, 1, 1, 1)));
         }
         GameObject* needle = hud.Node("Needle", gaugeRoot, Vector3f(0, -24, 0));
-        QorvObject* hand = needle != nullptr ? hud.Box("Hand", *needle, Vector3f(0, 11, 0), 4, 22, ColorRGBAf(1, 1, 1, 1))
-                                             : nullptr;
+        QorvObject* hand = needle != nullptr
+                               ? hud.Box("Hand", *needle, Vector3f(0, 11, 0), 4, 22, ColorRGBAf(1, 1, 1, 1))
+                               : nullptr;
         // The gauge's panel wakes before its widgets (a level's scripts wake in descending path id
         // order).
         QorvObject* fade = hud.Script(*gaugeRoot, "UIPanel");
         if (!hud.ok || frame == nullptr || hand == nullptr || fade == nullptr ||
-            !SetObjectField(screen, (prefix + "Root").c_str(), Scripting::GetOrCreateManagedObject(gaugeRoot)) ||
+            !SetObjectField(screen, (prefix + "Root").c_str(),
+                            Scripting::GetOrCreateManagedObject(gaugeRoot)) ||
             !SetObjectField(screen, (prefix + "Needle").c_str(),
                             Scripting::GetOrCreateManagedObject(needle->GetTransform())) ||
             !SetObjectField(screen, (prefix + "Frame").c_str(), frame) ||

@@ -296,8 +296,10 @@ struct MenuPrefabMaker
         GameObject* host = Node("Label", parent, position);
         QorvObject* label = Script(host, "UILabel");
         Widget(label, width, kMenuLabelFontSize + 4, 5, ColorRGBAf(1, 1, 1, 1));
-        ok = ok && SetObjectField(label, "mTrueTypeFont", font) && SetObjectField(label, "mMaterial", textMaterial) &&
-             SetIntField(label, "mFontSize", kMenuLabelFontSize) && SetIntField(label, "mPivot", kMenuPivotLeft);
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial", textMaterial) &&
+             SetIntField(label, "mFontSize", kMenuLabelFontSize) &&
+             SetIntField(label, "mPivot", kMenuPivotLeft);
         QorvObject* localized = Script(host, "LocalizedLabel");
         Set(localized, "label", label);
         SetInt(localized, "textId", textId);
@@ -413,19 +415,20 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
     for (size_t i = 0; game && i < std::size(kOfferMenuButtons); ++i)
     {
         const OfferMenuButton& entry = kOfferMenuButtons[i];
-        GameObject* button = make.Button(entry.name, root, Vector3f(entry.x, entry.y, 0), "Padded", kOfferButtonWidth,
-                                         kOfferButtonHeight, ColorRGBAf(0.75f, 0.4f, 0.55f, 1));
-        make.LocalizedLabel(button, Vector3f(8.0f - float(kOfferButtonWidth) / 2.0f, 0, -1), kOfferButtonWidth - 16,
-                            entry.textId);
+        GameObject* button =
+            make.Button(entry.name, root, Vector3f(entry.x, entry.y, 0), "Padded", kOfferButtonWidth,
+                        kOfferButtonHeight, ColorRGBAf(0.75f, 0.4f, 0.55f, 1));
+        make.LocalizedLabel(button, Vector3f(8.0f - float(kOfferButtonWidth) / 2.0f, 0, -1),
+                            kOfferButtonWidth - 16, entry.textId);
         make.ChangeScreen(button, entry.target, entry.kind);
     }
     if (game)
         make.LocalizedLabel(root, Vector3f(kTipsCaptionX, kTipsCaptionY, 0), 120, kTipsText);
     for (size_t i = 0; game && i < std::size(kTipPopupNames); ++i)
     {
-        GameObject* button = make.Button(kTipPopupNames[i], root,
-                                         Vector3f(kTipButtonsX + kTipButtonsStep * float(i), kTipButtonsY, 0), "Padded",
-                                         kTipButtonSize, kTipButtonSize, ColorRGBAf(0.3f, 0.55f, 0.6f, 1));
+        GameObject* button = make.Button(
+            kTipPopupNames[i], root, Vector3f(kTipButtonsX + kTipButtonsStep * float(i), kTipButtonsY, 0),
+            "Padded", kTipButtonSize, kTipButtonSize, ColorRGBAf(0.3f, 0.55f, 0.6f, 1));
         make.Label("Label", button, Vector3f(-4, 0, -1), 16, 5, std::to_string(i + 1).c_str());
         make.ChangeScreen(button, kTipPopupNames[i], kOffersQueuePopupKind);
     }
