@@ -14,7 +14,10 @@
 // profile holds the selection and the coins left), and the settings turn the sound off (the saved
 // preferences hold it); then the board selection (the menu's "Boards" button) browses its carousel,
 // a tap on a board the profile does not own selects nothing and one on the classic board selects
-// it, and the character screen opens from the menu's "Characters" group. The screen controller's log ("ScreenFlow: frame N show|hide
+// it, and the character screen opens from the menu's "Characters" group; then the menu's board and
+// character offer popups and the missions tip open by their buttons and close by their close and
+// decline buttons, and the offer wall opens and closes under the top bar, each logging the game's
+// texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -56,6 +59,8 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {3880, "TournamentScreen"},      {4000, "EventsScreen"}, {4130, "MainMenuAgain"}, {4260, "PauseScreen"},
     {4620, "QuitResults"},   {4720, "MainMenuAfterQuit"}, {4880, "CurrencyShopPackBought"},
     {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"},
+    // The menu's offers.
+    {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"},
     {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
@@ -72,6 +77,13 @@ const LabelledScreen kAfterRunScreens[] = {
     {"FriendsLeaderboardScreen", {"Friends", "Best scores of your friends"}},
     {"TournamentScreen", {"Tournament", "No tournament is running", "Play runs to rank when the next one starts"}},
     {"EventsScreen", {"Events", "Timed events bring rewards of their own"}}};
+// The menu's offer popups, tip and offer wall, each with texts its labels show: its caption (the
+// game's texts of the data builder's captions), the popup's own texts and its buttons'.
+const LabelledScreen kOfferScreens[] = {
+    {"BoardOfferPopup", {"Board offer", "Special ability", "Close"}},
+    {"CharacterOfferPopup", {"Character offer", "Buy", "Close"}},
+    {"TipPopupB", {"Missions", "Every mission set has three goals.", "Good luck!", "OK", "No thanks"}},
+    {"OfferWallScreen", {"Earn free coins", "No offers right now"}}};
 // The labels the frames of the screens show: a box (pixels, rows from the top) of each label's text.
 struct LabelBox
 {
@@ -89,6 +101,12 @@ constexpr LabelBox kLabelBoxes[] = {
     {5840, "boards: Boards", 286, 171, 340, 188},      {5840, "boards: Board 2", 286, 199, 342, 216},
     {5840, "boards: carousel Board 2", 516, 351, 570, 368}, {5840, "boards: carousel Classic", 396, 351, 446, 368},
     {5840, "boards: Special ability", 286, 403, 376, 420},
+    // The menu's offers.
+    {6250, "board offer: Board offer", 393, 201, 470, 219}, {6250, "board offer: Close", 601, 419, 650, 437},
+    {6400, "character offer: Character offer", 393, 201, 490, 219},
+    {6550, "missions tip: Missions", 403, 191, 460, 209}, {6550, "missions tip: No thanks", 586, 436, 660, 454},
+    {6700, "offer wall: Earn free coins", 368, 121, 465, 139},
+    {6700, "offer wall: No offers right now", 378, 381, 500, 399},
     {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
     {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
@@ -568,6 +586,35 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
     EXPECT_NE(preferences.find("\nLocalNotificationsEnabled1"), std::string::npos);
+
+    // The menu's offers: the board and character offer popups and the missions tip each opened by
+    // their menu buttons over the menu and closed by their close and decline buttons, then the offer
+    // wall opened as a screen under the top bar and closed by its back button; each logged the game's
+    // texts its labels show (the captions and the popups' own texts).
+    const int offersFrom = 6200;
+    std::vector<std::string> offerCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0;
+            std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= offersFrom)
+            offerCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(offerCalls, (std::vector<std::string>{
+                              "show BoardOfferPopup", "hide BoardOfferPopup", "show CharacterOfferPopup",
+                              "hide CharacterOfferPopup", "show TipPopupB", "hide TipPopupB",
+                              "hide MainScreen", "show TopBar", "show OfferWallScreen",
+                              "hide OfferWallScreen", "hide TopBar", "show MainScreen"}));
+    const std::vector<std::string> offerLabels = Lines(run.output, "Screens: ");
+    for (const LabelledScreen& screen : kOfferScreens)
+    {
+        const std::string mark = std::string(" Labels ") + screen.name + ": ";
+        ASSERT_EQ(Count(offerLabels, mark), 1u) << screen.name;
+        std::string texts;
+        for (const std::string& line : offerLabels)
+            if (line.find(mark) != std::string::npos)
+                texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
+        for (const std::string& text : screen.texts)
+            EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos)
+                << screen.name << " shows \"" << text << "\": " << texts;
+    }
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).

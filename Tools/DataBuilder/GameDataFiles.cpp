@@ -15,6 +15,7 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
 #include "Tools/DataBuilder/DebugScreenPrefabs.h"
+#include "Tools/DataBuilder/GameMenusOffers.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
@@ -123,6 +124,19 @@ constexpr GameDataResource kGameTournamentResources[] = {
     {kSocialScreenPathID, kTournamentScreenResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameEventsResources[] = {
     {kSocialScreenPathID, kEventsScreenResource, GameDataListing::kGameScenesOnly}};
+// The menu's offer popups, offer wall and tip popups (GameMenusOffers.h).
+constexpr GameDataResource kGameOffersResources[] = {
+    {kOffersBoardPopupPathID, kBoardOfferPopupResource, GameDataListing::kGameScenesOnly},
+    {kOffersCharacterPopupPathID, kCharacterOfferPopupResource, GameDataListing::kGameScenesOnly},
+    {kOffersWallPathID, kOfferWallScreenResource, GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID, kTipPopupResources[0], GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID + kOffersTipStride, kTipPopupResources[1], GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID + 2 * kOffersTipStride, kTipPopupResources[2], GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID + 3 * kOffersTipStride, kTipPopupResources[3], GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID + 4 * kOffersTipStride, kTipPopupResources[4], GameDataListing::kGameScenesOnly},
+    {kOffersTipPathID + 5 * kOffersTipStride, kTipPopupResources[5], GameDataListing::kGameScenesOnly},
+    {kOffersNativeAdPathID, kNativeAdViewResource, GameDataListing::kGameScenesOnly}};
+static_assert(std::size(kGameOffersResources) == 4 + std::size(kTipPopupResources));
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
 constexpr GameDataResource kGameSettingsResources[] = {
@@ -158,15 +172,18 @@ constexpr GameDataFile kFiles[] = {
     {kLoadingScreenAssetsFile, &WriteLoadingScreenAssets, kLoadingScreenResources,
      std::size(kLoadingScreenResources)},
     {kScreenPrefabsFile, &WriteScreenPrefabs, kScreenResources, std::size(kScreenResources)},
-    {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources, std::size(kResultsScreenResources)},
+    {kResultsScreenPrefabFile, &WriteResultsScreenPrefab, kResultsScreenResources,
+     std::size(kResultsScreenResources)},
     {kGameMenusFile, &WriteGameMenuPrefabs, kGameMenuResources, std::size(kGameMenuResources)},
     {kGameShopFile, &WriteGameShopPrefab, kGameShopResources, std::size(kGameShopResources)},
     {kGameCurrencyShopFile, &WriteGameCurrencyShopPrefab, kGameCurrencyShopResources,
      std::size(kGameCurrencyShopResources)},
     {kGameGoalsFile, &WriteGameGoalsPrefab, kGameGoalsResources, std::size(kGameGoalsResources)},
     {kGameFriendsFile, &WriteGameFriendsPrefab, kGameFriendsResources, std::size(kGameFriendsResources)},
-    {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources, std::size(kGameTournamentResources)},
+    {kGameTournamentFile, &WriteGameTournamentPrefab, kGameTournamentResources,
+     std::size(kGameTournamentResources)},
     {kGameEventsFile, &WriteGameEventsPrefab, kGameEventsResources, std::size(kGameEventsResources)},
+    {kGameOffersFile, &WriteGameOffersPrefabs, kGameOffersResources, std::size(kGameOffersResources)},
     {kGameSettingsFile, &WriteGameSettingsPrefab, kGameSettingsResources, std::size(kGameSettingsResources)},
     {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
     {kGameBoardsFile, &WriteGameBoardsPrefab, kGameBoardsResources, std::size(kGameBoardsResources)},

@@ -4,7 +4,8 @@
 // stored in the level, with the toolkit's text shader; its boxes are a white 2 x 2 texture
 // tinted by their widget colour, with the toolkit's default shader; the two in-run item buttons
 // wait off screen at its left edge, and the power-up timer panel holds the rows of the active timed
-// items at its bottom left. The frame-rate sampler the run
+// items at its bottom left; the boost panel's two gauges wait hidden at its right. The frame-rate
+// sampler the run
 // trace sets up lies beside it, and the game's services that start with the scene (its own
 // analytics and the mediation network).
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilManager.h"
@@ -159,6 +162,74 @@ bool AddPowerupTimers(HudMaker& hud, GameObject& root)
     QorvObject* panel = host != nullptr ? hud.Script(*host, "PowerupTimerPanel") : nullptr;
     return hud.ok && panel != nullptr && SetObjectField(panel, "rowPrefab", Scripting::GetOrCreateManagedObject(prefab));
 }
+// Sets the array field `name` of `instance` to the parts, an array of the field's element class.
+bool SetPartsField(QorvObject* instance, const char* name, const std::vector<QorvObject*>& parts)
+{
+    const QorvField* field =
+        instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    if (field == nullptr)
+    {
+        Fail(std::string("the game scene's HUD has no field ") + name);
+        return false;
+    }
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
+    QorvArray* array =
+        qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), int32_t(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i)
+        qorv::codegen::ArrayElement<QorvObject*>(array, int32_t(i)) = parts[i];
+    return SetObjectField(instance, name, reinterpret_cast<QorvObject*>(array));
+}
+
+// The boost panel right of the track: gauge A (the head starts) over gauge B (the score boosters),
+// each a frame with three numbered lamps (a fill box under a flash box) and a needle swinging from
+// the frame's foot, under a panel of its own that fades the gauge; hidden until a boost is used.
+bool AddBoostPanel(HudMaker& hud, GameObject& root, QorvObject* screen)
+{
+    GameObject* panel = hud.Node("Boost Panel", &root, Vector3f(236, 20, 0));
+    if (panel == nullptr)
+        return false;
+    const char* gauges[2] = {"A", "B"};
+    for (int32_t g = 0; g < 2; ++g)
+    {
+        const std::string prefix = std::string("gauge") + gauges[g];
+        GameObject* gaugeRoot = hud.Node((std::string("Gauge ") + gauges[g]).c_str(), panel,
+                                         Vector3f(0, g == 0 ? 36.0f : -36.0f, 0));
+        if (gaugeRoot == nullptr)
+            return false;
+        QorvObject* frame =
+            hud.Box("Frame", *gaugeRoot, Vector3f(0, 0, 0), 130, 60, ColorRGBAf(0, 0, 0, 0.4f));
+        std::vector<QorvObject*> fills, flashes, labels;
+        for (int32_t lamp = 0; lamp < 3; ++lamp)
+        {
+            const Vector3f place(-40.0f + 40.0f * float(lamp), 8, 0);
+            fills.push_back(hud.Box("Fill Lamp", *gaugeRoot, place, 30, 22, ColorRGBAf(0, 0, 0, 0.4f)));
+            flashes.push_back(hud.Box("Flash Lamp", *gaugeRoot, place, 40, 46, ColorRGBAf(1, 1, 1, 0)));
+            labels.push_back(hud.Label("Number", *gaugeRoot, place, 30, 18, std::to_string(lamp + 1).c_str(),
+                                       ColorRGBAf(1, 1, 1, 1)));
+        }
+        GameObject* needle = hud.Node("Needle", gaugeRoot, Vector3f(0, -24, 0));
+        QorvObject* hand = needle != nullptr
+                               ? hud.Box("Hand", *needle, Vector3f(0, 11, 0), 4, 22, ColorRGBAf(1, 1, 1, 1))
+                               : nullptr;
+        // The gauge's panel wakes before its widgets (a level's scripts wake in descending path id
+        // order).
+        QorvObject* fade = hud.Script(*gaugeRoot, "UIPanel");
+        if (!hud.ok || frame == nullptr || hand == nullptr || fade == nullptr ||
+            !SetObjectField(screen, (prefix + "Root").c_str(),
+                            Scripting::GetOrCreateManagedObject(gaugeRoot)) ||
+            !SetObjectField(screen, (prefix + "Needle").c_str(),
+                            Scripting::GetOrCreateManagedObject(needle->GetTransform())) ||
+            !SetObjectField(screen, (prefix + "Frame").c_str(), frame) ||
+            !SetObjectField(screen, (prefix + "Panel").c_str(), fade) ||
+            !SetPartsField(screen, (prefix + "FillLamps").c_str(), fills) ||
+            !SetPartsField(screen, (prefix + "FlashLamps").c_str(), flashes) ||
+            !SetPartsField(screen, (prefix + "NumberLabels").c_str(), labels))
+            return false;
+        gaugeRoot->SetActive(false);
+    }
+    return true;
+}
+
 } // namespace
 
 bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& objects, int64_t& pathID)
@@ -326,6 +397,8 @@ bool DataBuilderObjects::AddGameSceneHud(GameObject& mainCamera, FileObjects& ob
     for (const auto& entry : fields)
         if (!SetObjectField(screen, entry.field, entry.value))
             return false;
+    if (!AddBoostPanel(hud, *root, screen))
+        return false;
     GameObject* reports = AddGameObject("Run Reports", nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (reports == nullptr || hud.Script(*reports, "FrameRateSampler") == nullptr)
         return false;

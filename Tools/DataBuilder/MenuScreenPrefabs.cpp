@@ -30,6 +30,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GameMenusOffers.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
@@ -274,11 +275,11 @@ struct MenuPrefabMaker
     {
         Set(instance, field, reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)));
     }
-    // The game's change-screen button (kind 0) to `screen` on `button`.
-    void ChangeScreen(GameObject* button, const char* screen)
+    // The game's change-screen button (kind 0, or `kind`) to `screen` on `button`.
+    void ChangeScreen(GameObject* button, const char* screen, int32_t kind = 0)
     {
         QorvObject* change = Script(button, "ChangeScreenButton");
-        SetInt(change, "Kind", 0);
+        SetInt(change, "Kind", kind);
         SetText(change, "ScreenName", screen);
     }
     // A button: its sprite, an optional label and a box collider.
@@ -289,6 +290,21 @@ struct MenuPrefabMaker
         Sprite(made, sprite, width, height, 3, colour, true);
         Box(made, float(width), float(height));
         return made;
+    }
+    // A label under `parent` showing the game's text `textId` (the game's LocalizedLabel).
+    QorvObject* LocalizedLabel(GameObject* parent, const Vector3f& position, int32_t width, int32_t textId)
+    {
+        GameObject* host = Node("Label", parent, position);
+        QorvObject* label = Script(host, "UILabel");
+        Widget(label, width, kMenuLabelFontSize + 4, 5, ColorRGBAf(1, 1, 1, 1));
+        ok = ok && SetObjectField(label, "mTrueTypeFont", font) &&
+             SetObjectField(label, "mMaterial", textMaterial) &&
+             SetIntField(label, "mFontSize", kMenuLabelFontSize) &&
+             SetIntField(label, "mPivot", kMenuPivotLeft);
+        QorvObject* localized = Script(host, "LocalizedLabel");
+        Set(localized, "label", label);
+        SetInt(localized, "textId", textId);
+        return label;
     }
 };
 
@@ -372,6 +388,8 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
     {
         GameObject* button = make.Button(feature.name, root, feature.place, "Disc", 24, 24, ColorRGBAf(1, 1, 1, 1));
         make.SetObject(menu, feature.field, button);
+        if (const char* popup = game ? OfferFeaturePopup(feature.field) : nullptr)
+            make.ChangeScreen(button, popup, kOffersQueuePopupKind);
         if (button != nullptr)
             button->SetActive(false);
     }
@@ -412,6 +430,27 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
             if (entry != nullptr)
                 entry->SetActive(false);
         }
+    }
+    // The offers' buttons and the tips' row (GameMenusOffers.h), each caption one of the game's texts.
+    for (size_t i = 0; game && i < std::size(kOfferMenuButtons); ++i)
+    {
+        const OfferMenuButton& entry = kOfferMenuButtons[i];
+        GameObject* button =
+            make.Button(entry.name, root, Vector3f(entry.x, entry.y, 0), "Padded", kOfferButtonWidth,
+                        kOfferButtonHeight, ColorRGBAf(0.75f, 0.4f, 0.55f, 1));
+        make.LocalizedLabel(button, Vector3f(8.0f - float(kOfferButtonWidth) / 2.0f, 0, -1),
+                            kOfferButtonWidth - 16, entry.textId);
+        make.ChangeScreen(button, entry.target, entry.kind);
+    }
+    if (game)
+        make.LocalizedLabel(root, Vector3f(kTipsCaptionX, kTipsCaptionY, 0), 120, kTipsText);
+    for (size_t i = 0; game && i < std::size(kTipPopupNames); ++i)
+    {
+        GameObject* button = make.Button(
+            kTipPopupNames[i], root, Vector3f(kTipButtonsX + kTipButtonsStep * float(i), kTipButtonsY, 0),
+            "Padded", kTipButtonSize, kTipButtonSize, ColorRGBAf(0.3f, 0.55f, 0.6f, 1));
+        make.Label("Label", button, Vector3f(-4, 0, -1), 16, 5, std::to_string(i + 1).c_str());
+        make.ChangeScreen(button, kTipPopupNames[i], kOffersQueuePopupKind);
     }
     make.Set(menu, "introAnimation", make.Script(make.Node("Intro", root), "MenuIntroAnimation"));
     return make.ok;
@@ -515,8 +554,13 @@ constexpr ScreenCamera kStoreCamera = {"Store Camera", Camera::kClearDepthOnly, 
 // camera off under them); the top bar draws over them.
 constexpr ScreenCamera kMenuScreenCamera = {"Screen Camera", Camera::kClearSolidColor, kResultsCameraDepth};
 constexpr ScreenCamera kTopBarCamera = {"Top Bar Camera", Camera::kClearDepthOnly, 16.0f};
+// The menu's offer and tip popups draw over the menu and its top bar: every camera of the screens
+// draws the default layer, so the popups' widgets also come in a later queue than the menu's.
+constexpr ScreenCamera kPopupCamera = {"Popup Camera", Camera::kClearDepthOnly, 17.0f};
+constexpr int32_t kPopupRenderQueue = 1500;
 
-bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const ScreenCamera& camera)
+bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const ScreenCamera& camera,
+                             int32_t renderQueue = kResultsRenderQueue)
 {
     QorvObject* panel = root != nullptr ? make.Script(root, "UIPanel") : nullptr;
     if (panel == nullptr)
@@ -524,7 +568,7 @@ bool AddScreenPanelAndCamera(MenuPrefabMaker& make, GameObject* root, const Scre
     // The panel draws in the background queue, before the scene's models: the reward popup's camera
     // also draws the default layer, and the popup's box model stays over the results under it.
     make.SetInt(panel, "renderQueue", kResultsRenderQueueStartAt);
-    make.SetInt(panel, "startingRenderQueue", kResultsRenderQueue);
+    make.SetInt(panel, "startingRenderQueue", renderQueue);
     GameObject* host = make.Node(camera.name, root, Vector3f(0, 0, -kResultsCameraDistance));
     auto* view = host != nullptr ? static_cast<Camera*>(AddComponentByName(*host, "Camera")) : nullptr;
     if (view == nullptr)
@@ -660,7 +704,8 @@ bool MakeStorePopup(MenuPrefabMaker& make)
 
 // A screen prefab's own panel and camera on its root at `rootPathID`, their objects and scripts
 // after every object the file holds.
-bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const ScreenCamera& camera)
+bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const ScreenCamera& camera,
+                          int32_t renderQueue = kResultsRenderQueue)
 {
     GameObject* root = objects.count(rootPathID) != 0 ? dynamic_cast<GameObject*>(objects[rootPathID]) : nullptr;
     if (root == nullptr || objects.empty())
@@ -671,7 +716,7 @@ bool AddOwnPanelAndCamera(FileObjects& objects, int64_t rootPathID, const Screen
     MenuPrefabMaker make(objects);
     make.scriptPathID = objects.rbegin()->first + 1;
     make.pathID = make.scriptPathID + 10;
-    return AddScreenPanelAndCamera(make, root, camera);
+    return AddScreenPanelAndCamera(make, root, camera, renderQueue);
 }
 
 // The top bar over every menu screen but the main menu: its backdrop and the back button, a
@@ -754,6 +799,12 @@ bool AddGameOverlayCamera(FileObjects& objects, int64_t rootPathID)
 {
     constexpr ScreenCamera overlay = {"Overlay Camera", Camera::kClearDepthOnly, kOverlayCameraDepth};
     return AddOwnPanelAndCamera(objects, rootPathID, overlay);
+}
+
+// The menu's popups' own panel and camera on the root at `rootPathID` (GameMenusOffers.cpp).
+bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID)
+{
+    return AddOwnPanelAndCamera(objects, rootPathID, kPopupCamera, kPopupRenderQueue);
 }
 
 // Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at

@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/Ads/InterstitialRules.h"
 #include "Managed/Skarrow/Framework/EventFields.h"
 #include "Managed/Skarrow/Services/GameLogCalls.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/AnalyticsTracker.h"
@@ -21,8 +22,11 @@
 #include "Skarrow/InterstitialPlacement.h"
 #include "Skarrow/AdProviderConfig.h"
 #include "Skarrow/InterstitialProvider.h"
+#include "Skarrow/NativeAdData.h"
+#include "Skarrow/NativeAdView.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/VideoAdsManager.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -438,10 +442,11 @@ void Show(Interstitials* self)
     if (!VexelEngine_PlayerPrefs_HasKey_Wrapper(marker, nullptr))
         VexelEngine_PlayerPrefs_SetInt(marker, 1, nullptr);
     SendEvent(ShowEventName(self->requestId), InterstitialUtf8(AdapterName(adapter)), "show");
-    // The game's own native-ad view belongs to the screen controller; without one the adapter
-    // hears that its content was refused.
     if (AdapterFlag(adapter, Skarrow_InterstitialProvider_get_UsesNativeView_Slot))
-        AdapterCall(adapter, Skarrow_InterstitialProvider_OnNativeViewFailed_Slot);
+        Skarrow_InterstitialManager_ShowInNativeView(
+            self,
+            qorv::codegen::CallVirtual<QorvObject*>(adapter, Skarrow_InterstitialProvider_GetNativeAd_Slot),
+            adapter, nullptr);
     else
         AdapterCall(adapter, Skarrow_InterstitialProvider_ShowAd_Slot);
     self->lastShownProvider = adapter;
@@ -811,4 +816,70 @@ extern "C" void Skarrow_InterstitialManager_OnAdClosed(Interstitials* self, Adap
     InterstitialBind(QORV_CLASS("Skarrow.InterstitialManager"));
     qorv::codegen::NullCheck(self)->showing = false;
     FromAttached(self, sender);
+}
+
+// The native-ad view's events reach the adapter they were bound to (the view is bound once, when it
+// is taken from the screen controller).
+extern "C" void Skarrow_InterstitialManager_ShowInNativeView(Interstitials* self, QorvObject* content,
+                                                             Adapter* adapter, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_InterstitialManager_ShowInNativeView);
+    qorv::codegen::NullCheck(self);
+    if (!SkarrowUI::Alive(self->nativeView))
+    {
+        self->nativeView = nullptr;
+        if (!Skarrow_ScreenController_get_InstanceExists(nullptr))
+            return;
+        Skarrow_NativeAdView_t* view =
+            Skarrow_ScreenController_GetNativeAdView(Skarrow_ScreenController_get_Instance(nullptr), nullptr);
+        if (!SkarrowUI::Alive(view))
+            return;
+        self->nativeView = view;
+        self->nativeViewAdapter = adapter;
+        QorvClass* actionClass = QORV_CLASS("System.Action");
+        auto bind = [&](const QorvMethod* target)
+        {
+            auto* handler = qorv::codegen::New<System_Action_t>(actionClass);
+            qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                             reinterpret_cast<QorvObject*>(self), target);
+            return handler;
+        };
+        Skarrow_NativeAdView_add_Clicked(
+            view, bind(QORV_METHOD("Skarrow.InterstitialManager::OnNativeViewClicked")), nullptr);
+        Skarrow_NativeAdView_add_Hidden(
+            view, bind(QORV_METHOD("Skarrow.InterstitialManager::OnNativeViewHidden")), nullptr);
+        Skarrow_NativeAdView_add_Opened(
+            view, bind(QORV_METHOD("Skarrow.InterstitialManager::OnNativeViewOpened")), nullptr);
+    }
+    Skarrow_NativeAdView_t* view = self->nativeView;
+    auto* data = qorv::codegen::IsInst<Skarrow_NativeAdData_t>(content, QORV_CLASS("Skarrow.NativeAdData"));
+    // The view's Show is script code: the view is looked at again after it.
+    const bool accepted = data != nullptr && Skarrow_NativeAdView_Show(view, data, nullptr);
+    if (!SkarrowUI::Alive(view))
+        return;
+    if (accepted)
+    {
+        Skarrow_NativeAdView_Open(view, nullptr);
+        return;
+    }
+    Skarrow_NativeAdView_Hide(view, nullptr);
+    AdapterCall(adapter, Skarrow_InterstitialProvider_OnNativeViewFailed_Slot);
+}
+
+extern "C" void Skarrow_InterstitialManager_OnNativeViewClicked(Interstitials* self, const QorvMethod*)
+{
+    AdapterCall(qorv::codegen::NullCheck(self)->nativeViewAdapter,
+                Skarrow_InterstitialProvider_OnNativeViewClicked_Slot);
+}
+
+extern "C" void Skarrow_InterstitialManager_OnNativeViewHidden(Interstitials* self, const QorvMethod*)
+{
+    AdapterCall(qorv::codegen::NullCheck(self)->nativeViewAdapter,
+                Skarrow_InterstitialProvider_OnNativeViewClosed_Slot);
+}
+
+extern "C" void Skarrow_InterstitialManager_OnNativeViewOpened(Interstitials* self, const QorvMethod*)
+{
+    AdapterCall(qorv::codegen::NullCheck(self)->nativeViewAdapter,
+                Skarrow_InterstitialProvider_OnNativeViewShown_Slot);
 }

@@ -22,6 +22,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/LerpSteps.h"
 #include "Skarrow/MessageLabel.h"
+#include "Skarrow/NativeAdView.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialStatus.h"
@@ -37,6 +38,7 @@
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Resources.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "VexelEngine/WaitForSeconds.h"
@@ -254,6 +256,45 @@ extern "C" Skarrow_UIPanel_t* Skarrow_ScreenController_GetOverlayPanel(Skarrow_S
             transform, VexelEngine_GameObject_get_transform_Wrapper(self->overlayPanelParent, nullptr), false, nullptr);
     VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
     return panel;
+}
+
+extern "C" Skarrow_NativeAdView_t* Skarrow_ScreenController_GetNativeAdView(Skarrow_ScreenController_t* self,
+                                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_GetNativeAdView);
+    if (SkarrowUI::Alive(NullCheck(self)->nativeAdView))
+        return self->nativeAdView;
+    auto* prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Resources_Load_String(QORV_STRING("UI/Popups/NativeAdView"), nullptr),
+        QORV_CLASS("VexelEngine.GameObject"));
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(prefab))
+    {
+        Skarrow_GameLog_Error(
+            reinterpret_cast<QorvObject*>(QORV_STRING("ScreenController.GetNativeAdView: no prefab at the "
+                                                      "resource path \"UI/Popups/NativeAdView\"")),
+            reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return nullptr;
+    }
+    VexelEngine_GameObject_t* made = Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+        self->popupParent, prefab, nullptr);
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(made))
+        return nullptr;
+    auto* view =
+        reinterpret_cast<Skarrow_NativeAdView_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            made, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.NativeAdView")), nullptr));
+    if (!SkarrowUI::Alive(view))
+    {
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(QORV_STRING(
+                                  "ScreenController.GetNativeAdView: the prefab carries no NativeAdView")),
+                              reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(made), nullptr);
+        return nullptr;
+    }
+    VexelEngine_GameObject_SetActive_Wrapper(made, false, nullptr);
+    if (!SkarrowUI::Alive(self) || !SkarrowUI::Alive(view))
+        return nullptr;
+    self->nativeAdView = view;
+    return view;
 }
 
 extern "C" void Skarrow_ScreenController_ShowFlash(Skarrow_ScreenController_t* self, const QorvMethod*)

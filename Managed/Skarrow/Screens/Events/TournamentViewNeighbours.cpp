@@ -24,8 +24,9 @@ extern "C" void Skarrow_TournamentTierHeader_Bind(Skarrow_TournamentTierHeader_t
     self->threshold = threshold;
     ++self->binds;
     if (SkarrowUI::Alive(self->thresholdLabel))
-        Skarrow_UILabel_set_text(self->thresholdLabel, qorv::codegen::NewString(std::to_string(threshold).c_str()),
-                                 nullptr);
+        Skarrow_UILabel_set_text(
+            self->thresholdLabel,
+            qorv::codegen::NewString(threshold < 0 ? "" : std::to_string(threshold).c_str()), nullptr);
 }
 
 extern "C" void Skarrow_SocialButtonView_ctor(Skarrow_SocialButtonView_t* self, const QorvMethod*)

@@ -78,7 +78,7 @@ using CellOps = qorv::corlib::ListOps<Cells, Skarrow_ListCell_t*>;
 
 constexpr int32_t kFullText = 1083;
 constexpr int32_t kCompactText = 1084;
-constexpr int32_t kTitleText = 1037;
+constexpr int32_t kTitleText = 1077;
 constexpr int32_t kPivotLeft = 3;
 constexpr int32_t kPivotCentre = 4;
 constexpr int32_t kSideLeft = 1;

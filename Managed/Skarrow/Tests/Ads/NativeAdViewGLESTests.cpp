@@ -1,7 +1,8 @@
 // The native ad's view (Ads/NativeAdView) over the test atlas's bitmap font (10 pixels a
 // character): the layout check's size and ratio table, text fitting with the ellipsis and a dropped
 // over-wide word, the mirrored layout of a right-to-left title, the escape key, and pictures of a
-// fitted view and a mirrored one against their golden files.
+// fitted view and a mirrored one against their golden files; and the view the screen controller
+// makes from its prefab for the interstitial manager, whose adapter hears what the view did.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
@@ -14,14 +15,19 @@
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/InterstitialManager.h"
+#include "Skarrow/InterstitialProvider.h"
 #include "Skarrow/NativeAdData.h"
 #include "Skarrow/NativeAdView.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UITexture.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/AdEventProbe.h"
+#include "SkarrowTests/ScriptedInterstitialProvider.h"
 #include "TestSupport/GoldenImage.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Texture2D.h"
@@ -284,5 +290,59 @@ TEST_F(NativeAdViewGLES, AMirroredView)
     EXPECT_FALSE(Skarrow_NativeAdView_get_IsMirrored(m_View, nullptr));
     EXPECT_EQ(Skarrow_UIWidget_get_pivot(title, nullptr), pivot);
     EXPECT_NEAR(VexelEngine_Transform_get_localPosition(iconTransform, nullptr).x, -130.0f, 1e-4f);
+}
+// The interstitial manager shows a network's native ad in the view the screen controller makes, on
+// first use, from its popup prefab "UI/Popups/NativeAdView" under its popups: a content the view
+// takes opens it and the adapter hears it shown; a click hides it (clicked, then closed); a content
+// the view refuses hides it and tells the adapter it failed. The view is made once. Without a
+// screen controller nothing is shown and the adapter hears nothing.
+TEST_F(NativeAdViewGLES, TheScreenControllerHostsTheViewOfANativeAd)
+{
+    if (IsSkipped())
+        return;
+    Skarrow_InterstitialManager_ResetForTests(nullptr);
+    auto* adapter = qorv::codegen::New<SkarrowTests_ScriptedInterstitialProvider_t>(
+        TestClass("ScriptedInterstitialProvider"));
+    SkarrowTests_ScriptedInterstitialProvider_ctor(adapter, qorv::codegen::NewString("N"), nullptr);
+    adapter->nativeView = true;
+    auto* base = reinterpret_cast<Skarrow_InterstitialProvider_t*>(adapter);
+    Skarrow_InterstitialManager_t* manager = Skarrow_InterstitialManager_get_Instance(nullptr);
+    auto take = []
+    {
+        std::string calls;
+        calls.swap(SkarrowTestRecord::Calls());
+        return calls;
+    };
+    Skarrow_InterstitialManager_ShowInNativeView(
+        manager, reinterpret_cast<QorvObject*>(GoodAd("Run faster every day")), base, nullptr);
+    EXPECT_EQ(take(), "") << "no screen controller, no view";
+
+    m_Root->SetActive(false);
+    GetResourceManager().AddResource("ui/popups/nativeadview", PPtr<Object>(m_Root));
+    GameObject* holder = MakeWithPanel("ScreenController");
+    auto* controller = AddScript<Skarrow_ScreenController_t>(holder, GameClass("ScreenController"));
+    GameObject* popups = Make("Popups", holder);
+    controller->popupParent = Managed<VexelEngine_GameObject_t>(popups);
+    Skarrow_InterstitialManager_ShowInNativeView(
+        manager, reinterpret_cast<QorvObject*>(GoodAd("Run faster every day")), base, nullptr);
+    Skarrow_NativeAdView_t* view = Skarrow_ScreenController_GetNativeAdView(controller, nullptr);
+    ASSERT_NE(view, nullptr);
+    GameObject* shown = GameObjectOf(reinterpret_cast<QorvObject*>(view));
+    EXPECT_NE(shown, m_Root) << "the view is a copy of the prefab";
+    EXPECT_EQ(shown->GetTransform()->GetParent(), popups->GetTransform());
+    EXPECT_TRUE(shown->IsActive());
+    EXPECT_EQ(LabelText(view->titleLabel), "Run faster every day");
+    EXPECT_EQ(take(), "N.nativeShown;");
+    Skarrow_NativeAdView_OnClick(view, nullptr);
+    EXPECT_FALSE(shown->IsActive());
+    EXPECT_EQ(take(), "N.nativeClicked;N.nativeClosed;");
+
+    Skarrow_InterstitialManager_ShowInNativeView(manager, reinterpret_cast<QorvObject*>(GoodAd("Too short")),
+                                                 base, nullptr);
+    EXPECT_FALSE(shown->IsActive());
+    EXPECT_EQ(take(), "N.nativeClosed;N.nativeFailed;");
+    EXPECT_EQ(Skarrow_ScreenController_GetNativeAdView(controller, nullptr), view);
+    EXPECT_EQ(popups->GetTransform()->GetChildrenCount(), 1u) << "the view is made once";
+    Skarrow_InterstitialManager_ResetForTests(nullptr);
 }
 } // namespace nativeadview_tests

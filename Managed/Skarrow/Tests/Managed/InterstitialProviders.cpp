@@ -91,6 +91,49 @@ extern "C" void SkarrowTests_ScriptedInterstitialProvider_ShowAd(ScriptedInterst
     RecordInterstitial(self, "show");
 }
 
+extern "C" bool SkarrowTests_ScriptedInterstitialProvider_get_UsesNativeView(ScriptedInterstitial* self,
+                                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->nativeView;
+}
+
+extern "C" QorvObject* SkarrowTests_ScriptedInterstitialProvider_GetNativeAd(ScriptedInterstitial* self,
+                                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->nativeAd;
+}
+
+extern "C" void SkarrowTests_ScriptedInterstitialProvider_OnNativeViewShown(ScriptedInterstitial* self,
+                                                                            const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->nativeView)
+        RecordInterstitial(self, "nativeShown");
+    Skarrow_InterstitialProvider_OnNativeViewShown(InterstitialBaseOf(self), nullptr);
+}
+
+extern "C" void SkarrowTests_ScriptedInterstitialProvider_OnNativeViewClosed(ScriptedInterstitial* self,
+                                                                             const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->nativeView)
+        RecordInterstitial(self, "nativeClosed");
+    Skarrow_InterstitialProvider_OnNativeViewClosed(InterstitialBaseOf(self), nullptr);
+}
+
+extern "C" void SkarrowTests_ScriptedInterstitialProvider_OnNativeViewClicked(ScriptedInterstitial* self,
+                                                                              const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->nativeView)
+        RecordInterstitial(self, "nativeClicked");
+    Skarrow_InterstitialProvider_OnNativeViewClicked(InterstitialBaseOf(self), nullptr);
+}
+
+extern "C" void SkarrowTests_ScriptedInterstitialProvider_OnNativeViewFailed(ScriptedInterstitial* self,
+                                                                             const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->nativeView)
+        RecordInterstitial(self, "nativeFailed");
+}
+
 extern "C" void SkarrowTests_ScriptedInterstitialProvider_Report(ScriptedInterstitial* self, int32_t kind,
                                                                  const QorvMethod*)
 {

@@ -46,6 +46,7 @@
 #include "Skarrow/TournamentService.h"
 #include "Skarrow/TournamentServiceHolder.h"
 #include "Skarrow/TournamentTierFiller.h"
+#include "Skarrow/TournamentTierHeader.h"
 #include "Skarrow/TournamentUpdateRelay.h"
 #include "Skarrow/TournamentUser.h"
 #include "Skarrow/UIAnchor.h"
@@ -595,5 +596,35 @@ TEST_F(TournamentViewsTest, TheInformationBlockSwitchesLooksAndRequestsOnClick)
     EXPECT_FALSE(Active(toggle->content));
     EXPECT_EQ(toggle->screen, nullptr);
     EXPECT_TRUE(Requested());
+}
+// A tier header bound with a threshold shows it; one bound with -1, as the standings bind their
+// headers while no tournament runs, shows no text instead of "-1".
+TEST_F(TournamentViewsTest, ATierHeaderWithoutATournamentShowsNoThreshold)
+{
+    GameObject* go = Make("Header", m_Root);
+    auto* header = AddScript<Skarrow_TournamentTierHeader_t>(go, GameClass("TournamentTierHeader"));
+    header->thresholdLabel = AddScript<Skarrow_UILabel_t>(Make("Threshold", go), GameClass("UILabel"));
+    struct Case
+    {
+        int32_t threshold;
+        const char* shown;
+    };
+    for (const Case& c : {Case{300, "300"}, Case{-1, ""}, Case{0, "0"}})
+    {
+        Skarrow_TournamentTierHeader_Bind(header, 2, c.threshold, nullptr);
+        EXPECT_EQ(TvUtf8(Skarrow_UILabel_get_text(header->thresholdLabel, nullptr)), c.shown) << c.threshold;
+        EXPECT_EQ(header->threshold, c.threshold);
+    }
+}
+
+// The screen's title is the tournament's own text (1077), not the pause screen's "word complete".
+TEST_F(TournamentViewsTest, TheScreenTitleIsTheTournamentText)
+{
+    Skarrow_TournamentScreen_t* screen = MakeScreen();
+    screen->titleLabel = AddScript<Skarrow_UILabel_t>(Make("Title", m_Root), GameClass("UILabel"));
+    Skarrow_TournamentScreen_SetupHeader(screen, nullptr);
+    const std::string title = TvUtf8(Skarrow_UILabel_get_text(screen->titleLabel, nullptr));
+    EXPECT_EQ(title, TvUtf8(Skarrow_Strings_Get(1077, nullptr)));
+    EXPECT_NE(title, TvUtf8(Skarrow_Strings_Get(1037, nullptr)));
 }
 } // namespace TournamentViewsTests
