@@ -140,6 +140,9 @@ Quaternionf Euler(const Vector3f& angles)
 // null-reference exception.
 void DestroyChildren(VexelEngine_GameObject_t* anchor)
 {
+    // A presenter whose scene gives it no such anchor has nothing there to clear.
+    if (!Alive(anchor))
+        return;
     VexelEngine_Transform_t* transform = TransformOfObject(anchor);
     for (int32_t i = VexelEngine_Transform_get_childCount_Wrapper(transform, nullptr) - 1; i >= 0; --i)
     {
