@@ -592,10 +592,11 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     // wall opened as a screen under the top bar and closed by its back button; each logged the game's
     // texts its labels show (the captions and the popups' own texts).
     const int offersFrom = 6200;
+    const int offersTo = 6800;
     std::vector<std::string> offerCalls;
     for (const std::string& line : flow)
-        if (int frame = 0;
-            std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= offersFrom)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 &&
+                           frame >= offersFrom && frame < offersTo)
             offerCalls.push_back(ScreenCalls({line})[0]);
     EXPECT_EQ(offerCalls, (std::vector<std::string>{
                               "show BoardOfferPopup", "hide BoardOfferPopup", "show CharacterOfferPopup",

@@ -88,7 +88,6 @@ constexpr GameDataResource kCharacterModelResources[] = {
     SKARROW_CHARACTER_STAND_IN(10),
     SKARROW_CHARACTER_STAND_IN(11),
     SKARROW_CHARACTER_STAND_IN(12),
-    SKARROW_CHARACTER_STAND_IN(13),
 #undef SKARROW_CHARACTER_STAND_IN
 };
 // The screens scene's main screen and continue popup stand in for the game's own (kGameMenuResources).

@@ -600,9 +600,7 @@ constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main An
                                                          {"detailAnchor", "Detail Anchor"},
                                                          {"spareAnchor", "Spare Anchor"},
                                                          {"showcaseAnchor", "Showcase Anchor"},
-                                                         {"sharedAnchor", "Shared Anchor"},
-                                                         {"extraAnchorA", "Extra Anchor A"},
-                                                         {"extraAnchorB", "Extra Anchor B"}};
+                                                         {"sharedAnchor", "Shared Anchor"}};
 // The menus' 3D previews (ScreensScene.cpp, AddPreviewCameras): the layers of the presenter's model
 // and badge containers, and the places of the controller's model, UI and badge cameras in its
 // camera list of kGameSceneCameraPlaces.
@@ -1170,8 +1168,7 @@ constexpr CharacterWardrobeEntry kCharacterWardrobe[] = {
      {0.95f, 0.8f, 0.6f}},
     {540, "charactermodels/skater", "outfits/skater_outfit0", "SkaterModel", "SkaterOutfit0", "SkaterSkin",
      "textures/skaterskin_tex", {0.3f, 0.8f, 0.3f}, "SkaterHead", "textures/skaterhead_tex", {0.95f, 0.8f, 0.6f}}};
-// The characters the game offers beside the three of the wardrobe (those without a season, and the
-// scout, whom the menu's character offer features): each
+// The characters the game offers beside the three of the wardrobe (those without a season): each
 // listed under its own model, outfit and texture paths with the parts of one of the three (an index
 // of kCharacterWardrobe), so that the character screens show and sell them.
 struct CharacterModelStandIn
@@ -1190,7 +1187,7 @@ constexpr CharacterModelStandIn kCharacterModelStandIns[] = {
     SKARROW_STAND_IN("captain", 0), SKARROW_STAND_IN("rocker", 1),  SKARROW_STAND_IN("dancer", 2),
     SKARROW_STAND_IN("hacker", 0),  SKARROW_STAND_IN("boxer", 1),   SKARROW_STAND_IN("surfer", 2),
     SKARROW_STAND_IN("pilot", 0),   SKARROW_STAND_IN("ranger", 1),  SKARROW_STAND_IN("legend", 2),
-    SKARROW_STAND_IN("friend", 0),  SKARROW_STAND_IN("scout", 1)};
+    SKARROW_STAND_IN("friend", 0)};
 #undef SKARROW_STAND_IN
 constexpr const char* kCharacterOutfitShaderResources[] = {
     "shaders/character/outfitbasiclow",  "shaders/character/outfitbasicmedium", "shaders/character/outfitbasichigh",

@@ -350,7 +350,10 @@ extern "C" VexelEngine_GameObject_t* Skarrow_UIManager_SpawnModel(Skarrow_UIMana
     const Placement* placement = PlacementOf(context);
     if (placement == nullptr)
         return nullptr;
-    VexelEngine_GameObject_t* anchor = Required(Skarrow_UIManager_AnchorForContext(self, context, nullptr));
+    // A presenter whose scene gives it no anchor for the context shows no model there.
+    VexelEngine_GameObject_t* anchor = Skarrow_UIManager_AnchorForContext(self, context, nullptr);
+    if (!Alive(anchor) || !Alive(self))
+        return nullptr;
     auto* instance =
         reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
             reinterpret_cast<VexelEngine_Object_t*>(Required(self->modelPrefab)), nullptr));

@@ -277,6 +277,22 @@ TEST_F(UIManagerTest, AContextWithoutAPlacementMakesNoModel)
     EXPECT_EQ(RaisedBy([&] { Spawn(75, 0, 0); }).rfind("System.NullReferenceException", 0), 0u);
 }
 
+// A scene whose presenter lacks the anchors of contexts 10 and 11 shows no model there: the spawn
+// makes none and raises nothing, and clearing every anchor (the next spawn) passes the missing ones.
+TEST_F(UIManagerTest, AContextWhoseAnchorTheSceneLacksMakesNoModel)
+{
+    ASSERT_NE(Spawn(0, 0, 0), nullptr);
+    m_Manager->extraAnchorA = nullptr;
+    m_Manager->extraAnchorB = nullptr;
+    for (int32_t context : {10, 11})
+    {
+        SCOPED_TRACE(context);
+        EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(Spawn(0, 0, context), nullptr); }), "");
+    }
+    RunFrames(1);
+    EXPECT_EQ(AllModels(), 0u) << "the main anchor's model was cleared by the spawn";
+}
+
 // While no current model is set, models of contexts 5, 6, 7 and 9 go beside those shown and leave
 // the current model as it is; a kept spawn adds beside a current model; ClearShowcase removes the
 // showcase models only.
