@@ -196,6 +196,13 @@ function(skarrow_executable name)
     endif()
 endfunction()
 
+# A test entry's time limit: a sanitized build runs its tests several times as slowly, more on a
+# busy machine, so its entries get three times the limit.
+set(SKARROW_TEST_TIMEOUT 600)
+if(SKARROW_SANITIZE)
+    set(SKARROW_TEST_TIMEOUT 1800)
+endif()
+
 function(skarrow_test name)
     if(NOT SKARROW_BUILD_TESTS)
         return()
@@ -226,7 +233,7 @@ function(skarrow_test name)
             list(APPEND entries ${name}.${shard})
             add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
             # A high cost starts the shards first when CTest has no timings yet (a fresh build).
-            set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600 LABELS gtest COST 1000
+            set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${SKARROW_TEST_TIMEOUT} LABELS gtest COST 1000
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
             # Checked by the entry TestShardsKeepTheirEnvironment: callers add to the environment
             # with set_property(TEST ... APPEND PROPERTY ENVIRONMENT ...), never replace it.
@@ -235,7 +242,7 @@ function(skarrow_test name)
     else()
         set(entries ${name})
         add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-        set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${SKARROW_TEST_TIMEOUT} LABELS gtest)
     endif()
     # The CTest entries of the executable, for callers that set more properties on them.
     set_target_properties(${name} PROPERTIES SKARROW_CTEST_ENTRIES "${entries}")
