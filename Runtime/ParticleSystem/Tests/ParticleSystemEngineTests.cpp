@@ -542,9 +542,13 @@ TEST_F(ParticleEngineTest, ASystemDestroyedWhileItsJobRunsWaitsForTheJob)
     EXPECT_FALSE(Manager().JobsInFlight());
 }
 
+// A system whose completion is the main thread's (its trail module keeps it from completing in its
+// update job) keeps its frame's trigger entries from the scheduling until the finish phase, however
+// early a free worker runs its update job.
 TEST_F(ParticleEngineTest, NothingCompletesBetweenSchedulingAndSyncJobs)
 {
     ParticleSystem& system = MakeSystem();
+    system.GetTrailModule().SetEnabled(true);
     system.GetParticles().triggerLists[1].resize_filled(2, 1u);
     struct Seen
     {
