@@ -5,7 +5,6 @@
 // the taps of the script (pay, decline, the store popup's buttons, two-finger taps on the play
 // action) decide how the run goes on. Frames are 1/30 s of game and real time.
 #include <gtest/gtest.h>
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -33,7 +32,6 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueCountdownBar.h"
-#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/ContinueDeclineButton.h"
 #include "Skarrow/ContinueOffer.h"
 #include "Skarrow/ContinuePopup.h"
@@ -146,14 +144,7 @@ protected:
         root->SetActive(false);
         GetResourceManager().AddResource("ui/popups/continuepopup", PPtr<Object>(root));
         // The shared currency bar that the popup's set-up puts at its pay button.
-        GameObject* holder = Make("Templates");
-        holder->SetActive(false);
-        GameObject* currency = Make("CurrencyBar", holder);
-        AddScript<Skarrow_CurrencyBar_t>(currency, GameClass("CurrencyBar"));
-        std::string barPath = SkarrowScreenTexts::kCurrencyBarPath;
-        for (char& c : barPath)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetResourceManager().AddResource(barPath.c_str(), PPtr<Object>(currency));
+        AddCurrencyBarPrefab();
     }
 
     // The run's scene: a flat box with its top at y = 0, the character with a capsule controller

@@ -55,14 +55,7 @@ protected:
         ASSERT_NE(m_Profile, nullptr);
         m_SelectedBoard = Skarrow_PlayerProfile_get_SelectedBoard(m_Profile, nullptr);
         // The shared currency bar that the screen's set-up adds.
-        GameObject* holder = Make("Templates");
-        holder->SetActive(false);
-        GameObject* bar = Make("CurrencyBar", holder);
-        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
-        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
-        for (char& c : path)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
+        AddCurrencyBarPrefab();
     }
     void TearDown() override
     {

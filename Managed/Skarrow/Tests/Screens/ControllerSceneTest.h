@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Skarrow/CurrencyBar.h"
 #include "Skarrow/RequestPopup.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/UILabel.h"
@@ -95,6 +96,20 @@ protected:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         GetResourceManager().AddResource(path.c_str(), PPtr<Object>(go));
         return go;
+    }
+
+    // The shared currency bar that screens add at their set-up (UIScreen.AddCurrencyBar): a bare
+    // bar under an inactive holder, at its resource path.
+    void AddCurrencyBarPrefab()
+    {
+        GameObject* holder = Make("Templates");
+        holder->SetActive(false);
+        GameObject* bar = Make("CurrencyBar", holder);
+        AddScript<Skarrow_CurrencyBar_t>(bar, GameClass("CurrencyBar"));
+        std::string path = SkarrowScreenTexts::kCurrencyBarPath;
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager().AddResource(path.c_str(), PPtr<Object>(bar));
     }
 
     static QorvString* Text(const char* text) { return qorv::codegen::NewString(text); }
