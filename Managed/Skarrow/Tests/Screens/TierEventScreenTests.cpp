@@ -3,7 +3,9 @@
 // that come back to where they started after any number of shows and hides, the palette and
 // gradient colours, and the 3D reward, badge and backdrop previews with their placement.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -148,9 +150,14 @@ protected:
 
 TEST_F(TierEventScreenTest, FourTiersStackFromTheTopWithTheRunningRowEnlarged)
 {
-    FourTiers();
     Skarrow_TierEventScreen_t* screen = NewScreen();
+    FourTiers();
+    // The label shows the whole seconds left at the show's clock read, somewhere between these
+    // two reads: a slow machine (a sanitized build under load) may take more than the half second
+    // FourTiers leaves to spare.
+    const int64_t before = Skarrow_Clock_get_Now(nullptr).ticks;
     Skarrow_TierEventScreen_Show(screen, nullptr);
+    const int64_t after = Skarrow_Clock_get_Now(nullptr).ticks;
     std::vector<Skarrow_TierEventItem_t*> rows = Rows(screen);
     const float expected[4] = {145.0f, 65.0f, -55.0f, -135.0f};
     for (int32_t i = 0; i < 4; ++i)
@@ -161,7 +168,19 @@ TEST_F(TierEventScreenTest, FourTiersStackFromTheTopWithTheRunningRowEnlarged)
     }
     EXPECT_EQ(screen->currentRow, rows[1]);
     EXPECT_FLOAT_EQ(Skarrow_UIProgressBar_get_value(rows[1]->progressBar, nullptr), 0.4f);
-    EXPECT_EQ(TextOf(rows[1]->timeLabel), "02:03:04");
+    const int64_t end = Skarrow_TierEvent_GetTier(2, nullptr)->end.ticks;
+    std::vector<std::string> shown;
+    for (int64_t left = (end - before) / kSecond; left >= (end - after) / kSecond; --left)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(left / 3600),
+                      static_cast<long long>(left / 60 % 60), static_cast<long long>(left % 60));
+        shown.push_back(text);
+    }
+    // At full speed the show reads the clock within the half second to spare: "02:03:04".
+    EXPECT_EQ(shown.front(), "02:03:04");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), TextOf(rows[1]->timeLabel)), shown.end())
+        << TextOf(rows[1]->timeLabel) << " is not between " << shown.back() << " and " << shown.front();
     EXPECT_EQ(TextOf(rows[1]->timeCaptionLabel), Localized(959));
     EXPECT_EQ(TextOf(screen->headerLabel), Localized(721));
     EXPECT_FALSE(VexelEngine_GameObject_get_activeSelf_Wrapper(SkarrowUI::GameObjectOf(screen->endedLabelA), nullptr));
