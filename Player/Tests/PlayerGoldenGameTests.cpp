@@ -118,7 +118,7 @@ constexpr LabelBox kLabelBoxes[] = {
     {7790, "tier event: Tier event", 358, 131, 422, 148},
     {7790, "tier event: Long run", 368, 260, 425, 277},
     {7790, "tier event: 1200/2000", 368, 311, 436, 328},
-    {7790, "tier event: 2 days", 568, 283, 610, 300}};
+    {7790, "tier event: 2 days", 628, 260, 670, 277}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},

@@ -221,10 +221,10 @@ bool MakeSettingsFriendsScreen(FileObjects& objects)
     make.Set(cell, "nameLabel", make.Label("Name", row, Vector3f(-100, 0, 0), 160, 3));
     make.Set(cell, "scoreLabel", make.Label("Score", row, Vector3f(90, 0, 0), 80, 3));
     make.SetColour(cell, "textColor", ColorRGBAf(1.0f, 0.95f, 0.6f, 1));
-    make.SetColour(cell, "friendTextColor", ColorRGBAf(0.1f, 0.15f, 0.3f, 1));
-    make.SetBytes(cell, "ownBackground", ColorRGBA32(40, 90, 150, 255));
-    make.SetBytes(cell, "friendBackground", ColorRGBA32(170, 195, 235, 255));
-    make.SetBytes(cell, "friendBackgroundAlt", ColorRGBA32(150, 178, 225, 255));
+    make.SetColour(cell, "friendTextColor", ColorRGBAf(0.95f, 0.95f, 1.0f, 1));
+    make.SetBytes(cell, "ownBackground", ColorRGBA32(30, 120, 70, 255));
+    make.SetBytes(cell, "friendBackground", ColorRGBA32(40, 70, 125, 255));
+    make.SetBytes(cell, "friendBackgroundAlt", ColorRGBA32(55, 90, 150, 255));
     make.SetObject(screen, "rowPrefab", row);
     // The header row: its action label over its background.
     GameObject* header = make.RowRoot("Header Row", kLeaderboardRowWidth, kLeaderboardRowHeight);
@@ -303,21 +303,21 @@ bool MakeTierEventScreen(FileObjects& objects)
     make.Set(barScript, "mBG", barBack);
     make.Set(barScript, "mFG", fill);
     make.Set(item, "progressBar", barScript);
-    GameObject* timer = make.Node("Timer", row, Vector3f(0, -36, 0));
-    make.Set(item, "timeLabel", make.Label("Time", timer, Vector3f(0, 0, 0), 62, 3));
-    make.Set(item, "timeCaptionLabel", make.Label("Caption", timer, Vector3f(64, 0, 0), 50, 3));
+    GameObject* timer = make.Node("Timer", row, Vector3f(60, -14, 0));
+    make.Set(item, "timeLabel", make.Label("Time", timer, Vector3f(0, 0, 0), 48, 3));
+    make.Set(item, "timeCaptionLabel", make.Label("Caption", timer, Vector3f(50, 0, 0), 40, 3));
     make.SetArray(item, "runningObjects", {make.Managed(timer)});
     make.SetArray(item, "compactObjects", {});
-    GameObject* reached = make.Node("Reached", row, Vector3f(185, -36, 0));
-    make.Sprite(reached, "Disc", 20, 20, 4, ColorRGBAf(0.3f, 0.9f, 0.4f, 1));
-    GameObject* missed = make.Node("Missed", row, Vector3f(185, -36, 0));
-    make.Sprite(missed, "Disc", 20, 20, 4, ColorRGBAf(0.9f, 0.3f, 0.3f, 1));
-    GameObject* locked = make.Node("Locked", row, Vector3f(185, -36, 0));
-    make.Sprite(locked, "Disc", 20, 20, 4, ColorRGBAf(0.55f, 0.55f, 0.6f, 1));
+    GameObject* reached = make.Node("Reached", row, Vector3f(196, -12, 0));
+    make.Sprite(reached, "Disc", 14, 14, 4, ColorRGBAf(0.3f, 0.9f, 0.4f, 1));
+    GameObject* missed = make.Node("Missed", row, Vector3f(196, -12, 0));
+    make.Sprite(missed, "Disc", 14, 14, 4, ColorRGBAf(0.9f, 0.3f, 0.3f, 1));
+    GameObject* locked = make.Node("Locked", row, Vector3f(196, -12, 0));
+    make.Sprite(locked, "Disc", 14, 14, 4, ColorRGBAf(0.55f, 0.55f, 0.6f, 1));
     make.SetObject(item, "reachedMark", reached);
     make.SetObject(item, "missedMark", missed);
     make.SetObject(item, "lockMark", locked);
-    QorvObject* anchor = make.Script(make.Node("Preview", row, Vector3f(150, -36, 0)), "UIWidget");
+    QorvObject* anchor = make.Script(make.Node("Preview", row, Vector3f(170, -42, 0)), "UIWidget");
     make.Widget(anchor, 40, 40, 0, ColorRGBAf(1, 1, 1, 1));
     make.Set(item, "previewAnchor", anchor);
     for (GameObject* mark : {reached, missed, locked})
