@@ -117,7 +117,7 @@ constexpr LabelBox kLabelBoxes[] = {
     {7590, "settings friends: Sample runners", 358, 461, 635, 478},
     {7790, "tier event: Tier event", 358, 131, 422, 148},
     {7790, "tier event: Long run", 368, 260, 425, 277},
-    {7790, "tier event: 1200/2000", 368, 311, 436, 328},
+    {7790, "tier event: Warm-up run", 368, 180, 452, 197}, {7790, "tier event: Marathon", 368, 380, 430, 397},
     {7790, "tier event: 2 days", 628, 260, 670, 277}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
