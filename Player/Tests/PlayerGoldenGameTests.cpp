@@ -45,7 +45,7 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "7400";
+constexpr const char* kTicks = "7850";
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -61,7 +61,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"},
     // The menu's offers.
     {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"},
-    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
+    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"},
+    // The settings' friends leaderboard and the tier event screen.
+    {7590, "SettingsFriendsScreen"}, {7790, "TierEventScreen"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -108,7 +110,15 @@ constexpr LabelBox kLabelBoxes[] = {
     {6700, "offer wall: Earn free coins", 368, 121, 465, 139},
     {6700, "offer wall: No offers right now", 378, 381, 500, 399},
     {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
-    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
+    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288},
+    // The settings' friends leaderboard and the tier event screen.
+    {7590, "settings friends: Friends ranking", 358, 131, 458, 148},
+    {7590, "settings friends: Mara", 468, 226, 505, 243},
+    {7590, "settings friends: Sample runners", 358, 461, 635, 478},
+    {7790, "tier event: Tier event", 358, 131, 422, 148},
+    {7790, "tier event: Long run", 368, 260, 425, 277},
+    {7790, "tier event: Warm-up run", 368, 180, 452, 197}, {7790, "tier event: Marathon", 368, 380, 430, 397},
+    {7790, "tier event: 2 days", 628, 260, 670, 277}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
@@ -615,6 +625,67 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         for (const std::string& text : screen.texts)
             EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos)
                 << screen.name << " shows \"" << text << "\": " << texts;
+    }
+
+    // From the main menu, the settings' friends button opens their friends leaderboard, which lists
+    // the test friends (no social service is logged in) ranked with the player's best score, and the
+    // top bar's back button closes it and the settings; then the menu's tier event button opens the
+    // tier event screen over the game's tiers (the first over, the second running with its progress
+    // and days left, the third to come), closed by the back button, back on the main menu.
+    std::vector<std::string> friendsCalls;
+    int bestBefore = 0;
+    for (const std::string& line : allEvents)
+        if (int frame = 0, best = 0;
+            std::sscanf(line.c_str(), "RunEvent: frame %d profile saved coins %*d highscore %d", &frame, &best) == 2 &&
+            frame < 7450)
+            bestBefore = best;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 7450 &&
+                           frame < 7850)
+            friendsCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(friendsCalls, (std::vector<std::string>{
+                                "hide MainScreen", "show TopBar", "show SettingsScreen", "hide SettingsScreen",
+                                "show TopBar", "show SettingsFriendsScreen", "hide SettingsScreen",
+                                "hide SettingsFriendsScreen", "hide TopBar", "show MainScreen", "hide MainScreen",
+                                "show TopBar", "show TierEventScreen", "hide TierEventScreen", "hide TopBar",
+                                "show MainScreen"}));
+    std::vector<std::string> rankedTexts = {"Friends ranking"};
+    {
+        int place = 1;
+        bool own = false;
+        for (const auto& [name, best] : kTestFriends)
+        {
+            if (!own && bestBefore >= best)
+            {
+                rankedTexts.insert(rankedTexts.end(), {std::to_string(place++), "Player", std::to_string(bestBefore)});
+                own = true;
+            }
+            rankedTexts.insert(rankedTexts.end(), {std::to_string(place++), name, std::to_string(best)});
+        }
+        if (!own)
+            rankedTexts.insert(rankedTexts.end(), {std::to_string(place), "Player", std::to_string(bestBefore)});
+        rankedTexts.push_back("Sample runners: sign in to race your friends");
+    }
+    const LabelledScreen friendsTierScreens[] = {
+        {"SettingsFriendsScreen", rankedTexts},
+        {"TierEventScreen",
+         {"Tier event", "Reach every goal before the tier ends", "Warm-up run", "Coins won 500", "500/500", "Long run",
+          "Keys 3", "1200/2000", "2 days", "left", "Marathon", "Mystery reward ahead", "Goal: 5000"}}};
+    for (const LabelledScreen& screen : friendsTierScreens)
+    {
+        const std::string mark = std::string(" Labels ") + screen.name + ": ";
+        ASSERT_EQ(Count(offerLabels, mark), 1u) << screen.name;
+        std::string texts;
+        for (const std::string& line : offerLabels)
+            if (line.find(mark) != std::string::npos)
+                texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
+        size_t from = 0;
+        for (const std::string& text : screen.texts)
+        {
+            const size_t at = texts.find(" | " + text + " | ", from);
+            EXPECT_NE(at, std::string::npos) << screen.name << " shows \"" << text << "\" in order: " << texts;
+            from = at == std::string::npos ? from : at + 1;
+        }
     }
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.

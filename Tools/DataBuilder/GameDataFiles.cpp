@@ -15,6 +15,7 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
 #include "Tools/DataBuilder/DebugScreenPrefabs.h"
+#include "Tools/DataBuilder/GameMenusFriendsTier.h"
 #include "Tools/DataBuilder/GameMenusOffers.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
@@ -139,6 +140,11 @@ constexpr GameDataResource kGameOffersResources[] = {
 static_assert(std::size(kGameOffersResources) == 4 + std::size(kTipPopupResources));
 static_assert(std::string_view(kScreensScenePrefabs[0].resourcePath) == kMainMenuResource);
 static_assert(std::string_view(kContinuePopupPrefab.resourcePath) == kGameContinuePopupResource);
+// The settings' friends leaderboard and the tier event screen (GameMenusFriendsTier.h).
+constexpr GameDataResource kGameSettingsFriendsResources[] = {
+    {kFriendsTierScreenPathID, kSettingsFriendsScreenResource, GameDataListing::kGameScenesOnly}};
+constexpr GameDataResource kGameTierEventResources[] = {
+    {kFriendsTierScreenPathID, kTierEventScreenResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameSettingsResources[] = {
     {kGameSettingsPathID, kGameSettingsResource, GameDataListing::kGameScenesOnly}};
 constexpr GameDataResource kGameCharacterResources[] = {
@@ -188,6 +194,9 @@ constexpr GameDataFile kFiles[] = {
     {kGameCharacterFile, &WriteGameCharacterPrefab, kGameCharacterResources, std::size(kGameCharacterResources)},
     {kGameBoardsFile, &WriteGameBoardsPrefab, kGameBoardsResources, std::size(kGameBoardsResources)},
     {kGameDebugFile, &WriteGameDebugPrefabs, kGameDebugResources, std::size(kGameDebugResources)},
+    {kGameSettingsFriendsFile, &WriteGameSettingsFriendsPrefab, kGameSettingsFriendsResources,
+     std::size(kGameSettingsFriendsResources)},
+    {kGameTierEventFile, &WriteGameTierEventPrefab, kGameTierEventResources, std::size(kGameTierEventResources)},
 };
 } // namespace GameDataFilesTable
 

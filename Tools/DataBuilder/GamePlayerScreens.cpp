@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/DebugScreenPrefabs.h"
+#include "Tools/DataBuilder/GameMenusFriendsTier.h"
 #include "Tools/DataBuilder/GamePlayerScreens.h"
 #include "Tools/DataBuilder/MenuScreenPrefabs.h"
 #include "Tools/DataBuilder/ScreenPrefabMaker.h"
@@ -120,6 +121,24 @@ bool MakeSettings(FileObjects& objects)
     make.SetObject(relay, "target", opener);
     make.Set(relay, "functionName", reinterpret_cast<QorvObject*>(qorv::codegen::NewString("OnClick")));
     make.SetInt(relay, "trigger", kSettingsDoubleClick);
+    // The friends leaderboard's button (GameMenusFriendsTier.h), its caption one of the game's texts.
+    GameObject* friends =
+        make.Node("Friends Button", root, Vector3f(kSettingsFriendsButtonX, kSettingsFriendsButtonY, 0));
+    make.Button(friends, 110, 28, ColorRGBAf(0.25f, 0.5f, 0.8f, 1));
+    GameObject* caption = make.Node("Label", friends, Vector3f(-47, 0, -1));
+    QorvObject* friendsLabel = make.Script(caption, "UILabel");
+    make.Widget(friendsLabel, 94, kPrefabLabelFontSize + 4, 5, ColorRGBAf(1, 1, 1, 1));
+    make.Set(friendsLabel, "mTrueTypeFont", make.font);
+    make.Set(friendsLabel, "mMaterial", make.textMaterial);
+    make.SetInt(friendsLabel, "mFontSize", kPrefabLabelFontSize);
+    make.SetInt(friendsLabel, "mPivot", kPrefabPivotLeft);
+    QorvObject* localized = make.Script(caption, "LocalizedLabel");
+    make.Set(localized, "label", friendsLabel);
+    make.SetInt(localized, "textId", kSettingsFriendsButtonText);
+    QorvObject* openFriends = make.Script(friends, "ChangeScreenButton");
+    make.SetInt(openFriends, "Kind", 0);
+    make.Set(openFriends, "ScreenName",
+             reinterpret_cast<QorvObject*>(qorv::codegen::NewString(kSettingsFriendsScreenName)));
     // The settings' debug button, kept only while both debug switches are on (SettingsScreen.Setup).
     GameObject* debug = make.Node("Debug Button", root, Vector3f(100, -100, 0));
     make.Button(debug, 100, 30, ColorRGBAf(0.6f, 0.3f, 0.6f, 1));

@@ -9,7 +9,8 @@
 // label and the sound toggle "Sound Toggle" (Skarrow.SoundToggleButton, its state label
 // and its off marker, a box collider at kSettingsSoundX kSettingsSoundY units from the middle), the
 // reminders' label and toggle "Reminders Toggle" below it (Skarrow.NotificationToggleButton, at
-// kSettingsSoundX kSettingsRemindersY),
+// kSettingsSoundX kSettingsRemindersY), the "Friends Button" that opens the settings' friends
+// leaderboard (at kSettingsFriendsButtonX kSettingsFriendsButtonY, GameMenusFriendsTier.h),
 // the version label with the debug menu's gesture over it (a double tap at kSettingsVersionX
 // kSettingsVersionY opens "DebugMenu", DebugScreenPrefabs.h), and the debug button, the screen's
 // debug object.

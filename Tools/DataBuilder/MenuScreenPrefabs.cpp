@@ -30,6 +30,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/CurrencyShopPrefab.h"
+#include "Tools/DataBuilder/GameMenusFriendsTier.h"
 #include "Tools/DataBuilder/GameMenusOffers.h"
 #include "Tools/DataBuilder/GameMenusSocial.h"
 #include "Tools/DataBuilder/GoalsScreenPrefab.h"
@@ -411,6 +412,15 @@ bool MakeMainMenu(MenuPrefabMaker& make, bool game = false)
         make.Label("Label", button, Vector3f(8.0f - float(kSocialButtonWidth) / 2.0f, 0, -1), kSocialButtonWidth - 16, 5,
                    kSocialMenuButtons[i].label);
         make.ChangeScreen(button, kSocialMenuButtons[i].screen);
+    }
+    // The tier event screen's button (GameMenusFriendsTier.h), below the column of the three.
+    if (game)
+    {
+        GameObject* button = make.Button("Tier Event Button", root, Vector3f(kTierEventButtonX, kTierEventButtonY, 0),
+                                         "Padded", kSocialButtonWidth, kSocialButtonHeight, ColorRGBAf(0.45f, 0.3f, 0.75f, 1));
+        make.LocalizedLabel(button, Vector3f(8.0f - float(kSocialButtonWidth) / 2.0f, 0, -1), kSocialButtonWidth - 16,
+                            kTierEventButtonText);
+        make.ChangeScreen(button, kTierEventScreenName);
     }
     if (game)
     {

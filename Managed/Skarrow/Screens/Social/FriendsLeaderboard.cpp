@@ -9,7 +9,10 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AgeRestriction.h"
+#include "Skarrow/BeatenFriendsPanel.h"
 #include "Skarrow/Friend.h"
+#include "Skarrow/FriendsBoardScreen.h"
+#include "Skarrow/FriendsTestData.h"
 #include "Skarrow/FriendsLeaderboardScreen.h"
 #include "Skarrow/FriendsLeaderboardSource.h"
 #include "Skarrow/GameLog.h"
@@ -372,6 +375,12 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_Setup(FLBoard* self, const Qorv
     Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(NullCheck(self)), nullptr);
     if (!SkarrowUI::Alive(self))
         return;
+    if (self->testFriends != nullptr && !Skarrow_FriendsTestData_get_IsAvailable(nullptr))
+    {
+        QorvArray* friends = Skarrow_FriendsBoardScreen_ParseTestFriends(self->testFriends, nullptr);
+        if (qorv::codegen::ArrayLength(friends) > 0)
+            Skarrow_FriendsTestData_Statics(QORV_CLASS("Skarrow.FriendsTestData"))->friends = friends;
+    }
     Skarrow_FriendsLeaderboardScreen_Refresh(self, nullptr);
     auto* made = qorv::codegen::New<FLSource>(QORV_CLASS("Skarrow.FriendsLeaderboardSource"));
     Skarrow_FriendsLeaderboardSource_ctor(made, self, self->rows, self->rowPrefab, self->headerPrefab, self->footerPrefab,
@@ -502,6 +511,13 @@ extern "C" void Skarrow_FriendsLeaderboardScreen_Refresh(FLBoard* self, const Qo
     {
         Skarrow_FriendsLeaderboardScreen_FillFriends(self, false, friends, CountPlaying(friends) < self->minFriends,
                                                      nullptr);
+        return;
+    }
+    if (s == 0 && self->testFriends != nullptr && Skarrow_FriendsTestData_get_IsAvailable(nullptr))
+    {
+        Skarrow_FriendsLeaderboardScreen_FillFriends(
+            self, true, Skarrow_BeatenFriendsPanel_SortByScore(Skarrow_FriendsTestData_Load(nullptr), nullptr), false,
+            nullptr);
         return;
     }
     RowBuilder rows{self->rows, QORV_CLASS("Skarrow.LeaderboardRow")};

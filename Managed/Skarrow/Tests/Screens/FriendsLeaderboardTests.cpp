@@ -29,6 +29,7 @@
 #include "Skarrow/FriendsHighscorePanel.h"
 #include "Skarrow/FriendsRow.h"
 #include "Skarrow/FriendsScreen.h"
+#include "Skarrow/FriendsTestData.h"
 #include "Skarrow/FriendsLeaderboardScreen.h"
 #include "Skarrow/GameCenterFriendsService.h"
 #include "Skarrow/GameCenterPlayerInfo.h"
@@ -123,6 +124,7 @@ protected:
         Skarrow_TournamentServiceHolder_Discard(nullptr);
         Skarrow_ContactsState_Discard(nullptr);
         Skarrow_InviteLink_Discard(nullptr);
+        Skarrow_FriendsTestData_Reset(nullptr);
         GameCenterPluginStandIn::Reset();
         SocialNetworkStandIn::Reset();
         GetGameCenter().Reset(GameCenterScript{});
@@ -329,6 +331,39 @@ TEST_F(FriendsLeaderboard, TheRowsFollowTheLogInState)
     EXPECT_EQ(Describe(board), "P-! H* C10#1 C11#2");
     EXPECT_TRUE(InviteShown(board));
     EXPECT_EQ(board->scrolledTo, -1);
+}
+
+// Logged in to no social service, a screen with test friends ranks them (they become the friends
+// test data at set-up, out of score order as given) as the social network's friends are, the
+// notice shown (none of them is on the social network); logged in, it lists the real friends again.
+// Lines that do not read are skipped; without test friends the invite rows come as before.
+TEST_F(FriendsLeaderboard, LoggedInToNoServiceTheTestFriendsAreRanked)
+{
+    AddCandidates(1);
+    Skarrow_PlayerProfile_set_Highscore(m_Profile, 1000, nullptr);
+    Board* plain = NewBoard();
+    Skarrow_FriendsLeaderboardScreen_Refresh(plain, nullptr);
+    EXPECT_EQ(Describe(plain), "P-! H* C10#1");
+
+    Board* board = NewBoard();
+    board->testFriends = qorv::codegen::NewString("300 Teo\nnot a friend\n5200 Mara\n1000 Lena\n");
+    Skarrow_FriendsLeaderboardScreen_Setup(board, nullptr);
+    ASSERT_TRUE(Skarrow_FriendsTestData_get_IsAvailable(nullptr));
+    Skarrow_FriendsLeaderboardScreen_Refresh(board, nullptr);
+    EXPECT_EQ(Describe(board), "F5200#1 P#2 F1000#3 F300#4 end");
+    EXPECT_FALSE(InviteShown(board));
+    EXPECT_TRUE(VexelEngine_GameObject_get_activeSelf_Wrapper(SkarrowUI::GameObjectOf(board->noticeLabel), nullptr));
+
+    // Test data already there is kept: a second screen lists it, not its own friends.
+    Board* second = NewBoard();
+    second->testFriends = qorv::codegen::NewString("10 Ida\n");
+    Skarrow_FriendsLeaderboardScreen_Setup(second, nullptr);
+    EXPECT_EQ(Describe(second), "F5200#1 P#2 F1000#3 F300#4 end");
+
+    LogIn(1);
+    SetFriends({900});
+    Skarrow_FriendsLeaderboardScreen_Refresh(board, nullptr);
+    EXPECT_EQ(Describe(board), "P#1 F900#2 end");
 }
 
 // The list scrolls to two rows above the player once that is row 1 or later; four playing Game

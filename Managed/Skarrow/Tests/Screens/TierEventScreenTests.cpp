@@ -27,6 +27,7 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/TierEventPlacement.h"
 #include "Skarrow/TierEventReward.h"
+#include "Skarrow/TierEventSample.h"
 #include "Skarrow/UIManager.h"
 #include "Skarrow/Strings.h"
 #include "Skarrow/TierEvent.h"
@@ -635,5 +636,107 @@ TEST_F(TierEventScreenTest, TheRunningAndTheCompactRowsTakeTheirPaletteAndGradie
     Skarrow_TierEventItem_SetGradient(nullptr, Skarrow_ColorPalette_Get(1, nullptr), Skarrow_ColorPalette_Get(2, nullptr),
                                       nullptr);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The game's own tiers: each line gives a tier (its end that many hours after now), the running tier
+// and the mode follow the lines; the sample behaviour fills them only while no tier runs and none has
+// progress.
+TEST_F(TierEventScreenTest, PlainTiersFillTheEventAndTheSampleLeavesARunningOneAlone)
+{
+    const int64_t before = Skarrow_Clock_get_Now(nullptr).ticks;
+    ASSERT_TRUE(Skarrow_TierEvent_Fill(qorv::codegen::NewString("500 500 11 2 0 -12 500 0 | Coins | Coins won\n"
+                                                                "\n2000 1200 12 1 0 60 3 1 |  Keys | Keys won\n"
+                                                                "5000 0 13 0 1 132 1 1 | Box | Box won"),
+                                       2, nullptr));
+    const int64_t after = Skarrow_Clock_get_Now(nullptr).ticks;
+    EXPECT_EQ(Skarrow_TierEvent_get_CurrentTier(nullptr), 2);
+    EXPECT_FALSE(Skarrow_TierEvent_get_FourTiers(nullptr));
+    const struct
+    {
+        int32_t goal, progress, title;
+        Skarrow_TierEventState_t state;
+        bool flagged;
+        int64_t hours;
+        int32_t amount, kind;
+        const char* reward;
+        const char* ended;
+    } expected[] = {{500, 500, 11, Skarrow_TierEventState_Ended, false, -12, 500, 0, "Coins", "Coins won"},
+                    {2000, 1200, 12, Skarrow_TierEventState_Running, false, 60, 3, 1, "Keys", "Keys won"},
+                    {5000, 0, 13, Skarrow_TierEventState_Upcoming, true, 132, 1, 1, "Box", "Box won"}};
+    for (int32_t number = 1; number <= 3; ++number)
+    {
+        Skarrow_TierEventTier_t* tier = Skarrow_TierEvent_GetTier(number, nullptr);
+        const auto& want = expected[number - 1];
+        ASSERT_NE(tier, nullptr);
+        EXPECT_EQ(tier->goal, want.goal) << number;
+        EXPECT_EQ(tier->progress, want.progress) << number;
+        EXPECT_EQ(tier->titleTextId, want.title) << number;
+        EXPECT_EQ(tier->state, want.state) << number;
+        EXPECT_EQ(tier->flagged, want.flagged) << number;
+        EXPECT_GE(tier->end.ticks, before + want.hours * 3600 * kSecond) << number;
+        EXPECT_LE(tier->end.ticks, after + want.hours * 3600 * kSecond) << number;
+        EXPECT_EQ(tier->rewardAmount, want.amount) << number;
+        EXPECT_EQ(tier->reward->kind, want.kind) << number;
+        EXPECT_EQ(Utf8(tier->rewardText), want.reward) << number;
+        EXPECT_EQ(Utf8(tier->rewardEndedText), want.ended) << number;
+    }
+    EXPECT_TRUE(Skarrow_TierEvent_get_HasProgressToShow(nullptr));
+
+    // Four lines: four-tier mode.
+    ASSERT_TRUE(Skarrow_TierEvent_Fill(qorv::codegen::NewString("1 0 1 0 0 1 1 0 | A | B\n1 0 1 0 0 1 1 0 | A | B\n"
+                                                                "1 0 1 0 0 1 1 0 | A | B\n1 0 1 0 0 1 1 0 | A | B\n"),
+                                       0, nullptr));
+    EXPECT_TRUE(Skarrow_TierEvent_get_FourTiers(nullptr));
+    EXPECT_EQ(Skarrow_TierEvent_get_CurrentTier(nullptr), 0);
+
+    // A running tier is left alone by the sample; with none, the sample fills its own.
+    GameObject* host = Make("Sample");
+    auto* sample = AddScript<Skarrow_TierEventSample_t>(host, GameClass("TierEventSample"));
+    sample->tiers = qorv::codegen::NewString("9 0 1 0 0 1 1 0 | A | B\n9 0 1 0 0 1 1 0 | A | B\n9 0 1 0 0 1 1 0 | A | B\n");
+    sample->currentTier = 3;
+    Skarrow_TierEvent_set_CurrentTier(1, nullptr);
+    Skarrow_TierEventSample_Awake(sample, nullptr);
+    EXPECT_EQ(Skarrow_TierEvent_GetTier(1, nullptr)->goal, 1);
+    Skarrow_TierEvent_Reset(nullptr);
+    Skarrow_TierEventSample_Awake(sample, nullptr);
+    EXPECT_EQ(Skarrow_TierEvent_GetTier(1, nullptr)->goal, 9);
+    EXPECT_EQ(Skarrow_TierEvent_get_CurrentTier(nullptr), 3);
+}
+
+// Text that does not give three or four readable tiers is refused with a logged error, the event
+// as it was.
+TEST_F(TierEventScreenTest, TiersThatDoNotReadAreRefusedAndLeaveTheEventAsItWas)
+{
+    const char* line = "100 0 1 0 0 5 1 0 | Coins | Coins won\n";
+    const std::string three = std::string(line) + line + line;
+    const struct
+    {
+        std::string text;
+        int32_t current;
+    } cases[] = {{std::string(line) + line, 0},
+                 {three + line + line, 0},
+                 {three, 4},
+                 {three, -1},
+                 {three + "100 0 1 0 0 5 1 0 Coins | Coins won\n", 0},
+                 {three + "100 0 1 3 0 5 1 0 | Coins | Coins won\n", 0},
+                 {three + "100 0 1 0 2 5 1 0 | Coins | Coins won\n", 0},
+                 {three + "100 x 1 0 0 5 1 0 | Coins | Coins won\n", 0},
+                 {three + "100 0 1 0 0 5 1 0 7 | Coins | Coins won\n", 0},
+                 {three + "-5 0 1 0 0 5 1 0 | Coins | Coins won\n", 0},
+                 {three + "100 0 1 0 0 5 1 0 |  | Coins won\n", 0},
+                 {"", 0}};
+    for (const auto& each : cases)
+    {
+        Skarrow_TierEvent_Reset(nullptr);
+        Skarrow_TierEvent_GetTier(1, nullptr)->goal = 77;
+        Skarrow_TierEvent_set_CurrentTier(1, nullptr);
+        m_Log.Clear();
+        EXPECT_FALSE(Skarrow_TierEvent_Fill(qorv::codegen::NewString(each.text.c_str()), each.current, nullptr))
+            << each.text;
+        EXPECT_TRUE(m_Log.Contains("TierEvent.Fill")) << each.text;
+        EXPECT_EQ(Skarrow_TierEvent_GetTier(1, nullptr)->goal, 77) << each.text;
+        EXPECT_EQ(Skarrow_TierEvent_get_CurrentTier(nullptr), 1) << each.text;
+    }
+    m_Log.Clear();
 }
 } // namespace TierEventScreenTesting
