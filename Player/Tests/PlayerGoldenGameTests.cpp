@@ -17,7 +17,9 @@
 // it, and the character screen opens from the menu's "Characters" group; then the menu's board and
 // character offer popups and the missions tip open by their buttons and close by their close and
 // decline buttons, and the offer wall opens and closes under the top bar, each logging the game's
-// texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
+// texts its labels show; last the character offer popup opens again, shows its card (made from the
+// card prefab at its set-up) and takes a tap on its outfit selector without starting a run under it.
+// The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -45,7 +47,13 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "7850";
+constexpr const char* kTicks = "9350";
+// The block of the offer popup's card: its ticks and the texts the popup's labels show when it opens
+// (the card's last-day texts and price among them).
+constexpr int kCardFrom = 9050;
+constexpr int kCardTo = 9350;
+constexpr const char* kCardTexts[] = {"Character offer", "Scout", "Last day!", "Get it before it is gone", "95000",
+                                      "Close"};
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -63,7 +71,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"},
     {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"},
     // The settings' friends leaderboard and the tier event screen.
-    {7590, "SettingsFriendsScreen"}, {7790, "TierEventScreen"}};
+    {7590, "SettingsFriendsScreen"}, {7790, "TierEventScreen"},
+    // The character offer popup's card, then its second outfit picked in the outfit selector.
+    {9100, "CharacterOfferCard"}, {9200, "CharacterOfferOutfit"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -118,7 +128,11 @@ constexpr LabelBox kLabelBoxes[] = {
     {7790, "tier event: Tier event", 358, 131, 422, 148},
     {7790, "tier event: Long run", 368, 260, 425, 277},
     {7790, "tier event: Warm-up run", 368, 180, 452, 197}, {7790, "tier event: Marathon", 368, 380, 430, 397},
-    {7790, "tier event: 2 days", 628, 260, 670, 277}};
+    {7790, "tier event: 2 days", 628, 260, 670, 277},
+    // The character offer popup's card (made from its prefab) and the outfit picked.
+    {9100, "character card: Last day!", 500, 337, 550, 352},
+    {9100, "character card: Get it before it is gone", 500, 351, 646, 369},
+    {9100, "character card: 95000", 524, 419, 572, 435}, {9200, "character offer: Night look", 496, 266, 566, 284}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
@@ -540,7 +554,11 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             ++next;
     EXPECT_EQ(next, quitVisits.size()) << "the visits after the quit stop before \"" << quitVisits[std::min(next, quitVisits.size() - 1)]
                                    << "\"";
-    EXPECT_EQ(afterQuit.back(), "show MainScreen");
+    // The game ends on the main menu: the last screen shown is the menu (popups come and go over it).
+    const auto lastScreen = std::find_if(afterQuit.rbegin(), afterQuit.rend(), [](const std::string& call)
+                                         { return call.rfind("show ", 0) == 0 && call.find("Popup") == std::string::npos; });
+    ASSERT_NE(lastScreen, afterQuit.rend());
+    EXPECT_EQ(*lastScreen, "show MainScreen");
     // After the settings, the board selection opens from the menu's "Boards" button, and the
     // character screen from group 1 ("Characters"); each closes by the top bar's back button.
     const auto settings = std::find(calls.begin(), calls.end(), "hide SettingsScreen");
@@ -613,7 +631,11 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
                               "hide CharacterOfferPopup", "show TipPopupB", "hide TipPopupB",
                               "hide MainScreen", "show TopBar", "show OfferWallScreen",
                               "hide OfferWallScreen", "hide TopBar", "show MainScreen"}));
-    const std::vector<std::string> offerLabels = Lines(run.output, "Screens: ");
+    std::vector<std::string> offerLabels;
+    for (const std::string& line : Lines(run.output, "Screens: "))
+        if (int frame = 0; std::sscanf(line.c_str(), "Screens: frame %d", &frame) == 1 && frame >= offersFrom &&
+                           frame < offersTo)
+            offerLabels.push_back(line);
     for (const LabelledScreen& screen : kOfferScreens)
     {
         const std::string mark = std::string(" Labels ") + screen.name + ": ";
@@ -671,12 +693,17 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
         {"TierEventScreen",
          {"Tier event", "Reach every goal before the tier ends", "Warm-up run", "Coins won 500", "500/500", "Long run",
           "Keys 3", "1200/2000", "2 days", "left", "Marathon", "Mystery reward ahead", "Goal: 5000"}}};
+    std::vector<std::string> friendsLabels;
+    for (const std::string& line : Lines(run.output, "Screens: "))
+        if (int frame = 0; std::sscanf(line.c_str(), "Screens: frame %d", &frame) == 1 && frame >= 7450 &&
+                           frame < 7850)
+            friendsLabels.push_back(line);
     for (const LabelledScreen& screen : friendsTierScreens)
     {
         const std::string mark = std::string(" Labels ") + screen.name + ": ";
-        ASSERT_EQ(Count(offerLabels, mark), 1u) << screen.name;
+        ASSERT_EQ(Count(friendsLabels, mark), 1u) << screen.name;
         std::string texts;
-        for (const std::string& line : offerLabels)
+        for (const std::string& line : friendsLabels)
             if (line.find(mark) != std::string::npos)
                 texts = " | " + line.substr(line.find(mark) + mark.size()) + " | ";
         size_t from = 0;
@@ -687,6 +714,23 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             from = at == std::string::npos ? from : at + 1;
         }
     }
+    // The character offer popup again: opened by its menu button and closed by its close button, its
+    // outfit selector's button in between taking the tap (no run starts under the popup); the card
+    // made at the popup's set-up shows the offer's last-day texts and the price.
+    std::vector<std::string> cardCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= kCardFrom &&
+                           frame < kCardTo)
+            cardCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(cardCalls, (std::vector<std::string>{"show CharacterOfferPopup", "hide CharacterOfferPopup"}));
+    std::string cardTexts;
+    for (const std::string& line : Lines(run.output, "Screens: "))
+        if (int frame = 0; std::sscanf(line.c_str(), "Screens: frame %d", &frame) == 1 && frame >= kCardFrom &&
+                           frame < kCardTo && line.find(" Labels CharacterOfferPopup: ") != std::string::npos)
+            cardTexts = " | " + line.substr(line.find(": ", line.find(" Labels ")) + 2) + " | ";
+    for (const char* text : kCardTexts)
+        EXPECT_NE(cardTexts.find(std::string(" | ") + text + " | "), std::string::npos)
+            << "the card shows \"" << text << "\": " << cardTexts;
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).

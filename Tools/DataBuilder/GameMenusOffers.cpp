@@ -3,7 +3,10 @@
 // the synthetic atlas and a dynamic font, each with its own panel and camera.
 #include <iterator>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -141,6 +144,44 @@ struct OffersMaker : ScreenPrefabMaker
         objects[pathID++] = texture;
         return Managed(texture);
     }
+    // Sets the array field `field` of `instance` to the objects' managed game objects.
+    void SetObjects(QorvObject* instance, const char* field, const std::vector<GameObject*>& parts)
+    {
+        const QorvField* found =
+            instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, field) : nullptr;
+        if (found == nullptr)
+        {
+            Fail(name + ": a prefab script has no field " + field);
+            ok = false;
+            return;
+        }
+        QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(found));
+        QorvArray* array =
+            qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), int32_t(parts.size()));
+        for (size_t i = 0; i < parts.size(); ++i)
+            qorv::codegen::ArrayElement<QorvObject*>(array, int32_t(i)) = Managed(parts[i]);
+        Set(instance, field, reinterpret_cast<QorvObject*>(array));
+    }
+    // A button whose own behaviours take the click (the event system calls their OnClick): its
+    // sprite and collider.
+    GameObject* SelfButton(const char* buttonName, GameObject* parent, const Vector3f& position, const char* sprite,
+                           int32_t width, int32_t height, int32_t depth, const ColorRGBAf& colour,
+                           QorvObject** body = nullptr)
+    {
+        GameObject* button = Node(buttonName, parent, position);
+        QorvObject* made = Sprite(button, sprite, width, height, depth, colour, true);
+        if (body != nullptr)
+            *body = made;
+        Box(button, float(width), float(height));
+        return button;
+    }
+    // The widget a popup's callout (the currency bar) points at.
+    void HintTarget(QorvObject* screen, GameObject* root, const Vector3f& position)
+    {
+        QorvObject* hint = Script(Node("Hint Target", root, position), "UIWidget");
+        Widget(hint, 20, 20, 1, ColorRGBAf(1, 1, 1, 1));
+        Set(screen, "hintTarget", hint);
+    }
     // Whether the prefab's objects stayed below `next`, the path id of the next root.
     bool Below(int64_t next)
     {
@@ -161,14 +202,9 @@ bool MakeBoardOfferPopup(OffersMaker& make)
     GameObject* root = make.Root(kOffersBoardPopupPathID, kBoardOfferPopupName, "BoardOfferPopup", popup, 380,
                                  260, ColorRGBAf(0.14f, 0.2f, 0.42f, 1));
     make.TextLabel("Title", root, Vector3f(-175, 110, 0), 200, 4, kBoardOfferText, kOffersTitleColour);
-    // The board: a long plate with its stripe and the two upgrade slots beside it.
-    GameObject* board = make.Node("Board Picture", root, Vector3f(-110, 20, 0));
-    make.Sprite(board, "Padded", 130, 34, 2, ColorRGBAf(0.95f, 0.55f, 0.15f, 1), true);
-    make.Sprite("Stripe", board, Vector3f(0, 0, -1), "Tile", 110, 6, 3, ColorRGBAf(0.2f, 0.15f, 0.35f, 1));
-    for (int32_t slot = 0; slot < 2; ++slot)
-        make.Sprite(slot == 0 ? "Upgrade Slot 1" : "Upgrade Slot 2", root,
-                    Vector3f(-140.0f + 60.0f * float(slot), -25, 0), "Disc", 26, 26, 2,
-                    ColorRGBAf(0.5f, 0.8f, 1.0f, 1));
+    // The card goes under its parent at (62, -42): the board's place left of the texts.
+    GameObject* cardParent = make.Node("Card Parent", root, Vector3f(-172, 62, 0));
+    make.SetObject(popup, "cardParent", cardParent);
     make.Set(popup, "nameLabel",
              make.Label("Name", root, Vector3f(-30, 60, 0), 200, 4, nullptr, kOffersTextColour));
     make.Set(popup, "headingLabel",
@@ -186,11 +222,45 @@ bool MakeBoardOfferPopup(OffersMaker& make)
     make.SetObject(popup, "upgradeGroup", upgrades);
     if (upgrades != nullptr)
         upgrades->SetActive(false);
-    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour,
-                                  kBuyText, root, "OnBuyPressed");
-    make.Set(popup, "priceLabel", make.Label("Price", buy, Vector3f(20, 0, -1), 40, 5));
-    make.SetObject(popup, "purchaseButton", buy);
+    // The purchase button (the board shop's purchase panel in its offer mode), shown once the
+    // board is owned.
+    GameObject* buy = make.SelfButton("Buy Button", root, Vector3f(-60, -108, 0), "Padded", 100, 30, 3,
+                                      kOffersBuyColour);
+    make.TextLabel("Label", buy, Vector3f(-42, 0, -1), 84, 5, kBuyText);
+    QorvObject* panel = make.Script(buy, "BoardPurchasePanel");
+    make.Set(panel, "priceLabel", make.Label("Price", buy, Vector3f(20, 0, -1), 40, 5));
+    make.Set(popup, "purchaseButton", panel);
     make.CloseButton(root, Vector3f(70, -108, 0));
+    make.HintTarget(popup, root, Vector3f(60, 110, 0));
+    // The card prefab (a root of the file, inactive): the board, a long plate with its stripe, its
+    // two upgrade slots, one marker per level, its price and the owned preview.
+    GameObject* card = make.Node("Board Card", nullptr);
+    QorvObject* cardScript = make.Script(card, "BoardPurchaseCard");
+    make.Sprite("Board Picture", card, Vector3f(0, 0, 0), "Padded", 130, 34, 2, ColorRGBAf(0.95f, 0.55f, 0.15f, 1),
+                true);
+    make.Sprite("Stripe", card, Vector3f(0, 0, -1), "Tile", 110, 6, 3, ColorRGBAf(0.2f, 0.15f, 0.35f, 1));
+    std::vector<GameObject*> levels;
+    levels.push_back(make.Node("Level 0", card, Vector3f(0, -22, 0)));
+    make.Sprite(levels.back(), "Tile", 130, 4, 3, ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
+    for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        const Vector3f at(-30.0f + 60.0f * float(slot), -45, 0);
+        make.Sprite(slot == 0 ? "Upgrade Slot 1" : "Upgrade Slot 2", card, at, "Disc", 26, 26, 3,
+                    ColorRGBAf(0.5f, 0.8f, 1.0f, 1));
+        levels.push_back(make.Node(slot == 0 ? "Level 1" : "Level 2", card, at));
+        make.Sprite(levels.back(), "Disc", 34, 34, 2, ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
+    }
+    make.SetObjects(cardScript, "levelObjects", levels);
+    make.Set(cardScript, "priceLabel", make.Label("Price", card, Vector3f(-20, -72, 0), 60, 4, nullptr,
+                                                  kOffersTextColour));
+    GameObject* owned = make.Node("Owned Preview", card, Vector3f(55, 12, 0));
+    make.Sprite(owned, "Disc", 16, 16, 4, ColorRGBAf(0.3f, 0.9f, 0.4f, 1));
+    make.SetObject(cardScript, "ownedPreview", owned);
+    if (owned != nullptr)
+        owned->SetActive(false);
+    make.SetObject(popup, "cardPrefab", card);
+    if (card != nullptr)
+        card->SetActive(false);
     return make.Below(kOffersCharacterPopupPathID);
 }
 
@@ -211,29 +281,54 @@ bool MakeCharacterOfferPopup(OffersMaker& make)
              make.Label("Name", root, Vector3f(-70, 70, 0), 230, 4, nullptr, kOffersTextColour));
     make.Set(popup, "descriptionLabel",
              make.Label("Description", root, Vector3f(-70, 45, 0), 230, 4, nullptr, kOffersTextColour));
+    // The outfit selector: the basic outfit's button and, from the button prefab (a root of the
+    // file, inactive), one button per further outfit, 40 apart, with the highlight ring.
     GameObject* selector = make.Node("Outfits", root, Vector3f(-10, 10, 0));
-    const ColorRGBAf outfits[] = {ColorRGBAf(0.25f, 0.6f, 0.9f, 1), ColorRGBAf(0.3f, 0.75f, 0.4f, 1),
-                                  ColorRGBAf(0.2f, 0.2f, 0.3f, 1)};
-    for (int32_t i = 0; i < 3; ++i)
-        make.Sprite(("Outfit " + std::to_string(i)).c_str(), selector,
-                    Vector3f(-40.0f + 40.0f * float(i), 0, 0), "Disc", 26, 26, 3, outfits[i]);
-    make.SetObject(popup, "outfitSelector", selector);
-    GameObject* card = make.Node("Card", root, Vector3f(20, -40, 0));
-    make.Sprite(card, "Framed", 220, 50, 2, ColorRGBAf(0.18f, 0.1f, 0.28f, 1), true);
-    make.SetObject(popup, "cardRoot", card);
-    make.Set(popup, "cardFirstLabel",
-             make.Label("First", card, Vector3f(-85, 10, -1), 170, 4, nullptr, kOffersTextColour));
-    make.Set(popup, "cardSecondLabel",
-             make.Label("Second", card, Vector3f(-85, -10, -1), 170, 4, nullptr, kOffersTextColour));
-    GameObject* lock = make.Node("Lock", card, Vector3f(-100, 0, -1));
+    QorvObject* list = make.Script(selector, "OutfitList");
+    // Their widgets draw, and take taps, over the menu's play button under the popup.
+    QorvObject* ring = make.Sprite("Highlight", selector, Vector3f(-40, 0, 0), "Disc", 34, 34, 5,
+                                   ColorRGBAf(1.0f, 0.85f, 0.3f, 1));
+    make.Set(list, "highlight", ring);
+    QorvObject* baseBody = nullptr;
+    GameObject* base = make.SelfButton("Outfit 0", selector, Vector3f(-40, 0, 0), "Disc", 26, 26, 6,
+                                       ColorRGBAf(0.25f, 0.6f, 0.9f, 1), &baseBody);
+    make.Set(make.Script(base, "OutfitButton"), "widgetA", baseBody);
+    make.SetObject(list, "baseButton", base);
+    QorvObject* prefabBody = nullptr;
+    GameObject* outfitPrefab = make.SelfButton("Outfit Button", nullptr, Vector3f(0, 0, 0), "Disc", 26, 26, 6,
+                                               ColorRGBAf(0.3f, 0.75f, 0.4f, 1), &prefabBody);
+    make.Set(make.Script(outfitPrefab, "OutfitButton"), "widgetA", prefabBody);
+    make.SetObject(list, "buttonPrefab", outfitPrefab);
+    const Vector3f spacing(40, 0, 0);
+    make.ok = make.ok && list != nullptr && SetValueField(list, "spacing", &spacing);
+    make.Set(popup, "outfitSelector", list);
+    GameObject* cardParent = make.Node("Card Parent", root, Vector3f(-42, 2, 0));
+    make.SetObject(popup, "cardParent", cardParent);
+    make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour, kBuyText, root,
+                "OnBuyPressed");
+    make.HintTarget(popup, root, Vector3f(60, 110, 0));
+    // The card prefab (a root of the file, inactive): its frame (the card's root) with the two text
+    // lines and the lock display, the event marker beside the frame, and the price.
+    GameObject* card = make.Node("Character Card", nullptr);
+    QorvObject* cardScript = make.Script(card, "CharacterCard");
+    GameObject* frame = make.Node("Frame", card);
+    make.Sprite(frame, "Framed", 220, 50, 2, ColorRGBAf(0.18f, 0.1f, 0.28f, 1), true);
+    make.SetObject(cardScript, "root", frame);
+    make.Set(cardScript, "firstLabel",
+             make.Label("First", frame, Vector3f(-85, 10, -1), 170, 4, nullptr, kOffersTextColour));
+    make.Set(cardScript, "secondLabel",
+             make.Label("Second", frame, Vector3f(-85, -10, -1), 170, 4, nullptr, kOffersTextColour));
+    GameObject* lock = make.Node("Lock", frame, Vector3f(-100, 0, -1));
     make.Sprite(lock, "Tile", 14, 16, 4, ColorRGBAf(0.8f, 0.8f, 0.85f, 1));
-    make.SetObject(popup, "cardLock", lock);
+    make.SetObject(cardScript, "lockDisplay", lock);
     GameObject* marker = make.Node("Event Marker", card, Vector3f(100, 18, -1));
     make.Sprite(marker, "Disc", 12, 12, 4, ColorRGBAf(1.0f, 0.4f, 0.3f, 1));
-    make.SetObject(popup, "cardEventMarker", marker);
-    GameObject* buy = make.Button("Buy Button", root, Vector3f(-60, -108, 0), 100, 30, kOffersBuyColour,
-                                  kBuyText, root, "OnBuyPressed");
-    make.Set(popup, "cardPriceLabel", make.Label("Price", buy, Vector3f(20, 0, -1), 40, 5));
+    make.SetObject(cardScript, "eventMarker", marker);
+    make.Set(cardScript, "priceLabel", make.Label("Price", card, Vector3f(-60, -68, -1), 40, 5));
+    make.SetObject(popup, "cardPrefab", card);
+    for (GameObject* prefab : {card, outfitPrefab})
+        if (prefab != nullptr)
+            prefab->SetActive(false);
     make.CloseButton(root, Vector3f(70, -108, 0));
     return make.Below(kOffersWallPathID);
 }

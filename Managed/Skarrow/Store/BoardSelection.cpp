@@ -246,3 +246,29 @@ extern "C" void Skarrow_BoardUpgradeSelection_set_FeaturedLevelReader(System_Fun
     QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_set_FeaturedLevelReader);
     Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->featuredLevelReader = value;
 }
+
+extern "C" void Skarrow_BoardUpgradeSelection_add_BoardPurchased(System_Action_2_Skarrow_BoardId_Int32_t* handler,
+                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_add_BoardPurchased);
+    SkarrowEvents::Add(Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPurchased,
+                       handler);
+}
+
+extern "C" void Skarrow_BoardUpgradeSelection_remove_BoardPurchased(System_Action_2_Skarrow_BoardId_Int32_t* handler,
+                                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_remove_BoardPurchased);
+    SkarrowEvents::Remove(
+        Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPurchased, handler);
+}
+
+extern "C" void Skarrow_BoardUpgradeSelection_RaiseBoardPurchased(int32_t board, int32_t upgradeIndex,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_RaiseBoardPurchased);
+    SkarrowCallbacks::SafeInvoke<void>(
+        SkarrowEvents::Read(
+            Skarrow_BoardUpgradeSelection_Statics(QORV_CLASS("Skarrow.BoardUpgradeSelection"))->boardPurchased),
+        board, upgradeIndex);
+}

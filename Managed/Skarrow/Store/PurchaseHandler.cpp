@@ -15,6 +15,7 @@
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardPurchaseView.h"
 #include "Skarrow/BoardUpgrade.h"
+#include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
@@ -502,6 +503,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoard(Handler* self, int32_t board, S
         qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseCompleted_Slot, false, -1);
     CountPurchase(price);
     RaiseCompleted(self, name, 3, 1, currency, price, QORV_CLASS("Skarrow.PurchaseRecord"));
+    Skarrow_BoardUpgradeSelection_RaiseBoardPurchased(board, -1, nullptr);
 }
 
 extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t board, int32_t upgradeIndex,
@@ -539,6 +541,7 @@ extern "C" void Skarrow_PurchaseHandler_BuyBoardUpgrade(Handler* self, int32_t b
         qorv::codegen::CallVirtual<void>(view, Skarrow_BoardPurchaseView_OnPurchaseCompleted_Slot, true, upgradeIndex);
     CountPurchase(price);
     RaiseCompleted(self, name, 4, 1, currency, price, QORV_CLASS("Skarrow.PurchaseRecord"));
+    Skarrow_BoardUpgradeSelection_RaiseBoardPurchased(board, upgradeIndex, nullptr);
 }
 
 // --- Items and mission skips -------------------------------------------------------------------------

@@ -15,28 +15,41 @@
 #include "Skarrow/BoardItem.h"
 #include "Skarrow/BoardOffer.h"
 #include "Skarrow/BoardOfferPopup.h"
+#include "Skarrow/BoardPurchaseCard.h"
+#include "Skarrow/BoardPurchasePanel.h"
+#include "Skarrow/BoardScreenState.h"
 #include "Skarrow/BoardUpgrade.h"
 #include "Skarrow/BoardUpgradeSelection.h"
 #include "Skarrow/BoardUpgradeTable.h"
+#include "Skarrow/CharacterCard.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterOffer.h"
 #include "Skarrow/CharacterOfferPopup.h"
 #include "Skarrow/CharacterShopFacts.h"
+#include "Skarrow/ColorPalette.h"
 #include "Skarrow/DebugFlags.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ItemCatalogue.h"
 #include "Skarrow/ItemStateStore.h"
+#include "Skarrow/ITimedEvent.h"
 #include "Skarrow/OutfitEntry.h"
+#include "Skarrow/OutfitList.h"
+#include "Skarrow/OutfitListEntry.h"
+#include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PurchaseHandler.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/Strings.h"
+#include "Skarrow/TimedEvent.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIManager.h"
 #include "Skarrow/UIScreen.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Transform.h"
@@ -58,6 +71,8 @@ using BoardMapOps = qorv::corlib::DictionaryOps<BoardMap, int32_t, Skarrow_Board
 constexpr int32_t kHeadingTextId = 333;
 constexpr const char* kBoardClosedEvent = "BoardOfferClosed";
 constexpr const char* kCharacterClosedEvent = "CharacterOfferClosed";
+constexpr const char* kBoardNoCardText = "BoardOfferPopup: the card prefab or the card parent is missing";
+constexpr const char* kCharacterNoCardText = "CharacterOfferPopup: the card prefab or the card parent is missing";
 constexpr int32_t kLastDayTextId = 712;
 constexpr int32_t kLastDayHintTextId = 713;
 constexpr int32_t kDaysHintTextId = 714;
@@ -227,6 +242,93 @@ bool UpgradeSwitch(int32_t board, Skarrow_BoardUpgrade_t* upgrade)
            Skarrow_ItemStateStore_IsActive(Skarrow_PlayerProfile_get_ItemStates(PopupProfile(), nullptr), board,
                                            upgrade->upgradeId, nullptr);
 }
+
+// Where the popups place their card under the card parent, and their callout's offset.
+constexpr float kCardX = 62.0f;
+constexpr float kCardY = -42.0f;
+constexpr float kCalloutX = 3.0f;
+constexpr float kCalloutY = -1.0f;
+// The palette's colour of a price during a character event.
+constexpr int32_t kEventPriceColour = 19;
+constexpr int32_t kCharacterEventKind = 3;
+
+void PopupError(const char* text, void* context)
+{
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(PopupText(text)), static_cast<VexelEngine_Object_t*>(context),
+                          nullptr);
+}
+
+// A copy of the prefab under the parent at the cards' place; null (with the error logged) when
+// either is missing.
+VexelEngine_GameObject_t* PlaceCard(VexelEngine_GameObject_t* parent, VexelEngine_GameObject_t* prefab,
+                                    const char* missing, void* context)
+{
+    if (!SkarrowTools::Alive(parent) || !SkarrowTools::Alive(prefab))
+    {
+        PopupError(missing, context);
+        return nullptr;
+    }
+    VexelEngine_GameObject_t* made =
+        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(parent, prefab, nullptr);
+    if (!SkarrowTools::Alive(made))
+        return nullptr;
+    // A copy of an inactive prefab is switched on.
+    SetActive(made, true);
+    if (!SkarrowTools::Alive(made))
+        return nullptr;
+    VexelEngine_Transform_set_localPosition(VexelEngine_GameObject_get_transform_Wrapper(made, nullptr),
+                                            Vector3f(kCardX, kCardY, 0.0f), nullptr);
+    return made;
+}
+
+template <class T> T* CardOn(VexelEngine_GameObject_t* made, QorvClass* cardClass)
+{
+    if (!SkarrowTools::Alive(made))
+        return nullptr;
+    return reinterpret_cast<T*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(made, SkarrowUI::TypeOf(cardClass), nullptr));
+}
+
+// The currency bar, the screens' callout, at the target with all three parts shown.
+void AddCallout(Skarrow_UIScreen_t* screen, Skarrow_UIWidget_t* target)
+{
+    if (SkarrowTools::Alive(target))
+        Skarrow_UIScreen_AddCurrencyBar(screen, reinterpret_cast<VexelEngine_Component_t*>(target), true, true, true,
+                                        kCalloutX, kCalloutY, 0.0f, nullptr);
+}
+
+// Hands the popup's anchor to the UI manager when it has none for that context.
+void HandAnchor(VexelEngine_GameObject_t* anchor, bool characterContext)
+{
+    Skarrow_UIManager_t* manager = Skarrow_UIManager_get_Instance(nullptr);
+    if (!SkarrowTools::Alive(manager) || !SkarrowTools::Alive(anchor))
+        return;
+    if (characterContext && !SkarrowTools::Alive(Skarrow_UIManager_get_ExtraAnchorA(manager, nullptr)))
+        Skarrow_UIManager_set_ExtraAnchorA(manager, anchor, nullptr);
+    if (!characterContext && !SkarrowTools::Alive(Skarrow_UIManager_get_ExtraAnchorB(manager, nullptr)))
+        Skarrow_UIManager_set_ExtraAnchorB(manager, anchor, nullptr);
+}
+
+System_Action_2_Skarrow_BoardId_Int32_t* BoardPurchasedHandler(QorvObject* target, QorvClass* actionClass,
+                                                               const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_2_Skarrow_BoardId_Int32_t>(actionClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), target, handler);
+    return made;
+}
+
+System_Action_1_Int32_t* OutfitChosenHandler(QorvObject* target, QorvClass* actionClass, const QorvMethod* handler)
+{
+    auto* made = qorv::codegen::New<System_Action_1_Int32_t>(actionClass);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(made), target, handler);
+    return made;
+}
+
+ColorRGBAf PaletteColour(int32_t index)
+{
+    const ColorRGBA32 c = Skarrow_ColorPalette_Get(index, nullptr);
+    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
 } // namespace
 
 // --- BoardOfferPopup ---------------------------------------------------------------------------------
@@ -241,6 +343,46 @@ extern "C" QorvString* Skarrow_BoardOfferPopup_BoolText(bool value, const QorvMe
     return PopupText(value ? kTrueText : kFalseText);
 }
 
+extern "C" void Skarrow_BoardOfferPopup_Setup(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    HandAnchor(self->boardAnchor, false);
+    Skarrow_BoardOfferPopup_CreatePreview(self, nullptr);
+    AddCallout(reinterpret_cast<Skarrow_UIScreen_t*>(self), self->hintTarget);
+    if (SkarrowTools::Alive(self->purchaseButton))
+        Skarrow_BoardPurchasePanel_Init(self->purchaseButton, 1, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_CreatePreview(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardOfferPopup_CreatePreview);
+    VexelEngine_GameObject_t* made = PlaceCard(qorv::codegen::NullCheck(self)->cardParent, self->cardPrefab,
+                                               kBoardNoCardText, self);
+    self->card = CardOn<Skarrow_BoardPurchaseCard_t>(made, QORV_CLASS("Skarrow.BoardPurchaseCard"));
+    if (self->card != nullptr)
+        Skarrow_BoardPurchaseCard_Init(self->card, 1, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_RequestFeaturedBoard(const QorvMethod*)
+{
+    Skarrow_BoardScreenState_set_featuredBoardRequested(Skarrow_BoardScreenState_get_Instance(nullptr), true, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnPurchaseClicked(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
+{
+    if (SkarrowTools::Alive(self))
+        Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
+}
+
+extern "C" void Skarrow_BoardOfferPopup_OnBoardPurchased(Skarrow_BoardOfferPopup_t* self, int32_t board, int32_t,
+                                                         const QorvMethod*)
+{
+    if (board != Skarrow_BoardOffer_get_FeaturedBoardId(nullptr) || !SkarrowTools::Alive(self))
+        return;
+    Skarrow_BoardOfferPopup_RefreshUpgradeSlots(
+        self, Skarrow_BoardOffer_get_SelectedLevel(Skarrow_BoardOffer_get_Instance(nullptr), nullptr), nullptr);
+}
+
 extern "C" void Skarrow_BoardOfferPopup_Show(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardOfferPopup_Show);
@@ -248,12 +390,26 @@ extern "C" void Skarrow_BoardOfferPopup_Show(Skarrow_BoardOfferPopup_t* self, co
     if (!SkarrowTools::Alive(self))
         return;
     Skarrow_BoardOffer_set_SelectedLevel(Skarrow_BoardOffer_get_Instance(nullptr), 0, nullptr);
+    if (SkarrowTools::Alive(self->card))
+        Skarrow_BoardPurchaseCard_Reset(self->card, nullptr);
+    if (SkarrowTools::Alive(self->purchaseButton))
+        Skarrow_BoardPurchasePanel_add_Clicked(
+            self->purchaseButton,
+            PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::OnPurchaseClicked"),
+                        QORV_CLASS("System.Action")),
+            nullptr);
+    Skarrow_BoardUpgradeSelection_add_BoardPurchased(
+        BoardPurchasedHandler(reinterpret_cast<QorvObject*>(self),
+                              QORV_CLASS("System.Action<Skarrow.BoardId,System.Int32>"),
+                              QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardPurchased")),
+        nullptr);
     Skarrow_ScreenController_add_ApplicationResumed(
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
         nullptr);
     SkarrowEvents::Add(PopupProfile()->BoardUnlocked, BoardUnlockedHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<Skarrow.BoardId>"),
                                             QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardUnlocked")));
+    Skarrow_BoardOfferPopup_RefreshPurchaseButton(self, nullptr);
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     if (!Skarrow_PlayerProfile_IsBoardSeen(PopupProfile(), board, nullptr))
         Skarrow_PlayerProfile_MarkBoardSeen(PopupProfile(), board, nullptr);
@@ -300,6 +456,17 @@ extern "C" void Skarrow_BoardOfferPopup_Hide(Skarrow_BoardOfferPopup_t* self, co
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardOfferPopup_Hide);
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    if (SkarrowTools::Alive(self->purchaseButton))
+        Skarrow_BoardPurchasePanel_remove_Clicked(
+            self->purchaseButton,
+            PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::OnPurchaseClicked"),
+                        QORV_CLASS("System.Action")),
+            nullptr);
+    Skarrow_BoardUpgradeSelection_remove_BoardPurchased(
+        BoardPurchasedHandler(reinterpret_cast<QorvObject*>(self),
+                              QORV_CLASS("System.Action<Skarrow.BoardId,System.Int32>"),
+                              QORV_METHOD("Skarrow.BoardOfferPopup::OnBoardPurchased")),
+        nullptr);
     Skarrow_ScreenController_remove_ApplicationResumed(
         PopupAction(reinterpret_cast<QorvObject*>(self), QORV_METHOD("Skarrow.BoardOfferPopup::RefreshTexts"),
                     QORV_CLASS("System.Action")),
@@ -343,16 +510,21 @@ extern "C" void Skarrow_BoardOfferPopup_RefreshTexts(Skarrow_BoardOfferPopup_t* 
         SetText(self->secondTextLabel, nullptr);
     }
     Skarrow_BoardOfferPopup_RefreshPurchaseButton(self, nullptr);
-    const int32_t price = level > 0 ? (upgrade != nullptr ? upgrade->price : 0) : (item != nullptr ? item->price : 0);
-    SetText(self->priceLabel, PopupText(std::to_string(price)));
+    if (SkarrowTools::Alive(self) && SkarrowTools::Alive(self->card))
+        Skarrow_BoardPurchaseCard_ShowBoard(self->card, board, level, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_RefreshPurchaseButton(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
 {
     // The purchase button offers the board's upgrades once the board is owned.
-    SetActive(qorv::codegen::NullCheck(self)->purchaseButton,
-              Skarrow_PlayerProfile_IsBoardUnlocked(PopupProfile(), Skarrow_BoardOffer_get_FeaturedBoardId(nullptr),
-                                                    nullptr));
+    Skarrow_BoardPurchasePanel_t* button = qorv::codegen::NullCheck(self)->purchaseButton;
+    if (!SkarrowTools::Alive(button))
+        return;
+    const bool owned = Skarrow_PlayerProfile_IsBoardUnlocked(
+        PopupProfile(), Skarrow_BoardOffer_get_FeaturedBoardId(nullptr), nullptr);
+    SetActive(SkarrowUI::GameObjectOf(button), owned);
+    if (owned && SkarrowTools::Alive(button))
+        Skarrow_BoardPurchasePanel_Refresh(button, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_RefreshUpgradeSlots(Skarrow_BoardOfferPopup_t* self, int32_t level,
@@ -370,6 +542,7 @@ extern "C" void Skarrow_BoardOfferPopup_RefreshUpgradeSlots(Skarrow_BoardOfferPo
             on = UpgradeOwned(board, upgrade, QORV_CLASS("Skarrow.DebugFlags")) ? on : true;
         Skarrow_BoardUpgradeSelection_SetSlot(selection, slot, on ? 1 : 0, nullptr);
     }
+    Skarrow_BoardOfferPopup_ShowBoard(self, 0, 1, 0, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_SelectLevel(Skarrow_BoardOfferPopup_t* self, int32_t level,
@@ -379,26 +552,24 @@ extern "C" void Skarrow_BoardOfferPopup_SelectLevel(Skarrow_BoardOfferPopup_t* s
     qorv::codegen::NullCheck(self);
     const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
     Skarrow_BoardOffer_t* offer = Skarrow_BoardOffer_get_Instance(nullptr);
-    const bool owned = level > 0 && UpgradeOwned(board, Upgrade(board, level - 1), QORV_CLASS("Skarrow.DebugFlags"));
-    if (level == Skarrow_BoardOffer_get_SelectedLevel(offer, nullptr) && !owned && level != 0)
+    Skarrow_BoardUpgrade_t* upgrade = level > 0 ? Upgrade(board, level - 1) : nullptr;
+    const bool owned = UpgradeOwned(board, upgrade, QORV_CLASS("Skarrow.DebugFlags"));
+    const bool again = level == Skarrow_BoardOffer_get_SelectedLevel(offer, nullptr);
+    if (again && !owned && level != 0)
         return;
     Skarrow_BoardOffer_set_SelectedLevel(offer, level, nullptr);
+    // The owned level picked again plays the card's preview, after the reset that would end it.
+    if (SkarrowTools::Alive(self->card))
+        Skarrow_BoardPurchaseCard_Reset(self->card, nullptr);
+    if (again && owned && SkarrowTools::Alive(self->card))
+        Skarrow_BoardPurchaseCard_PlayOwnedPreview(self->card, nullptr);
     Skarrow_BoardOfferPopup_RefreshUpgradeSlots(self, level, nullptr);
-    Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
-}
-
-extern "C" void Skarrow_BoardOfferPopup_OnBuyPressed(Skarrow_BoardOfferPopup_t* self, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self);
-    const int32_t board = Skarrow_BoardOffer_get_FeaturedBoardId(nullptr);
-    const int32_t level = Skarrow_BoardOffer_get_SelectedLevel(Skarrow_BoardOffer_get_Instance(nullptr), nullptr);
-    Skarrow_PurchaseHandler_t* handler = Skarrow_PurchaseHandler_get_Instance(nullptr);
-    if (level > 0)
-        Skarrow_PurchaseHandler_BuyBoardUpgrade(handler, board, level - 1, nullptr, nullptr);
-    else
-        Skarrow_PurchaseHandler_BuyBoard(handler, board, nullptr, nullptr);
-    if (SkarrowTools::Alive(self))
-        Skarrow_BoardOfferPopup_RefreshTexts(self, nullptr);
+    if (owned || !SkarrowTools::Alive(self))
+        return;
+    // The unowned level on the menu's character: the bare board, or the board with the upgrade.
+    Skarrow_UIManager_t* manager = Presenter();
+    if (manager != nullptr && SkarrowTools::Alive(manager->currentModel))
+        Skarrow_UIManager_ApplyBoard(manager, board, true, level > 0, level > 0 && upgrade != nullptr, nullptr);
 }
 
 extern "C" void Skarrow_BoardOfferPopup_ReportClosed(Skarrow_BoardOfferPopup_t* self, const QorvMethod* method)
@@ -446,6 +617,67 @@ extern "C" int32_t Skarrow_CharacterOfferPopup_RemainingDays(const QorvMethod*)
     return days <= 0.0 ? 0 : int32_t(std::floor(days));
 }
 
+extern "C" void Skarrow_CharacterOfferPopup_Setup(Skarrow_CharacterOfferPopup_t* self, const QorvMethod*)
+{
+    Skarrow_UIScreen_Setup(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    HandAnchor(self->characterAnchor, true);
+    Skarrow_CharacterOfferPopup_CreateCard(self, nullptr);
+    AddCallout(reinterpret_cast<Skarrow_UIScreen_t*>(self), self->hintTarget);
+}
+
+extern "C" void Skarrow_CharacterOfferPopup_CreateCard(Skarrow_CharacterOfferPopup_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterOfferPopup_CreateCard);
+    VexelEngine_GameObject_t* made = PlaceCard(qorv::codegen::NullCheck(self)->cardParent, self->cardPrefab,
+                                               kCharacterNoCardText, self);
+    self->card = CardOn<Skarrow_CharacterCard_t>(made, QORV_CLASS("Skarrow.CharacterCard"));
+    if (SkarrowTools::Alive(self->outfitSelector))
+        Skarrow_OutfitList_Choose(
+            self->outfitSelector, Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr),
+            Skarrow_CharacterOffer_get_SelectedOutfit(Skarrow_CharacterOffer_get_Instance(nullptr), nullptr), nullptr);
+    if (self->card == nullptr)
+        return;
+    Skarrow_CharacterCard_ShowLock(self->card, true, nullptr);
+    Skarrow_CharacterCard_Init(self->card, 2, nullptr);
+}
+
+extern "C" bool Skarrow_CharacterOfferPopup_EventOutfitShown(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterOfferPopup_EventOutfitShown);
+    auto* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    if (events == nullptr)
+        return false;
+    QorvObject* active = Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
+    if (active == nullptr || qorv::codegen::CallInterface<int32_t>(active, QORV_CLASS("Skarrow.ITimedEvent"),
+                                                                   Skarrow_ITimedEvent_get_Kind_Slot) !=
+                                 kCharacterEventKind)
+        return false;
+    auto* timed = qorv::codegen::IsInst<Skarrow_TimedEvent_t>(active, QORV_CLASS("Skarrow.TimedEvent"));
+    int32_t character = 0;
+    return timed != nullptr &&
+           qorv::codegen::CallVirtual<bool>(reinterpret_cast<QorvObject*>(timed), Skarrow_TimedEvent_TryGetTarget_Slot,
+                                            &character) &&
+           character == Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
+}
+
+extern "C" void Skarrow_CharacterOfferPopup_RefreshOutfitSelector(Skarrow_CharacterOfferPopup_t* self,
+                                                                  const QorvMethod*)
+{
+    Skarrow_OutfitList_t* selector = qorv::codegen::NullCheck(self)->outfitSelector;
+    if (!SkarrowTools::Alive(selector))
+        return;
+    const int32_t character = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
+    const bool shown = Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr) > 0;
+    SetActive(SkarrowUI::GameObjectOf(selector), shown);
+    if (!shown || !SkarrowTools::Alive(selector))
+        return;
+    Skarrow_OutfitList_Fill(selector, Skarrow_OutfitListEntry_ForCharacter(character, nullptr), nullptr);
+    if (SkarrowTools::Alive(selector))
+        Skarrow_OutfitList_Choose(
+            selector, character,
+            Skarrow_CharacterOffer_get_SelectedOutfit(Skarrow_CharacterOffer_get_Instance(nullptr), nullptr), nullptr);
+}
+
 extern "C" void Skarrow_CharacterOfferPopup_Show(Skarrow_CharacterOfferPopup_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterOfferPopup_Show);
@@ -458,7 +690,18 @@ extern "C" void Skarrow_CharacterOfferPopup_Show(Skarrow_CharacterOfferPopup_t* 
     if (!SkarrowTools::Alive(self))
         return;
     Skarrow_CharacterOfferPopup_Refresh(self, nullptr);
-    SetActive(self->outfitSelector, Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr) > 0);
+    if (!SkarrowTools::Alive(self))
+        return;
+    if (SkarrowTools::Alive(self->outfitSelector))
+    {
+        Skarrow_OutfitList_add_OutfitChosen(
+            self->outfitSelector,
+            OutfitChosenHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<System.Int32>"),
+                                QORV_METHOD("Skarrow.CharacterOfferPopup::SelectOutfit")),
+            nullptr);
+        SetActive(SkarrowUI::GameObjectOf(self->outfitSelector),
+                  Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr) > 0);
+    }
     auto* bought = qorv::codegen::New<System_Action_2_Skarrow_CharacterId_Int32_t>(
         QORV_CLASS("System.Action<Skarrow.CharacterId,System.Int32>"));
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(bought), reinterpret_cast<QorvObject*>(self),
@@ -478,6 +721,12 @@ extern "C" void Skarrow_CharacterOfferPopup_Hide(Skarrow_CharacterOfferPopup_t* 
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterOfferPopup_Hide);
     Skarrow_UIScreen_Hide(reinterpret_cast<Skarrow_UIScreen_t*>(qorv::codegen::NullCheck(self)), nullptr);
+    if (SkarrowTools::Alive(self->outfitSelector))
+        Skarrow_OutfitList_remove_OutfitChosen(
+            self->outfitSelector,
+            OutfitChosenHandler(reinterpret_cast<QorvObject*>(self), QORV_CLASS("System.Action<System.Int32>"),
+                                QORV_METHOD("Skarrow.CharacterOfferPopup::SelectOutfit")),
+            nullptr);
     auto* bought = qorv::codegen::New<System_Action_2_Skarrow_CharacterId_Int32_t>(
         QORV_CLASS("System.Action<Skarrow.CharacterId,System.Int32>"));
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(bought), reinterpret_cast<QorvObject*>(self),
@@ -513,14 +762,19 @@ extern "C" void Skarrow_CharacterOfferPopup_Refresh(Skarrow_CharacterOfferPopup_
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
     const bool unlocked = Skarrow_PlayerProfile_IsCharacterUnlocked(PopupProfile(), character, nullptr);
     const bool byTokens = entry != nullptr && entry->flagA;
+    Skarrow_CharacterCard_t* card = SkarrowTools::Alive(self->card) ? self->card : nullptr;
+    Skarrow_UILabel_t* first = card != nullptr ? card->firstLabel : nullptr;
+    Skarrow_UILabel_t* second = card != nullptr ? card->secondLabel : nullptr;
+    VexelEngine_GameObject_t* root = card != nullptr ? card->root : nullptr;
     if (!unlocked && byTokens && outfit == 0)
     {
-        SetActive(self->cardLock, true);
+        if (card != nullptr)
+            Skarrow_CharacterCard_ShowLock(card, true, nullptr);
         const int32_t days = Skarrow_CharacterOfferPopup_RemainingDays(nullptr);
         if (days < 1)
         {
-            SetText(self->cardFirstLabel, Localized(kLastDayTextId));
-            SetText(self->cardSecondLabel, Localized(kLastDayHintTextId));
+            SetText(first, Localized(kLastDayTextId));
+            SetText(second, Localized(kLastDayHintTextId));
         }
         else
         {
@@ -530,22 +784,22 @@ extern "C" void Skarrow_CharacterOfferPopup_Refresh(Skarrow_CharacterOfferPopup_
                 text.replace(at, 3, std::to_string(days));
             if (const size_t at = text.find("{1}"); at != std::string::npos)
                 text.replace(at, 3, suffix);
-            SetText(self->cardFirstLabel, PopupText(text));
-            SetText(self->cardSecondLabel, Localized(kDaysHintTextId));
+            SetText(first, PopupText(text));
+            SetText(second, Localized(kDaysHintTextId));
         }
-        SetFontSize(self->cardFirstLabel, 10);
-        if (SkarrowTools::Alive(self->cardRoot))
-            SetLocalY(VexelEngine_GameObject_get_transform_Wrapper(self->cardRoot, nullptr), 6.0f);
-        if (SkarrowTools::Alive(self->cardSecondLabel))
-            SetLocalY(SkarrowUI::TransformOf(self->cardSecondLabel), -5.0f);
+        SetFontSize(first, 10);
+        if (SkarrowTools::Alive(root))
+            SetLocalY(VexelEngine_GameObject_get_transform_Wrapper(root, nullptr), 6.0f);
+        if (SkarrowTools::Alive(second))
+            SetLocalY(SkarrowUI::TransformOf(second), -5.0f);
     }
     else if (!unlocked && !byTokens)
     {
-        SetText(self->cardFirstLabel, nullptr);
-        SetText(self->cardSecondLabel, nullptr);
-        SetActive(self->cardRoot, false);
-        SetEnabled(self->cardSecondLabel, false);
-        SetEnabled(self->cardPriceLabel, false);
+        SetText(first, nullptr);
+        SetText(second, nullptr);
+        SetActive(root, false);
+        SetEnabled(second, false);
+        SetEnabled(card != nullptr ? card->priceLabel : nullptr, false);
     }
     QorvString* description = entry != nullptr && entry->secondTextId != 0 ? Localized(entry->secondTextId) : nullptr;
     if (Skarrow_OutfitEntry_t* selected = Skarrow_CharacterShopFacts_GetOutfit(character, outfit, nullptr))
@@ -553,8 +807,12 @@ extern "C" void Skarrow_CharacterOfferPopup_Refresh(Skarrow_CharacterOfferPopup_
             description = outfitName;
     SetText(self->nameLabel, entry != nullptr ? Localized(entry->nameTextId) : nullptr);
     SetText(self->descriptionLabel, description);
-    SetActive(self->outfitSelector, Skarrow_CharacterShopFacts_GetOutfitCount(character, nullptr) > 0);
+    Skarrow_CharacterOfferPopup_RefreshOutfitSelector(self, nullptr);
+    if (!SkarrowTools::Alive(self))
+        return;
     Skarrow_CharacterOfferPopup_RefreshOutfitState(self, outfit, nullptr);
+    if (card != nullptr && SkarrowTools::Alive(card))
+        Skarrow_CharacterCard_Refresh(card, nullptr);
 }
 
 extern "C" void Skarrow_CharacterOfferPopup_RefreshOutfitState(Skarrow_CharacterOfferPopup_t* self, int32_t outfit,
@@ -564,6 +822,11 @@ extern "C" void Skarrow_CharacterOfferPopup_RefreshOutfitState(Skarrow_Character
     const int32_t character = Skarrow_CharacterOffer_get_FeaturedCharacterId(nullptr);
     Skarrow_CharacterEntry_t* entry = Skarrow_CharacterCatalog_Get(character, nullptr);
     Skarrow_OutfitEntry_t* selected = Skarrow_CharacterShopFacts_GetOutfit(character, outfit, nullptr);
+    Skarrow_CharacterCard_t* card = SkarrowTools::Alive(self->card) ? self->card : nullptr;
+    Skarrow_UILabel_t* first = card != nullptr ? card->firstLabel : nullptr;
+    Skarrow_UILabel_t* second = card != nullptr ? card->secondLabel : nullptr;
+    Skarrow_UILabel_t* price = card != nullptr ? card->priceLabel : nullptr;
+    VexelEngine_GameObject_t* root = card != nullptr ? card->root : nullptr;
     bool unpriced = false;
     bool tokenLocked = false;
     if (selected != nullptr)
@@ -572,27 +835,28 @@ extern "C" void Skarrow_CharacterOfferPopup_RefreshOutfitState(Skarrow_Character
     else
         tokenLocked = entry != nullptr && entry->flagA &&
                       !Skarrow_PlayerProfile_IsCharacterUnlocked(PopupProfile(), character, nullptr);
-    // The event outfit (a timed event featuring the character in its last phase) has no event of
-    // its own in this game: the marker stays off.
-    const bool event = false;
+    const bool event = Skarrow_CharacterOfferPopup_EventOutfitShown(nullptr);
     const bool locked = tokenLocked || unpriced;
-    SetActive(self->cardRoot, locked && !event);
-    SetEnabled(self->cardSecondLabel, locked && !event);
-    SetEnabled(self->cardPriceLabel, locked || event);
-    SetActive(self->cardEventMarker, event);
+    SetActive(root, locked && !event);
+    SetEnabled(second, locked && !event);
+    SetEnabled(price, locked || event);
+    if (card != nullptr)
+        Skarrow_CharacterCard_ShowEventMarker(card, event, nullptr);
     if (unpriced)
     {
-        SetText(self->cardFirstLabel, Localized(kFreeOutfitTextId));
-        SetText(self->cardSecondLabel, Localized(kFreeOutfitHintTextId));
-        SetActive(self->cardLock, false);
-        SetFontSize(self->cardFirstLabel, 15);
-        if (SkarrowTools::Alive(self->cardRoot))
-            SetLocalY(VexelEngine_GameObject_get_transform_Wrapper(self->cardRoot, nullptr), 5.5f);
-        if (SkarrowTools::Alive(self->cardSecondLabel))
-            SetLocalY(SkarrowUI::TransformOf(self->cardSecondLabel), -7.0f);
+        SetText(first, Localized(kFreeOutfitTextId));
+        SetText(second, Localized(kFreeOutfitHintTextId));
+        if (card != nullptr)
+            Skarrow_CharacterCard_ShowLock(card, false, nullptr);
+        SetFontSize(first, 15);
+        if (SkarrowTools::Alive(root))
+            SetLocalY(VexelEngine_GameObject_get_transform_Wrapper(root, nullptr), 5.5f);
+        if (SkarrowTools::Alive(second))
+            SetLocalY(SkarrowUI::TransformOf(second), -7.0f);
     }
-    const int32_t price = selected != nullptr ? selected->price : Skarrow_CharacterCatalog_RequiredTokens(character, nullptr);
-    SetText(self->cardPriceLabel, PopupText(std::to_string(price)));
+    if (event && !unpriced && SkarrowTools::Alive(price))
+        Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(price), PaletteColour(kEventPriceColour),
+                                   nullptr);
 }
 
 extern "C" void Skarrow_CharacterOfferPopup_SelectOutfit(Skarrow_CharacterOfferPopup_t* self, int32_t outfit,
@@ -632,6 +896,10 @@ extern "C" void Skarrow_CharacterOfferPopup_Equip(Skarrow_CharacterOfferPopup_t*
         return;
     Skarrow_PlayerProfile_set_SelectedCharacter(profile, character, nullptr);
     Skarrow_PlayerProfile_SetSelectedOutfit(profile, character, outfit, nullptr);
+    if (SkarrowTools::Alive(self) && SkarrowTools::Alive(self->outfitSelector))
+        Skarrow_OutfitList_Choose(self->outfitSelector, character, outfit, nullptr);
+    if (SkarrowTools::Alive(self) && SkarrowTools::Alive(self->card))
+        Skarrow_CharacterCard_Refresh(self->card, nullptr);
 }
 
 extern "C" void Skarrow_CharacterOfferPopup_OnBuyPressed(Skarrow_CharacterOfferPopup_t* self, const QorvMethod*)
