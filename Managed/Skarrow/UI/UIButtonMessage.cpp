@@ -1,7 +1,9 @@
 // Skarrow.UIButtonMessage, UIButtonKeys, UITriggeredAction and UITriggeredFlagAction
 // (UIButtonMessage.decl). A send with children walks the transforms found before the first
 // message, each checked again before its own message, since any receiver may destroy the others.
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/UIButtonKeys.h"
 #include "Skarrow/UIButtonMessage.h"
@@ -11,6 +13,7 @@
 #include "Skarrow/UITriggeredFlagAction.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/Debug.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Transform.h"
@@ -115,6 +118,22 @@ extern "C" void Skarrow_UIButtonMessage_Send(Skarrow_UIButtonMessage_t* self, co
     QorvString* name = self->functionName;
     if (qorv::codegen::StringView(name).empty())
         return;
+    if (self->mSending)
+    {
+        std::u16string message(u"UIButtonMessage: a send of \"");
+        message += qorv::codegen::StringView(name);
+        message += u"\" triggered this button again; the repeated send is dropped";
+        VexelEngine_Debug_LogWarning_Object_VexelEngine_Object(
+            reinterpret_cast<QorvObject*>(qorv::vm::String::NewUtf16(message.data(), int32_t(message.size()))),
+            reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        return;
+    }
+    struct SendingScope
+    {
+        Skarrow_UIButtonMessage_t* button;
+        ~SendingScope() { button->mSending = false; }
+    } sending{self};
+    self->mSending = true;
     VexelEngine_GameObject_t* own = SkarrowUI::GameObjectOf(self);
     if (!SkarrowUI::Alive(self->target))
         self->target = own;

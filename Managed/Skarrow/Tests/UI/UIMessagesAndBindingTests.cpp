@@ -111,6 +111,22 @@ TEST_F(UIToolkitMessages, AnEmptyFunctionNameSendsNothingAndLeavesTheTargetUnset
     }
 }
 
+TEST_F(UIToolkitMessages, AButtonSendingItsOwnTriggersMessageToItselfSendsOnceAndStaysUsable)
+{
+    // "OnClick" to its own object reaches the button's own OnClick again: without a stop the send
+    // recursed until the stack overflowed.
+    GameObject* go = nullptr;
+    Skarrow_UIButtonMessage_t* button = NewButton(Skarrow_UIButtonMessage_Trigger_OnClick, &go);
+    button->functionName = qorv::codegen::NewString("OnClick");
+    Send(go, kClick);
+    Send(go, kClick);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    // The repeated send dropped, the next click sends as before.
+    button->functionName = qorv::codegen::NewString("Poke");
+    Send(go, kClick);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "Button:Poke(Button);");
+}
+
 TEST_F(UIToolkitMessages, EachTriggerSendsOnItsOwnEventOnly)
 {
     const std::vector<Event> events = {kHoverOn, kHoverOff, kPressOn, kPressOff, kClick, kDoubleClick};
