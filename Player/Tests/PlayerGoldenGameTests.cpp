@@ -17,7 +17,9 @@
 // it, and the character screen opens from the menu's "Characters" group; then the menu's board and
 // character offer popups and the missions tip open by their buttons and close by their close and
 // decline buttons, and the offer wall opens and closes under the top bar, each logging the game's
-// texts its labels show. The screen controller's log ("ScreenFlow: frame N show|hide
+// texts its labels show; at last the currency shop buys a second pouch and the board selection's
+// buy button buys a board for coins, which selects it (the newest saved profile owns and selects
+// it, with the coins left). The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -45,7 +47,11 @@
 
 namespace GoldenGameTest
 {
-constexpr const char* kTicks = "7400";
+constexpr const char* kTicks = "8750";
+// The board the golden game buys on the board selection, as the profile names it, and its price in
+// coins.
+constexpr const char* kBoughtBoard = "Board13";
+constexpr int kBoughtPrice = 4000;
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -61,7 +67,9 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {5265, "CharacterScreen"}, {5320, "CharacterBought"}, {5560, "SettingsScreen"}, {5840, "BoardSelectScreen"},
     // The menu's offers.
     {6250, "BoardOfferPopup"}, {6400, "CharacterOfferPopup"}, {6550, "TipPopupB"}, {6700, "OfferWallScreen"},
-    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"}};
+    {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"},
+    // The board bought on the board selection: its details panel before and after the purchase.
+    {8698, "BoardForSale"}, {8718, "BoardBought"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
 // order: the titles, the tournament's information block, the timed event's introduction (the
 // friends leaderboard's rows follow its titles).
@@ -108,7 +116,14 @@ constexpr LabelBox kLabelBoxes[] = {
     {6700, "offer wall: Earn free coins", 368, 121, 465, 139},
     {6700, "offer wall: No offers right now", 378, 381, 500, 399},
     {6960, "settings: Reminders on", 598, 341, 690, 358}, {7100, "debug: Debug", 368, 211, 412, 228},
-    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288}};
+    {7100, "debug: FPS: on", 393, 271, 445, 288},      {7160, "debug: FPS: off", 393, 271, 445, 288},
+    // The board selection's details panel: the centred board's name, its state line, and the buy
+    // button's action and price; after the purchase the state line says it is selected.
+    {8698, "board shop: Board 13", 287, 199, 347, 216},
+    {8698, "board shop: Not owned: 4000 coins", 608, 181, 755, 198},
+    {8698, "board shop: Buy", 681, 211, 708, 228},     {8698, "board shop: 4000", 756, 211, 792, 228},
+    {8698, "board shop: Upgrade 18 90 keys", 402, 451, 556, 468},
+    {8718, "board shop: Selected", 608, 181, 664, 198}, {8718, "board shop: Selected button", 681, 211, 738, 228}};
 // The frame-rate overlay's labels, green at 60 frames a second (their green channel counts), and
 // their box after the overlay was hidden again: no text there.
 constexpr LabelBox kOverlayBoxes[] = {{7100, "overlay: 60.0 FPS", 988, 16, 1048, 33},
@@ -578,10 +593,12 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string profile = NewestProfile(devices[0].Path());
     ASSERT_FALSE(profile.empty());
     EXPECT_EQ(ProfileValue(profile, "SelectedCharacter"), "8");
-    // The tap on the board the profile does not own selected nothing; the classic board's tap
-    // selected it again.
-    EXPECT_EQ(ProfileValue(profile, "SelectedBoard"), "Classic");
-    EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000));
+    // The board selection's second visit bought the board for coins of a second pouch of 7500 with
+    // the details panel's buy button, which selected it: the profile owns it and has it selected.
+    EXPECT_EQ(ProfileValue(profile, "SelectedBoard"), kBoughtBoard);
+    EXPECT_NE(ProfileValue(profile, "OwnedBoards").find(kBoughtBoard), std::string::npos)
+        << ProfileValue(profile, "OwnedBoards");
+    EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000 + 7500 - kBoughtPrice));
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
@@ -616,6 +633,24 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
             EXPECT_NE(texts.find(" | " + text + " | "), std::string::npos)
                 << screen.name << " shows \"" << text << "\": " << texts;
     }
+
+    // The board purchase: the currency shop buys a second pouch of coins, the board selection opens
+    // from the menu and its buy button buys the centred board (no not-enough-coins popup), and the
+    // top bar's back button returns to the menu.
+    std::vector<std::string> shopCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 8350 &&
+                           frame <= 8750)
+            shopCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(shopCalls, (std::vector<std::string>{"hide MainScreen", "show TopBar", "show CurrencyShopScreen",
+                                                   "hide CurrencyShopScreen", "hide TopBar", "show MainScreen",
+                                                   "hide MainScreen", "show TopBar", "show BoardSelectScreen",
+                                                   "hide BoardSelectScreen", "hide TopBar", "show MainScreen"}));
+    size_t pouches = 0;
+    for (size_t at = run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"); at != std::string::npos;
+         at = run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1", at + 1))
+        ++pouches;
+    EXPECT_EQ(pouches, 2u);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).
