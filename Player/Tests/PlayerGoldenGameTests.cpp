@@ -17,9 +17,11 @@
 // it, and the character screen opens from the menu's "Characters" group; then the menu's board and
 // character offer popups and the missions tip open by their buttons and close by their close and
 // decline buttons, and the offer wall opens and closes under the top bar, each logging the game's
-// texts its labels show; last the character offer popup opens again, shows its card (made from the
-// card prefab at its set-up) and takes a tap on its outfit selector without starting a run under it.
-// The screen controller's log ("ScreenFlow: frame N show|hide
+// texts its labels show; then the currency shop buys a second pouch and the board selection's
+// buy button buys a board for coins, which selects it (the newest saved profile owns and selects
+// it, with the coins left); last the character offer popup opens again, shows its card (made from
+// the card prefab at its set-up) and takes a tap on its outfit selector without starting a run
+// under it. The screen controller's log ("ScreenFlow: frame N show|hide
 // <screen>") shows each screen opened and closed; the frames of each screen, of the continue popup
 // and of the store's popup match their golden images within 1 per channel (the comparison of the
 // other golden images), and the continue popup's countdown bar is shorter a second and a half
@@ -54,6 +56,10 @@ constexpr int kCardFrom = 9050;
 constexpr int kCardTo = 9350;
 constexpr const char* kCardTexts[] = {"Character offer", "Scout", "Last day!", "Get it before it is gone", "95000",
                                       "Close"};
+// The board the golden game buys on the board selection, as the profile names it, and its price in
+// coins.
+constexpr const char* kBoughtBoard = "Board13";
+constexpr int kBoughtPrice = 4000;
 // The frames compared with golden images, each with what it shows.
 struct GoldenFrame
 {
@@ -72,6 +78,8 @@ constexpr GoldenFrame kGoldenFrames[] = {
     {6960, "SettingsRemindersOn"}, {7100, "DebugMenuFpsOverlay"}, {7160, "DebugMenuOverlayOff"},
     // The settings' friends leaderboard and the tier event screen.
     {7590, "SettingsFriendsScreen"}, {7790, "TierEventScreen"},
+    // The board bought on the board selection: its details panel before and after the purchase.
+    {8698, "BoardForSale"}, {8718, "BoardBought"},
     // The character offer popup's card, then its second outfit picked in the outfit selector.
     {9100, "CharacterOfferCard"}, {9200, "CharacterOfferOutfit"}};
 // The screens visited from the menu after the first run, each with texts its labels show in this
@@ -129,6 +137,13 @@ constexpr LabelBox kLabelBoxes[] = {
     {7790, "tier event: Long run", 368, 260, 425, 277},
     {7790, "tier event: Warm-up run", 368, 180, 452, 197}, {7790, "tier event: Marathon", 368, 380, 430, 397},
     {7790, "tier event: 2 days", 628, 260, 670, 277},
+    // The board selection's details panel: the centred board's name, its state line, and the buy
+    // button's action and price; after the purchase the state line says it is selected.
+    {8698, "board shop: Board 13", 287, 199, 347, 216},
+    {8698, "board shop: Not owned: 4000 coins", 608, 181, 755, 198},
+    {8698, "board shop: Buy", 681, 211, 708, 228},     {8698, "board shop: 4000", 756, 211, 792, 228},
+    {8698, "board shop: Upgrade 18 90 keys", 402, 451, 556, 468},
+    {8718, "board shop: Selected", 608, 181, 664, 198}, {8718, "board shop: Selected button", 681, 211, 738, 228},
     // The character offer popup's card (made from its prefab) and the outfit picked.
     {9100, "character card: Last day!", 500, 337, 550, 352},
     {9100, "character card: Get it before it is gone", 500, 351, 646, 369},
@@ -606,10 +621,12 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     const std::string profile = NewestProfile(devices[0].Path());
     ASSERT_FALSE(profile.empty());
     EXPECT_EQ(ProfileValue(profile, "SelectedCharacter"), "8");
-    // The tap on the board the profile does not own selected nothing; the classic board's tap
-    // selected it again.
-    EXPECT_EQ(ProfileValue(profile, "SelectedBoard"), "Classic");
-    EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000));
+    // The board selection's second visit bought the board for coins of a second pouch of 7500 with
+    // the details panel's buy button, which selected it: the profile owns it and has it selected.
+    EXPECT_EQ(ProfileValue(profile, "SelectedBoard"), kBoughtBoard);
+    EXPECT_NE(ProfileValue(profile, "OwnedBoards").find(kBoughtBoard), std::string::npos)
+        << ProfileValue(profile, "OwnedBoards");
+    EXPECT_EQ(ProfileValue(profile, "Coins"), std::to_string(quitCoins + 7500 - 7000 + 7500 - kBoughtPrice));
     const std::string preferences = FileBytes(devices[0].Path() + "/Library/Preferences/defaults.prefs");
     EXPECT_NE(preferences.find("\nSoundEnabled0"), std::string::npos);
     EXPECT_EQ(preferences.find("\nSoundEnabled1"), std::string::npos);
@@ -731,6 +748,23 @@ TEST(PlayerGoldenGame, TheGameFromTheMenuThroughThreeContinuesToASecondRunPlaysT
     for (const char* text : kCardTexts)
         EXPECT_NE(cardTexts.find(std::string(" | ") + text + " | "), std::string::npos)
             << "the card shows \"" << text << "\": " << cardTexts;
+    // The board purchase: the currency shop buys a second pouch of coins, the board selection opens
+    // from the menu and its buy button buys the centred board (no not-enough-coins popup), and the
+    // top bar's back button returns to the menu.
+    std::vector<std::string> shopCalls;
+    for (const std::string& line : flow)
+        if (int frame = 0; std::sscanf(line.c_str(), "ScreenFlow: frame %d", &frame) == 1 && frame >= 8350 &&
+                           frame <= 8750)
+            shopCalls.push_back(ScreenCalls({line})[0]);
+    EXPECT_EQ(shopCalls, (std::vector<std::string>{"hide MainScreen", "show TopBar", "show CurrencyShopScreen",
+                                                   "hide CurrencyShopScreen", "hide TopBar", "show MainScreen",
+                                                   "hide MainScreen", "show TopBar", "show BoardSelectScreen",
+                                                   "hide BoardSelectScreen", "hide TopBar", "show MainScreen"}));
+    size_t pouches = 0;
+    for (size_t at = run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1"); at != std::string::npos;
+         at = run.output.find("IOSPurchaseBridge_StartPurchase com.skarrow.coins.1", at + 1))
+        ++pouches;
+    EXPECT_EQ(pouches, 2u);
 
     // The golden frames, the countdown bar shrinking, and the second run's the same byte for byte.
     // Each golden frame within 1 per channel of its image (CompareWithGoldenImage's tolerance).

@@ -1,5 +1,7 @@
 // The game's settings, character and board selection screens (GamePlayerScreens.h).
+#include <cmath>
 #include <string>
+#include <vector>
 #include "Managed/Skarrow/Data/BoardTables.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/CilManager.h"
@@ -37,6 +39,44 @@ const Vector3f kBoardRestingEuler(53.0f, 183.0f, 360.0f);
 static_assert(kBoardCatalogueSize == boards::kBoardCount);
 // UIButtonMessage.Trigger OnDoubleClick.
 constexpr int32_t kSettingsDoubleClick = 5;
+
+// A board's model: the deck's sprite, size and colour and the stripe's colour. The hue walks the
+// colour wheel by the golden angle so that neighbouring boards differ; the shapes take turns.
+struct BoardModelLook
+{
+    const char* sprite;
+    int32_t width;
+    int32_t height;
+    ColorRGBAf deck;
+    ColorRGBAf stripe;
+};
+
+ColorRGBAf HueColour(float hue, float saturation, float value)
+{
+    const float h = (hue - std::floor(hue)) * 6.0f;
+    const float c = value * saturation;
+    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
+    const float m = value - c;
+    const int32_t sector = int32_t(h) % 6;
+    const float r[6] = {c, x, 0, 0, x, c};
+    const float g[6] = {x, c, c, x, 0, 0};
+    const float b[6] = {0, 0, x, c, c, x};
+    return ColorRGBAf(r[sector] + m, g[sector] + m, b[sector] + m, 1.0f);
+}
+
+BoardModelLook LookOfBoard(int32_t board)
+{
+    // The classic board keeps the orange deck it always had.
+    if (board == 0)
+        return {"Padded", 80, 50, ColorRGBAf(0.95f, 0.6f, 0.2f, 1), ColorRGBAf(1, 1, 1, 1)};
+    static const char* const kShapes[3] = {"Padded", "Framed", "Padded"};
+    static const int32_t kWidths[3] = {84, 90, 70};
+    static const int32_t kHeights[3] = {44, 36, 56};
+    const int32_t shape = board % 3;
+    const float hue = float(board) * 0.618034f;
+    return {kShapes[shape], kWidths[shape], kHeights[shape], HueColour(hue, 0.7f, 0.95f),
+            HueColour(hue + 0.5f, 0.5f, 1.0f)};
+}
 
 struct PlayerScreenMaker : ScreenPrefabMaker
 {
@@ -265,15 +305,32 @@ bool MakeBoards(FileObjects& objects)
     // The models sit 50 before the carousel root (BoardSelectScreen.cpp).
     make.SetObject(screen, "carouselRoot", make.Node("Carousel", view, Vector3f(0, 0, -50)));
     make.SetObject(screen, "labelRoot", make.Node("Labels", view));
-    make.SetObject(screen, "detailsPanelParent", make.Node("Details Place", root));
+    // The screen puts the details panel at (62, 14) of its place: right of the board's name.
+    make.SetObject(screen, "detailsPanelParent",
+                   make.Node("Details Place", root, Vector3f(kBoardDetailsX - 62, kBoardDetailsY - 14, 0)));
+    // The two upgrade-slot toggles: each a button with the upgrade's name and price, which tells
+    // the panel its slot.
     GameObject* upgrades = make.Node("Upgrades", root, Vector3f(0, kBoardUpgradesY, 0));
     QorvObject* upgradePanel = make.Script(upgrades, "BoardUpgradePanel");
-    make.Set(upgradePanel, "firstLabel", make.Label("First", upgrades, Vector3f(-150, 0, 0), 140, 3));
-    make.Set(upgradePanel, "secondLabel", make.Label("Second", upgrades, Vector3f(20, 0, 0), 140, 3));
+    const char* slotNames[2] = {"First", "Second"};
+    const char* slotFields[2][3] = {{"firstLabel", "firstPriceLabel", "firstToggle"},
+                                    {"secondLabel", "secondPriceLabel", "secondToggle"}};
+    for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        GameObject* toggle = make.Node(slotNames[slot], upgrades, Vector3f(kBoardToggleX[slot], 0, 0));
+        make.Set(upgradePanel, slotFields[slot][2],
+                 make.Button(toggle, kBoardToggleWidth, kBoardToggleHeight, ColorRGBAf(0.3f, 0.35f, 0.45f, 1)));
+        make.Set(upgradePanel, slotFields[slot][0], make.Label("Name", toggle, Vector3f(-80, 0, -1), 100, 4));
+        make.Set(upgradePanel, slotFields[slot][1], make.Label("Price", toggle, Vector3f(22, 0, -1), 62, 4));
+        QorvObject* tap = make.Script(toggle, "BoardUpgradeToggle");
+        make.Set(tap, "panel", upgradePanel);
+        make.SetInt(tap, "slot", slot + 1);
+    }
     make.Set(screen, "upgradePanel", upgradePanel);
-    GameObject* badge = make.Node("New Badge", root, Vector3f(200, 112, 0));
+    GameObject* badge = make.Node("New Badge", root, Vector3f(kBoardBadgeX, kBoardBadgeY, 0));
     QorvObject* newBadge = make.Script(badge, "BoardBadge");
-    make.Set(newBadge, "label", make.Label("Text", badge, Vector3f(0, 0, 0), 80, 3));
+    make.Set(newBadge, "face", make.Sprite(badge, "Padded", 70, 22, 3, ColorRGBAf(0.9f, 0.3f, 0.5f, 1), true));
+    make.Set(newBadge, "label", make.Label("Text", badge, Vector3f(-30, 0, -1), 60, 4));
     make.Set(screen, "newBadge", newBadge);
     GameObject* upgradeName = make.Node("Upgrade Name", root, Vector3f(-280, 112, 0));
     make.Set(screen, "upgradeNameLabel", make.Label("Text", upgradeName, Vector3f(0, 0, 0), 260, 2));
@@ -281,14 +338,24 @@ bool MakeBoards(FileObjects& objects)
     // The prefabs, active under an inactive holder: each copy is active. The model's face and each
     // label carry a panel of their own.
     GameObject* prefabs = make.Node("Board Prefabs", root);
-    GameObject* model = make.Node("Board Model", prefabs);
-    GameObject* face = make.Node("Face", make.Node("Pivot", model));
-    if (face != nullptr)
-        SetLocalRotation(*face->GetTransform(), Inverse(EulerToQuaternion(kBoardRestingEuler * kDeg2Rad, kOrderZXY)));
-    make.SetInt(make.Script(face, "UIPanel"), "mDepth", 2);
-    make.Sprite(face, "Padded", 80, 50, 3, ColorRGBAf(0.95f, 0.6f, 0.2f, 1), true);
-    if (face != nullptr)
-        SetLocalScale(*face->GetTransform(), Vector3f(0.1f, 0.1f, 0.1f));
+    // One small model per board (BoardModelLook): a deck in the board's colour and shape with a
+    // stripe across it, on a face that turns back the resting angles.
+    std::vector<GameObject*> models;
+    for (int32_t board = 0; board < kBoardCatalogueSize; ++board)
+    {
+        const BoardModelLook look = LookOfBoard(board);
+        const std::string name = "Board Model " + std::to_string(board);
+        GameObject* model = make.Node(name.c_str(), prefabs);
+        GameObject* face = make.Node("Face", make.Node("Pivot", model));
+        if (face != nullptr)
+            SetLocalRotation(*face->GetTransform(), Inverse(EulerToQuaternion(kBoardRestingEuler * kDeg2Rad, kOrderZXY)));
+        make.SetInt(make.Script(face, "UIPanel"), "mDepth", 2);
+        make.Sprite(face, look.sprite, look.width, look.height, 3, look.deck, true);
+        make.Sprite("Stripe", face, Vector3f(0, 0, -1), "Padded", look.width - 16, look.height / 4, 4, look.stripe, true);
+        if (face != nullptr)
+            SetLocalScale(*face->GetTransform(), Vector3f(0.1f, 0.1f, 0.1f));
+        models.push_back(model);
+    }
     GameObject* label = make.Node("Board Label", prefabs);
     make.SetInt(make.Script(label, "UIPanel"), "mDepth", 3);
     QorvObject* boardLabel = make.Script(label, "BoardLabel");
@@ -298,31 +365,48 @@ bool MakeBoards(FileObjects& objects)
     make.Script(button, "BoardButton");
     make.Box(button, kBoardSpacing, float(kBoardViewHeight));
     make.Set(make.Script(button, "UIDragScrollView"), "scrollView", scroll);
+    // The details panel: the state line and the board shop's purchase panel on its buy button.
     GameObject* details = make.Node("Board Details", prefabs);
-    make.Script(details, "BoardDetailsPanel");
+    QorvObject* detailsPanel = make.Script(details, "BoardDetailsPanel");
+    make.Set(detailsPanel, "stateLabel", make.Label("State", details, Vector3f(-110, 18, 0), 220, 2));
+    GameObject* buy = make.Node("Buy Button", details, Vector3f(kBoardBuyX, kBoardBuyY, 0));
+    QorvObject* buyFace = make.Button(buy, kBoardBuyWidth, kBoardBuyHeight, ColorRGBAf(0.3f, 0.7f, 0.35f, 1));
+    QorvObject* buyButton = make.Script(buy, "GameButton");
+    make.Set(buyButton, "mainWidget", buyFace);
+    QorvObject* purchase = make.Script(buy, "BoardPurchasePanel");
+    make.Set(purchase, "button", buyButton);
+    make.Set(purchase, "actionLabel", make.Label("Action", buy, Vector3f(-66, 0, -1), 64, 5));
+    make.Set(purchase, "priceLabel", make.Label("Price", buy, Vector3f(10, 0, -1), 64, 5));
+    GameObject* coin = make.Node("Coin", buy, Vector3f(0, 0, -1));
+    make.Sprite(coin, "Disc", 14, 14, 5, ColorRGBAf(1.0f, 0.85f, 0.2f, 1));
+    make.SetObject(purchase, "coinIcon", coin);
+    GameObject* key = make.Node("Key", buy, Vector3f(0, 0, -1));
+    make.Sprite(key, "Disc", 14, 14, 5, ColorRGBAf(0.35f, 0.75f, 1.0f, 1));
+    make.SetObject(purchase, "keyIcon", key);
+    make.Set(detailsPanel, "purchase", purchase);
     make.SetObject(screen, "labelPrefab", label);
     make.SetObject(screen, "buttonPrefab", button);
     make.SetObject(screen, "detailsPanelPrefab", details);
     if (prefabs != nullptr)
         prefabs->SetActive(false);
-    // The presenter: every board of the catalogue has the one model.
+    // The presenter: each board of the catalogue with its own model.
     QorvObject* presenter = make.Script(make.Node("Board Presenter", root), "BoardPresenter");
     QorvClass* boardId = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardId");
-    QorvObject* managedModel = make.Managed(model);
+    QorvObject* managedModel = make.Managed(models.empty() ? nullptr : models.front());
     if (!make.ok || presenter == nullptr || boardId == nullptr || managedModel == nullptr)
     {
         Fail("the board selection screen: its presenter cannot be made");
         return false;
     }
     QorvArray* boards = qorv::codegen::NewArray(boardId, kBoardCatalogueSize);
-    QorvArray* models = qorv::codegen::NewArray(managedModel->klass, kBoardCatalogueSize);
+    QorvArray* modelArray = qorv::codegen::NewArray(managedModel->klass, kBoardCatalogueSize);
     for (int32_t i = 0; i < kBoardCatalogueSize; ++i)
     {
         qorv::codegen::ArrayElement<int32_t>(boards, i) = i;
-        qorv::codegen::ArrayElement<QorvObject*>(models, i) = managedModel;
+        qorv::codegen::ArrayElement<QorvObject*>(modelArray, i) = make.Managed(models[size_t(i)]);
     }
     make.Set(presenter, "boards", reinterpret_cast<QorvObject*>(boards));
-    make.Set(presenter, "models", reinterpret_cast<QorvObject*>(models));
+    make.Set(presenter, "models", reinterpret_cast<QorvObject*>(modelArray));
     if (!make.ok || !MenuScreenPrefabData::AddGameScreenCamera(objects, kGameBoardsPathID))
         return false;
     // The screen's camera also draws the models' and the labels' layers.

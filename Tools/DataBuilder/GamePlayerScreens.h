@@ -29,13 +29,17 @@
 // and description labels, the scroll view "View" (Skarrow.UIScrollView over a panel kBoardViewWidth
 // units wide, kBoardViewY units above the middle) with the button grid "Grid" (cells kBoardSpacing
 // apart, Skarrow.ScrollCenterOnChild) and the roots of the models and labels, the upgrade panel
-// "Upgrades" with its two names, the new badge, the upgrade's name, the board presenter "Board
-// Presenter" (Skarrow.BoardPresenter with the one board model for each of the catalogue's
-// kBoardCatalogueSize boards), and the inactive holder "Board Prefabs" of the model (a turning pivot
-// and a sprite face with its own panel), the label (Skarrow.BoardLabel with its own panel), the
-// button (Skarrow.BoardButton and Skarrow.UIDragScrollView with a box collider as tall as the view:
-// a click on the centred board selects it) and the details panel. The screen's camera also draws the
-// models' and labels' layers.
+// "Upgrades" with its two toggles (Skarrow.BoardUpgradeToggle over a button with the upgrade's name
+// and price, at kBoardToggleX), the new badge, the upgrade's name, the board presenter "Board
+// Presenter" (Skarrow.BoardPresenter with a model of its own for each of the catalogue's
+// kBoardCatalogueSize boards), and the inactive holder "Board Prefabs" of the models "Board Model N"
+// (a turning pivot and a face with its own panel: a deck in the board's colour and shape with a
+// stripe), the label (Skarrow.BoardLabel with its own panel), the button (Skarrow.BoardButton and
+// Skarrow.UIDragScrollView with a box collider as tall as the view: a click on the centred board
+// selects it) and the details panel "Board Details" (Skarrow.BoardDetailsPanel with its state line
+// and the buy button "Buy Button": Skarrow.GameButton and Skarrow.BoardPurchasePanel with its action
+// and price labels and coin and key icons), which the screen places at (kBoardDetailsX,
+// kBoardDetailsY). The screen's camera also draws the models' and labels' layers.
 #include <cstdint>
 
 constexpr const char* kGameSettingsFile = "gamesettings.assets";
@@ -67,5 +71,17 @@ constexpr float kBoardViewY = 10.0f;
 constexpr float kBoardSpacing = 120.0f;
 constexpr float kBoardLabelOffsetY = -50.0f;
 constexpr float kBoardUpgradesY = -140.0f;
+constexpr float kBoardToggleX[2] = {-85.0f, 95.0f};
+constexpr int32_t kBoardToggleWidth = 170;
+constexpr int32_t kBoardToggleHeight = 22;
+constexpr float kBoardBadgeX = -10.0f;
+constexpr float kBoardBadgeY = 140.0f;
+constexpr float kBoardDetailsX = 150.0f;
+constexpr float kBoardDetailsY = 112.0f;
+// The buy button within the details panel.
+constexpr float kBoardBuyX = 30.0f;
+constexpr float kBoardBuyY = -12.0f;
+constexpr int32_t kBoardBuyWidth = 150;
+constexpr int32_t kBoardBuyHeight = 32;
 constexpr int32_t kBoardCatalogueSize = 73;
 bool WriteGameBoardsPrefab(const char* folder);
