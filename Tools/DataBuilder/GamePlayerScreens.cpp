@@ -194,10 +194,12 @@ bool MakeCharacter(FileObjects& objects)
             prefab->SetActive(false);
     if (!make.ok || !MenuScreenPrefabData::AddGameScreenCamera(objects, kGameCharacterPathID))
         return false;
-    // The screen's camera also draws the cells, which the screen moves to their own layer.
+    // The screen's camera also draws the cells, which the screen moves to their own layer, and the
+    // menu character, which no other screen's camera draws.
     for (auto& entry : objects)
         if (auto* camera = dynamic_cast<Camera*>(entry.second); camera != nullptr)
-            camera->SetCullingMask(camera->GetCullingMask() | (1u << kCellLayer));
+            camera->SetCullingMask(camera->GetCullingMask() | (1u << kCellLayer) |
+                                   (1u << kGameSceneMenuCharacterLayer));
     return true;
 }
 

@@ -802,9 +802,19 @@ bool AddGameOverlayCamera(FileObjects& objects, int64_t rootPathID)
 }
 
 // The menu's popups' own panel and camera on the root at `rootPathID` (GameMenusOffers.cpp).
+// Their cameras also draw the menu character's layer: the offer popups show the featured character
+// on that layer (the menu's own anchors are inactive while a popup shows).
 bool AddGamePopupCamera(FileObjects& objects, int64_t rootPathID)
 {
-    return AddOwnPanelAndCamera(objects, rootPathID, kPopupCamera, kPopupRenderQueue);
+    if (!AddOwnPanelAndCamera(objects, rootPathID, kPopupCamera, kPopupRenderQueue))
+        return false;
+    Camera* camera = dynamic_cast<Camera*>(objects.rbegin()->second);
+    for (auto entry = objects.rbegin(); camera == nullptr && entry != objects.rend(); ++entry)
+        camera = dynamic_cast<Camera*>(entry->second);
+    if (camera == nullptr)
+        return false;
+    camera->SetCullingMask(camera->GetCullingMask() | (1u << kGameSceneMenuCharacterLayer));
+    return true;
 }
 
 // Writes `file` in `folder`: the prefab `make` makes with its own panel and camera on the root at

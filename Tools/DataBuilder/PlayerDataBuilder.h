@@ -601,6 +601,11 @@ constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main An
                                                          {"spareAnchor", "Spare Anchor"},
                                                          {"showcaseAnchor", "Showcase Anchor"},
                                                          {"sharedAnchor", "Shared Anchor"}};
+// The layer of the presenter's main and detail anchors, which the models of the character contexts
+// take: the character screen's camera and the menu's popup cameras draw it, no other screen's, so
+// that the menu character shows on the character screen and in the offer popups and never over a
+// screen opened from the menu.
+constexpr int32_t kGameSceneMenuCharacterLayer = 25;
 // The menus' 3D previews (ScreensScene.cpp, AddPreviewCameras): the layers of the presenter's model
 // and badge containers, and the places of the controller's model, UI and badge cameras in its
 // camera list of kGameSceneCameraPlaces.

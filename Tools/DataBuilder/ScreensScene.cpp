@@ -372,6 +372,8 @@ bool AddCharacterPresenter(GameObject& holder, FileObjects& objects, int64_t& pa
         GameObject* made = AddGameObject(anchor[1], host, Vector3f(0, 0, 0), objects, pathID);
         if (made == nullptr || !SetObjectField(manager, anchor[0], Scripting::GetOrCreateManagedObject(made)))
             return false;
+        if (std::strcmp(anchor[0], "mainAnchor") == 0 || std::strcmp(anchor[0], "detailAnchor") == 0)
+            made->SetLayer(uint32_t(kGameSceneMenuCharacterLayer));
     }
     // The generic model prefab dresses the player's body template; a scene without one (not drawn)
     // leaves the presenter without a prefab.
