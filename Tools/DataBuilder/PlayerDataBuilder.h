@@ -606,6 +606,9 @@ constexpr const char* kGameSceneCharacterAnchors[][2] = {{"mainAnchor", "Main An
 // that the menu character shows on the character screen and in the offer popups and never over a
 // screen opened from the menu.
 constexpr int32_t kGameSceneMenuCharacterLayer = 25;
+// The layer of the screen controller's top bar parent and of the top bar, which only the top bar's
+// camera draws (MenuScreenPrefabs.cpp).
+constexpr int32_t kGameSceneTopBarLayer = 24;
 // The menus' 3D previews (ScreensScene.cpp, AddPreviewCameras): the layers of the presenter's model
 // and badge containers, and the places of the controller's model, UI and badge cameras in its
 // camera list of kGameSceneCameraPlaces.

@@ -318,6 +318,9 @@ bool AddScreenParents(QorvObject* controller, GameObject& holder, FileObjects& o
             return false;
         if (std::string(parent[0]) == "popupParent")
             popups = made;
+        // The top bar made under it takes its layer.
+        if (std::string(parent[0]) == "topBarParent")
+            made->SetLayer(uint32_t(kGameSceneTopBarLayer));
     }
     const bool start = true;
     return SetValueField(controller, "startWithFirstScreenRoutine", &start);
